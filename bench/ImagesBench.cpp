@@ -1,6 +1,6 @@
-#include <ReZerere/images/BitmapImage.h>
-#include <ReZerere/images/ImageCache.h>
-#include <ReZerere/images/ImageTypes.h>
+#include <ReZerereImages/BitmapImage.h>
+#include <ReZerereImages/ImageCache.h>
+#include <ReZerereImages/ImageTypes.h>
 
 #include <QBuffer>
 #include <QImageWriter>

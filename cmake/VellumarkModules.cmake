@@ -1,15 +1,10 @@
 # One static library per module folder. Sources are globbed so that adding a
 # file needs no edit here; CONFIGURE_DEPENDS re-runs CMake when files appear.
 function(vellumark_add_module name)
-  cmake_parse_arguments(ARG "" "" "PUBLIC_LIBS;PRIVATE_LIBS;EXCLUDE_AREAS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   file(GLOB_RECURSE resources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
-  # An excluded area is a library of its own (it sits higher in the layering).
-  foreach(area ${ARG_EXCLUDE_AREAS})
-    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${area}/")
-    list(FILTER resources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${area}/")
-  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -55,15 +50,11 @@ function(vellumark_add_module_tests module)
     target_compile_definitions(${target} PRIVATE
       VELLUMARK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
     target_link_libraries(${target} PRIVATE ${module} ${main_lib} GTest::gtest GTest::gmock)
-    # Areas built as libraries of their own register themselves under this name.
-    get_property(area_lib GLOBAL PROPERTY "VELLUMARK_AREA_LIBRARY_${module}_${area}")
-    if(area_lib AND TARGET ${area_lib})
-      target_link_libraries(${target} PRIVATE ${area_lib})
-    endif()
-    gtest_discover_tests(${target}
-      TEST_PREFIX "${target}."
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${module}")
+    # One CTest entry per program: a process per case would start Qt 2,000
+    # times. `ctest -R <Module>_<area>` picks a program, labels pick a module,
+    # and --gtest_filter picks cases inside it.
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${module};${area}")
   endforeach()
 endfunction()

@@ -1,6 +1,6 @@
 #include <VellumarkCore/clipboard/PasteboardReaders.h>
 
-#include <ReZerere/images/ImageTypes.h>
+#include <ReZerereImages/ImageTypes.h>
 
 #include <QMimeData>
 #include <QUrl>

@@ -3,8 +3,8 @@
 #include <VellumarkCore/clipboard/CocoaPasteboard.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 
-#include <ReZerere/images/ImageCache.h>
-#include <ReZerere/images/LoadedImageWithMetadata.h>
+#include <ReZerereImages/ImageCache.h>
+#include <ReZerereImages/LoadedImageWithMetadata.h>
 
 #include <QByteArray>
 #include <QString>

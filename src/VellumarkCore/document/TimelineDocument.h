@@ -2,7 +2,7 @@
 
 #include <VellumarkCore/theme/DocumentTheme.h>
 
-#include <ReZerere/images/ImageCache.h>
+#include <ReZerereImages/ImageCache.h>
 
 #include <memory>
 

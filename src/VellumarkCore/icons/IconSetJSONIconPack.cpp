@@ -3,7 +3,7 @@
 #include <VellumarkCore/icons/IconSet.h>
 
 #include <ReZerere/compression/Gzip.h>
-#include <ReZerere/images/ImageCache.h>
+#include <ReZerereImages/ImageCache.h>
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/time/QvMonotonicRawClock.h>
 

@@ -2,7 +2,7 @@
 
 #include <VellumarkCore/icons/PointIconID.h>
 
-#include <ReZerere/images/LoadedImage.h>
+#include <ReZerereImages/LoadedImage.h>
 
 #include <QString>
 

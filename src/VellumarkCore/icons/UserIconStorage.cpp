@@ -1,7 +1,7 @@
 #include <VellumarkCore/icons/UserIconStorage.h>
 
 #include <ReZerere/bundle/QvBundleInfo.h>
-#include <ReZerere/images/VectorImage.h>
+#include <ReZerereImages/VectorImage.h>
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/time/QvMonotonicRawClock.h>
 

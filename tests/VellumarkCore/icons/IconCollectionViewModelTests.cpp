@@ -2,7 +2,7 @@
 #include <VellumarkCore/icons/IconCollectionViewModel.h>
 #include <VellumarkCore/icons/SystemIconStorage.h>
 
-#include <ReZerere/images/VectorImage.h>
+#include <ReZerereImages/VectorImage.h>
 
 #include <Platform/undo/UndoManager.h>
 

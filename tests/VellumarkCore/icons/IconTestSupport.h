@@ -3,7 +3,7 @@
 #include <VellumarkCore/icons/IconSet.h>
 #include <VellumarkCore/icons/PointIcon.h>
 
-#include <ReZerere/images/ImageCache.h>
+#include <ReZerereImages/ImageCache.h>
 #include <ReZerere/storage/ApplicationSupportSubdirectory.h>
 
 #include "support/LogProbe.h"

@@ -1,7 +1,7 @@
 #include <VellumarkCore/icons/SystemIconStorage.h>
 
-#include <ReZerere/images/RozaSVGDocument.h>
-#include <ReZerere/images/VectorImage.h>
+#include <ReZerereImages/RozaSVGDocument.h>
+#include <ReZerereImages/VectorImage.h>
 
 #include "support/QStringPrinting.h"
 

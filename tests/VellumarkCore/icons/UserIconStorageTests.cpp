@@ -1,7 +1,7 @@
 #include <VellumarkCore/icons/UserIconStorage.h>
 
 #include <ReZerere/bundle/QvBundleInfo.h>
-#include <ReZerere/images/VectorImage.h>
+#include <ReZerereImages/VectorImage.h>
 #include <ReZerere/storage/InCoreBlobStorage.h>
 
 #include "IconTestSupport.h"
