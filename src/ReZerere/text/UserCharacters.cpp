@@ -15,6 +15,13 @@ namespace vellumark {
 
 namespace {
 
+// Texts whose code units all lie below U+0300 are in both canonical forms:
+// no character there decomposes, and none combines with its neighbours.
+bool isTriviallyNormalized(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; });
+}
+
 // Break iterators are not thread-safe; each thread keeps its own.
 icu::BreakIterator* characterIterator()
 {
@@ -126,6 +133,9 @@ bool canonicallyEqual(QStringView a, QStringView b)
 {
     if (a == b)
         return true;
+    // Texts already in composed form are equivalent only when equal.
+    if (isTriviallyNormalized(a) && isTriviallyNormalized(b))
+        return false;
     // Distinct code points below U+0300 are never equivalent: every singleton
     // decomposition starts above them. This settles most comparisons at once.
     if (a.size() == 1 && b.size() == 1 && a[0].unicode() < 0x300 && b[0].unicode() < 0x300)
@@ -171,13 +181,6 @@ QString compatibilityDecomposed(QStringView text)
 }
 
 namespace {
-
-// Texts whose code units all lie below U+0300 are in both canonical forms:
-// no character there decomposes, and none combines with its neighbours.
-bool isTriviallyNormalized(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; });
-}
 
 // UTF-16 units rearranged so that comparing them orders by code point:
 // surrogates move above U+E000...U+FFFF.
