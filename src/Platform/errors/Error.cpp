@@ -2,11 +2,13 @@
 
 namespace vellumark {
 
-Error::Error(QString domain, int code, QString localizedDescription, QString recoverySuggestion)
+Error::Error(QString domain, int code, QString localizedDescription, QString recoverySuggestion,
+    QHash<QString, std::any> userInfo)
     : m_domain(std::move(domain))
     , m_code(code)
     , m_localizedDescription(std::move(localizedDescription))
     , m_recoverySuggestion(std::move(recoverySuggestion))
+    , m_userInfo(std::move(userInfo))
     , m_what(m_localizedDescription.toStdString())
 {
 }

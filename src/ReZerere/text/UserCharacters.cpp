@@ -2,6 +2,8 @@
 
 #include "ReZerere/text/IcuText.h"
 
+#include <QHashFunctions>
+
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -12,6 +14,13 @@
 namespace vellumark {
 
 namespace {
+
+// Texts whose code units all lie below U+0300 are in both canonical forms:
+// no character there decomposes, and none combines with its neighbours.
+bool isTriviallyNormalized(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; });
+}
 
 // Break iterators are not thread-safe; each thread keeps its own.
 icu::BreakIterator* characterIterator()
@@ -124,6 +133,9 @@ bool canonicallyEqual(QStringView a, QStringView b)
 {
     if (a == b)
         return true;
+    // Texts already in composed form are equivalent only when equal.
+    if (isTriviallyNormalized(a) && isTriviallyNormalized(b))
+        return false;
     // Distinct code points below U+0300 are never equivalent: every singleton
     // decomposition starts above them. This settles most comparisons at once.
     if (a.size() == 1 && b.size() == 1 && a[0].unicode() < 0x300 && b[0].unicode() < 0x300)
@@ -166,6 +178,54 @@ QString lowercased(QStringView text)
 QString compatibilityDecomposed(QStringView text)
 {
     return normalized(text, true, false);
+}
+
+namespace {
+
+// UTF-16 units rearranged so that comparing them orders by code point:
+// surrogates move above U+E000...U+FFFF.
+char16_t codePointOrderKey(char16_t unit)
+{
+    if (unit >= 0xE000)
+        return char16_t(unit - 0x800);
+    if (unit >= 0xD800)
+        return char16_t(unit + 0x2000);
+    return unit;
+}
+
+std::strong_ordering codePointCompare(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x != y)
+            return codePointOrderKey(x) <=> codePointOrderKey(y);
+    }
+    return a.size() <=> b.size();
+}
+
+} // namespace
+
+QString canonicalComposition(QStringView text)
+{
+    return isTriviallyNormalized(text) ? text.toString() : normalized(text, false, true);
+}
+
+std::strong_ordering plainTextOrder(QStringView a, QStringView b)
+{
+    if (a == b)
+        return std::strong_ordering::equal;
+    if (isTriviallyNormalized(a) && isTriviallyNormalized(b))
+        return codePointCompare(a, b);
+    return codePointCompare(canonicalComposition(a), canonicalComposition(b));
+}
+
+std::size_t canonicalHash(QStringView text, std::size_t seed) noexcept
+{
+    if (isTriviallyNormalized(text))
+        return qHash(text, seed);
+    return qHash(canonicalComposition(text), seed);
 }
 
 } // namespace vellumark

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <compare>
+#include <cstddef>
+
 namespace vellumark {
 
 // Text is stepped through by user-perceived characters (extended grapheme
@@ -34,6 +37,16 @@ bool canonicallyEqual(QStringView a, QStringView b);
 // and whether a text is already in it.
 QString canonicalDecomposition(QStringView text);
 bool isCanonicallyDecomposed(QStringView text);
+
+// The canonical composition (NFC).
+QString canonicalComposition(QStringView text);
+
+// The plain text order of stored keys and identifiers: both texts canonically
+// composed, then compared code point by code point (which differs from UTF-16
+// order only above U+FFFF). Canonically equivalent texts are equal.
+std::strong_ordering plainTextOrder(QStringView a, QStringView b);
+// A hash that agrees with canonicallyEqual.
+std::size_t canonicalHash(QStringView text, std::size_t seed = 0) noexcept;
 
 // Full lower-casing (locale-independent) and compatibility decomposition.
 QString lowercased(QStringView text);

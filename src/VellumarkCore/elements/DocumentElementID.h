@@ -1,16 +1,21 @@
 #pragma once
 
+#include <ReZerere/text/UserCharacters.h>
+
 #include <QHashFunctions>
 #include <QString>
 
 #include <compare>
 #include <cstddef>
+#include <optional>
 
 namespace vellumark {
 
 // The identifier of one element of kind Element; the same text in two kinds
 // names two unrelated elements. Compared as text, never as a number: E10
-// sorts before E9.
+// sorts before E9. Any text is an identifier; its form decides its use:
+// valid (stored elements), placeholder ("*..." or empty: replaced by a fresh
+// identifier when the element is stored), built-in ("#...").
 template <class Element> struct DocumentElementID {
     QString rawValue;
 
@@ -20,25 +25,54 @@ template <class Element> struct DocumentElementID {
     {
     }
 
-    // Not empty and not a placeholder ("*...").
+    // Absent exactly when the text is.
+    static std::optional<DocumentElementID> from(const std::optional<QString>& text)
+    {
+        if (!text)
+            return std::nullopt;
+        return DocumentElementID(*text);
+    }
+
+    // Not empty and not a placeholder.
     bool isValid() const { return !rawValue.isEmpty() && !isPlaceholder(); }
     bool isPlaceholder() const { return rawValue.startsWith(QLatin1Char('*')); }
     bool isEmpty() const { return rawValue.isEmpty(); }
+    bool isBuiltIn() const { return rawValue.startsWith(QLatin1Char('#')); }
 
-    bool operator==(const DocumentElementID&) const = default;
+    // The placeholder of the provisional element that is not yet a real one.
+    static DocumentElementID invalid() { return placeholder(QStringLiteral("invalid")); }
+    static DocumentElementID placeholder(const QString& name) { return prefixed(QLatin1Char('*'), name); }
+    static DocumentElementID builtIn(const QString& name) { return prefixed(QLatin1Char('#'), name); }
+    static DocumentElementID prefixed(QChar prefix, const QString& name)
+    {
+        return DocumentElementID(prefix + name);
+    }
+
+    QString description() const { return rawValue; }
+    QString debugDescription() const { return rawValue; }
+
+    // Canonically equivalent texts are the same identifier.
+    bool operator==(const DocumentElementID& other) const
+    {
+        return canonicallyEqual(rawValue, other.rawValue);
+    }
     std::strong_ordering operator<=>(const DocumentElementID& other) const
     {
-        const int c = QString::compare(rawValue, other.rawValue, Qt::CaseSensitive);
-        return c < 0 ? std::strong_ordering::less
-            : c > 0  ? std::strong_ordering::greater
-                     : std::strong_ordering::equal;
+        return plainTextOrder(rawValue, other.rawValue);
     }
 };
 
 template <class Element>
 std::size_t qHash(const DocumentElementID<Element>& id, std::size_t seed = 0) noexcept
 {
-    return qHash(id.rawValue, seed);
+    return canonicalHash(id.rawValue, seed);
 }
 
 } // namespace vellumark
+
+template <class Element> struct std::hash<vellumark::DocumentElementID<Element>> {
+    std::size_t operator()(const vellumark::DocumentElementID<Element>& id) const noexcept
+    {
+        return vellumark::qHash(id);
+    }
+};

@@ -1,5 +1,7 @@
 #include "VellumarkCore/elements/InputError.h"
 
+#include "VellumarkCore/module/CoreModuleBundle.h"
+
 #include <ReZerere/bundle/QvBundleInfo.h>
 #include <ReZerere/localization/LocalizedStringProvider.h>
 
@@ -19,7 +21,7 @@ namespace {
 struct InputErrorStrings : LocalizedStringProvider<InputErrorStrings> {
     static std::optional<QString> stringTableName() { return u"ErrorMessages"_s; }
     static QString keyPrefix() { return u"InputError"_s; }
-    static StringsBundle bundle() { return StringsBundle(u":/VellumarkCore/strings"_s); }
+    static StringsBundle bundle() { return coreModuleBundle(); }
 };
 
 FormattableArgument formattable(const QVariant& value)

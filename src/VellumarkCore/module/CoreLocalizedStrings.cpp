@@ -1,0 +1,54 @@
+#include "VellumarkCore/module/CoreLocalizedStrings.h"
+
+#include <ReZerere/localization/StringsBundle.h>
+
+namespace vellumark {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Without a translation the key itself, so the empty key stays empty.
+QString localized(const QString& key)
+{
+    return StringsBundle::main().localizedString(key, QString(), std::nullopt);
+}
+
+QString countPhrase(std::int64_t count, bool includeOne, const QString& singular, const QString& plural)
+{
+    if (count == 1)
+        return includeOne ? u"1 "_s + singular : singular;
+    return QString::number(count) + u' ' + plural;
+}
+
+} // namespace
+
+CoreLocalizedStrings::CoreLocalizedStrings()
+    : newEventTitle(localized(u"New Event"_s))
+    , newSectionTitle(localized(u"New Section"_s))
+    , unnamedSectionTitle(localized(QString()))
+{
+}
+
+const CoreLocalizedStrings& CoreLocalizedStrings::shared()
+{
+    static const CoreLocalizedStrings strings;
+    return strings;
+}
+
+QString CoreLocalizedStrings::eventCountPhrase(std::int64_t count, bool includeOne)
+{
+    return countPhrase(count, includeOne, u"Event"_s, u"Events"_s);
+}
+
+QString CoreLocalizedStrings::sectionCountPhrase(std::int64_t count, bool includeOne)
+{
+    return countPhrase(count, includeOne, u"Section"_s, u"Sections"_s);
+}
+
+QString CoreLocalizedStrings::imageCountPhrase(std::int64_t count, bool includeOne)
+{
+    return countPhrase(count, includeOne, u"Image"_s, u"Images"_s);
+}
+
+} // namespace vellumark
