@@ -5,6 +5,7 @@
 #include <ReZerereImages/ImageCache.h>
 
 #include <memory>
+#include <optional>
 
 namespace vellumark {
 
@@ -17,6 +18,10 @@ public:
 
     const DocumentTheme& theme() const { return m_theme; }
     const std::shared_ptr<ImageCache>& imageLoader() const { return m_imageLoader; }
+
+    // The icon from the theme's own icon set, else from the application's
+    // icon collection; nothing when neither has it. Main thread.
+    std::optional<PointIcon> lookupPointIcon(const PointIconID& id) const;
 
 private:
     DocumentTheme m_theme;

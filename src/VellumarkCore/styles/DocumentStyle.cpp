@@ -1,0 +1,159 @@
+#include <VellumarkCore/styles/DocumentStyle.h>
+
+namespace vellumark {
+
+namespace {
+
+using R = DocumentStyle;
+template <class Field> using Path = StyleKeyPath<R, Field>;
+
+std::optional<QString> localeToString(const LocaleChoice& choice)
+{
+    return choice.specificID();
+}
+
+// Any text, the empty one included, names a specific locale.
+std::optional<LocaleChoice> localeFromString(const QString& text)
+{
+    return LocaleChoice::use(text);
+}
+
+StyleWrapperPointer<R> metrics(double& (*access)(R&))
+{
+    return makeStyleWrapper<MetricsStyleWrapper<R, double>, R>(Path<double> { access }, std::nullopt);
+}
+
+} // namespace
+
+DocumentStyle DocumentStyle::standard()
+{
+    static const DocumentStyle style = [] {
+        DocumentStyle s;
+        s.timelineHeader.primaryLabelFont = Font::named(QStringLiteral("AvenirNext-Regular"), 16);
+        return s;
+    }();
+    return style;
+}
+
+QList<Color> DocumentStyle::containedColors() const
+{
+    QList<Color> colors;
+    const auto add = [&colors](const std::optional<ColorChoice>& choice) {
+        if (choice && choice->hasColor())
+            colors.append(*choice->specificColor());
+    };
+    add(backgroundColor);
+    add(timelineHeader.backgroundColor);
+    add(timelineHeader.textColor);
+    add(todayHighlightColor);
+    add(pastHighlightColor);
+    add(weekendHighlightColor);
+    return colors;
+}
+
+const StyleKeyTable<DocumentStyle>& DocumentStyle::styleKeys()
+{
+    static const StyleKeyTable<DocumentStyle> table {
+        { QStringLiteral("background.color"),
+            makeStyleWrapper<ColorStyleWrapper<R>, R>(
+                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.backgroundColor; } }) },
+        { QStringLiteral("timeIndex.text.color"),
+            makeStyleWrapper<ColorStyleWrapper<R>, R>(
+                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.timelineHeader.textColor; } }) },
+        { QStringLiteral("timeIndex.text.primaryFont"),
+            makeStyleWrapper<FontStyleWrapper<R>, R>(
+                Path<Font> { [](R& s) -> Font& { return s.timelineHeader.primaryLabelFont; } }) },
+        { QStringLiteral("timeIndex.text.alignment"),
+            makeStyleWrapper<StringifiableStyleWrapper<R, TimeIndexTextAlignment>, R>(
+                Path<TimeIndexTextAlignment> {
+                    [](R& s) -> TimeIndexTextAlignment& { return s.timelineHeader.textAlignment; } }) },
+        { QStringLiteral("timeIndex.background"),
+            makeStyleWrapper<OptionalColorStyleWrapper<R>, R>(Path<std::optional<ColorChoice>> {
+                [](R& s) -> std::optional<ColorChoice>& { return s.timelineHeader.backgroundColor; } }) },
+        { QStringLiteral("timeIndex.borders.which"),
+            makeStyleWrapper<FlagSetStyleWrapper<R, TimeIndexHorizontalLineStyle>, R>(
+                Path<FlagSet<TimeIndexHorizontalLineStyle>> {
+                    [](R& s) -> FlagSet<TimeIndexHorizontalLineStyle>& {
+                        return s.timelineHeader.horizontalBorders;
+                    } }) },
+        { QStringLiteral("timeIndex.borders.style"),
+            makeStyleWrapper<StringifiableStyleWrapper<R, GridlineStyle>, R>(Path<GridlineStyle> {
+                [](R& s) -> GridlineStyle& { return s.timelineHeader.horizontalBorderStyle; } }) },
+        { QStringLiteral("grid.time.style"),
+            makeStyleWrapper<OptionalStringifiableStyleWrapper<R, GridlineStyle>, R>(
+                Path<std::optional<GridlineStyle>> {
+                    [](R& s) -> std::optional<GridlineStyle>& { return s.legacyTimeIndexGridStyle; } }) },
+        { QStringLiteral("grid.track.style"),
+            makeStyleWrapper<StringifiableStyleWrapper<R, GridlineStyle>, R>(
+                Path<GridlineStyle> { [](R& s) -> GridlineStyle& { return s.trackGridStyle; } }) },
+        { QStringLiteral("grid.sectionlevel.#"),
+            makeStyleWrapper<StringifiableArrayStyleWrapper<R, GridlineStyle>, R>(
+                Path<QList<GridlineStyle>> {
+                    [](R& s) -> QList<GridlineStyle>& { return s.sectionDividerGridStyles; } },
+                GridlineStyle::none()) },
+        { QStringLiteral("layout.height.event.span"),
+            metrics([](R& s) -> double& { return s.eventSpanHeight; }) },
+        { QStringLiteral("layout.height.event.point"),
+            metrics([](R& s) -> double& { return s.eventPointHeight; }) },
+        { QStringLiteral("layout.height.sectionHeader"),
+            metrics([](R& s) -> double& { return s.sectionHeaderHeight; }) },
+        { QStringLiteral("layout.height.verticalGap"),
+            metrics([](R& s) -> double& { return s.pointsBetweenTracks; }) },
+        { QStringLiteral("layout.points.atNoon"),
+            makeStyleWrapper<FlagStyleWrapper<R>, R>(
+                Path<bool> { [](R& s) -> bool& { return s.placePointEventsAtMidpoint; } }) },
+        { QStringLiteral("highlight.today.color"),
+            makeStyleWrapper<ColorStyleWrapper<R>, R>(
+                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.todayHighlightColor; } }) },
+        { QStringLiteral("highlight.today.extent"),
+            makeStyleWrapper<StringifiableStyleWrapper<R, HighlightVerticalExtent>, R>(
+                Path<HighlightVerticalExtent> {
+                    [](R& s) -> HighlightVerticalExtent& { return s.todayHighlightVerticalExtent; } }) },
+        { QStringLiteral("highlight.today.style"),
+            makeStyleWrapper<StringifiableStyleWrapper<R, TodayHighlightStyle>, R>(Path<TodayHighlightStyle> {
+                [](R& s) -> TodayHighlightStyle& { return s.todayHighlightStyle; } }) },
+        { QStringLiteral("highlight.today.width"),
+            metrics([](R& s) -> double& { return s.todayHighlightWidth; }) },
+        { QStringLiteral("highlight.range.color"),
+            makeStyleWrapper<ColorStyleWrapper<R>, R>(
+                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.adhocHighlightColor; } }) },
+        { QStringLiteral("highlight.past.color"),
+            makeStyleWrapper<OptionalColorStyleWrapper<R>, R>(Path<std::optional<ColorChoice>> {
+                [](R& s) -> std::optional<ColorChoice>& { return s.pastHighlightColor; } }) },
+        { QStringLiteral("highlight.weekends.color"),
+            makeStyleWrapper<OptionalColorStyleWrapper<R>, R>(Path<std::optional<ColorChoice>> {
+                [](R& s) -> std::optional<ColorChoice>& { return s.weekendHighlightColor; } }) },
+        { QStringLiteral("sectionHeaders.topLevelStyle"),
+            makeStyleWrapper<StringifiableStyleWrapper<R, ToplevelSectionHeaderStyle>, R>(
+                Path<ToplevelSectionHeaderStyle> {
+                    [](R& s) -> ToplevelSectionHeaderStyle& { return s.toplevelSectionHeaderStyle; } }) },
+        { QStringLiteral("leftPanel.widths"),
+            makeStyleWrapper<MetricsStyleWrapper<R, QList<double>>, R>(
+                Path<QList<double>> { [](R& s) -> QList<double>& { return s.leftHeaderWidths; } },
+                std::nullopt) },
+        { QStringLiteral("hideAllDates"),
+            makeStyleWrapper<FlagStyleWrapper<R>, R>(
+                Path<bool> { [](R& s) -> bool& { return s.hideAllDates; } }) },
+        { QStringLiteral("dateLocale"),
+            makeStyleWrapper<CustomStringifiableStyleWrapper<R, LocaleChoice>, R>(
+                Path<LocaleChoice> { [](R& s) -> LocaleChoice& { return s.locale; } }, &localeToString,
+                &localeFromString) },
+    };
+    return table;
+}
+
+const LegacyStyleKeyTable& DocumentStyle::legacyStyleKeys()
+{
+    static const LegacyStyleKeyTable table {
+        { QStringLiteral("layout.height.event"),
+            { QStringLiteral("layout.height.event.span"), QStringLiteral("layout.height.event.point") } },
+    };
+    return table;
+}
+
+QStringList DocumentStyle::unwrittenStyleKeys()
+{
+    return { QStringLiteral("grid.time.style") };
+}
+
+} // namespace vellumark
