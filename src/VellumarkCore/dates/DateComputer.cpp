@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
+#include <utility>
+
 namespace vellumark {
 
 namespace {
@@ -50,6 +53,19 @@ DocumentElementCollection<Event>::Change DateComputer::computeDates(DocumentElem
 
     DocumentElementCollection<Event>::Change change;
     if (recomputesAll) {
+        // New days seldom change the order: then the events go in one after
+        // the other at the end, without copying them into a table and
+        // sorting them again.
+        const bool inOrder = std::is_sorted(working.cbegin(), working.cend(), &Event::sortsBefore)
+            && std::all_of(
+                working.cbegin(), working.cend(), [](const Event& event) { return event.id.isValid(); });
+        if (inOrder) {
+            DocumentElementCollection<Event> result;
+            for (const Event& event : std::as_const(working))
+                result.insertOrReplace(event);
+            events = std::move(result);
+            return change;
+        }
         QHash<DocumentElementID<Event>, Event> byKey;
         byKey.reserve(working.size());
         for (const Event& event : working)
