@@ -12,7 +12,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
-#include <chrono>
+#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -52,12 +52,20 @@ static void BM_ParseTypedDates(benchmark::State& state)
 }
 BENCHMARK(BM_ParseTypedDates);
 
+// The processor time of this thread, so that other work on the machine does
+// not move the ratio.
+static double threadNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
 // Typed dates and CSV date cells against the platform's own parse of the
 // same text with the locale's pattern for it: "ours_ns" and "icu_ns" per
-// text, "ratio" ours over ICU's.
+// text (processor time), "ratio" ours over ICU's.
 static void readBesideIcu(benchmark::State& state, const char* icuPattern, const QStringList& texts)
 {
-    using Clock = std::chrono::steady_clock;
     const DateValueParser parser(QStringLiteral("en_US"));
     const TimeContext context;
     UErrorCode status = U_ZERO_ERROR;
@@ -68,14 +76,14 @@ static void readBesideIcu(benchmark::State& state, const char* icuPattern, const
     for (const QString& text : texts)
         icuTexts.emplace_back(reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
 
-    Clock::duration ours {};
-    Clock::duration icu {};
+    double ours = 0;
+    double icu = 0;
     std::int64_t count = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double start = threadNanoseconds();
         for (const QString& text : texts)
             benchmark::DoNotOptimize(parser.parse(text, DateValueRole::startOfSpan, context));
-        const auto middle = Clock::now();
+        const double middle = threadNanoseconds();
         for (const icu::UnicodeString& text : icuTexts) {
             icu::ParsePosition position(0);
             benchmark::DoNotOptimize(icuFormat.parse(text, position));
@@ -83,11 +91,11 @@ static void readBesideIcu(benchmark::State& state, const char* icuPattern, const
                 state.SkipWithError("ICU does not read the text");
         }
         ours += middle - start;
-        icu += Clock::now() - middle;
+        icu += threadNanoseconds() - middle;
         count += texts.size();
     }
-    const double oursNs = std::chrono::duration<double, std::nano>(ours).count() / double(count);
-    const double icuNs = std::chrono::duration<double, std::nano>(icu).count() / double(count);
+    const double oursNs = ours / double(count);
+    const double icuNs = icu / double(count);
     state.counters["ours_ns"] = oursNs;
     state.counters["icu_ns"] = icuNs;
     state.counters["ratio"] = oursNs / icuNs;

@@ -11,7 +11,7 @@ bool isAsciiLetter(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-enum class FieldKind { numeric, name, other };
+enum class FieldKind { numeric, name, era, other };
 
 FieldKind fieldKind(char16_t letter, qsizetype count)
 {
@@ -43,6 +43,7 @@ FieldKind fieldKind(char16_t letter, qsizetype count)
     case u'q':
         return count <= 2 ? FieldKind::numeric : FieldKind::name;
     case u'G':
+        return FieldKind::era;
     case u'E':
     case u'a':
     case u'b':
@@ -66,6 +67,7 @@ DateTextShape DateTextShape::of(QStringView text)
         bool digit = false;
         if (c < 128) {
             shape.asciiCharacters.set(c);
+            shape.hasWhitespace = shape.hasWhitespace || c == u' ' || (c >= u'\t' && c <= u'\r');
             digit = c >= u'0' && c <= u'9';
             shape.mayHaveLetters = shape.mayHaveLetters || isAsciiLetter(c);
         } else if (ch.isSurrogate()) {
@@ -73,7 +75,10 @@ DateTextShape DateTextShape::of(QStringView text)
             shape.mayHaveLetters = true;
         } else {
             digit = ch.isDigit();
-            shape.mayHaveLetters = shape.mayHaveLetters || (!digit && !ch.isSpace());
+            // The platform also takes the direction marks for whitespace.
+            const bool space = ch.isSpace() || c == 0x200E || c == 0x200F;
+            shape.hasWhitespace = shape.hasWhitespace || space;
+            shape.mayHaveLetters = shape.mayHaveLetters || (!digit && !space);
         }
         if (digit) {
             if (run++ == 0)
@@ -95,6 +100,7 @@ DatePatternDemands DatePatternDemands::of(const QString& pattern)
     bool runsUncertain = false;
     bool abutting = false;
     bool afterNumericField = false;
+    bool afterEra = false;
     bool quoted = false;
     for (qsizetype i = 0; i < pattern.size();) {
         const char16_t c = pattern[i].unicode();
@@ -120,14 +126,25 @@ DatePatternDemands DatePatternDemands::of(const QString& pattern)
                 demands.needsLetters = true;
                 afterNumericField = false;
                 break;
+            case FieldKind::era:
+                afterNumericField = false;
+                break;
             case FieldKind::other:
                 runsUncertain = true;
                 afterNumericField = false;
                 break;
             }
+            afterEra = fieldKind(c, count) == FieldKind::era;
             i += count;
             continue;
         }
+        if (QChar(c).isSpace()) {
+            demands.needsWhitespace = demands.needsWhitespace || !afterEra;
+            afterNumericField = false;
+            ++i;
+            continue;
+        }
+        afterEra = false;
         // Literal text. Spaces and full stops may be passed over in the text,
         // letters and digits are left to the pattern itself.
         const bool punctuation
@@ -148,7 +165,7 @@ bool DatePatternDemands::admits(const DateTextShape& shape) const
 {
     if (shape.longestDigitRun > DateTextShape::maximumDigitRun)
         return false;
-    if (needsLetters && !shape.mayHaveLetters)
+    if ((needsLetters && !shape.mayHaveLetters) || (needsWhitespace && !shape.hasWhitespace))
         return false;
     if (digitRuns > 0 && shape.digitRuns >= 0 && shape.digitRuns != digitRuns)
         return false;

@@ -13,6 +13,7 @@ struct DateTextShape {
     // Any ASCII letter, or any other character that is neither a decimal
     // digit nor whitespace.
     bool mayHaveLetters = false;
+    bool hasWhitespace = false;
     // Runs of decimal digits (of any script); -1 when the text holds
     // characters outside the basic plane, whose digits are not counted.
     qsizetype digitRuns = 0;
@@ -31,8 +32,12 @@ struct DateTextShape {
 // What a date pattern (in the field syntax of UTS #35) demands of a text that
 // it matches exactly, as far as a DateTextShape can tell.
 struct DatePatternDemands {
-    // A name field (era, month or weekday name, …) needs letters.
+    // A name field (month or weekday name, …) needs letters. The platform
+    // lets an era name be left out.
     bool needsLetters = false;
+    // Whitespace of the literal text needs whitespace in the text, except
+    // right after an era, which may be left out with it.
+    bool needsWhitespace = false;
     // Numeric fields only, each set off from the next by literal text: then
     // every field takes one whole run of digits. Zero when that does not hold.
     qsizetype digitRuns = 0;

@@ -210,7 +210,7 @@ TEST(DateFormulaFormatter, FormulasBuiltInCodeToAnyDepthHaveTheirText)
         formula = add(i % 2 ? 1 : -1, i % 2 ? TimeUnit::week : TimeUnit::day, std::move(formula));
     const QString text = DateFormulaFormatter::standard().text(formula);
     EXPECT_TRUE(text.startsWith(QStringLiteral("add(1,week,add(-1,day,add(1,week,")));
-    EXPECT_TRUE(text.endsWith(QStringLiteral("add(-1,day,today)))")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("add(-1,day,today") + QString(depth, u')')));
     EXPECT_EQ(text.count(u'('), depth);
 
     // Its term would recurse once per level: it is refused instead.
