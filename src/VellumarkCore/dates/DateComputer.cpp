@@ -46,6 +46,8 @@ DocumentElementCollection<Event>::Change DateComputer::computeDates(DocumentElem
     // Nothing is written until every event has been evaluated, so an error
     // leaves the collection as it was.
     QList<Event> working;
+    if (recomputesAll)
+        working.reserve(events.count());
     for (const Event& event : events.inOrder()) {
         if (recomputesAll || needsEvaluation(event, changedIDs))
             working.append(evaluated(event, timeContext, repairsEndBeforeStart));
