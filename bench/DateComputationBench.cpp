@@ -39,6 +39,8 @@ void BM_ComputeDatesIncremental(benchmark::State& state)
 }
 BENCHMARK(BM_ComputeDatesIncremental)->Arg(20000);
 
+// Opening a document recomputes every event: the cost per event
+// ("per_event", seconds) must not grow with the document.
 void BM_ComputeDatesAll(benchmark::State& state)
 {
     TimeContext context;
@@ -48,8 +50,10 @@ void BM_ComputeDatesAll(benchmark::State& state)
         DocumentElementCollection<Event> events = original;
         benchmark::DoNotOptimize(DateComputer().computeDates(events, {}, context, true, true));
     }
+    state.counters["per_event"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ComputeDatesAll)->Arg(20000);
+BENCHMARK(BM_ComputeDatesAll)->Arg(100)->Arg(1000)->Arg(10000)->Arg(20000);
 
 // Adding days costs the same whatever the count.
 void BM_AddDays(benchmark::State& state)

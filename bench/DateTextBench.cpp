@@ -1,3 +1,4 @@
+#include <ReZerere/dateformat/YearFormatter.h>
 #include <VellumarkCore/dateformat/DateFormulaFormatter.h>
 #include <VellumarkCore/dateformat/DateValueFormatter.h>
 #include <VellumarkCore/dateformat/DateValueParser.h>
@@ -7,6 +8,13 @@
 #include <QStringList>
 
 #include <benchmark/benchmark.h>
+
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <ctime>
+#include <optional>
+#include <vector>
 
 using namespace vellumark;
 
@@ -44,6 +52,127 @@ static void BM_ParseTypedDates(benchmark::State& state)
 }
 BENCHMARK(BM_ParseTypedDates);
 
+// The processor time of this thread, so that other work on the machine does
+// not move the ratio.
+static double threadNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
+// Typed dates and CSV date cells against the platform's own parse of the
+// same text with the locale's pattern for it: "ours_ns" and "icu_ns" per
+// text (processor time), "ratio" ours over ICU's.
+static void readBesideIcu(benchmark::State& state, const char* icuPattern, const QStringList& texts)
+{
+    const DateValueParser parser(QStringLiteral("en_US"));
+    const TimeContext context;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat icuFormat(icu::UnicodeString(icuPattern), icu::Locale("en_US"), status);
+    icuFormat.setTimeZone(*icu::TimeZone::getGMT());
+    icuFormat.setLenient(false);
+    std::vector<icu::UnicodeString> icuTexts;
+    for (const QString& text : texts)
+        icuTexts.emplace_back(reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+
+    double ours = 0;
+    double icu = 0;
+    std::int64_t count = 0;
+    for (auto _ : state) {
+        const double start = threadNanoseconds();
+        for (const QString& text : texts)
+            benchmark::DoNotOptimize(parser.parse(text, DateValueRole::startOfSpan, context));
+        const double middle = threadNanoseconds();
+        for (const icu::UnicodeString& text : icuTexts) {
+            icu::ParsePosition position(0);
+            benchmark::DoNotOptimize(icuFormat.parse(text, position));
+            if (position.getIndex() != text.length())
+                state.SkipWithError("ICU does not read the text");
+        }
+        ours += middle - start;
+        icu += threadNanoseconds() - middle;
+        count += texts.size();
+    }
+    const double oursNs = ours / double(count);
+    const double icuNs = icu / double(count);
+    state.counters["ours_ns"] = oursNs;
+    state.counters["icu_ns"] = icuNs;
+    state.counters["ratio"] = oursNs / icuNs;
+}
+
+static void BM_ReadMonthDayYearBesideIcu(benchmark::State& state)
+{
+    readBesideIcu(state, "M/d/y",
+        { QStringLiteral("5/6/2020"), QStringLiteral("12/31/1999"), QStringLiteral("1/1/2000"),
+            QStringLiteral("7/14/1789"), QStringLiteral("2/29/2024") });
+}
+BENCHMARK(BM_ReadMonthDayYearBesideIcu);
+
+static void BM_ReadISODaysBesideIcu(benchmark::State& state)
+{
+    readBesideIcu(state, "y-MM-dd",
+        { QStringLiteral("2020-05-06"), QStringLiteral("1999-12-31"), QStringLiteral("2000-01-01"),
+            QStringLiteral("1789-07-14"), QStringLiteral("2024-02-29") });
+}
+BENCHMARK(BM_ReadISODaysBesideIcu);
+
+static void BM_ReadMonthNamesBesideIcu(benchmark::State& state)
+{
+    readBesideIcu(state, "MMM d, y",
+        { QStringLiteral("May 6, 2020"), QStringLiteral("Dec 31, 1999"), QStringLiteral("Jan 1, 2000"),
+            QStringLiteral("Jul 14, 1789"), QStringLiteral("Feb 29, 2024") });
+}
+BENCHMARK(BM_ReadMonthNamesBesideIcu);
+
+// Hostile or broken cells: the cost per character must not grow with the
+// length ("per_char" is seconds per character).
+static QString longText(std::int64_t kind, qsizetype length)
+{
+    switch (kind) {
+    case 0: // a number, a long run of spaces, a stray letter
+        return QStringLiteral("1") + QString(length - 2, u' ') + QStringLiteral("x");
+    case 1: // digits only
+        return QString(length, u'7');
+    case 2: // a month name and a long year
+        return QStringLiteral("May 6, ") + QString(length - 7, u'7');
+    case 3: // short words and numbers
+        return QStringLiteral("1 a ").repeated(length / 4);
+    default: // numbers with grouping separators
+        return QStringLiteral("1,0").repeated(length / 3);
+    }
+}
+
+static void BM_ReadLongText(benchmark::State& state)
+{
+    const DateValueParser parser(QStringLiteral("en_US"));
+    const TimeContext context;
+    const QString text = longText(state.range(0), qsizetype(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parser.parseDateIfPossible(text, DateValueRole::startOfSpan, context));
+    state.counters["per_char"] = benchmark::Counter(
+        double(text.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadLongText)
+    ->ArgNames({ "kind", "length" })
+    ->ArgsProduct({ { 0, 1, 2, 3, 4 }, { 100, 1000, 10000, 100000 } })
+    ->Unit(benchmark::kMicrosecond);
+
+// The year entry field reads leniently.
+static void BM_ReadYearLeniently(benchmark::State& state)
+{
+    const YearFormatter formatter(english(), 1, true, YearFormatter::EraNotation::localizedBCEOrCE);
+    const QString text = longText(state.range(0), qsizetype(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(formatter.parse(text, true));
+    state.counters["per_char"] = benchmark::Counter(
+        double(text.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadYearLeniently)
+    ->ArgNames({ "kind", "length" })
+    ->ArgsProduct({ { 0, 1, 3, 4 }, { 100, 1000, 10000, 100000 } })
+    ->Unit(benchmark::kMicrosecond);
+
 // Labels, inspector items and exports print days and ranges through pooled formatters.
 static void BM_PrintDaysAndRanges(benchmark::State& state)
 {
@@ -69,6 +198,21 @@ static void BM_FormulaTextRoundTrip(benchmark::State& state)
         benchmark::DoNotOptimize(formatter.parseFormula(formatter.text(formula)));
 }
 BENCHMARK(BM_FormulaTextRoundTrip);
+
+// Formulas built in code may be deep; their text costs the same per layer
+// ("per_layer" is seconds per layer).
+static void BM_DeepFormulaText(benchmark::State& state)
+{
+    const DateFormulaFormatter formatter = DateFormulaFormatter::standard();
+    DateFormula formula = DateFormula::today();
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        formula = DateFormula::adding(i % 5 - 2, TimeUnit::day, std::move(formula));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(formatter.text(formula));
+    state.counters["per_layer"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DeepFormulaText)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // Every visible cell of a time-index row is labelled on each redraw.
 static void BM_LabelTimeIndexCells(benchmark::State& state)

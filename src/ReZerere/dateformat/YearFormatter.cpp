@@ -11,6 +11,7 @@
 #include <unicode/uchar.h>
 
 #include <limits>
+#include <vector>
 
 namespace vellumark {
 
@@ -18,6 +19,15 @@ struct YearFormatter::NumberFormats {
     icu::number::LocalizedNumberFormatter grouping;
     icu::number::LocalizedNumberFormatter nongrouping;
     std::unique_ptr<icu::NumberFormat> forParsing;
+};
+
+// The words and separator of reading, split into characters once.
+struct YearFormatter::MatchingSymbols {
+    std::vector<QStringList> bce;
+    std::vector<QStringList> ce;
+    std::vector<QStringList> ignored;
+    // The grouping separator in the folded form of the text.
+    QStringList separator;
 };
 
 namespace {
@@ -87,8 +97,8 @@ QString trimmedOfWhitespace(const QString& text)
 // Matches symbol in chars at position; the position after the match, or
 // nothing. Whitespace of the text may always be passed over; whitespace of the
 // symbol only when allowed.
-std::optional<qsizetype> matchSymbol(const QList<QStringView>& chars, qsizetype position,
-    const QList<QStringView>& symbol, bool skipSymbolWhitespace)
+std::optional<qsizetype> matchSymbol(
+    const QList<QStringView>& chars, qsizetype position, const QStringList& symbol, bool skipSymbolWhitespace)
 {
     qsizetype s = 0;
     qsizetype p = position;
@@ -110,13 +120,28 @@ std::optional<qsizetype> matchSymbol(const QList<QStringView>& chars, qsizetype 
 }
 
 std::optional<qsizetype> matchAny(
-    const QList<QStringView>& chars, qsizetype position, const QStringList& symbols)
+    const QList<QStringView>& chars, qsizetype position, const std::vector<QStringList>& symbols)
 {
-    for (const QString& symbol : symbols) {
-        if (const auto end = matchSymbol(chars, position, characters(symbol), true))
+    for (const QStringList& symbol : symbols) {
+        if (const auto end = matchSymbol(chars, position, symbol, true))
             return end;
     }
     return std::nullopt;
+}
+
+// The characters of each symbol, for matching. An empty symbol would match
+// everywhere without moving on, so it is left out.
+std::vector<QStringList> symbolCharacters(const QStringList& symbols)
+{
+    std::vector<QStringList> result;
+    for (const QString& symbol : symbols) {
+        QStringList chars;
+        for (const QStringView c : characters(symbol))
+            chars.append(c.toString());
+        if (!chars.isEmpty())
+            result.push_back(std::move(chars));
+    }
+    return result;
 }
 
 // A whole text of ASCII digits with an optional sign; nothing on overflow.
@@ -249,6 +274,18 @@ YearFormatter::YearFormatter(const Locale& locale, int minimumDigits, bool group
         if (!separator.isEmpty())
             m_localGroupingSeparator = separator;
     }
+
+    // The separator is matched in the folded form of the text: a narrow
+    // no-break space, for one, reads as a plain space there.
+    auto matching = std::make_shared<MatchingSymbols>();
+    matching->bce = symbolCharacters(m_bceSymbolsForMatching);
+    matching->ce = symbolCharacters(m_ceSymbolsForMatching);
+    matching->ignored = symbolCharacters(m_ignoredSymbolsForMatching);
+    if (m_localGroupingSeparator) {
+        for (const QStringView c : characters(compatibilityDecomposed(*m_localGroupingSeparator)))
+            matching->separator.append(c.toString());
+    }
+    m_symbols = std::move(matching);
 }
 
 QString YearFormatter::string(qint64 year, bool bce) const
@@ -266,10 +303,11 @@ QString YearFormatter::string(qint64 astronomicalYear) const
 {
     if (astronomicalYear >= 1)
         return string(astronomicalYear, false);
-    // 1 − y, saturated where it would leave the 64-bit range.
-    const qint64 eraYear = astronomicalYear == std::numeric_limits<qint64>::min()
-        ? std::numeric_limits<qint64>::max()
-        : 1 - astronomicalYear;
+    // 1 − y, saturated where it would leave the 64-bit range (the two
+    // lowest years).
+    qint64 eraYear = 0;
+    if (__builtin_sub_overflow(qint64(1), astronomicalYear, &eraYear))
+        eraYear = std::numeric_limits<qint64>::max();
     return string(eraYear, true);
 }
 
@@ -302,43 +340,57 @@ std::optional<qint64> YearFormatter::parse(QStringView text, bool lenient) const
     if (const auto plain = plainDecimal(text); plain && *plain > 0)
         return plain;
 
+    // No 64-bit year has more digits; longer runs never reach the number
+    // format, whose parsing slows down with the square of their length.
+    constexpr qsizetype maximumYearDigits = 19;
+
     const QString folded = foldedForMatching(text.toString());
     const QList<QStringView> chars = characters(folded);
-    // The separator is matched in the folded form of the text: a narrow
-    // no-break space, for one, reads as a plain space there.
-    const QString foldedSeparator
-        = m_localGroupingSeparator ? compatibilityDecomposed(*m_localGroupingSeparator) : QString();
-    const QList<QStringView> separator = characters(foldedSeparator);
+    const MatchingSymbols& symbols = *m_symbols;
     bool numberExpected = true;
     qint64 value = 0;
     bool bce = false;
     qsizetype position = 0;
+    // A digit run that did not parse is not read again from one of its own
+    // characters: in lenient mode that would retry it once per character.
+    qsizetype numbersFrom = 0;
     while (position < chars.size()) {
         const QStringView c = chars[position];
-        if (numberExpected && isNumberCharacter(c)) {
+        // Symbols pass over whitespace before them, so matching them at each
+        // character of a whitespace run would only repeat the same walk.
+        if (isWhitespaceCharacter(c)) {
+            while (position < chars.size() && isWhitespaceCharacter(chars[position]))
+                ++position;
+            continue;
+        }
+        if (numberExpected && position >= numbersFrom && isNumberCharacter(c)) {
             // The run: numeric characters, and grouping separators between
             // them. A separator is taken only when a number character follows,
             // so that a space-like separator never swallows the space before
             // an era word; it is handed to the number format in the locale's
             // own spelling, as the text may hold a folded variant of it.
             qsizetype end = position;
+            qsizetype digits = 0;
             QString run;
             while (end < chars.size()) {
                 if (isNumberCharacter(chars[end])) {
-                    run += chars[end];
+                    if (++digits <= maximumYearDigits)
+                        run += chars[end];
                     ++end;
                     continue;
                 }
-                if (separator.isEmpty())
+                if (symbols.separator.isEmpty())
                     break;
-                const auto afterSeparator = matchSymbol(chars, end, separator, false);
+                const auto afterSeparator = matchSymbol(chars, end, symbols.separator, false);
                 if (!afterSeparator || *afterSeparator >= chars.size()
                     || !isNumberCharacter(chars[*afterSeparator]))
                     break;
-                run += *m_localGroupingSeparator;
+                if (digits <= maximumYearDigits)
+                    run += *m_localGroupingSeparator;
                 end = *afterSeparator;
             }
-            if (const auto number = parseDigitRun(run)) {
+            const auto number = digits <= maximumYearDigits ? parseDigitRun(run) : std::nullopt;
+            if (number) {
                 if (*number == 0)
                     return std::nullopt;
                 value = *number;
@@ -346,16 +398,17 @@ std::optional<qint64> YearFormatter::parse(QStringView text, bool lenient) const
                 position = end;
                 continue;
             }
+            numbersFrom = end;
         }
-        if (const auto end = matchAny(chars, position, m_bceSymbolsForMatching)) {
+        if (const auto end = matchAny(chars, position, symbols.bce)) {
             bce = true;
             position = *end;
-        } else if (const auto end = matchAny(chars, position, m_ceSymbolsForMatching)) {
+        } else if (const auto end = matchAny(chars, position, symbols.ce)) {
             bce = false;
             position = *end;
-        } else if (const auto end = matchAny(chars, position, m_ignoredSymbolsForMatching)) {
+        } else if (const auto end = matchAny(chars, position, symbols.ignored)) {
             position = *end;
-        } else if (isWhitespaceCharacter(c) || lenient) {
+        } else if (lenient) {
             ++position;
         } else {
             break;

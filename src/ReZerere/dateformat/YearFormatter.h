@@ -39,7 +39,9 @@ public:
     QString rangeString(qint64 start, qint64 end) const;
 
     // The astronomical year a text names. Strict parsing must use up the whole
-    // text; lenient parsing skips what it cannot read.
+    // text; lenient parsing skips what it cannot read, a digit run that is no
+    // year (more than 19 digits, or refused by the number format) as a whole.
+    // Linear in the length of the text.
     std::optional<qint64> parse(QStringView text, bool lenient) const;
 
     const QString& cePrefix() const { return m_cePrefix; }
@@ -55,11 +57,13 @@ public:
 
 private:
     struct NumberFormats;
+    struct MatchingSymbols;
 
     std::optional<qint64> parseDigitRun(QStringView run) const;
 
     // The three integer formats; immutable once made, so copies share them.
     std::shared_ptr<const NumberFormats> m_numbers;
+    std::shared_ptr<const MatchingSymbols> m_symbols;
     QString m_cePrefix;
     QString m_ceSuffix;
     QString m_bcePrefix;

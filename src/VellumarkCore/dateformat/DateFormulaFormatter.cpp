@@ -24,24 +24,6 @@ std::optional<DateFormulaFormatter>& standardFormatter()
     return formatter;
 }
 
-// A formula taken apart into its base (innermost) and its additions,
-// outermost first.
-struct FormulaChain {
-    DateFormula base;
-    std::vector<DateFormulaAdding> additions;
-};
-
-FormulaChain chainOf(const DateFormula& formula)
-{
-    FormulaChain chain { formula, {} };
-    while (auto adding = chain.base.asAdding()) {
-        chain.base = adding->to;
-        adding->to = DateFormula();
-        chain.additions.push_back(*std::move(adding));
-    }
-    return chain;
-}
-
 FunctionalTerm baseTerm(const DateFormula& base)
 {
     switch (base.formulaCase()) {
@@ -121,14 +103,18 @@ QString DateFormulaFormatter::string(const DateFormula& formula, DateValueRole r
 QString DateFormulaFormatter::text(const DateFormula& formula) const
 {
     // Written out along the chain rather than through a term, so that any
-    // depth prints without recursion.
-    const FormulaChain chain = chainOf(formula);
+    // depth prints without recursion, in time linear in the depth.
+    const QList<DateFormula::Addition>& additions = formula.additions();
     QString result;
-    for (const DateFormulaAdding& adding : chain.additions)
-        result += QStringLiteral("add(") + QString::number(adding.count) + QLatin1Char(',')
-            + stringified(adding.unit) + QLatin1Char(',');
-    result += baseTerm(chain.base).text();
-    result += QString(chain.additions.size(), u')');
+    for (auto addition = additions.crbegin(); addition != additions.crend(); ++addition) {
+        result += QStringLiteral("add(");
+        result += QString::number(addition->count);
+        result += QLatin1Char(',');
+        result += stringified(addition->unit);
+        result += QLatin1Char(',');
+    }
+    result += baseTerm(formula.base()).text();
+    result += QString(additions.size(), u')');
     return result;
 }
 
@@ -154,12 +140,15 @@ DateFormula DateFormulaFormatter::formulaFromTerm(
 
 FunctionalTerm formulaTerm(const DateFormula& formula)
 {
-    const FormulaChain chain = chainOf(formula);
-    FunctionalTerm term = baseTerm(chain.base);
-    for (auto adding = chain.additions.rbegin(); adding != chain.additions.rend(); ++adding) {
+    // A term recurses once per level when it is printed, compared, copied or
+    // dropped: deeper formulas have only their text.
+    if (formula.nestingDepth() >= FunctionalTerm::maximumNestingDepth)
+        throw InputError(ErrorType(ErrorType::Case::notValidFunctionalTerm));
+    FunctionalTerm term = baseTerm(formula.base());
+    for (const DateFormula::Addition& addition : formula.additions()) {
         std::vector<FunctionalTerm> arguments;
-        arguments.push_back(FunctionalTerm::atom(QString::number(adding->count)));
-        arguments.push_back(FunctionalTerm::atom(stringified(adding->unit)));
+        arguments.push_back(FunctionalTerm::atom(QString::number(addition.count)));
+        arguments.push_back(FunctionalTerm::atom(stringified(addition.unit)));
         arguments.push_back(std::move(term));
         term = FunctionalTerm::functional(QStringLiteral("add"), std::move(arguments));
     }

@@ -59,6 +59,8 @@ private:
 };
 
 // The term of a formula: date(day text), today, start, add(count,unit,term).
+// Throws InputError notValidFunctionalTerm (no range) for a formula with
+// FunctionalTerm::maximumNestingDepth or more layers; text() prints any depth.
 FunctionalTerm formulaTerm(const DateFormula& formula);
 
 } // namespace vellumark

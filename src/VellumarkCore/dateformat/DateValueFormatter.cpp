@@ -22,6 +22,13 @@ DateValueFormatter::DateValueFormatter(const DateValueFormatSpec& spec, const Ti
     m_ceIntervalFormatter = std::make_shared<PlatformDateIntervalFormatter>(*ce);
     m_bceDateFormatter = std::move(bce);
     m_ceDateFormatter = std::move(ce);
+    if (spec.components.contains(DateValueFormatSpec::Components::year()) && !spec.minimumFourDigitYears) {
+        DateValueFormatSpec fourDigits = spec;
+        fourDigits.minimumFourDigitYears = true;
+        auto formatter = std::make_shared<PlatformDateFormatter>(spec.locale);
+        fourDigits.applyFormatTemplate(*formatter, false);
+        m_fourDigitYearDateFormatter = std::move(formatter);
+    }
 }
 
 DateValueFormatter::DateValueFormatter(const TimeContext& timeContext, const Locale& locale,
@@ -49,7 +56,10 @@ QString DateValueFormatter::string(DateValue date, DateValueRole role) const
     if (role == DateValueRole::endOfSpan)
         date = m_timeContext.truncatedToPrecision(m_timeContext.add(-1, TimeUnit::day, date));
     if (m_timeContext.precisionZone(date) == TimeContext::PrecisionZone::dayPrecise) {
-        const auto& formatter = isBeforeCommonEra(date) ? m_bceDateFormatter : m_ceDateFormatter;
+        const bool twoDigitYear = date.year() >= 10 && date.year() <= 99 && m_fourDigitYearDateFormatter;
+        const auto& formatter = isBeforeCommonEra(date) ? m_bceDateFormatter
+            : twoDigitYear                              ? m_fourDigitYearDateFormatter
+                                                        : m_ceDateFormatter;
         if (formatter) {
             if (const auto platform = platformDate(date))
                 return formatter->string(*platform);

@@ -52,6 +52,10 @@ private:
     std::shared_ptr<const PlatformDateFormatter> m_bceDateFormatter;
     std::shared_ptr<const PlatformDateIntervalFormatter> m_ceIntervalFormatter;
     std::shared_ptr<const PlatformDateIntervalFormatter> m_bceIntervalFormatter;
+    // Days of the years 10 to 99: with at least four year digits, as two
+    // digits read back as a year of the current century. Absent when the
+    // spec shows no year or four digits anyway.
+    std::shared_ptr<const PlatformDateFormatter> m_fourDigitYearDateFormatter;
     YearFormatter m_yearFormatter;
 };
 

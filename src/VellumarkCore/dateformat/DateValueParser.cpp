@@ -48,6 +48,11 @@ QString validRangeText(const TimeContext& context)
 
 } // namespace
 
+bool DateValueParser::Reader::mayRead(QStringView, const DateTextShape&) const
+{
+    return true;
+}
+
 DateValueParser::Readers makeDateReaders(DateValueParser::SupportedSyntaxes syntaxes, const Locale& locale)
 {
     using S = DateValueParser::SupportedSyntaxes;
@@ -101,9 +106,12 @@ DateValueParser::ParseResult DateValueParser::parse(
     const NestedParse nestedParse = [this, &context](const QString& nested) {
         return parse(nested, DateValueRole::pointInTime, context).formula;
     };
+    const DateTextShape shape = DateTextShape::of(trimmed);
     std::optional<DateFormula> formula;
     TimeUnit unit = TimeUnit::day;
     for (const auto& reader : m_readers) {
+        if (!reader->mayRead(trimmed, shape))
+            continue;
         formula = reader->read(trimmed, context, nestedParse);
         if (formula) {
             unit = reader->precision();

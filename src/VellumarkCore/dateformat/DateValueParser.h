@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ReZerere/localization/Locale.h>
+#include <VellumarkCore/dateformat/DateTextShape.h>
 #include <VellumarkCore/dates/DateFormula.h>
 #include <VellumarkCore/dates/DateValue.h>
 #include <VellumarkCore/dates/DateValueRole.h>
@@ -64,6 +65,10 @@ public:
         // not recognise it; throws InputError for a recognised but bad text.
         virtual std::optional<DateFormula> read(
             const QString& text, const TimeContext& context, const NestedParse& nestedParse) const = 0;
+        // False only when read would certainly give nothing for the text of
+        // that shape: the parser passes over such readers without trying
+        // them, so that a text costs about one platform parse.
+        virtual bool mayRead(QStringView text, const DateTextShape& shape) const;
     };
 
     using Readers = std::vector<std::shared_ptr<const Reader>>;

@@ -8,6 +8,8 @@
 #include "VellumarkCore/time/TimeContext.h"
 #include "VellumarkCore/time/TimeObjects.h"
 
+#include <ReZerere/text/UserCharacters.h>
+
 #include <algorithm>
 
 namespace vellumark {
@@ -23,7 +25,17 @@ DateValue januaryFirst(std::int64_t year)
         std::int32_t(std::clamp<std::int64_t>(year, DateValue::minimumYear, DateValue::maximumYear)));
 }
 
+bool hasOverlongDigitRun(QStringView text)
+{
+    return DateTextShape::of(text).longestDigitRun > DateTextShape::maximumDigitRun;
+}
+
 } // namespace
+
+bool BangSyntaxReader::mayRead(QStringView text, const DateTextShape&) const
+{
+    return text.startsWith(u'!');
+}
 
 std::optional<DateFormula> BangSyntaxReader::read(
     const QString& text, const TimeContext& context, const DateValueParser::NestedParse&) const
@@ -59,6 +71,11 @@ FormulaSyntaxReader::FormulaSyntaxReader(const Locale& locale, bool todayOnly)
 {
 }
 
+bool FormulaSyntaxReader::mayRead(QStringView text, const DateTextShape&) const
+{
+    return text.startsWith(inputPrefixForFormula);
+}
+
 std::optional<DateFormula> FormulaSyntaxReader::read(
     const QString& text, const TimeContext&, const DateValueParser::NestedParse& nestedParse) const
 {
@@ -80,6 +97,36 @@ std::optional<DateFormula> FormulaSyntaxReader::read(
 YearReader::YearReader(const Locale& locale)
     : yf(locale, 1, false, YearFormatter::EraNotation::localizedBCE)
 {
+    for (char16_t c = 0; c < 128; ++c) {
+        const QChar character(c);
+        if (isWhitespaceCharacter(QStringView(&character, 1)) || (c >= u'0' && c <= u'9'))
+            readableCharacters.set(c);
+    }
+    QStringList words
+        = yf.bceSymbolsForMatching() + yf.ceSymbolsForMatching() + yf.ignoredSymbolsForMatching();
+    if (yf.localGroupingSeparator())
+        words.append(compatibilityDecomposed(*yf.localGroupingSeparator()));
+    for (const QString& word : words) {
+        for (const QChar c : word) {
+            if (c.unicode() < 128) {
+                readableCharacters.set(c.unicode());
+                readableCharacters.set(c.toUpper().unicode());
+            }
+        }
+    }
+}
+
+bool YearReader::mayRead(QStringView text, const DateTextShape& shape) const
+{
+    if ((shape.asciiCharacters & ~readableCharacters).none())
+        return true;
+    // A sign before a plain number.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 128 && !readableCharacters.test(c) && !(i == 0 && (c == u'+' || c == u'-')))
+            return false;
+    }
+    return true;
 }
 
 std::optional<DateFormula> YearReader::read(
@@ -99,39 +146,56 @@ FormatReader::FormatReader(const QString& dateTemplate, TimeUnit unit, const Loc
     formatter->setLocalizedDateFormatFromTemplate(dateTemplate);
     replaceYear = std::none_of(dateTemplate.begin(), dateTemplate.end(),
         [](QChar c) { return c == u'y' || c == u'Y' || c == u'u' || c == u'U' || c == u'r'; });
-    name = QStringLiteral("fmt(") + dateTemplate + QStringLiteral(" ==> ") + formatter->dateFormat()
-        + QStringLiteral(", ") + stringified(unit) + QStringLiteral(", ")
+    const QString pattern = formatter->dateFormat();
+    name = QStringLiteral("fmt(") + dateTemplate + QStringLiteral(" ==> ") + pattern + QStringLiteral(", ")
+        + stringified(unit) + QStringLiteral(", ")
         + (replaceYear ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")");
+    demands = DatePatternDemands::of(pattern);
     df = std::move(formatter);
+}
+
+bool FormatReader::mayRead(QStringView, const DateTextShape& shape) const
+{
+    return demands.admits(shape);
 }
 
 std::optional<DateFormula> FormatReader::read(
     const QString& text, const TimeContext& context, const DateValueParser::NestedParse&) const
 {
-    const auto date = df->date(text);
-    if (!date)
+    if (hasOverlongDigitRun(text))
         return std::nullopt;
-    if (*date < TimeObjects::julianDayZeroDate())
+    const auto year = replaceYear ? std::optional(context.today.year()) : std::nullopt;
+    const auto parsed = df->parsedDay(text, year);
+    if (!parsed)
+        return std::nullopt;
+    if (parsed->date < TimeObjects::julianDayZeroDate())
         throw InputError(ErrorType(ErrorType::Case::dateBelowFoundationLowerBound), std::nullopt,
             std::nullopt, std::nullopt, text);
-    const auto year = replaceYear ? std::optional(context.today.year()) : std::nullopt;
-    return DateFormula::fromDateValue(dateValueFromComponents(*date, df->calendar(), year));
+    return DateFormula::fromDateValue(parsed->day);
 }
 
 ExcelReader::ExcelReader(const Locale& locale)
 {
     auto formatter = std::make_shared<PlatformDateFormatter>(locale);
     formatter->setDateFormat(QStringLiteral("d-MMM"));
+    demands = DatePatternDemands::of(formatter->dateFormat());
     df = std::move(formatter);
+}
+
+bool ExcelReader::mayRead(QStringView, const DateTextShape& shape) const
+{
+    return demands.admits(shape);
 }
 
 std::optional<DateFormula> ExcelReader::read(
     const QString& text, const TimeContext& context, const DateValueParser::NestedParse&) const
 {
-    const auto date = df->date(text);
-    if (!date)
+    if (hasOverlongDigitRun(text))
         return std::nullopt;
-    return DateFormula::fromDateValue(dateValueFromComponents(*date, df->calendar(), context.today.year()));
+    const auto parsed = df->parsedDay(text, context.today.year());
+    if (!parsed)
+        return std::nullopt;
+    return DateFormula::fromDateValue(parsed->day);
 }
 
 std::optional<DateFormula> ISOReader::read(

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <bitset>
 #include <memory>
 
 namespace vellumark {
@@ -12,11 +13,14 @@ namespace vellumark {
 class PlatformDateFormatter;
 
 // The readers of DateValueParser, in the order makeDateReaders tries them.
+// The readers that hand a text to the platform's date format refuse digit
+// runs longer than DateTextShape::maximumDigitRun first.
 
 // "!today", "!dmin", "!dmax", "!ymin", "!ymax", "!greg" (exactly so), or "!"
 // followed by a year-month-day text.
 struct BangSyntaxReader final : DateValueParser::Reader {
     TimeUnit precision() const override { return TimeUnit::day; }
+    bool mayRead(QStringView text, const DateTextShape& shape) const override;
     std::optional<DateFormula> read(const QString& text, const TimeContext& context,
         const DateValueParser::NestedParse& nestedParse) const override;
 };
@@ -30,6 +34,7 @@ struct FormulaSyntaxReader final : DateValueParser::Reader {
     FormulaSyntaxReader(const Locale& locale, bool todayOnly);
 
     TimeUnit precision() const override { return TimeUnit::day; }
+    bool mayRead(QStringView text, const DateTextShape& shape) const override;
     std::optional<DateFormula> read(const QString& text, const TimeContext& context,
         const DateValueParser::NestedParse& nestedParse) const override;
 };
@@ -37,10 +42,14 @@ struct FormulaSyntaxReader final : DateValueParser::Reader {
 // A year alone, with or without the locale's era word: January 1 of it.
 struct YearReader final : DateValueParser::Reader {
     YearFormatter yf;
+    // The ASCII characters that a year text may hold: digits, whitespace and
+    // those of the era words, literals and grouping separator, in both cases.
+    std::bitset<128> readableCharacters;
 
     explicit YearReader(const Locale& locale);
 
     TimeUnit precision() const override { return TimeUnit::year; }
+    bool mayRead(QStringView text, const DateTextShape& shape) const override;
     std::optional<DateFormula> read(const QString& text, const TimeContext& context,
         const DateValueParser::NestedParse& nestedParse) const override;
 };
@@ -52,10 +61,12 @@ struct FormatReader final : DateValueParser::Reader {
     TimeUnit unit = TimeUnit::day;
     std::shared_ptr<const PlatformDateFormatter> df;
     bool replaceYear = false;
+    DatePatternDemands demands;
 
     FormatReader(const QString& dateTemplate, TimeUnit unit, const Locale& locale);
 
     TimeUnit precision() const override { return unit; }
+    bool mayRead(QStringView text, const DateTextShape& shape) const override;
     // Throws dateBelowFoundationLowerBound for a date before 1 January 4713 BC.
     std::optional<DateFormula> read(const QString& text, const TimeContext& context,
         const DateValueParser::NestedParse& nestedParse) const override;
@@ -65,10 +76,12 @@ struct FormatReader final : DateValueParser::Reader {
 // year of the context's today.
 struct ExcelReader final : DateValueParser::Reader {
     std::shared_ptr<const PlatformDateFormatter> df;
+    DatePatternDemands demands;
 
     explicit ExcelReader(const Locale& locale);
 
     TimeUnit precision() const override { return TimeUnit::day; }
+    bool mayRead(QStringView text, const DateTextShape& shape) const override;
     std::optional<DateFormula> read(const QString& text, const TimeContext& context,
         const DateValueParser::NestedParse& nestedParse) const override;
 };

@@ -10,10 +10,16 @@
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 
+#include <mutex>
+
 namespace vellumark {
 
 struct PlatformDateFormatter::Icu {
     std::unique_ptr<icu::SimpleDateFormat> format;
+    // Receives the fields of each parse; a copy of the format's calendar, so
+    // that a parse never changes what the format prints with.
+    std::unique_ptr<icu::Calendar> parseCalendar;
+    std::mutex parseMutex;
 };
 
 namespace {
@@ -62,11 +68,18 @@ void useSharedCalendar(icu::SimpleDateFormat& format)
 
 } // namespace
 
+void PlatformDateFormatter::makeParseCalendar()
+{
+    m_icu->parseCalendar.reset(m_icu->format->getCalendar()->clone());
+}
+
 PlatformDateFormatter::PlatformDateFormatter(const Locale& locale)
     : m_locale(locale)
-    , m_icu(std::make_unique<Icu>(Icu { patternFormat(locale) }))
+    , m_icu(std::make_unique<Icu>())
 {
+    m_icu->format = patternFormat(locale);
     useSharedCalendar(*m_icu->format);
+    makeParseCalendar();
 }
 
 PlatformDateFormatter::PlatformDateFormatter(const Locale& locale, Style dateStyle, Style timeStyle)
@@ -83,6 +96,7 @@ PlatformDateFormatter::PlatformDateFormatter(const Locale& locale, Style dateSty
         m_icu->format = patternFormat(locale);
     }
     useSharedCalendar(*m_icu->format);
+    makeParseCalendar();
 }
 
 PlatformDateFormatter::~PlatformDateFormatter() = default;
@@ -107,6 +121,7 @@ QString PlatformDateFormatter::dateFormat() const
 void PlatformDateFormatter::setLenient(bool lenient)
 {
     m_icu->format->setLenient(lenient);
+    makeParseCalendar();
 }
 
 QString PlatformDateFormatter::string(UDate date) const
@@ -119,17 +134,34 @@ QString PlatformDateFormatter::string(UDate date) const
 std::optional<UDate> PlatformDateFormatter::date(QStringView text) const
 {
     const icu::UnicodeString source = toUnicodeString(text);
-    std::unique_ptr<icu::Calendar> calendar(m_icu->format->getCalendar()->clone());
-    calendar->clear();
-    calendar->set(UCAL_YEAR, 2000);
+    std::lock_guard lock(m_icu->parseMutex);
+    return parsed(source);
+}
+
+std::optional<PlatformDateFormatter::ParsedDay> PlatformDateFormatter::parsedDay(
+    QStringView text, std::optional<std::int32_t> replacementYear) const
+{
+    const icu::UnicodeString source = toUnicodeString(text);
+    std::lock_guard lock(m_icu->parseMutex);
+    const auto date = parsed(source);
+    if (!date)
+        return std::nullopt;
+    return ParsedDay { *date, dateValueFromComponentsUsing(*date, *m_icu->parseCalendar, replacementYear) };
+}
+
+std::optional<UDate> PlatformDateFormatter::parsed(const icu::UnicodeString& source) const
+{
+    icu::Calendar& calendar = *m_icu->parseCalendar;
+    calendar.clear();
+    calendar.set(UCAL_YEAR, 2000);
     icu::ParsePosition position(0);
-    m_icu->format->parse(source, *calendar, position);
+    m_icu->format->parse(source, calendar, position);
     // A match of the text's beginning is no match: the reader of a longer
     // pattern must get its chance.
     if (position.getErrorIndex() >= 0 || position.getIndex() != source.length() || source.isEmpty())
         return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    const UDate result = calendar->getTime(status);
+    const UDate result = calendar.getTime(status);
     if (U_FAILURE(status))
         return std::nullopt;
     return result;

@@ -1,27 +1,29 @@
 #pragma once
 
 #include <ReZerere/localization/Locale.h>
+#include <VellumarkCore/dates/DateValue.h>
 
 #include <QString>
 #include <QStringView>
 
 #include <unicode/utypes.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
 U_NAMESPACE_BEGIN
 class Calendar;
+class UnicodeString;
 U_NAMESPACE_END
 
 namespace vellumark {
 
-struct DateValue;
-
 // A date formatter of the locale data: a pattern, a locale and a copy of the
 // shared Gregorian calendar in UTC, so that no day moves with the machine's
 // time zone. Configured while it is set up, then only used to format and
-// parse; holders that copy themselves share one instance.
+// parse; holders that copy themselves share one instance. Parsing reuses one
+// calendar of the formatter's own, so parses of one instance take turns.
 class PlatformDateFormatter {
 public:
     enum class Style { none, shortStyle, mediumStyle, longStyle, fullStyle };
@@ -52,11 +54,23 @@ public:
     // those of 1 January 2000 (a leap year, so "Feb 29" reads).
     std::optional<UDate> date(QStringView text) const;
 
+    // The date the whole text names, as date() reads it, and its day in the
+    // formatter's calendar, with the year replaced when one is given (see
+    // dateValueFromComponents).
+    struct ParsedDay {
+        UDate date = 0;
+        DateValue day;
+    };
+    std::optional<ParsedDay> parsedDay(QStringView text, std::optional<std::int32_t> replacementYear) const;
+
     // The formatter's calendar (Gregorian, UTC).
     const icu::Calendar& calendar() const;
 
 private:
     struct Icu;
+    void makeParseCalendar();
+    // Parses with the parse calendar; the caller holds the parse lock.
+    std::optional<UDate> parsed(const icu::UnicodeString& source) const;
     Locale m_locale;
     std::unique_ptr<Icu> m_icu;
 };

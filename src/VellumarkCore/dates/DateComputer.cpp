@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
+#include <utility>
+
 namespace vellumark {
 
 namespace {
@@ -43,6 +46,8 @@ DocumentElementCollection<Event>::Change DateComputer::computeDates(DocumentElem
     // Nothing is written until every event has been evaluated, so an error
     // leaves the collection as it was.
     QList<Event> working;
+    if (recomputesAll)
+        working.reserve(events.count());
     for (const Event& event : events.inOrder()) {
         if (recomputesAll || needsEvaluation(event, changedIDs))
             working.append(evaluated(event, timeContext, repairsEndBeforeStart));
@@ -50,6 +55,19 @@ DocumentElementCollection<Event>::Change DateComputer::computeDates(DocumentElem
 
     DocumentElementCollection<Event>::Change change;
     if (recomputesAll) {
+        // New days seldom change the order: then the events go in one after
+        // the other at the end, without copying them into a table and
+        // sorting them again.
+        const bool inOrder = std::is_sorted(working.cbegin(), working.cend(), &Event::sortsBefore)
+            && std::all_of(
+                working.cbegin(), working.cend(), [](const Event& event) { return event.id.isValid(); });
+        if (inOrder) {
+            DocumentElementCollection<Event> result;
+            for (const Event& event : std::as_const(working))
+                result.insertOrReplace(event);
+            events = std::move(result);
+            return change;
+        }
         QHash<DocumentElementID<Event>, Event> byKey;
         byKey.reserve(working.size());
         for (const Event& event : working)

@@ -46,6 +46,14 @@ std::optional<DateFormulaAdding> DateFormula::asAdding() const
     return DateFormulaAdding { m_layers.last().count, m_layers.last().unit, inner };
 }
 
+DateFormula DateFormula::base() const
+{
+    DateFormula result;
+    result.m_base = m_base;
+    result.m_date = m_date;
+    return result;
+}
+
 std::optional<DateValue> DateFormula::dateValue() const
 {
     if (formulaCase() != Case::dateValue)

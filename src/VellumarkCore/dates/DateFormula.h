@@ -47,6 +47,17 @@ public:
     // The number of `adding` layers.
     qsizetype nestingDepth() const { return m_layers.size(); }
 
+    // One `adding` layer without the formula it adds to.
+    struct Addition {
+        std::int64_t count;
+        TimeUnit unit;
+        bool operator==(const Addition&) const = default;
+    };
+    // The innermost formula: a day, today or the event's start.
+    DateFormula base() const;
+    // The `adding` layers around the base, innermost first.
+    const QList<Addition>& additions() const { return m_layers; }
+
     // The day of a dateValue formula; nothing for every other case.
     std::optional<DateValue> dateValue() const;
     // A day replaces the whole formula by that fixed day; nothing leaves it unchanged.
@@ -79,11 +90,7 @@ public:
     bool operator==(const DateFormula& other) const;
 
 private:
-    struct Layer {
-        std::int64_t count;
-        TimeUnit unit;
-        bool operator==(const Layer&) const = default;
-    };
+    using Layer = Addition;
 
     Case m_base = Case::dateValue;
     DateValue m_date = DateValue::placeholder; // meaningful for the dateValue base only

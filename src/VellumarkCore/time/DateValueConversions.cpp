@@ -51,6 +51,12 @@ DateValue dateValueFromComponents(
     return dateValueMade(*copy, date, replacementYear).value_or(DateValue::placeholder);
 }
 
+DateValue dateValueFromComponentsUsing(
+    UDate date, icu::Calendar& scratchCalendar, std::optional<std::int32_t> replacementYear)
+{
+    return dateValueMade(scratchCalendar, date, replacementYear).value_or(DateValue::placeholder);
+}
+
 DateValue dateValueFromFoundationDate(UDate date, std::optional<std::int32_t> replacementYear)
 {
     const auto current = TimeObjects::currentCalendar();

@@ -31,6 +31,10 @@ struct DateComponents {
 // the years of a DateValue.
 DateValue dateValueFromComponents(
     UDate date, const icu::Calendar& calendar, std::optional<std::int32_t> replacementYear = std::nullopt);
+// The same with a calendar of the caller's own that it may change (no copy is
+// made): for callers that convert many dates in one calendar.
+DateValue dateValueFromComponentsUsing(
+    UDate date, icu::Calendar& scratchCalendar, std::optional<std::int32_t> replacementYear = std::nullopt);
 // The same in the user's calendar (Gregorian, the machine's time zone).
 DateValue dateValueFromFoundationDate(UDate date, std::optional<std::int32_t> replacementYear = std::nullopt);
 // The day that the shared UTC Gregorian calendar makes of the components;

@@ -44,8 +44,23 @@ DateValue clampedIntoMonth(std::int64_t year, int month, int day, std::int64_t c
     return DateValue(std::int32_t(year), month, day);
 }
 
+// The day's index within its month: days after the 1582 gap count ten less.
+int indexInMonth(DateValue date)
+{
+    if (date.year() == 1582 && date.month() == 10 && date.day() > 14)
+        return date.day() - 10;
+    return date.day();
+}
+
 std::optional<DateValue> addDays(std::int64_t count, DateValue date)
 {
+    // Going back, a month is left only while the day is below 1. From a day
+    // past its month's end (30 February) a step that stays at 1 or above
+    // stays in the month (29 February); day numbers would count that day as
+    // one of the next month.
+    const int index = indexInMonth(date);
+    if (count < 0 && count > -index && index > daysInMonth(date.year(), date.month()))
+        return DateValue(date.year(), date.month(), index + int(count));
     std::int64_t number = 0;
     if (__builtin_add_overflow(dayNumber(date), count, &number))
         return std::nullopt;
@@ -70,14 +85,6 @@ std::optional<DateValue> addYears(std::int64_t count, DateValue date)
     if (__builtin_add_overflow(std::int64_t(date.year()), count, &year) || !isRepresentableYear(year))
         return std::nullopt;
     return clampedIntoMonth(year, std::clamp(date.month(), 1, 12), date.day(), count);
-}
-
-// The day's index within its month: days after the 1582 gap count ten less.
-int indexInMonth(DateValue date)
-{
-    if (date.year() == 1582 && date.month() == 10 && date.day() > 14)
-        return date.day() - 10;
-    return date.day();
 }
 
 DateValue januaryFirst(std::int64_t year)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vellumark {
 namespace {
 
@@ -41,6 +43,10 @@ TEST(YearFormatter, EraYearsAndTheYearZero)
     EXPECT_EQ(f.string(qint64(-1)), QStringLiteral("2 BC"));
     EXPECT_EQ(f.string(qint64(1)), QStringLiteral("1"));
     EXPECT_EQ(f.string(qint64(-43)), QStringLiteral("44 BC"));
+    // 1 − y leaves 64 bits for the two lowest years: their era year is the largest.
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    for (const qint64 year : { lowest, lowest + 1, lowest + 2 })
+        EXPECT_EQ(f.string(year), QStringLiteral("9223372036854775807 BC")) << year;
 }
 
 TEST(YearFormatter, Notations)
@@ -143,8 +149,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, YearParsing,
         ParseCase { "10,000 BC", false, -9999 }, ParseCase { "1,0000", false, none },
         // Signs: strict refuses, lenient skips the minus and reads a CE year.
         ParseCase { "-5", false, none }, ParseCase { "-5", true, 5 },
-        // Too large for 64 bits: neither the quick path nor the scan reads it.
-        ParseCase { "99999999999999999999", false, none }));
+        // Too large for 64 bits: neither the quick path nor the scan reads it,
+        // nor does lenient parsing read a tail of it.
+        ParseCase { "99999999999999999999", false, none }, ParseCase { "99999999999999999999", true, none },
+        ParseCase { "99999999999999999999 44", true, 44 },
+        // A long run of whitespace is crossed like a short one.
+        ParseCase { "44                                      BC", false, -43 }));
+
+TEST(YearFormatter, LongTextsAreReadInOnePass)
+{
+    // Cost is checked by BM_ReadYearLeniently; these are the answers.
+    const YearFormatter f = english();
+    const QString spaced = QStringLiteral("1") + QString(100000, u' ') + QStringLiteral("x");
+    EXPECT_EQ(f.parse(spaced, false), std::nullopt);
+    EXPECT_EQ(f.parse(spaced, true), std::optional<qint64>(1));
+    const QString digits(100000, u'7');
+    EXPECT_EQ(f.parse(digits, false), std::nullopt);
+    EXPECT_EQ(f.parse(digits, true), std::nullopt);
+    EXPECT_EQ(f.parse(QStringLiteral("1,0").repeated(30000), true), std::nullopt);
+}
 
 TEST(YearFormatter, PrintedYearsReadBackInEveryLocale)
 {

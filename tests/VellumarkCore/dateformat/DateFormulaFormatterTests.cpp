@@ -201,6 +201,26 @@ TEST(DateFormulaFormatter, FormulasNestedTooDeeplyAreRefused)
         InputError(C::notValidFunctionalTerm, InputError::Range { 0, atLimit.size() }));
 }
 
+TEST(DateFormulaFormatter, FormulasBuiltInCodeToAnyDepthHaveTheirText)
+{
+    // Built in code, a formula may be far deeper than any reader accepts.
+    constexpr qsizetype depth = 100000;
+    DateFormula formula = DateFormula::today();
+    for (qsizetype i = 0; i < depth; ++i)
+        formula = add(i % 2 ? 1 : -1, i % 2 ? TimeUnit::week : TimeUnit::day, std::move(formula));
+    const QString text = DateFormulaFormatter::standard().text(formula);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("add(1,week,add(-1,day,add(1,week,")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("add(-1,day,today") + QString(depth, u')')));
+    EXPECT_EQ(text.count(u'('), depth);
+
+    // Its term would recurse once per level: it is refused instead.
+    EXPECT_EQ(test::thrownInputError([&] { formulaTerm(formula); }), InputError(C::notValidFunctionalTerm));
+    DateFormula deepestTerm = DateFormula::today();
+    for (qsizetype i = 1; i < FunctionalTerm::maximumNestingDepth; ++i)
+        deepestTerm = add(1, TimeUnit::day, std::move(deepestTerm));
+    EXPECT_EQ(formulaTerm(deepestTerm).text(), DateFormulaFormatter::standard().text(deepestTerm));
+}
+
 TEST(DateFormulaFormatter, StandardFormatterIsSharedAndReplaceable)
 {
     const DateFormulaFormatter original = DateFormulaFormatter::standard();

@@ -21,7 +21,10 @@ namespace vellumark {
 
 inline void PrintTo(const DateFormula& formula, std::ostream* os)
 {
-    *os << formulaTerm(formula).text().toStdString();
+    if (formula.nestingDepth() >= FunctionalTerm::maximumNestingDepth)
+        *os << "a formula " << formula.nestingDepth() << " layers deep";
+    else
+        *os << formulaTerm(formula).text().toStdString();
 }
 
 inline void PrintTo(const InputError& error, std::ostream* os)

@@ -122,7 +122,8 @@ TEST(DateValueParser, PrintedDatesReadBack)
     const TimeContext context = test::zonedContext();
     using Components = DateValueFormatSpec::Components;
     const DateValue dates[] = { { -43, 3, 15 }, { -1, 6, 1 }, { 0, 12, 31 }, { 1, 1, 1 }, { 1582, 10, 4 },
-        { 1582, 10, 15 }, { 2020, 2, 29 }, { 3500, 1, 1 }, { -4000, 1, 1 }, { 0, 1, 1 } };
+        { 1582, 10, 15 }, { 2020, 2, 29 }, { 3500, 1, 1 }, { -4000, 1, 1 }, { 0, 1, 1 }, { 44, 3, 15 },
+        { 10, 1, 1 }, { 99, 12, 31 }, { 9, 5, 6 }, { 100, 5, 6 } };
     for (const bool readable : { false, true }) {
         const DateValueFormatter formatter(
             context, enUS(), Components::yearMonthDay(), false, readable, false, false);
@@ -132,6 +133,100 @@ TEST(DateValueParser, PrintedDatesReadBack)
                 << text.toStdString();
         }
     }
+}
+
+TEST(DateValueParser, YearsBelowAHundredReadBackInEveryLocale)
+{
+    // Two year digits would read as a year of this century, as "5/6/20"
+    // typed by a user does: such years print with four.
+    const TimeContext context;
+    EXPECT_EQ(DateValueFormatter(DateValueFormatSpec::withGrouping(enUS()), context)
+                  .string(DateValue(44, 3, 15), Role::pointInTime),
+        QStringLiteral("3/15/0044"));
+    using Components = DateValueFormatSpec::Components;
+    for (const char* id :
+        { "en_US", "en_GB", "de_DE", "fr_FR", "sv_SE", "nl_NL", "ja_JP", "ko_KR", "hu_HU" }) {
+        const Locale locale = Locale::withIdentifier(QString::fromUtf8(id));
+        const DateValueParser parser(locale, Syntaxes { Syntaxes::standard });
+        for (const bool readable : { false, true }) {
+            const DateValueFormatter formatter(
+                context, locale, Components::yearMonthDay(), false, readable, false, false);
+            for (const DateValue date : { DateValue(10, 1, 31), DateValue(44, 3, 15), DateValue(99, 12, 1),
+                     DateValue(-43, 3, 15), DateValue(2020, 5, 6) }) {
+                const QString text = formatter.string(date, Role::pointInTime);
+                EXPECT_EQ(parser.parseDateIfPossible(text, Role::pointInTime, context), date)
+                    << id << " «" << text.toStdString() << "»";
+            }
+        }
+    }
+}
+
+// The parser passes over readers that cannot read a text; the reader that
+// wins must be the one that the full list in order gives.
+TEST(DateValueParser, PassingOverReadersKeepsTheReaderOrder)
+{
+    const TimeContext context;
+    using Components = DateValueFormatSpec::Components;
+    QStringList fixedTexts;
+    for (const char* text : { "2020-05-06", "-0044-03-15", "2020-5-6", "5/6/2020", "5/6/20", "5/6", "5-6",
+             "6.5.2020", "6.5.", "2020/5/6", "2020. 5. 6.", "2020", "44 BC", "44", "May 6", "5-Mar",
+             "Mar 2020", "6 mai 2020", "2020年5月6日", "5 6 2020", "5/6/2020 BC", "05/06/2020 AD",
+             "12345678901234567890", "5/6/0000000000000000002020", "!today", "!2020-05-06", "1,000", "10.000",
+             "2020-05-06T10:00", "--5-6" })
+        fixedTexts.append(QString::fromUtf8(text));
+    for (const char* id : { "en_US", "en_GB", "de_DE", "fr_FR", "sv_SE", "nl_NL", "lt_LT", "ja_JP", "zh_CN",
+             "ko_KR", "hu_HU", "ar_EG", "fa_IR", "POSIX" }) {
+        const Locale locale = Locale::withIdentifier(QString::fromUtf8(id));
+        const DateValueParser parser(locale, Syntaxes { Syntaxes::standard });
+        QStringList texts = fixedTexts;
+        for (const int components : { 7, 3, 6, 1 | 2 | 4 | 8 }) {
+            for (const bool readable : { false, true }) {
+                const DateValueFormatter formatter(
+                    context, locale, Components(components), false, readable, false, false);
+                for (const DateValue date :
+                    { DateValue(2020, 5, 6), DateValue(-43, 3, 15), DateValue(1999, 12, 31) })
+                    texts.append(formatter.string(date, Role::pointInTime));
+            }
+        }
+        const DateValueParser::NestedParse nested
+            = [&](const QString& text) { return parser.parse(text, Role::pointInTime, context).formula; };
+        for (const QString& text : texts) {
+            std::optional<DateFormula> expected;
+            std::optional<InputError> expectedError;
+            try {
+                for (const auto& reader : parser.readers()) {
+                    if ((expected = reader->read(text, context, nested)))
+                        break;
+                }
+            } catch (const InputError& error) {
+                expectedError = error;
+            }
+            std::optional<DateFormula> actual;
+            std::optional<InputError> actualError;
+            try {
+                actual = parser.parse(text, Role::pointInTime, context).formula;
+            } catch (const InputError& error) {
+                actualError = error;
+            }
+            if (!expected && !expectedError)
+                expectedError = InputError(ErrorType::invalidDate(text));
+            EXPECT_EQ(actual, expected) << id << " «" << text.toStdString() << "»";
+            EXPECT_EQ(actualError, expectedError) << id << " «" << text.toStdString() << "»";
+        }
+    }
+}
+
+TEST(DateValueParser, LongTextsAreRefusedInOnePass)
+{
+    // Cost is checked by BM_ReadLongText; these are the answers.
+    const TimeContext context = test::zonedContext();
+    const QString digits(100000, u'7');
+    const QStringList texts { QStringLiteral("1") + QString(100000, u' ') + QStringLiteral("x"), digits,
+        QStringLiteral("May 6, ") + digits, QStringLiteral("5/6/") + digits,
+        QStringLiteral("1 a ").repeated(25000), QStringLiteral("1,0").repeated(30000) };
+    for (const QString& text : texts)
+        EXPECT_EQ(englishParser().parseDateIfPossible(text, Role::pointInTime, context), std::nullopt)
+            << text.left(20).toStdString();
 }
 
 TEST(DateValueParser, TextThatNoReaderRecognises)

@@ -77,6 +77,30 @@ TEST_F(DateComputerTest, AllEventsModeEvaluatesEverythingAndReordersByNewDays)
     EXPECT_EQ(events.lookup(ID("E3"))->end, DateValue(2020, 3, 1));
 }
 
+TEST_F(DateComputerTest, AllEventsModeKeepsAnOrderThatStillHolds)
+{
+    // Only ends move: the order stays, and the collection is what inserting
+    // the evaluated events one by one makes.
+    Event first = event("E1", fixed(DateValue(2020, 1, 1)), add(1, TimeUnit::week, start));
+    first.date = DateValue(2020, 1, 1);
+    Event second = event("E2", fixed(DateValue(2020, 1, 1)), add(2, TimeUnit::day, today));
+    second.date = DateValue(2020, 1, 1);
+    second.track = 3;
+    Event third = event("E3", fixed(DateValue(2021, 6, 1)), start);
+    third.date = DateValue(2021, 6, 1);
+    Events events = collectionOf({ third, second, first });
+
+    computer.computeDates(events, {}, context, true, true);
+
+    first.end = DateValue(2020, 1, 8);
+    second.end = DateValue(2020, 5, 12);
+    third.end = DateValue(2021, 6, 1);
+    EXPECT_EQ(events, collectionOf({ first, second, third }));
+    ASSERT_EQ(events.count(), 3);
+    EXPECT_EQ(events.inOrder()[0].id, ID("E2")); // its track comes before none
+    EXPECT_EQ(events.inOrder()[2].id, ID("E3"));
+}
+
 TEST_F(DateComputerTest, IncrementalModeEvaluatesOnlyEventsThatMayHaveChanged)
 {
     const Event fixedSpan = event("E1", fixed(DateValue(2020, 1, 1)), fixed(DateValue(2020, 2, 1)));

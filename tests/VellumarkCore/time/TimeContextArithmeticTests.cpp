@@ -68,6 +68,12 @@ const AddCase addCases[] = {
     { DateValue(-4712, 1, 1), 4713, year, DateValue(1, 1, 1) },
     // A day that does not exist is read as its index in the month.
     { DateValue(2021, 2, 30), 1, day, DateValue(2021, 3, 3) },
+    // Going back, a month is left only while the day is below 1.
+    { DateValue(2021, 2, 30), -1, day, DateValue(2021, 2, 29) },
+    { DateValue(2021, 2, 30), -1, week, DateValue(2021, 2, 23) },
+    { DateValue(2021, 2, 30), -29, day, DateValue(2021, 2, 1) },
+    { DateValue(2021, 2, 30), -30, day, DateValue(2021, 1, 31) },
+    { DateValue(2021, 4, 31), -1, day, DateValue(2021, 4, 30) },
     // Count 0 leaves even such a day alone.
     { DateValue(2021, 2, 30), 0, month, DateValue(2021, 2, 30) },
     // Far away, still in a few steps.
