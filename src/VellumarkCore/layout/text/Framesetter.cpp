@@ -275,13 +275,19 @@ void Framesetter::makeTextFrame()
         // Text of the first source is left out; supplemental lines may go unmarked.
         m_contentWasTruncated = true;
         const std::size_t last = std::size_t(n - 1);
+        const TextLine placed = m_lines[last];
+        const double placedXOrigin = m_lineXOrigins[last];
         if (m_options.contains(Options::truncateWithMarker)) {
             RichText text = m_sourceLines[last];
             text.append(
                 RichText::fromAttributedString(TruncationMarkerFactory::shared().marker(text), false));
             m_lines[last] = prepareLine(text.attributedStringUsingCGFillColor(), m_options);
         }
-        placeLines(n - 1, n, m_previousRect.minX, m_previousRect.maxX);
+        // Where the line cannot be set again, it stays as it was placed.
+        if (!placeLines(n - 1, n, m_previousRect.minX, m_previousRect.maxX)) {
+            m_lines[last] = placed;
+            m_lineXOrigins[last] = placedXOrigin;
+        }
     }
 
     TextFrame frame;
