@@ -287,6 +287,25 @@ TEST(Framesetter, FinishingWithPartOfTheFirstTextMarksTheLastLine)
     EXPECT_EQ(shownText(clipped.textFrame()->lines[0].line), QStringLiteral("One"));
 }
 
+TEST(Framesetter, LastLineThatCannotBeMarkedInTheLastRectangleStaysAsPlaced)
+{
+    const Band first = oneLineBand();
+    Framesetter framesetter
+        = set({ QStringLiteral("One\nTwo") }, first, Options::truncateWithMarker, XAlignment::min, 50);
+    // Too low for the second line, and only 3 points right of the guide.
+    const Band narrow { first.maxY, first.maxY + 1, 0, 53 };
+    framesetter.setLines(narrow);
+    ASSERT_EQ(framesetter.previousRect(), narrow);
+    framesetter.finish();
+    ASSERT_TRUE(framesetter.textFrame().has_value());
+    const TextFrame& frame = *framesetter.textFrame();
+    EXPECT_TRUE(frame.contentWasTruncated);
+    ASSERT_EQ(frame.lines.size(), 1u);
+    EXPECT_EQ(shownText(frame.lines[0].line), QStringLiteral("One"));
+    EXPECT_DOUBLE_EQ(frame.lines[0].origin.x, 50);
+    EXPECT_NEAR(frame.frame.width(), measure(QStringLiteral("One")).width, 1e-9);
+}
+
 TEST(Framesetter, MissingSupplementalLinesAreNotMarked)
 {
     Framesetter framesetter
