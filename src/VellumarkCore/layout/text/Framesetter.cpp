@@ -1,0 +1,349 @@
+#include "VellumarkCore/layout/text/Framesetter.h"
+
+#include "VellumarkCore/layout/text/LayoutTagStyling.h"
+#include "VellumarkCore/layout/text/TruncationMarkerFactory.h"
+
+#include <ReZerere/richtext/AttributedStringQueries.h>
+
+#include <cmath>
+
+namespace vellumark {
+
+namespace {
+
+bool bothFinite(double a, double b)
+{
+    return std::isfinite(a) && std::isfinite(b);
+}
+
+bool tooNarrow(const Framesetter::Rect& rect)
+{
+    return bothFinite(rect.minX, rect.maxX) && rect.maxX - rect.minX <= Framesetter::minimumLineWidth;
+}
+
+// Tag colours and link underlines, then the set line and its measures.
+TextLine prepareLine(AttributedString text, Framesetter::Options options)
+{
+    if (options.contains(Framesetter::Options::styleTags))
+        styleLayoutTags(text, Framesetter::tagAlpha);
+    if (containsAnyLinks(text)) {
+        text.enumerateAttribute(
+            AttributeKey::link, text.wholeRange(), [&](const AttributeValue* value, TextRange range, bool&) {
+                if (value)
+                    text.addAttribute(AttributeKey::underlineStyle, qint64(1), range);
+            });
+    }
+    return TextLine::measuring(TypesetLine(text));
+}
+
+// The top that centres a block of the given height in the band. A band
+// open at one end has no centre: the block then starts at its closed edge.
+double centredTop(const Framesetter::Rect& rect, double height)
+{
+    const double top = (rect.minY + rect.maxY) / 2 - height / 2;
+    if (std::isfinite(top))
+        return top;
+    if (std::isfinite(rect.minY))
+        return rect.minY;
+    if (std::isfinite(rect.maxY))
+        return rect.maxY - height;
+    return top;
+}
+
+} // namespace
+
+Framesetter::Framesetter(const std::vector<RichText>& sourceLines, XAlignment xalign,
+    std::optional<DocumentElementID<Event>> eventID, Options options, double xguide, const Rect& rect)
+    : m_eventID(std::move(eventID))
+    , m_options(options)
+    , m_xguide(xguide)
+    , m_frameTop(rect.minY)
+    , m_xalign(xalign)
+    , m_initialRect(rect)
+    , m_previousRect(rect)
+{
+    if (tooNarrow(rect)) {
+        m_complete = true;
+        m_contentWasTruncated = true;
+        return;
+    }
+
+    enum class FitState { none, fitting, overflowed };
+    double cursor = 0;
+    double bottom = 0;
+    double advance = 0;
+    FitState fitState = FitState::none;
+    qsizetype fitCount = 0;
+    const double band = rect.maxY - rect.minY;
+
+    for (std::size_t s = 0; s < sourceLines.size(); ++s) {
+        sourceLines[s].enumerateParagraphs([&](const RichText& line, bool&) {
+            TextLine prepared = prepareLine(line.attributedStringUsingCGFillColor(), m_options);
+            const vellumark::Rect& box = prepared.bounds;
+            // Empty lines before the first visible one vanish.
+            if (box.size.width == 0 && fitState == FitState::none)
+                return;
+            const double top = cursor;
+            if (box.size.width == 0) {
+                // An empty line takes the room of the line before it.
+                bottom = cursor;
+                cursor += advance;
+            } else {
+                bottom = cursor + box.size.height;
+                cursor = bottom + prepared.leading;
+            }
+            advance = prepared.leading + box.size.height;
+            const double ascent = -box.origin.y;
+            m_sourceLines.push_back(line);
+            m_lines.push_back(std::move(prepared));
+            m_lineTopOffsets.push_back(top);
+            if (s == 0)
+                m_firstSupplementalLine = qsizetype(m_lines.size());
+
+            switch (fitState) {
+            case FitState::none:
+                // The first line always counts, even when taller than the band.
+                m_frameTop = centredTop(rect, bottom);
+                fitState = bottom < band ? FitState::fitting : FitState::overflowed;
+                fitCount = 1;
+                break;
+            case FitState::fitting:
+                if (m_options.contains(Options::centerVertically)) {
+                    if (bottom - ascent <= band) {
+                        m_frameTop = centredTop(rect, bottom);
+                        ++fitCount;
+                    } else {
+                        fitState = FitState::overflowed;
+                    }
+                } else if (m_frameTop + bottom - ascent <= rect.maxY) {
+                    ++fitCount;
+                } else {
+                    fitState = FitState::overflowed;
+                }
+                break;
+            case FitState::overflowed:
+                break;
+            }
+        });
+    }
+    m_lineXOrigins.assign(m_lines.size(), 0.0);
+
+    if (m_lines.empty()) {
+        m_complete = true;
+        return;
+    }
+    if (!placeLines(0, fitCount, rect.minX, rect.maxX)) {
+        m_complete = true;
+        m_contentWasTruncated = true;
+        return;
+    }
+    m_linesCompleted = fitCount;
+    if (m_linesCompleted == qsizetype(m_lines.size())) {
+        makeTextFrame();
+        m_complete = true;
+    }
+}
+
+bool Framesetter::shortenLine(qsizetype index, double room)
+{
+    TextLine& line = m_lines[std::size_t(index)];
+    if (!(room < line.bounds.size.width))
+        return false;
+    if (!m_options.contains(Options::truncateWithMarker)) {
+        line.bounds.size.width = room;
+        return true;
+    }
+    const TypesetLine marker(TruncationMarkerFactory::shared().marker(m_sourceLines[std::size_t(index)]));
+    line = TextLine::measuring(line.ctline.truncatedAtEnd(room, marker).value_or(marker));
+    if (room < line.bounds.size.width)
+        line.bounds.size.width = room;
+    return true;
+}
+
+bool Framesetter::placeLines(qsizetype from, qsizetype to, double minX, double maxX)
+{
+    if (!(minX <= m_xguide && m_xguide <= maxX))
+        return false;
+    // A failed placement leaves every line as it was, so that a later
+    // rectangle with more room still gets the whole line.
+    std::vector<std::pair<qsizetype, TextLine>> shortened;
+    const bool wasTruncated = m_contentWasTruncated;
+    auto fail = [&] {
+        for (auto& [index, line] : shortened)
+            m_lines[std::size_t(index)] = std::move(line);
+        m_contentWasTruncated = wasTruncated;
+        return false;
+    };
+    for (qsizetype i = from; i < to; ++i) {
+        if (i < 0 || i >= qsizetype(m_lines.size()))
+            return fail();
+        TextLine& line = m_lines[std::size_t(i)];
+        const double width = line.bounds.size.width;
+        // False when the line had to be shortened below the minimum room.
+        auto shortenTo = [&](double room) {
+            TextLine before = line;
+            if (!shortenLine(i, room))
+                return true;
+            shortened.emplace_back(i, std::move(before));
+            m_contentWasTruncated = true;
+            return room >= minimumLineWidth;
+        };
+        double x = m_xguide;
+        switch (m_xalign) {
+        case XAlignment::min:
+            if (std::isfinite(maxX) && !shortenTo(maxX - m_xguide))
+                return fail();
+            x = m_xguide;
+            break;
+        case XAlignment::center: {
+            double half = width / 2;
+            if (std::isfinite(minX) && m_xguide - minX < half)
+                half = m_xguide - minX;
+            if (std::isfinite(maxX) && maxX - m_xguide < half)
+                half = maxX - m_xguide;
+            // The extra tenth keeps a line that fits from being cut by rounding.
+            if (!shortenTo(2 * half + 0.1))
+                return fail();
+            x = m_xguide - line.bounds.size.width / 2;
+            break;
+        }
+        case XAlignment::max:
+            if (std::isfinite(minX) && !shortenTo(m_xguide - minX))
+                return fail();
+            x = m_xguide - line.bounds.size.width;
+            break;
+        }
+        m_lineXOrigins[std::size_t(i)] = x - line.bounds.origin.x;
+    }
+    return true;
+}
+
+void Framesetter::setLines(const Rect& in)
+{
+    if (m_complete || tooNarrow(in) || in.minY > m_previousRect.maxY
+        || !(in.minX <= m_xguide && m_xguide <= in.maxX))
+        return;
+    const qsizetype count = qsizetype(m_lines.size());
+    for (qsizetype i = m_linesCompleted; i < count; ++i) {
+        const double top = m_frameTop + m_lineTopOffsets[std::size_t(i)];
+        const double bottom = top + m_lines[std::size_t(i)].bounds.size.height;
+        if (bottom > in.maxY)
+            break;
+        double minX = in.minX;
+        double maxX = in.maxX;
+        // A line that still reaches into the previous rectangle must fit both.
+        if (top < m_previousRect.maxY) {
+            minX = std::max(in.minX, m_previousRect.minX);
+            maxX = std::min(in.maxX, m_previousRect.maxX);
+        }
+        if (!placeLines(i, i + 1, minX, maxX))
+            return;
+        ++m_linesCompleted;
+    }
+    if (m_linesCompleted < count)
+        m_previousRect = in;
+    else if (!m_complete) {
+        makeTextFrame();
+        m_complete = true;
+    }
+}
+
+void Framesetter::finishIfPassed(double y)
+{
+    if (!m_complete && m_previousRect.maxY < y) {
+        makeTextFrame();
+        m_complete = true;
+    }
+}
+
+void Framesetter::finish()
+{
+    if (!m_complete) {
+        makeTextFrame();
+        m_complete = true;
+    }
+}
+
+void Framesetter::makeTextFrame()
+{
+    if (m_linesCompleted == 0 || usedBounds().isNull()) {
+        m_complete = true;
+        return;
+    }
+    const qsizetype n = m_linesCompleted;
+    if (n < qsizetype(m_lines.size()) && n < m_firstSupplementalLine) {
+        // Text of the first source is left out; supplemental lines may go unmarked.
+        m_contentWasTruncated = true;
+        const std::size_t last = std::size_t(n - 1);
+        const TextLine placed = m_lines[last];
+        const double placedXOrigin = m_lineXOrigins[last];
+        if (m_options.contains(Options::truncateWithMarker)) {
+            RichText text = m_sourceLines[last];
+            text.append(
+                RichText::fromAttributedString(TruncationMarkerFactory::shared().marker(text), false));
+            m_lines[last] = prepareLine(text.attributedStringUsingCGFillColor(), m_options);
+        }
+        // Where the line cannot be set again, it stays as it was placed.
+        if (!placeLines(n - 1, n, m_previousRect.minX, m_previousRect.maxX)) {
+            m_lines[last] = placed;
+            m_lineXOrigins[last] = placedXOrigin;
+        }
+    }
+
+    TextFrame frame;
+    frame.frame = usedBounds();
+    frame.contentWasTruncated = m_contentWasTruncated;
+    frame.containsAnyHyperlinks = std::any_of(m_sourceLines.begin(), m_sourceLines.end(),
+        [](const RichText& line) { return line.containsAnyHyperlinks(); });
+    for (qsizetype i = 0; i < n; ++i) {
+        const TextLine& line = m_lines[std::size_t(i)];
+        const Point origin { m_lineXOrigins[std::size_t(i)],
+            m_frameTop + m_lineTopOffsets[std::size_t(i)] - line.bounds.origin.y };
+        frame.lines.push_back({ origin, line });
+    }
+    m_textFrame = std::move(frame);
+    m_complete = true;
+}
+
+vellumark::Rect Framesetter::usedBounds() const
+{
+    if (m_linesCompleted < 1)
+        return vellumark::Rect::null();
+    double left = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
+    for (qsizetype i = 0; i < m_linesCompleted; ++i) {
+        const vellumark::Rect& box = m_lines[std::size_t(i)].bounds;
+        const double lineLeft = m_lineXOrigins[std::size_t(i)] + box.origin.x;
+        left = std::min(left, lineLeft);
+        right = std::max(right, lineLeft + box.size.width);
+    }
+    if (!bothFinite(left, right))
+        return vellumark::Rect::null();
+    const std::size_t last = std::size_t(m_linesCompleted - 1);
+    return { left, m_frameTop, right - left, m_lineTopOffsets[last] + m_lines[last].bounds.size.height };
+}
+
+std::optional<std::pair<double, double>> Framesetter::horizontalExtent(double minY, double maxY) const
+{
+    std::optional<std::pair<double, double>> extent;
+    for (qsizetype i = 0; i < m_linesCompleted; ++i) {
+        const vellumark::Rect& box = m_lines[std::size_t(i)].bounds;
+        const double top = m_lineTopOffsets[std::size_t(i)];
+        if (!(top < maxY - m_frameTop && minY - m_frameTop < top + box.size.height))
+            continue;
+        const double left = m_lineXOrigins[std::size_t(i)] + box.origin.x;
+        const double right = left + box.size.width;
+        if (!extent)
+            extent = std::pair { left, right };
+        else
+            extent = std::pair { std::min(extent->first, left), std::max(extent->second, right) };
+    }
+    return extent;
+}
+
+double Framesetter::sortKey(const Framesetter& framesetter)
+{
+    return framesetter.usedBounds().minX();
+}
+
+} // namespace vellumark

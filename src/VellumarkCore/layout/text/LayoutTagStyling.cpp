@@ -1,0 +1,31 @@
+#include "VellumarkCore/layout/text/LayoutTagStyling.h"
+
+#include <Platform/attributed/AttributedString.h>
+
+namespace vellumark {
+
+namespace {
+LayoutTagStyler& installed()
+{
+    static LayoutTagStyler styler;
+    return styler;
+}
+} // namespace
+
+void setLayoutTagStyler(LayoutTagStyler styler)
+{
+    installed() = std::move(styler);
+}
+
+LayoutTagStyler installedLayoutTagStyler()
+{
+    return installed();
+}
+
+void styleLayoutTags(AttributedString& text, double alpha)
+{
+    if (installed())
+        installed()(text, alpha);
+}
+
+} // namespace vellumark

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "VellumarkCore/layout/text/ActiveRegion.h"
+#include "VellumarkCore/layout/text/TextLine.h"
+
+#include <Platform/geometry/Color.h>
+#include <Platform/geometry/Rect.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace vellumark {
+
+struct BackgroundMap;
+
+// A finished block of set text: lines, each with the start of its baseline in
+// layout coordinates, and the rectangle they cover.
+struct TextFrame {
+    struct PlacedLine {
+        Point origin;
+        TextLine line;
+
+        bool operator==(const PlacedLine&) const = default;
+    };
+
+    // Given a line's box moved to its origin, where that box's top-left corner is drawn.
+    using Positioning = std::function<Point(const Rect& box)>;
+
+    Rect frame = Rect::null();
+    // Some text was truncated, clipped or left out.
+    bool contentWasTruncated = false;
+    // Some source text holds a link; only then are link areas looked for.
+    bool containsAnyHyperlinks = false;
+    std::vector<PlacedLine> lines;
+
+    // Draws every line, each clipped to its box. With a colour, in that
+    // colour; without one, once per background region under the frame,
+    // clipped to the region and in black or white, whichever reads better on
+    // it. The painter's state is restored afterwards.
+    void draw(QPainter& painter, const std::optional<Color>& color, const BackgroundMap& backgroundMap,
+        const Positioning& position) const;
+
+    // The link areas of the frame in layout coordinates, owned by owner.
+    std::vector<ActiveRegion> linkRegions(const OpaqueDocumentElementID& ownedBy) const;
+
+    bool operator==(const TextFrame&) const = default;
+};
+
+} // namespace vellumark

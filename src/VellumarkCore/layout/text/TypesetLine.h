@@ -1,0 +1,69 @@
+#pragma once
+
+#include <Platform/attributed/AttributedString.h>
+#include <Platform/geometry/Rect.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+namespace vellumark {
+
+// One line of attributed text set without line breaking, immutable; copies
+// share the set line. Fonts come from the runs (the system font where a run
+// has none), measured so that a font's point size is layout points. A run is
+// drawn in its foreground colour, else in the painter's pen colour when it
+// asks for the colour of the context, else in black; a run with an underline
+// style is underlined.
+//
+// Coordinates are relative to the start of the baseline, y growing downwards.
+class TypesetLine {
+public:
+    // The ink of one stretch of runs with the same attributes.
+    struct GlyphRun {
+        AttributeDictionary attributes;
+        // The union of the glyphs' ink; null when the stretch draws nothing.
+        Rect imageBounds = Rect::null();
+    };
+
+    // The line of the empty text: no glyphs, zero metrics.
+    TypesetLine();
+    // Characters that would end a line are set as they are; callers split first.
+    explicit TypesetLine(const AttributedString& text);
+
+    const AttributedString& attributedString() const;
+
+    double ascent() const;
+    double descent() const;
+    double leading() const;
+    // The advance of the whole line, trailing spaces included.
+    double width() const;
+    // The typographic box without leading: (minX, -ascent, width, ascent + descent).
+    Rect bounds() const;
+
+    // The line cut at its end, at a character boundary, so that the kept text
+    // followed by the token is at most width wide; the kept runs keep their
+    // attributes. Nothing when not even the token fits. A line that already
+    // fits is returned as it is.
+    std::optional<TypesetLine> truncatedAtEnd(double width, const TypesetLine& token) const;
+
+    std::vector<GlyphRun> glyphRuns() const;
+
+    // Draws with the start of the baseline at origin.
+    void draw(QPainter& painter, Point origin) const;
+
+    // Lines are a function of their text, so equal texts make equal lines.
+    bool operator==(const TypesetLine& other) const { return attributedString() == other.attributedString(); }
+
+    // The device text is measured for: 72 dots per inch, so that one point is one unit.
+    static const QPaintDevice* measuringDevice();
+
+private:
+    struct Set;
+    std::shared_ptr<const Set> m_set;
+};
+
+} // namespace vellumark

@@ -1,0 +1,212 @@
+#include "TextTestSupport.h"
+
+#include "VellumarkCore/layout/text/TypesetLine.h"
+
+#include <ReZerere/text/UserCharacters.h>
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using test::dejaVu;
+using test::metricsOf;
+using test::plain;
+
+struct SizeCase {
+    const char* name;
+    double pointSize;
+    quint32 traits;
+};
+
+class TypesetLineMetrics : public testing::TestWithParam<SizeCase> { };
+
+TEST_P(TypesetLineMetrics, BoxIsTheFontsAscentDescentAndAdvance)
+{
+    const Font font = dejaVu(GetParam().pointSize, GetParam().traits);
+    const QString text = QStringLiteral("Timeline, 1582");
+    const TypesetLine line(plain(text, font));
+    const QFontMetricsF metrics = metricsOf(font);
+
+    EXPECT_DOUBLE_EQ(line.ascent(), metrics.ascent());
+    EXPECT_DOUBLE_EQ(line.descent(), metrics.descent());
+    EXPECT_DOUBLE_EQ(line.leading(), metrics.leading());
+    EXPECT_NEAR(line.width(), metrics.horizontalAdvance(text), 0.02);
+    EXPECT_EQ(line.bounds(), Rect(0, -metrics.ascent(), line.width(), metrics.ascent() + metrics.descent()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, TypesetLineMetrics,
+    testing::Values(SizeCase { "regular_9", 9, 0 }, SizeCase { "regular_12", 12, 0 },
+        SizeCase { "bold_12", 12, boldTrait }, SizeCase { "regular_30", 30, 0 }),
+    [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+TEST(TypesetLine, PointSizesAreLayoutUnits)
+{
+    QFont pixels(QStringLiteral("DejaVu Sans"));
+    pixels.setPixelSize(24);
+    const TypesetLine line(plain(QStringLiteral("Hx"), dejaVu(24)));
+    EXPECT_NEAR(line.ascent(), QFontMetricsF(pixels).ascent(), 0.05);
+    EXPECT_NEAR(line.width(), QFontMetricsF(pixels).horizontalAdvance(QStringLiteral("Hx")), 0.1);
+}
+
+TEST(TypesetLine, MixedFontsTakeTheLargestAscentAndDescent)
+{
+    AttributedString text = plain(QStringLiteral("small "), dejaVu(10));
+    text.append(plain(QStringLiteral("LARGE"), dejaVu(20)));
+    const TypesetLine line(text);
+    EXPECT_DOUBLE_EQ(line.ascent(), metricsOf(dejaVu(20)).ascent());
+    EXPECT_DOUBLE_EQ(line.descent(), metricsOf(dejaVu(20)).descent());
+    EXPECT_NEAR(line.width(),
+        metricsOf(dejaVu(10)).horizontalAdvance(QStringLiteral("small "))
+            + metricsOf(dejaVu(20)).horizontalAdvance(QStringLiteral("LARGE")),
+        0.05);
+}
+
+TEST(TypesetLine, TrailingSpacesCount)
+{
+    const TypesetLine bare(plain(QStringLiteral("A")));
+    const TypesetLine spaced(plain(QStringLiteral("A  ")));
+    EXPECT_NEAR(spaced.width() - bare.width(), 2 * metricsOf(dejaVu()).horizontalAdvance(u' '), 0.02);
+}
+
+TEST(TypesetLine, EmptyTextSetsNothing)
+{
+    const TypesetLine line(AttributedString {});
+    EXPECT_EQ(line.bounds(), Rect(0, 0, 0, 0));
+    EXPECT_EQ(line.leading(), 0);
+    EXPECT_TRUE(line.glyphRuns().empty());
+    EXPECT_EQ(TypesetLine().bounds(), Rect(0, 0, 0, 0));
+}
+
+TEST(TypesetLine, TruncationKeepsTheWidestPrefixThatFitsWithTheToken)
+{
+    const QString text = QStringLiteral("The quick brown fox jumps");
+    const TypesetLine line(plain(text));
+    const TypesetLine token(plain(QStringLiteral("\u2026")));
+    const double room = line.width() / 2;
+
+    const std::optional<TypesetLine> cut = line.truncatedAtEnd(room, token);
+    ASSERT_TRUE(cut.has_value());
+    const QString shown = cut->attributedString().string();
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("\u2026")));
+    const QString kept = shown.chopped(1);
+    EXPECT_TRUE(text.startsWith(kept));
+    EXPECT_FALSE(kept.isEmpty());
+    EXPECT_LE(cut->width(), room);
+    // One more character would not fit.
+    const TypesetLine longer(plain(text.left(kept.size() + 1) + QStringLiteral("\u2026")));
+    EXPECT_GT(longer.width(), room);
+}
+
+TEST(TypesetLine, TruncationOfALineThatFitsOrWhereNotEvenTheTokenFits)
+{
+    const TypesetLine line(plain(QStringLiteral("Short")));
+    const TypesetLine token(plain(QStringLiteral("\u2026")));
+    EXPECT_EQ(line.truncatedAtEnd(line.width(), token), line);
+    EXPECT_FALSE(line.truncatedAtEnd(token.width() / 2, token).has_value());
+    // Room for the token only.
+    const std::optional<TypesetLine> onlyToken = line.truncatedAtEnd(token.width() + 0.5, token);
+    ASSERT_TRUE(onlyToken.has_value());
+    EXPECT_EQ(onlyToken->attributedString().string(), QStringLiteral("\u2026"));
+}
+
+TEST(TypesetLine, TruncationCutsOnlyBetweenCharactersAndKeepsRunAttributes)
+{
+    // Each "e" with a combining acute accent is one character of two code units.
+    const QString accented = QStringLiteral("e\u0301").repeated(20);
+    AttributedString text = plain(QStringLiteral("ab"), dejaVu(12, boldTrait));
+    AttributedString linked = plain(accented);
+    linked.addAttribute(
+        AttributeKey::link, QUrl(QStringLiteral("https://example.org/")), linked.wholeRange());
+    text.append(linked);
+    const TypesetLine line(text);
+    const TypesetLine token(plain(QStringLiteral("\u2026")));
+
+    const std::optional<TypesetLine> cut = line.truncatedAtEnd(line.width() * 0.6, token);
+    ASSERT_TRUE(cut.has_value());
+    const AttributedString& shown = cut->attributedString();
+    const qsizetype keptLength = shown.length() - 1;
+    EXPECT_GT(keptLength, 2);
+    EXPECT_EQ(keptLength % 2, 0) << "cut inside a character";
+    EXPECT_EQ(*shown.attributes(0).get<Font>(AttributeKey::font), dejaVu(12, boldTrait));
+    EXPECT_NE(shown.attributes(2).get<QUrl>(AttributeKey::link), nullptr);
+    EXPECT_EQ(shown.attributes(keptLength).get<QUrl>(AttributeKey::link), nullptr);
+}
+
+TEST(TypesetLine, GlyphRunsGiveTheInkOfEachStretch)
+{
+    AttributedString text = plain(QStringLiteral("ab "));
+    AttributedString linked = plain(QStringLiteral("H"));
+    linked.addAttribute(
+        AttributeKey::link, QUrl(QStringLiteral("https://example.org/")), linked.wholeRange());
+    text.append(linked);
+    const TypesetLine line(text);
+
+    const std::vector<TypesetLine::GlyphRun> runs = line.glyphRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].attributes.get<QUrl>(AttributeKey::link), nullptr);
+    ASSERT_NE(runs[1].attributes.get<QUrl>(AttributeKey::link), nullptr);
+
+    const QFontMetricsF metrics = metricsOf(dejaVu());
+    const QRectF inkOfH = metrics.boundingRect(u'H');
+    const double start = metrics.horizontalAdvance(QStringLiteral("ab "));
+    const Rect ink = runs[1].imageBounds;
+    EXPECT_NEAR(ink.minX(), start + inkOfH.left(), 0.05);
+    EXPECT_NEAR(ink.width(), inkOfH.width(), 0.05);
+    // Capital H stands on the baseline and reaches up to the cap height.
+    EXPECT_NEAR(ink.maxY(), 0, 0.05);
+    EXPECT_NEAR(ink.minY(), inkOfH.top(), 0.05);
+    EXPECT_LT(-line.ascent(), ink.minY());
+}
+
+TEST(TypesetLine, GlyphRunOfSpacesHasNoInk)
+{
+    const TypesetLine line(plain(QStringLiteral("   ")));
+    const std::vector<TypesetLine::GlyphRun> runs = line.glyphRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].imageBounds.isNull());
+}
+
+QColor darkestPixel(const QImage& image)
+{
+    QColor darkest = Qt::white;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 200 && c.lightness() < darkest.lightness())
+                darkest = c;
+        }
+    return darkest;
+}
+
+QColor drawnColor(const AttributedString& text, const QColor& pen)
+{
+    QImage image(120, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(pen);
+    TypesetLine(text).draw(painter, { 2, 30 });
+    painter.end();
+    return darkestPixel(image);
+}
+
+TEST(TypesetLine, RunsAreDrawnInTheirColourTheContextsOrBlack)
+{
+    const QColor pen(0, 0, 200);
+    const QString word = QStringLiteral("MMMM");
+    EXPECT_EQ(drawnColor(plain(word, dejaVu(24)), pen), pen);
+
+    AttributedString colored = plain(word, dejaVu(24));
+    colored.addAttribute(AttributeKey::foregroundColor, QColor(200, 0, 0), colored.wholeRange());
+    EXPECT_EQ(drawnColor(colored, pen), QColor(200, 0, 0));
+
+    const AttributedString bare(word, AttributeDictionary { { AttributeKey::font, dejaVu(24) } });
+    EXPECT_EQ(drawnColor(bare, pen), QColor(Qt::black));
+}
+
+} // namespace
+} // namespace vellumark
