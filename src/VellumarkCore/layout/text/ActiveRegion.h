@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VellumarkCore/layout/text/OpaqueDocumentElementID.h"
+#include "VellumarkCore/elements/OpaqueDocumentElementID.h"
 
 #include <Platform/geometry/Rect.h>
 
