@@ -110,6 +110,7 @@ TEST(Preference, LoadsStoredTextsAndValuesOfItsOwnKind)
         { "accent", "other", "", false },
         { "blob", "\"y\"", "\"y\"", false },
         { "blob", "{", "\"x\"", true },
+        { "blob", QString("[").repeated(100000) + QString("]").repeated(100000), "\"x\"", true },
     };
     for (const LoadCase& c : cases) {
         UserDefaults store(scratchStore());
