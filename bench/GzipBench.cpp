@@ -29,18 +29,19 @@ static void BM_Gzip(benchmark::State& state)
 }
 BENCHMARK(BM_Gzip)->Arg(64 << 10)->Arg(4 << 20);
 
-// zlib inflating the same member's raw stream into a buffer of the known
-// size, the least any gunzip can do.
-static QByteArray inflateWithZlib(const QByteArray& member, qsizetype size)
+// zlib's own gzip decoding of the same member (CRC-32 and size checked) into
+// a buffer of the known size, the least any gunzip can do.
+static QByteArray gunzipWithZlib(const QByteArray& member, qsizetype size)
 {
     QByteArray out(size, Qt::Uninitialized);
     z_stream stream {};
-    inflateInit2(&stream, -MAX_WBITS);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(member.constData() + 10));
-    stream.avail_in = uInt(member.size() - 18);
+    inflateInit2(&stream, 16 + MAX_WBITS);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(member.constData()));
+    stream.avail_in = uInt(member.size());
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
     stream.avail_out = uInt(out.size());
-    inflate(&stream, Z_FINISH);
+    if (inflate(&stream, Z_FINISH) != Z_STREAM_END)
+        out.clear();
     inflateEnd(&stream);
     return out;
 }
@@ -52,7 +53,7 @@ static void BM_GunzipBesideZlib(benchmark::State& state)
     const QByteArray member = *vellumark::Gzip::gzip(sampleDocument(size));
     measureBesidePeer(
         state, [&] { benchmark::DoNotOptimize(vellumark::Gzip::gunzip(member)); },
-        [&] { benchmark::DoNotOptimize(inflateWithZlib(member, size)); });
+        [&] { benchmark::DoNotOptimize(gunzipWithZlib(member, size)); });
     state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_GunzipBesideZlib)

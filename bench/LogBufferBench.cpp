@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/ThreadClock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -34,7 +36,8 @@ static void BM_FileLineDirectly(benchmark::State& state)
 BENCHMARK(BM_FileLineDirectly);
 
 // The first line of a process over a large settings file (1 MB): making the
-// store must not fall on the caller.
+// store must not fall on the caller (timed: the calling thread's processor
+// time for the log call).
 static void BM_FirstLineOverLargeSettings(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -48,18 +51,15 @@ static void BM_FirstLineOverLargeSettings(benchmark::State& state)
         file.write(text);
     file.close();
     for (auto _ : state) {
-        state.PauseTiming();
         auto store = std::make_shared<std::unique_ptr<UserDefaults>>();
         auto buffer = std::make_unique<QvLogBuffer>(50, [store, path] {
             *store = std::make_unique<UserDefaults>(path);
             return static_cast<QvUserDefaultsProtocol*>(store->get());
         });
-        state.ResumeTiming();
+        const double start = threadSeconds();
         buffer->queue(QStringLiteral("[Bench.cpp:1|LOG] first"), false);
-        state.PauseTiming();
+        state.SetIterationTime(threadSeconds() - start);
         buffer->waitUntilIdle();
-        buffer.reset();
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstLineOverLargeSettings)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstLineOverLargeSettings)->Iterations(20)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/ThreadClock.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace vellumark;
@@ -27,18 +29,27 @@ static QString settingsFile(const QTemporaryDir& folder, qsizetype size)
     return path;
 }
 
-// One change of one setting, as the caller pays for it, whatever the size
-// of the file. The store's writes happen on its own thread; the last is
-// waited for outside the timing.
+// One change of one setting, as the caller pays for it (the calling thread's
+// processor time), whatever the size of the file. The store's writes happen
+// on its own thread; the last is waited for outside the timing.
 static void BM_SetIntegerInSettingsOf(benchmark::State& state)
 {
     QTemporaryDir folder;
     const QString path = settingsFile(folder, state.range(0) << 10);
     UserDefaults store(path);
     qint64 value = 0;
-    for (auto _ : state)
-        store.setInteger(++value, QStringLiteral("counter"));
+    const QString key = QStringLiteral("counter");
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        store.setInteger(++value, key);
+        state.SetIterationTime(threadSeconds() - start);
+    }
     store.synchronize();
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SetIntegerInSettingsOf)->Arg(1)->Arg(100)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetIntegerInSettingsOf)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1024)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

@@ -6,30 +6,23 @@
 // are the calling thread's processor time, so that other load on a shared
 // machine does not skew the ratio.
 
-#include <benchmark/benchmark.h>
+#include "ThreadClock.h"
 
-#include <time.h>
+#include <benchmark/benchmark.h>
 
 template <class Ours, class Peer> void measureBesidePeer(benchmark::State& state, Ours&& ours, Peer&& peer)
 {
-    const auto now = [] {
-        timespec time {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-        return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
-    };
     double oursSeconds = 0;
     double peerSeconds = 0;
     for (auto _ : state) {
-        const double start = now();
+        const double start = threadSeconds();
         peer();
-        const double between = now();
+        const double between = threadSeconds();
         ours();
-        const double end = now();
-        const double peerTime = between - start;
-        const double oursTime = end - between;
-        peerSeconds += peerTime;
-        oursSeconds += oursTime;
-        state.SetIterationTime(oursTime);
+        const double end = threadSeconds();
+        peerSeconds += between - start;
+        oursSeconds += end - between;
+        state.SetIterationTime(end - between);
     }
     state.counters["peer_ms"] = benchmark::Counter(peerSeconds * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;

@@ -15,8 +15,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace vellumark {
 
@@ -162,6 +164,9 @@ QString freeBackupPath(const QString& path)
     return candidate;
 }
 
+// How long a change waits for others before the file is written.
+constexpr std::chrono::milliseconds coalescingInterval(50);
+
 // Same kind and same value: a stored "1" differs from a stored 1 or true.
 bool sameValue(const QVariant& a, const QVariant& b)
 {
@@ -208,13 +213,20 @@ UserDefaults::UserDefaults(QString filePath)
         m_diskStamp = stampOf(m_filePath);
     }
     m_values = std::move(contents.values);
+    m_diskValues = m_values;
     m_watcher->owner = this;
     startWatching();
 }
 
 UserDefaults::~UserDefaults()
 {
-    // Ends the writer after the writes still queued, then writes what came later.
+    // Ends the writer after the writes still queued, without their wait,
+    // then writes what came later.
+    {
+        std::lock_guard lock(m_mutex);
+        m_closing = true;
+    }
+    m_closingSignal.notify_all();
     m_writer.reset();
     synchronize();
     // The watcher is touched only on the main thread, so ending it is posted
@@ -334,7 +346,10 @@ void UserDefaults::announce(const UserDefaultsChange& change) const
 void UserDefaults::writeScheduledChanges()
 {
     {
-        std::lock_guard lock(m_mutex);
+        // Changes in quick succession go out in one write, and the map is
+        // copied for writing once for all of them.
+        std::unique_lock lock(m_mutex);
+        m_closingSignal.wait_for(lock, coalescingInterval, [this] { return m_closing; });
         m_writeScheduled = false;
     }
     synchronize();
@@ -349,6 +364,11 @@ void UserDefaults::synchronize()
         std::lock_guard lock(m_mutex);
         if (m_pendingKeys.isEmpty())
             return;
+    }
+    // Another writer may have written since: take in what it changed first.
+    reloadFromDisk();
+    {
+        std::lock_guard lock(m_mutex);
         snapshot = m_values;
         written.swap(m_pendingKeys);
     }
@@ -356,6 +376,7 @@ void UserDefaults::synchronize()
     std::lock_guard lock(m_mutex);
     if (stamp) {
         m_diskStamp = *stamp;
+        m_diskValues = snapshot;
     } else {
         // Kept as pending: the next change or synchronize() tries again.
         m_pendingKeys.unite(written);
@@ -387,12 +408,21 @@ void UserDefaults::applyDiskValues(const QVariantMap& disk)
             if (!m_values.contains(it.key()))
                 keys.append(it.key());
     }
+    QVariantMap before;
+    {
+        std::lock_guard lock(m_mutex);
+        before = std::exchange(m_diskValues, disk);
+    }
     for (const QString& key : keys) {
         {
-            // Not yet written here: the newer value is ours.
+            // Changed here and not yet written: ours is newer unless the
+            // other writer changed this key too.
             std::lock_guard lock(m_mutex);
-            if (m_pendingKeys.contains(key))
-                continue;
+            if (m_pendingKeys.contains(key)) {
+                if (sameValue(before.value(key), disk.value(key)))
+                    continue;
+                m_pendingKeys.remove(key);
+            }
         }
         const QVariant old = objectForKey(key);
         const QVariant now = disk.value(key);

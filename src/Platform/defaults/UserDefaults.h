@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,7 +34,7 @@ class SerialExecutor;
 // A change costs the same whatever the size of the file: the file is read
 // again only when it changed since this store last read or wrote it, and
 // changes are written on the store's own thread, several at once when they
-// come faster than the file is written. Destroying the store, and for the
+// come within a short while of each other. Destroying the store, and for the
 // standard store the normal end of the process, writes what is still pending.
 class UserDefaults final : public QvUserDefaultsProtocol {
 public:
@@ -65,9 +66,10 @@ public:
 
     // When the file changed since this store last read or wrote it, reads it
     // again and announces every key whose value differs from the one held;
-    // keys changed here and not yet written keep their new values. The file
-    // watcher calls it; a file that does not parse is ignored (another writer
-    // may be half-way).
+    // a key changed here and not yet written keeps its new value unless the
+    // other writer changed that key too. The file watcher calls it, and a
+    // write that finds the file changed; a file that does not parse is
+    // ignored (another writer may be half-way).
     void reloadFromDisk();
 
     // Writes the changes not yet in the file, now, on the calling thread.
@@ -97,13 +99,17 @@ private:
     const QString m_filePath;
     mutable std::mutex m_mutex;
     QVariantMap m_values;
-    // Keys changed here since the last write, and the file as last seen.
+    // Keys changed here since the last write; the file as last seen, and
+    // its values then, to tell which keys another writer changed.
     QSet<QString> m_pendingKeys;
+    QVariantMap m_diskValues;
     bool m_writeScheduled = false;
+    bool m_closing = false;
+    std::condition_variable m_closingSignal;
     FileStamp m_diskStamp;
     std::optional<QString> m_setAsidePath;
     // One write at a time, whichever thread writes.
-    std::mutex m_writeMutex;
+    std::recursive_mutex m_writeMutex;
     mutable QHash<QString, Subject<UserDefaultsChange>> m_observers;
     std::shared_ptr<Watcher> m_watcher;
     std::unique_ptr<SerialExecutor> m_writer;
