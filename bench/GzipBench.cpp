@@ -1,5 +1,9 @@
 #include <ReZerere/compression/Gzip.h>
 
+#include "support/PeerTiming.h"
+
+#include <zlib.h>
+
 #include <benchmark/benchmark.h>
 
 // Documents pass through gunzip whole on opening: both directions should run
@@ -25,11 +29,36 @@ static void BM_Gzip(benchmark::State& state)
 }
 BENCHMARK(BM_Gzip)->Arg(64 << 10)->Arg(4 << 20);
 
-static void BM_Gunzip(benchmark::State& state)
+// zlib's own gzip decoding of the same member (CRC-32 and size checked) into
+// a buffer of the known size, the least any gunzip can do.
+static QByteArray gunzipWithZlib(const QByteArray& member, qsizetype size)
 {
-    const QByteArray member = *vellumark::Gzip::gzip(sampleDocument(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(vellumark::Gzip::gunzip(member));
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    QByteArray out(size, Qt::Uninitialized);
+    z_stream stream {};
+    inflateInit2(&stream, 16 + MAX_WBITS);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(member.constData()));
+    stream.avail_in = uInt(member.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    if (inflate(&stream, Z_FINISH) != Z_STREAM_END)
+        out.clear();
+    inflateEnd(&stream);
+    return out;
 }
-BENCHMARK(BM_Gunzip)->Arg(64 << 10)->Arg(4 << 20);
+
+// Per byte, the cost stays flat from 100 KB to 10 MB, beside zlib's.
+static void BM_GunzipBesideZlib(benchmark::State& state)
+{
+    const qsizetype size = state.range(0) << 10;
+    const QByteArray member = *vellumark::Gzip::gzip(sampleDocument(size));
+    measureBesidePeer(
+        state, [&] { benchmark::DoNotOptimize(vellumark::Gzip::gunzip(member)); },
+        [&] { benchmark::DoNotOptimize(gunzipWithZlib(member, size)); });
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK(BM_GunzipBesideZlib)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

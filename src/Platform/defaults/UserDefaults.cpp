@@ -1,6 +1,8 @@
 #include "Platform/defaults/UserDefaults.h"
 
 #include "Platform/executors/MainThread.h"
+#include "Platform/executors/SerialExecutor.h"
+#include "Platform/json/JSONReading.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace vellumark {
 
@@ -91,31 +98,74 @@ QVariant fromJson(const json& value)
     }
 }
 
-// The file's entries, or none when it exists but does not parse as an object.
-std::optional<QVariantMap> readFile(const QString& path)
+UserDefaults::FileStamp stampOf(const struct stat& info)
+{
+    return { true, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+        qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec) };
+}
+
+UserDefaults::FileStamp stampOf(const QString& path)
+{
+    struct stat info { };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return stampOf(info);
+}
+
+struct FileContents {
+    enum class State { missing, unreadable, damaged, read } state = State::missing;
+    QVariantMap values;
+};
+
+FileContents readFile(const QString& path)
 {
     QFile file(path);
     if (!file.exists())
-        return QVariantMap();
+        return { FileContents::State::missing, {} };
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return { FileContents::State::unreadable, {} };
     const QByteArray bytes = file.readAll();
-    const json document = json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (document.is_discarded() || !document.is_object())
-        return std::nullopt;
-    return fromJson(document).toMap();
+    try {
+        const json document = parseJSON(bytes);
+        if (!document.is_object())
+            return { FileContents::State::damaged, {} };
+        return { FileContents::State::read, fromJson(document).toMap() };
+    } catch (const std::exception&) {
+        return { FileContents::State::damaged, {} };
+    }
 }
 
-bool writeFile(const QString& path, const QVariantMap& values)
+// Writes atomically; answers the stamp of the file written, none on failure.
+std::optional<UserDefaults::FileStamp> writeFile(const QString& path, const QVariantMap& values)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return std::nullopt;
     const std::string text = toJson(QVariant(values)).value_or(json::object()).dump(2) + "\n";
     file.write(text.data(), qint64(text.size()));
-    return file.commit();
+    // The finished file keeps the temporary file's identity and time: stamp
+    // it before the rename, so that no other writer can slip in between.
+    struct stat info { };
+    const bool stamped = file.flush() && ::fstat(file.handle(), &info) == 0;
+    if (!file.commit())
+        return std::nullopt;
+    return stamped ? stampOf(info) : stampOf(path);
 }
+
+// The first of "<file>.bad", "<file>.bad-2", … that is free, so that an
+// earlier backup is never overwritten.
+QString freeBackupPath(const QString& path)
+{
+    const QString first = path + QStringLiteral(".bad");
+    QString candidate = first;
+    for (int number = 2; QFileInfo::exists(candidate); ++number)
+        candidate = first + u'-' + QString::number(number);
+    return candidate;
+}
+
+// How long a change waits for others before the file is written.
+constexpr std::chrono::milliseconds coalescingInterval(50);
 
 // Same kind and same value: a stored "1" differs from a stored 1 or true.
 bool sameValue(const QVariant& a, const QVariant& b)
@@ -149,14 +199,36 @@ struct UserDefaults::Watcher {
 UserDefaults::UserDefaults(QString filePath)
     : m_filePath(std::move(filePath))
     , m_watcher(std::make_shared<Watcher>())
+    , m_writer(std::make_unique<SerialExecutor>())
 {
-    m_values = readFile(m_filePath).value_or(QVariantMap());
+    m_diskStamp = stampOf(m_filePath);
+    FileContents contents = readFile(m_filePath);
+    if (contents.state == FileContents::State::damaged) {
+        // Other programs, a full disk or a sync tool can damage the file:
+        // keep it for the user and start from the defaults.
+        const QString backup = freeBackupPath(m_filePath);
+        if (QFile::rename(m_filePath, backup))
+            m_setAsidePath = backup;
+        qWarning("UserDefaults: %s is damaged; moved it to %s", qPrintable(m_filePath), qPrintable(backup));
+        m_diskStamp = stampOf(m_filePath);
+    }
+    m_values = std::move(contents.values);
+    m_diskValues = m_values;
     m_watcher->owner = this;
     startWatching();
 }
 
 UserDefaults::~UserDefaults()
 {
+    // Ends the writer after the writes still queued, without their wait,
+    // then writes what came later.
+    {
+        std::lock_guard lock(m_mutex);
+        m_closing = true;
+    }
+    m_closingSignal.notify_all();
+    m_writer.reset();
+    synchronize();
     // The watcher is touched only on the main thread, so ending it is posted
     // there when the store goes elsewhere.
     runOnMainThread([watcher = m_watcher] {
@@ -188,7 +260,11 @@ UserDefaults& UserDefaults::standard()
 {
     // Never destroyed: log lines and settings may be written while the
     // process shuts down.
-    static UserDefaults* store = new UserDefaults(standardFilePath());
+    static UserDefaults* store = [] {
+        auto* made = new UserDefaults(standardFilePath());
+        std::atexit([] { standard().synchronize(); });
+        return made;
+    }();
     return *store;
 }
 
@@ -207,7 +283,7 @@ QVariant UserDefaults::objectForKey(const QString& key) const
 void UserDefaults::setObject(const QVariant& value, const QString& key)
 {
     // Take in what other processes wrote first, so that writing the whole
-    // file back does not undo their changes.
+    // file back does not undo their changes. Costs a stat unless they wrote.
     reloadFromDisk();
     QVariant stored = value;
     if (stored.isValid() && !toJson(stored)) {
@@ -223,6 +299,7 @@ void UserDefaults::setObject(const QVariant& value, const QString& key)
         stored = QVariant(stored.toList());
     const QVariant old = objectForKey(key);
     announce({ key, true, old, {} });
+    bool schedule = false;
     {
         std::lock_guard lock(m_mutex);
         const bool changed = !sameValue(m_values.value(key), stored);
@@ -230,9 +307,15 @@ void UserDefaults::setObject(const QVariant& value, const QString& key)
             m_values.insert(key, stored);
         else
             m_values.remove(key);
-        if (changed && !writeFile(m_filePath, m_values))
-            qWarning("UserDefaults: could not write %s", qPrintable(m_filePath));
+        if (changed) {
+            m_pendingKeys.insert(key);
+            schedule = !m_writeScheduled;
+            m_writeScheduled = true;
+        }
     }
+    // Changes made while a write is queued go out with it.
+    if (schedule)
+        m_writer->post([this] { writeScheduledChanges(); });
     announce({ key, false, old, stored });
 }
 
@@ -260,10 +343,59 @@ void UserDefaults::announce(const UserDefaultsChange& change) const
         subject->send(change);
 }
 
+void UserDefaults::writeScheduledChanges()
+{
+    {
+        // Changes in quick succession go out in one write, and the map is
+        // copied for writing once for all of them.
+        std::unique_lock lock(m_mutex);
+        m_closingSignal.wait_for(lock, coalescingInterval, [this] { return m_closing; });
+        m_writeScheduled = false;
+    }
+    synchronize();
+}
+
+void UserDefaults::synchronize()
+{
+    std::lock_guard writing(m_writeMutex);
+    QVariantMap snapshot;
+    QSet<QString> written;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_pendingKeys.isEmpty())
+            return;
+    }
+    // Another writer may have written since: take in what it changed first.
+    reloadFromDisk();
+    {
+        std::lock_guard lock(m_mutex);
+        snapshot = m_values;
+        written.swap(m_pendingKeys);
+    }
+    const std::optional<FileStamp> stamp = writeFile(m_filePath, snapshot);
+    std::lock_guard lock(m_mutex);
+    if (stamp) {
+        m_diskStamp = *stamp;
+        m_diskValues = snapshot;
+    } else {
+        // Kept as pending: the next change or synchronize() tries again.
+        m_pendingKeys.unite(written);
+        qWarning("UserDefaults: could not write %s", qPrintable(m_filePath));
+    }
+}
+
 void UserDefaults::reloadFromDisk()
 {
-    if (auto disk = readFile(m_filePath))
-        applyDiskValues(*disk);
+    const FileStamp now = stampOf(m_filePath);
+    {
+        std::lock_guard lock(m_mutex);
+        if (now == m_diskStamp)
+            return;
+        m_diskStamp = now;
+    }
+    FileContents contents = readFile(m_filePath);
+    if (contents.state == FileContents::State::read || contents.state == FileContents::State::missing)
+        applyDiskValues(contents.values);
 }
 
 void UserDefaults::applyDiskValues(const QVariantMap& disk)
@@ -276,7 +408,22 @@ void UserDefaults::applyDiskValues(const QVariantMap& disk)
             if (!m_values.contains(it.key()))
                 keys.append(it.key());
     }
+    QVariantMap before;
+    {
+        std::lock_guard lock(m_mutex);
+        before = std::exchange(m_diskValues, disk);
+    }
     for (const QString& key : keys) {
+        {
+            // Changed here and not yet written: ours is newer unless the
+            // other writer changed this key too.
+            std::lock_guard lock(m_mutex);
+            if (m_pendingKeys.contains(key)) {
+                if (sameValue(before.value(key), disk.value(key)))
+                    continue;
+                m_pendingKeys.remove(key);
+            }
+        }
         const QVariant old = objectForKey(key);
         const QVariant now = disk.value(key);
         if (sameValue(old, now))

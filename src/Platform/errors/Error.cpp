@@ -13,4 +13,10 @@ Error::Error(QString domain, int code, QString localizedDescription, QString rec
 {
 }
 
+QString Error::description() const
+{
+    return QStringLiteral("Error Domain=") + m_domain + QStringLiteral(" Code=") + QString::number(m_code)
+        + QStringLiteral(" \"") + m_localizedDescription + u'"';
+}
+
 } // namespace vellumark

@@ -28,6 +28,9 @@ public:
     const QString& localizedDescription() const noexcept { return m_localizedDescription; }
     const QString& recoverySuggestion() const noexcept { return m_recoverySuggestion; }
     const QHash<QString, std::any>& userInfo() const noexcept { return m_userInfo; }
+    // The default textual description, naming the domain and code before the
+    // localized description: Error Domain=D Code=7 "The file is missing."
+    QString description() const;
 
     const char* what() const noexcept override { return m_what.c_str(); }
 

@@ -10,7 +10,8 @@ bool isMainThread();
 
 // Runs the job on the main thread's event loop, later, even when called on
 // the main thread. Jobs posted from one thread run in posting order. Without
-// a QCoreApplication there is no loop, and the job runs at once.
+// a QCoreApplication there is no loop: on the main thread the job runs at
+// once; from another thread it waits until the application is made.
 void postToMainThread(Executor::Job job);
 
 // Runs the job at once when called on the main thread, else posts it.

@@ -3,6 +3,10 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace vellumark {
 
@@ -17,30 +21,79 @@ XML_Parser expat(void* parser)
     return static_cast<XML_Parser>(parser);
 }
 
-struct ExpandedName {
+// Hashes and compares the names expat reports without copying them.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const noexcept
+    {
+        return std::hash<std::string_view>()(name);
+    }
+};
+
+} // namespace
+
+// One name split into its parts. Documents repeat a handful of names, so each
+// distinct name is split and converted once; the events hand out shared
+// copies of the same strings.
+struct XMLParser::ExpandedName {
     std::optional<QString> namespaceURI;
     QString localName;
     QString qualifiedName;
 };
 
-ExpandedName splitName(const char* name)
-{
-    const QList<QByteArray> parts = QByteArray(name).split(namespaceSeparator);
-    ExpandedName result;
-    if (parts.size() == 1) {
-        result.localName = QString::fromUtf8(parts[0]);
-        result.qualifiedName = result.localName;
+struct XMLParser::NameTable {
+    // A hostile document may use a new name on every element: past this many,
+    // names are still split but no longer kept.
+    static constexpr std::size_t maximumKept = 1 << 14;
+    std::unordered_map<std::string, ExpandedName, NameHash, std::equal_to<>> names;
+    // Names not kept live here until the parse ends, at fixed addresses, as
+    // the stack of open elements points at them.
+    std::vector<std::unique_ptr<ExpandedName>> unkept;
+
+    // Intern namespace addresses separately: many names share a few.
+    std::unordered_map<std::string, QString, NameHash, std::equal_to<>> namespaces;
+
+    static ExpandedName split(std::string_view name, NameTable& table)
+    {
+        ExpandedName result;
+        const std::size_t first = name.find(namespaceSeparator);
+        if (first == std::string_view::npos) {
+            result.localName = QString::fromUtf8(name.data(), qsizetype(name.size()));
+            result.qualifiedName = result.localName;
+            return result;
+        }
+        const std::string_view uri = name.substr(0, first);
+        auto known = table.namespaces.find(uri);
+        if (known == table.namespaces.end())
+            known = table.namespaces
+                        .emplace(std::string(uri), QString::fromUtf8(uri.data(), qsizetype(uri.size())))
+                        .first;
+        result.namespaceURI = known->second;
+        const std::string_view rest = name.substr(first + 1);
+        const std::size_t second = rest.find(namespaceSeparator);
+        const std::string_view local = rest.substr(0, second);
+        result.localName = QString::fromUtf8(local.data(), qsizetype(local.size()));
+        if (second == std::string_view::npos) {
+            result.qualifiedName = result.localName;
+        } else {
+            const std::string_view prefix = rest.substr(second + 1);
+            result.qualifiedName = QString::fromUtf8(prefix.data(), qsizetype(prefix.size()))
+                + QLatin1Char(':') + result.localName;
+        }
         return result;
     }
-    result.namespaceURI = QString::fromUtf8(parts[0]);
-    result.localName = QString::fromUtf8(parts[1]);
-    result.qualifiedName = parts.size() > 2
-        ? QString::fromUtf8(parts[2]) + QLatin1Char(':') + result.localName
-        : result.localName;
-    return result;
-}
 
-} // namespace
+    const ExpandedName& lookUp(const char* name)
+    {
+        const std::string_view text(name);
+        if (auto it = names.find(text); it != names.end())
+            return it->second;
+        if (names.size() < maximumKept)
+            return names.emplace(std::string(text), split(text, *this)).first->second;
+        unkept.push_back(std::make_unique<ExpandedName>(split(text, *this)));
+        return *unkept.back();
+    }
+};
 
 void XMLParserDelegate::didStartElement(
     XMLParser&, const QString&, const std::optional<QString>&, const QString&, const QList<XMLAttribute>&)
@@ -58,6 +111,7 @@ void XMLParserDelegate::didEndElement(
 
 XMLParser::XMLParser(QByteArray data)
     : m_data(std::move(data))
+    , m_names(std::make_unique<NameTable>())
 {
     XML_Parser parser = XML_ParserCreateNS(nullptr, namespaceSeparator);
     if (!parser)
@@ -148,18 +202,32 @@ void XMLParser::flushCharacters()
     deliver([&] { m_delegate->foundCharacters(*this, text); });
 }
 
+const XMLParser::ExpandedName& XMLParser::expandedName(const char* name)
+{
+    return m_names->lookUp(name);
+}
+
 void XMLParser::startElement(void* userData, const char* name, const char** attributes)
 {
     auto* self = static_cast<XMLParser*>(userData);
     if (self->m_stopped)
         return;
     self->flushCharacters();
-    const ExpandedName element = splitName(name);
-    QList<XMLAttribute> list;
+    const ExpandedName& element = self->expandedName(name);
+    self->m_openElements.push_back(&element);
+    // A list the delegate kept a copy of is shared, and clearing it then
+    // leaves the copy alone.
+    QList<XMLAttribute>& list = self->m_attributes;
+    list.clear();
+    qsizetype count = 0;
+    for (const char** attribute = attributes; *attribute; attribute += 2)
+        ++count;
+    list.reserve(count);
     for (const char** attribute = attributes; *attribute; attribute += 2) {
-        ExpandedName attributeName = splitName(attribute[0]);
-        list.append(XMLAttribute { std::move(attributeName.namespaceURI), std::move(attributeName.localName),
-            std::move(attributeName.qualifiedName), QString::fromUtf8(attribute[1]) });
+        const ExpandedName& attributeName = self->expandedName(attribute[0]);
+        list.append(
+            XMLAttribute { attributeName.namespaceURI, attributeName.localName, attributeName.qualifiedName,
+                QString::fromUtf8(attribute[1], qsizetype(std::strlen(attribute[1]))) });
     }
     self->deliver([&] {
         self->m_delegate->didStartElement(
@@ -167,13 +235,15 @@ void XMLParser::startElement(void* userData, const char* name, const char** attr
     });
 }
 
-void XMLParser::endElement(void* userData, const char* name)
+void XMLParser::endElement(void* userData, const char*)
 {
     auto* self = static_cast<XMLParser*>(userData);
     if (self->m_stopped)
         return;
     self->flushCharacters();
-    const ExpandedName element = splitName(name);
+    // expat reports the end with the start's name: take it from the stack.
+    const ExpandedName& element = *self->m_openElements.back();
+    self->m_openElements.pop_back();
     self->deliver([&] {
         self->m_delegate->didEndElement(
             *self, element.localName, element.namespaceURI, element.qualifiedName);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vellumark {
 
@@ -82,10 +83,19 @@ private:
     void flushCharacters();
     template <class Event> void deliver(Event&& event);
 
+    // Names split once per distinct name as expat reports it; see the .cpp.
+    struct ExpandedName;
+    struct NameTable;
+    const ExpandedName& expandedName(const char* name);
+
     QByteArray m_data;
     XMLParserDelegate* m_delegate = nullptr;
     void* m_parser = nullptr;
     QByteArray m_pendingCharacters;
+    std::unique_ptr<NameTable> m_names;
+    // The names of the open elements, innermost last, for their end events.
+    std::vector<const ExpandedName*> m_openElements;
+    QList<XMLAttribute> m_attributes;
     bool m_stopped = false;
     bool m_parsed = false;
     std::exception_ptr m_delegateException;

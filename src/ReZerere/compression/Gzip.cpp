@@ -18,7 +18,6 @@ constexpr unsigned char FNAME = 0x08;
 constexpr unsigned char FCOMMENT = 0x10;
 // zlib counts in uInt: feed it at most this much at a time.
 constexpr qsizetype zlibChunk = qsizetype(1) << 30;
-constexpr qsizetype firstOutputChunk = qsizetype(64) << 10;
 
 void putLittleEndian32(char* at, quint32 value)
 {
@@ -51,17 +50,13 @@ bool inflateRaw(const unsigned char* in, qsizetype inSize, qsizetype expected, Q
         logError(QStringLiteral("could not start decompressing"));
         return false;
     }
+    // The trailer gives the size, already checked against the limits: one
+    // allocation, and one byte beyond it shows a longer stream.
+    out.resize(expected + 1);
     qsizetype consumed = 0;
     qsizetype produced = 0;
     int status = Z_OK;
-    while (status == Z_OK) {
-        if (produced == out.size()) {
-            // One byte beyond the expected size shows a longer stream.
-            const qsizetype grown = std::min(expected + 1, std::max(produced * 2, firstOutputChunk));
-            if (grown <= produced)
-                break;
-            out.resize(grown);
-        }
+    while (status == Z_OK && produced < out.size()) {
         if (stream.avail_in == 0 && consumed < inSize) {
             const qsizetype part = std::min(inSize - consumed, zlibChunk);
             stream.next_in = const_cast<Bytef*>(in + consumed);

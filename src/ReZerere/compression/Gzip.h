@@ -28,8 +28,8 @@ struct GunzipResult {
 // also logged). A member is damaged when its header runs into the trailer,
 // it claims more than a thousand times its own size or more than
 // outputLimit, its stream is corrupt or cut short, or its content does not
-// match the trailer's size and CRC-32. The output grows in chunks as it is
-// decoded, never beyond what the member claims.
+// match the trailer's size and CRC-32. The output is allocated once, at the
+// size the trailer claims (within the limits above).
 GunzipResult gunzip(const QByteArray& input, qsizetype outputLimit = defaultOutputLimit);
 
 } // namespace Gzip

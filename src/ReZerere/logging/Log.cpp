@@ -3,6 +3,7 @@
 #include "ReZerere/logging/QvLogBuffer.h"
 #include "ReZerere/time/QvMonotonicRawClock.h"
 
+#include <Platform/errors/Error.h>
 #include <Platform/executors/MainThread.h>
 
 #include <cstdio>
@@ -38,7 +39,8 @@ void logError(const QString& message, std::source_location where)
 
 void logErrorDescribing(const std::exception& error, std::source_location where)
 {
-    file(QStringLiteral("|ERR] "), QString::fromUtf8(error.what()), where);
+    const auto* ours = dynamic_cast<const Error*>(&error);
+    file(QStringLiteral("|ERR] "), ours ? ours->description() : QString::fromUtf8(error.what()), where);
 }
 
 void logSNO(const QString& message, std::source_location where)
@@ -77,12 +79,12 @@ void logLaunchTimer(const std::optional<QString>& label, std::source_location wh
         + QStringLiteral("): ") + QString::number(ms) + QStringLiteral("ms\n");
     std::fputs(line.toUtf8().constData(), stdout);
     std::fflush(stdout);
-    QvLogBuffer::shared().post([ms](QvLogBuffer& buffer) { buffer.recordStartupMS(ms); });
+    QvLogBuffer::shared().recordStartupMS(ms);
 }
 
 void toggleElapsedTimeLogging()
 {
-    QvLogBuffer::shared().post([](QvLogBuffer& buffer) { buffer.toggleLogElapsedTimes(); });
+    QvLogBuffer::shared().toggleLogElapsedTimes();
 }
 
 std::future<QString> logBufferReport()

@@ -1,12 +1,15 @@
 #include "ReZerere/logging/QvLogBuffer.h"
 
 #include "ReZerere/bundle/QvBundleInfo.h"
+#include "ReZerere/logging/Log.h"
 
 #include <Platform/defaults/UserDefaults.h>
 #include <Platform/executors/SerialExecutor.h>
 
 #include <QLocale>
 #include <QSysInfo>
+
+#include <utility>
 
 namespace vellumark {
 
@@ -33,18 +36,67 @@ QvLogBuffer::QvLogBuffer(int maxEntries, QvUserDefaultsProtocol* defaults)
         m_logElapsedTimes = m_defaults->boolForKey(elapsedTimesKey);
 }
 
+QvLogBuffer::QvLogBuffer(int maxEntries, DefaultsSource source)
+    : m_maxEntries(maxEntries)
+    , m_entries(maxEntries)
+    , m_source(std::move(source))
+    , m_switchKnown(!m_source)
+    , m_executor(std::make_unique<SerialExecutor>())
+{
+}
+
 QvLogBuffer::~QvLogBuffer() = default;
 
 QvLogBuffer& QvLogBuffer::shared()
 {
     // Never destroyed: lines may still arrive while the process shuts down.
-    static QvLogBuffer* buffer = new QvLogBuffer(50, &UserDefaults::standard());
+    static QvLogBuffer* buffer = new QvLogBuffer(50, [] {
+        UserDefaults& store = UserDefaults::standard();
+        if (const auto& backup = store.setAsidePath())
+            logError(QStringLiteral("failed to load the settings file; moved it to ") + *backup);
+        return static_cast<QvUserDefaultsProtocol*>(&store);
+    });
     return *buffer;
+}
+
+void QvLogBuffer::resolveSwitch() const
+{
+    std::call_once(m_switchRead, [this] {
+        if (!m_source)
+            return;
+        // Outside the lock: making the store may log, and those lines wait too.
+        QvUserDefaultsProtocol* defaults = m_source();
+        const bool on = defaults && defaults->boolForKey(elapsedTimesKey);
+        auto* self = const_cast<QvLogBuffer*>(this);
+        std::lock_guard lock(m_mutex);
+        self->m_defaults = defaults;
+        self->m_logElapsedTimes = on;
+        self->m_switchKnown = true;
+        for (const auto& [line, quiet] : std::as_const(m_waiting))
+            self->fileLocked(line, quiet);
+        self->m_waiting.clear();
+    });
 }
 
 void QvLogBuffer::add(const QString& line, bool quiet)
 {
-    std::lock_guard lock(m_mutex);
+    bool postRead = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_switchKnown) {
+            fileLocked(line, quiet);
+            return;
+        }
+        m_waiting.append({ line, quiet });
+        postRead = !m_switchReadPosted;
+        m_switchReadPosted = true;
+    }
+    if (postRead)
+        m_executor->post([this] { resolveSwitch(); });
+}
+
+void QvLogBuffer::fileLocked(const QString& line, bool quiet)
+{
     if (quiet && !m_logElapsedTimes)
         return;
     int newest = -1;
@@ -65,6 +117,7 @@ void QvLogBuffer::add(const QString& line, bool quiet)
 
 QList<QvLogBuffer::Entry> QvLogBuffer::orderedEntries() const
 {
+    resolveSwitch();
     std::lock_guard lock(m_mutex);
     if (!m_full)
         return m_entries.mid(0, m_next);
@@ -95,6 +148,7 @@ QString QvLogBuffer::report(const SystemDescription& system) const
 
 void QvLogBuffer::toggleLogElapsedTimes()
 {
+    resolveSwitch();
     bool now = false;
     {
         std::lock_guard lock(m_mutex);
@@ -106,6 +160,7 @@ void QvLogBuffer::toggleLogElapsedTimes()
 
 bool QvLogBuffer::logElapsedTimes() const
 {
+    resolveSwitch();
     std::lock_guard lock(m_mutex);
     return m_logElapsedTimes;
 }
@@ -125,7 +180,7 @@ std::optional<qint64> QvLogBuffer::startupMS() const
 
 void QvLogBuffer::queue(QString line, bool quiet)
 {
-    m_executor->post([this, line = std::move(line), quiet] { add(line, quiet); });
+    add(line, quiet);
 }
 
 void QvLogBuffer::post(std::function<void(QvLogBuffer&)> job)
@@ -135,6 +190,7 @@ void QvLogBuffer::post(std::function<void(QvLogBuffer&)> job)
 
 void QvLogBuffer::waitUntilIdle()
 {
+    resolveSwitch();
     m_executor->waitUntilIdle();
 }
 

@@ -15,10 +15,10 @@ class SerialExecutor;
 
 // The in-memory ring of the newest distinct log lines; an immediate repeat
 // raises the newest entry's count instead of taking a slot. Log functions
-// hand their lines over with queue(), which returns at once; the line is
-// filed later on the buffer's own serial executor, in queueing order. The
-// operations themselves may also be called directly: a lock keeps them one
-// at a time.
+// hand their lines over with queue(), which files the line under a short
+// lock and returns: no thread is woken per line, and lines from one thread
+// keep their order. Until the elapsed-time switch has been read, lines wait
+// in order and are filed when it is known.
 class QvLogBuffer {
 public:
     struct Entry {
@@ -41,6 +41,12 @@ public:
     // given store (absent: off), which later toggles write to; without a
     // store it starts off and is not remembered.
     explicit QvLogBuffer(int maxEntries, QvUserDefaultsProtocol* defaults = nullptr);
+    // The same, the store being asked of the source only when the switch is
+    // first needed (a report, a toggle, a direct read) or, at the latest, in
+    // the background after the first line: making the store can be slow and
+    // must not fall on a log call.
+    using DefaultsSource = std::function<QvUserDefaultsProtocol*()>;
+    QvLogBuffer(int maxEntries, DefaultsSource source);
     ~QvLogBuffer();
     QvLogBuffer(const QvLogBuffer&) = delete;
     QvLogBuffer& operator=(const QvLogBuffer&) = delete;
@@ -61,14 +67,19 @@ public:
     void recordStartupMS(qint64 milliseconds);
     std::optional<qint64> startupMS() const;
 
-    // Hands the line to the buffer's executor and returns at once.
+    // Files the line for a log function: at once, or after the lines still
+    // waiting for the switch. Never blocks on the settings store.
     void queue(QString line, bool quiet);
-    // Runs the job on the buffer's executor, after everything queued before.
+    // Runs the job on the buffer's executor, after everything posted before.
     void post(std::function<void(QvLogBuffer&)> job);
-    // Blocks until everything queued before this call has been filed.
+    // Blocks until everything queued or posted before this call is done.
     void waitUntilIdle();
 
 private:
+    void fileLocked(const QString& line, bool quiet);
+    // Reads the switch, once, and files the lines that waited for it.
+    void resolveSwitch() const;
+
     mutable std::mutex m_mutex;
     int m_maxEntries;
     QList<Entry> m_entries;
@@ -77,6 +88,11 @@ private:
     std::optional<qint64> m_startupMS;
     bool m_logElapsedTimes = false;
     QvUserDefaultsProtocol* m_defaults = nullptr;
+    DefaultsSource m_source;
+    mutable std::once_flag m_switchRead;
+    bool m_switchKnown = true;
+    bool m_switchReadPosted = false;
+    QList<std::pair<QString, bool>> m_waiting;
     std::unique_ptr<SerialExecutor> m_executor;
 };
 

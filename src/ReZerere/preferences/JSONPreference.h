@@ -2,6 +2,8 @@
 
 #include <ReZerere/preferences/Preference.h>
 
+#include <Platform/json/JSONReading.h>
+
 #include <nlohmann/json.hpp>
 
 namespace vellumark {
@@ -23,8 +25,10 @@ Preference<T> makeJSONPreference(
     };
     auto decode = [](const QString& text) -> std::optional<T> {
         try {
-            return nlohmann::json::parse(text.toStdString()).template get<T>();
+            return parseJSON(text.toUtf8()).template get<T>();
         } catch (const nlohmann::json::exception&) {
+            return std::nullopt;
+        } catch (const JSONNestingError&) {
             return std::nullopt;
         }
     };

@@ -3,9 +3,11 @@
 #include <VellumarkCore/icons/IconSet.h>
 
 #include <ReZerere/compression/Gzip.h>
-#include <ReZerereImages/ImageCache.h>
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/time/QvMonotonicRawClock.h>
+#include <ReZerereImages/ImageCache.h>
+
+#include <Platform/json/JSONReading.h>
 
 #include <nlohmann/json.hpp>
 
@@ -137,7 +139,7 @@ std::optional<QUrl> webAddress(const std::optional<QString>& text)
 
 IconSet::JsonPack IconSet::decodeJsonPack(const QByteArray& data)
 {
-    const json root = json::parse(data.cbegin(), data.cend());
+    const json root = parseJSON(data);
     object(root, {});
     JsonPack pack;
     pack.format = optionalText(root, "format", {});

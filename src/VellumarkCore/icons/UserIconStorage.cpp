@@ -1,9 +1,11 @@
 #include <VellumarkCore/icons/UserIconStorage.h>
 
 #include <ReZerere/bundle/QvBundleInfo.h>
-#include <ReZerereImages/VectorImage.h>
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/time/QvMonotonicRawClock.h>
+#include <ReZerereImages/VectorImage.h>
+
+#include <Platform/json/JSONReading.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <deque>
 #include <stdexcept>
 
 namespace vellumark {
@@ -46,7 +49,7 @@ QString textMember(const json& object, const char* key)
 
 UserIconStorage::Catalog decodeCatalog(const QByteArray& data)
 {
-    const json root = json::parse(data.cbegin(), data.cend());
+    const json root = parseJSON(data);
     if (!root.is_object())
         throw std::runtime_error("typeMismatch: the catalogue is not an object");
     UserIconStorage::Catalog catalog;
@@ -236,33 +239,66 @@ UserIconEditOp UserIconStorage::applyInsert(QList<UserIconEditOp::PositionedIcon
         [](const UserIconEditOp::PositionedIcon& a, const UserIconEditOp::PositionedIcon& b) {
             return a.at < b.at;
         });
+    QSet<PointIconID> present;
+    present.reserve(set.entries.size() + icons.size());
+    for (const PointIcon& icon : std::as_const(set.entries))
+        present.insert(icon.id);
+
+    // Inserting one at a time shifts the rest of the list each time. As the
+    // positions only grow, the entries before the latest position are final:
+    // `placed` holds them, `rest` the entries after, in order.
+    QList<PointIcon> placed;
+    placed.reserve(set.entries.size() + icons.size());
+    std::deque<PointIcon> rest(
+        std::make_move_iterator(set.entries.begin()), std::make_move_iterator(set.entries.end()));
+    set.entries.clear();
+    auto assemble = [&] {
+        for (PointIcon& icon : rest)
+            placed.append(std::move(icon));
+        rest.clear();
+        set.entries = std::move(placed);
+    };
+
     QList<PointIconID> inserted;
-    for (const UserIconEditOp::PositionedIcon& positioned : icons) {
-        const PointIcon& icon = positioned.icon;
-        if (set.contains(icon.id)) {
-            logMessage(QStringLiteral("tried to add a duplicate icon ID: ") + icon.id.debugDescription());
-            continue;
+    try {
+        for (const UserIconEditOp::PositionedIcon& positioned : icons) {
+            const PointIcon& icon = positioned.icon;
+            if (present.contains(icon.id)) {
+                logMessage(QStringLiteral("tried to add a duplicate icon ID: ") + icon.id.debugDescription());
+                continue;
+            }
+            std::shared_ptr<const LoadedImage> picture
+                = icon.shape ? contentNamedPicture(*icon.shape, *m_cache) : nullptr;
+            if (!picture) {
+                logError(QStringLiteral("failed to export in-memory icon: ") + icon.title);
+                continue;
+            }
+            try {
+                m_storage->writeItem(*picture->exportData(), picture->id().containerPath());
+            } catch (const std::exception& error) {
+                logError(QStringLiteral("failed to save ") + icon.id.stringValue() + QStringLiteral(": ")
+                    + describe(error));
+                continue;
+            }
+            PointIcon stored { icon.id, icon.title, std::move(picture) };
+            const std::size_t count = std::size_t(placed.size()) + rest.size();
+            if (std::size_t(positioned.at) < count) {
+                while (placed.size() < positioned.at) {
+                    placed.append(std::move(rest.front()));
+                    rest.pop_front();
+                }
+                rest.push_front(std::move(stored));
+            } else {
+                rest.push_back(std::move(stored));
+            }
+            present.insert(icon.id);
+            inserted.append(icon.id);
         }
-        std::shared_ptr<const LoadedImage> picture
-            = icon.shape ? contentNamedPicture(*icon.shape, *m_cache) : nullptr;
-        if (!picture) {
-            logError(QStringLiteral("failed to export in-memory icon: ") + icon.title);
-            continue;
-        }
-        try {
-            m_storage->writeItem(*picture->exportData(), picture->id().containerPath());
-        } catch (const std::exception& error) {
-            logError(QStringLiteral("failed to save ") + icon.id.stringValue() + QStringLiteral(": ")
-                + describe(error));
-            continue;
-        }
-        PointIcon stored { icon.id, icon.title, std::move(picture) };
-        if (std::size_t(positioned.at) < std::size_t(set.entries.size()))
-            set.entries.insert(positioned.at, std::move(stored));
-        else
-            set.entries.append(std::move(stored));
-        inserted.append(icon.id);
+    } catch (...) {
+        assemble();
+        throw;
     }
+    assemble();
     writeCatalog(set);
     return UserIconEditOp::delete_(std::move(inserted));
 }
@@ -270,6 +306,10 @@ UserIconEditOp UserIconStorage::applyInsert(QList<UserIconEditOp::PositionedIcon
 UserIconEditOp UserIconStorage::applyImport(
     const QList<UserIconEditOp::LoadedFile>& files, qsizetype startingAt, IconSet& set) const
 {
+    QSet<PointIconID> present;
+    present.reserve(set.entries.size());
+    for (const PointIcon& icon : std::as_const(set.entries))
+        present.insert(icon.id);
     qsizetype position = startingAt;
     QList<UserIconEditOp::PositionedIcon> icons;
     for (const UserIconEditOp::LoadedFile& file : files) {
@@ -279,7 +319,7 @@ UserIconEditOp UserIconStorage::applyImport(
             continue;
         }
         const PointIconID identifier = PointIconID::notInIconPack(picture->id().name);
-        if (set.contains(identifier))
+        if (present.contains(identifier))
             continue;
         QString title = QFileInfo(file.url.path()).completeBaseName();
         if (title.isEmpty())

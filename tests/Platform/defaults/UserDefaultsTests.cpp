@@ -129,9 +129,76 @@ TEST(UserDefaults, WritingKeepsWhatAnotherProcessWrote)
     store.setInteger(1, "mine");
     writeOutside(path, R"({"mine": 1, "theirs": "x"})");
     store.setInteger(2, "mine");
+    store.synchronize();
     UserDefaults reopened(path);
     EXPECT_EQ(reopened.stringForKey("theirs"), "x");
     EXPECT_EQ(reopened.integerForKey("mine"), 2);
+}
+
+struct DamagedFile {
+    const char* name;
+    QByteArray text;
+};
+
+class Platform_defaultsDamagedFile : public ::testing::TestWithParam<DamagedFile> { };
+
+// Outside programs, a full disk or a sync tool can leave anything in the file.
+TEST_P(Platform_defaultsDamagedFile, IsSetAsideAndTheStoreStartsFromDefaults)
+{
+    const QString path = scratchStore();
+    writeOutside(path, GetParam().text);
+    {
+        UserDefaults store(path);
+        EXPECT_EQ(store.setAsidePath(), path + ".bad");
+        EXPECT_FALSE(store.objectForKey("a").isValid());
+        store.setInteger(3, "fresh");
+    }
+    QFile kept(path + ".bad");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), GetParam().text);
+    EXPECT_EQ(UserDefaults(path).integerForKey("fresh"), 3);
+
+    // A second damaged file never replaces the first one kept.
+    writeOutside(path, GetParam().text);
+    EXPECT_EQ(UserDefaults(path).setAsidePath(), path + ".bad-2");
+}
+
+// {"a": …} with the value nested `depth` deep; the whole file nests one deeper.
+QByteArray deeplyNested(
+    int depth, const QByteArray& open, const QByteArray& close, const QByteArray& inner = {})
+{
+    return "{\"a\": " + open.repeated(depth) + inner + close.repeated(depth) + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Platform_defaultsDamagedFile,
+    ::testing::Values(DamagedFile { "arrays_nested_100000_deep", deeplyNested(100000, "[", "]") },
+        DamagedFile { "objects_nested_100000_deep", deeplyNested(100000, "{\"k\":", "}", "1") },
+        DamagedFile { "arrays_nested_just_beyond_the_limit", deeplyNested(64, "[", "]") },
+        DamagedFile { "not_json", "{\"a\": tru" }, DamagedFile { "not_an_object", "[1, 2]" }),
+    [](const ::testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
+
+TEST(UserDefaults, SettingsNestedWithinTheLimitAreKept)
+{
+    const QString path = scratchStore();
+    writeOutside(path, deeplyNested(62, "[", "]"));
+    UserDefaults store(path);
+    EXPECT_EQ(store.setAsidePath(), std::nullopt);
+    EXPECT_TRUE(store.arrayForKey("a").has_value());
+}
+
+TEST(UserDefaults, ChangesAreWrittenByTheEndOfTheStoreAndBySynchronize)
+{
+    const QString path = scratchStore();
+    UserDefaults store(path);
+    for (int i = 1; i <= 100; ++i)
+        store.setInteger(i, "count");
+    store.synchronize();
+    EXPECT_EQ(UserDefaults(path).integerForKey("count"), 100);
+    {
+        UserDefaults other(path);
+        other.setString("last words", "note");
+    }
+    EXPECT_EQ(UserDefaults(path).stringForKey("note"), "last words");
 }
 
 TEST(UserDefaults, StandardStoreLivesInTheConfigFolder)

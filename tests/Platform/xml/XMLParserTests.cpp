@@ -77,6 +77,30 @@ INSTANTIATE_TEST_SUITE_P(Documents, Platform_xmlEvents,
         EventCase { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\xc3\xa9<b/>\xe2\x9e\xa4</a>",
             { "<a a", "\"\u00e9", "<b b", "/b", "\"\u27a4", "/a" } }));
 
+// Names are split once and then shared; a document with ever new names (more
+// than are kept) still gets each element's own names, at its end too.
+TEST(Platform_xml, EveryElementGetsItsOwnNamesHoweverManyThereAre)
+{
+    QByteArray xml("<p:r xmlns:p=\"urn:a\">");
+    for (int i = 0; i < 20000; ++i)
+        xml += "<p:e" + QByteArray::number(i) + " p:k" + QByteArray::number(i) + "=\"v\">";
+    for (int i = 19999; i >= 0; --i)
+        xml += "</p:e" + QByteArray::number(i) + ">";
+    xml += "<e19999/></p:r>";
+    XMLParser parser(xml);
+    RecordingDelegate delegate;
+    parser.setDelegate(&delegate);
+    ASSERT_TRUE(parser.parse());
+    ASSERT_EQ(delegate.events.size(), 40004);
+    EXPECT_EQ(delegate.events[1], "<{urn:a}e0 p:e0 {urn:a}k0/p:k0=v");
+    EXPECT_EQ(delegate.events[20000], "<{urn:a}e19999 p:e19999 {urn:a}k19999/p:k19999=v");
+    EXPECT_EQ(delegate.events[20001], "/{urn:a}e19999");
+    EXPECT_EQ(delegate.events[40000], "/{urn:a}e0");
+    EXPECT_EQ(delegate.events[40001], "<e19999 e19999");
+    EXPECT_EQ(delegate.events[40002], "/e19999");
+    EXPECT_EQ(delegate.events[40003], "/{urn:a}r");
+}
+
 TEST(Platform_xml, ReportsMalformedDocumentsWithLineAndColumn)
 {
     XMLParser parser(QByteArray("<a>\n  <b></a>"));

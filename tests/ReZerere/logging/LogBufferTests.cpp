@@ -5,12 +5,16 @@
 
 #include <Platform/defaults/QvUserDefaultsProtocol.h>
 #include <Platform/defaults/UserDefaults.h>
+#include <Platform/errors/Error.h>
 
 #include <QRegularExpression>
 #include <QSysInfo>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <limits>
 #include <thread>
 
@@ -129,6 +133,35 @@ TEST(QvLogBuffer, SwitchIsReadWhenMadeAndRememberedAtEachToggle)
     EXPECT_EQ(defaults.objectForKey("QvLogElapsedTimes"), QVariant(true));
 }
 
+// Making the settings store can take long: a log call never waits for it,
+// and lines logged before the switch is known keep their order.
+TEST(QvLogBuffer, LinesDoNotWaitForTheStoreAndKeepTheirOrder)
+{
+    for (const bool switchOn : { false, true }) {
+        QvFakeUserDefaults defaults(QVariantMap { { "QvLogElapsedTimes", switchOn } });
+        std::promise<void> gate;
+        std::shared_future<void> opened = gate.get_future().share();
+        std::atomic<bool> waitedInVain = false;
+        QvLogBuffer buffer(50, [&]() -> QvUserDefaultsProtocol* {
+            waitedInVain = opened.wait_for(std::chrono::seconds(5)) == std::future_status::timeout;
+            return &defaults;
+        });
+        buffer.queue("A", false);
+        buffer.queue("T", true);
+        buffer.queue("B", false);
+        gate.set_value();
+        QList<QvLogBuffer::Entry> expected { { "A", 1 } };
+        if (switchOn)
+            expected.append({ "T", 1 });
+        expected.append({ "B", 1 });
+        EXPECT_EQ(buffer.orderedEntries(), expected) << switchOn;
+        EXPECT_FALSE(waitedInVain) << switchOn;
+        EXPECT_EQ(buffer.logElapsedTimes(), switchOn);
+        buffer.queue("C", true);
+        EXPECT_EQ(buffer.orderedEntries().size(), expected.size() + (switchOn ? 1 : 0)) << switchOn;
+    }
+}
+
 TEST(QvLogBuffer, HeaderDescribesTheRealSystem)
 {
     const auto system = QvLogBuffer::SystemDescription::current();
@@ -154,9 +187,14 @@ TEST(LogFunctions, FileTaggedLinesWithTheCallersFileAndLine)
         const char* pattern;
     };
     const std::runtime_error failure("disk gone");
+    const Error error("app.vellumark.error", 7, "The disk is gone.");
     const Case cases[] = {
         { [] { logError("m1"); }, R"(^\[LogBufferTests\.cpp:\d+\|ERR\] m1$)" },
         { [&] { logErrorDescribing(failure); }, R"(^\[LogBufferTests\.cpp:\d+\|ERR\] disk gone$)" },
+        // An error value is described with its domain and code.
+        { [&] { logErrorDescribing(error); },
+            R"(^\[LogBufferTests\.cpp:\d+\|ERR\] Error Domain=app\.vellumark\.error Code=7 "The disk is gone\."$)" },
+        { [&] { logSNOError(error); }, R"(^\[LogBufferTests\.cpp:\d+\|SNO\] The disk is gone\.$)" },
         { [] { logSNO("m2"); }, R"(^\[LogBufferTests\.cpp:\d+\|SNO\] m2$)" },
         { [&] { logSNOError(failure); }, R"(^\[LogBufferTests\.cpp:\d+\|SNO\] disk gone$)" },
         { [] { logMessage(""); }, R"(^\[LogBufferTests\.cpp:\d+\|LOG\] $)" },

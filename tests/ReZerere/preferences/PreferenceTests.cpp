@@ -110,6 +110,7 @@ TEST(Preference, LoadsStoredTextsAndValuesOfItsOwnKind)
         { "accent", "other", "", false },
         { "blob", "\"y\"", "\"y\"", false },
         { "blob", "{", "\"x\"", true },
+        { "blob", QString(QString("[").repeated(100000) + QString("]").repeated(100000)), "\"x\"", true },
     };
     for (const LoadCase& c : cases) {
         UserDefaults store(scratchStore());
@@ -183,6 +184,7 @@ TEST(Preference, RefusedValueIsHeldAndAnnouncedButNotStored)
         EXPECT_EQ(did, 1);
         EXPECT_EQ(store.objectForKey("ratio"), QVariant("2.0"));
     }
+    store.synchronize(); // as at the end of the process
     UserDefaults nextLaunch(path);
     Settings later(nextLaunch);
     EXPECT_EQ(later.ratio.get(later), 2.0);

@@ -147,6 +147,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, JSONIconPackCases,
                 p["meta"]["colour"] = { 1, 2 };
             },
             std::nullopt },
+        PackCase { "nested_too_deeply",
+            [](json& p) {
+                json deep = json::array();
+                for (int i = 0; i < 100; ++i)
+                    deep = json::array({ deep });
+                p["meta"]["colour"] = deep;
+            },
+            Kind::invalidPackFormat },
         PackCase { "id_without_dot", [](json& p) { p["meta"]["id"] = "mine"; }, Kind::invalidPackID },
         PackCase { "id_with_colon", [](json& p) { p["meta"]["id"] = "my:icons.x"; }, Kind::invalidPackID },
         PackCase { "id_empty", [](json& p) { p["meta"]["id"] = ""; }, Kind::invalidPackID },

@@ -1,8 +1,8 @@
 #include <VellumarkCore/icons/UserIconStorage.h>
 
 #include <ReZerere/bundle/QvBundleInfo.h>
-#include <ReZerereImages/VectorImage.h>
 #include <ReZerere/storage/InCoreBlobStorage.h>
+#include <ReZerereImages/VectorImage.h>
 
 #include "IconTestSupport.h"
 #include "support/TestEnvironment.h"
@@ -111,9 +111,11 @@ TEST_F(UserIconStorageTest, MovesADamagedCatalogueAsideWithoutOverwritingAnEarli
 {
     const QList<QByteArray> damaged { "not json", "{\"appVersion\": \"1\"}",
         "{\"appVersion\": \"1\", \"shapes\": [{\"id\": \"a\", \"title\": \"A\", \"order\": \"0\", "
-        "\"shapeFile\": \"a.svg\"}]}" };
+        "\"shapeFile\": \"a.svg\"}]}",
+        "{\"appVersion\": \"1\", \"shapes\": [], \"x\": " + QByteArray("[").repeated(100000)
+            + QByteArray("]").repeated(100000) + "}" };
     const QStringList backups { QStringLiteral("library.json.bad"), QStringLiteral("library.json.bad-2"),
-        QStringLiteral("library.json.bad-3") };
+        QStringLiteral("library.json.bad-3"), QStringLiteral("library.json.bad-4") };
     for (qsizetype i = 0; i < damaged.size(); ++i) {
         test::writeFile(path(QStringLiteral("library.json")), damaged.at(i));
         const QString line
@@ -190,6 +192,24 @@ TEST_F(UserIconStorageTest, InsertsAtPositionsAndAppendsPastTheEnd)
     EXPECT_EQ(storage.applyInsert({ { c, 0 } }, set), Op::delete_({}));
     EXPECT_EQ(timesLogged(line), before + 1);
     EXPECT_EQ(set.count(), 5);
+}
+
+// Each pair goes in at its position in the list as it stands after the pairs
+// before it, so equal positions end up in reverse order.
+TEST_F(UserIconStorageTest, InsertsEqualAndGrowingPositionsOneAfterAnother)
+{
+    IconSet set = storedSet(3); // A B C
+    const PointIcon x = userIcon(1, QStringLiteral("X"));
+    const PointIcon y = userIcon(2, QStringLiteral("Y"));
+    const PointIcon z = userIcon(3, QStringLiteral("Z"));
+    const PointIcon w = userIcon(4, QStringLiteral("W"));
+    const PointIcon v = userIcon(5, QStringLiteral("V"));
+    storage.applyInsert({ { x, 1 }, { y, 1 }, { z, 2 }, { w, 6 }, { v, 6 } }, set);
+    // A X B C, A Y X B C, A Y Z X B C, then W at 6 appends and V at 6 goes before it.
+    EXPECT_EQ(titles(set),
+        (QStringList { QStringLiteral("A"), QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("X"),
+            QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("V"), QStringLiteral("W") }));
+    EXPECT_EQ(catalogEntries(), titles(set));
 }
 
 TEST_F(UserIconStorageTest, ShowsButNeverStoresIconsOfPacks)
