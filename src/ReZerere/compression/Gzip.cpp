@@ -1,5 +1,6 @@
 #include "ReZerere/compression/Gzip.h"
 
+#include "ReZerere/compression/RawDeflate.h"
 #include "ReZerere/logging/Log.h"
 
 #include <zlib.h>
@@ -18,7 +19,6 @@ constexpr unsigned char FNAME = 0x08;
 constexpr unsigned char FCOMMENT = 0x10;
 // zlib counts in uInt: feed it at most this much at a time.
 constexpr qsizetype zlibChunk = qsizetype(1) << 30;
-constexpr qsizetype firstOutputChunk = qsizetype(64) << 10;
 
 void putLittleEndian32(char* at, quint32 value)
 {
@@ -31,64 +31,27 @@ quint32 littleEndian32(const unsigned char* at)
     return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
 }
 
-quint32 crcOf(const char* data, qsizetype size)
-{
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for (qsizetype done = 0; done < size;) {
-        const qsizetype part = std::min(size - done, zlibChunk);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(data + done), uInt(part));
-        done += part;
-    }
-    return quint32(crc);
-}
-
 // Decodes the raw DEFLATE stream into at most `expected` bytes. False (after
 // logging why) when the stream is corrupt, cut short, or longer.
 bool inflateRaw(const unsigned char* in, qsizetype inSize, qsizetype expected, QByteArray& out)
 {
-    z_stream stream {};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-        logError(QStringLiteral("could not start decompressing"));
-        return false;
-    }
-    qsizetype consumed = 0;
-    qsizetype produced = 0;
-    int status = Z_OK;
-    while (status == Z_OK) {
-        if (produced == out.size()) {
-            // One byte beyond the expected size shows a longer stream.
-            const qsizetype grown = std::min(expected + 1, std::max(produced * 2, firstOutputChunk));
-            if (grown <= produced)
-                break;
-            out.resize(grown);
-        }
-        if (stream.avail_in == 0 && consumed < inSize) {
-            const qsizetype part = std::min(inSize - consumed, zlibChunk);
-            stream.next_in = const_cast<Bytef*>(in + consumed);
-            stream.avail_in = uInt(part);
-            consumed += part;
-        }
-        const qsizetype room = std::min(out.size() - produced, zlibChunk);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-        stream.avail_out = uInt(room);
-        status = inflate(&stream, Z_NO_FLUSH);
-        produced += room - qsizetype(stream.avail_out);
-    }
-    inflateEnd(&stream);
-    out.resize(std::min(produced, out.size()));
-    if (produced > expected) {
+    RawDeflate::InflateResult result
+        = RawDeflate::inflate(QByteArrayView(reinterpret_cast<const char*>(in), inSize), expected);
+    switch (result.status) {
+    case RawDeflate::InflateStatus::complete:
+        out = std::move(result.data);
+        return true;
+    case RawDeflate::InflateStatus::tooLong:
         logError(QStringLiteral("wrong gunzipped size"));
         return false;
-    }
-    if (status == Z_BUF_ERROR) {
+    case RawDeflate::InflateStatus::cutShort:
         logError(QStringLiteral("compressed stream cut short"));
         return false;
-    }
-    if (status != Z_STREAM_END) {
+    case RawDeflate::InflateStatus::corrupt:
         logError(QStringLiteral("corrupt compressed stream"));
         return false;
     }
-    return true;
+    return false;
 }
 } // namespace
 
@@ -127,7 +90,7 @@ std::optional<QByteArray> gzip(const QByteArray& input)
     }
     const qsizetype trailerAt = member.size();
     member.resize(trailerAt + 8);
-    putLittleEndian32(member.data() + trailerAt, crcOf(input.constData(), input.size()));
+    putLittleEndian32(member.data() + trailerAt, RawDeflate::crc32(input));
     putLittleEndian32(member.data() + trailerAt + 4, quint32(quint64(input.size()) & 0xFFFFFFFFu));
     return member;
 }
@@ -180,7 +143,7 @@ GunzipResult gunzip(const QByteArray& input, qsizetype outputLimit)
         logError(QStringLiteral("wrong gunzipped size"));
         return { input, false };
     }
-    if (crcOf(output.constData(), output.size()) != crc) {
+    if (RawDeflate::crc32(output) != crc) {
         logError(QStringLiteral("wrong gunzipped CRC-32"));
         return { input, false };
     }
