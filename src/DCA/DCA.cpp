@@ -9,6 +9,13 @@ quint32 crc32(QByteArrayView bytes)
     return RawDeflate::crc32(bytes);
 }
 
+void padToMultiple(QByteArray& buffer, qsizetype modulus)
+{
+    const qsizetype remainder = buffer.size() % modulus;
+    if (remainder != 0)
+        buffer.append(modulus - remainder, '\0');
+}
+
 bool isLegalMemberName(const QString& name)
 {
     const qsizetype length = name.toUtf8().size();

@@ -42,6 +42,9 @@ template <std::unsigned_integral T> T readLittleEndian(QByteArrayView bytes, qsi
     return value;
 }
 
+// Zero bytes up to the next multiple of modulus.
+void padToMultiple(QByteArray& buffer, qsizetype modulus);
+
 // A name of 1 to 1,023 UTF-8 bytes.
 bool isLegalMemberName(const QString& name);
 

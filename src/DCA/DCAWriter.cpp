@@ -9,13 +9,6 @@ namespace vellumark {
 
 namespace DCA {
 
-void padToMultiple(QByteArray& buffer, qsizetype modulus)
-{
-    const qsizetype remainder = buffer.size() % modulus;
-    if (remainder != 0)
-        buffer.append(modulus - remainder, '\0');
-}
-
 void appendMemberBlock(
     QByteArray& buffer, QByteArrayView payload, QByteArrayView code, bool compress, const QString* name)
 {

@@ -39,8 +39,6 @@ private:
 };
 
 namespace DCA {
-// Zero bytes up to the next multiple of modulus.
-void padToMultiple(QByteArray& buffer, qsizetype modulus);
 // A member block as it lies in a container: code, flags, CRC, sizes, name
 // with padding, payload.
 void appendMemberBlock(
