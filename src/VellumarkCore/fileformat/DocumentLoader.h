@@ -24,7 +24,9 @@ class XMLParser;
 // L:C is where the parser was when the problem was found: the line counted
 // from 1, and the column counted from 1 in characters (code points) of that
 // line. For a start or end tag it is the tag's "<"; for refused text, the
-// tag that follows the text; for ill-formed XML, where the parser stopped.
+// tag that follows the text; for a document type declaration, just after
+// it; for ill-formed XML, where the parser stopped (one past the last
+// character read when the text ends too early).
 class DocumentLoaderCore {
 public:
     // Hands one report to the problem handler and marks an unrepaired error.
