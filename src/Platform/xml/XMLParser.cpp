@@ -109,6 +109,11 @@ void XMLParserDelegate::didEndElement(
 {
 }
 
+void XMLParserDelegate::foundDocumentType(
+    XMLParser&, const QString&, const std::optional<QString>&, const std::optional<QString>&)
+{
+}
+
 XMLParser::XMLParser(QByteArray data)
     : m_data(std::move(data))
     , m_names(std::make_unique<NameTable>())
@@ -122,6 +127,7 @@ XMLParser::XMLParser(QByteArray data)
     XML_SetUserData(parser, this);
     XML_SetElementHandler(parser, &XMLParser::startElement, &XMLParser::endElement);
     XML_SetCharacterDataHandler(parser, &XMLParser::characterData);
+    XML_SetStartDoctypeDeclHandler(parser, &XMLParser::startDoctype);
     m_parser = parser;
 }
 
@@ -247,6 +253,20 @@ void XMLParser::endElement(void* userData, const char*)
     self->deliver([&] {
         self->m_delegate->didEndElement(
             *self, element.localName, element.namespaceURI, element.qualifiedName);
+    });
+}
+
+void XMLParser::startDoctype(
+    void* userData, const char* name, const char* systemID, const char* publicID, int)
+{
+    auto* self = static_cast<XMLParser*>(userData);
+    if (self->m_stopped)
+        return;
+    const auto text = [](const char* value) {
+        return value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt;
+    };
+    self->deliver([&] {
+        self->m_delegate->foundDocumentType(*self, QString::fromUtf8(name), text(systemID), text(publicID));
     });
 }
 

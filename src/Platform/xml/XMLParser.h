@@ -46,6 +46,10 @@ public:
     virtual void foundCharacters(XMLParser& parser, const QString& text);
     virtual void didEndElement(XMLParser& parser, const QString& localName,
         const std::optional<QString>& namespaceURI, const QString& qualifiedName);
+    // A document type declaration, with the system and public identifiers it
+    // names (none when it names none). Nothing named is ever loaded.
+    virtual void foundDocumentType(XMLParser& parser, const QString& name,
+        const std::optional<QString>& systemID, const std::optional<QString>& publicID);
 };
 
 // An event-driven XML parser with namespace processing. External entities and
@@ -80,6 +84,8 @@ private:
     static void startElement(void* userData, const char* name, const char** attributes);
     static void endElement(void* userData, const char* name);
     static void characterData(void* userData, const char* text, int length);
+    static void startDoctype(
+        void* userData, const char* name, const char* systemID, const char* publicID, int hasInternalSubset);
     void flushCharacters();
     template <class Event> void deliver(Event&& event);
 

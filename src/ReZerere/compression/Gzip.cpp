@@ -1,5 +1,6 @@
 #include "ReZerere/compression/Gzip.h"
 
+#include "ReZerere/compression/RawDeflate.h"
 #include "ReZerere/logging/Log.h"
 
 #include <zlib.h>
@@ -30,60 +31,27 @@ quint32 littleEndian32(const unsigned char* at)
     return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
 }
 
-quint32 crcOf(const char* data, qsizetype size)
-{
-    uLong crc = crc32(0L, Z_NULL, 0);
-    for (qsizetype done = 0; done < size;) {
-        const qsizetype part = std::min(size - done, zlibChunk);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(data + done), uInt(part));
-        done += part;
-    }
-    return quint32(crc);
-}
-
 // Decodes the raw DEFLATE stream into at most `expected` bytes. False (after
 // logging why) when the stream is corrupt, cut short, or longer.
 bool inflateRaw(const unsigned char* in, qsizetype inSize, qsizetype expected, QByteArray& out)
 {
-    z_stream stream {};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-        logError(QStringLiteral("could not start decompressing"));
-        return false;
-    }
-    // The trailer gives the size, already checked against the limits: one
-    // allocation, and one byte beyond it shows a longer stream.
-    out.resize(expected + 1);
-    qsizetype consumed = 0;
-    qsizetype produced = 0;
-    int status = Z_OK;
-    while (status == Z_OK && produced < out.size()) {
-        if (stream.avail_in == 0 && consumed < inSize) {
-            const qsizetype part = std::min(inSize - consumed, zlibChunk);
-            stream.next_in = const_cast<Bytef*>(in + consumed);
-            stream.avail_in = uInt(part);
-            consumed += part;
-        }
-        const qsizetype room = std::min(out.size() - produced, zlibChunk);
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-        stream.avail_out = uInt(room);
-        status = inflate(&stream, Z_NO_FLUSH);
-        produced += room - qsizetype(stream.avail_out);
-    }
-    inflateEnd(&stream);
-    out.resize(std::min(produced, out.size()));
-    if (produced > expected) {
+    RawDeflate::InflateResult result
+        = RawDeflate::inflate(QByteArrayView(reinterpret_cast<const char*>(in), inSize), expected, expected);
+    switch (result.status) {
+    case RawDeflate::InflateStatus::complete:
+        out = std::move(result.data);
+        return true;
+    case RawDeflate::InflateStatus::tooLong:
         logError(QStringLiteral("wrong gunzipped size"));
         return false;
-    }
-    if (status == Z_BUF_ERROR) {
+    case RawDeflate::InflateStatus::cutShort:
         logError(QStringLiteral("compressed stream cut short"));
         return false;
-    }
-    if (status != Z_STREAM_END) {
+    case RawDeflate::InflateStatus::corrupt:
         logError(QStringLiteral("corrupt compressed stream"));
         return false;
     }
-    return true;
+    return false;
 }
 } // namespace
 
@@ -122,7 +90,7 @@ std::optional<QByteArray> gzip(const QByteArray& input)
     }
     const qsizetype trailerAt = member.size();
     member.resize(trailerAt + 8);
-    putLittleEndian32(member.data() + trailerAt, crcOf(input.constData(), input.size()));
+    putLittleEndian32(member.data() + trailerAt, RawDeflate::crc32(input));
     putLittleEndian32(member.data() + trailerAt + 4, quint32(quint64(input.size()) & 0xFFFFFFFFu));
     return member;
 }
@@ -175,7 +143,7 @@ GunzipResult gunzip(const QByteArray& input, qsizetype outputLimit)
         logError(QStringLiteral("wrong gunzipped size"));
         return { input, false };
     }
-    if (crcOf(output.constData(), output.size()) != crc) {
+    if (RawDeflate::crc32(output) != crc) {
         logError(QStringLiteral("wrong gunzipped CRC-32"));
         return { input, false };
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VellumarkCore/elements/BasicFileMetadata.h"
-#include "VellumarkCore/fileformat/DCAEncryptedContainerParameters.h"
+#include <DCA/DCAEncryptedContainerParameters.h>
 #include "VellumarkCore/fileformat/DocumentUnloadableReason.h"
 
 #include <Platform/errors/Error.h>
