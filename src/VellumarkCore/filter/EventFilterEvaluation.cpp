@@ -147,9 +147,14 @@ QList<Event> eventsMatching(const EventFilter& filter, const DocumentElementColl
         eventsBySection[event.sectionID].append(&event);
 
     QList<Event> result;
+    // The path is copied only for sections that hold events, and the copy is
+    // gone before the path changes, so the walk stays linear.
     const auto keepMatching = [&](const std::optional<SectionID>& node, const QList<Section>& path) {
+        const auto held = eventsBySection.constFind(node);
+        if (held == eventsBySection.cend())
+            return;
         const std::optional<QList<Section>> sectionList = path;
-        for (const Event* event : eventsBySection.value(node)) {
+        for (const Event* event : *held) {
             if (eventMatches(*event, filter, sectionList))
                 result.append(*event);
         }

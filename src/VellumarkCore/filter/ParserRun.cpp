@@ -68,6 +68,9 @@ qsizetype ParserRun::matchLengthAt(qsizetype position, QStringView pattern) cons
 {
     if (pattern.isEmpty())
         return 0;
+    // Most patterns are one punctuation mark: no need to cut them into characters.
+    if (pattern.size() == 1)
+        return position < m_chars.size() && canonicallyEqual(m_chars[position], pattern) ? 1 : 0;
     qsizetype matched = 0;
     for (const QStringView expected : characters(pattern)) {
         if (position + matched >= m_chars.size() || !canonicallyEqual(m_chars[position + matched], expected))

@@ -51,8 +51,9 @@ std::optional<Color> lookUp(const QHash<QString, Color>& table, const QString& n
 
 QString ColorSyntax::normalizedName(QStringView name)
 {
+    const QString lower = lowercased(name);
     QString result;
-    for (const QStringView character : characters(lowercased(name))) {
+    for (const QStringView character : characters(lower)) {
         if (character == u"-" || character == u"_" || isWhitespaceCharacter(character))
             continue;
         result += character;
