@@ -59,8 +59,8 @@ std::optional<EventFilter> combined(std::vector<EventFilter> members, EventFilte
 ParserRun::ParserRun(const EventFilterParser& parser, const QString& text)
     : m_parser(parser)
     , m_text(text)
-    , m_boundaries(characterBoundaries(text))
-    , m_chars(characters(text))
+    , m_boundaries(characterBoundaries(m_text))
+    , m_chars(characters(m_text))
 {
 }
 

@@ -18,7 +18,8 @@ struct CustomPropertyDef;
 
 // One parse of filter text in progress: a recursive descent over the text not
 // yet read (`input`), stepping by user-perceived characters. Every reading
-// step either consumes characters or leaves the input as it was.
+// step either consumes characters or leaves the input as it was. The parser
+// must outlive the run.
 class ParserRun {
 public:
     ParserRun(const EventFilterParser& parser, const QString& text);
@@ -69,7 +70,7 @@ private:
     [[noreturn]] void fail(InputError::ErrorType type, qsizetype from, qsizetype to) const;
 
     const EventFilterParser& m_parser;
-    const QString& m_text;
+    const QString m_text; // shared, never changed: the views below stay valid
     QList<qsizetype> m_boundaries;
     QList<QStringView> m_chars;
     qsizetype m_position = 0;
