@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/dateformat/YearFormatter.h>
 
 #include <gtest/gtest.h>
@@ -107,6 +109,11 @@ struct ParseCase {
     std::optional<qint64> year;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.text, test::Symbols::spelled) << (c.lenient ? "_lenient" : "");
+}
+
 class YearParsing : public ::testing::TestWithParam<ParseCase> { };
 
 TEST_P(YearParsing, English)
@@ -144,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, YearParsing,
         // Signs: strict refuses, lenient skips the minus and reads a CE year.
         ParseCase { "-5", false, none }, ParseCase { "-5", true, 5 },
         // Too large for 64 bits: neither the quick path nor the scan reads it.
-        ParseCase { "99999999999999999999", false, none }));
+        ParseCase { "99999999999999999999", false, none }),
+    test::PrintedName());
 
 TEST(YearFormatter, PrintedYearsReadBackInEveryLocale)
 {
