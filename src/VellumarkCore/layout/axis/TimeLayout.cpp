@@ -40,21 +40,6 @@ std::optional<TimeUnit> finerUnit(TimeUnit unit)
     return std::nullopt;
 }
 
-std::optional<TimeUnit> coarserUnit(TimeUnit unit)
-{
-    switch (unit) {
-    case TimeUnit::day:
-    case TimeUnit::week:
-        return TimeUnit::month;
-    case TimeUnit::month:
-    case TimeUnit::quarter:
-        return TimeUnit::year;
-    case TimeUnit::year:
-        break;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 TimeLayout::TimeLayout(const TimeContext& timeContext, const DocumentStyle::TimelineHeaderStyle& headerStyle,
@@ -299,7 +284,7 @@ void TimeLayout::fitDateRange(
             }
         }
         while (width < 10.0) {
-            const auto coarser = coarserUnit(unit);
+            const auto coarser = enclosingUnit(unit);
             if (!coarser)
                 break;
             unit = *coarser;
