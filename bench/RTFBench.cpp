@@ -16,11 +16,12 @@ QByteArray manyRuns(int runs)
     return rtf + "}";
 }
 
-// One link field with many results, each its own group.
+// One link field with many results, each its own group, and an instruction
+// that grows with them.
 QByteArray manyFieldResults(int results)
 {
     QByteArray rtf
-        = "{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"https://example.com/" + QByteArray(200, 'p') + "\"}}";
+        = "{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"https://example.com/" + QByteArray(results, 'p') + "\"}}";
     for (int i = 0; i < results; ++i)
         rtf += "{\\fldrslt x}";
     return rtf + "}}";
