@@ -163,6 +163,7 @@ TEST(Roza_SVGLookupReferences, LongChainsStopAtTheDepthLimit)
 struct ChainOrderCase {
     const char* name;
     QStringList order;
+    friend void PrintTo(const ChainOrderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Roza_SVGLookupChainOrder : public ::testing::TestWithParam<ChainOrderCase> { };

@@ -543,6 +543,7 @@ struct ChainDocumentCase {
     const char* name;
     bool definitionsAscending;
     bool outerShapeFirst;
+    friend void PrintTo(const ChainDocumentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Roza_SVGReaderGradientChain : public ::testing::TestWithParam<ChainDocumentCase> { };
