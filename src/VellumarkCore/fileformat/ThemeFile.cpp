@@ -49,7 +49,8 @@ DocumentTheme loadThemeFileData(const QByteArray& fileData)
             unloadableBecause(DocumentUnloadableReason::Case::unspecified), std::nullopt);
     case DocumentContainer::ContainerOpenResult::Kind::damaged:
         throw VellumarkNSErrors::makeUnreadableDocumentError(
-            DocumentUnloadableReason::damagedContainer(opened.problem ? opened.problem->failureReason() : QString()),
+            DocumentUnloadableReason::damagedContainer(
+                opened.problem ? opened.problem->failureReason() : QString()),
             std::nullopt);
     }
     const std::shared_ptr<IconCollection>& icons = IconCollection::shared();

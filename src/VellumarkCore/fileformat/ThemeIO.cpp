@@ -72,8 +72,8 @@ QList<SavedKey> sortedSavedKeys(const QHash<SavedKey, EventStyle>& table)
 }
 
 template <class ID, class Table, class Style>
-void writeDistinctStyles(DocumentSaver& saver, const QString& element, const QString& attribute, QList<ID> ids,
-    const Table& styles, const Style& defaultStyle)
+void writeDistinctStyles(DocumentSaver& saver, const QString& element, const QString& attribute,
+    QList<ID> ids, const Table& styles, const Style& defaultStyle)
 {
     std::sort(ids.begin(), ids.end());
     for (const ID& id : ids) {
@@ -113,10 +113,10 @@ void writeThemeElement(const DocumentTheme& theme, const ThemeElementIDs& elemen
         if (const EventStyle* style = theme.eventStyles.find(id))
             writeStyleElement(saver, eventStyleElement, *style, { { eventIDAttribute, id.rawValue } });
     }
-    writeDistinctStyles(saver, sectionStyleElement, sectionIDAttribute, elements.sections, theme.sectionStyles,
-        theme.defaultSectionStyle);
-    writeDistinctStyles(saver, imageStyleElement, imageIDAttribute, elements.embeddedObjects, theme.imageStyles,
-        theme.defaultImageStyle);
+    writeDistinctStyles(saver, sectionStyleElement, sectionIDAttribute, elements.sections,
+        theme.sectionStyles, theme.defaultSectionStyle);
+    writeDistinctStyles(saver, imageStyleElement, imageIDAttribute, elements.embeddedObjects,
+        theme.imageStyles, theme.defaultImageStyle);
     saver.endElement();
 }
 
@@ -125,7 +125,8 @@ void writeClippingThemeElement(
 {
     saver.startElement(DocumentNamespaces::document, themeElement);
     for (const EventID& id : sortedKeys(eventStyles))
-        writeStyleElement(saver, eventStyleElement, eventStyles.value(id), { { eventIDAttribute, id.rawValue } });
+        writeStyleElement(
+            saver, eventStyleElement, eventStyles.value(id), { { eventIDAttribute, id.rawValue } });
     for (const PointIcon& icon : icons)
         writePointShapeElement(icon, saver);
     saver.endElement();
@@ -139,8 +140,8 @@ void addTimeIndexStyleFromFile(DocumentTheme& theme, const TimeIndexStyle& style
     }
     std::optional<TimeIndexStyle> existing = theme.timeIndexStyles.lookup(style.id);
     if (!existing) {
-        logError(QStringLiteral("document referenced a presumably built-in time index style ") + style.id.rawValue
-            + QStringLiteral(", but that ID doesn't exist in this version; skipping"));
+        logError(QStringLiteral("document referenced a presumably built-in time index style ")
+            + style.id.rawValue + QStringLiteral(", but that ID doesn't exist in this version; skipping"));
         return;
     }
     existing->adoptRowSettings(style.rows);

@@ -73,7 +73,8 @@ public:
     DocumentTheme takeTheme() { return std::move(m_theme); }
 
     // Legacy "default-event-style" becomes both saved defaults.
-    static inline const QString legacyDefaultStyleMessage = QStringLiteral("loading/converting legacy default style");
+    static inline const QString legacyDefaultStyleMessage
+        = QStringLiteral("loading/converting legacy default style");
 
 private:
     ThemeReader(DocumentTheme theme, LibraryIconLookup libraryContainsIcon);
