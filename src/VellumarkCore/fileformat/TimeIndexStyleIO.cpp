@@ -4,6 +4,8 @@
 #include <VellumarkCore/fileformat/StyleContainerReader.h>
 #include <VellumarkCore/fileformat/StyleProperties.h>
 
+#include <ReZerere/logging/Log.h>
+
 namespace vellumark {
 namespace {
 
@@ -41,8 +43,14 @@ bool isUnchangedBuiltInTimeIndexStyle(const TimeIndexStyle& style)
 void writeIndexStyleElements(const QList<TimeIndexStyle>& styles, DocumentSaver& saver)
 {
     for (const TimeIndexStyle& style : styles) {
-        if (!isUnchangedBuiltInTimeIndexStyle(style))
-            writeIndexStyleElement(style, saver);
+        if (isUnchangedBuiltInTimeIndexStyle(style))
+            continue;
+        // Readers refuse a design without rows, and with it the whole file.
+        if (style.rows.isEmpty()) {
+            logSNO(QStringLiteral("not writing time index style without rows: ") + style.id.rawValue);
+            continue;
+        }
+        writeIndexStyleElement(style, saver);
     }
 }
 

@@ -25,7 +25,8 @@ void writeIndexStyleElement(const TimeIndexStyle& style, DocumentSaver& saver);
 // exactly as built in (title and rows).
 bool isUnchangedBuiltInTimeIndexStyle(const TimeIndexStyle& style);
 
-// The designs of a theme, in order, without the unchanged built-in ones.
+// The designs of a theme, in order, without the unchanged built-in ones and
+// without designs that have no rows (logged), which no reader accepts.
 void writeIndexStyleElements(const QList<TimeIndexStyle>& styles, DocumentSaver& saver);
 
 class TimeIndexStyleReader final : public DocumentElementReader {

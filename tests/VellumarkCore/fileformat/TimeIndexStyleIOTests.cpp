@@ -100,7 +100,9 @@ TEST(IndexStyleElement, LeavesOutUnchangedBuiltInDesignsOnly)
     TimeIndexStyle renamedYear = styles[0];
     renamedYear.title = "My years";
     TimeIndexStyle unknownBuiltIn = userStyle().withID(TimeIndexStyle::ID("#decade"));
-    styles << renamedYear << unknownBuiltIn << userStyle();
+    TimeIndexStyle rowless = userStyle().withID(TimeIndexStyle::ID("I4"));
+    rowless.rows.clear();
+    styles << renamedYear << unknownBuiltIn << userStyle() << rowless;
     const QString xml = written([&](DocumentSaver& saver) { writeIndexStyleElements(styles, saver); });
     QStringList ids;
     for (qsizetype at = xml.indexOf("<index-style id=\""); at >= 0;
