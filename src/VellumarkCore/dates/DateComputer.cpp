@@ -3,10 +3,8 @@
 #include "VellumarkCore/dates/DateFormulaError.h"
 #include "VellumarkCore/time/TimeContext.h"
 
-#include <QHash>
 #include <QList>
 
-#include <algorithm>
 #include <utility>
 
 namespace vellumark {
@@ -55,24 +53,9 @@ DocumentElementCollection<Event>::Change DateComputer::computeDates(DocumentElem
 
     DocumentElementCollection<Event>::Change change;
     if (recomputesAll) {
-        // New days seldom change the order: then the events go in one after
-        // the other at the end, without copying them into a table and
-        // sorting them again.
-        const bool inOrder = std::is_sorted(working.cbegin(), working.cend(), &Event::sortsBefore)
-            && std::all_of(
-                working.cbegin(), working.cend(), [](const Event& event) { return event.id.isValid(); });
-        if (inOrder) {
-            DocumentElementCollection<Event> result;
-            for (const Event& event : std::as_const(working))
-                result.insertOrReplace(event);
-            events = std::move(result);
-            return change;
-        }
-        QHash<DocumentElementID<Event>, Event> byKey;
-        byKey.reserve(working.size());
-        for (const Event& event : working)
-            byKey.insert(event.id, event);
-        events = DocumentElementCollection<Event>(std::move(byKey));
+        // New days seldom change the order; the collection then takes the
+        // list as it stands, and sorts it only when it must.
+        events = DocumentElementCollection<Event>(std::move(working));
         return change;
     }
     for (const Event& event : working) {
