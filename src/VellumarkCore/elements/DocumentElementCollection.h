@@ -411,8 +411,6 @@ public:
                 *this = before;
                 throw ChangedIdentifierError(element.id.rawValue, changed.id.rawValue);
             }
-            if (changed == element)
-                continue;
             m_byKey.insert(changed.id, changed);
             m_inOrder.replace(position, std::move(changed));
         }
@@ -454,7 +452,7 @@ public:
             std::optional<Element> node;
             const QList<Element>* children;
             qsizetype next = 0;
-            QList<Result> results;
+            QList<Result> results = {};
         };
         static const QList<Element> none;
         const auto childrenOf = [&](const std::optional<Element>& node) {
