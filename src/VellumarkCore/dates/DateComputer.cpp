@@ -43,20 +43,20 @@ DocumentElementCollection<Event>::Change DateComputer::computeDates(DocumentElem
 {
     // Nothing is written until every event has been evaluated, so an error
     // leaves the collection as it was.
-    QList<Event> working;
-    if (recomputesAll)
-        working.reserve(events.count());
-    for (const Event& event : events.inOrder()) {
-        if (recomputesAll || needsEvaluation(event, changedIDs))
-            working.append(evaluated(event, timeContext, repairsEndBeforeStart));
-    }
-
     DocumentElementCollection<Event>::Change change;
     if (recomputesAll) {
-        // New days seldom change the order; the collection then takes the
-        // list as it stands, and sorts it only when it must.
-        events = DocumentElementCollection<Event>(std::move(working));
+        // Handed over in chunks: no list of every event is made, and new
+        // days, which seldom change the order, cost no sort.
+        DocumentElementCollection<Event>::Builder builder(events.count());
+        for (const Event& event : events.inOrder())
+            builder.append(evaluated(event, timeContext, repairsEndBeforeStart));
+        events = std::move(builder).build();
         return change;
+    }
+    QList<Event> working;
+    for (const Event& event : events.inOrder()) {
+        if (needsEvaluation(event, changedIDs))
+            working.append(evaluated(event, timeContext, repairsEndBeforeStart));
     }
     for (const Event& event : working) {
         const std::optional<Event> stored = events.lookup(event.id);

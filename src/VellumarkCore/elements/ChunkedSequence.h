@@ -145,6 +145,10 @@ public:
             + qsizetype(std::partition_point(chunk->cbegin(), chunk->cend(), holds) - chunk->cbegin());
     }
 
+    // The chunks in order; two sequences that hold a chunk with the same
+    // data share those elements unchanged.
+    const QList<QList<T>>& chunks() const { return m_chunks; }
+
     // The elements in order as one list (copies every element handle).
     QList<T> toList() const
     {
@@ -153,6 +157,17 @@ public:
         for (const QList<T>& chunk : m_chunks)
             list.append(chunk);
         return list;
+    }
+
+    // Takes chunks made by the caller (none of them empty), in order.
+    static ChunkedSequence fromChunks(QList<QList<T>> chunks)
+    {
+        ChunkedSequence sequence;
+        for (const QList<T>& chunk : std::as_const(chunks))
+            sequence.m_size += chunk.size();
+        sequence.m_chunks = std::move(chunks);
+        sequence.restart();
+        return sequence;
     }
 
     // Replaces the contents, in the given order.

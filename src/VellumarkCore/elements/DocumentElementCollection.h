@@ -123,6 +123,49 @@ public:
         m_inOrder.assign(std::move(elements));
     }
 
+    // Builds a collection from elements handed over one by one, in chunks
+    // the size of those of the collection, so that no list of the whole
+    // size is ever allocated. Elements that come in order are kept as they
+    // are; otherwise they are sorted once at the end.
+    class Builder {
+    public:
+        explicit Builder(qsizetype expectedCount) { m_index.reserve(expectedCount); }
+
+        void append(Element element)
+        {
+            if (m_index.contains(element.id))
+                m_repeated = true;
+            m_index.insert(element.id, element);
+            if (m_chunks.isEmpty() || m_chunks.last().size() == Sequence::chunkSize) {
+                m_chunks.append(QList<Element>());
+                m_chunks.last().reserve(Sequence::chunkSize);
+            }
+            m_chunks.last().append(std::move(element));
+        }
+
+        DocumentElementCollection build() &&
+        {
+            DocumentElementCollection collection;
+            collection.m_inOrder = Sequence::fromChunks(std::move(m_chunks));
+            if (m_repeated)
+                return DocumentElementCollection(collection.m_inOrder.toList());
+            if (!std::is_sorted(
+                    collection.m_inOrder.begin(), collection.m_inOrder.end(), &Element::sortsBefore)) {
+                QList<Element> elements = collection.m_inOrder.toList();
+                collection.m_inOrder = Sequence();
+                std::stable_sort(elements.begin(), elements.end(), &Element::sortsBefore);
+                collection.m_inOrder.assign(std::move(elements));
+            }
+            collection.m_byKey = std::move(m_index);
+            return collection;
+        }
+
+    private:
+        QList<QList<Element>> m_chunks;
+        Index m_index;
+        bool m_repeated = false;
+    };
+
     const Sequence& inOrder() const { return m_inOrder; }
     const Index& byKey() const { return m_byKey; }
     qsizetype count() const { return m_inOrder.size(); }
@@ -338,22 +381,40 @@ public:
     }
 
     // Called on the older collection: what turns it into the newer one.
+    // Chunks that a copy still shares with its original hold the same
+    // elements in both, which the change leaves out, so they are skipped
+    // unread: comparing a working copy with the document costs what the edit
+    // touched.
     Change changesTo(const DocumentElementCollection& newer) const
     {
+        QSet<const Element*> shared;
+        for (const QList<Element>& chunk : newer.m_inOrder.chunks())
+            shared.insert(chunk.constData());
+        QSet<const Element*> bothHold;
         Change change;
-        for (const Element& old : m_inOrder) {
-            if (const Element* current = newer.m_byKey.find(old.id)) {
-                if (!(*current == old)) {
+        for (const QList<Element>& chunk : m_inOrder.chunks()) {
+            if (shared.contains(chunk.constData())) {
+                bothHold.insert(chunk.constData());
+                continue;
+            }
+            for (const Element& old : chunk) {
+                if (const Element* current = newer.m_byKey.find(old.id)) {
+                    if (!(*current == old)) {
+                        change.old.append(old);
+                        change.new_.append(*current);
+                    }
+                } else {
                     change.old.append(old);
-                    change.new_.append(*current);
                 }
-            } else {
-                change.old.append(old);
             }
         }
-        for (const Element& current : newer.m_inOrder) {
-            if (!m_byKey.contains(current.id))
-                change.new_.append(current);
+        for (const QList<Element>& chunk : newer.m_inOrder.chunks()) {
+            if (bothHold.contains(chunk.constData()))
+                continue;
+            for (const Element& current : chunk) {
+                if (!m_byKey.contains(current.id))
+                    change.new_.append(current);
+            }
         }
         return change;
     }
