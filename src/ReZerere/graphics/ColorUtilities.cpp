@@ -1,6 +1,7 @@
 #include <ReZerere/graphics/ColorUtilities.h>
 
 #include <ReZerere/logging/Log.h>
+#include <ReZerere/text/HexDigits.h>
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -30,39 +31,6 @@ std::optional<QString> hexString(const Color& color, bool includeAlpha)
 }
 
 namespace {
-
-// What an unsigned reader of base-16 text accepts: an optional sign, then
-// one or more hexadecimal digits, the value within 64 bits and not negative.
-std::optional<std::uint64_t> readUnsignedHex(const QString& text)
-{
-    qsizetype index = 0;
-    bool negative = false;
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
-        negative = text[0] == u'-';
-        index = 1;
-    }
-    if (index == text.size())
-        return std::nullopt;
-    std::uint64_t value = 0;
-    for (; index < text.size(); ++index) {
-        const char16_t c = text[index].unicode();
-        int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
-            return std::nullopt;
-        if (value > (UINT64_MAX >> 4))
-            return std::nullopt;
-        value = (value << 4) | std::uint64_t(digit);
-    }
-    if (negative && value != 0)
-        return std::nullopt;
-    return value;
-}
 
 double bits(std::uint64_t value, int shift, std::uint64_t mask, double divisor)
 {

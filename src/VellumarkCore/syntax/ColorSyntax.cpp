@@ -1,6 +1,7 @@
 #include <VellumarkCore/syntax/ColorSyntax.h>
 
 #include <ReZerere/graphics/ColorUtilities.h>
+#include <ReZerere/text/HexDigits.h>
 #include <ReZerere/text/UserCharacters.h>
 #include <Roza/style/SVGColorSyntax.h>
 
@@ -10,17 +11,6 @@ namespace vellumark {
 
 namespace {
 
-std::optional<int> hexDigit(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return std::nullopt;
-}
-
 // "RRGGBB" or "RGB", nothing else.
 std::optional<Color> hexColor(QStringView digits)
 {
@@ -28,7 +18,7 @@ std::optional<Color> hexColor(QStringView digits)
         return std::nullopt;
     int values[6] = {};
     for (qsizetype i = 0; i < digits.size(); ++i) {
-        const auto digit = hexDigit(digits[i]);
+        const auto digit = hexDigitValue(digits[i]);
         if (!digit)
             return std::nullopt;
         values[i] = *digit;
