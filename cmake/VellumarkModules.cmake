@@ -50,6 +50,9 @@ function(vellumark_add_module_tests module)
     target_compile_definitions(${target} PRIVATE
       VELLUMARK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
     target_link_libraries(${target} PRIVATE ${module} ${main_lib} GTest::gtest GTest::gmock)
+    # The code under test is optimised with its library; the test code itself
+    # is not: GoogleTest's expansions take much longer to optimise than to run.
+    target_compile_options(${target} PRIVATE -O0)
     # One CTest entry per program: a process per case would start Qt 2,000
     # times. `ctest -R <Module>_<area>` picks a program, labels pick a module,
     # and --gtest_filter picks cases inside it.
