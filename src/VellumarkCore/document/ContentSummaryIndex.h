@@ -37,12 +37,7 @@ struct ContentSummaryIndex {
         *this = {};
         for (const Event& event : events)
             addEvent(event, context);
-        SectionPass pass(*this, [&](const SectionID& id) -> ParentStep {
-            const std::optional<Section> section = sections.lookup(id);
-            return section ? ParentStep { true, section->parentID } : ParentStep {};
-        });
-        for (const Section& section : sections)
-            pass.add(section);
+        passSections(sections);
     }
     // The same from plain lists; a section is found as the first one of the
     // list with that identifier.
@@ -51,6 +46,19 @@ struct ContentSummaryIndex {
     bool operator==(const ContentSummaryIndex&) const = default;
 
 private:
+    friend class ContentSummaryTracker;
+
+    // The section pass, over an index that holds the figures of the events.
+    template <class Sections> void passSections(const Sections& sections)
+    {
+        SectionPass pass(*this, [&](const SectionID& id) -> ParentStep {
+            const std::optional<Section> section = sections.lookup(id);
+            return section ? ParentStep { true, section->parentID } : ParentStep {};
+        });
+        for (const Section& section : sections)
+            pass.add(section);
+    }
+
     // What following a parent link found: whether the section exists, and
     // its parent when it has one.
     struct ParentStep {

@@ -1,10 +1,12 @@
 #include <VellumarkCore/document/ContentSummaryIndex.h>
+#include <VellumarkCore/document/ContentSummaryTracker.h>
 
 #include <VellumarkCore/time/TimeContext.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 namespace vellumark {
 namespace {
@@ -181,6 +183,60 @@ TEST(ContentSummaryIndex, DiffersInOneSectionsRangeEnd)
     const ContentSummaryIndex b
         = rebuilt({ span("E1", "S1", DateValue(2024, 3, 5), DateValue(2024, 3, 9)) }, { section("S1") });
     EXPECT_NE(a, b);
+}
+
+// Sections in order, looked up by a scan.
+struct SectionList {
+    QList<Section> list;
+    auto begin() const { return list.cbegin(); }
+    auto end() const { return list.cend(); }
+    std::optional<Section> lookup(const SectionID& id) const
+    {
+        for (const Section& s : list) {
+            if (s.id == id)
+                return s;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST(ContentSummaryTracker, GivesWhatAFullRebuildGivesAfterEveryEdit)
+{
+    // Random edits of events in a small tree; after each one the tracked
+    // index must equal a rebuild from scratch.
+    const QList<Section> sections { section("A"), section("B", "A"), section("C", "B"),
+        section("D", "gone") };
+    const std::array<std::optional<const char*>, 6> places { std::nullopt, "A", "B", "C", "D", "missing" };
+    const TimeContext context = TimeContext::standard();
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    auto makeEvent = [&](int n) {
+        const QByteArray id = "E" + QByteArray::number(n);
+        const std::optional<const char*> place = places.at(std::size_t(pick(int(places.size()))));
+        const DateValue start(2000 + pick(5), 1 + pick(12), 1 + pick(28));
+        return pick(2) == 0
+            ? point(id.constData(), place, start)
+            : span(id.constData(), place, start, context.add(1 + pick(40), TimeUnit::day, start));
+    };
+
+    QHash<int, Event> events;
+    ContentSummaryTracker tracker;
+    tracker.reset(QList<Event> {}, context);
+    for (int step = 0; step < 400; ++step) {
+        const int n = pick(30);
+        if (const auto it = events.constFind(n); it != events.cend()) {
+            tracker.remove(*it);
+            events.remove(n);
+        }
+        if (pick(3) != 0) {
+            const Event event = makeEvent(n);
+            tracker.add(event);
+            events.insert(n, event);
+        }
+        ContentSummaryIndex expected;
+        expected.update(events.values(), sections, context);
+        ASSERT_EQ(tracker.index(SectionList { sections }), expected) << "after step " << step;
+    }
 }
 
 } // namespace
