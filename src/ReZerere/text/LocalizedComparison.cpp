@@ -18,18 +18,21 @@ struct LocalizedStandardComparator::Collators {
     UCollator* ordering = nullptr; // secondary strength, numeric: case and width ignored
     UCollator* tieBreak = nullptr; // tertiary strength, numeric
     UCollator* searching = nullptr; // primary strength: case, diacritics and width ignored
+    UCollator* caseInsensitive = nullptr; // secondary strength, not numeric: case and width ignored
 
     explicit Collators(const std::string& localeID)
     {
         ordering = open(localeID, UCOL_SECONDARY, UCOL_ON);
         tieBreak = open(localeID, UCOL_TERTIARY, UCOL_ON);
         searching = open(localeID, UCOL_PRIMARY, UCOL_OFF);
+        caseInsensitive = open(localeID, UCOL_SECONDARY, UCOL_OFF);
     }
     ~Collators()
     {
         ucol_close(ordering);
         ucol_close(tieBreak);
         ucol_close(searching);
+        ucol_close(caseInsensitive);
     }
     Collators(const Collators&) = delete;
     Collators& operator=(const Collators&) = delete;
@@ -159,6 +162,30 @@ bool localizedStandardContains(QStringView text, QStringView searched, const QLo
     const auto collators = collatorsFor(locale);
     thread_local PreparedSearch search;
     return search.find(text, searched, collators->searching);
+}
+
+std::weak_ordering localizedCaseInsensitiveCompare(QStringView a, QStringView b, const QLocale& locale)
+{
+    const auto collators = collatorsFor(locale);
+    switch (ucol_strcoll(
+        collators->caseInsensitive, chars(a), std::int32_t(a.size()), chars(b), std::int32_t(b.size()))) {
+    case UCOL_LESS:
+        return std::weak_ordering::less;
+    case UCOL_GREATER:
+        return std::weak_ordering::greater;
+    case UCOL_EQUAL:
+        break;
+    }
+    return std::weak_ordering::equivalent;
+}
+
+bool localizedCaseInsensitiveContains(QStringView text, QStringView searched, const QLocale& locale)
+{
+    if (searched.isEmpty() || text.isEmpty())
+        return false;
+    const auto collators = collatorsFor(locale);
+    thread_local PreparedSearch search;
+    return search.find(text, searched, collators->caseInsensitive);
 }
 
 } // namespace vellumark

@@ -36,4 +36,14 @@ std::strong_ordering localizedStandardCompare(
 // `searched` occurs nowhere.
 bool localizedStandardContains(QStringView text, QStringView searched, const QLocale& locale = QLocale());
 
+// The locale's order ignoring case only (diacritics still count): texts that
+// differ only in case compare equal.
+std::weak_ordering localizedCaseInsensitiveCompare(
+    QStringView a, QStringView b, const QLocale& locale = QLocale());
+
+// Whether `searched` occurs in `text`, ignoring case only; an empty `searched`
+// occurs nowhere.
+bool localizedCaseInsensitiveContains(
+    QStringView text, QStringView searched, const QLocale& locale = QLocale());
+
 } // namespace vellumark

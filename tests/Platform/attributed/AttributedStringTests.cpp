@@ -1,4 +1,5 @@
 #include "AttributedPrinters.h"
+#include "support/CaseNames.h"
 
 #include <Platform/attributed/AttributedString.h>
 
@@ -73,6 +74,11 @@ struct ReplaceCase {
     char takes;
 };
 
+void PrintTo(const ReplaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ReplacingCharacters : public ::testing::TestWithParam<ReplaceCase> { };
 
 TEST_P(ReplacingCharacters, NewCharactersTakeTheirNeighboursAttributes)
@@ -96,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplacingCharacters,
         ReplaceCase { "insertAtStart", { 0, 0 }, "xab", 'A' },
         ReplaceCase { "insertInside", { 1, 1 }, "axb", 'A' },
         ReplaceCase { "insertAtEnd", { 2, 2 }, "abx", 'B' }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 TEST(AttributedString, InsertingIntoEmptyTextGivesNoAttributes)
 {

@@ -1,4 +1,5 @@
 #include "AttributedPrinters.h"
+#include "support/CaseNames.h"
 
 #include <Platform/attributed/Font.h>
 
@@ -15,6 +16,11 @@ struct NamedCase {
     const char* postScriptName;
     quint32 traits;
 };
+
+void PrintTo(const NamedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FontNames : public ::testing::TestWithParam<NamedCase> { };
 
@@ -33,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FontNames,
         NamedCase { "Times-Roman", "Times", "Times-Roman", 0 },
         NamedCase { "MinionPro-BoldIt", "MinionPro", "MinionPro-BoldIt", boldTrait | italicTrait },
         NamedCase { "Times New Roman", "Times New Roman", "TimesNewRoman", 0 },
-        NamedCase { "Noto-Sans", "Noto-Sans", "Noto-Sans", 0 }));
+        NamedCase { "Noto-Sans", "Noto-Sans", "Noto-Sans", 0 }),
+    test::PrintedName());
 
 TEST(Font, FamiliesThisMachineLacksKeepTheirNamesWhenTraitsChange)
 {

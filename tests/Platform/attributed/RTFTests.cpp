@@ -1,4 +1,5 @@
 #include "AttributedPrinters.h"
+#include "support/CaseNames.h"
 
 #include <Platform/attributed/AttributedString.h>
 #include <Platform/attributed/RTFReader.h>
@@ -41,6 +42,11 @@ struct RoundTripCase {
     const char* name;
     std::function<AttributedString()> make;
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RTFRoundTrip : public ::testing::TestWithParam<RoundTripCase> { };
 
@@ -129,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RTFRoundTrip,
                 text.append(QStringLiteral(" none"), { { AttributeKey::underlineStyle, qint64(1) } });
                 return text;
             } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 TEST(RTFWriter, WritesSevenBitRTFWithGroupsPerRunAndFieldsForLinks)
 {
@@ -197,6 +203,11 @@ struct ReadCase {
     const char16_t* text;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class RTFReaderText : public ::testing::TestWithParam<ReadCase> { };
 
 TEST_P(RTFReaderText, GivesThePlainText)
@@ -224,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RTFReaderText,
         ReadCase { "missingClosingBraces", "{\\rtf1 Hello {\\b world", u"Hello world" },
         ReadCase { "leadingWhitespace", " \r\n{\\rtf1 ok}", u"ok" },
         ReadCase { "byteOrderMark", "\xef\xbb\xbf{\\rtf1 ok}", u"ok" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 TEST(RTFReader, FontNamesAreReadInTheirOwnCharset)
 {
@@ -253,6 +264,11 @@ struct ErrorCase {
     RTFReadError error;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class RTFReaderErrors : public ::testing::TestWithParam<ErrorCase> { };
 
 TEST_P(RTFReaderErrors, ThrowTheReadError)
@@ -274,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RTFReaderErrors,
         ErrorCase { "otherFormat", "<html>{\\rtf1}</html>", RTFReadError::notRTF },
         ErrorCase { "deepNesting", "{\\rtf1 " + QByteArray(5000, '{') + "x" + QByteArray(5000, '}') + "}",
             RTFReadError::nestingTooDeep }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 } // namespace
 } // namespace vellumark

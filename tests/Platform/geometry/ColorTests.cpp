@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <Platform/geometry/Color.h>
 
 #include <QColor>
@@ -12,11 +14,17 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 struct ConversionCase {
+    const char* name;
     Color from;
     ColorSpace to;
     double red; // expected components
     double alpha;
 };
+
+void PrintTo(const ConversionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ColorConversion : public ::testing::TestWithParam<ConversionCase> { };
 
@@ -32,18 +40,23 @@ TEST_P(ColorConversion, UsesTheSRGBCurveAndClipsToTheTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ColorConversion,
-    ::testing::Values(ConversionCase { Color::sRGBGray(0.5), ColorSpace::linearSRGB, 0.2140411, 1 },
+    ::testing::Values(
+        ConversionCase { "srgb_grey_to_linear", Color::sRGBGray(0.5), ColorSpace::linearSRGB, 0.2140411, 1 },
+        ConversionCase { "linear_grey_to_srgb", Color { 0.2140411, 0.2140411, 0, 1, ColorSpace::linearSRGB },
+            ColorSpace::sRGB, 0.5, 1 },
         ConversionCase {
-            Color { 0.2140411, 0.2140411, 0, 1, ColorSpace::linearSRGB }, ColorSpace::sRGB, 0.5, 1 },
-        ConversionCase { Color::sRGBGray(0.02), ColorSpace::linearSRGB, 0.02 / 12.92, 1 },
+            "dark_srgb_to_linear", Color::sRGBGray(0.02), ColorSpace::linearSRGB, 0.02 / 12.92, 1 },
         // Out-of-range values survive only in the extended space.
-        ConversionCase { Color { 1.5, 1.5, 0, 1, ColorSpace::extendedSRGB }, ColorSpace::sRGB, 1, 1 },
-        ConversionCase { Color { -0.5, -0.5, 0, 1, ColorSpace::extendedSRGB }, ColorSpace::linearSRGB, 0, 1 },
-        ConversionCase {
-            Color { 2, 2, 0, 1, ColorSpace::linearSRGB }, ColorSpace::extendedSRGB, 1.3532560, 1 },
-        ConversionCase {
-            Color { -0.5, -0.5, 0, 1, ColorSpace::extendedSRGB }, ColorSpace::extendedSRGB, -0.5, 1 },
-        ConversionCase { Color::sRGB(0.3, 0.3, 0, 1.7), ColorSpace::sRGB, 0.3, 1 }));
+        ConversionCase { "extended_above_one_to_srgb", Color { 1.5, 1.5, 0, 1, ColorSpace::extendedSRGB },
+            ColorSpace::sRGB, 1, 1 },
+        ConversionCase { "extended_negative_to_linear", Color { -0.5, -0.5, 0, 1, ColorSpace::extendedSRGB },
+            ColorSpace::linearSRGB, 0, 1 },
+        ConversionCase { "linear_above_one_to_extended", Color { 2, 2, 0, 1, ColorSpace::linearSRGB },
+            ColorSpace::extendedSRGB, 1.3532560, 1 },
+        ConversionCase { "extended_negative_stays", Color { -0.5, -0.5, 0, 1, ColorSpace::extendedSRGB },
+            ColorSpace::extendedSRGB, -0.5, 1 },
+        ConversionCase { "alpha_above_one", Color::sRGB(0.3, 0.3, 0, 1.7), ColorSpace::sRGB, 0.3, 1 }),
+    test::PrintedName());
 
 TEST(Color, WithoutFiniteComponentsCannotBeConverted)
 {

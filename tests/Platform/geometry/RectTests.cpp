@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <Platform/geometry/Rect.h>
 
 #include <gtest/gtest.h>
@@ -70,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RectUnion,
         // QRectF::united would ignore the empty rectangle.
         PairCase { "empty still counts", Rect(0, 0, 10, 10), Rect(20, 30, 0, 0), Rect(0, 0, 20, 30) },
         PairCase { "standardised", Rect(10, 10, -10, -10), Rect(5, 5, 10, 10), Rect(0, 0, 15, 15) },
-        PairCase { "null with unstandardised", Rect::null(), Rect(4, 4, -2, -2), Rect(2, 2, 2, 2) }));
+        PairCase { "null with unstandardised", Rect::null(), Rect(4, 4, -2, -2), Rect(2, 2, 2, 2) }),
+    test::PrintedName());
 
 class RectIntersection : public ::testing::TestWithParam<PairCase> { };
 
@@ -90,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RectIntersection,
         PairCase { "shared corner", Rect(0, 0, 1, 1), Rect(1, 1, 1, 1), Rect(1, 1, 0, 0) },
         PairCase { "unstandardised", Rect(10, 10, -10, -10), Rect(5, 5, 10, 10), Rect(5, 5, 5, 5) },
         PairCase { "with null", Rect(0, 0, 10, 10), Rect::null(), Rect::null() },
-        PairCase { "empty inside", Rect(0, 0, 10, 10), Rect(3, 3, 0, 0), Rect(3, 3, 0, 0) }));
+        PairCase { "empty inside", Rect(0, 0, 10, 10), Rect(3, 3, 0, 0), Rect(3, 3, 0, 0) }),
+    test::PrintedName());
 
 TEST(Rect, ContainsPointsHalfOpen)
 {

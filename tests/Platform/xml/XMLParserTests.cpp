@@ -1,5 +1,6 @@
 #include <Platform/xml/XMLParser.h>
 
+#include "support/CaseNames.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -49,9 +50,15 @@ public:
 };
 
 struct EventCase {
+    const char* name;
     const char* xml;
     QStringList events;
 };
+
+void PrintTo(const EventCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Platform_xmlEvents : public ::testing::TestWithParam<EventCase> { };
 
@@ -68,14 +75,16 @@ TEST_P(Platform_xmlEvents, ReportsElementsAttributesAndText)
 INSTANTIATE_TEST_SUITE_P(Documents, Platform_xmlEvents,
     ::testing::Values(
         // Prefixes are resolved to namespace URIs; unprefixed attributes have no namespace.
-        EventCase { R"(<s:svg xmlns:s="urn:a" xmlns="urn:b" a="1" s:b="2"><g/></s:svg>)",
+        EventCase { "prefixed_names", R"(<s:svg xmlns:s="urn:a" xmlns="urn:b" a="1" s:b="2"><g/></s:svg>)",
             { "<{urn:a}svg s:svg a/a=1 {urn:a}b/s:b=2", "<{urn:b}g g", "/{urn:b}g", "/{urn:a}svg" } },
-        EventCase { R"(<a xmlns=""><b/></a>)", { "<a a", "<b b", "/b", "/a" } },
+        EventCase { "empty_default_namespace", R"(<a xmlns=""><b/></a>)", { "<a a", "<b b", "/b", "/a" } },
         // CDATA sections, entities and character references are character data like any other.
-        EventCase { "<a>x<![CDATA[.c { fill: red }]]>&amp;&#x41;<!-- c -->z</a>",
+        EventCase { "character_data_kinds", "<a>x<![CDATA[.c { fill: red }]]>&amp;&#x41;<!-- c -->z</a>",
             { "<a a", "\"x.c { fill: red }&Az", "/a" } },
-        EventCase { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\xc3\xa9<b/>\xe2\x9e\xa4</a>",
-            { "<a a", "\"\u00e9", "<b b", "/b", "\"\u27a4", "/a" } }));
+        EventCase { "declaration_and_utf8",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\xc3\xa9<b/>\xe2\x9e\xa4</a>",
+            { "<a a", "\"\u00e9", "<b b", "/b", "\"\u27a4", "/a" } }),
+    test::PrintedName());
 
 // Names are split once and then shared; a document with ever new names (more
 // than are kept) still gets each element's own names, at its end too.

@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/collections/ArrayExtensions.h>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,13 @@ struct SparseWrite {
     Ints expected;
 };
 
+void PrintTo(const SparseWrite& c, std::ostream* out)
+{
+    for (int element : c.array)
+        *out << element << ' ';
+    *out << "at " << c.index << " = " << c.value;
+}
+
 class SparseElementWrite : public ::testing::TestWithParam<SparseWrite> { };
 
 TEST_P(SparseElementWrite, KeepsNoTrailingDefaults)
@@ -91,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SparseElementWrite,
         SparseWrite { { 1, 2 }, 2, 7, { 1, 2, 7 } }, SparseWrite { { 1, 2 }, 4, 0, { 1, 2 } },
         SparseWrite { { 1, 2 }, 1, 0, { 1 } }, SparseWrite { { 0, 5 }, 0, 0, { 0, 5 } },
         SparseWrite { { 3, 0, 0, 5 }, 3, 0, { 3 } }, SparseWrite { { 5 }, 0, 0, {} },
-        SparseWrite { { 1, 2 }, 0, 9, { 9, 2 } }, SparseWrite { { 1, 2 }, -1, 0, { 1, 2 } }));
+        SparseWrite { { 1, 2 }, 0, 9, { 9, 2 } }, SparseWrite { { 1, 2 }, -1, 0, { 1, 2 } }),
+    test::PrintedName { test::Symbols::spelled });
 
 TEST(SparseElement, ReadsTheDefaultOutsideTheArray)
 {

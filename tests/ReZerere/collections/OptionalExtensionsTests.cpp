@@ -53,6 +53,11 @@ struct PresenceCase {
     OptInt expected;
 };
 
+void PrintTo(const PresenceCase& c, std::ostream* out)
+{
+    *out << (c.value ? std::to_string(*c.value) : "none") << "_set_" << (c.written ? "true" : "false");
+}
+
 class AsBoolWithDefault : public ::testing::TestWithParam<PresenceCase> { };
 
 TEST_P(AsBoolWithDefault, WritingTrueKeepsAPresentValue)
@@ -65,7 +70,10 @@ TEST_P(AsBoolWithDefault, WritingTrueKeepsAPresentValue)
 
 INSTANTIATE_TEST_SUITE_P(Cases, AsBoolWithDefault,
     ::testing::Values(PresenceCase { 4, true, 4 }, PresenceCase { std::nullopt, true, 10 },
-        PresenceCase { 4, false, std::nullopt }, PresenceCase { std::nullopt, false, std::nullopt }));
+        PresenceCase { 4, false, std::nullopt }, PresenceCase { std::nullopt, false, std::nullopt }),
+    // The names are identifiers already; this file cannot see vellumark::test,
+    // which its function test() hides.
+    [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST(UnlessEqualTo, ReadsExcludedValuesAsMissingAndWritesExactly)
 {
@@ -88,6 +96,11 @@ struct EqualsCase {
     std::optional<QString> expected;
 };
 
+void PrintTo(const EqualsCase& c, std::ostream* out)
+{
+    *out << (c.value ? c.value->toStdString() : "none") << "_set_" << (c.written ? "true" : "false");
+}
+
 class Equals : public ::testing::TestWithParam<EqualsCase> { };
 
 TEST_P(Equals, WritingFalseReplacesOnlyTheTarget)
@@ -101,7 +114,10 @@ TEST_P(Equals, WritingFalseReplacesOnlyTheTarget)
 INSTANTIATE_TEST_SUITE_P(Cases, Equals,
     ::testing::Values(EqualsCase { u"red"_s, false, std::nullopt },
         EqualsCase { u"blue"_s, false, u"blue"_s }, EqualsCase { u"blue"_s, true, u"red"_s },
-        EqualsCase { std::nullopt, false, std::nullopt }, EqualsCase { std::nullopt, true, u"red"_s }));
+        EqualsCase { std::nullopt, false, std::nullopt }, EqualsCase { std::nullopt, true, u"red"_s }),
+    // The names are identifiers already; this file cannot see vellumark::test,
+    // which its function test() hides.
+    [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST(Equals, WritingFalseStoresTheFallback)
 {

@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/collections/ConsedSequence.h>
 #include <ReZerere/collections/SequenceExtensions.h>
 
@@ -67,6 +69,13 @@ struct BoundedCase {
     int greatest;
 };
 
+void PrintTo(const BoundedCase& c, std::ostream* out)
+{
+    for (int element : c.elements)
+        *out << element << ' ';
+    *out << "limit " << c.limit << " default " << c.defaultValue;
+}
+
 class BoundedExtremes : public ::testing::TestWithParam<BoundedCase> { };
 
 TEST_P(BoundedExtremes, StayStrictlyBetweenLimitAndDefault)
@@ -81,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoundedExtremes,
         BoundedCase { { 12, 3, 1 }, 3, 10, 10, 10 }, BoundedCase { { 1, 6, 7, 9 }, 7, 0, 0, 6 },
         BoundedCase { {}, 3, 10, 10, 10 },
         BoundedCase { { 10, 11 }, 3, 10, 10, 10 }, // an element equal to the default is not taken for it
-        BoundedCase { { 2, 2, 8 }, 5, 100, 8, 100 }, BoundedCase { { 2, 9, 8 }, 5, -1, -1, 2 }));
+        BoundedCase { { 2, 2, 8 }, 5, 100, 8, 100 }, BoundedCase { { 2, 9, 8 }, 5, -1, -1, 2 }),
+    test::PrintedName { test::Symbols::spelled });
 
 // Ordered by rank alone; the tag tells equal elements apart.
 struct Ranked {
@@ -126,6 +136,19 @@ struct InOrderCase {
     bool expected;
 };
 
+void PrintTo(const InOrderCase& c, std::ostream* out)
+{
+    const auto print = [out](const Ints& list) {
+        if (list.empty())
+            *out << "none";
+        for (int element : list)
+            *out << ' ' << element;
+    };
+    print(c.receiver);
+    *out << " has ";
+    print(c.other);
+}
+
 class ContainsInOrder : public ::testing::TestWithParam<InOrderCase> { };
 
 TEST_P(ContainsInOrder, MatchesEachReceiverElementOnce)
@@ -138,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContainsInOrder,
     ::testing::Values(InOrderCase { { 1, 2, 3, 4 }, { 2, 4 }, true },
         InOrderCase { { 1, 2, 3, 4 }, { 4, 2 }, false }, InOrderCase { { 1, 2, 3 }, { 2, 2 }, false },
         InOrderCase { { 1, 2, 2, 3 }, { 2, 2 }, true }, InOrderCase { {}, {}, true },
-        InOrderCase { { 1 }, {}, true }, InOrderCase { {}, { 1 }, false }));
+        InOrderCase { { 1 }, {}, true }, InOrderCase { {}, { 1 }, false }),
+    test::PrintedName());
 
 TEST(Cons, YieldsTheElementThenTheSequence)
 {

@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/dateformat/DateFormat.h>
 #include <ReZerere/dateformat/LocalizedDatePattern.h>
 
@@ -21,6 +23,11 @@ struct ParseCase {
     QList<DateFormatElement> elements;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.pattern, test::Symbols::spelled);
+}
+
 class DateFormatParsing : public ::testing::TestWithParam<ParseCase> { };
 
 TEST_P(DateFormatParsing, GivesElements)
@@ -42,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Patterns, DateFormatParsing,
         ParseCase { "y.12é", { ph('y', 1), lit(".12é") } },
         // A letter with a combining mark is one non-ASCII character.
         ParseCase { "ye\u0301y", { ph('y', 1), lit("e\u0301"), ph('y', 1) } },
-        ParseCase { "a\r\nb", { ph('a', 1), lit("\r\n"), ph('b', 1) } }));
+        ParseCase { "a\r\nb", { ph('a', 1), lit("\r\n"), ph('b', 1) } }),
+    test::PrintedName());
 
 TEST(DateFormat, RendersLiteralsAndSubstitutions)
 {

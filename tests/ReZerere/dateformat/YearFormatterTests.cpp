@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/dateformat/YearFormatter.h>
 
 #include <gtest/gtest.h>
@@ -113,6 +115,11 @@ struct ParseCase {
     std::optional<qint64> year;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.text, test::Symbols::spelled) << (c.lenient ? "_lenient" : "");
+}
+
 class YearParsing : public ::testing::TestWithParam<ParseCase> { };
 
 TEST_P(YearParsing, English)
@@ -154,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, YearParsing,
         ParseCase { "99999999999999999999", false, none }, ParseCase { "99999999999999999999", true, none },
         ParseCase { "99999999999999999999 44", true, 44 },
         // A long run of whitespace is crossed like a short one.
-        ParseCase { "44                                      BC", false, -43 }));
+        ParseCase { "44                                      BC", false, -43 }),
+    test::PrintedName());
 
 TEST(YearFormatter, LongTextsAreReadInOnePass)
 {

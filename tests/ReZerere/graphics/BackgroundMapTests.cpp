@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/graphics/BackgroundMap.h>
 
 #include <ReZerere/graphics/ColorUtilities.h>
@@ -119,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PaintingNothing,
         NoOpCase { "touching the left edge", -10, 0, 0, 100 },
         NoOpCase { "touching the top edge", 0, 100, -10, 0 },
         NoOpCase { "touching the right edge", 100, 110, 0, 100 },
-        NoOpCase { "touching the bottom edge", 0, 100, 100, 110 }));
+        NoOpCase { "touching the bottom edge", 0, 100, 100, 110 }),
+    test::PrintedName());
 
 TEST(BackgroundMap, MapWithoutAreaTakesNoPaint)
 {

@@ -1,5 +1,6 @@
 #include <ReZerere/graphics/ColorUtilities.h>
 
+#include "support/CaseNames.h"
 #include "support/LogProbe.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,11 @@ struct HexCase {
     const char* expected;
 };
 
+void PrintTo(const HexCase& c, std::ostream* out)
+{
+    *out << c.expected;
+}
+
 class HexString : public ::testing::TestWithParam<HexCase> { };
 
 TEST_P(HexString, CutsComponentsTowardsZero)
@@ -62,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, HexString,
         HexCase { Color::sRGB(0.04, 0.999, 0.0625, 0.5), true, "0AFE0F7F" },
         // Converted into sRGB first: out-of-range values clip, linear values are encoded.
         HexCase { extended(1.5, -0.2, 0.5), false, "FF007F" },
-        HexCase { Color { 0.2140411, 1, 0, 1, ColorSpace::linearSRGB }, false, "7FFF00" }));
+        HexCase { Color { 0.2140411, 1, 0, 1, ColorSpace::linearSRGB }, false, "7FFF00" }),
+    test::PrintedName());
 
 TEST(HexString, LogsColoursThatCannotBeConverted)
 {
@@ -78,7 +85,7 @@ struct ParseCase {
 
 void PrintTo(const ParseCase& c, std::ostream* os)
 {
-    *os << '"' << c.text << '"';
+    *os << test::caseName(c.text, test::Symbols::spelled);
 }
 
 class ParseHex : public ::testing::TestWithParam<ParseCase> { };
@@ -109,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseHex,
         ParseCase { " FFF", std::nullopt }, ParseCase { "FFF ", std::nullopt },
         ParseCase { "+", std::nullopt }, ParseCase { "0x123456", std::nullopt },
         ParseCase { "#\xEF\xBC\xA6\xEF\xBC\xA6\xEF\xBC\xA6", std::nullopt },
-        ParseCase { "FFFFFFFFFFFFFFFFFF", std::nullopt }));
+        ParseCase { "FFFFFFFFFFFFFFFFFF", std::nullopt }),
+    test::PrintedName());
 
 TEST(FromHexString, MakesAnSRGBColour)
 {
@@ -199,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LegibleColour,
         LegibleCase { "extended beyond white", extended(2, 2, 2), contrastBias, SharedColors::black,
             SharedColors::gray40 },
         LegibleCase { "linear mid grey", Color { 0.05, 0.05, 0.05, 1, ColorSpace::linearSRGB }, contrastBias,
-            SharedColors::white, SharedColors::gray60 }));
+            SharedColors::white, SharedColors::gray60 }),
+    test::PrintedName());
 
 TEST(LegibleColour, UnusableColourGivesBlackAndIsLogged)
 {
@@ -260,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Overlaid,
         OverlayCase { "extended values survive", extended(1.2, 0, 0), { extended(-0.2, 0, 0, 0.5) },
             extended(0.5, 0, 0) },
         OverlayCase { "unusable overlay gives the base", SharedColors::red, { blue, Color::sRGB(nan, 0, 0) },
-            SharedColors::red }));
+            SharedColors::red }),
+    test::PrintedName());
 
 TEST(Overlaid, UnusableBaseIsReturnedAsItIs)
 {
@@ -298,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PaletteOrder,
         PaletteCase { Color::sRGB(1, 0, 1), { 0, 0.28 } },
         PaletteCase { Color::sRGB(1, 0.95, 0.95), { 0, 0.21 + 0.72 * 0.95 + 0.07 * 0.95 } },
         PaletteCase { Color::sRGB(1, 0.5, 0), { 1, 0.21 + 0.36 } },
-        PaletteCase { Color::sRGB(nan, 0, 0), { 0, 0 } }));
+        PaletteCase { Color::sRGB(nan, 0, 0), { 0, 0 } }),
+    test::PrintedName());
 
 TEST(PaletteOrder, SortsByGroupBeforeLuma)
 {

@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/graphics/GeometryUtilities.h>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,12 @@ struct ClipCase {
     Rect expected;
 };
 
+void PrintTo(const ClipCase& c, std::ostream* out)
+{
+    *out << c.rect.origin.x << ' ' << c.rect.origin.y << ' ' << c.rect.size.width << ' ' << c.rect.size.height
+         << " at " << c.v;
+}
+
 class ClipMinX : public ::testing::TestWithParam<ClipCase> { };
 
 TEST_P(ClipMinX, CutsOffTheLeft)
@@ -102,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClipMinX,
     ::testing::Values(ClipCase { Rect(0, 0, 4, 1), 5, Rect(4, 0, 0, 1) },
         ClipCase { Rect(0, 0, 10, 1), 5, Rect(5, 0, 5, 1) },
         ClipCase { Rect(6, 0, 10, 1), 5, Rect(6, 0, 10, 1) },
-        ClipCase { Rect(0, 0, 5, 1), 5, Rect(5, 0, 0, 1) }));
+        ClipCase { Rect(0, 0, 5, 1), 5, Rect(5, 0, 0, 1) }),
+    test::PrintedName { test::Symbols::spelled });
 
 class ClipMaxX : public ::testing::TestWithParam<ClipCase> { };
 
@@ -116,13 +125,20 @@ TEST_P(ClipMaxX, CutsOffTheRight)
 INSTANTIATE_TEST_SUITE_P(Cases, ClipMaxX,
     ::testing::Values(ClipCase { Rect(6, 0, 4, 1), 5, Rect(6, 0, 0, 1) },
         ClipCase { Rect(0, 0, 10, 1), 5, Rect(0, 0, 5, 1) },
-        ClipCase { Rect(0, 0, 4, 1), 5, Rect(0, 0, 4, 1) }));
+        ClipCase { Rect(0, 0, 4, 1), 5, Rect(0, 0, 4, 1) }),
+    test::PrintedName { test::Symbols::spelled });
 
 struct SplitCase {
     Rect rect;
     Rect upper;
     Rect lower;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* out)
+{
+    *out << c.rect.origin.x << ' ' << c.rect.origin.y << ' ' << c.rect.size.width << ' '
+         << c.rect.size.height;
+}
 
 class SplitAtZeroY : public ::testing::TestWithParam<SplitCase> { };
 
@@ -138,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitAtZeroY,
         SplitCase { Rect(0, 2, 10, 10), Rect::null(), Rect(0, 2, 10, 10) },
         SplitCase { Rect(0, -12, 10, 10), Rect(0, -12, 10, 10), Rect::null() },
         SplitCase { Rect(0, 0, 10, 10), Rect(0, 0, 10, 0), Rect(0, 0, 10, 10) },
-        SplitCase { Rect(0, 5, 10, -10), Rect(0, -5, 10, 5), Rect(0, 0, 10, 5) }));
+        SplitCase { Rect(0, 5, 10, -10), Rect(0, -5, 10, 5), Rect(0, 0, 10, 5) }),
+    test::PrintedName { test::Symbols::spelled });
 
 TEST(RectFitting, SquaresAndAspectFit)
 {
@@ -153,6 +170,11 @@ struct FitCase {
     Size expected;
 };
 
+void PrintTo(const FitCase& c, std::ostream* out)
+{
+    *out << c.size.width << " x " << c.size.height << " in " << c.maximum.width << " x " << c.maximum.height;
+}
+
 class FittingWithin : public ::testing::TestWithParam<FitCase> { };
 
 TEST_P(FittingWithin, ScalesToTheMaximum)
@@ -166,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FittingWithin,
         // With one extent zero the size only ever shrinks.
         FitCase { { 10, 0 }, { 100, 100 }, { 10, 0 } }, FitCase { { 200, 0 }, { 100, 100 }, { 100, 0 } },
         FitCase { { 0, 400 }, { 100, 100 }, { 0, 100 } }, FitCase { { 0, 0 }, { 100, 100 }, { 0, 0 } },
-        FitCase { { -5, 10 }, { 100, 100 }, { -5, 10 } }));
+        FitCase { { -5, 10 }, { 100, 100 }, { -5, 10 } }),
+    test::PrintedName { test::Symbols::spelled });
 
 TEST(RectDistances, ClampAndDistanceToPoint)
 {

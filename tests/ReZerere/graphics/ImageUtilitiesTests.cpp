@@ -1,5 +1,6 @@
 #include <ReZerere/graphics/ImageUtilities.h>
 
+#include "support/CaseNames.h"
 #include "support/LogProbe.h"
 
 #include <QColorSpace>
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PaintsOnlyBlack,
         BlackCase { "palette picture", indexedBlackOnTransparent, true },
         BlackCase {
             "alpha mask", [] { return filled(4, 4, QImage::Format_Alpha8, QColor(0, 0, 0, 200)); }, true },
-        BlackCase { "no picture", [] { return QImage(); }, false }));
+        BlackCase { "no picture", [] { return QImage(); }, false }),
+    test::PrintedName());
 
 struct MarginCase {
     const char* name;
@@ -129,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransparentMargins,
         MarginCase { "one clear line", [] { return withBlock(10, 10, 1, 9, 0, 9); }, { 0, 0, 0, 0 } },
         MarginCase { "too narrow to measure", [] { return withBlock(1, 10, 0, 0, 6, 6); }, { 0, 0, 2, 0 } },
         MarginCase { "palette picture", indexedBlackOnTransparent, { 1, 0, 0, 1 } },
-        MarginCase { "no picture", [] { return QImage(); }, { 0, 0, 0, 0 } }));
+        MarginCase { "no picture", [] { return QImage(); }, { 0, 0, 0, 0 } }),
+    test::PrintedName());
 
 TEST(PngData, EncodesAPictureThatDecodesToTheSamePixels)
 {

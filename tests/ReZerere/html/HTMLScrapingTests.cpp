@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/html/HTMLScraping.h>
 
 #include <QFile>
@@ -49,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Html, HTMLScrapingCases,
         ScrapeCase { "ReferencesNotDecoded", R"(<img src="a?x=1&amp;y=2">)", {}, { "a?x=1&amp;y=2" } },
         ScrapeCase { "NoImages", "<p>Just text</p>", {}, {} }, //
         ScrapeCase { "EmptyText", "", {}, {} }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 // The data folder comes from this target's own definition: the shared
 // test::testDataPath() is built without it.

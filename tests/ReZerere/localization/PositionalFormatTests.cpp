@@ -1,6 +1,11 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/localization/PositionalFormat.h>
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
+#include <variant>
 
 namespace vellumark {
 namespace {
@@ -10,6 +15,23 @@ struct FormatCase {
     QList<FormattableArgument> arguments;
     std::optional<const char*> expected; // nothing: the format must be refused
 };
+
+// The format, then the arguments.
+void PrintTo(const FormatCase& c, std::ostream* out)
+{
+    *out << c.format;
+    for (const FormattableArgument& argument : c.arguments) {
+        *out << ' ';
+        std::visit(
+            [out](const auto& value) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>)
+                    *out << value.toStdString();
+                else
+                    *out << value;
+            },
+            argument);
+    }
+}
 
 class PositionalFormat : public ::testing::TestWithParam<FormatCase> { };
 
@@ -52,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PositionalFormat,
         FormatCase { "%0$@", { QStringLiteral("a") }, std::nullopt },
         FormatCase { "trailing %", {}, std::nullopt }, FormatCase { "%k", { qint64(1) }, std::nullopt },
         FormatCase { "%*d", { qint64(1), qint64(2) }, std::nullopt },
-        FormatCase { "%s", { QStringLiteral("c string") }, std::nullopt }));
+        FormatCase { "%s", { QStringLiteral("c string") }, std::nullopt }),
+    test::PrintedName { test::Symbols::spelled });
 
 TEST(PositionalFormatNumbers, FollowTheGivenLocale)
 {

@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/numberentry/BlockingNumberFormatter.h>
 
 #include <QLocale>
@@ -16,7 +18,7 @@ struct PartialCase {
 
 void PrintTo(const PartialCase& c, std::ostream* os)
 {
-    *os << '"' << c.text.toStdString() << '"';
+    *os << test::caseName(c.text, test::Symbols::spelled);
 }
 
 class PartialStrings : public ::testing::TestWithParam<PartialCase> { };
@@ -42,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Typing, PartialStrings,
         PartialCase { "1,5", false }, PartialCase { "12a", false }, PartialCase { "--1", false },
         PartialCase { QStringLiteral("1\u00A0"), false },
         PartialCase { QStringLiteral("\u0661\u0662"), false }, PartialCase { QString(QChar(0)), false },
-        PartialCase { QString("1") + QChar(0) + "2", false }));
+        PartialCase { QString("1") + QChar(0) + "2", false }),
+    test::PrintedName());
 
 struct ConversionCase {
     const char* name;
@@ -85,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Committing, Conversions,
         ConversionCase { "Infinity", english, QStringLiteral("\u221E"), std::nullopt },
         ConversionCase { "DecimalComma", german, "12,5", 12.5 },
         ConversionCase { "PointIsNoDecimalInGerman", german, "12.5", std::nullopt }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 TEST(BlockingNumberFormatter, OutOfRangeValuesCanBeTypedButNotCommitted)
 {
@@ -139,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Showing, Formatting,
         FormatCase { "HalfEven", english, 0, 2.5, "2" }, //
         FormatCase { "Negative", english, 1, -0.75, "-0.8" },
         FormatCase { "DecimalComma", german, 1, 0.5, "0,5" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 } // namespace
 } // namespace vellumark

@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/numbers/BooleanOperations.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,12 @@ struct LazyOrCase {
     bool expected;
     bool rightEvaluated;
 };
+
+void PrintTo(const LazyOrCase& c, std::ostream* out)
+{
+    const auto text = [](std::optional<bool> value) { return value ? (*value ? "true" : "false") : "none"; };
+    *out << text(c.left) << " or " << text(c.right);
+}
 
 class LazyOr : public ::testing::TestWithParam<LazyOrCase> { };
 
@@ -32,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LazyOr,
     ::testing::Values(LazyOrCase { true, std::nullopt, true, false }, LazyOrCase { true, false, true, false },
         LazyOrCase { std::nullopt, true, true, true }, LazyOrCase { std::nullopt, false, false, true },
         LazyOrCase { std::nullopt, std::nullopt, false, true },
-        LazyOrCase { false, std::nullopt, false, true }, LazyOrCase { false, true, true, true }));
+        LazyOrCase { false, std::nullopt, false, true }, LazyOrCase { false, true, true, true }),
+    test::PrintedName());
 
 TEST(LazyOr, TakesPlainBooleansOnEitherSide)
 {

@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/numbers/IntegerOperations.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,11 @@ struct FloorCase {
     int remainder;
 };
 
+void PrintTo(const FloorCase& c, std::ostream* out)
+{
+    *out << c.x << " by " << c.n;
+}
+
 class FloorDivision : public ::testing::TestWithParam<FloorCase> { };
 
 TEST_P(FloorDivision, RoundsTowardsNegativeInfinity)
@@ -30,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FloorDivision,
     ::testing::Values(FloorCase { 7, 4, 1, 3 }, FloorCase { -7, 4, -2, 1 }, FloorCase { -8, 4, -2, 0 },
         FloorCase { 0, 4, 0, 0 }, FloorCase { -1, 400, -1, 399 }, FloorCase { -4713, 4, -1179, 3 },
         // A negative divisor floors too; the remainder takes the divisor's sign.
-        FloorCase { -5, -3, 1, -2 }, FloorCase { 5, -3, -2, -1 }, FloorCase { -6, -3, 2, 0 }));
+        FloorCase { -5, -3, 1, -2 }, FloorCase { 5, -3, -2, -1 }, FloorCase { -6, -3, 2, 0 }),
+    test::PrintedName { test::Symbols::spelled });
 
 TEST(FloorDivision, WorksForOtherWidths)
 {

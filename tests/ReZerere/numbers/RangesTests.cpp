@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/numbers/Ranges.h>
 
 #include <gtest/gtest.h>
@@ -48,6 +50,11 @@ struct ClampedAddCase {
     std::int64_t expected;
 };
 
+void PrintTo(const ClampedAddCase& c, std::ostream* out)
+{
+    *out << c.index << " + " << c.step;
+}
+
 class ClampedAdd : public ::testing::TestWithParam<ClampedAddCase> { };
 
 TEST_P(ClampedAdd, StopsAtTheEndItMovesToward)
@@ -61,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClampedAdd,
         ClampedAddCase { 5, 0, 5 }, ClampedAddCase { -4, 0, 0 }, ClampedAddCase { 6, 3, 9 },
         ClampedAddCase { 6, 4, 9 },
         // Only the bound in the direction of the step is tested.
-        ClampedAddCase { -7, 2, -5 }, ClampedAddCase { 15, -2, 13 }));
+        ClampedAddCase { -7, 2, -5 }, ClampedAddCase { 15, -2, 13 }),
+    test::PrintedName { test::Symbols::spelled });
 
 TEST(ClampedAddDeathTest, OverflowingIntermediatesFail)
 {

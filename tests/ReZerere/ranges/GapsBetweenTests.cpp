@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/ranges/GapsBetween.h>
 
 #include <gtest/gtest.h>
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Ranges, GapsBetweenCases,
         GapCase { "EmptyRange", { 4, 4 }, {}, {} },
         GapCase { "EmptyRangeWithCover", { 4, 4 }, { { 0, 2 } }, {} },
         GapCase { "NothingCovered", { -3, 3 }, {}, { { -3, 3 } } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 TEST(GapsBetween, EqualLowerBoundsInEitherOrderGiveTheSameGaps)
 {

@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/ranges/StridePattern.h>
 
 #include <gtest/gtest.h>
@@ -45,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Ranges, StridePatternCases,
         StrideCase { 5, 5, { 1 }, {} }, //
         StrideCase { 9, 3, { 1 }, {} }, //
         StrideCase { -10, 0, { 3 }, { -10, -7, -4, -1 } }, //
-        StrideCase { 0, 10, { 1, 2, 3 }, { 0, 1, 3, 6, 7, 9 } }));
+        StrideCase { 0, 10, { 1, 2, 3 }, { 0, 1, 3, 6, 7, 9 } }),
+    test::PrintedName { test::Symbols::spelled });
 
 TEST(StridePattern, NextKeepsAnsweringNoneAndIterationUsesACopy)
 {

@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <ReZerere/regex/Regex.h>
 
 #include <gtest/gtest.h>
@@ -43,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Patterns, RegexMatchCases,
         MatchCase { "LoneParenthesisNeverMatches", "(", "(", std::nullopt },
         MatchCase { "UnbalancedClassNeverMatches", "[a", "[a", std::nullopt },
         MatchCase { "EmptyString", "x*", "", "" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 TEST(Regex, ReadsGroupsOfAMatch)
 {

@@ -1,4 +1,5 @@
 #include "Platform/attributed/AttributedPrinters.h"
+#include "support/CaseNames.h"
 
 #include <ReZerere/richtext/HyperlinkedText.h>
 #include <ReZerere/richtext/RichText.h>
@@ -28,6 +29,11 @@ struct HyperlinkCase {
     RichText text;
     QList<LinkRun> runs;
 };
+
+void PrintTo(const HyperlinkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RichTextHyperlinks : public ::testing::TestWithParam<HyperlinkCase> { };
 
@@ -67,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RichTextHyperlinks,
                 { QStringLiteral("y"), { { AttributeKey::link, QStringLiteral("y") } } } }),
             { LinkRun::plain(QStringLiteral("x ")), LinkRun::plain(QStringLiteral("y")) } },
         HyperlinkCase { "empty", RichText(), {} }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 TEST(HyperlinkedText, TextStandsForOnePlainRun)
 {

@@ -1,4 +1,5 @@
 #include "Platform/attributed/AttributedPrinters.h"
+#include "support/CaseNames.h"
 
 #include <ReZerere/richtext/AttributedStringQueries.h>
 #include <ReZerere/richtext/RichText.h>
@@ -231,6 +232,11 @@ struct DescriptionCase {
     const char16_t* description;
 };
 
+void PrintTo(const DescriptionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FormattingDescription : public ::testing::TestWithParam<DescriptionCase> { };
 
 TEST_P(FormattingDescription, ListsRunsWithTheirFonts)
@@ -248,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormattingDescription,
                 { QStringLiteral("b"), fontOnly(helveticaBold) } }),
             u"{Times-Roman:12.5/a}{Helvetica-Bold:12.0/b}" },
         DescriptionCase { "empty", RichText(), u"" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 } // namespace
 } // namespace vellumark

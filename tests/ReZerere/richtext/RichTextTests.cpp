@@ -1,4 +1,5 @@
 #include "Platform/attributed/AttributedPrinters.h"
+#include "support/CaseNames.h"
 
 #include <ReZerere/richtext/AttributedStringQueries.h>
 #include <ReZerere/richtext/RichText.h>
@@ -111,6 +112,11 @@ struct AppendCase {
     bool expected;
 };
 
+void PrintTo(const AppendCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class AppendingFlags : public ::testing::TestWithParam<AppendCase> { };
 
 TEST_P(AppendingFlags, IndeterminateStylingComesFromTheOtherOnlyIntoAnEmptyIndeterminateText)
@@ -131,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppendingFlags,
         AppendCase { "emptyTakesIndeterminate", true, true, true, true },
         AppendCase { "nonEmptyKeepsIndeterminate", false, true, false, true },
         AppendCase { "chosenStaysChosen", true, false, true, false }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 TEST(RichText, AppendingCarriesLinks)
 {
@@ -186,6 +192,11 @@ struct TrimCase {
     const char16_t* expected;
 };
 
+void PrintTo(const TrimCase& c, std::ostream* out)
+{
+    *out << test::caseName(QStringView(c.text), test::Symbols::spelled);
+}
+
 class Trimming : public ::testing::TestWithParam<TrimCase> { };
 
 TEST_P(Trimming, RemovesLeadingAndTrailingWhitespaceButNotAllOfIt)
@@ -198,7 +209,8 @@ TEST_P(Trimming, RemovesLeadingAndTrailingWhitespaceButNotAllOfIt)
 INSTANTIATE_TEST_SUITE_P(Cases, Trimming,
     ::testing::Values(TrimCase { u"  a b  ", u"a b" }, TrimCase { u"   ", u"   " }, TrimCase { u"", u"" },
         TrimCase { u"\u00a0\u2003x\r\n\t", u"x" }, TrimCase { u"\n\u2028e\u0301 ", u"e\u0301" },
-        TrimCase { u"x", u"x" }));
+        TrimCase { u"x", u"x" }),
+    test::PrintedName());
 
 TEST(RichText, SettingTheStringKeepsTheFormattingOfTheCommonBeginning)
 {
@@ -381,6 +393,11 @@ struct ParagraphCase {
     QStringList blocks;
 };
 
+void PrintTo(const ParagraphCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class Paragraphs : public ::testing::TestWithParam<ParagraphCase> { };
 
 TEST_P(Paragraphs, SplitAtSeparatorCharacters)
@@ -396,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Paragraphs,
         ParagraphCase { "twoBreaks", u"\n\n", { "", "" } }, ParagraphCase { "empty", u"", {} },
         ParagraphCase {
             "otherSeparators", u"a\u000bb\u000cc\rd\u0085e\u2029f", { "a", "b", "c", "d", "e", "f" } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 TEST(RichText, ParagraphWalksStopAndPassOnErrors)
 {

@@ -1,6 +1,7 @@
 #include <ReZerere/collections/CollectionExtensions.h>
 #include <ReZerere/text/LocalizedComparison.h>
 
+#include "support/CaseNames.h"
 #include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,12 @@ struct ContainsCase {
     bool contained;
 };
 
+void PrintTo(const ContainsCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.searched, test::Symbols::spelled) << "_in_"
+         << test::caseName(c.text, test::Symbols::spelled);
+}
+
 class LocalizedStandardContains : public ::testing::TestWithParam<ContainsCase> { };
 
 TEST_P(LocalizedStandardContains, IgnoresCaseAndDiacritics)
@@ -62,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocalizedStandardContains,
         ContainsCase { u"cafe\u0301"_s, u"caf\u00E9"_s, true },
         ContainsCase { u"Hastings"_s, u"tings "_s, false },
         ContainsCase { u"Hastings"_s, u"Hastingses"_s, false }, ContainsCase { u"Hastings"_s, u""_s, false },
-        ContainsCase { u""_s, u"a"_s, false }, ContainsCase { u"Stra\u00DFe"_s, u"strasse"_s, true }));
+        ContainsCase { u""_s, u"a"_s, false }, ContainsCase { u"Stra\u00DFe"_s, u"strasse"_s, true }),
+    test::PrintedName());
 
 } // namespace
 } // namespace vellumark

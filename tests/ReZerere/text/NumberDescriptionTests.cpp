@@ -1,5 +1,6 @@
 #include <ReZerere/text/NumberDescription.h>
 
+#include "support/CaseNames.h"
 #include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,11 @@ struct DescriptionCase {
     QString standard;
     QString brief;
 };
+
+void PrintTo(const DescriptionCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.standard, test::Symbols::spelled);
+}
 
 class NumberDescription : public ::testing::TestWithParam<DescriptionCase> { };
 
@@ -45,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberDescription,
         DescriptionCase { 1.5e300, u"1.5e+300"_s, u"1.5e+300"_s },
         DescriptionCase { 5e-324, u"5e-324"_s, u"5e-324"_s },
         DescriptionCase { infinity, u"inf"_s, u"inf"_s }, DescriptionCase { -infinity, u"-inf"_s, u"-inf"_s },
-        DescriptionCase { std::numeric_limits<double>::quiet_NaN(), u"nan"_s, u"nan"_s }));
+        DescriptionCase { std::numeric_limits<double>::quiet_NaN(), u"nan"_s, u"nan"_s }),
+    test::PrintedName());
 
 TEST(NumberDescription, ReadsBackAsTheSameNumber)
 {

@@ -1,5 +1,6 @@
 #include <ReZerere/text/TextExtensions.h>
 
+#include "support/CaseNames.h"
 #include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,12 @@ struct PrefixCase {
     std::optional<QString> rest;
 };
 
+void PrintTo(const PrefixCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.prefix, test::Symbols::spelled) << "_of_"
+         << test::caseName(c.text, test::Symbols::spelled);
+}
+
 class AfterMatchingPrefix : public ::testing::TestWithParam<PrefixCase> { };
 
 TEST_P(AfterMatchingPrefix, ComparesCharacterByCharacter)
@@ -65,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AfterMatchingPrefix,
         PrefixCase { u"\U0001F1EB\U0001F1F7\U0001F1E9\U0001F1EA"_s, u"\U0001F1EB\U0001F1F7"_s,
             u"\U0001F1E9\U0001F1EA"_s },
         // U+212A KELVIN SIGN is canonically the letter K.
-        PrefixCase { u"\u212Aelvin"_s, u"Ke"_s, u"lvin"_s }));
+        PrefixCase { u"\u212Aelvin"_s, u"Ke"_s, u"lvin"_s }),
+    test::PrintedName());
 
 TEST(RemovingPrefix, LeavesTextWithoutThePrefixUnchanged)
 {
@@ -78,6 +86,12 @@ struct SplitCase {
     QString delimiter;
     std::optional<std::pair<QString, QString>> parts;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.text, test::Symbols::spelled) << "_at_"
+         << test::caseName(c.delimiter, test::Symbols::spelled);
+}
 
 class SplitAtFirst : public ::testing::TestWithParam<SplitCase> { };
 
@@ -105,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitAtFirst,
         SplitCase { u"x"_s + eAcuteDecomposed + u"y"_s, u"e"_s, std::nullopt },
         SplitCase { u"x"_s + eAcuteDecomposed + u"y"_s, eAcuteComposed, std::pair { u"x"_s, u"y"_s } },
         SplitCase { u"\u00E9e\u00E9"_s, u"e"_s, std::pair { u"\u00E9"_s, u"\u00E9"_s } },
-        SplitCase { u"a\r\nb\nc"_s, u"\n"_s, std::pair { u"a\r\nb"_s, u"c"_s } }));
+        SplitCase { u"a\r\nb\nc"_s, u"\n"_s, std::pair { u"a\r\nb"_s, u"c"_s } }),
+    test::PrintedName());
 
 TEST(Next, StepsByCharacterAndStopsBeforeTheEnd)
 {

@@ -1,10 +1,11 @@
+#include <ReZerere/text/Sha256.h>
 #include <ReZerereImages/BitmapImage.h>
 #include <ReZerereImages/ExifOrientation.h>
 #include <ReZerereImages/ImageCodec.h>
 #include <ReZerereImages/ImageTypes.h>
-#include <ReZerere/text/Sha256.h>
 
 #include "ImageTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/QStringPrinting.h"
 #include "support/TestEnvironment.h"
 
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BitmapExportType,
         ExportTypeCase { "bmp", ImageTypes::bmp, { 600, 600 }, ImageTypes::bmp },
         // No writer for GIF: it goes by size like a picture without a type.
         ExportTypeCase { "small_gif", ImageTypes::gif, { 1, 1 }, ImageTypes::png },
-        ExportTypeCase { "large_gif", ImageTypes::gif, { 600, 600 }, ImageTypes::heic }));
+        ExportTypeCase { "large_gif", ImageTypes::gif, { 600, 600 }, ImageTypes::heic }),
+    test::PrintedName());
 
 TEST_F(BitmapImageTest, WithoutAHEICEncoderLargePicturesAreStillSavedAsPNG)
 {
@@ -167,7 +169,8 @@ TEST_P(OrientedFixture, OrientationSixIsRightAndIsWrittenBack)
     EXPECT_EQ(reread->pixelSize(), (Size { 8, 4 }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, OrientedFixture, ::testing::Values("right-8x4.jpg", "right-8x4.png"));
+INSTANTIATE_TEST_SUITE_P(
+    Files, OrientedFixture, ::testing::Values("right-8x4.jpg", "right-8x4.png"), test::PrintedName());
 
 // A format without an orientation property (BMP) keeps the turn in its pixels:
 // reread, the picture shows as it did.
@@ -195,7 +198,8 @@ TEST_P(OrientationWithoutProperty, IsAppliedToThePixels)
 INSTANTIATE_TEST_SUITE_P(Orientations, OrientationWithoutProperty,
     ::testing::Values(ImageOrientation::up, ImageOrientation::upMirrored, ImageOrientation::down,
         ImageOrientation::downMirrored, ImageOrientation::left, ImageOrientation::leftMirrored,
-        ImageOrientation::right, ImageOrientation::rightMirrored));
+        ImageOrientation::right, ImageOrientation::rightMirrored),
+    test::PrintedName());
 
 TEST_F(BitmapImageTest, AnUprightPictureWritesNoOrientation)
 {
@@ -356,10 +360,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReoptimizingLeavesAlone,
                 return BitmapImage::fromImageSource(
                     std::nullopt, encodedWithQt(opaquePicture(1100, 1100), "jpeg"));
             } },
-        UnchangedCase { "pixels_without_type", [] {
-                           return std::make_shared<const BitmapImage>(ImageID(QStringLiteral("p.png"), false),
-                               opaquePicture(1100, 1100), ImageOrientation::up);
-                       } }));
+        UnchangedCase { "pixels_without_type",
+            [] {
+                return std::make_shared<const BitmapImage>(
+                    ImageID(QStringLiteral("p.png"), false), opaquePicture(1100, 1100), ImageOrientation::up);
+            } }),
+    test::PrintedName());
 
 TEST_F(BitmapImageTest, WithoutAHEICEncoderOldPNGsStayAndTheFailureIsLogged)
 {

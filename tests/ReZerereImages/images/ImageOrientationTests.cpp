@@ -1,6 +1,8 @@
 #include <ReZerereImages/ExifOrientation.h>
 #include <ReZerereImages/ImageOrientation.h>
 
+#include "ImageTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/QStringPrinting.h"
 
 #include <QtEndian>
@@ -49,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImageOrientationTable,
         OrientationRow { ImageOrientation::left, 8, QTransform(0, -1, 1, 0, 0, 0), "l", true },
         OrientationRow { ImageOrientation::leftMirrored, 5, QTransform(0, 1, 1, 0, 0, 0), "L", true },
         OrientationRow { ImageOrientation::right, 6, QTransform(0, 1, -1, 0, 0, 0), "r", true },
-        OrientationRow { ImageOrientation::rightMirrored, 7, QTransform(0, -1, -1, 0, 0, 0), "R", true }));
+        OrientationRow { ImageOrientation::rightMirrored, 7, QTransform(0, -1, -1, 0, 0, 0), "R", true }),
+    test::PrintedName());
 
 TEST(ImageOrientation, OutOfRangeExifValuesMeanUp)
 {

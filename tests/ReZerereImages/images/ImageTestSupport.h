@@ -2,6 +2,7 @@
 
 #include "support/LogProbe.h"
 
+#include <ReZerereImages/ImageOrientation.h>
 #include <ReZerereImages/SVGImageDocument.h>
 
 #include <QPainter>
@@ -12,7 +13,20 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <vector>
+
+namespace vellumark {
+
+// Orientations print as their names, which also name the cases of a test.
+inline void PrintTo(ImageOrientation orientation, std::ostream* out)
+{
+    static const char* const names[]
+        = { "up", "upMirrored", "down", "downMirrored", "left", "leftMirrored", "right", "rightMirrored" };
+    *out << names[int(orientation)];
+}
+
+} // namespace vellumark
 
 namespace vellumark::test {
 

@@ -6,6 +6,7 @@
 #include <ReZerereImages/VectorImage.h>
 
 #include "ImageTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/QStringPrinting.h"
 
 #include <QPixmap>
@@ -91,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FractionalInsetsInPoints,
     ::testing::Values(InsetsCase { "square", { 0.25, 0.125 }, Rect(0, 0, 80, 80), { 20, 10 } },
         // The longer side's extra length adds to its margins; the origin plays no part.
         InsetsCase { "wide", { 0.25, 0.125 }, Rect(500, -7, 120, 80), { 40, 10 } },
-        InsetsCase { "tall", { 0.5, 0 }, Rect(0, 0, 40, 100), { 20, 30 } }));
+        InsetsCase { "tall", { 0.5, 0 }, Rect(0, 0, 40, 100), { 20, 30 } }),
+    test::PrintedName());
 
 // A bitmap whose opaque content reaches every edge.
 std::shared_ptr<const LoadedImage> edgeToEdgeBitmap()

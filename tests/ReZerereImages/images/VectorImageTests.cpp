@@ -2,6 +2,7 @@
 #include <ReZerereImages/VectorImage.h>
 
 #include "ImageTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/QStringPrinting.h"
 
 #include <QRegularExpression>
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, VectorDrawing,
         DrawCase { "wide_view_box", Rect(0, 0, 100, 50), Rect(0, 0, 200, 200), Rect(0, 50, 200, 100) },
         DrawCase {
             "tall_view_box_offset", Rect(10, 10, 50, 100), Rect(20, 30, 200, 100), Rect(95, 30, 50, 100) },
-        DrawCase { "no_view_box", std::nullopt, Rect(5, 6, 70, 80), Rect(5, 6, 70, 80) }));
+        DrawCase { "no_view_box", std::nullopt, Rect(5, 6, 70, 80), Rect(5, 6, 70, 80) }),
+    test::PrintedName());
 
 TEST(VectorInsets, ComeFromTheGeometryScaledLikeTheDrawing)
 {
@@ -149,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, VectorBlackOnly,
         BlackCase { "red_fill_with_alpha_0", { { red.withAlpha(0), 1, std::nullopt, 1 } }, true },
         BlackCase { "red_stroke_with_stroke_opacity_0", { { black, 1, red, 0 } }, true },
         BlackCase { "grey_fill", { { grey, 1, std::nullopt, 1 } }, false },
-        BlackCase { "faint_red_fill", { { red.withAlpha(0.01), 0.01, std::nullopt, 1 } }, false }));
+        BlackCase { "faint_red_fill", { { red.withAlpha(0.01), 0.01, std::nullopt, 1 } }, false }),
+    test::PrintedName());
 
 // The built-in pictures need a reader; this one is a stand-in for the real one.
 class BuiltInVectorImages : public ::testing::Test {
@@ -220,7 +223,8 @@ TEST_P(BuiltInSVGText, IsAnSVGDocumentWithATitleAndANamedGroup)
 
 INSTANTIATE_TEST_SUITE_P(Texts, BuiltInSVGText,
     ::testing::Values(BuiltInText { "diamond", &VectorImage::diamondSVGData },
-        BuiltInText { "failureToLoad", &VectorImage::failureToLoadSVGData }));
+        BuiltInText { "failureToLoad", &VectorImage::failureToLoadSVGData }),
+    test::PrintedName());
 
 } // namespace
 } // namespace vellumark

@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <Roza/model/SVGDistanceOrPercentage.h>
 #include <Roza/model/SVGElement.h>
 #include <Roza/model/SVGKeywords.h>
@@ -19,6 +21,11 @@ struct TransformCase {
     QPointF point;
     QPointF expected;
 };
+
+void PrintTo(const TransformCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class Roza_SVGTransformMatrix : public ::testing::TestWithParam<TransformCase> { };
 
@@ -47,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, Roza_SVGTransformMatrix,
             "rotate about centre", QList { SVGTransform::rotate(90, { 10, 10 }) }, { 11, 10 }, { 10, 11 } },
         TransformCase { "rotate about origin", QList { SVGTransform::rotate(90) }, { 1, 0 }, { 0, 1 } },
         TransformCase { "absent list", std::nullopt, { 3, 4 }, { 3, 4 } },
-        TransformCase { "empty list", QList<SVGTransform> {}, { 3, 4 }, { 3, 4 } }));
+        TransformCase { "empty list", QList<SVGTransform> {}, { 3, 4 }, { 3, 4 } }),
+    test::PrintedName());
 
 TEST(Roza_SVGTransformMatrix, IdentityCases)
 {

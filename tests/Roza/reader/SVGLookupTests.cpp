@@ -3,6 +3,7 @@
 #include <Roza/style/CSSStyleSheet.h>
 
 #include "Roza/SVGTestPrinting.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,15 @@ struct MatchCase {
     std::optional<QString> id;
     QStringList classes;
     std::optional<SVGPaint> fill;
-    friend void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.sheet; }
+    // The sheet, then the element: "on #id .class".
+    friend void PrintTo(const MatchCase& c, std::ostream* os)
+    {
+        *os << c.sheet << " on";
+        if (c.id)
+            *os << " #" << c.id->toStdString();
+        for (const QString& name : c.classes)
+            *os << " ." << name.toStdString();
+    }
 };
 
 class Roza_SVGLookupRules : public ::testing::TestWithParam<MatchCase> { };
@@ -54,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Sheets, Roza_SVGLookupRules,
         MatchCase { ".a { fill: red } .b { fill: blue }", std::nullopt, { "b", "a" }, blue },
         MatchCase { ".b { fill: blue } .a { fill: red }", std::nullopt, { "a", "b", "a" }, red },
         MatchCase { ".A { fill: red }", "a", { "a" }, std::nullopt },
-        MatchCase { ".a { fill: red }", std::nullopt, {}, std::nullopt }));
+        MatchCase { ".a { fill: red }", std::nullopt, {}, std::nullopt }),
+    test::PrintedName());
 
 TEST(Roza_SVGLookupRules, RulesOfLaterStyleSheetsComeLater)
 {

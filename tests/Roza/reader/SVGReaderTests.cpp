@@ -4,6 +4,7 @@
 #include <Roza/syntax/SVGPathSyntaxError.h>
 
 #include "Roza/SVGTestPrinting.h"
+#include "support/CaseNames.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -125,7 +126,10 @@ struct ViewBoxCase {
     bool failFast;
     std::optional<SVGRect> viewBox;
     const char* error;
-    friend void PrintTo(const ViewBoxCase& c, std::ostream* os) { *os << c.attributes << " " << c.failFast; }
+    friend void PrintTo(const ViewBoxCase& c, std::ostream* os)
+    {
+        *os << c.attributes << (c.failFast ? " failFast" : "");
+    }
 };
 
 class Roza_SVGReaderViewBox : public ::testing::TestWithParam<ViewBoxCase> { };
@@ -150,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Attributes, Roza_SVGReaderViewBox,
         ViewBoxCase { "viewBox='none' width='20' height='30'", false, SVGRect { 0, 0, 20, 30 }, nullptr },
         ViewBoxCase { "width='100%' height='2em'", false, SVGRect { 0, 0, 100, 2 }, nullptr },
         ViewBoxCase { "width='20'", false, std::nullopt, nullptr },
-        ViewBoxCase { "viewBox='0 0 1 1' width='20' height='30'", false, SVGRect { 0, 0, 1, 1 }, nullptr }));
+        ViewBoxCase { "viewBox='0 0 1 1' width='20' height='30'", false, SVGRect { 0, 0, 1, 1 }, nullptr }),
+    test::PrintedName());
 
 struct ShapeCase {
     const char* element;
@@ -181,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Elements, Roza_SVGReaderShapes,
         ShapeCase { "<polyline points='1,2 3,4'/>", { G::Polyline { { { 1, 2 }, { 3, 4 } } } } },
         ShapeCase { "<polygon points=''/>", { G::Polygon {} } },
         ShapeCase { "<path d='M1 2 h3'/>",
-            { G::Path {
-                { SVGPathInstruction::moveTo({ 1, 2 }), SVGPathInstruction::lineTo({ 4, 2 }) } } } }));
+            { G::Path { { SVGPathInstruction::moveTo({ 1, 2 }), SVGPathInstruction::lineTo({ 4, 2 }) } } } }),
+    test::PrintedName());
 
 struct ElementErrorCase {
     const char* body;
@@ -242,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Elements, Roza_SVGReaderElementErrors,
         ElementErrorCase {
             "<path d='M0 0 L 1'/>", "syntax error in SVG path (marked with \u27a4): \"M0 0 \u27a4L 1\"" },
         ElementErrorCase { "<svg viewBox='1 2'><circle cx='1' cy='1' r='1'/></svg>",
-            "SVG parsing error at 2:47: viewBox needs four coordinates", {}, true }));
+            "SVG parsing error at 2:47: viewBox needs four coordinates", {}, true }),
+    test::PrintedName());
 
 TEST(Roza_SVGReaderElementErrors, KeepTheValueReadersErrorTypes)
 {
@@ -425,7 +431,8 @@ INSTANTIATE_TEST_SUITE_P(Documents, Roza_SVGReaderCascade,
             "<circle id='t' fill='url(#t)' cx='1' cy='1' r='1'/>", SVGPaint::black() },
         CascadeCase { "currentColor stays a keyword",
             "<circle id='t' fill='currentColor' color='red' cx='1' cy='1' r='1'/>",
-            SVGPaint::currentColor() }));
+            SVGPaint::currentColor() }),
+    test::PrintedName());
 
 TEST(Roza_SVGReaderCascade, OnlyPaintsCanBeReferences)
 {

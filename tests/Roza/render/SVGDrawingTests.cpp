@@ -2,6 +2,7 @@
 #include <Roza/render/SVGDrawing.h>
 #include <Roza/render/SVGPathBuilding.h>
 
+#include "support/CaseNames.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -250,6 +251,11 @@ struct ColorCase {
     std::optional<QColor> expected;
 };
 
+void PrintTo(const ColorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class Roza_SVGResolvedColor : public ::testing::TestWithParam<ColorCase> { };
 
 TEST_P(Roza_SVGResolvedColor, Resolves)
@@ -282,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Paints, Roza_SVGResolvedColor,
         ColorCase { "none", SVGPaint::none(), red, 1, std::nullopt },
         ColorCase {
             "alpha beyond 1 is clamped", SVGPaint::rgba(0, 1, 0, 1), red, 3, QColor::fromRgbF(0, 1, 0, 1) }),
-    [](const ::testing::TestParamInfo<ColorCase>& info) { return "case" + std::to_string(info.index); });
+    test::PrintedName());
 
 TEST(Roza_SVGFill, OpacitiesMultiplyAndTheOverrideColourReplacesThem)
 {
@@ -331,6 +337,11 @@ struct FillRuleCase {
     bool holeFilled;
 };
 
+void PrintTo(const FillRuleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class Roza_SVGFillRule : public ::testing::TestWithParam<FillRuleCase> { };
 
 TEST_P(Roza_SVGFillRule, DecidesWhatIsInside)
@@ -362,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, Roza_SVGFillRule,
         FillRuleCase { "solid evenodd", SVGFillRule::evenodd, false, false },
         FillRuleCase { "gradient nonzero", SVGFillRule::nonzero, true, true },
         FillRuleCase { "gradient evenodd", SVGFillRule::evenodd, true, false }),
-    [](const ::testing::TestParamInfo<FillRuleCase>& info) { return "case" + std::to_string(info.index); });
+    test::PrintedName());
 
 TEST(Roza_SVGFill, NoFillAndNoStrokeLeaveEverythingAlone)
 {
@@ -522,6 +533,11 @@ struct DashCase {
     std::string expected;
 };
 
+void PrintTo(const DashCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class Roza_SVGDashes : public ::testing::TestWithParam<DashCase> { };
 
 TEST_P(Roza_SVGDashes, LengthsAreInUserUnits)
@@ -562,7 +578,7 @@ INSTANTIATE_TEST_SUITE_P(Dashes, Roza_SVGDashes,
             "lengths adding up to nothing give a solid line", 2, 1, { 0, 0 }, 0, SVGLineCap::butt, solid },
         DashCase { "square caps lengthen each dash", 2, 1, { 10, 10 }, 0, SVGLineCap::square,
             "###########........############........#" }),
-    [](const ::testing::TestParamInfo<DashCase>& info) { return "case" + std::to_string(info.index); });
+    test::PrintedName());
 
 TEST(Roza_SVGStroke, WidthsThatAreNotPositiveDrawNothing)
 {

@@ -1,11 +1,11 @@
+#include "support/CaseNames.h"
+
 #include <Roza/render/SVGPathBuilding.h>
 
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
-#include <string>
 
 namespace vellumark {
 namespace {
@@ -67,6 +67,11 @@ struct ArcCase {
     double degrees;
 };
 
+void PrintTo(const ArcCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class Roza_SVGEllipticalArc : public ::testing::TestWithParam<ArcCase> { };
 
 TEST_P(Roza_SVGEllipticalArc, ConvertsEndpointsToTheCentredArc)
@@ -97,14 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Roza_SVGEllipticalArc,
         ArcCase { "radii 10, large arc", 10, true, true, { 5, -h }, 10, { -5, -h - 10, 20, h + 10 }, 300 },
         ArcCase {
             "radii 10, small arc, no sweep", 10, false, false, { 5, -h }, 10, { 0, 0, 10, 10 - h }, 60 }),
-    [](const ::testing::TestParamInfo<ArcCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        }
-        return name;
-    });
+    test::PrintedName());
 
 TEST(Roza_SVGEllipticalArcs, SignOfRadiiAndTurnsOfRotationDoNotMatter)
 {

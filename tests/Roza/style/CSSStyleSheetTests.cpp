@@ -3,6 +3,7 @@
 #include <Roza/style/SVGPresentationAttributeSyntaxError.h>
 
 #include "Roza/SVGTestPrinting.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Sheets, Roza_CSSStyleSheet,
         SheetCase { ".a { fill: red } /* unclosed .b { fill: blue }",
             { rule(CSSSelector::ofClass("a"), { { K::fill, red } }) } },
         SheetCase { "#a { fill: red; fill: blue }", { rule(CSSSelector::ofID("a"), { { K::fill, blue } }) } },
-        SheetCase { "", {} }));
+        SheetCase { "", {} }),
+    test::PrintedName());
 
 TEST(Roza_CSSStyleSheet, FailFastPassesOnTheAttributeError)
 {
@@ -107,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Declarations, Roza_CSSDeclarations,
         DeclarationCase { "a: x) ; b: 3", { { "a", "x)" }, { "b", "3" } }, "" },
         DeclarationCase { "a /* c */ : /* d */ v /* e */", { { "a", "v /* e */" } }, "" },
         DeclarationCase { "9a: 1", {}, "9a: 1" }, DeclarationCase { "a 1", {}, "a 1" },
-        DeclarationCase { "a\u00e9: 1", {}, "a\u00e9: 1" }));
+        DeclarationCase { "a\u00e9: 1", {}, "a\u00e9: 1" }),
+    test::PrintedName { test::Symbols::spelled });
 
 } // namespace
 } // namespace vellumark

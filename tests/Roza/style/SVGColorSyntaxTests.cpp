@@ -1,6 +1,7 @@
 #include <Roza/style/SVGColorSyntax.h>
 
 #include "Roza/SVGTestPrinting.h"
+#include "support/CaseNames.h"
 
 #include <QColor>
 #include <gtest/gtest.h>
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Colors, Roza_SVGColorSyntax,
         ColorCase { "NONE", SVGPaint::none() }, ColorCase { "CurrentColor", SVGPaint::currentColor() },
         ColorCase { "grey", SVGPaint::rgba(128 / 255.0, 128 / 255.0, 128 / 255.0, 1) },
         ColorCase { "gray", SVGPaint::rgba(128 / 255.0, 128 / 255.0, 128 / 255.0, 1) },
-        ColorCase { "rebeccapurple", SVGPaint::rgba(102 / 255.0, 51 / 255.0, 153 / 255.0, 1) }));
+        ColorCase { "rebeccapurple", SVGPaint::rgba(102 / 255.0, 51 / 255.0, 153 / 255.0, 1) }),
+    test::PrintedName { test::Symbols::spelled });
 
 TEST(Roza_SVGColorSyntax, NamedColorsAreTheStandardTable)
 {

@@ -3,6 +3,7 @@
 #include <Roza/syntax/SVGTransformSyntaxError.h>
 
 #include "Roza/SVGTestPrinting.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Attributes, Roza_SVGPresentationAttributeSet,
         ParseCase { "style stops at an unreadable declaration",
             { { "style", "fill: blue; bad; stroke: red" } }, { { K::fill, A::makeValue(blue) } } },
         ParseCase { "style with a bad value keeps the attribute",
-            { { "fill", "red" }, { "style", "fill: bogus" } }, { { K::fill, A::makeValue(red) } } }));
+            { { "fill", "red" }, { "style", "fill: bogus" } }, { { K::fill, A::makeValue(red) } } }),
+    test::PrintedName());
 
 TEST(Roza_SVGPresentationAttributeSet, ReadsIdAndClasses)
 {
@@ -141,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Attributes, Roza_SVGPresentationAttributeErrors,
         FailFastCase { "alternative name reported by its type's name", { { "gradientUnits", "user" } },
             "unrecognized syntax for attribute gradientUnits: \"user\"" },
         FailFastCase { "transform error passes unchanged", { { "patternTransform", "skewX(1)" } },
-            "syntax error in SVG/CSS transform syntax (marked with \u27a4): \"\u27a4skewX(1)\"" }));
+            "syntax error in SVG/CSS transform syntax (marked with \u27a4): \"\u27a4skewX(1)\"" }),
+    test::PrintedName());
 
 TEST(Roza_SVGPresentationAttributeErrors, KeepTheirKindAndFields)
 {

@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <Roza/model/SVGDistanceOrPercentage.h>
 #include <Roza/syntax/SVGClassList.h>
 #include <Roza/syntax/SVGNumberReading.h>
@@ -16,6 +18,11 @@ struct LenientCase {
     double expected;
 };
 
+void PrintTo(const LenientCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.text, test::Symbols::spelled);
+}
+
 class Roza_SVGLenientNumber : public ::testing::TestWithParam<LenientCase> { };
 
 TEST_P(Roza_SVGLenientNumber, TakesTheLeadingNumber)
@@ -31,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, Roza_SVGLenientNumber,
         LenientCase { "1.5.5", 1.5 }, LenientCase { "1,5", 1 }, LenientCase { "abc", 0 },
         LenientCase { "", 0 }, LenientCase { ".", 0 }, LenientCase { "-", 0 }, LenientCase { ".e5", 0 },
         LenientCase { "nan", 0 }, LenientCase { "inf", 0 }, LenientCase { "0x10", 0 },
-        LenientCase { "\u00a07", 7 }));
+        LenientCase { "\u00a07", 7 }),
+    test::PrintedName());
 
 TEST(Roza_SVGLenientNumber, IgnoresTheUsersLocale)
 {

@@ -2,6 +2,7 @@
 #include <Roza/syntax/SVGPathSyntaxError.h>
 
 #include "Roza/SVGTestPrinting.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,10 @@ using I = SVGPathInstruction;
 struct PathCase {
     const char* path;
     QList<SVGPathInstruction> expected;
-    friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.path; }
+    friend void PrintTo(const PathCase& c, std::ostream* os)
+    {
+        *os << test::caseName(c.path, test::Symbols::spelled);
+    }
 };
 
 class Roza_SVGPathReader : public ::testing::TestWithParam<PathCase> { };
@@ -62,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, Roza_SVGPathReader,
         PathCase { "M1 1 A -5 -0 -30 0 1 2 2",
             { I::moveTo({ 1, 1 }), I::arcTo({ 2, 2 }, -5, 0, -30, false, true) } },
         PathCase { "none", {} }, PathCase { "", {} }, PathCase { "   ", {} }, PathCase { "10 20 L 5 5", {} },
-        PathCase { "M0 0 Z 5 5 L 1 1", { I::moveTo({ 0, 0 }), I::closePath() } }));
+        PathCase { "M0 0 Z 5 5 L 1 1", { I::moveTo({ 0, 0 }), I::closePath() } }),
+    test::PrintedName());
 
 TEST(Roza_SVGPathReader, NegativeZeroArcValuesBecomeZero)
 {
@@ -77,7 +82,10 @@ struct PathErrorCase {
     const char* path;
     qsizetype characterIndex;
     const char* description;
-    friend void PrintTo(const PathErrorCase& c, std::ostream* os) { *os << c.path; }
+    friend void PrintTo(const PathErrorCase& c, std::ostream* os)
+    {
+        *os << test::caseName(c.path, test::Symbols::spelled);
+    }
 };
 
 class Roza_SVGPathErrors : public ::testing::TestWithParam<PathErrorCase> { };
@@ -116,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, Roza_SVGPathErrors,
         PathErrorCase { "M 10", 0, "syntax error in SVG path (marked with \u27a4): \"\u27a4M 10\"" },
         PathErrorCase { "M", 0, "syntax error in SVG path (marked with \u27a4): \"\u27a4M\"" },
         PathErrorCase { "M 1 2 3", 0, "syntax error in SVG path (marked with \u27a4): \"\u27a4M 1 2 3\"" },
-        PathErrorCase { "Z", 0, "syntax error in SVG path (marked with \u27a4): \"\u27a4Z\"" }));
+        PathErrorCase { "Z", 0, "syntax error in SVG path (marked with \u27a4): \"\u27a4Z\"" }),
+    test::PrintedName());
 
 } // namespace
 } // namespace vellumark

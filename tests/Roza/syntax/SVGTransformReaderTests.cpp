@@ -2,6 +2,7 @@
 #include <Roza/syntax/SVGTransformSyntaxError.h>
 
 #include "Roza/SVGTestPrinting.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,10 @@ using T = SVGTransform;
 struct TransformCase {
     const char* text;
     QList<SVGTransform> expected;
-    friend void PrintTo(const TransformCase& c, std::ostream* os) { *os << c.text; }
+    friend void PrintTo(const TransformCase& c, std::ostream* os)
+    {
+        *os << test::caseName(c.text, test::Symbols::spelled);
+    }
 };
 
 class Roza_SVGTransformReader : public ::testing::TestWithParam<TransformCase> { };
@@ -40,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, Roza_SVGTransformReader,
         TransformCase { "scale(2) rotate(45 10 20", { T::scale(2, 2) } }, TransformCase { "", {} },
         TransformCase { "  \t ", {} }, TransformCase { "translate(+ 5)", { T::translate(0, 5) } },
         TransformCase { "translate(1-2)", { T::translate(1, -2) } },
-        TransformCase { "translate(.5 5.)", { T::translate(0.5, 5) } }));
+        TransformCase { "translate(.5 5.)", { T::translate(0.5, 5) } }),
+    test::PrintedName());
 
 TEST(Roza_SVGTransformReader, RadiansAreConvertedToDegrees)
 {
@@ -64,7 +69,10 @@ struct TransformErrorCase {
     const char* text;
     qsizetype characterIndex;
     const char* marked;
-    friend void PrintTo(const TransformErrorCase& c, std::ostream* os) { *os << c.text; }
+    friend void PrintTo(const TransformErrorCase& c, std::ostream* os)
+    {
+        *os << test::caseName(c.text, test::Symbols::spelled);
+    }
 };
 
 class Roza_SVGTransformErrors : public ::testing::TestWithParam<TransformErrorCase> { };
@@ -112,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, Roza_SVGTransformErrors,
         TransformErrorCase { "rotate()", 0, "\"\u27a4rotate()\"" },
         TransformErrorCase { "rotate(", 0, "\"\u27a4rotate(\"" },
         TransformErrorCase { "rotate 45", 0, "\"\u27a4rotate 45\"" },
-        TransformErrorCase { "scale(2)\u00e9", 8, "\"scale(2)\u27a4\u00e9\"" }));
+        TransformErrorCase { "scale(2)\u00e9", 8, "\"scale(2)\u27a4\u00e9\"" }),
+    test::PrintedName());
 
 } // namespace
 } // namespace vellumark

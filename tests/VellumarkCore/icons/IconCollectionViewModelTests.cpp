@@ -7,6 +7,7 @@
 #include <Platform/undo/UndoManager.h>
 
 #include "IconTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/TestEnvironment.h"
 
 #include <QMimeData>
@@ -112,6 +113,11 @@ struct FilterCase {
     const char* stars; // the Stars set as shown, or "" when it is left out
 };
 
+void PrintTo(const FilterCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.text, test::Symbols::spelled);
+}
+
 class IconFilters : public IconCollectionViewModelTest, public ::testing::WithParamInterface<FilterCase> { };
 
 TEST_P(IconFilters, KeepIconsWhoseTitlesHoldEveryWord)
@@ -132,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IconFilters,
         FilterCase { "   ", "Stars: Star, red, Star, étoile, Moon" },
         FilterCase { "red star", "Stars: Star, red" }, FilterCase { "star red", "Stars: Star, red" },
         FilterCase { "tar", "Stars: Star, red, Star" }, FilterCase { "ETOILE", "Stars: étoile" },
-        FilterCase { "sun", "" }));
+        FilterCase { "sun", "" }),
+    test::PrintedName());
 
 TEST_F(IconCollectionViewModelTest, ShowsEmptySetsUnlessToldToOmitThem)
 {
@@ -250,6 +257,11 @@ struct MoveCase {
     const char* result;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class IconMoves : public IconCollectionViewModelTest, public ::testing::WithParamInterface<MoveCase> { };
 
 TEST_P(IconMoves, EndAsOneBlockBeforeTheDestination)
@@ -267,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, IconMoves,
     ::testing::Values(MoveCase { "up", { 4 }, 1, "AEBCD" }, MoveCase { "down", { 0 }, 3, "BCADE" },
         MoveCase { "before_itself", { 2 }, 2, "ABCDE" }, MoveCase { "to_the_end", { 1 }, 5, "ACDEB" },
         MoveCase { "a_block", { 4, 0 }, 2, "BEACD" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 TEST_F(IconCollectionViewModelTest, RefusesMovesThatLeaveTheUserSet)
 {

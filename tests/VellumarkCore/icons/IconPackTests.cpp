@@ -4,6 +4,7 @@
 #include <ReZerere/logging/Log.h>
 
 #include "IconTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,11 @@ struct PackCase {
     std::optional<Kind> expected;
 };
 
+void PrintTo(const PackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class JSONIconPackCases : public ::testing::TestWithParam<PackCase> { };
 
 TEST_P(JSONIconPackCases, AcceptOrRefuseThePack)
@@ -160,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JSONIconPackCases,
         PackCase { "id_empty", [](json& p) { p["meta"]["id"] = ""; }, Kind::invalidPackID },
         PackCase { "id_user", [](json& p) { p["meta"]["id"] = "<user>"; }, Kind::invalidPackID },
         PackCase { "id_hidden", [](json& p) { p["meta"]["id"] = ".my.icons"; }, Kind::invalidPackID }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 TEST(JSONIconPack, LogsWhyUndecodableBytesFailed)
 {

@@ -2,6 +2,7 @@
 #include <VellumarkCore/icons/PointSizeSource.h>
 
 #include "IconTestSupport.h"
+#include "support/CaseNames.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -18,6 +19,11 @@ struct ParseCase {
     PointIconID expected;
     const char* writtenBack;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.text, test::Symbols::spelled);
+}
 
 class PointIconIDParsing : public ::testing::TestWithParam<ParseCase> { };
 
@@ -43,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, PointIconIDParsing,
         ParseCase { "##x", PointIconID::notInIconPack(QStringLiteral("#x")), "##x" },
         ParseCase { "a:b:c", PointIconID::inIconPack(QStringLiteral("a"), QStringLiteral("b:c")), "a:b:c" },
         ParseCase { "x:", PointIconID::inIconPack(QStringLiteral("x"), QString()), "x:" },
-        ParseCase { ":", PointIconID::system(QString()), ":" }));
+        ParseCase { ":", PointIconID::system(QString()), ":" }),
+    test::PrintedName());
 
 TEST(PointIconID, ReadsBackItsOwnTextForEveryAcceptablePack)
 {
@@ -177,6 +184,11 @@ struct IDCase {
     bool valid;
 };
 
+void PrintTo(const IDCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.id, test::Symbols::spelled) << (c.builtIn ? "_builtIn" : "");
+}
+
 class IconSetIDs : public ::testing::TestWithParam<IDCase> { };
 
 TEST_P(IconSetIDs, FollowThePackIDRule)
@@ -193,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IconSetIDs,
         IDCase { "<system>", false, false }, IDCase { "a#b.c", false, false },
         // The pack's file would be hidden and never load again.
         IDCase { ".hidden", false, false }, IDCase { ".a.b", false, false }, IDCase { "", true, true },
-        IDCase { "<system>", true, true }, IDCase { "a:b", true, false }));
+        IDCase { "<system>", true, true }, IDCase { "a:b", true, false }),
+    test::PrintedName());
 
 } // namespace
 } // namespace vellumark

@@ -5,6 +5,7 @@
 #include <ReZerereImages/VectorImage.h>
 
 #include "IconTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -331,6 +332,11 @@ struct MoveCase {
     QList<Op::Placement> inverse;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class UserIconMoves : public UserIconStorageTest, public ::testing::WithParamInterface<MoveCase> { };
 
 TEST_P(UserIconMoves, PlaceIconsAtTheirTargetsAndUndo)
@@ -351,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserIconMoves,
         MoveCase { "in_place", { { 2, 2 } }, "ABCDE", { { 2, 2 } } },
         MoveCase { "a_block", { { 0, 2 }, { 4, 3 } }, "BCAED", { { 2, 0 }, { 3, 4 } } },
         MoveCase { "out_of_range_dropped", { { 1, 5 }, { -1, 0 }, { 3, 0 } }, "DABCE", { { 0, 3 } } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::PrintedName());
 
 TEST_F(UserIconStorageTest, DeletesAndPutsIconsBackWhereTheyWere)
 {

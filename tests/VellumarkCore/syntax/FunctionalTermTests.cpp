@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <VellumarkCore/elements/InputError.h>
 #include <VellumarkCore/syntax/FunctionalTerm.h>
 
@@ -25,6 +27,11 @@ struct ReadCase {
     FunctionalTerm term;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.text, test::Symbols::spelled);
+}
+
 class FunctionalTermReading : public ::testing::TestWithParam<ReadCase> { };
 
 TEST_P(FunctionalTermReading, Reads)
@@ -44,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FunctionalTermReading,
         ReadCase { "f(g(h(x)),y)", fn("f", { fn("g", { fn("h", { atom("x") }) }), atom("y") }) },
         ReadCase { "a,", atom("a") }, ReadCase { "“two words”", atom("two words") },
         ReadCase { "\"two words\"", atom("two words") }, ReadCase { "x:", atom("x:") },
-        ReadCase { "“quoted head”(a)", fn("quoted head", { atom("a") }) }));
+        ReadCase { "“quoted head”(a)", fn("quoted head", { atom("a") }) }),
+    test::PrintedName());
 
 struct FailCase {
     const char* text;
@@ -53,6 +61,11 @@ struct FailCase {
     qsizetype end;
     const char* unexpected = "";
 };
+
+void PrintTo(const FailCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.text, test::Symbols::spelled);
+}
 
 class FunctionalTermFailures : public ::testing::TestWithParam<FailCase> { };
 
@@ -91,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FunctionalTermFailures,
         FailCase { "a)", Kind::fnUnexpectedCloseParen, 1, 2 },
         FailCase { "f(a))", Kind::fnUnexpectedCloseParen, 4, 5 },
         // Ranges are UTF-16 offsets of the whole characters.
-        FailCase { "e\u0301 x\u0301", Kind::fnUnexpected, 3, 5, "x\u0301" }));
+        FailCase { "e\u0301 x\u0301", Kind::fnUnexpected, 3, 5, "x\u0301" }),
+    test::PrintedName());
 
 TEST(FunctionalTerm, TextFormRoundTrips)
 {

@@ -1,3 +1,5 @@
+#include "support/CaseNames.h"
+
 #include <VellumarkCore/syntax/FunctionalTerm.h>
 #include <VellumarkCore/syntax/Lexer.h>
 
@@ -53,11 +55,27 @@ QString s(const char* text)
     return QString::fromUtf8(text);
 }
 
+constexpr int tags = 1;
+constexpr int ignoreQuotes = 2;
+constexpr int tagsOnly = 4;
+constexpr int allowEmpty = 8;
+
 struct TagCase {
     const char* text;
     int options;
     QList<TagToken> tokens;
 };
+
+void PrintTo(const TagCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.text, test::Symbols::spelled);
+    for (const auto& [option, name] :
+        { std::pair { tags, "tags" }, std::pair { ignoreQuotes, "ignoreQuotes" },
+            std::pair { tagsOnly, "tagsOnly" }, std::pair { allowEmpty, "allowEmpty" } }) {
+        if (c.options & option)
+            *out << '_' << name;
+    }
+}
 
 class LexerWithoutSymbols : public ::testing::TestWithParam<TagCase> { };
 
@@ -67,11 +85,6 @@ TEST_P(LexerWithoutSymbols, Tokens)
     const Lexer<EmptyLexerSymbols> lexer(LexerOptions { c.options }, english);
     EXPECT_EQ(lexer.tokens(s(c.text)), c.tokens) << "«" << c.text << "» options " << c.options;
 }
-
-constexpr int tags = 1;
-constexpr int ignoreQuotes = 2;
-constexpr int tagsOnly = 4;
-constexpr int allowEmpty = 8;
 
 INSTANTIATE_TEST_SUITE_P(Cases, LexerWithoutSymbols,
     ::testing::Values(TagCase { "", 0, {} }, TagCase { " \t\n ", 0, {} }, TagCase { " \t\n ", 7, {} },
@@ -119,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LexerWithoutSymbols,
             "e\u0301:x", 0, { TagToken::prefix(s("e\u0301:"), r(0, 3)), TagToken::word(s("x"), r(3, 4)) } },
         TagCase { "#\u0301a", tags, { TagToken::word(s("#\u0301a"), r(0, 3)) } },
         TagCase { "#a\U0001F600", tags,
-            { TagToken::tag(s("a"), r(0, 2)), TagToken::word(s("\U0001F600"), r(2, 4)) } }));
+            { TagToken::tag(s("a"), r(0, 2)), TagToken::word(s("\U0001F600"), r(2, 4)) } }),
+    test::PrintedName());
 
 TEST(Lexer, FunctionalSymbols)
 {

@@ -1,5 +1,7 @@
 #include "VellumarkCore/layout/text/LayoutTagStyling.h"
 
+#include "VellumarkCore/syntax/TagStyler.h"
+
 #include <Platform/attributed/AttributedString.h>
 
 namespace vellumark {
@@ -7,7 +9,8 @@ namespace vellumark {
 namespace {
 LayoutTagStyler& installed()
 {
-    static LayoutTagStyler styler;
+    static LayoutTagStyler styler
+        = [](AttributedString& text, double alpha) { TagStyler { alpha }.styleTags(text); };
     return styler;
 }
 } // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <VellumarkCore/elements/DocumentElementCollection.h>
+#include <VellumarkCore/elements/Event.h>
+#include <VellumarkCore/elements/Section.h>
+#include <VellumarkCore/filter/EventFilter.h>
+
+#include <QHash>
+#include <QList>
+
+#include <optional>
+
+namespace vellumark {
+
+// Whether the event matches the filter. `sections` holds the event's own
+// section and all its ancestors, in any order; without a list the two section
+// criteria never match. Reads only its arguments, so it runs on any thread.
+bool eventMatches(
+    const Event& event, const EventFilter& filter, const std::optional<QList<Section>>& sections);
+
+// The event's section followed by its ancestors, as far as they exist: empty
+// for an event without section or with one that does not exist. The walk
+// stops where the chain of parents loops back (a damaged document).
+QList<Section> sectionChain(const std::optional<DocumentElementID<Section>>& sectionID,
+    const QHash<DocumentElementID<Section>, Section>& sectionsByID);
+
+// The events that match, in section-tree order: the matching events without
+// section first, then, for each top-level section in order, its matching
+// events followed by those of its subsections, pre-order. Events whose
+// section chain does not reach a top-level section are left out.
+QList<Event> eventsMatching(const EventFilter& filter, const DocumentElementCollection<Event>& events,
+    const DocumentElementCollection<Section>& sections);
+
+} // namespace vellumark

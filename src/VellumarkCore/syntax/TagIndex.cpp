@@ -1,0 +1,164 @@
+#include <VellumarkCore/syntax/TagIndex.h>
+
+#include <VellumarkCore/syntax/TagLexer.h>
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace vellumark {
+
+namespace {
+
+TagIndex::TagSet elementTags(const QSet<QString>& stored, const RichText& title, const RichText& description)
+{
+    TagIndex::TagSet tags;
+    for (const QString& tag : stored)
+        tags.insert({ tag });
+    for (const RichText* text : { &title, &description }) {
+        for (IdentifiedTag& tag : TagLexer::identifyTags(text->string()))
+            tags.insert({ std::move(tag.name) });
+    }
+    return tags;
+}
+
+// Whether the characters of text begin with those of prefix.
+bool beginsWithCharacters(QStringView text, QStringView prefix)
+{
+    const QList<QStringView> textChars = characters(text);
+    const QList<QStringView> prefixChars = characters(prefix);
+    if (prefixChars.size() > textChars.size())
+        return false;
+    for (qsizetype i = 0; i < prefixChars.size(); ++i) {
+        if (!canonicallyEqual(textChars[i], prefixChars[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<TagIndex> TagIndex::forPreviewsOrTesting(const QStringList& tags)
+{
+    Event event; // a point event on 1999-12-31, without texts
+    event.id = DocumentElementID<Event>(QStringLiteral("e"));
+    event.tags = QSet<QString>(tags.cbegin(), tags.cend());
+    auto index = std::make_unique<TagIndex>();
+    index->rebuild({ event }, {});
+    return index;
+}
+
+TagIndex::TagSet TagIndex::tagsOf(const Event& event)
+{
+    return elementTags(event.tags, event.title, event.description);
+}
+
+TagIndex::TagSet TagIndex::tagsOf(const Section& section)
+{
+    return elementTags(section.tags, section.title, section.description);
+}
+
+void TagIndex::rebuild(const QList<Event>& events, const QList<Section>& sections)
+{
+    m_allTags.clear();
+    m_tagsBySection.clear();
+    m_tagsByEvent.clear();
+    for (const Event& event : events)
+        index(event);
+    for (const Section& section : sections)
+        index(section);
+}
+
+void TagIndex::apply(const DocumentElementCollection<Event>::Change& eventChange,
+    const DocumentElementCollection<Section>::Change& sectionChange)
+{
+    for (const Event& event : eventChange.old)
+        unindex(event.id);
+    for (const Event& event : eventChange.new_)
+        index(event);
+    for (const Section& section : sectionChange.old)
+        unindex(section.id);
+    for (const Section& section : sectionChange.new_)
+        index(section);
+}
+
+template <class ID> void TagIndex::add(QHash<ID, TagSet>& byElement, const ID& id, TagSet tags)
+{
+    remove(byElement, id);
+    if (tags.isEmpty())
+        return;
+    for (const IndexedTagName& tag : tags)
+        ++m_allTags[tag];
+    byElement.insert(id, std::move(tags));
+}
+
+template <class ID> void TagIndex::remove(QHash<ID, TagSet>& byElement, const ID& id)
+{
+    const auto entry = byElement.constFind(id);
+    if (entry == byElement.cend())
+        return;
+    for (const IndexedTagName& tag : *entry) {
+        const auto count = m_allTags.find(tag);
+        if (count == m_allTags.end())
+            continue;
+        if (*count > 1)
+            --*count;
+        else
+            m_allTags.erase(count);
+    }
+    byElement.erase(entry);
+}
+
+void TagIndex::index(const Event& event)
+{
+    add(m_tagsByEvent, event.id, tagsOf(event));
+}
+
+void TagIndex::unindex(const DocumentElementID<Event>& eventID)
+{
+    remove(m_tagsByEvent, eventID);
+}
+
+void TagIndex::index(const Section& section)
+{
+    add(m_tagsBySection, section.id, tagsOf(section));
+}
+
+void TagIndex::unindex(const DocumentElementID<Section>& sectionID)
+{
+    remove(m_tagsBySection, sectionID);
+}
+
+QStringList TagIndex::getAllTags() const
+{
+    QStringList tags;
+    tags.reserve(m_allTags.size());
+    for (auto it = m_allTags.cbegin(); it != m_allTags.cend(); ++it)
+        tags.append(it.key().text);
+    return tags;
+}
+
+QStringList TagIndex::completions(QStringView partial, bool formatted) const
+{
+    if (partial.startsWith(u"#["))
+        partial = partial.sliced(2);
+    else if (partial.startsWith(u'#'))
+        partial = partial.sliced(1);
+    const QLocale locale;
+    const QString needle = locale.toLower(partial.toString());
+
+    QStringList matches;
+    for (auto it = m_allTags.cbegin(); it != m_allTags.cend(); ++it) {
+        if (needle.isEmpty() || beginsWithCharacters(locale.toLower(it.key().text), needle))
+            matches.append(it.key().text);
+    }
+    std::stable_sort(matches.begin(), matches.end(),
+        [](const QString& a, const QString& b) { return TagLexer::tagsInAscendingOrder(a, b); });
+    if (formatted) {
+        for (QString& match : matches)
+            match = TagLexer::formatTag(match);
+    }
+    return matches;
+}
+
+} // namespace vellumark

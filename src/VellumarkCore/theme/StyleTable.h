@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+
+#include <cstddef>
+#include <functional>
+#include <iterator>
+
+namespace vellumark {
+
+// A map from element identifier to style that a document edit can copy and
+// change cheaply. Every edit works on a copy of the document, so a plain
+// hash would be copied whole at the first change of the copy: with 100,000
+// events, every edit would pay for all their styles. The entries are spread
+// over a fixed number of implicitly shared shards instead; a change of a
+// copy copies the list of shards and the one shard it touches, and equality
+// skips the shards that two tables still share.
+template <class Key, class Value> class StyleTable {
+    using Shard = QHash<Key, Value>;
+
+public:
+    static constexpr qsizetype shardCount = 256;
+
+    // Walks the shards in order, each in its hash's order.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Value;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Value*;
+        using reference = const Value&;
+
+        const_iterator() = default;
+
+        const Key& key() const { return m_it.key(); }
+        const Value& value() const { return m_it.value(); }
+        const Value& operator*() const { return m_it.value(); }
+        const Value* operator->() const { return &m_it.value(); }
+
+        const_iterator& operator++()
+        {
+            ++m_it;
+            settle();
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const
+        {
+            return m_shard == other.m_shard && (m_shard == m_shards->size() || m_it == other.m_it);
+        }
+
+    private:
+        friend class StyleTable;
+        const_iterator(const QList<Shard>* shards, qsizetype shard)
+            : m_shards(shards)
+            , m_shard(shard)
+        {
+            if (m_shard < m_shards->size())
+                m_it = m_shards->at(m_shard).cbegin();
+            settle();
+        }
+        // Moves past the ends of shards to the next entry, or to the end.
+        void settle()
+        {
+            while (m_shard < m_shards->size() && m_it == m_shards->at(m_shard).cend()) {
+                if (++m_shard < m_shards->size())
+                    m_it = m_shards->at(m_shard).cbegin();
+            }
+        }
+
+        const QList<Shard>* m_shards = nullptr;
+        qsizetype m_shard = 0;
+        typename Shard::const_iterator m_it;
+    };
+
+    StyleTable() = default;
+
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+
+    bool contains(const Key& key) const { return find(key) != nullptr; }
+    // The entry, or nullptr.
+    const Value* find(const Key& key) const
+    {
+        if (m_shards.isEmpty())
+            return nullptr;
+        const Shard& shard = m_shards.at(shardOf(key));
+        const auto it = shard.constFind(key);
+        return it == shard.cend() ? nullptr : &*it;
+    }
+    Value value(const Key& key, const Value& fallback = Value()) const
+    {
+        const Value* entry = find(key);
+        return entry ? *entry : fallback;
+    }
+
+    void insert(const Key& key, const Value& value)
+    {
+        Shard& shard = mutableShard(key);
+        const qsizetype before = shard.size();
+        shard.insert(key, value);
+        m_size += shard.size() - before;
+    }
+    // Removes the entry; nothing happens when there is none.
+    void remove(const Key& key)
+    {
+        if (!contains(key))
+            return;
+        Shard& shard = mutableShard(key);
+        shard.remove(key);
+        --m_size;
+    }
+    void clear() { *this = StyleTable(); }
+
+    // Replaces every value by the function's result for it; the keys stay.
+    void transformValues(const std::function<Value(const Value&)>& transform)
+    {
+        for (Shard& shard : m_shards) {
+            if (shard.isEmpty())
+                continue;
+            for (auto it = shard.begin(); it != shard.end(); ++it)
+                *it = transform(*it);
+        }
+    }
+
+    const_iterator begin() const { return const_iterator(&m_shards, 0); }
+    const_iterator end() const { return const_iterator(&m_shards, m_shards.size()); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+
+    bool operator==(const StyleTable& other) const
+    {
+        if (m_size != other.m_size)
+            return false;
+        if (m_size == 0)
+            return true;
+        // Equal keys always fall into the same shard.
+        for (qsizetype i = 0; i < shardCount; ++i)
+            if (!(m_shards.at(i) == other.m_shards.at(i)))
+                return false;
+        return true;
+    }
+
+private:
+    // A fixed seed, so that equal tables spread their keys alike.
+    static qsizetype shardOf(const Key& key) { return qsizetype(qHash(key, std::size_t(0)) % shardCount); }
+
+    Shard& mutableShard(const Key& key)
+    {
+        if (m_shards.isEmpty())
+            m_shards.resize(shardCount);
+        return m_shards[shardOf(key)];
+    }
+
+    QList<Shard> m_shards;
+    qsizetype m_size = 0;
+};
+
+} // namespace vellumark

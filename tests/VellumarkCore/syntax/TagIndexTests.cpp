@@ -1,0 +1,127 @@
+#include <VellumarkCore/syntax/TagIndex.h>
+
+#include "support/QStringPrinting.h"
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using EventID = DocumentElementID<Event>;
+using SectionID = DocumentElementID<Section>;
+using Change = DocumentElementCollection<Event>::Change;
+using SectionChange = DocumentElementCollection<Section>::Change;
+
+Event event(const char* id, QSet<QString> tags, const char* title = "", const char* description = "")
+{
+    Event e;
+    e.id = EventID(QString::fromUtf8(id));
+    e.tags = std::move(tags);
+    e.title = RichText::fromString(QString::fromUtf8(title));
+    e.description = RichText::fromString(QString::fromUtf8(description));
+    return e;
+}
+
+Section section(const char* id, const char* title)
+{
+    Section s;
+    s.id = SectionID(QString::fromUtf8(id));
+    s.title = RichText::fromString(QString::fromUtf8(title));
+    return s;
+}
+
+qsizetype count(const TagIndex& index, const char* tag)
+{
+    return index.allTags().value({ QString::fromUtf8(tag) });
+}
+
+// The count of every tag equals the number of entries whose set holds it.
+void expectConsistent(const TagIndex& index)
+{
+    QHash<IndexedTagName, qsizetype> counted;
+    for (const auto& tags : index.tagsByEvent())
+        for (const auto& tag : tags)
+            ++counted[tag];
+    for (const auto& tags : index.tagsBySection())
+        for (const auto& tag : tags)
+            ++counted[tag];
+    EXPECT_EQ(counted, index.allTags());
+}
+
+TEST(TagIndex, CountsElementsAndFollowsEdits)
+{
+    const Event e1 = event("E1", { QStringLiteral("work") });
+    const Event e2 = event("E2", { QStringLiteral("work"), QStringLiteral("plan") }, "", "about #plan");
+    const Event e3 = event("E3", {});
+    const Section s1 = section("S1", "#work things");
+    TagIndex index;
+    index.rebuild({ e1, e2, e3 }, { s1 });
+    EXPECT_EQ(count(index, "work"), 3);
+    EXPECT_EQ(count(index, "plan"), 1); // stored and inline count once
+    EXPECT_FALSE(index.tagsByEvent().contains(e3.id));
+    expectConsistent(index);
+
+    // Deleting an event.
+    index.apply(Change { { e1 }, {} }, {});
+    EXPECT_EQ(count(index, "work"), 2);
+    // Tagging the untagged event.
+    const Event e3Tagged = e3.setting(&Event::tags, QSet<QString> { QStringLiteral("home") });
+    index.apply(Change { { e3 }, { e3Tagged } }, {});
+    EXPECT_TRUE(index.tagExists(QStringLiteral("home")));
+    // Removing the tag from the rest.
+    index.apply(
+        Change { { e2 }, { event("E2", {}) } }, SectionChange { { s1 }, { section("S1", "things") } });
+    EXPECT_FALSE(index.tagExists(QStringLiteral("work")));
+    EXPECT_FALSE(index.tagExists(QStringLiteral("plan")));
+    EXPECT_EQ(index.getAllTags(), QStringList { QStringLiteral("home") });
+    expectConsistent(index);
+
+    index.rebuild({}, {});
+    EXPECT_TRUE(index.isEmpty());
+}
+
+TEST(TagIndex, NamesAreExactButCanonical)
+{
+    TagIndex index;
+    index.rebuild({ event("E1", { QStringLiteral("caf\u00E9"), QStringLiteral("Work") }),
+                      event("E2", { QStringLiteral("cafe\u0301") }) },
+        {});
+    EXPECT_EQ(count(index, "caf\u00E9"), 2);
+    EXPECT_TRUE(index.tagExists(QStringLiteral("cafe\u0301")));
+    EXPECT_FALSE(index.tagExists(QStringLiteral("work")));
+}
+
+struct CompletionCase {
+    const char* name;
+    const char* partial;
+    bool formatted;
+    QStringList expected;
+};
+
+void PrintTo(const CompletionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TagCompletions : public ::testing::TestWithParam<CompletionCase> { };
+
+TEST_P(TagCompletions, Complete)
+{
+    const auto index = TagIndex::forPreviewsOrTesting({ QStringLiteral("work"), QStringLiteral("World"),
+        QStringLiteral("home"), QStringLiteral("big plans"), QStringLiteral("a]b") });
+    const CompletionCase& c = GetParam();
+    EXPECT_EQ(index->completions(QString::fromUtf8(c.partial), c.formatted), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TagCompletions,
+    ::testing::Values(CompletionCase { "bracket_prefix", "#[Wo", false, { "work", "World" } },
+        CompletionCase { "hash_prefix", "#wo", false, { "work", "World" } },
+        CompletionCase { "plain", "wo", false, { "work", "World" } },
+        CompletionCase { "formatted", "wo", true, { "#work", "#World" } },
+        CompletionCase { "empty", "", false, { "a]b", "big plans", "home", "work", "World" } },
+        CompletionCase { "hash_only", "#", true, { "", "#[big plans]", "#home", "#work", "#World" } },
+        CompletionCase { "no_match", "x", false, {} }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vellumark

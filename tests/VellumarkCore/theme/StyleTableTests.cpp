@@ -1,0 +1,90 @@
+#include <VellumarkCore/theme/StyleTable.h>
+
+#include "support/QStringPrinting.h"
+
+#include <QSet>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using Table = StyleTable<QString, int>;
+
+Table tableOf(int count, int offset = 0)
+{
+    Table table;
+    for (int i = 0; i < count; ++i)
+        table.insert(QStringLiteral("E%1").arg(i), i + offset);
+    return table;
+}
+
+TEST(StyleTable, KeepsItsCountThroughReplacementsAndRemovals)
+{
+    Table table = tableOf(1000);
+    EXPECT_EQ(table.size(), 1000);
+    table.insert(QStringLiteral("E5"), -5);
+    EXPECT_EQ(table.size(), 1000);
+    EXPECT_EQ(table.value(QStringLiteral("E5")), -5);
+    table.remove(QStringLiteral("E6"));
+    table.remove(QStringLiteral("E6"));
+    table.remove(QStringLiteral("nothing"));
+    EXPECT_EQ(table.size(), 999);
+    EXPECT_FALSE(table.contains(QStringLiteral("E6")));
+    EXPECT_EQ(table.find(QStringLiteral("E6")), nullptr);
+    EXPECT_EQ(table.value(QStringLiteral("E6"), 42), 42);
+    table.clear();
+    EXPECT_TRUE(table.isEmpty());
+    EXPECT_EQ(table.begin(), table.end());
+}
+
+TEST(StyleTable, IteratesOverEveryEntryOnce)
+{
+    const Table table = tableOf(3000);
+    QSet<QString> keys;
+    qsizetype visits = 0;
+    long long sum = 0;
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        keys.insert(it.key());
+        sum += *it;
+        ++visits;
+    }
+    EXPECT_EQ(visits, 3000);
+    EXPECT_EQ(keys.size(), 3000);
+    EXPECT_EQ(sum, 3000LL * 2999 / 2);
+}
+
+TEST(StyleTable, EqualityIsByContentsWhateverTheHistory)
+{
+    Table forwards = tableOf(500);
+    Table backwards;
+    for (int i = 499; i >= 0; --i)
+        backwards.insert(QStringLiteral("E%1").arg(i), i);
+    EXPECT_EQ(forwards, backwards);
+
+    Table emptied = tableOf(3);
+    for (int i = 0; i < 3; ++i)
+        emptied.remove(QStringLiteral("E%1").arg(i));
+    EXPECT_EQ(emptied, Table());
+
+    backwards.insert(QStringLiteral("E7"), 8);
+    EXPECT_NE(forwards, backwards);
+    EXPECT_NE(tableOf(3), tableOf(4));
+}
+
+TEST(StyleTable, ACopyChangesIndependently)
+{
+    const Table original = tableOf(2000);
+    Table copy = original;
+    copy.insert(QStringLiteral("E1"), -1);
+    copy.transformValues([](int v) { return v * 2; });
+    EXPECT_EQ(original.value(QStringLiteral("E1")), 1);
+    EXPECT_EQ(original.value(QStringLiteral("E3")), 3);
+    EXPECT_EQ(copy.value(QStringLiteral("E1")), -2);
+    EXPECT_EQ(copy.value(QStringLiteral("E3")), 6);
+    EXPECT_EQ(original, tableOf(2000));
+}
+
+} // namespace
+} // namespace vellumark
