@@ -11,7 +11,8 @@ using namespace vellumark;
 // depend on today; a document of many fixed-date events must not pay for all.
 DocumentElementCollection<Event> documentEvents(int count)
 {
-    DocumentElementCollection<Event> events;
+    QList<Event> events;
+    events.reserve(count);
     for (int i = 0; i < count; ++i) {
         const DateValue day(1800 + i % 400, 1 + i % 12, 1 + i % 28);
         Event event { .id = DocumentElementID<Event>(QStringLiteral("E%1").arg(i)),
@@ -21,9 +22,11 @@ DocumentElementCollection<Event> documentEvents(int count)
                 ? DateFormula::adding(3, TimeUnit::day, DateFormula::today())
                 : DateFormula::adding(2, TimeUnit::week, DateFormula::eventStartDate()),
             .end = day };
-        events.insertOrReplace(event);
+        events.append(event);
     }
-    return events;
+    // Built at once: inserting one by one in identifier order would move
+    // half the collection per event.
+    return DocumentElementCollection<Event>(std::move(events));
 }
 
 void BM_ComputeDatesIncremental(benchmark::State& state)

@@ -2,11 +2,16 @@
 
 #include <ReZerereImages/ImageTypes.h>
 
+#include <ReZerere/logging/Log.h>
+
 #include <QIODevice>
+#include <QImageReader>
 
 #include <libheif/heif.h>
 
+#include <climits>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace vellumark {
@@ -60,27 +65,62 @@ QString heifFileType(const QByteArray& bytes)
     return type ? type->identifier : QString();
 }
 
+qint64 heifPixelBudget()
+{
+    // The budget Qt's readers have for the decoded image, at four bytes a pixel.
+    const qint64 megabytes = QImageReader::allocationLimit();
+    return megabytes > 0 ? megabytes * 1024 * 1024 / 4 : std::numeric_limits<qint64>::max();
+}
+
 std::optional<QImage> decodeHeif(const QByteArray& bytes)
 {
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context)
         return std::nullopt;
-    if (heif_context_read_from_memory_without_copy(
-            context.get(), bytes.constData(), size_t(bytes.size()), nullptr)
-            .code
-        != heif_error_Ok)
+    const qint64 budget = heifPixelBudget();
+    const auto refuse = [budget](qint64 width, qint64 height) {
+        logError(
+            QStringLiteral("HEIF image of %1 × %2 pixels is larger than the %3 pixels an image may have; "
+                           "it is kept undecoded")
+                .arg(width)
+                .arg(height)
+                .arg(budget));
         return std::nullopt;
+    };
+    const heif_error read = heif_context_read_from_memory_without_copy(
+        context.get(), bytes.constData(), size_t(bytes.size()), nullptr);
+    if (read.code != heif_error_Ok) {
+        if (read.subcode == heif_suberror_Security_limit_exceeded)
+            logError(QStringLiteral("HEIF image refused: ") + QString::fromUtf8(read.message));
+        return std::nullopt;
+    }
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         return std::nullopt;
     std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
+    // The stored size, before any cropping or turning, is what gets decoded.
+    const qint64 declaredWidth
+        = std::max(heif_image_handle_get_ispe_width(handle.get()), heif_image_handle_get_width(handle.get()));
+    const qint64 declaredHeight = std::max(
+        heif_image_handle_get_ispe_height(handle.get()), heif_image_handle_get_height(handle.get()));
+    if (declaredWidth * declaredHeight > budget)
+        return refuse(declaredWidth, declaredHeight);
+    // A grid's output size is only read while it is decoded and need not be
+    // the declared one: libheif refuses a grid (or a coded picture) with a
+    // side longer than the longest declared side, give or take the coding
+    // blocks' padding, and the result is checked below.
+    constexpr qint64 codingPadding = 64;
+    heif_context_set_maximum_image_size_limit(context.get(),
+        int(std::min<qint64>(std::max(declaredWidth, declaredHeight) + codingPadding, INT_MAX)));
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
-            alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr)
-            .code
-        != heif_error_Ok)
+    const heif_error decoded = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
+        alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
+    if (decoded.code != heif_error_Ok) {
+        if (decoded.subcode == heif_suberror_Security_limit_exceeded)
+            logError(QStringLiteral("HEIF image refused: ") + QString::fromUtf8(decoded.message));
         return std::nullopt;
+    }
     std::unique_ptr<heif_image, ImageDeleter> image(rawImage);
     int stride = 0;
     const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
@@ -88,6 +128,8 @@ std::optional<QImage> decodeHeif(const QByteArray& bytes)
     const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!plane || width < 1 || height < 1)
         return std::nullopt;
+    if (qint64(width) * height > budget)
+        return refuse(width, height);
     const QImage view(plane, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     QImage result = view.copy();
     if (result.isNull())

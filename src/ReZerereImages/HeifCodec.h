@@ -20,8 +20,13 @@ namespace vellumark {
 bool isHeifFile(const QByteArray& bytes);
 // The image type of such a file (HEIC, HEIF or AVIF); empty when unknown.
 QString heifFileType(const QByteArray& bytes);
+// The largest number of pixels a decoded image may have: Qt's allocation
+// limit for its own readers (QImageReader::allocationLimit) at four bytes a pixel.
+qint64 heifPixelBudget();
 // The primary image with libheif's transformations (rotation, mirroring,
 // cropping) applied, so that its pixels stand upright; nothing on failure.
+// An image of more pixels than the budget is refused with a logged error
+// naming its size.
 std::optional<QImage> decodeHeif(const QByteArray& bytes);
 
 // The types libheif has a decoder for, and whether it can encode HEIC.

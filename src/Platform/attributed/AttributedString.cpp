@@ -110,7 +110,17 @@ AttributedString AttributedString::substring(TextRange range) const
 
 void AttributedString::append(const AttributedString& other)
 {
-    replaceCharacters({ m_text.size(), m_text.size() }, other);
+    // Readers build their text by appending: extending or pushing the last
+    // run keeps that linear where a general replacement would walk every run.
+    if (other.isEmpty())
+        return;
+    m_text.append(other.m_text);
+    for (const Run& run : other.m_runs) {
+        if (!m_runs.isEmpty() && m_runs.last().attributes == run.attributes)
+            m_runs.last().length += run.length;
+        else
+            m_runs.append(run);
+    }
 }
 
 void AttributedString::append(const QString& text, const AttributeDictionary& attributes)

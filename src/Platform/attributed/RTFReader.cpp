@@ -497,17 +497,24 @@ private:
             m_state.destination = Destination::skip;
             break;
         case Word::field:
-            m_fieldInstructions.emplace_back();
-            m_state.field = int(m_fieldInstructions.size()) - 1;
+            m_fields.emplace_back();
+            m_state.field = int(m_fields.size()) - 1;
             break;
         case Word::fldinst:
-            m_state.destination = m_state.field >= 0 ? Destination::fieldInstruction : Destination::skip;
+            // Once a field's result has begun its instruction is settled.
+            m_state.destination = m_state.field >= 0 && !m_fields[m_state.field].link
+                ? Destination::fieldInstruction
+                : Destination::skip;
             break;
         case Word::fldrslt:
             m_state.destination = Destination::text;
             if (m_state.field >= 0) {
-                if (auto link = hyperlinkTarget(m_fieldInstructions[m_state.field]))
-                    m_state.link = std::move(link);
+                // Worked out once per field: a field may hold many results.
+                Field& field = m_fields[m_state.field];
+                if (!field.link)
+                    field.link = hyperlinkTarget(field.instruction);
+                if (*field.link)
+                    m_state.link = **field.link;
             }
             break;
         case Word::f:
@@ -627,7 +634,7 @@ private:
             m_chunk += text;
             break;
         case Destination::fieldInstruction:
-            m_fieldInstructions[m_state.field] += text;
+            m_fields[m_state.field].instruction += text;
             break;
         case Destination::fontTable:
             fontTableText(text);
@@ -785,7 +792,13 @@ private:
     std::map<int, FontEntry> m_fonts;
     std::vector<std::optional<QColor>> m_colors;
     PendingColor m_pendingColor;
-    std::vector<QString> m_fieldInstructions;
+    struct Field {
+        QString instruction;
+        // Set at the field's first result: its link, if it has one.
+        std::optional<std::optional<AttributeValue>> link;
+    };
+
+    std::vector<Field> m_fields;
     QString m_chunk;
     QByteArray m_pendingBytes;
     std::map<int, Converter> m_converters;

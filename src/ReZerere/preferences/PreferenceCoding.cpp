@@ -76,21 +76,7 @@ QString PreferenceCoding<double>::encode(double value)
 
 std::optional<double> PreferenceCoding<double>::decode(const QString& text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    switch (text.front().unicode()) {
-    case u' ':
-    case u'\t':
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case u'\0':
-        return std::nullopt;
-    default:
-        break;
-    }
-    return wholeCLocaleDouble(text.toUtf8());
+    return storedCLocaleDouble(text);
 }
 
 std::optional<double> PreferenceCoding<double>::exact(const QVariant& stored)

@@ -17,4 +17,22 @@ std::optional<double> wholeCLocaleDouble(const QByteArray& text)
     return value;
 }
 
+std::optional<double> storedCLocaleDouble(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    switch (text.front().unicode()) {
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case u'\0':
+        return std::nullopt;
+    default:
+        return wholeCLocaleDouble(text.toUtf8());
+    }
+}
+
 } // namespace vellumark

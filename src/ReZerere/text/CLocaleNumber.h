@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 
@@ -11,5 +12,9 @@ namespace vellumark {
 // part of the text is left over. Stored and typed-in numbers of files and
 // fields are read through this.
 std::optional<double> wholeCLocaleDouble(const QByteArray& text);
+
+// A stored number: as wholeCLocaleDouble, and refused when empty or when it
+// starts with white space or NUL (which strtod would skip).
+std::optional<double> storedCLocaleDouble(const QString& text);
 
 } // namespace vellumark

@@ -20,13 +20,14 @@ struct SVGElement {
         SVGFragmentAttributes fragmentAttributes;
         SVGDrawingAttributes attributes;
         QList<SVGElement> children;
-        bool operator==(const Svg&) const = default;
+        // Defaulted below, where SVGElement is complete.
+        bool operator==(const Svg&) const;
     };
     struct Group {
         std::optional<QString> id;
         SVGDrawingAttributes attributes;
         QList<SVGElement> children;
-        bool operator==(const Group&) const = default;
+        bool operator==(const Group&) const;
     };
     struct Graphic {
         std::optional<QString> id;
@@ -45,5 +46,8 @@ struct SVGElement {
 
     bool operator==(const SVGElement&) const = default;
 };
+
+inline bool SVGElement::Svg::operator==(const Svg&) const = default;
+inline bool SVGElement::Group::operator==(const Group&) const = default;
 
 } // namespace vellumark

@@ -31,7 +31,8 @@ struct SVGPaint {
         SVGDistanceOrPercentage x2 = SVGDistanceOrPercentage::fraction(1);
         SVGDistanceOrPercentage y2 = SVGDistanceOrPercentage::fraction(0);
         QList<SVGGradientStop> stops; // document order
-        bool operator==(const LinearGradient&) const = default;
+        // Defaulted below, where SVGGradientStop is complete.
+        bool operator==(const LinearGradient&) const;
     };
     struct None {
         bool operator==(const None&) const = default;
@@ -62,5 +63,7 @@ struct SVGGradientStop {
 
     bool operator==(const SVGGradientStop&) const = default;
 };
+
+inline bool SVGPaint::LinearGradient::operator==(const LinearGradient&) const = default;
 
 } // namespace vellumark

@@ -43,8 +43,11 @@ public:
 
     // The value stored under the id, resolved against this lookup, when it is a
     // deferred T; otherwise nothing. A reference met again while it is being
-    // resolved (a cycle), or nested deeper than maximumReferenceDepth, also
-    // gives nothing. Each id is resolved once; later references reuse the result.
+    // resolved (a cycle), or nested deeper than maximumReferenceDepth counted
+    // from the outermost reference, also gives nothing. Results are memoised
+    // so that each definition is resolved once per depth at most, and a result
+    // is reused only where resolving afresh would give the same value: the
+    // order in which references are met never changes what they resolve to.
     template <class T> std::optional<T> resolveReference(const QString& id) const
     {
         const auto stored = m_resolvableValues.constFind(id);
@@ -53,16 +56,15 @@ public:
         const auto* deferred = std::any_cast<SVGResolvable<T>>(&*stored);
         if (!deferred)
             return std::nullopt;
-        const auto memo = m_resolvedReferences.constFind(id);
-        if (memo != m_resolvedReferences.constEnd()) {
-            if (const T* value = std::any_cast<T>(&*memo))
+        if (const std::any* memo = memoised(id)) {
+            if (const T* value = std::any_cast<T>(memo))
                 return *value;
         }
         if (!enterReference(id))
             return std::nullopt;
         ReferenceScope scope { *this };
         T value = deferred->resolve(*this);
-        m_resolvedReferences.insert(id, std::any(value));
+        memoise(id, std::any(value));
         return value;
     }
 
@@ -71,8 +73,25 @@ private:
         const SVGLookup& lookup;
         ~ReferenceScope() { lookup.leaveReference(); }
     };
+    // What one reference being resolved has met so far below it.
+    struct ReferenceFrame {
+        // The longest chain of references below it.
+        int height = 0;
+        // False once a cycle or the depth limit cut something below it: its
+        // value then depends on where in a chain it was met.
+        bool complete = true;
+    };
+    struct Memo {
+        std::any value;
+        // References in the longest chain it followed, itself included.
+        int height = 0;
+    };
 
     void storeResolvableValue(const QString& id, std::any value);
+    void clearMemos();
+    const std::any* memoised(const QString& id) const;
+    void memoise(const QString& id, std::any value) const;
+    void noteBelow(int height, bool complete) const;
     bool enterReference(const QString& id) const;
     void leaveReference() const;
 
@@ -82,7 +101,12 @@ private:
     QHash<QString, QList<qsizetype>> m_ruleIndicesByClass;
     QHash<QString, QList<qsizetype>> m_ruleIndicesByID;
     mutable QStringList m_referenceChain;
-    mutable QHash<QString, std::any> m_resolvedReferences;
+    mutable QList<ReferenceFrame> m_referenceFrames;
+    // Complete results, valid wherever their chain fits under the limit.
+    mutable QHash<QString, Memo> m_completeReferences;
+    // Results cut by the limit or a cycle, valid only at the depth they were
+    // met (index: depth).
+    mutable QHash<QString, QList<std::optional<Memo>>> m_cutReferences;
 };
 
 } // namespace vellumark

@@ -24,6 +24,54 @@ double clampedUnit(double value)
     return std::clamp(value, 0.0, 1.0);
 }
 
+// The path with each open subpath (one that does not end where it began)
+// carried on a little past its end along its last direction, so that a dash
+// beginning exactly at the end keeps the length Qt needs to draw it.
+QPainterPath extendedOpenEnds(const QPainterPath& path, qreal step)
+{
+    QPainterPath result;
+    const int count = path.elementCount();
+    const auto finish = [&](int start, int end) {
+        if (end - start < 2)
+            return;
+        const QPointF first = path.elementAt(start);
+        const QPointF last = path.elementAt(end - 1);
+        if (first.x() == last.x() && first.y() == last.y())
+            return;
+        for (int i = end - 2; i >= start; --i) {
+            const QPointF before = path.elementAt(i);
+            const double distance = std::hypot(last.x() - before.x(), last.y() - before.y());
+            if (distance > 0) {
+                result.lineTo(last + (last - before) / distance * step);
+                return;
+            }
+        }
+    };
+    int start = 0;
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        switch (element.type) {
+        case QPainterPath::MoveToElement:
+            finish(start, i);
+            start = i;
+            result.moveTo(element);
+            break;
+        case QPainterPath::LineToElement:
+            result.lineTo(element);
+            break;
+        case QPainterPath::CurveToElement:
+            result.cubicTo(element, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+            break;
+        case QPainterPath::CurveToDataElement:
+            break;
+        }
+    }
+    finish(start, count);
+    result.setFillRule(path.fillRule());
+    return result;
+}
+
 } // namespace
 
 QtDashPattern qtDashPattern(const QList<double>& lengths, double phase, double lineWidth)
@@ -42,7 +90,20 @@ QtDashPattern qtDashPattern(const QList<double>& lengths, double phase, double l
     const int repeats = lengths.size() % 2 == 1 ? 2 : 1;
     for (int i = 0; i < repeats; ++i) {
         for (double length : lengths)
-            result.pattern.append(std::max(length / lineWidth, tinyDash));
+            result.pattern.append(length / lineWidth);
+    }
+    // A zero length borrows its tiny length from its neighbour in the same
+    // period (the gap after a dash, the dash before a gap), so that the
+    // pattern keeps its period and dashes stay where they belong however
+    // long the path.
+    const qsizetype count = result.pattern.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (result.pattern[i] > 0)
+            continue;
+        result.pattern[i] = tinyDash;
+        qreal& neighbour = result.pattern[i % 2 == 0 ? (i + 1) % count : i - 1];
+        if (neighbour > 2 * tinyDash)
+            neighbour -= tinyDash;
     }
     result.offset = std::isfinite(phase) ? phase / lineWidth : 0;
     return result;
@@ -54,7 +115,12 @@ void strokePathWithPen(QPainter& painter, const QPainterPath& path)
     if (pen.style() == Qt::NoPen || !(pen.widthF() > 0))
         return;
     const QPainterPathStroker stroker(pen);
-    painter.fillPath(stroker.createStroke(path), pen.brush());
+    const bool dashed = pen.style() == Qt::CustomDashLine && !pen.dashPattern().isEmpty();
+    if (dashed && pen.capStyle() != Qt::FlatCap)
+        painter.fillPath(
+            stroker.createStroke(extendedOpenEnds(path, 2 * tinyDash * pen.widthF())), pen.brush());
+    else
+        painter.fillPath(stroker.createStroke(path), pen.brush());
 }
 
 QGradientStops orderedGradientStops(const QList<std::pair<double, QColor>>& stops)

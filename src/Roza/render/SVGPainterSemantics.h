@@ -22,8 +22,8 @@ namespace vellumark {
 // empty pattern stands for a solid line, which is also what a list with a
 // negative or non-finite length, or one that adds up to nothing, gives. An
 // odd list is repeated to make it even; zero lengths become a tiny positive
-// length, since Qt leaves out zero-length dashes (and with them the round
-// and square caps that make dots).
+// length taken from their neighbour, since Qt leaves out zero-length dashes
+// (and with them the round and square caps that make dots).
 struct QtDashPattern {
     QList<qreal> pattern;
     qreal offset = 0;
@@ -42,6 +42,8 @@ constexpr Qt::PenJoinStyle qtMiterJoin = Qt::SvgMiterJoin;
 // fill, so that dashes, joins and thin lines come out the same on every paint
 // device (the raster engine draws lines thinner than a device pixel with a
 // cosmetic stroker that counts dashes in pixels). A NoPen pen draws nothing.
+// Under a dashed pen with caps, open subpaths run on a tiny step past their
+// end, so that a dash beginning exactly there is drawn.
 void strokePathWithPen(QPainter& painter, const QPainterPath& path);
 
 // Gradient stops in the order given, for QGradient::setStops (which sorts its

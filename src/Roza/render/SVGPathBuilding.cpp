@@ -3,8 +3,10 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace vellumark {
 
@@ -68,6 +70,45 @@ QPainterPath roundedRectangle(const SVGGraphic::Rect& rect)
     appendQuarterEllipse(outline, { minX + rx, maxY - ry }, rx, ry, pi / 2);
     outline.closeSubpath();
     return outline;
+}
+
+// Qt's stroker joins the ends of every subpath that ends where it began, and
+// leaves out subpaths of no length, and with them the caps that make them
+// dots. Here only a closing instruction closes a subpath: an open one that
+// returns to its start ends a step far below a device pixel short of it, and
+// one of no length becomes a step of that size along the x axis.
+double tinyStep(QPointF p)
+{
+    return 1e-9 * std::max({ 1.0, std::abs(p.x()), std::abs(p.y()) });
+}
+
+void finishOpenSubpath(QPainterPath& path)
+{
+    const int count = path.elementCount();
+    if (count == 0)
+        return;
+    int start = count - 1;
+    while (start > 0 && !path.elementAt(start).isMoveTo())
+        --start;
+    const QPointF first = path.elementAt(start);
+    if (start == count - 1) {
+        path.lineTo(first + QPointF(tinyStep(first), 0));
+        return;
+    }
+    const QPointF last = path.elementAt(count - 1);
+    if (last.x() != first.x() || last.y() != first.y())
+        return;
+    // Back along the direction in which the subpath arrives.
+    for (int i = count - 2; i >= start; --i) {
+        const QPointF before = path.elementAt(i);
+        const double distance = std::hypot(last.x() - before.x(), last.y() - before.y());
+        if (distance > 0) {
+            const double step = std::min(tinyStep(last), distance / 2);
+            path.setElementPositionAt(count - 1, last.x() + (before.x() - last.x()) / distance * step,
+                last.y() + (before.y() - last.y()) / distance * step);
+            return;
+        }
+    }
 }
 
 void addPoints(const QList<SVGPoint>& points, QPainterPath& path)
@@ -146,11 +187,16 @@ void addEllipticalArc(QPainterPath& path, QPointF start, QPointF end, double rad
 
 void addToPath(const QList<SVGPathInstruction>& instructions, QPainterPath& path)
 {
+    bool open = false;
     for (const SVGPathInstruction& instruction : instructions) {
         std::visit(
-            [&path](const auto& step) {
+            [&path, &open](const auto& step) {
                 using Step = std::decay_t<decltype(step)>;
+                const bool wasOpen
+                    = std::exchange(open, !std::is_same_v<Step, SVGPathInstruction::ClosePath>);
                 if constexpr (std::is_same_v<Step, SVGPathInstruction::MoveTo>) {
+                    if (wasOpen)
+                        finishOpenSubpath(path);
                     path.moveTo(step.point.toQPointF());
                 } else if constexpr (std::is_same_v<Step, SVGPathInstruction::LineTo>) {
                     path.lineTo(step.point.toQPointF());
@@ -163,12 +209,17 @@ void addToPath(const QList<SVGPathInstruction>& instructions, QPainterPath& path
                     const QPointF current = path.elementCount() == 0 ? QPointF(0, 0) : path.currentPosition();
                     addEllipticalArc(path, current, step.point.toQPointF(), step.radiusX, step.radiusY,
                         step.rotation, step.largeArc, step.sweep);
+                } else if (path.elementCount() > 0 && path.elementAt(path.elementCount() - 1).isMoveTo()) {
+                    // Closing a subpath of no length leaves a dot.
+                    finishOpenSubpath(path);
                 } else {
                     path.closeSubpath();
                 }
             },
             instruction.value);
     }
+    if (open)
+        finishOpenSubpath(path);
 }
 
 void addToPath(const SVGGraphic& graphic, QPainterPath& path)
@@ -191,8 +242,11 @@ void addToPath(const SVGGraphic& graphic, QPainterPath& path)
             } else if constexpr (std::is_same_v<Shape, SVGGraphic::Line>) {
                 path.moveTo(shape.p1.toQPointF());
                 path.lineTo(shape.p2.toQPointF());
+                finishOpenSubpath(path);
             } else if constexpr (std::is_same_v<Shape, SVGGraphic::Polyline>) {
                 addPoints(shape.points, path);
+                if (!shape.points.isEmpty())
+                    finishOpenSubpath(path);
             } else {
                 addPoints(shape.points, path);
                 if (!shape.points.isEmpty())

@@ -185,21 +185,7 @@ QString customPropertyNumberText(double value)
 
 std::optional<double> customPropertyNumberFromText(const QString& text)
 {
-    if (text.isEmpty())
-        return std::nullopt;
-    switch (text.front().unicode()) {
-    case u' ':
-    case u'\t':
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case u'\r':
-    case u'\0':
-        return std::nullopt;
-    default:
-        break;
-    }
-    return wholeCLocaleDouble(text.toUtf8());
+    return storedCLocaleDouble(text);
 }
 
 } // namespace vellumark

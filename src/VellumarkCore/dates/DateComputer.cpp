@@ -3,10 +3,8 @@
 #include "VellumarkCore/dates/DateFormulaError.h"
 #include "VellumarkCore/time/TimeContext.h"
 
-#include <QHash>
 #include <QList>
 
-#include <algorithm>
 #include <utility>
 
 namespace vellumark {
@@ -45,35 +43,20 @@ DocumentElementCollection<Event>::Change DateComputer::computeDates(DocumentElem
 {
     // Nothing is written until every event has been evaluated, so an error
     // leaves the collection as it was.
-    QList<Event> working;
-    if (recomputesAll)
-        working.reserve(events.count());
-    for (const Event& event : events.inOrder()) {
-        if (recomputesAll || needsEvaluation(event, changedIDs))
-            working.append(evaluated(event, timeContext, repairsEndBeforeStart));
-    }
-
     DocumentElementCollection<Event>::Change change;
     if (recomputesAll) {
-        // New days seldom change the order: then the events go in one after
-        // the other at the end, without copying them into a table and
-        // sorting them again.
-        const bool inOrder = std::is_sorted(working.cbegin(), working.cend(), &Event::sortsBefore)
-            && std::all_of(
-                working.cbegin(), working.cend(), [](const Event& event) { return event.id.isValid(); });
-        if (inOrder) {
-            DocumentElementCollection<Event> result;
-            for (const Event& event : std::as_const(working))
-                result.insertOrReplace(event);
-            events = std::move(result);
-            return change;
-        }
-        QHash<DocumentElementID<Event>, Event> byKey;
-        byKey.reserve(working.size());
-        for (const Event& event : working)
-            byKey.insert(event.id, event);
-        events = DocumentElementCollection<Event>(std::move(byKey));
+        // Handed over in chunks: no list of every event is made, and new
+        // days, which seldom change the order, cost no sort.
+        DocumentElementCollection<Event>::Builder builder(events.count());
+        for (const Event& event : events.inOrder())
+            builder.append(evaluated(event, timeContext, repairsEndBeforeStart));
+        events = std::move(builder).build();
         return change;
+    }
+    QList<Event> working;
+    for (const Event& event : events.inOrder()) {
+        if (needsEvaluation(event, changedIDs))
+            working.append(evaluated(event, timeContext, repairsEndBeforeStart));
     }
     for (const Event& event : working) {
         const std::optional<Event> stored = events.lookup(event.id);

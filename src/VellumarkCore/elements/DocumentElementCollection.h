@@ -1,57 +1,319 @@
 #pragma once
 
+#include "VellumarkCore/elements/ChangedIdentifierError.h"
+#include "VellumarkCore/elements/ChunkedSequence.h"
+#include "VellumarkCore/elements/DocumentElement.h"
 #include "VellumarkCore/elements/DocumentElementID.h"
+#include "VellumarkCore/elements/ElementPath.h"
+#include "VellumarkCore/elements/HierarchicalRelationshipError.h"
+#include "VellumarkCore/elements/ShardedIndex.h"
 
 #include <ReZerere/logging/Log.h>
+#include <ReZerere/lookups/Lookup.h>
+#include <ReZerere/numbers/Precondition.h>
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace vellumark {
 
 // The elements of one kind, kept in the kind's order (Element::sortsBefore)
-// together with an index by identifier. Both containers are implicitly
-// shared, so copying a collection copies no elements.
-template <class Element> class DocumentElementCollection {
+// together with an index by identifier. A value: copying a collection copies
+// no elements, and a write after a copy copies only the short stretch of the
+// order and the small part of the index that it touches.
+template <class Element>
+class DocumentElementCollection final : public Lookup<DocumentElementID<Element>, Element> {
 public:
     using ID = DocumentElementID<Element>;
+    using Sequence = ChunkedSequence<Element>;
+    using Index = ShardedIndex<ID, Element>;
+    using Combine = std::function<Element(const Element& existing, const Element& incoming)>;
+
+    // How to take a change back.
+    struct UndoRecord {
+        QList<ID> didAdd = {};
+        QList<Element> didDelete = {};
+
+        bool operator==(const UndoRecord&) const = default;
+    };
 
     // What one edit did to a collection: the values that left it and the
     // values that entered it. A replaced element is in both.
     struct Change {
-        QList<Element> old;
-        QList<Element> new_;
+        QList<Element> old = {};
+        QList<Element> new_ = {};
 
         bool isEmpty() const { return old.isEmpty() && new_.isEmpty(); }
+
+        // The change took the element out and put nothing in its place.
+        bool removes(const ID& id) const
+        {
+            const auto hasID = [&](const Element& element) { return element.id == id; };
+            return std::any_of(old.cbegin(), old.cend(), hasID)
+                && std::none_of(new_.cbegin(), new_.cend(), hasID);
+        }
+
+        // Takes the change back: what came in goes, what went out returns.
+        UndoRecord undoRecord() const;
+
         bool operator==(const Change&) const = default;
     };
 
+    // Child lists by parent, each in collection order; the top level apart.
+    struct ChildrenMap {
+        QList<Element> topLevel;
+        QHash<ID, QList<Element>> byParent;
+
+        const QList<Element>* childrenOf(const std::optional<Element>& node) const
+        {
+            if (!node)
+                return &topLevel;
+            const auto it = byParent.constFind(node->id);
+            return it == byParent.cend() ? nullptr : &it.value();
+        }
+    };
+
+    // Keeps the element met first when identifiers repeat.
+    static Element keepingExisting(const Element& existing, const Element&) { return existing; }
+
     DocumentElementCollection() = default;
-    // From a ready index; the order is its values sorted by sortsBefore.
-    explicit DocumentElementCollection(QHash<ID, Element> byKey)
-        : m_inOrder(byKey.values())
-        , m_byKey(std::move(byKey))
+
+    // From elements in any order; repeated identifiers are combined. A list
+    // that is already in order is taken as it is, without sorting.
+    explicit DocumentElementCollection(QList<Element> elements, const Combine& combine = &keepingExisting)
     {
-        std::stable_sort(m_inOrder.begin(), m_inOrder.end(), &Element::sortsBefore);
+        m_byKey.reserve(elements.size());
+        bool repeated = false;
+        for (const Element& element : std::as_const(elements)) {
+            if (const Element* existing = m_byKey.find(element.id)) {
+                m_byKey.insert(element.id, combine(*existing, element));
+                repeated = true;
+            } else {
+                m_byKey.insert(element.id, element);
+            }
+        }
+        if (repeated) {
+            elements.clear();
+            elements.reserve(m_byKey.size());
+            m_byKey.forEach([&](const ID&, const Element& element) { elements.append(element); });
+        }
+        sortIfNeeded(elements);
+        m_inOrder.assign(std::move(elements));
     }
 
-    const QList<Element>& inOrder() const { return m_inOrder; }
-    const QHash<ID, Element>& byKey() const { return m_byKey; }
+    // From a ready index; the order is its values sorted by sortsBefore.
+    explicit DocumentElementCollection(const QHash<ID, Element>& byKey)
+    {
+        m_byKey.reserve(byKey.size());
+        QList<Element> elements;
+        elements.reserve(byKey.size());
+        for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
+            m_byKey.insert(it.key(), it.value());
+            elements.append(it.value());
+        }
+        sortIfNeeded(elements);
+        m_inOrder.assign(std::move(elements));
+    }
+
+    // Builds a collection from elements handed over one by one, in chunks
+    // the size of those of the collection, so that no list of the whole
+    // size is ever allocated. Elements that come in order are kept as they
+    // are; otherwise they are sorted once at the end.
+    class Builder {
+    public:
+        explicit Builder(qsizetype expectedCount) { m_index.reserve(expectedCount); }
+
+        void append(Element element)
+        {
+            if (m_index.contains(element.id))
+                m_repeated = true;
+            m_index.insert(element.id, element);
+            if (m_chunks.isEmpty() || m_chunks.last().size() == Sequence::chunkSize) {
+                m_chunks.append(QList<Element>());
+                m_chunks.last().reserve(Sequence::chunkSize);
+            }
+            m_chunks.last().append(std::move(element));
+        }
+
+        DocumentElementCollection build() &&
+        {
+            DocumentElementCollection collection;
+            collection.m_inOrder = Sequence::fromChunks(std::move(m_chunks));
+            if (m_repeated)
+                return DocumentElementCollection(collection.m_inOrder.toList());
+            if (!std::is_sorted(
+                    collection.m_inOrder.begin(), collection.m_inOrder.end(), &Element::sortsBefore)) {
+                QList<Element> elements = collection.m_inOrder.toList();
+                collection.m_inOrder = Sequence();
+                std::stable_sort(elements.begin(), elements.end(), &Element::sortsBefore);
+                collection.m_inOrder.assign(std::move(elements));
+            }
+            collection.m_byKey = std::move(m_index);
+            return collection;
+        }
+
+    private:
+        QList<QList<Element>> m_chunks;
+        Index m_index;
+        bool m_repeated = false;
+    };
+
+    const Sequence& inOrder() const { return m_inOrder; }
+    const Index& byKey() const { return m_byKey; }
     qsizetype count() const { return m_inOrder.size(); }
+    qsizetype size() const { return m_inOrder.size(); }
     bool isEmpty() const { return m_inOrder.isEmpty(); }
 
+    // Positions 0 to count - 1 in order.
+    typename Sequence::const_iterator begin() const { return m_inOrder.begin(); }
+    typename Sequence::const_iterator end() const { return m_inOrder.end(); }
+    const Element& operator[](qsizetype position) const { return m_inOrder.at(position); }
+    std::optional<Element> elementAt(qsizetype position) const
+    {
+        if (position < 0 || position >= count())
+            return std::nullopt;
+        return m_inOrder.at(position);
+    }
+    // The elements from a position, at most length of them.
+    QList<Element> slice(qsizetype position, qsizetype length) const
+    {
+        QList<Element> result;
+        const qsizetype end = std::clamp(position + length, position, count());
+        for (qsizetype i = std::max<qsizetype>(position, 0); i < end; ++i)
+            result.append(m_inOrder.at(i));
+        return result;
+    }
+
+    std::optional<Element> lookup(const ID& id) const override
+    {
+        const Element* found = m_byKey.find(id);
+        return found ? std::optional<Element>(*found) : std::nullopt;
+    }
+    // So that optional references (an event's section) look up directly.
     std::optional<Element> lookup(const std::optional<ID>& id) const
     {
-        if (!id)
-            return std::nullopt;
-        const auto it = m_byKey.constFind(*id);
-        return it == m_byKey.cend() ? std::nullopt : std::optional<Element>(*it);
+        return id ? lookup(*id) : std::nullopt;
     }
     bool contains(const ID& id) const { return m_byKey.contains(id); }
+    QList<ID> ids() const { return m_byKey.keys(); }
+
+    std::optional<qsizetype> positionOf(const ID& id) const
+    {
+        const Element* element = m_byKey.find(id);
+        return element ? positionOfStored(*element) : std::nullopt;
+    }
+
+    // The element before; for the first, the one after.
+    std::optional<Element> neighborOf(const ID& id) const
+    {
+        const std::optional<qsizetype> position = positionOf(id);
+        if (!position || count() < 2)
+            return std::nullopt;
+        return m_inOrder.at(*position == 0 ? 1 : *position - 1);
+    }
+
+    // Identifiers of a stretch of positions, walked lazily forward or back.
+    class IDRange {
+    public:
+        class const_iterator {
+        public:
+            using iterator_category = std::input_iterator_tag;
+            using value_type = ID;
+            using difference_type = qsizetype;
+            using pointer = const ID*;
+            using reference = const ID&;
+
+            const_iterator() = default;
+            const_iterator(typename Sequence::const_iterator at, bool backward)
+                : m_at(at)
+                , m_backward(backward)
+            {
+            }
+            reference operator*() const { return m_backward ? std::prev(m_at)->id : m_at->id; }
+            pointer operator->() const { return &**this; }
+            const_iterator& operator++()
+            {
+                m_backward ? --m_at : ++m_at;
+                return *this;
+            }
+            const_iterator operator++(int)
+            {
+                const_iterator before = *this;
+                ++*this;
+                return before;
+            }
+            bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
+
+        private:
+            typename Sequence::const_iterator m_at;
+            bool m_backward = false;
+        };
+
+        IDRange(
+            typename Sequence::const_iterator first, typename Sequence::const_iterator last, bool backward)
+            : m_first(first, backward)
+            , m_last(last, backward)
+        {
+        }
+        const_iterator begin() const { return m_first; }
+        const_iterator end() const { return m_last; }
+
+        QList<ID> toList() const
+        {
+            QList<ID> list;
+            for (const ID& id : *this)
+                list.append(id);
+            return list;
+        }
+
+    private:
+        const_iterator m_first;
+        const_iterator m_last;
+    };
+
+    // From a position (at most the count) to the end.
+    IDRange idsFrom(qsizetype position) const
+    {
+        precondition(position >= 0 && position <= count(), "idsFrom beyond the end");
+        return IDRange(m_inOrder.begin() + position, m_inOrder.end(), false);
+    }
+    // Before a position, nearest first; a negative position stands for the count.
+    IDRange idsBefore(qsizetype position) const
+    {
+        if (position < 0 || position > count())
+            position = count();
+        return IDRange(m_inOrder.begin() + position, m_inOrder.begin(), true);
+    }
+
+    template <class Predicate> QList<Element> filter(Predicate&& predicate) const
+    {
+        QList<Element> result;
+        for (const Element& element : m_inOrder) {
+            if (predicate(element))
+                result.append(element);
+        }
+        return result;
+    }
+    template <class Predicate> qsizetype countWhere(Predicate&& predicate) const
+    {
+        return qsizetype(std::count_if(m_inOrder.begin(), m_inOrder.end(), predicate));
+    }
+    // The identifiers are taken before the first call, so the body may change
+    // the collection.
+    template <class Body> void forEachID(Body&& body) const
+    {
+        const QList<ID> inOrderIDs = idsFrom(0).toList();
+        for (const ID& id : inOrderIDs)
+            body(id);
+    }
 
     // Adds the element or replaces the one with its identifier, keeping the
     // order; an element that ties with others goes after them. Placeholder
@@ -60,27 +322,305 @@ public:
     {
         if (!element.id.isValid())
             return;
-        if (const auto it = m_byKey.constFind(element.id); it != m_byKey.cend()) {
-            const Element existing = *it;
-            const auto [position, found] = positionOf(existing);
-            if (found) {
-                if (existing == element)
+        if (const Element* stored = m_byKey.find(element.id)) {
+            if (const std::optional<qsizetype> position = positionOfStored(*stored)) {
+                if (*stored == element)
                     return;
-                if (fits(element, position)) {
-                    m_inOrder[position] = element;
+                if (fits(element, *position)) {
+                    m_inOrder.replace(*position, element);
                     m_byKey.insert(element.id, element);
                     return;
                 }
-                m_inOrder.removeAt(position);
+                m_inOrder.removeAt(*position);
             }
         }
-        const auto [position, found] = positionOf(element);
-        if (found) {
+        const auto [position, exact] = insertionPosition(element);
+        if (exact) {
             logSNO(QStringLiteral("found an exact match for id ") + element.id.rawValue
                 + QStringLiteral(" but didn't find it earlier... `==` must be inconsistent with ID"));
         }
         m_inOrder.insert(position, element);
         m_byKey.insert(element.id, element);
+    }
+
+    // Identifiers that are not present are ignored.
+    template <class IDs> void removeIDs(const IDs& removing)
+    {
+        QList<qsizetype> positions;
+        for (const ID& id : removing) {
+            const Element* stored = m_byKey.find(id);
+            if (!stored)
+                continue;
+            if (const std::optional<qsizetype> position = positionOfStored(*stored))
+                positions.append(*position);
+            m_byKey.remove(id);
+        }
+        if (positions.isEmpty())
+            return;
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        if (positions.size() == 1)
+            m_inOrder.removeAt(positions.first());
+        else
+            m_inOrder.removePositions(positions);
+    }
+
+    // Takes an edit back; the change this made gives the redo record.
+    Change applyUndo(const UndoRecord& record)
+    {
+        Change change;
+        for (const ID& id : record.didAdd) {
+            if (const Element* stored = m_byKey.find(id))
+                change.old.append(*stored);
+        }
+        removeIDs(record.didAdd);
+        for (const Element& element : record.didDelete)
+            insertOrReplace(element);
+        change.new_ = record.didDelete;
+        return change;
+    }
+
+    // Called on the older collection: what turns it into the newer one.
+    // Chunks that a copy still shares with its original hold the same
+    // elements in both, which the change leaves out, so they are skipped
+    // unread: comparing a working copy with the document costs what the edit
+    // touched.
+    Change changesTo(const DocumentElementCollection& newer) const
+    {
+        QSet<const Element*> shared;
+        for (const QList<Element>& chunk : newer.m_inOrder.chunks())
+            shared.insert(chunk.constData());
+        QSet<const Element*> bothHold;
+        Change change;
+        for (const QList<Element>& chunk : m_inOrder.chunks()) {
+            if (shared.contains(chunk.constData())) {
+                bothHold.insert(chunk.constData());
+                continue;
+            }
+            for (const Element& old : chunk) {
+                if (const Element* current = newer.m_byKey.find(old.id)) {
+                    if (!(*current == old)) {
+                        change.old.append(old);
+                        change.new_.append(*current);
+                    }
+                } else {
+                    change.old.append(old);
+                }
+            }
+        }
+        for (const QList<Element>& chunk : newer.m_inOrder.chunks()) {
+            if (bothHold.contains(chunk.constData()))
+                continue;
+            for (const Element& current : chunk) {
+                if (!m_byKey.contains(current.id))
+                    change.new_.append(current);
+            }
+        }
+        return change;
+    }
+
+    // Rebuilds the collection from the transformed elements and sorts it
+    // again. Elements that `selected` declines stay as they are; `restyle` sees
+    // each transformed element before it is put back. Nothing is changed
+    // until every element is done: a transform that throws leaves the
+    // collection as it was, and so does one that changes an identifier
+    // (ChangedIdentifierError, thrown before that element is restyled).
+    template <class Select, class Transform, class Restyle>
+    void rebuild(Select&& selected, Transform&& transform, Restyle&& restyle)
+    {
+        QList<Element> elements;
+        elements.reserve(count());
+        Index index;
+        index.reserve(count());
+        for (const Element& element : m_inOrder) {
+            if (!selected(element)) {
+                elements.append(element);
+                index.insert(element.id, element);
+                continue;
+            }
+            Element changed = transform(Element(element));
+            if (!(changed.id == element.id))
+                throw ChangedIdentifierError(element.id.rawValue, changed.id.rawValue);
+            restyle(std::as_const(changed));
+            index.insert(changed.id, changed);
+            elements.append(std::move(changed));
+        }
+        sortIfNeeded(elements);
+        m_inOrder.assign(std::move(elements));
+        m_byKey = std::move(index);
+    }
+
+    // Every element through the transform, then sorted again.
+    template <class Transform> void modifyAll(Transform&& transform)
+    {
+        rebuild(
+            [](const Element&) { return true; }, std::forward<Transform>(transform), [](const Element&) {});
+    }
+
+    // Overwrites each element where it stands, for transforms that cannot
+    // change the order. A transform that changes an identifier is refused
+    // with ChangedIdentifierError and the collection is left as it was.
+    template <class Transform> void modifyEachInPlace(Transform&& transform)
+    {
+        if (isEmpty())
+            return;
+        const DocumentElementCollection before = *this;
+        for (qsizetype position = 0; position < count(); ++position) {
+            const Element& element = m_inOrder.at(position);
+            Element changed = transform(Element(element));
+            if (!(changed.id == element.id)) {
+                *this = before;
+                throw ChangedIdentifierError(element.id.rawValue, changed.id.rawValue);
+            }
+            m_byKey.insert(changed.id, changed);
+            m_inOrder.replace(position, std::move(changed));
+        }
+    }
+
+    // Child lists of every element by its parent, in collection order.
+    ChildrenMap childrenMap() const requires HierarchicalDocumentElement<Element>
+    {
+        ChildrenMap map;
+        for (const Element& element : m_inOrder) {
+            if (element.parentID)
+                map.byParent[*element.parentID].append(element);
+            else
+                map.topLevel.append(element);
+        }
+        return map;
+    }
+
+    // Folds the hierarchy bottom-up from a node (absent: the virtual root
+    // above the top-level elements): visit(node, path, childResults) is
+    // called for every node below the start, children before parents,
+    // siblings in collection order. Elements that cannot be reached from the
+    // start (missing parents, cycles) are never visited.
+    template <class Result, class Visit>
+    Result mapHierarchy(const std::optional<Element>& start,
+        Visit&& visit) const requires HierarchicalDocumentElement<Element>
+    {
+        return foldSubtree<Result>(start, ElementPath<Element>(), childrenMap(), std::forward<Visit>(visit));
+    }
+
+    // The same fold with a path and children map of the caller's. Walks with
+    // an explicit stack and visits no element twice, so a deep hierarchy or
+    // a start on a cycle of parent links cannot exhaust the stack or loop.
+    template <class Result, class Visit>
+    static Result foldSubtree(const std::optional<Element>& start, ElementPath<Element> path,
+        const ChildrenMap& children, Visit&& visit) requires HierarchicalDocumentElement<Element>
+    {
+        struct Frame {
+            std::optional<Element> node;
+            const QList<Element>* children;
+            qsizetype next = 0;
+            QList<Result> results = {};
+        };
+        static const QList<Element> none;
+        const auto childrenOf = [&](const std::optional<Element>& node) {
+            const QList<Element>* list = children.childrenOf(node);
+            return list ? list : &none;
+        };
+        QSet<ID> visited;
+        if (start)
+            visited.insert(start->id);
+        std::vector<Frame> stack;
+        stack.push_back(Frame { start, childrenOf(start) });
+        while (true) {
+            Frame& top = stack.back();
+            if (top.next < top.children->size()) {
+                const qsizetype index = top.next++;
+                const Element& child = top.children->at(index);
+                if (visited.contains(child.id))
+                    continue;
+                visited.insert(child.id);
+                path.elementPath.append({ child, index });
+                const QList<Element>* grandchildren = childrenOf(child);
+                stack.push_back(Frame { child, grandchildren });
+                continue;
+            }
+            Result result = visit(std::as_const(top.node), std::as_const(path), std::as_const(top.results));
+            stack.pop_back();
+            if (stack.empty())
+                return result;
+            path.elementPath.removeLast();
+            stack.back().results.append(std::move(result));
+        }
+    }
+
+    // True when candidate is the element itself or one of its ancestors; false
+    // when the chain of parents breaks or runs in a circle (logged).
+    static bool isSelfOrAncestor(
+        const ID& candidate, const ID& id, const Index& index) requires HierarchicalDocumentElement<Element>
+    {
+        if (candidate == id)
+            return true;
+        QSet<ID> visited { id };
+        const Element* current = index.find(id);
+        while (current && current->parentID) {
+            const ID& parent = *current->parentID;
+            if (parent == candidate)
+                return true;
+            if (visited.contains(parent)) {
+                logError(QStringLiteral("cycle at ") + parent.rawValue);
+                return false;
+            }
+            visited.insert(parent);
+            current = index.find(parent);
+        }
+        return false;
+    }
+
+    // The deepest nesting level: 1 for an element without a parent, its
+    // parent's level + 1 otherwise; 0 when empty. Throws
+    // HierarchicalRelationshipError for the first element (in order) whose
+    // parent is missing (logged), else for the first whose chain of parents
+    // runs in a circle. Each element is settled once, however deep the chain.
+    int maximumNestingDepth() const requires HierarchicalDocumentElement<Element>
+    {
+        for (const Element& element : m_inOrder) {
+            if (element.parentID && !m_byKey.contains(*element.parentID)) {
+                logError(QStringLiteral("unknown parent ID ") + element.parentID->rawValue
+                    + QStringLiteral(" for ID ") + element.id.rawValue);
+                throw HierarchicalRelationshipError<Element>::unknownParentID(*element.parentID, element.id);
+            }
+        }
+        constexpr int unsettled = -1;
+        QHash<ID, int> levels;
+        levels.reserve(count());
+        int deepest = 0;
+        for (const Element& element : m_inOrder) {
+            // Climb until a settled level, the top or a repeat; then settle the climb.
+            QList<const Element*> climb;
+            QSet<ID> onClimb;
+            const Element* current = &element;
+            int base = 0;
+            while (true) {
+                if (const auto known = levels.constFind(current->id); known != levels.cend()) {
+                    base = *known;
+                    break;
+                }
+                if (onClimb.contains(current->id)) {
+                    base = unsettled;
+                    break;
+                }
+                climb.append(current);
+                onClimb.insert(current->id);
+                if (!current->parentID)
+                    break;
+                current = m_byKey.find(*current->parentID);
+            }
+            for (qsizetype i = climb.size() - 1; i >= 0; --i) {
+                if (base != unsettled)
+                    ++base;
+                levels.insert(climb.at(i)->id, base);
+                deepest = std::max(deepest, base);
+            }
+        }
+        for (const Element& element : m_inOrder) {
+            if (levels.value(element.id) == unsettled)
+                throw HierarchicalRelationshipError<Element>::parentageCycle(element.id);
+        }
+        return deepest;
     }
 
     bool operator==(const DocumentElementCollection& other) const
@@ -89,43 +629,73 @@ public:
     }
 
 private:
-    // Halves the range while it is wider than 3, then scans; gives the
-    // element's position and whether an equal element stands there, or the
-    // position where it is to be inserted.
-    std::pair<qsizetype, bool> positionOf(const Element& element) const
+    static void sortIfNeeded(QList<Element>& elements)
     {
-        qsizetype low = 0;
-        qsizetype high = m_inOrder.size();
-        while (high - low > 3) {
-            const qsizetype mid = (low + high) / 2;
-            const Element& probe = m_inOrder.at(mid);
-            if (probe == element)
-                return { mid, true };
-            if (Element::sortsBefore(element, probe))
-                high = mid;
-            else
-                low = mid;
+        if (!std::is_sorted(elements.cbegin(), elements.cend(), &Element::sortsBefore))
+            std::stable_sort(elements.begin(), elements.end(), &Element::sortsBefore);
+    }
+
+    // The first position whose element the given one does not sort after.
+    qsizetype lowerBound(const Element& element) const
+    {
+        return m_inOrder.partitionPoint(
+            [&](const Element& probe) { return Element::sortsBefore(probe, element); });
+    }
+    // The first position whose element the given one sorts before.
+    qsizetype upperBound(const Element& element) const
+    {
+        return m_inOrder.partitionPoint(
+            [&](const Element& probe) { return !Element::sortsBefore(element, probe); });
+    }
+
+    // Where the stored element stands: its identifier is looked for through
+    // the whole run of elements that tie with it, since a search that stops
+    // at the first tie can miss it.
+    std::optional<qsizetype> positionOfStored(const Element& stored) const
+    {
+        for (auto it = m_inOrder.begin() + lowerBound(stored); it != m_inOrder.end(); ++it) {
+            if (Element::sortsBefore(stored, *it))
+                break;
+            if (it->id == stored.id)
+                return it.position();
         }
-        for (qsizetype i = low; i < high; ++i) {
-            const Element& probe = m_inOrder.at(i);
-            if (probe == element)
-                return { i, true };
-            if (Element::sortsBefore(element, probe))
-                return { i, false };
+        return std::nullopt;
+    }
+
+    // Where a newcomer goes: after the elements it ties with; before an equal
+    // element when there is one (which the caller reports).
+    std::pair<qsizetype, bool> insertionPosition(const Element& element) const
+    {
+        const qsizetype upper = upperBound(element);
+        for (auto it = m_inOrder.begin() + lowerBound(element); it.position() < upper; ++it) {
+            if (*it == element)
+                return { it.position(), true };
         }
-        return { high, false };
+        return { upper, false };
     }
 
     bool fits(const Element& element, qsizetype position) const
     {
         const bool afterPrevious = position == 0 || Element::sortsBefore(m_inOrder.at(position - 1), element);
         const bool beforeNext
-            = position == m_inOrder.size() - 1 || Element::sortsBefore(element, m_inOrder.at(position + 1));
+            = position == count() - 1 || Element::sortsBefore(element, m_inOrder.at(position + 1));
         return afterPrevious && beforeNext;
     }
 
-    QList<Element> m_inOrder;
-    QHash<ID, Element> m_byKey;
+    Sequence m_inOrder;
+    Index m_byKey;
 };
+
+template <class Element>
+typename DocumentElementCollection<Element>::UndoRecord
+DocumentElementCollection<Element>::Change::undoRecord() const
+{
+    UndoRecord record;
+    record.didAdd.reserve(new_.size());
+    for (const Element& element : new_)
+        record.didAdd.append(element.id);
+    record.didDelete = old;
+    return record;
+}
 
 } // namespace vellumark

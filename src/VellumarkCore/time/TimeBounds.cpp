@@ -45,12 +45,14 @@ TimeBounds::TimeBounds(YearRange range, PrecisionMode mode)
 {
 }
 
-void TimeBounds::update(std::optional<YearRange> range, std::optional<PrecisionMode> mode)
+bool TimeBounds::update(std::optional<YearRange> range, std::optional<PrecisionMode> mode)
 {
-    if (range)
+    const bool refused = range && range->lower > range->upper;
+    if (range && !refused)
         yearRange = clampedIntoWidest(*range);
     if (mode)
         precisionMode = *mode;
+    return !refused;
 }
 
 YearRange TimeBounds::preciseYearRange() const
@@ -66,8 +68,9 @@ DayRange TimeBounds::preciseDateRange() const
 
 std::size_t qHash(const TimeBounds::PrecisionMode& mode, std::size_t seed) noexcept
 {
-    const YearRange zone = mode.specificZone().value_or(YearRange {});
-    return qHashMulti(seed, int(mode.kind()), zone.lower, zone.upper);
+    if (const auto zone = mode.specificZone())
+        return qHashMulti(seed, int(mode.kind()), zone->lower, zone->upper);
+    return qHashMulti(seed, int(mode.kind()));
 }
 
 } // namespace vellumark

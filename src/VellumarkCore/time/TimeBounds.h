@@ -85,7 +85,11 @@ struct TimeBounds {
     // Clamps each bound of the year range into the widest range.
     TimeBounds(YearRange range, PrecisionMode mode);
 
-    void update(std::optional<YearRange> range, std::optional<PrecisionMode> mode);
+    // A given year range replaces the current one after the same clamping; a
+    // reversed one (lower above upper) is refused and the current range
+    // stays. A given mode replaces the current one. False when the range was
+    // refused.
+    bool update(std::optional<YearRange> range, std::optional<PrecisionMode> mode);
 
     // The day-precise years of these bounds.
     YearRange preciseYearRange() const;
@@ -96,6 +100,7 @@ struct TimeBounds {
     bool operator==(const TimeBounds&) const = default;
 };
 
+// Feeds the case number and, for a specific zone, its bounds.
 std::size_t qHash(const TimeBounds::PrecisionMode& mode, std::size_t seed = 0) noexcept;
 
 } // namespace vellumark

@@ -258,6 +258,19 @@ TEST(RTFReader, FieldTargetsThatAreNotURLsStayText)
     EXPECT_EQ(linkOf("{\\rtf1{\\field{\\*\\fldinst{HYPERLINK }}{\\fldrslt x}}}"), std::nullopt);
 }
 
+TEST(RTFReader, EveryResultOfALinkFieldTakesItsLink)
+{
+    const QUrl url(QStringLiteral("https://example.com/"));
+    // The instruction is settled once the first result begins.
+    const AttributedString text
+        = readRTF(QByteArray("{\\rtf1{\\field{\\*\\fldinst{HYPERLINK \"https://example.com/\"}}"
+                             "{\\fldrslt a}{\\fldrslt b}{\\*\\fldinst{ PAGE }}{\\fldrslt c}} d}"));
+    AttributedString expected;
+    expected.append(QStringLiteral("abc"), { { AttributeKey::link, url } });
+    expected.append(QStringLiteral(" d"), {});
+    EXPECT_EQ(text, expected);
+}
+
 struct ErrorCase {
     const char* name;
     QByteArray rtf;

@@ -1,6 +1,7 @@
 #include <ReZerere/text/Sha256.h>
 #include <ReZerereImages/BitmapImage.h>
 #include <ReZerereImages/ExifOrientation.h>
+#include <ReZerereImages/HeifCodec.h>
 #include <ReZerereImages/ImageCodec.h>
 #include <ReZerereImages/ImageTypes.h>
 
@@ -468,6 +469,22 @@ TEST(BitmapLayer, IsConfiguredOnceForTheSameSizeAndScale)
     bitmap.configureLayer(layer, { 80, 40 }, 1);
     EXPECT_EQ(layer.contentsScale, 1);
     EXPECT_EQ(layer.transform, orientationTransform(ImageOrientation::right));
+}
+
+TEST(BitmapDecoding, HEIFLargerThanTheBudgetIsRefusedWithItsSize)
+{
+    // Qt's readers refuse images beyond their allocation limit; libheif gets
+    // the same budget, judged on the size the file declares.
+    ASSERT_LT(heifPixelBudget(), qint64(32767) * 16384);
+    const QString message
+        = QStringLiteral("HEIF image of 32767 × 16384 pixels is larger than the %1 pixels an "
+                         "image may have; it is kept undecoded")
+              .arg(heifPixelBudget());
+    const int before = timesLogged(message);
+    EXPECT_FALSE(decodeImage(fixture(QStringLiteral("declared-32767x16384.heic"))));
+    EXPECT_FALSE(
+        BitmapImage::fromImageSource(std::nullopt, fixture(QStringLiteral("declared-32767x16384.heic"))));
+    EXPECT_EQ(timesLogged(message), before + 2);
 }
 
 TEST(BitmapReadableTypes, IncludeTheCommonFormatsAndHEIC)

@@ -140,22 +140,87 @@ TEST(Roza_SVGLookupReferences, CyclesResolveToTheInitialValue)
     EXPECT_EQ(std::get<SVGPaint::LinearGradient>(b.value).stops.at(0).color, SVGPaint::black());
 }
 
-TEST(Roza_SVGLookupReferences, LongChainsStopAtTheDepthLimit)
+// How many gradients are nested through first stop colours, and the paint at
+// the bottom.
+std::pair<int, std::optional<SVGPaint>> nesting(std::optional<SVGPaint> paint)
 {
-    SVGLookup lookup;
-    const int chain = 5000;
-    for (int i = 0; i < chain; ++i) {
-        const QByteArray next = "url(#g" + QByteArray::number(i + 1) + ")";
-        lookup.setResolvableValue(QStringLiteral("g%1").arg(i), gradientWithStopColor(next.constData()));
-    }
-    std::optional<SVGPaint> paint = lookup.resolveReference<SVGPaint>(QStringLiteral("g0"));
     int depth = 0;
     while (paint && std::holds_alternative<SVGPaint::LinearGradient>(paint->value)) {
         ++depth;
         paint = std::get<SVGPaint::LinearGradient>(paint->value).stops.at(0).color;
     }
+    return { depth, paint };
+}
+
+// g<first> -> g<first + 1> -> ... -> g<last>, whose stop is red.
+void defineChain(SVGLookup& lookup, int first, int last)
+{
+    for (int i = first; i <= last; ++i) {
+        const QByteArray next = i < last ? "url(#g" + QByteArray::number(i + 1) + ")" : QByteArray("red");
+        lookup.setResolvableValue(QStringLiteral("g%1").arg(i), gradientWithStopColor(next.constData()));
+    }
+}
+
+TEST(Roza_SVGLookupReferences, LongChainsStopAtTheDepthLimit)
+{
+    SVGLookup lookup;
+    defineChain(lookup, 0, 4999);
+    const auto [depth, bottom] = nesting(lookup.resolveReference<SVGPaint>(QStringLiteral("g0")));
     EXPECT_EQ(depth, SVGLookup::maximumReferenceDepth);
-    EXPECT_EQ(paint, SVGPaint::black());
+    EXPECT_EQ(bottom, SVGPaint::black());
+}
+
+struct ChainOrderCase {
+    const char* name;
+    QStringList order;
+    friend void PrintTo(const ChainOrderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Roza_SVGLookupChainOrder : public ::testing::TestWithParam<ChainOrderCase> { };
+
+// A chain g1 -> ... -> g20: from g1 the limit cuts it after 16 gradients;
+// from g10 all 11 are followed, whichever of them was met first.
+TEST_P(Roza_SVGLookupChainOrder, GivesTheSamePaintWhateverWasResolvedFirst)
+{
+    SVGLookup lookup;
+    defineChain(lookup, 1, 20);
+    const QHash<QString, std::pair<int, std::optional<SVGPaint>>> expected {
+        { QStringLiteral("g1"), { 16, SVGPaint::black() } },
+        { QStringLiteral("g5"), { 16, red } },
+        { QStringLiteral("g10"), { 11, red } },
+        { QStringLiteral("g20"), { 1, red } },
+    };
+    for (const QString& id : GetParam().order)
+        EXPECT_EQ(nesting(lookup.resolveReference<SVGPaint>(id)), expected.value(id)) << id.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, Roza_SVGLookupChainOrder,
+    ::testing::Values(ChainOrderCase { "outermostFirst", { "g1", "g5", "g10", "g20", "g1" } },
+        ChainOrderCase { "innermostFirst", { "g20", "g10", "g5", "g1", "g10" } },
+        ChainOrderCase { "middleFirst", { "g10", "g1", "g5", "g20", "g1" } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Roza_SVGLookupReferences, SharedDefinitionsUnderTheLimitAreResolvedOnceEach)
+{
+    // Every gradient of a 17-deep lattice refers to the next one twice: the
+    // cut at the bottom must not make the work grow with the number of paths.
+    SVGLookup lookup;
+    int calls = 0;
+    for (int i = 0; i < 18; ++i) {
+        const QString next = QStringLiteral("url(#g%1)").arg(i + 1);
+        const auto stop = SVGPresentationAttributeSet::parse({ { "stop-color", next } }, false, true);
+        const SVGResolvable<SVGPaint> gradient = resolveLinearGradient({},
+            SVGDistanceOrPercentage::fraction(0), SVGDistanceOrPercentage::fraction(0),
+            SVGDistanceOrPercentage::fraction(1), SVGDistanceOrPercentage::fraction(0),
+            { resolveGradientStop(0, stop), resolveGradientStop(1, stop) });
+        lookup.setResolvableValue(
+            QStringLiteral("g%1").arg(i), SVGResolvable<SVGPaint> { [gradient, &calls](const SVGLookup& l) {
+                ++calls;
+                return gradient.resolve(l);
+            } });
+    }
+    EXPECT_EQ(nesting(lookup.resolveReference<SVGPaint>(QStringLiteral("g0"))).first, 16);
+    EXPECT_EQ(calls, 16);
 }
 
 } // namespace

@@ -546,5 +546,55 @@ TEST(Roza_SVGReaderGradients, ACyclicStopColourResolves)
     EXPECT_EQ(attributesOf(root, "r").fill, SVGPaint { expected });
 }
 
+struct ChainDocumentCase {
+    const char* name;
+    bool definitionsAscending;
+    bool outerShapeFirst;
+    friend void PrintTo(const ChainDocumentCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Roza_SVGReaderGradientChain : public ::testing::TestWithParam<ChainDocumentCase> { };
+
+// How many gradients are nested through first stop colours, and the paint at
+// the bottom.
+std::pair<int, SVGPaint> nesting(SVGPaint paint)
+{
+    int depth = 0;
+    while (const auto* gradient = std::get_if<SVGPaint::LinearGradient>(&paint.value)) {
+        ++depth;
+        const SVGPaint next = gradient->stops.at(0).color;
+        paint = next;
+    }
+    return { depth, paint };
+}
+
+// g1 -> ... -> g20 through stop colours: a shape filled with g1 meets the
+// depth limit of 16; one filled with g10 follows all 11, in any document order.
+TEST_P(Roza_SVGReaderGradientChain, GivesTheSamePaintInAnyDocumentOrder)
+{
+    const ChainDocumentCase& c = GetParam();
+    QByteArray definitions;
+    for (int k = 1; k <= 20; ++k) {
+        const int i = c.definitionsAscending ? k : 21 - k;
+        const QByteArray color = i < 20 ? "url(#g" + QByteArray::number(i + 1) + ")" : QByteArray("blue");
+        definitions += "<linearGradient id='g" + QByteArray::number(i) + "'><stop stop-color='" + color
+            + "'/></linearGradient>";
+    }
+    const QByteArray outer = "<rect id='outer' width='1' height='1' fill='url(#g1)'/>";
+    const QByteArray inner = "<rect id='inner' width='1' height='1' fill='url(#g10)'/>";
+    const QByteArray body
+        = (c.outerShapeFirst ? outer + inner : inner + outer) + "<defs>" + definitions + "</defs>";
+    const SVGElement root = read(document(body.constData()));
+    EXPECT_EQ(nesting(attributesOf(root, "outer").fill), std::make_pair(16, SVGPaint::black()));
+    EXPECT_EQ(nesting(attributesOf(root, "inner").fill), std::make_pair(11, blue));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, Roza_SVGReaderGradientChain,
+    ::testing::Values(ChainDocumentCase { "ascendingOuterFirst", true, true },
+        ChainDocumentCase { "ascendingInnerFirst", true, false },
+        ChainDocumentCase { "descendingOuterFirst", false, true },
+        ChainDocumentCase { "descendingInnerFirst", false, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace vellumark

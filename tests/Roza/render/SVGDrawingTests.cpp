@@ -632,6 +632,73 @@ TEST(Roza_SVGStroke, CapsExtendOpenEnds)
     EXPECT_EQ(reach(SVGLineCap::round), 15u);
 }
 
+struct OpenEndCase {
+    const char* name;
+    const char* element;
+    QPoint probe;
+    bool painted;
+    friend void PrintTo(const OpenEndCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Roza_SVGOpenEnds : public ::testing::TestWithParam<OpenEndCase> { };
+
+// Only closePath closes a subpath: an open one ending at its start has two
+// caps there, and one of no length is a dot under round and square caps.
+TEST_P(Roza_SVGOpenEnds, AreCappedNotJoined)
+{
+    const OpenEndCase& c = GetParam();
+    const QByteArray text = QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>")
+        + c.element + "</svg>";
+    const QImage image = renderTree(SVGReader {}.read(text, true), { 0, 0, 100, 100 });
+    EXPECT_TRUE(hasColor(image, c.probe.x(), c.probe.y(), c.painted ? QColor(0, 0, 0) : transparent))
+        << c.element;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Roza_SVGOpenEnds,
+    ::testing::Values(
+        // The corner outside (20, 20) is filled by a miter join only.
+        OpenEndCase { "openSquareHasButtEnds",
+            "<path d='M20 20 H80 V80 H20 V20' stroke='black' fill='none' stroke-width='10'/>", { 17, 17 },
+            false },
+        OpenEndCase { "closedSquareIsJoined",
+            "<path d='M20 20 H80 V80 H20 Z' stroke='black' fill='none' stroke-width='10'/>", { 17, 17 },
+            true },
+        OpenEndCase { "openPolylineHasButtEnds",
+            "<polyline points='20 20 80 20 80 80 20 80 20 20' stroke='black' fill='none' stroke-width='10'/>",
+            { 17, 17 }, false },
+        OpenEndCase { "polygonIsJoined",
+            "<polygon points='20 20 80 20 80 80 20 80' stroke='black' fill='none' stroke-width='10'/>",
+            { 17, 17 }, true },
+        OpenEndCase { "zeroLengthRoundIsADot",
+            "<path d='M50 50 L50 50' stroke='black' stroke-width='10' stroke-linecap='round'/>", { 50, 50 },
+            true },
+        OpenEndCase { "zeroLengthClosedRoundIsADot",
+            "<path d='M50 50 Z' stroke='black' stroke-width='10' stroke-linecap='round'/>", { 47, 50 },
+            true },
+        OpenEndCase { "zeroLengthSquareIsAnUprightSquare",
+            "<path d='M50 50 L50 50' stroke='black' stroke-width='10' stroke-linecap='square'/>", { 54, 54 },
+            true },
+        OpenEndCase { "zeroLengthRoundHasNoCorners",
+            "<path d='M50 50 L50 50' stroke='black' stroke-width='10' stroke-linecap='round'/>", { 54, 54 },
+            false },
+        OpenEndCase { "zeroLengthButtIsNothing", "<path d='M50 50 L50 50' stroke='black' stroke-width='10'/>",
+            { 50, 50 }, false },
+        OpenEndCase { "dotBeforeAnotherSubpathStays",
+            "<path d='M50 50 L50 50 M10 90 H20' stroke='black' stroke-width='10' stroke-linecap='round'/>",
+            { 50, 50 }, true },
+        OpenEndCase { "zeroLengthLineIsADot",
+            "<line x1='50' y1='50' x2='50' y2='50' stroke='black' stroke-width='10' stroke-linecap='round'/>",
+            { 50, 50 }, true },
+        OpenEndCase { "zeroLengthDashAtTheEndIsADot",
+            "<path d='M10 50 H50' stroke='black' stroke-width='4' stroke-linecap='round' "
+            "stroke-dasharray='0 10'/>",
+            { 50, 50 }, true },
+        OpenEndCase { "gapAtTheEndStaysEmpty",
+            "<path d='M10 50 H45' stroke='black' stroke-width='4' stroke-linecap='round' "
+            "stroke-dasharray='0 10'/>",
+            { 46, 50 }, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- pictures
 
 SVGElement readFixture(const char* name)

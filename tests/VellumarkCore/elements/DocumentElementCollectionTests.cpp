@@ -1,29 +1,72 @@
+#include <VellumarkCore/customprops/CustomPropertyDef.h>
 #include <VellumarkCore/elements/DocumentElementCollection.h>
 #include <VellumarkCore/elements/Event.h>
+#include <VellumarkCore/styles/TimeIndexStyle.h>
+
+#include "support/LogProbe.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <random>
 
 namespace vellumark {
 namespace {
 
+using namespace Qt::StringLiterals;
 using Events = DocumentElementCollection<Event>;
 using ID = DocumentElementID<Event>;
+using Definitions = DocumentElementCollection<CustomPropertyDef>;
+using DefinitionID = DocumentElementID<CustomPropertyDef>;
 
-Event eventOn(const char* id, DateValue date, std::optional<std::int64_t> track = std::nullopt)
+Event eventOn(const QString& id, DateValue date, std::optional<std::int64_t> track = std::nullopt)
 {
-    return Event { .id = ID(QString::fromUtf8(id)),
+    return Event { .id = ID(id),
         .dateFormula = DateFormula::fromDateValue(date),
         .date = date,
         .end = date,
         .track = track };
 }
+Event eventOn(const char* id, DateValue date, std::optional<std::int64_t> track = std::nullopt)
+{
+    return eventOn(QString::fromUtf8(id), date, track);
+}
 
-QStringList idsInOrder(const Events& events)
+CustomPropertyDef definition(const char* id, std::int64_t sequence, const char* name = "")
+{
+    return CustomPropertyDef { .id = DefinitionID(QString::fromUtf8(id)),
+        .sequence = sequence,
+        .name = QString::fromUtf8(name),
+        .type = {} };
+}
+
+template <class Collection> QStringList idsInOrder(const Collection& collection)
 {
     QStringList ids;
-    for (const Event& event : events.inOrder())
-        ids.append(event.id.rawValue);
+    for (const auto& element : collection.inOrder())
+        ids.append(element.id.rawValue);
     return ids;
+}
+
+// The invariants: the order and the index hold the same elements once each,
+// and the order is sorted.
+template <class Collection> void expectConsistent(const Collection& collection)
+{
+    using Element = std::decay_t<decltype(collection[0])>;
+    EXPECT_EQ(collection.byKey().size(), collection.count());
+    QSet<typename Collection::ID> seen;
+    for (qsizetype i = 0; i < collection.count(); ++i) {
+        const Element& element = collection[i];
+        EXPECT_FALSE(seen.contains(element.id)) << element.id.rawValue.toStdString();
+        seen.insert(element.id);
+        const Element* indexed = collection.byKey().find(element.id);
+        ASSERT_NE(indexed, nullptr);
+        EXPECT_TRUE(*indexed == element);
+        if (i > 0) {
+            EXPECT_FALSE(Element::sortsBefore(element, collection[i - 1]));
+        }
+    }
 }
 
 TEST(EventOrder, StartDayThenTrackAbsentLastThenIdentifierText)
@@ -66,6 +109,9 @@ TEST(DocumentElementCollection, PlaceholderIdentifiersAreNeverAdded)
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(events.lookup(std::nullopt), std::nullopt);
     EXPECT_EQ(events.lookup(ID("E1")), std::nullopt);
+    EXPECT_EQ(events.positionOf(ID("E1")), std::nullopt);
+    EXPECT_EQ(events.neighborOf(ID("E1")), std::nullopt);
+    EXPECT_TRUE(events.ids().isEmpty());
 }
 
 TEST(DocumentElementCollection, BuildingFromAnIndexSortsIt)
@@ -76,7 +122,261 @@ TEST(DocumentElementCollection, BuildingFromAnIndexSortsIt)
         byKey.insert(event.id, event);
     const Events events(byKey);
     EXPECT_EQ(idsInOrder(events), (QStringList { "E3", "E2", "E1" }));
-    EXPECT_EQ(events.byKey(), byKey);
+    EXPECT_TRUE(events.byKey() == byKey);
+}
+
+TEST(DocumentElementCollection, BuildingFromElementsCombinesRepeatedIdentifiers)
+{
+    const Definitions kept(
+        { definition("P1", 5, "first"), definition("P2", 1), definition("P1", 0, "second") });
+    EXPECT_EQ(idsInOrder(kept), (QStringList { "P2", "P1" }));
+    EXPECT_EQ(kept.lookup(DefinitionID("P1"))->name, "first");
+    expectConsistent(kept);
+
+    const Definitions replaced(
+        { definition("P1", 5, "first"), definition("P2", 1), definition("P1", 0, "second") },
+        [](const CustomPropertyDef&, const CustomPropertyDef& incoming) { return incoming; });
+    EXPECT_EQ(idsInOrder(replaced), (QStringList { "P1", "P2" }));
+    EXPECT_EQ(replaced[0].name, "second");
+    expectConsistent(replaced);
+}
+
+TEST(DocumentElementCollection, ReadingByPosition)
+{
+    Events events;
+    for (const char* id : { "E1", "E2", "E3" })
+        events.insertOrReplace(eventOn(id, DateValue(2020, 1, 1)));
+    EXPECT_EQ(events.elementAt(0)->id, ID("E1"));
+    EXPECT_EQ(events.elementAt(3), std::nullopt);
+    EXPECT_EQ(events.elementAt(-1), std::nullopt);
+    EXPECT_EQ(events.positionOf(ID("E3")), 2);
+    EXPECT_EQ(events.neighborOf(ID("E1"))->id, ID("E2"));
+    EXPECT_EQ(events.neighborOf(ID("E3"))->id, ID("E2"));
+    EXPECT_EQ(events.idsFrom(1).toList(), (QList<ID> { ID("E2"), ID("E3") }));
+    EXPECT_TRUE(events.idsFrom(3).toList().isEmpty());
+    EXPECT_EQ(events.idsBefore(-1).toList(), (QList<ID> { ID("E3"), ID("E2"), ID("E1") }));
+    EXPECT_EQ(events.idsBefore(2).toList(), (QList<ID> { ID("E2"), ID("E1") }));
+    EXPECT_TRUE(events.idsBefore(0).toList().isEmpty());
+    EXPECT_EQ(events.filter([](const Event& e) { return e.id != ID("E2"); }).size(), 2);
+    EXPECT_EQ(events.countWhere([](const Event& e) { return e.id == ID("E2"); }), 1);
+    EXPECT_EQ(events.end() - events.begin(), 3);
+    EXPECT_EQ((events.begin() + 2)->id, ID("E3"));
+    EXPECT_EQ(std::prev(events.end())->id, ID("E3"));
+    EXPECT_EQ(events.slice(1, 5).size(), 2);
+
+    Events single;
+    single.insertOrReplace(eventOn("E1", DateValue(2020, 1, 1)));
+    EXPECT_EQ(single.neighborOf(ID("E1")), std::nullopt);
+}
+
+TEST(DocumentElementCollection, ForEachIDMayChangeTheCollection)
+{
+    Events events;
+    for (const char* id : { "E1", "E2", "E3" })
+        events.insertOrReplace(eventOn(id, DateValue(2020, 1, 1)));
+    QStringList visited;
+    events.forEachID([&](const ID& id) {
+        visited.append(id.rawValue);
+        events.removeIDs(QList<ID> { id });
+    });
+    EXPECT_EQ(visited, (QStringList { "E1", "E2", "E3" }));
+    EXPECT_TRUE(events.isEmpty());
+}
+
+// Elements whose order keys tie: replacing one must find it wherever it
+// stands in the run of ties, never add a second copy.
+TEST(DocumentElementCollection, ReplacingInsideARunOfTiesKeepsOneCopy)
+{
+    Definitions definitions;
+    const QList<std::int64_t> sequences { 0, 1, 1, 2, 1, 1, 3, 1, 1, 1, 0, 2 };
+    for (qsizetype i = 0; i < sequences.size(); ++i)
+        definitions.insertOrReplace(definition(qPrintable(QStringLiteral("P%1").arg(i)), sequences[i]));
+    EXPECT_EQ(idsInOrder(definitions),
+        (QStringList { "P0", "P10", "P1", "P2", "P4", "P5", "P7", "P8", "P9", "P3", "P11", "P6" }));
+    for (qsizetype i = 0; i < sequences.size(); ++i) {
+        CustomPropertyDef renamed = *definitions.lookup(DefinitionID(QStringLiteral("P%1").arg(i)));
+        renamed.name = QStringLiteral("renamed");
+        definitions.insertOrReplace(renamed);
+        expectConsistent(definitions);
+        EXPECT_EQ(definitions.count(), sequences.size());
+        EXPECT_TRUE(definitions.positionOf(renamed.id).has_value());
+    }
+    const qsizetype before = definitions.count();
+    definitions.removeIDs(QList<DefinitionID> { DefinitionID("P8"), DefinitionID("P2") });
+    EXPECT_EQ(definitions.count(), before - 2);
+    expectConsistent(definitions);
+}
+
+TEST(DocumentElementCollection, SeveralDesignsOfOneTitle)
+{
+    DocumentElementCollection<TimeIndexStyle> styles(TimeIndexStyle::builtIns());
+    for (int i = 1; i <= 9; ++i)
+        styles.insertOrReplace(TimeIndexStyle { .id = TimeIndexStyle::ID(QStringLiteral("I%1").arg(i)),
+            .title = i % 3 == 0 ? QStringLiteral("Alpha") : QStringLiteral("Years"),
+            .rows = {} });
+    for (int i = 1; i <= 9; ++i) {
+        TimeIndexStyle changed = *styles.lookup(TimeIndexStyle::ID(QStringLiteral("I%1").arg(i)));
+        changed.rows = { TimeIndexStyle::Row::defaultRow() };
+        styles.insertOrReplace(changed);
+        expectConsistent(styles);
+        EXPECT_EQ(styles.count(), 14);
+    }
+    EXPECT_EQ(idsInOrder(styles).mid(0, 8),
+        (QStringList { "#year", "#quarter", "#month", "#week", "#day", "I3", "I6", "I9" }));
+}
+
+TEST(DocumentElementCollection, ADefinitionWithAnExistingSequenceGoesAfterIt)
+{
+    Definitions definitions;
+    definitions.insertOrReplace(definition("P1", 1));
+    definitions.insertOrReplace(definition("P2", 2));
+    definitions.insertOrReplace(definition("P3", 1));
+    definitions.insertOrReplace(definition("P0", 1));
+    EXPECT_EQ(idsInOrder(definitions), (QStringList { "P1", "P3", "P0", "P2" }));
+}
+
+TEST(DocumentElementCollection, ChangesBetweenCollections)
+{
+    Events older;
+    for (const char* id : { "E1", "E2", "E3" })
+        older.insertOrReplace(eventOn(id, DateValue(2020, 1, 1)));
+    EXPECT_TRUE(older.changesTo(older).isEmpty());
+
+    Events added = older;
+    added.insertOrReplace(eventOn("E4", DateValue(2021, 1, 1)));
+    const auto adding = older.changesTo(added);
+    EXPECT_TRUE(adding.old.isEmpty());
+    EXPECT_EQ(adding.new_, QList<Event> { eventOn("E4", DateValue(2021, 1, 1)) });
+
+    Events removed = older;
+    removed.removeIDs(QList<ID> { ID("E2"), ID("E9") });
+    const auto removing = older.changesTo(removed);
+    EXPECT_EQ(removing.old, QList<Event> { eventOn("E2", DateValue(2020, 1, 1)) });
+    EXPECT_TRUE(removing.new_.isEmpty());
+    EXPECT_TRUE(removing.removes(ID("E2")));
+    EXPECT_FALSE(removing.removes(ID("E1")));
+
+    Events edited = older;
+    edited.insertOrReplace(eventOn("E3", DateValue(2019, 1, 1)));
+    const auto editing = older.changesTo(edited);
+    EXPECT_EQ(editing.old, QList<Event> { eventOn("E3", DateValue(2020, 1, 1)) });
+    EXPECT_EQ(editing.new_, QList<Event> { eventOn("E3", DateValue(2019, 1, 1)) });
+    EXPECT_FALSE(editing.removes(ID("E3")));
+    EXPECT_EQ(idsInOrder(older), (QStringList { "E1", "E2", "E3" })) << "copies are independent";
+}
+
+// Edit, take the change's undo record back, compare; then redo from the
+// change the undo made.
+TEST(DocumentElementCollection, DiffUndoRedoRoundTrip)
+{
+    Events older;
+    for (int i = 0; i < 1200; ++i)
+        older.insertOrReplace(
+            eventOn(QStringLiteral("E%1").arg(i), DateValue(2000 + i % 30, 1 + i % 12, 1 + i % 28)));
+    Events newer = older;
+    for (int i = 0; i < 1200; i += 7) {
+        Event event = *newer.lookup(ID(QStringLiteral("E%1").arg(i)));
+        event.date = DateValue(1990 + i % 50, 6, 1);
+        newer.insertOrReplace(event);
+    }
+    QList<ID> removing;
+    for (int i = 3; i < 1200; i += 11)
+        removing.append(ID(QStringLiteral("E%1").arg(i)));
+    newer.removeIDs(removing);
+    for (int i = 0; i < 40; ++i)
+        newer.insertOrReplace(eventOn(QStringLiteral("N%1").arg(i), DateValue(2010, 1, 1 + i % 28)));
+    expectConsistent(newer);
+
+    const auto change = older.changesTo(newer);
+    Events undone = newer;
+    const auto undoChange = undone.applyUndo(change.undoRecord());
+    EXPECT_TRUE(undone == older);
+    expectConsistent(undone);
+
+    Events redone = undone;
+    redone.applyUndo(undoChange.undoRecord());
+    EXPECT_TRUE(redone == newer);
+}
+
+TEST(DocumentElementCollection, UndoSkipsIdentifiersNoLongerPresent)
+{
+    Events events;
+    events.insertOrReplace(eventOn("E1", DateValue(2020, 1, 1)));
+    const auto change = events.applyUndo({ .didAdd = { ID("E1"), ID("E7") }, .didDelete = {} });
+    EXPECT_EQ(change.old, QList<Event> { eventOn("E1", DateValue(2020, 1, 1)) });
+    EXPECT_TRUE(events.isEmpty());
+}
+
+TEST(DocumentElementCollection, CopiesAreIndependent)
+{
+    Events original;
+    for (int i = 0; i < 2000; ++i)
+        original.insertOrReplace(eventOn(QStringLiteral("E%1").arg(i), DateValue(2020, 1 + i % 12, 1)));
+    const Events snapshot = original;
+    Events copy = original;
+    copy.insertOrReplace(eventOn("E5", DateValue(1900, 1, 1)));
+    copy.removeIDs(QList<ID> { ID("E6") });
+    EXPECT_TRUE(original == snapshot);
+    EXPECT_EQ(original.lookup(ID("E5"))->date, DateValue(2020, 6, 1));
+    EXPECT_EQ(copy[0].id, ID("E5"));
+    EXPECT_FALSE(copy == original);
+}
+
+TEST(DocumentElementCollection, AnEqualElementMissingFromTheIndexIsReported)
+{
+    const QString line
+        = u"found an exact match for id E2 but didn't find it earlier... `==` must be inconsistent with ID"_s;
+    const int before = test::timesLogged(line);
+    // Built from a ready index whose key disagrees with its element's
+    // identifier: the order holds E2, the index does not.
+    QHash<ID, Event> broken { { ID("E1"), eventOn("E2", DateValue(2020, 1, 1)) } };
+    Events inconsistent(broken);
+    inconsistent.insertOrReplace(eventOn("E2", DateValue(2020, 1, 1)));
+    EXPECT_EQ(test::timesLogged(line), before + 1);
+    EXPECT_EQ(inconsistent.count(), 2);
+}
+
+// Random edits against a plain sorted list and dictionary, across sizes that
+// split, join and re-shard the storage.
+TEST(DocumentElementCollection, RandomEditsMatchAPlainModel)
+{
+    std::mt19937 random(7);
+    Events events;
+    std::map<QString, Event> model;
+    QList<Events> snapshots;
+    for (int step = 0; step < 6000; ++step) {
+        const int action = int(random() % 10);
+        const QString id = QStringLiteral("E%1").arg(random() % 1500);
+        if (action < 7) {
+            const Event event = eventOn(id, DateValue(2000 + int(random() % 5), 1 + int(random() % 12), 1),
+                random() % 3 == 0 ? std::nullopt : std::optional<std::int64_t>(random() % 4));
+            events.insertOrReplace(event);
+            model[id] = event;
+        } else {
+            events.removeIDs(QList<ID> { ID(id) });
+            model.erase(id);
+        }
+        if (step % 1500 == 0)
+            snapshots.append(events);
+    }
+    QList<Event> expected;
+    for (const auto& [id, event] : model)
+        expected.append(event);
+    std::stable_sort(expected.begin(), expected.end(), &Event::sortsBefore);
+    EXPECT_TRUE(events.inOrder() == expected);
+    expectConsistent(events);
+    for (const Events& snapshot : snapshots)
+        expectConsistent(snapshot);
+
+    // Taking out many at once.
+    QList<ID> half;
+    for (const auto& [id, event] : model) {
+        if (id.size() % 2 == 0)
+            half.append(event.id);
+    }
+    events.removeIDs(half);
+    expectConsistent(events);
+    EXPECT_EQ(events.count(), qsizetype(model.size()) - half.size());
 }
 
 } // namespace

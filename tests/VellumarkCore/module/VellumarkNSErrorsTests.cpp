@@ -93,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Table, UnreadableDocumentError,
             BasicFileMetadata { u"4.3"_s, u"Vellumark"_s, std::nullopt }, genericNewer },
         UnreadableCase {
             "newer_without_metadata", Reason::futureVersion({ 4, 3, 0 }), std::nullopt, genericNewer },
-        UnreadableCase { "schema_error_ignores_creator", Reason::of(Reason::Case::schemaError), namedCreator,
+        UnreadableCase { "schema_error_ignores_creator", unloadableBecause(Reason::Case::schemaError), namedCreator,
             unsupported },
-        UnreadableCase { "bad_xml", Reason::of(Reason::Case::badXML), std::nullopt, unsupported },
+        UnreadableCase { "bad_xml", unloadableBecause(Reason::Case::badXML), std::nullopt, unsupported },
         UnreadableCase {
-            "failed_checks", Reason::of(Reason::Case::failedPostLoadChecks), std::nullopt, unsupported }),
+            "failed_checks", unloadableBecause(Reason::Case::failedPostLoadChecks), std::nullopt, unsupported }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

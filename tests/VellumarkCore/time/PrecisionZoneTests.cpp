@@ -79,6 +79,11 @@ TEST(TimeBounds, ClampsYearsAndComputesTheDayPreciseZone)
     EXPECT_EQ(bounds, TimeBounds({ 1, 2 }, Mode::maximumDatePreciseZone()));
     bounds.update(std::nullopt, Mode::noDatePreciseZone());
     EXPECT_EQ(bounds.precisionMode, Mode::noDatePreciseZone());
+    // A reversed range is refused whole; the mode given with it still applies.
+    EXPECT_FALSE(bounds.update(YearRange { 2000, 1000 }, Mode::maximumDatePreciseZone()));
+    EXPECT_EQ(bounds, TimeBounds({ 1, 2 }, Mode::maximumDatePreciseZone()));
+    EXPECT_TRUE(bounds.update(YearRange { 5, 5 }, std::nullopt));
+    EXPECT_EQ(bounds.yearRange, (YearRange { 5, 5 }));
     EXPECT_NE(Mode::specificDatePreciseZone({ 1, 2 }), Mode::specificDatePreciseZone({ 1, 3 }));
     EXPECT_NE(qHash(Mode::specificDatePreciseZone({ 1, 2 })), qHash(Mode::specificDatePreciseZone({ 1, 3 })));
 }

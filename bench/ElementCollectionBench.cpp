@@ -1,0 +1,106 @@
+#include <VellumarkCore/elements/DocumentElementCollection.h>
+#include <VellumarkCore/elements/Event.h>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace vellumark;
+
+Event eventNumber(int i)
+{
+    const DateValue day(1800 + i % 400, 1 + i % 12, 1 + i % 28);
+    return Event { .id = DocumentElementID<Event>(QStringLiteral("E%1").arg(i)),
+        .dateFormula = DateFormula::fromDateValue(day),
+        .date = day,
+        .endFormula = DateFormula::adding(2, TimeUnit::week, DateFormula::eventStartDate()),
+        .end = day,
+        .title = RichText::fromString(QStringLiteral("Event %1").arg(i), RichText::noteStorageFont()) };
+}
+
+DocumentElementCollection<Event> documentEvents(int count)
+{
+    QList<Event> events;
+    events.reserve(count);
+    for (int i = 0; i < count; ++i)
+        events.append(eventNumber(i));
+    return DocumentElementCollection<Event>(std::move(events));
+}
+
+// Every edit works on a copy of the document: copying the events and
+// replacing one must not cost a copy of every event (goal: under 1 ms at
+// 100,000 events).
+void BM_CopyAndReplaceOne(benchmark::State& state)
+{
+    const DocumentElementCollection<Event> original = documentEvents(int(state.range(0)));
+    Event retitled = *original.lookup(DocumentElementID<Event>(QStringLiteral("E777")));
+    retitled.isBookmarked = true;
+    for (auto _ : state) {
+        DocumentElementCollection<Event> events = original;
+        events.insertOrReplace(retitled);
+        benchmark::DoNotOptimize(events);
+    }
+}
+BENCHMARK(BM_CopyAndReplaceOne)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The same with a new start day, which moves the event.
+void BM_CopyAndMoveOne(benchmark::State& state)
+{
+    const DocumentElementCollection<Event> original = documentEvents(int(state.range(0)));
+    Event moved = *original.lookup(DocumentElementID<Event>(QStringLiteral("E777")));
+    moved.setFixedStart(DateValue(2150, 6, 1));
+    for (auto _ : state) {
+        DocumentElementCollection<Event> events = original;
+        events.insertOrReplace(moved);
+        benchmark::DoNotOptimize(events);
+    }
+}
+BENCHMARK(BM_CopyAndMoveOne)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Copying, deleting one event and comparing with the original, as a commit does.
+void BM_CopyRemoveOneAndDiff(benchmark::State& state)
+{
+    const DocumentElementCollection<Event> original = documentEvents(int(state.range(0)));
+    const QList<DocumentElementID<Event>> removing { DocumentElementID<Event>(QStringLiteral("E777")) };
+    for (auto _ : state) {
+        DocumentElementCollection<Event> events = original;
+        events.removeIDs(removing);
+        benchmark::DoNotOptimize(original.changesTo(events));
+    }
+    state.counters["per_event"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CopyRemoveOneAndDiff)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Building from a list: the cost per event ("per_event", seconds) must not
+// grow with the count.
+void BM_BuildFromList(benchmark::State& state)
+{
+    QList<Event> events;
+    for (int i = 0; i < state.range(0); ++i)
+        events.append(eventNumber(i));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DocumentElementCollection<Event>(events));
+    state.counters["per_event"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildFromList)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Inserting one by one, in the order a document is typed in.
+void BM_InsertInIdentifierOrder(benchmark::State& state)
+{
+    QList<Event> events;
+    for (int i = 0; i < state.range(0); ++i)
+        events.append(eventNumber(i));
+    for (auto _ : state) {
+        DocumentElementCollection<Event> collection;
+        for (const Event& event : std::as_const(events))
+            collection.insertOrReplace(event);
+        benchmark::DoNotOptimize(collection);
+    }
+    state.counters["per_event"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_InsertInIdentifierOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

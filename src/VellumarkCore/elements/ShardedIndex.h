@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+namespace vellumark {
+
+// A dictionary split into implicitly shared shards by the key's hash. A copy
+// shares every shard; a write afterwards copies the shard list (one handle
+// per shard) and the one shard it touches, never the whole dictionary. The
+// shards double in number as the dictionary grows, so each stays small.
+template <class Key, class Value> class ShardedIndex {
+public:
+    using key_type = Key;
+    using mapped_type = Value;
+
+    // Shards are doubled when they hold this many entries on average.
+    static constexpr qsizetype shardLoad = 256;
+
+    ShardedIndex() = default;
+
+    qsizetype size() const { return m_size; }
+    qsizetype count() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+
+    // Room for this many entries without re-sharding.
+    void reserve(qsizetype entries)
+    {
+        int bits = m_bits;
+        while ((qsizetype(1) << bits) * shardLoad < entries)
+            ++bits;
+        if (bits != m_bits || m_shards.isEmpty())
+            reshard(bits, entries);
+    }
+
+    const Value* find(const Key& key) const
+    {
+        if (m_shards.isEmpty())
+            return nullptr;
+        const QHash<Key, Value>& shard = m_shards.at(shardOf(key));
+        const auto it = shard.constFind(key);
+        return it == shard.cend() ? nullptr : &it.value();
+    }
+    bool contains(const Key& key) const { return find(key) != nullptr; }
+    Value value(const Key& key) const
+    {
+        const Value* found = find(key);
+        return found ? *found : Value();
+    }
+
+    void insert(const Key& key, const Value& value)
+    {
+        if (m_shards.isEmpty())
+            reshard(0, 1);
+        QHash<Key, Value>& shard = m_shards[shardOf(key)];
+        const qsizetype before = shard.size();
+        shard.insert(key, value);
+        m_size += shard.size() - before;
+        if (m_size > (qsizetype(1) << m_bits) * shardLoad)
+            reshard(m_bits + 1, m_size);
+    }
+
+    bool remove(const Key& key)
+    {
+        if (m_shards.isEmpty())
+            return false;
+        const qsizetype shard = shardOf(key);
+        if (!m_shards.at(shard).contains(key))
+            return false;
+        m_shards[shard].remove(key);
+        --m_size;
+        return true;
+    }
+
+    // Calls body(key, value) for every entry, in no particular order.
+    template <class Body> void forEach(Body&& body) const
+    {
+        for (const QHash<Key, Value>& shard : m_shards) {
+            for (auto it = shard.cbegin(); it != shard.cend(); ++it)
+                body(it.key(), it.value());
+        }
+    }
+
+    QList<Key> keys() const
+    {
+        QList<Key> result;
+        result.reserve(m_size);
+        forEach([&](const Key& key, const Value&) { result.append(key); });
+        return result;
+    }
+
+    QHash<Key, Value> toHash() const
+    {
+        QHash<Key, Value> result;
+        result.reserve(m_size);
+        forEach([&](const Key& key, const Value& value) { result.insert(key, value); });
+        return result;
+    }
+
+    bool operator==(const ShardedIndex& other) const
+    {
+        if (m_size != other.m_size)
+            return false;
+        if (m_bits == other.m_bits && m_shards.size() == other.m_shards.size()) {
+            for (qsizetype s = 0; s < m_shards.size(); ++s) {
+                if (m_shards.at(s) != other.m_shards.at(s))
+                    return false;
+            }
+            return true;
+        }
+        bool equal = true;
+        forEach([&](const Key& key, const Value& value) {
+            if (equal) {
+                const Value* theirs = other.find(key);
+                equal = theirs && *theirs == value;
+            }
+        });
+        return equal;
+    }
+    bool operator==(const QHash<Key, Value>& hash) const
+    {
+        if (m_size != hash.size())
+            return false;
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
+            const Value* mine = find(it.key());
+            if (!mine || !(*mine == it.value()))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    qsizetype shardOf(const Key& key) const
+    {
+        if (m_bits == 0)
+            return 0;
+        // The top bits of a multiplied hash: the shards' own tables place
+        // their keys by the low bits of another hash.
+        const std::uint64_t mixed = std::uint64_t(qHash(key, 0)) * 0x9E3779B97F4A7C15ull;
+        return qsizetype(mixed >> (64 - m_bits));
+    }
+
+    void reshard(int bits, qsizetype expected)
+    {
+        QList<QHash<Key, Value>> old = std::exchange(m_shards, {});
+        m_bits = bits;
+        const qsizetype shards = qsizetype(1) << bits;
+        m_shards.resize(shards);
+        for (QHash<Key, Value>& shard : m_shards)
+            shard.reserve(expected / shards + expected / (4 * shards) + 1);
+        for (const QHash<Key, Value>& shard : std::as_const(old)) {
+            for (auto it = shard.cbegin(); it != shard.cend(); ++it)
+                m_shards[shardOf(it.key())].insert(it.key(), it.value());
+        }
+    }
+
+    QList<QHash<Key, Value>> m_shards;
+    int m_bits = 0;
+    qsizetype m_size = 0;
+};
+
+} // namespace vellumark
