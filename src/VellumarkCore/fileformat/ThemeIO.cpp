@@ -99,7 +99,7 @@ void writeThemeElement(const DocumentTheme& theme, const ThemeElementIDs& elemen
 {
     saver.startElement(DocumentNamespaces::document, themeElement);
     writeStyleElement(saver, documentStyleElement, theme.documentStyle);
-    writeIndexStyleElements(theme.timeIndexStyles.inOrder(), saver);
+    writeIndexStyleElements(theme.timeIndexStyles.inOrder().toList(), saver);
     writeStyleElement(saver, defaultSectionStyleElement, theme.defaultSectionStyle);
     for (const SavedKey& key : sortedSavedKeys(theme.savedEventStyles)) {
         QMap<QString, QString> attributes { { typeAttribute, rawValue(key.type) } };
