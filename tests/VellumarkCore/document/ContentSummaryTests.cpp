@@ -101,6 +101,8 @@ struct CoveredCase {
     const char* name;
     Event event;
     DateRange expected;
+
+    friend void PrintTo(const CoveredCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CoveredRange : public ::testing::TestWithParam<CoveredCase> { };
