@@ -118,21 +118,42 @@ bool eventMatches(
     return false;
 }
 
-QList<Section> sectionChain(const std::optional<DocumentElementID<Section>>& sectionID,
-    const QHash<DocumentElementID<Section>, Section>& sectionsByID)
+namespace {
+
+// Walks up the parents through `find` (a section or null), stopping where the
+// chain loops back.
+template <class Find>
+QList<Section> walkSectionChain(std::optional<DocumentElementID<Section>> next, Find find)
 {
     QList<Section> chain;
     QSet<DocumentElementID<Section>> visited;
-    std::optional<DocumentElementID<Section>> next = sectionID;
-    while (next && !sectionsByID.isEmpty() && !visited.contains(*next)) {
-        const auto section = sectionsByID.constFind(*next);
-        if (section == sectionsByID.cend())
+    while (next && !visited.contains(*next)) {
+        const Section* section = find(*next);
+        if (!section)
             break;
         visited.insert(*next);
         chain.append(*section);
         next = section->parentID;
     }
     return chain;
+}
+
+} // namespace
+
+QList<Section> sectionChain(const std::optional<DocumentElementID<Section>>& sectionID,
+    const QHash<DocumentElementID<Section>, Section>& sectionsByID)
+{
+    return walkSectionChain(sectionID, [&](const DocumentElementID<Section>& id) -> const Section* {
+        const auto it = sectionsByID.constFind(id);
+        return it == sectionsByID.cend() ? nullptr : &*it;
+    });
+}
+
+QList<Section> sectionChain(const std::optional<DocumentElementID<Section>>& sectionID,
+    const DocumentElementCollection<Section>& sections)
+{
+    return walkSectionChain(
+        sectionID, [&](const DocumentElementID<Section>& id) { return sections.byKey().find(id); });
 }
 
 QList<Event> eventsMatching(const EventFilter& filter, const DocumentElementCollection<Event>& events,

@@ -23,6 +23,8 @@ bool eventMatches(
 // stops where the chain of parents loops back (a damaged document).
 QList<Section> sectionChain(const std::optional<DocumentElementID<Section>>& sectionID,
     const QHash<DocumentElementID<Section>, Section>& sectionsByID);
+QList<Section> sectionChain(const std::optional<DocumentElementID<Section>>& sectionID,
+    const DocumentElementCollection<Section>& sections);
 
 // The events that match, in section-tree order: the matching events without
 // section first, then, for each top-level section in order, its matching

@@ -86,7 +86,8 @@ TEST(CollectionOperations, AnEarlierDateMovesAnEventFirst)
             return event;
         });
     EXPECT_EQ(idsInOrder(events), (QStringList { "E3", "E1", "E2" }));
-    EXPECT_EQ(theme.eventStyles.keys(), QList<EventID> { EventID("E3") });
+    EXPECT_EQ(theme.eventStyles.size(), 1);
+    EXPECT_TRUE(theme.eventStyles.contains(EventID("E3")));
 
     const DocumentTheme unchanged = theme;
     const Events same = events;

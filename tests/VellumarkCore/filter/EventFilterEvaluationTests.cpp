@@ -132,7 +132,7 @@ TEST(EventFilterEvaluation, SectionCriteriaNeedSections)
 TEST(EventFilterEvaluation, SectionChainStopsAtMissingParentAndLoops)
 {
     const FilterFixture fixture;
-    const auto& byID = fixture.sections.byKey();
+    const auto& byID = fixture.sections;
     const auto titles = [](const QList<Section>& chain) {
         QStringList ids;
         for (const Section& s : chain)
@@ -154,11 +154,11 @@ TEST(EventFilterEvaluation, SectionChainStopsAtMissingParentAndLoops)
 TEST(EventFilterEvaluation, EventsOfLoopedSectionsAreNotListed)
 {
     FilterFixture fixture;
-    QHash<SectionID, Section> sections = fixture.sections.byKey();
+    QHash<SectionID, Section> sections = fixture.sections.byKey().toHash();
     sections.insert(SectionID(QStringLiteral("A")), FilterFixture::section("A", "a", "B"));
     sections.insert(SectionID(QStringLiteral("B")), FilterFixture::section("B", "b", "A"));
     fixture.sections = DocumentElementCollection<Section>(sections);
-    QHash<DocumentElementID<Event>, Event> events = fixture.events.byKey();
+    QHash<DocumentElementID<Event>, Event> events = fixture.events.byKey().toHash();
     const Event looped = FilterFixture::point("E9", "x", "2024-01-01", "A");
     events.insert(looped.id, looped);
     fixture.events = DocumentElementCollection<Event>(events);
