@@ -1,4 +1,5 @@
 #include <VellumarkCore/clipboard/PasteboardReaders.h>
+#include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/icons/IconCollectionViewModel.h>
 #include <VellumarkCore/icons/SystemIconStorage.h>
 
@@ -78,12 +79,23 @@ protected:
         return test::iconTitles(collection->iconSets().at(IconCollection::userIconSetIndex));
     }
 
-    static std::shared_ptr<const TimelineDocument> documentWith(const QList<PointIcon>& icons)
+    // A document whose events use the icons, with the icons in its own set,
+    // made through the document's edit path.
+    std::shared_ptr<const TimelineDocument> documentWith(const QList<PointIcon>& icons) const
     {
-        DocumentTheme theme;
-        theme.documentIconSet
-            = { QStringLiteral("<document>"), QStringLiteral("Document Icons"), false, false, {}, icons };
-        return std::make_shared<const TimelineDocument>(theme);
+        auto document = std::make_shared<TimelineDocument>(collection);
+        document->update(QStringLiteral("Use icons"), [&](TimelineDocument::Mutation& m) {
+            for (const PointIcon& icon : icons) {
+                const auto id = m.addOrReplace(Event::make(
+                    DocumentElementID<Event>(), std::nullopt, DateValue(2020, 1, 1), DateValue(2020, 1, 1)));
+                m.updateEventStyle(id, [&](EventStyle& style) { style.pointShapeKey = icon.id; });
+            }
+            m.updateTheme([&](DocumentTheme& theme) {
+                theme.documentIconSet = { QStringLiteral("<document>"), QStringLiteral("Document Icons"),
+                    false, false, {}, icons };
+            });
+        });
+        return document;
     }
 
     // The presented sets as "title: icon, icon" lines.

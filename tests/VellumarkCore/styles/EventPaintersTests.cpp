@@ -289,10 +289,17 @@ TEST(PointShapePainter, FindsTheIconOrFallsBackToTheDiamond)
 TEST(PointShapePainter, PrefersTheDocumentsOwnIcon)
 {
     const auto owl = std::shared_ptr<const LoadedImage>(VectorImage::diamond());
-    DocumentTheme theme;
     const PointIconID id = PointIconID::notInIconPack(QStringLiteral("owl"));
-    theme.documentIconSet.entries.append(PointIcon { id, QStringLiteral("Owl"), owl });
-    const TimelineDocument document(theme);
+    // The document keeps an icon in its own set while an event uses it.
+    TimelineDocument document;
+    document.update(QStringLiteral("Use the owl"), [&](TimelineDocument::Mutation& m) {
+        const auto event = m.addOrReplace(Event::make(
+            DocumentElementID<Event>(), std::nullopt, DateValue(2020, 1, 1), DateValue(2020, 1, 1)));
+        m.updateEventStyle(event, [&](EventStyle& style) { style.pointShapeKey = id; });
+        m.updateTheme([&](DocumentTheme& theme) {
+            theme.documentIconSet.entries.append(PointIcon { id, QStringLiteral("Owl"), owl });
+        });
+    });
     EventStyle style = EventStyle::standardPoint();
     style.pointShapeKey = id;
     EXPECT_EQ(PointShapePainter(style, document).iconImage, owl);

@@ -1,0 +1,84 @@
+#include <VellumarkCore/document/TimelineDocument.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace vellumark;
+
+// A live document of fixed-date events in twenty sections, ten of them on
+// today. Events on today are evaluated by every commit, whatever it
+// changed, so their number is kept the same for every size.
+std::unique_ptr<TimelineDocument> documentOf(int count, const std::shared_ptr<ChangeRouter>& router)
+{
+    auto doc = std::make_unique<TimelineDocument>(nullptr, nullptr, router);
+    doc->update(QStringLiteral("sections"), [](TimelineDocument::Mutation& m) {
+        for (int i = 0; i < 20; ++i) {
+            Section section;
+            section.id = DocumentElementID<Section>(QStringLiteral("S%1").arg(i));
+            m.addOrReplace(section);
+        }
+    });
+    QHash<DocumentElementID<Event>, Event> events;
+    events.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const DateValue day(1800 + i % 400, 1 + i % 12, 1 + i % 28);
+        Event event = Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(i)),
+            DocumentElementID<Section>(QStringLiteral("S%1").arg(i % 20)), day, day);
+        if (i < 10)
+            event.dateFormula = DateFormula::today();
+        events.insert(event.id, event);
+    }
+    TimelineDocument loaded(doc->iconCollection(), doc->imageLoader());
+    loaded.replaceContents(*doc, false);
+    loaded.setEvents(events);
+    doc->replaceContents(loaded, false);
+    return doc;
+}
+
+// One changed event committed and undone: the time must stay the same from
+// a thousand events to a hundred thousand.
+void BM_CommitAndUndoOneEvent(benchmark::State& state)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto doc = documentOf(int(state.range(0)), router);
+    ChangePort undoRegistration(QStringLiteral("NSDocument"), router);
+    std::optional<DocumentUndoRecord> lastRecord;
+    undoRegistration.handle<DocumentChange>(
+        [&](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
+    const DocumentElementID<Event> target(QStringLiteral("E%1").arg(state.range(0) / 2 + 1));
+    int n = 0;
+    for (auto _ : state) {
+        doc->update(QStringLiteral("Rename"), [&](TimelineDocument::Mutation& m) {
+            m.updateEvent(target, [&](Event& e) { e.title = RichText::fromString(QString::number(++n)); });
+        });
+        doc->applyUndo(lastRecord);
+    }
+    if (doc->events().lookup(target)->title.string() != QStringLiteral("E%1").arg(state.range(0) / 2 + 1))
+        state.SkipWithError("the undo did not restore the event");
+}
+BENCHMARK(BM_CommitAndUndoOneEvent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The same edit with the event moved to another day: it changes its place
+// in the order and the summary's figures.
+void BM_CommitAndUndoMovedEvent(benchmark::State& state)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto doc = documentOf(int(state.range(0)), router);
+    ChangePort undoRegistration(QStringLiteral("NSDocument"), router);
+    std::optional<DocumentUndoRecord> lastRecord;
+    undoRegistration.handle<DocumentChange>(
+        [&](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
+    const DocumentElementID<Event> target(QStringLiteral("E%1").arg(state.range(0) / 2 + 1));
+    for (auto _ : state) {
+        doc->update(QStringLiteral("Move"), [&](TimelineDocument::Mutation& m) {
+            m.updateEvent(target, [&](Event& e) { e.setFixedStart(DateValue(2500, 1, 1)); });
+        });
+        doc->applyUndo(lastRecord);
+    }
+}
+BENCHMARK(BM_CommitAndUndoMovedEvent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,66 @@
+#include <VellumarkCore/document/ContentSummaryTracker.h>
+
+#include <ReZerere/numbers/Precondition.h>
+
+namespace vellumark {
+
+namespace {
+
+void count(QMap<DateValue, std::int64_t>& days, DateValue day, std::int64_t by)
+{
+    auto it = days.find(day);
+    if (it == days.end()) {
+        days.insert(day, by);
+        return;
+    }
+    *it += by;
+    if (*it == 0)
+        days.erase(it);
+}
+
+} // namespace
+
+ContentSummary ContentSummaryTracker::Bucket::summary() const
+{
+    ContentSummary summary;
+    summary.directEventCount = count;
+    summary.recursiveEventCount = count;
+    if (!starts.isEmpty())
+        summary.dateRange = DateRange::range(starts.firstKey(), ends.lastKey());
+    return summary;
+}
+
+void ContentSummaryTracker::add(const Event& event)
+{
+    precondition(m_context.has_value(), "the summary tracker was not reset");
+    ContentSummary covered;
+    covered.widen(event, *m_context);
+    Bucket& bucket = event.sectionID ? m_bySection[*event.sectionID] : m_unsectioned;
+    ++bucket.count;
+    count(bucket.starts, *covered.dateRange.start(), 1);
+    count(bucket.ends, *covered.dateRange.end(), 1);
+}
+
+void ContentSummaryTracker::remove(const Event& event)
+{
+    precondition(m_context.has_value(), "the summary tracker was not reset");
+    ContentSummary covered;
+    covered.widen(event, *m_context);
+    Bucket& bucket = event.sectionID ? m_bySection[*event.sectionID] : m_unsectioned;
+    --bucket.count;
+    count(bucket.starts, *covered.dateRange.start(), -1);
+    count(bucket.ends, *covered.dateRange.end(), -1);
+    // A full rebuild gives no entry to an identifier no event names.
+    if (event.sectionID && bucket.count == 0)
+        m_bySection.remove(*event.sectionID);
+}
+
+void ContentSummaryTracker::seed(ContentSummaryIndex& index) const
+{
+    index.document = m_unsectioned.summary();
+    index.perSection.reserve(m_bySection.size());
+    for (auto it = m_bySection.cbegin(); it != m_bySection.cend(); ++it)
+        index.perSection.insert(it.key(), it.value().summary());
+}
+
+} // namespace vellumark

@@ -1,0 +1,374 @@
+#include <VellumarkCore/document/TimelineDocument.h>
+
+#include <VellumarkCore/dates/DateFormulaError.h>
+#include <VellumarkCore/document/CollectionChanges.h>
+#include <VellumarkCore/icons/IconCollection.h>
+
+#include <ReZerere/logging/Log.h>
+
+#include <Platform/errors/Error.h>
+
+#include <algorithm>
+
+namespace vellumark {
+
+namespace {
+
+bool isCreatorKey(const DocumentMetadataKey& key)
+{
+    using K = DocumentMetadataKey::BuiltIn;
+    const std::optional<K> builtIn = key.builtIn();
+    return builtIn
+        && (*builtIn == K::creatorPlatform || *builtIn == K::creatorSoftwareName
+            || *builtIn == K::creatorSoftwareVersion || *builtIn == K::creatorSoftwareBuild);
+}
+
+// Whether a date recomputation evaluates the event whatever the edit:
+// its start is not a fixed day, or its end is neither a fixed day nor
+// counted from its start.
+bool hasComputedDates(const Event& event)
+{
+    return !event.dateFormula.isDateValue()
+        || (!event.endFormula.isDateValue() && !event.endFormula.isBasedOnEventStart());
+}
+
+QString describe(const std::exception& error)
+{
+    if (const auto* formula = dynamic_cast<const DateFormulaError*>(&error))
+        return formula->localizedDescription();
+    if (const auto* platform = dynamic_cast<const Error*>(&error))
+        return platform->localizedDescription();
+    return QString::fromUtf8(error.what());
+}
+
+template <class Element> QSet<DocumentElementID<Element>> idsOf(const QList<Element>& elements)
+{
+    QSet<DocumentElementID<Element>> ids;
+    ids.reserve(elements.size());
+    for (const Element& element : elements)
+        ids.insert(element.id);
+    return ids;
+}
+
+} // namespace
+
+struct TimelineDocument::CommittedChanges {
+    // Per key whose value differs: the live value and the copy's.
+    QHash<DocumentMetadataKey, std::pair<std::optional<QString>, std::optional<QString>>> metadataChanges;
+    std::optional<TimeContext> oldTimeContext;
+    std::optional<DocumentTheme> oldTheme;
+    DocumentElementCollection<Event>::Change eventChange;
+    DocumentElementCollection<EmbeddedObject>::Change embeddedObjectChange;
+    DocumentElementCollection<Section>::Change sectionChange;
+    DocumentElementCollection<CustomPropertyDef>::Change customPropertyChange;
+    DocumentChange::ChangeOrigin origin;
+};
+
+bool TimelineDocument::isCurrentCopy(const TimelineDocument& workingCopy) const
+{
+    return workingCopy.m_copyOf && workingCopy.m_copyOf->source == m_serial
+        && workingCopy.m_copyOf->generation == m_editGeneration;
+}
+
+template <class Element>
+typename DocumentElementCollection<Element>::Change TimelineDocument::diff(
+    const DocumentElementCollection<Element>& live, const DocumentElementCollection<Element>& copy,
+    const Touched<Element>& touched, bool onlyTouched) const
+{
+    if (!onlyTouched || touched.all)
+        return live.changesTo(copy);
+    // The copy shares every element it did not touch with this document:
+    // only the touched ones can differ. The lists come out in the order a
+    // full comparison gives: the collections' order.
+    QList<std::pair<Element, Element>> changed;
+    QList<Element> removed;
+    QList<Element> added;
+    for (const DocumentElementID<Element>& id : touched.ids) {
+        const std::optional<Element> before = live.lookup(id);
+        const std::optional<Element> after = copy.lookup(id);
+        if (before && after) {
+            if (!(*before == *after))
+                changed.append({ *before, *after });
+        } else if (before) {
+            removed.append(*before);
+        } else if (after) {
+            added.append(*after);
+        }
+    }
+    const auto inOrder = [](const Element& a, const Element& b) { return Element::sortsBefore(a, b); };
+    std::sort(changed.begin(), changed.end(),
+        [&](const auto& a, const auto& b) { return inOrder(a.first, b.first); });
+    std::sort(added.begin(), added.end(), inOrder);
+    typename DocumentElementCollection<Element>::Change change;
+    for (const auto& pair : std::as_const(changed)) {
+        change.old.append(pair.first);
+        change.new_.append(pair.second);
+    }
+    change.old.append(removed);
+    std::stable_sort(change.old.begin(), change.old.end(), inOrder);
+    change.new_.append(added);
+    return change;
+}
+
+bool TimelineDocument::atomicallyBecome(const TimelineDocument& workingCopy, const QString& intent)
+{
+    if (&workingCopy == this)
+        return true;
+    if (workingCopy.m_copyOf && workingCopy.m_copyOf->source == m_serial && !isCurrentCopy(workingCopy)) {
+        logError(QStringLiteral("refused to commit \"") + intent
+            + QStringLiteral("\": it was edited on a copy of an earlier state of the document"));
+        return false;
+    }
+    const bool onlyTouched = isCurrentCopy(workingCopy);
+
+    CommittedChanges changes;
+    changes.eventChange = diff(m_events, workingCopy.m_events, workingCopy.m_touchedEvents, onlyTouched);
+    changes.sectionChange
+        = diff(m_sections, workingCopy.m_sections, workingCopy.m_touchedSections, onlyTouched);
+    changes.embeddedObjectChange = diff(
+        m_embeddedObjects, workingCopy.m_embeddedObjects, workingCopy.m_touchedEmbeddedObjects, onlyTouched);
+    changes.customPropertyChange = diff(m_customProperties, workingCopy.m_customProperties,
+        workingCopy.m_touchedCustomProperties, onlyTouched);
+    if (!(m_theme == workingCopy.m_theme))
+        changes.oldTheme = m_theme;
+    for (auto it = m_metadata.cbegin(); it != m_metadata.cend(); ++it) {
+        if (isCreatorKey(it.key()))
+            continue;
+        const auto copied = workingCopy.m_metadata.constFind(it.key());
+        if (copied == workingCopy.m_metadata.cend())
+            changes.metadataChanges.insert(it.key(), { it.value(), std::nullopt });
+        else if (copied.value() != it.value())
+            changes.metadataChanges.insert(it.key(), { it.value(), copied.value() });
+    }
+    for (auto it = workingCopy.m_metadata.cbegin(); it != workingCopy.m_metadata.cend(); ++it) {
+        if (!isCreatorKey(it.key()) && !m_metadata.contains(it.key()))
+            changes.metadataChanges.insert(it.key(), { std::nullopt, it.value() });
+    }
+    if (!(m_timeContext == workingCopy.m_timeContext))
+        changes.oldTimeContext = m_timeContext;
+
+    m_changePort.notifyObjectWillChange();
+
+    m_timeContext = workingCopy.m_timeContext;
+    m_theme = workingCopy.m_theme;
+    m_events = workingCopy.m_events;
+    m_sections = workingCopy.m_sections;
+    m_embeddedObjects = workingCopy.m_embeddedObjects;
+    m_customProperties = workingCopy.m_customProperties;
+    m_metadata = workingCopy.m_metadata;
+    m_allocatedIdCounter = std::max(m_allocatedIdCounter, workingCopy.m_allocatedIdCounter);
+    contentsChanged();
+
+    changes.origin = DocumentChange::ChangeOrigin::user(intent);
+    applyCommittedChanges(std::move(changes));
+    return true;
+}
+
+void TimelineDocument::applyCommittedChanges(CommittedChanges changes)
+{
+    const DocumentTheme themeBefore = changes.oldTheme ? *changes.oldTheme : m_theme;
+
+    QSet<SectionID> deletedSections = idsOf(changes.sectionChange.old);
+    deletedSections.subtract(idsOf(changes.sectionChange.new_));
+    QSet<EventID> deletedEvents = idsOf(changes.eventChange.old);
+    deletedEvents.subtract(idsOf(changes.eventChange.new_));
+
+    if (!deletedSections.isEmpty()) {
+        QList<EventID> orphans;
+        for (const Event& event : m_events.inOrder()) {
+            if (event.sectionID && deletedSections.contains(*event.sectionID))
+                orphans.append(event.id);
+        }
+        if (!orphans.isEmpty()) {
+            mergeChange<Event>(changes.eventChange, removeElements(m_events, orphans));
+            for (const EventID& id : std::as_const(orphans)) {
+                m_theme.removeEventStyle(id);
+                deletedEvents.insert(id);
+            }
+        }
+    }
+
+    if (!deletedEvents.isEmpty()) {
+        QList<EmbeddedObjectID> attached;
+        for (const EmbeddedObject& object : m_embeddedObjects.inOrder()) {
+            if (deletedEvents.contains(object.anchor.event))
+                attached.append(object.id);
+        }
+        if (!attached.isEmpty()) {
+            mergeChange<EmbeddedObject>(
+                changes.embeddedObjectChange, removeElements(m_embeddedObjects, attached));
+            // An identifier handed out again must not bring back the
+            // deleted image's style.
+            for (const EmbeddedObjectID& id : std::as_const(attached))
+                m_theme.imageStyles.remove(id);
+        }
+    }
+
+    mergeChange<Event>(changes.eventChange, recomputeDates(idsOf(changes.eventChange.new_)));
+
+    for (const Event& changed : std::as_const(changes.eventChange.new_)) {
+        if (!changed.title.indeterminateStyling())
+            continue;
+        std::optional<Event> stored = m_events.lookup(changed.id);
+        if (!stored)
+            continue;
+        const EventDurationType type
+            = isFormulaPairKnownToBeZeroDuration(stored->dateFormula, stored->endFormula)
+            ? EventDurationType::point
+            : EventDurationType::span;
+        stored->title.setFont(m_theme.defaultEventStyle(type).baseFont);
+        m_events.insertOrReplace(*stored);
+    }
+    for (Section changed : std::as_const(changes.sectionChange.new_)) {
+        if (!changed.title.indeterminateStyling())
+            continue;
+        changed.title.setFont(m_theme.sectionStyle(changed.id).baseFont);
+        m_sections.insertOrReplace(changed);
+    }
+
+    for (const EmbeddedObject& object : std::as_const(changes.embeddedObjectChange.new_)) {
+        if (!m_theme.imageStyles.contains(object.id))
+            m_theme.imageStyles.insert(object.id, m_theme.defaultImageStyle);
+    }
+
+    if (changes.origin.kind != DocumentChange::ChangeOrigin::Kind::automatic && !(m_theme == themeBefore))
+        m_theme.updateDocumentIconSet(*m_iconCollection);
+
+    const ContentSummaryIndex summaryBefore = m_summary;
+    updateSummary(changes.eventChange);
+    const bool summaryDidChange = !(m_summary == summaryBefore);
+
+    updateBookmarks(changes.eventChange);
+    updateFormulaEvents(changes.eventChange);
+
+    if (!m_changePort.isAttached())
+        return;
+    DocumentChange change;
+    change.origin = changes.origin;
+    change.eventChange = std::move(changes.eventChange);
+    change.sectionChange = std::move(changes.sectionChange);
+    change.embeddedObjectChange = std::move(changes.embeddedObjectChange);
+    change.customPropertyChange = std::move(changes.customPropertyChange);
+    for (auto it = changes.metadataChanges.cbegin(); it != changes.metadataChanges.cend(); ++it) {
+        if (it.value().second)
+            change.newMetadata.insert(it.key(), *it.value().second);
+        if (it.value().first)
+            change.oldMetadata.insert(it.key(), *it.value().first);
+    }
+    if (!(m_theme == themeBefore)) {
+        change.newTheme = m_theme;
+        change.oldTheme = themeBefore;
+    }
+    if (changes.oldTimeContext) {
+        change.newTimeContext = m_timeContext;
+        change.oldTimeContext = changes.oldTimeContext;
+    }
+    change.summaryDidChange = summaryDidChange;
+    if (!change.isEmpty())
+        m_changePort.post(std::move(change));
+}
+
+void TimelineDocument::updateBookmarks(const EventChange& change)
+{
+    for (const Event& event : change.old)
+        m_bookmarkedEvents.remove(event.id);
+    for (const Event& event : change.new_) {
+        if (event.isBookmarked)
+            m_bookmarkedEvents.insert(event.id);
+    }
+}
+
+void TimelineDocument::updateFormulaEvents(const EventChange& change)
+{
+    for (const Event& event : change.old)
+        m_formulaEvents.remove(event.id);
+    for (const Event& event : change.new_) {
+        if (const std::optional<Event> stored = m_events.lookup(event.id);
+            stored && hasComputedDates(*stored))
+            m_formulaEvents.insert(event.id);
+    }
+}
+
+void TimelineDocument::rebuildFormulaEvents()
+{
+    m_formulaEvents.clear();
+    for (const Event& event : m_events.inOrder()) {
+        if (hasComputedDates(event))
+            m_formulaEvents.insert(event.id);
+    }
+}
+
+TimelineDocument::EventChange TimelineDocument::computeDates(
+    const QSet<EventID>& ids, const TimeContext& context)
+{
+    // The date computer evaluates the given events and those with computed
+    // dates, and leaves every other event as it is. Handing it just those
+    // keeps an edit of one event from walking the whole document.
+    QSet<EventID> candidates = m_formulaEvents;
+    candidates.unite(ids);
+    if (candidates.size() * 4 >= m_events.count())
+        return m_dateComputer.computeDates(m_events, ids, context, true, false);
+    QHash<EventID, Event> subset;
+    subset.reserve(candidates.size());
+    for (const EventID& id : std::as_const(candidates)) {
+        if (const std::optional<Event> event = m_events.lookup(id))
+            subset.insert(id, *event);
+    }
+    DocumentElementCollection<Event> evaluated(subset);
+    EventChange change = m_dateComputer.computeDates(evaluated, ids, context, true, false);
+    for (const Event& event : std::as_const(change.new_))
+        m_events.insertOrReplace(event);
+    return change;
+}
+
+TimelineDocument::EventChange TimelineDocument::recomputeDates(const QSet<EventID>& ids)
+{
+    const TimeContext context = m_timeContext;
+    try {
+        return computeDates(ids, context);
+    } catch (const std::exception& error) {
+        logError(QStringLiteral("while recomputing dates: ") + describe(error));
+        return {};
+    }
+}
+
+void TimelineDocument::refreshAfterDateChange(const TimeContext& newContext)
+{
+    m_changePort.notifyObjectWillChange();
+    const TimeContext remembered = m_timeContext;
+    m_timeContext = newContext;
+    if (!(newContext == remembered))
+        contentsChanged();
+    EventChange eventChange;
+    try {
+        eventChange = computeDates({}, newContext);
+    } catch (const std::exception& error) {
+        logError(QStringLiteral("while recomputing dates for date change: ") + describe(error));
+        return;
+    }
+    if (eventChange.isEmpty() && newContext == remembered)
+        return;
+    if (!eventChange.isEmpty())
+        contentsChanged();
+    updateFormulaEvents(eventChange);
+    // The summary is left as it is; its figures follow the events.
+    if (newContext == remembered) {
+        for (const Event& event : eventChange.old)
+            m_summaryTracker.remove(event);
+        for (const Event& event : eventChange.new_)
+            m_summaryTracker.add(event);
+    } else {
+        m_summaryTracker.invalidate();
+    }
+
+    DocumentChange change;
+    change.origin = DocumentChange::ChangeOrigin::automatic();
+    change.eventChange = std::move(eventChange);
+    if (!(newContext == remembered)) {
+        change.newTimeContext = newContext;
+        change.oldTimeContext = remembered;
+    }
+    m_changePort.post(std::move(change));
+}
+
+} // namespace vellumark
