@@ -405,8 +405,8 @@ UserIconEditOp UserIconStorage::applyDelete(const QList<PointIconID>& ids, IconS
             }
             --count;
         }
-        // Removing from the back leaves the indices below unchanged, so
-        // `index` is where undoing puts the icon back.
+        // Going from the back, each icon's index is where undoing, which
+        // inserts by growing index, puts it back.
         removed.append({ icon, index });
         taken[std::size_t(index)] = true;
     }
