@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <deque>
 #include <stdexcept>
+#include <vector>
 
 namespace vellumark {
 
@@ -375,28 +377,46 @@ UserIconEditOp UserIconStorage::applyRename(const PointIconID& id, const QString
 
 UserIconEditOp UserIconStorage::applyDelete(const QList<PointIconID>& ids, IconSet& set) const
 {
+    const QSet<PointIconID> wanted(ids.cbegin(), ids.cend());
+    // How many icons still in the set show each picture.
+    QHash<ImageID, qsizetype> users;
+    for (const PointIcon& icon : std::as_const(set.entries))
+        if (icon.shape)
+            ++users[icon.shape->id()];
+
     QList<UserIconEditOp::PositionedIcon> removed;
+    std::vector<bool> taken(std::size_t(set.entries.size()), false);
     for (qsizetype index = set.entries.size() - 1; index >= 0; --index) {
         const PointIcon& icon = set.entries.at(index);
-        if (!ids.contains(icon.id))
+        if (!wanted.contains(icon.id))
             continue;
         // Icons with the same picture share its file: it goes with the last
         // of them, so that undoing can write it again from memory.
-        const QString file = icon.shape ? shapeFileName(icon) : QString();
-        const bool shared = icon.shape
-            && std::any_of(set.entries.cbegin(), set.entries.cend(), [&](const PointIcon& other) {
-                   return &other != &icon && other.shape && other.shape->id() == icon.shape->id();
-               });
-        if (!shared && icon.shape) {
-            try {
-                m_storage->deleteItem(file);
-            } catch (const std::exception& error) {
-                logError(QStringLiteral("could not delete ") + icon.id.stringValue() + QStringLiteral(": ")
-                    + describe(error));
-                continue;
+        if (icon.shape) {
+            qsizetype& count = users[icon.shape->id()];
+            if (count <= 1) {
+                try {
+                    m_storage->deleteItem(shapeFileName(icon));
+                } catch (const std::exception& error) {
+                    logError(QStringLiteral("could not delete ") + icon.id.stringValue()
+                        + QStringLiteral(": ") + describe(error));
+                    continue;
+                }
             }
+            --count;
         }
-        removed.append({ set.entries.takeAt(index), index });
+        // Going from the back, each icon's index is where undoing, which
+        // inserts by growing index, puts it back.
+        removed.append({ icon, index });
+        taken[std::size_t(index)] = true;
+    }
+    if (!removed.isEmpty()) {
+        QList<PointIcon> kept;
+        kept.reserve(set.entries.size() - removed.size());
+        for (qsizetype index = 0; index < set.entries.size(); ++index)
+            if (!taken[std::size_t(index)])
+                kept.append(std::move(set.entries[index]));
+        set.entries = std::move(kept);
     }
     writeCatalog(set);
     return UserIconEditOp::insert(std::move(removed));
