@@ -4,8 +4,10 @@
 
 #include <QColor>
 #include <QHashFunctions>
+#include <QList>
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 namespace vellumark {
@@ -47,6 +49,17 @@ private:
 
     std::optional<Color> m_color;
 };
+
+// Appends the specific colours among the choices, in order; automatic and
+// absent choices add nothing. Styles list their colours through this.
+inline void appendSpecificColors(
+    QList<Color>& colors, std::initializer_list<std::optional<ColorChoice>> choices)
+{
+    for (const std::optional<ColorChoice>& choice : choices) {
+        if (choice && choice->specificColor())
+            colors.append(*choice->specificColor());
+    }
+}
 
 size_t qHash(const ColorChoice& choice, size_t seed = 0) noexcept;
 

@@ -38,16 +38,9 @@ DocumentStyle DocumentStyle::standard()
 QList<Color> DocumentStyle::containedColors() const
 {
     QList<Color> colors;
-    const auto add = [&colors](const std::optional<ColorChoice>& choice) {
-        if (choice && choice->hasColor())
-            colors.append(*choice->specificColor());
-    };
-    add(backgroundColor);
-    add(timelineHeader.backgroundColor);
-    add(timelineHeader.textColor);
-    add(todayHighlightColor);
-    add(pastHighlightColor);
-    add(weekendHighlightColor);
+    appendSpecificColors(colors,
+        { backgroundColor, timelineHeader.backgroundColor, timelineHeader.textColor, todayHighlightColor,
+            pastHighlightColor, weekendHighlightColor });
     return colors;
 }
 

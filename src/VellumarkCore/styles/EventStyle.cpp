@@ -31,14 +31,7 @@ EventStyle EventStyle::standardSpan()
 QList<Color> EventStyle::containedColors() const
 {
     QList<Color> colors;
-    if (const auto& color = baseTextColor.specificColor())
-        colors.append(*color);
-    if (const auto& color = timeboxColor.specificColor())
-        colors.append(*color);
-    if (timeRangeHighlightColor) {
-        if (const auto& color = timeRangeHighlightColor->specificColor())
-            colors.append(*color);
-    }
+    appendSpecificColors(colors, { baseTextColor, timeboxColor, timeRangeHighlightColor });
     return colors;
 }
 

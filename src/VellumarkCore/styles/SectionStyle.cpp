@@ -21,14 +21,7 @@ SectionStyle SectionStyle::standard()
 QList<Color> SectionStyle::containedColors() const
 {
     QList<Color> colors;
-    if (const auto& color = baseTextColor.specificColor())
-        colors.append(*color);
-    if (const auto& color = sectionHeaderBackgroundColor.specificColor())
-        colors.append(*color);
-    if (sectionBodyBackgroundColor) {
-        if (const auto& color = sectionBodyBackgroundColor->specificColor())
-            colors.append(*color);
-    }
+    appendSpecificColors(colors, { baseTextColor, sectionHeaderBackgroundColor, sectionBodyBackgroundColor });
     return colors;
 }
 
