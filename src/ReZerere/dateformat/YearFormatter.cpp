@@ -10,6 +10,7 @@
 #include <unicode/numberformatter.h>
 #include <unicode/uchar.h>
 
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -94,16 +95,83 @@ QString trimmedOfWhitespace(const QString& text)
     return result;
 }
 
+// The characters of a text, cut a window at a time as reading reaches them and
+// forgotten once reading has passed them: a list of every character of a long
+// text costs far more per character than the reading itself.
+class CharacterWalk {
+public:
+    explicit CharacterWalk(QStringView text)
+        : m_text(text)
+    {
+        m_offsets.push_back(0);
+        m_complete = text.isEmpty();
+    }
+
+    // Whether the text has a character at index.
+    bool has(qsizetype index)
+    {
+        while (index + 1 >= m_first + qsizetype(m_offsets.size()) && !m_complete)
+            cutNextWindow();
+        return index + 1 < m_first + qsizetype(m_offsets.size());
+    }
+
+    // The character at index, which must exist and not have been released.
+    QStringView operator[](qsizetype index)
+    {
+        has(index);
+        const std::size_t i = std::size_t(index - m_first);
+        return m_text.sliced(m_offsets[i], m_offsets[i + 1] - m_offsets[i]);
+    }
+
+    // Reading never returns before index.
+    void release(qsizetype index)
+    {
+        for (; m_first < index && m_offsets.size() > 1; ++m_first)
+            m_offsets.pop_front();
+    }
+
+private:
+    void cutNextWindow()
+    {
+        const qsizetype start = m_offsets.back();
+        for (qsizetype length = 512;; length *= 2) {
+            if (start + length >= m_text.size()) {
+                const QList<qsizetype> boundaries = characterBoundaries(m_text.sliced(start));
+                for (qsizetype i = 1; i < boundaries.size(); ++i)
+                    m_offsets.push_back(start + boundaries[i]);
+                m_complete = true;
+                return;
+            }
+            // A break depends on the text before it and the code point after
+            // it, so only breaks with a whole code point after them in the
+            // window are kept; the window's own end is no break of the text.
+            const QList<qsizetype> boundaries = characterBoundaries(m_text.sliced(start, length));
+            const std::size_t before = m_offsets.size();
+            for (qsizetype i = 1; i < boundaries.size() && boundaries[i] <= length - 2; ++i)
+                m_offsets.push_back(start + boundaries[i]);
+            if (m_offsets.size() > before)
+                return;
+        }
+    }
+
+    QStringView m_text;
+    // Where the characters from m_first on begin, then where the last one
+    // read so far ends.
+    std::deque<qsizetype> m_offsets;
+    qsizetype m_first = 0;
+    bool m_complete = false;
+};
+
 // Matches symbol in chars at position; the position after the match, or
 // nothing. Whitespace of the text may always be passed over; whitespace of the
 // symbol only when allowed.
 std::optional<qsizetype> matchSymbol(
-    const QList<QStringView>& chars, qsizetype position, const QStringList& symbol, bool skipSymbolWhitespace)
+    CharacterWalk& chars, qsizetype position, const QStringList& symbol, bool skipSymbolWhitespace)
 {
     qsizetype s = 0;
     qsizetype p = position;
     while (s < symbol.size()) {
-        if (p >= chars.size())
+        if (!chars.has(p))
             return std::nullopt;
         if (spaceFolded(symbol[s]) == spaceFolded(chars[p])) {
             ++s;
@@ -120,7 +188,7 @@ std::optional<qsizetype> matchSymbol(
 }
 
 std::optional<qsizetype> matchAny(
-    const QList<QStringView>& chars, qsizetype position, const std::vector<QStringList>& symbols)
+    CharacterWalk& chars, qsizetype position, const std::vector<QStringList>& symbols)
 {
     for (const QStringList& symbol : symbols) {
         if (const auto end = matchSymbol(chars, position, symbol, true))
@@ -345,7 +413,7 @@ std::optional<qint64> YearFormatter::parse(QStringView text, bool lenient) const
     constexpr qsizetype maximumYearDigits = 19;
 
     const QString folded = foldedForMatching(text.toString());
-    const QList<QStringView> chars = characters(folded);
+    CharacterWalk chars(folded);
     const MatchingSymbols& symbols = *m_symbols;
     bool numberExpected = true;
     qint64 value = 0;
@@ -354,12 +422,13 @@ std::optional<qint64> YearFormatter::parse(QStringView text, bool lenient) const
     // A digit run that did not parse is not read again from one of its own
     // characters: in lenient mode that would retry it once per character.
     qsizetype numbersFrom = 0;
-    while (position < chars.size()) {
+    while (chars.has(position)) {
+        chars.release(position);
         const QStringView c = chars[position];
         // Symbols pass over whitespace before them, so matching them at each
         // character of a whitespace run would only repeat the same walk.
         if (isWhitespaceCharacter(c)) {
-            while (position < chars.size() && isWhitespaceCharacter(chars[position]))
+            while (chars.has(position) && isWhitespaceCharacter(chars[position]))
                 ++position;
             continue;
         }
@@ -372,7 +441,7 @@ std::optional<qint64> YearFormatter::parse(QStringView text, bool lenient) const
             qsizetype end = position;
             qsizetype digits = 0;
             QString run;
-            while (end < chars.size()) {
+            while (chars.has(end)) {
                 if (isNumberCharacter(chars[end])) {
                     if (++digits <= maximumYearDigits)
                         run += chars[end];
@@ -382,7 +451,7 @@ std::optional<qint64> YearFormatter::parse(QStringView text, bool lenient) const
                 if (symbols.separator.isEmpty())
                     break;
                 const auto afterSeparator = matchSymbol(chars, end, symbols.separator, false);
-                if (!afterSeparator || *afterSeparator >= chars.size()
+                if (!afterSeparator || !chars.has(*afterSeparator)
                     || !isNumberCharacter(chars[*afterSeparator]))
                     break;
                 if (digits <= maximumYearDigits)
@@ -414,7 +483,7 @@ std::optional<qint64> YearFormatter::parse(QStringView text, bool lenient) const
             break;
         }
     }
-    if (!lenient && position < chars.size())
+    if (!lenient && chars.has(position))
         return std::nullopt;
     if (numberExpected)
         return std::nullopt;
