@@ -10,6 +10,7 @@
 #include <unicode/numberformatter.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <vector>
@@ -57,8 +58,18 @@ QStringList eraNames(const Locale& locale, bool wide)
     return result;
 }
 
-QString foldedForMatching(const QString& text)
+QString foldedForMatching(QStringView text)
 {
+    // ASCII text is its own decomposition and lower-cases letter by letter;
+    // read text may be long, and the general path copies it several times.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        QString result(text.size(), Qt::Uninitialized);
+        std::transform(text.begin(), text.end(), result.begin(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return QChar(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+        });
+        return result;
+    }
     return compatibilityDecomposed(lowercased(text));
 }
 
@@ -412,7 +423,7 @@ std::optional<qint64> YearFormatter::parse(QStringView text, bool lenient) const
     // format, whose parsing slows down with the square of their length.
     constexpr qsizetype maximumYearDigits = 19;
 
-    const QString folded = foldedForMatching(text.toString());
+    const QString folded = foldedForMatching(text);
     CharacterWalk chars(folded);
     const MatchingSymbols& symbols = *m_symbols;
     bool numberExpected = true;
