@@ -283,9 +283,10 @@ private:
     StyleKeyPath<Root, FlagSet<Flag>> m_path;
 };
 
-template <class Root> class ColorStyleWrapper final : public AnyStyleWrapper<Root> {
+// A colour field, required or optional: both read and write the same way.
+template <class Root, class Field> class BasicColorStyleWrapper final : public AnyStyleWrapper<Root> {
 public:
-    explicit ColorStyleWrapper(StyleKeyPath<Root, ColorChoice> path)
+    explicit BasicColorStyleWrapper(StyleKeyPath<Root, Field> path)
         : m_path(path)
     {
     }
@@ -297,25 +298,12 @@ public:
     }
 
 private:
-    StyleKeyPath<Root, ColorChoice> m_path;
+    StyleKeyPath<Root, Field> m_path;
 };
 
-template <class Root> class OptionalColorStyleWrapper final : public AnyStyleWrapper<Root> {
-public:
-    explicit OptionalColorStyleWrapper(StyleKeyPath<Root, std::optional<ColorChoice>> path)
-        : m_path(path)
-    {
-    }
-    std::optional<ColorChoice> colorValue(const Root& root) const override { return m_path.get(root); }
-    bool setColor(const ColorChoice& color, Root& root) const override
-    {
-        m_path.set(root, color);
-        return true;
-    }
-
-private:
-    StyleKeyPath<Root, std::optional<ColorChoice>> m_path;
-};
+template <class Root> using ColorStyleWrapper = BasicColorStyleWrapper<Root, ColorChoice>;
+template <class Root>
+using OptionalColorStyleWrapper = BasicColorStyleWrapper<Root, std::optional<ColorChoice>>;
 
 template <class Root> class FontStyleWrapper final : public AnyStyleWrapper<Root> {
 public:
