@@ -1,6 +1,7 @@
 #include <ReZerereImages/LoadedImage.h>
 
 #include <ReZerereImages/BitmapImage.h>
+#include <ReZerereImages/PaintedIconEngine.h>
 #include <ReZerereImages/VectorImage.h>
 
 #include <QIconEngine>
@@ -47,7 +48,7 @@ Rect LoadedImage::fittedDrawingRect(const Rect& rect) const
 namespace {
 
 // Draws the image on demand, each time the icon is asked for pixels.
-class LoadedImageIconEngine final : public QIconEngine {
+class LoadedImageIconEngine final : public PaintedIconEngine {
 public:
     LoadedImageIconEngine(std::shared_ptr<const LoadedImage> image, QSize size)
         : m_image(std::move(image))
@@ -62,18 +63,6 @@ public:
         m_image->draw(*painter, m_image->fittedDrawingRect(Rect::from(QRectF(rect))));
     }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        QPixmap pixmap(size);
-        if (pixmap.isNull())
-            return pixmap;
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return pixmap;
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return { m_size }; }
     QIconEngine* clone() const override { return new LoadedImageIconEngine(m_image, m_size); }
 

@@ -1,5 +1,7 @@
 #include <VellumarkCore/styles/DrawnImage.h>
 
+#include <ReZerereImages/PaintedIconEngine.h>
+
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -10,7 +12,7 @@ namespace vellumark {
 
 namespace {
 
-class DrawnIconEngine final : public QIconEngine {
+class DrawnIconEngine final : public PaintedIconEngine {
 public:
     DrawnIconEngine(Size size, std::function<void(QPainter&, const Rect&)> draw)
         : m_size(size)
@@ -33,18 +35,6 @@ public:
         painter->restore();
     }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        QPixmap pixmap(size);
-        if (pixmap.isNull())
-            return pixmap;
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return pixmap;
-    }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
         return { QSize(qRound(m_size.width), qRound(m_size.height)) };
