@@ -1,6 +1,6 @@
 #pragma once
 
-#include <VellumarkCore/layout/PositionedTimeHighlight.h>
+#include <VellumarkCore/layout/records/PositionedTimeHighlight.h>
 #include <VellumarkCore/styles/ColorChoice.h>
 
 #include <Platform/geometry/Color.h>

@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/elements/DocumentElementID.h>
 #include <VellumarkCore/elements/EventDurationType.h>
+#include <VellumarkCore/styles/StyleOptions.h>
 
 #include <cstdint>
 
@@ -9,8 +10,8 @@ namespace vellumark {
 
 struct Event;
 
-// One highlight band on the time axis. For now only what the colours read of
-// it: what the band stands for.
+// One highlight band on the time axis, from left to right. It carries no
+// colour: the colour is looked up by its source when the band is painted.
 struct PositionedTimeHighlight {
     // An event's time range, today, the ad-hoc range, the past or weekends.
     struct Source {
@@ -30,8 +31,23 @@ struct PositionedTimeHighlight {
         static Source past() { return { Kind::past, {}, {} }; }
         static Source weekend() { return { Kind::weekend, {}, {} }; }
 
-        bool operator==(const Source&) const = default;
+        // The event fields count only for event bands.
+        bool operator==(const Source& other) const
+        {
+            if (kind != other.kind)
+                return false;
+            return kind != Kind::event || (durationType == other.durationType && eventID == other.eventID);
+        }
     };
+
+    Source source;
+    double left = 0;
+    double right = 0;
+    HighlightVerticalExtent vextent = HighlightVerticalExtent::fullDocument;
+
+    // The drawing layer, lower first: the past and weekends under the ad-hoc
+    // range, event bands above them, today on top of everything.
+    int layer() const;
 };
 
 } // namespace vellumark

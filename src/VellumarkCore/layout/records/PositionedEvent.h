@@ -1,0 +1,63 @@
+#pragma once
+
+#include <VellumarkCore/elements/DocumentElementID.h>
+#include <VellumarkCore/layout/records/LayoutEdge.h>
+#include <VellumarkCore/layout/records/PositionableEvent.h>
+#include <VellumarkCore/layout/text/TextFrame.h>
+#include <VellumarkCore/styles/StyleOptions.h>
+
+#include <Platform/geometry/Rect.h>
+
+#include <QSet>
+
+#include <optional>
+#include <tuple>
+#include <utility>
+
+namespace vellumark {
+
+struct Section;
+
+// One placed event: its graphic on the time axis and its framed title.
+struct PositionedEvent {
+    // Span events first, then events outside the caller's set, then from left to right.
+    using DrawOrderKey = std::tuple<bool, bool, double>;
+
+    PositionableEvent positionableEvent;
+    std::optional<DocumentElementID<Section>> sectionID = std::nullopt;
+    // Top of the event's track.
+    double trackTopY = 0;
+    // The graphic: x from the event's start to its end, y and height of the graphic.
+    Rect timeBounds = Rect::null();
+    // The event's time range is highlighted on the time axis.
+    bool highlightsTimeRange = false;
+    EventTitlePositioning effectiveTitlePositioning = EventTitlePositioning::insideLeft;
+    // None for point events.
+    std::optional<SpanEventVerticalLayout> spanVerticalLayout = std::nullopt;
+    double labelBaselineY = 0;
+    // Gaps kept between the graphic's sides and a label placed against them.
+    double labelSpacingL = 0;
+    double labelSpacingR = 0;
+    // The graphic and its label together: for visibility, overlap and drawing order.
+    Rect intersectionBounds = Rect::null();
+    bool textWasTruncated = false;
+    // None when no title is drawn.
+    std::optional<TextFrame> textFrame = std::nullopt;
+
+    std::pair<DateValue, DateValue> dates() const
+    {
+        return { positionableEvent.date, positionableEvent.end };
+    }
+    // The x of an end: the middle of a point event's graphic for either end.
+    double x(LayoutEdge edge) const;
+    bool isTitleInsideSpan() const;
+
+    DrawOrderKey drawOrderKey(const QSet<DocumentElementID<Event>>* emphasized) const;
+    // The other event is drawn before this one.
+    bool drawsAbove(const PositionedEvent& other, const QSet<DocumentElementID<Event>>* emphasized) const
+    {
+        return other.drawOrderKey(emphasized) < drawOrderKey(emphasized);
+    }
+};
+
+} // namespace vellumark
