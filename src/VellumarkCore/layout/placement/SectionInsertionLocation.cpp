@@ -1,0 +1,67 @@
+#include "VellumarkCore/layout/placement/SectionInsertionLocation.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vellumark {
+
+double SectionInsertionLocation::Columns::leftEdge(qsizetype column) const
+{
+    if (isMinimized)
+        return 13.0 * double(column);
+    double edge = 0;
+    for (qsizetype i = 0; i < column && i < widths.size(); ++i)
+        edge += widths[i];
+    return edge + 3.0 * double(column);
+}
+
+const SectionInsertionLocation& SectionInsertionLocation::atStart()
+{
+    static const SectionInsertionLocation start { TreeIndexPath { 0 } };
+    return start;
+}
+
+SectionInsertionLocation SectionInsertionLocation::at(
+    Point point, const QList<PlacedSection>& sections, const Columns& columns)
+{
+    TreeIndexPath result { 0 };
+    double best = std::numeric_limits<double>::infinity();
+    const auto consider = [&](double distance, const TreeIndexPath& candidate) {
+        if (distance < best || (distance == best && candidate.count() >= result.count())) {
+            result = candidate;
+            best = distance;
+        }
+    };
+    for (const PlacedSection& section : sections) {
+        TreeIndexPath candidate;
+        bool sibling = true;
+        if (!section.firstColumn) {
+            candidate = section.path;
+        } else {
+            const qsizetype c = *section.firstColumn;
+            if (section.isEmptyLeaf && c + 1 < columns.count() && columns.leftEdge(c + 1) < point.x) {
+                candidate = section.path.appending(0);
+                sibling = false;
+            } else if (c >= 0 && c < columns.count() && columns.leftEdge(c) <= point.x) {
+                candidate = section.path;
+            } else {
+                continue;
+            }
+        }
+        consider(std::abs(point.y - section.top), candidate);
+        if (sibling)
+            consider(std::abs(point.y - section.contentBottom), nextSiblingPath(candidate));
+    }
+    return SectionInsertionLocation { result };
+}
+
+TreeIndexPath nextSiblingPath(const TreeIndexPath& path)
+{
+    if (path.isEmpty())
+        return path;
+    TreeIndexPath next = path;
+    next.indexes.last() += 1;
+    return next;
+}
+
+} // namespace vellumark

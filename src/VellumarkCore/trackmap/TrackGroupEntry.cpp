@@ -1,0 +1,189 @@
+#include "VellumarkCore/trackmap/TrackGroupEntry.h"
+
+#include "VellumarkCore/filter/EventFilterEvaluation.h"
+
+#include <ReZerere/logging/Log.h>
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace vellumark {
+
+bool TrackGroupContents::operator==(const TrackGroupContents& other) const
+{
+    return value == other.value;
+}
+
+bool conflictsWhenPacking(const PositionableEvent& candidate, const PositionableEvent& assigned)
+{
+    if (candidate.date < assigned.end && assigned.date < candidate.end)
+        return true;
+    return candidate.isPoint() && assigned.isPoint() && candidate.date == assigned.date;
+}
+
+TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& section,
+    const ElementPath<Section>& path, const TrackGroupList& subgroups, qsizetype& maximumDepth,
+    bool hideIfEmpty, const EventsBySection& eventsBySection, const EventFilter& filter,
+    bool packUntrackedEvents)
+{
+    maximumDepth = std::max(maximumDepth, path.count());
+    TrackGroupEntry group { section, hideIfEmpty, false, TrackGroupContents::tracks() };
+    if (!subgroups.empty()) {
+        // A parent's own events belong nowhere: events sit in leaves only.
+        group.contents = TrackGroupContents::subgroups(subgroups);
+        return group;
+    }
+    const auto events = eventsBySection.constFind(section ? std::optional(section->id) : std::nullopt);
+    if (events == eventsBySection.cend())
+        return group;
+
+    const QList<Section> chain = path.elements();
+    TrackList tracks;
+    QHash<std::int64_t, qsizetype> trackByNumber;
+    const auto newTrack = [](const PositionableEvent& event, bool visible) {
+        TrackEntry track;
+        track.appendEvent(event, visible);
+        return track;
+    };
+    for (const Event& event : events.value()) {
+        const PositionableEvent positionable(event);
+        const bool visible = eventMatches(event, filter, chain);
+        if (event.track) {
+            const auto found = trackByNumber.constFind(*event.track);
+            if (found != trackByNumber.cend()) {
+                tracks[found.value()].appendEvent(positionable, visible);
+            } else {
+                trackByNumber.insert(*event.track, tracks.size());
+                tracks.append(newTrack(positionable, visible));
+            }
+        } else if (!packUntrackedEvents) {
+            tracks.append(newTrack(positionable, visible));
+        } else {
+            const auto fits = [&](const TrackEntry& track) {
+                return std::none_of(track.assignedEvents.cbegin(), track.assignedEvents.cend(),
+                    [&](const PositionableEvent& other) {
+                        return conflictsWhenPacking(positionable, other);
+                    });
+            };
+            const auto place = std::find_if(tracks.begin(), tracks.end(), fits);
+            if (place != tracks.end())
+                place->appendEvent(positionable, visible);
+            else
+                tracks.append(newTrack(positionable, visible));
+        }
+    }
+    group.contents = TrackGroupContents::tracks(std::move(tracks));
+    return group;
+}
+
+std::optional<TrackGroupEntry> TrackGroupEntry::groupAtPath(const TreeIndexPath& path) const
+{
+    const TrackGroupEntry* group = this;
+    for (const qsizetype index : path.indexes) {
+        const TrackGroupList* subgroups = group->contents.subgroupList();
+        if (!subgroups || index < 0 || index >= qsizetype(subgroups->size()))
+            return std::nullopt;
+        group = &(*subgroups)[std::size_t(index)];
+    }
+    return *group;
+}
+
+qsizetype TrackGroupEntry::trackCount() const
+{
+    const TrackList* tracks = contents.trackList();
+    return tracks ? tracks->size() : 0;
+}
+
+bool TrackGroupEntry::isVisible() const
+{
+    if (!section)
+        return true;
+    if (section->state == Section::State::hidden)
+        return false;
+    if (const TrackList* tracks = contents.trackList()) {
+        if (!hideIfEmpty)
+            return true;
+        return std::any_of(tracks->cbegin(), tracks->cend(), [](const TrackEntry& t) { return t.isShown(); });
+    }
+    const TrackGroupList& subgroups = *contents.subgroupList();
+    return std::any_of(
+        subgroups.cbegin(), subgroups.cend(), [](const TrackGroupEntry& g) { return g.isVisible(); });
+}
+
+NestingStatus TrackGroupEntry::nestingStatus() const
+{
+    if (const TrackList* tracks = contents.trackList())
+        return tracks->isEmpty() ? NestingStatus::emptyLeaf : NestingStatus::populatedLeaf;
+    if (contents.subgroupList()->empty()) {
+        logSNO(QStringLiteral("track group with content .subgroups([])"));
+        return NestingStatus::emptyLeaf;
+    }
+    return NestingStatus::parent;
+}
+
+void TrackGroupEntry::walkTrackMap(const TreeIndexPath& path, const GroupCallback& groupTop,
+    const TrackCallback& track, const GroupCallback& groupBottom) const
+{
+    if (section && !isVisible())
+        return;
+    if (groupTop)
+        groupTop(*this, path);
+    if (isOpen()) {
+        if (const TrackGroupList* subgroups = contents.subgroupList()) {
+            for (std::size_t i = 0; i < subgroups->size(); ++i)
+                (*subgroups)[i].walkTrackMap(path.appending(qsizetype(i)), groupTop, track, groupBottom);
+        } else if (track) {
+            const TrackList& tracks = *contents.trackList();
+            for (qsizetype i = 0; i < tracks.size(); ++i) {
+                if (tracks[i].isShown())
+                    track(tracks[i], i, path, section);
+            }
+        }
+    }
+    if (groupBottom)
+        groupBottom(*this, path);
+}
+
+std::int64_t TrackGroupEntry::visitTracks(
+    std::int64_t start, const SectionPlacement& sectionPlaced, const EventPlacement& eventPlaced) const
+{
+    std::int64_t number = start;
+    const std::optional<SectionID> ownID = section ? std::optional(section->id) : std::nullopt;
+    if (const TrackGroupList* subgroups = contents.subgroupList()) {
+        for (const TrackGroupEntry& subgroup : *subgroups) {
+            if (subgroup.section && sectionPlaced)
+                sectionPlaced(subgroup.section->id, ownID, number);
+            number = subgroup.visitTracks(number + 1, sectionPlaced, eventPlaced);
+        }
+        return number;
+    }
+    for (const TrackEntry& track : *contents.trackList()) {
+        if (eventPlaced) {
+            for (const PositionableEvent& event : track.assignedEvents)
+                eventPlaced(event.id, ownID, number);
+        }
+        ++number;
+    }
+    return number;
+}
+
+QString TrackGroupEntry::debugDescription() const
+{
+    QStringList parts;
+    if (const TrackGroupList* subgroups = contents.subgroupList()) {
+        for (const TrackGroupEntry& subgroup : *subgroups) {
+            if (subgroup.isVisible())
+                parts.append(subgroup.debugDescription());
+        }
+    } else {
+        for (const TrackEntry& track : *contents.trackList()) {
+            if (track.isShown())
+                parts.append(track.debugDescription());
+        }
+    }
+    const QString name = section ? section->id.rawValue : QStringLiteral("-");
+    return name + QStringLiteral(" {") + parts.join(QLatin1Char(' ')) + QLatin1Char('}');
+}
+
+} // namespace vellumark

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "VellumarkCore/elements/DocumentElementID.h"
+#include "VellumarkCore/elements/ElementPath.h"
+#include "VellumarkCore/elements/Event.h"
+#include "VellumarkCore/elements/Section.h"
+#include "VellumarkCore/trackmap/TrackEntry.h"
+#include "VellumarkCore/trackmap/TreeIndexPath.h"
+
+#include <ReZerere/values/SharedEnumerations.h>
+
+#include <QHash>
+#include <QList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+namespace vellumark {
+
+class EventFilter;
+struct TrackGroupEntry;
+
+using TrackList = QList<TrackEntry>;
+using TrackGroupList = std::vector<TrackGroupEntry>;
+using EventsBySection = QHash<std::optional<DocumentElementID<Section>>, QList<Event>>;
+
+// What a group holds: tracks (a leaf; possibly none) or one subgroup per
+// child section.
+struct TrackGroupContents {
+    std::variant<TrackList, TrackGroupList> value = TrackList();
+
+    static TrackGroupContents tracks(TrackList list = {}) { return { std::move(list) }; }
+    static TrackGroupContents subgroups(TrackGroupList list) { return { std::move(list) }; }
+
+    bool holdsTracks() const { return value.index() == 0; }
+    bool holdsSubgroups() const { return value.index() == 1; }
+    // Null when the contents are of the other kind.
+    const TrackList* trackList() const { return std::get_if<TrackList>(&value); }
+    TrackList* trackList() { return std::get_if<TrackList>(&value); }
+    const TrackGroupList* subgroupList() const { return std::get_if<TrackGroupList>(&value); }
+    TrackGroupList* subgroupList() { return std::get_if<TrackGroupList>(&value); }
+
+    bool operator==(const TrackGroupContents& other) const;
+};
+
+// Where the section split command divides a group: the first subgroup or
+// the first track that goes to the new section.
+struct SplitPoint {
+    enum class Kind { beforeSubgroup, beforeTrack };
+    Kind kind = Kind::beforeTrack;
+    qsizetype index = 0;
+
+    static SplitPoint beforeSubgroup(qsizetype i) { return { Kind::beforeSubgroup, i }; }
+    static SplitPoint beforeTrack(qsizetype i) { return { Kind::beforeTrack, i }; }
+    bool operator==(const SplitPoint&) const = default;
+};
+
+// One section's group of the track map (the root group stands for the
+// document). A value: an edit rewrites the groups on the path to the change
+// and shares the track lists of all others.
+struct TrackGroupEntry {
+    using SectionID = DocumentElementID<Section>;
+    using EventID = DocumentElementID<Event>;
+    using GroupCallback = std::function<void(const TrackGroupEntry&, const TreeIndexPath&)>;
+    using TrackCallback = std::function<void(
+        const TrackEntry&, qsizetype index, const TreeIndexPath& groupPath, const std::optional<Section>&)>;
+    using SectionPlacement
+        = std::function<void(const SectionID&, const std::optional<SectionID>& parent, std::int64_t number)>;
+    using EventPlacement
+        = std::function<void(const EventID&, const std::optional<SectionID>& section, std::int64_t number)>;
+    using UpdateStep = std::function<TrackGroupEntry(const TrackGroupEntry&)>;
+
+    // None only for the root.
+    std::optional<Section> section = std::nullopt;
+    bool hideIfEmpty = false;
+    // Put into the tree by a section edit since the last build.
+    bool placedSinceLastBuild = false;
+    TrackGroupContents contents = {};
+
+    // The group of one section from its children's groups, or, for a leaf,
+    // from its events: numbered events by number (gaps closed), then the
+    // others, each in a track of its own or packed first-fit.
+    static TrackGroupEntry buildTracks(const std::optional<Section>& section,
+        const ElementPath<Section>& path, const TrackGroupList& subgroups, qsizetype& maximumDepth,
+        bool hideIfEmpty, const EventsBySection& eventsBySection, const EventFilter& filter,
+        bool packUntrackedEvents);
+
+    // The group at a path below this one; none past a leaf or out of range.
+    std::optional<TrackGroupEntry> groupAtPath(const TreeIndexPath& path) const;
+
+    bool isVisible() const;
+    NestingStatus nestingStatus() const;
+    bool isOpen() const { return !section || section->state == Section::State::normal; }
+    qsizetype trackCount() const;
+
+    // The walk in screen order. A callback that throws ends the walk; the
+    // exception reaches the caller.
+    void walkTrackMap(const TreeIndexPath& path, const GroupCallback& groupTop, const TrackCallback& track,
+        const GroupCallback& groupBottom) const;
+
+    // The numbering pass: one increasing number per section and per track in
+    // display order, a section's just before its contents'. Returns the next
+    // free number.
+    std::int64_t visitTracks(
+        std::int64_t start, const SectionPlacement& sectionPlaced, const EventPlacement& eventPlaced) const;
+
+    // Section edits. Failures are logged and answer none or leave the group
+    // unchanged.
+    std::optional<TrackGroupEntry> insertGroup(const TrackGroupEntry& group, const TreeIndexPath& path) const;
+    // (the section's group, this group without it, the path it had)
+    std::optional<std::tuple<TrackGroupEntry, TrackGroupEntry, TreeIndexPath>> findSection(
+        const SectionID& id) const;
+    TrackGroupEntry update(const TreeIndexPath& path, const UpdateStep& step) const;
+    TrackGroupEntry mergingSubgroups(const QList<TreeIndexPath>& childPaths) const;
+    TrackGroupEntry splittingContents(const SplitPoint& point, TrackGroupContents& removed) const;
+
+    // "S1 {[E1 E2] [E3]}" ("-" for the root): shown tracks, visible subgroups.
+    QString debugDescription() const;
+
+    bool operator==(const TrackGroupEntry&) const = default;
+};
+
+// Whether an unnumbered event may not join a track holding another when the
+// build packs events: their days overlap (ends exclusive), or both are point
+// events on one day. Other placements (insertion, dragging) have rules of
+// their own.
+bool conflictsWhenPacking(const PositionableEvent& candidate, const PositionableEvent& assigned);
+
+} // namespace vellumark

@@ -1,0 +1,303 @@
+#include "VellumarkCore/trackmap/TrackMap.h"
+
+#include "VellumarkCore/document/TimelineDocument.h"
+#include "VellumarkCore/filter/EventFilter.h"
+#include "VellumarkCore/filter/FilteringOptions.h"
+
+#include <ReZerere/logging/Log.h>
+
+#include <QMap>
+
+#include <algorithm>
+
+namespace vellumark {
+
+namespace {
+
+// Numbered events first, by number (stable: equal numbers keep the
+// collection order); then the others by start, end and identifier.
+bool buildsBefore(const Event& a, const Event& b)
+{
+    if (a.track.has_value() != b.track.has_value())
+        return a.track.has_value();
+    if (a.track)
+        return *a.track < *b.track;
+    if (a.date != b.date)
+        return a.date < b.date;
+    if (a.end != b.end)
+        return a.end < b.end;
+    return a.id < b.id;
+}
+
+} // namespace
+
+EventsBySection sortedEventsBySection(const DocumentElementCollection<Event>& collection)
+{
+    QList<Event> events(collection.begin(), collection.end());
+    std::stable_sort(events.begin(), events.end(), &buildsBefore);
+    EventsBySection bySection;
+    for (const Event& event : std::as_const(events))
+        bySection[event.sectionID].append(event);
+    return bySection;
+}
+
+namespace {
+
+// Every leaf below the group becomes a parent of one new subsection per
+// track; a leaf without tracks gets one empty subsection.
+TrackGroupEntry dividingLeaves(
+    const TrackGroupEntry& group, const TrackMap::MakeSection& makeSection, bool hideIfEmpty)
+{
+    TrackGroupEntry result = group;
+    TrackGroupList divided;
+    if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
+        for (const TrackGroupEntry& subgroup : *subgroups)
+            divided.push_back(dividingLeaves(subgroup, makeSection, hideIfEmpty));
+    } else if (!group.section) {
+        // The root of a document without sections has no section to divide.
+        return result;
+    } else if (const TrackList& tracks = *group.contents.trackList(); tracks.isEmpty()) {
+        divided.push_back({ makeSection(*group.section), hideIfEmpty, true, TrackGroupContents::tracks() });
+    } else {
+        for (const TrackEntry& track : tracks) {
+            divided.push_back(
+                { makeSection(*group.section), hideIfEmpty, true, TrackGroupContents::tracks({ track }) });
+        }
+    }
+    result.contents = TrackGroupContents::subgroups(std::move(divided));
+    return result;
+}
+
+} // namespace
+
+TrackGroupEntry buildSectionGroupTree(const DocumentElementCollection<Section>& sections,
+    const std::optional<Section>& section, qsizetype& maximumDepth, bool hideIfEmpty,
+    const EventsBySection& eventsBySection, const EventFilter& filter, bool packUntrackedEvents)
+{
+    return sections.mapHierarchy<TrackGroupEntry>(section,
+        [&](const std::optional<Section>& node, const ElementPath<Section>& path,
+            const QList<TrackGroupEntry>& children) {
+            const TrackGroupList subgroups(children.cbegin(), children.cend());
+            return TrackGroupEntry::buildTracks(node, path, subgroups, maximumDepth, hideIfEmpty,
+                eventsBySection, filter, packUntrackedEvents);
+        });
+}
+
+TrackMap::TrackMap(const TimelineDocument& document)
+    : m_document(&document)
+{
+}
+
+void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions options, bool packUntrackedEvents)
+{
+    toplevelSectionsHaveHeadersOnTop = m_document->theme().documentStyle.toplevelSectionHeaderStyle
+        == ToplevelSectionHeaderStyle::headerAbove;
+    const bool hideIfEmpty
+        = options.contains(FilteringOptions::hideSectionsWithoutMatches) && !(filter == EventFilter::any());
+    const EventsBySection eventsBySection = sortedEventsBySection(m_document->events());
+    maximumGroupDepth = 0;
+    rootTrackGroup = buildSectionGroupTree(m_document->sections(), std::nullopt, maximumGroupDepth,
+        hideIfEmpty, eventsBySection, filter, packUntrackedEvents);
+}
+
+void TrackMap::walkPositioned(const PositionedGroupCallback& groupTop, const PositionedTrackCallback& track,
+    const PositionedBottomCallback& groupBottom) const
+{
+    const DocumentStyle& style = m_document->theme().documentStyle;
+    const double headerHeight = style.sectionHeaderHeight;
+    const double rowHeight = style.eventSpanHeight;
+    const double gap = style.pointsBetweenTracks;
+    const bool headersOnTop = toplevelSectionsHaveHeadersOnTop;
+    double y = headersOnTop && rootTrackGroup.contents.holdsSubgroups() ? 0.0 : gap * 0.5;
+
+    rootTrackGroup.walkTrackMap(
+        TreeIndexPath(),
+        [&](const TrackGroupEntry& group, const TreeIndexPath& path) {
+            const double top = y;
+            if (path.count() == 1 && headersOnTop)
+                y += headerHeight + gap;
+            if (groupTop)
+                groupTop({ top, y, group.section, path, group.placedSinceLastBuild, group.nestingStatus() });
+        },
+        [&](const TrackEntry& entry, qsizetype index, const TreeIndexPath& path,
+            const std::optional<Section>& section) {
+            const double bottom = y + rowHeight;
+            if (track)
+                track({ { y, bottom }, entry.visibleEvents, index, path, false }, section);
+            y = bottom + gap;
+        },
+        [&](const TrackGroupEntry& group, const TreeIndexPath& path) {
+            const bool headerAcrossTop = path.count() == 1 && headersOnTop;
+            if (!path.isEmpty() && !headerAcrossTop) {
+                if (group.section && group.section->state == Section::State::collapsed) {
+                    y += gap + 10.0;
+                } else if (const TrackList* tracks = group.contents.trackList(); tracks
+                           && std::none_of(tracks->cbegin(), tracks->cend(),
+                               [](const TrackEntry& t) { return t.isShown(); })) {
+                    if (track)
+                        track({ { y, y + rowHeight }, {}, tracks->size(), path, true }, group.section);
+                    y += gap + rowHeight;
+                }
+            }
+            if (groupBottom)
+                groupBottom({ group.section, path, y, y - gap, group.nestingStatus(), group.trackCount() });
+        });
+}
+
+std::optional<TrackMap::SectionID> TrackMap::previousSectionID(const TreeIndexPath& path) const
+{
+    TreeIndexPath q = path;
+    int climbed = 0;
+    while (!q.isEmpty() && q.last() == 0) {
+        q = q.droppingLast();
+        ++climbed;
+    }
+    if (q.isEmpty())
+        return std::nullopt;
+    q.indexes.last() -= 1;
+    for (int step = 0; step < climbed; ++step) {
+        const std::optional<TrackGroupEntry> group = rootTrackGroup.groupAtPath(q);
+        if (!group || !group->contents.holdsSubgroups())
+            break;
+        q = q.appending(qsizetype(group->contents.subgroupList()->size()) - 1);
+    }
+    const std::optional<TrackGroupEntry> group = rootTrackGroup.groupAtPath(q);
+    if (!group || !group->section)
+        return std::nullopt;
+    return group->section->id;
+}
+
+std::optional<TrackMap::SectionID> TrackMap::nextSectionID(const TreeIndexPath& path) const
+{
+    TreeIndexPath q = path;
+    int climbed = 0;
+    while (!q.isEmpty()) {
+        const std::optional<TrackGroupEntry> parent = rootTrackGroup.groupAtPath(q.droppingLast());
+        if (!parent || !parent->contents.holdsSubgroups()
+            || q.last() != qsizetype(parent->contents.subgroupList()->size()) - 1)
+            break;
+        q = q.droppingLast();
+        ++climbed;
+    }
+    if (q.isEmpty())
+        return std::nullopt;
+    q.indexes.last() += 1;
+    for (int step = 0; step < climbed; ++step) {
+        const std::optional<TrackGroupEntry> group = rootTrackGroup.groupAtPath(q);
+        if (!group || !group->contents.holdsSubgroups())
+            break;
+        q = q.appending(0);
+    }
+    const std::optional<TrackGroupEntry> group = rootTrackGroup.groupAtPath(q);
+    if (!group || !group->section)
+        return std::nullopt;
+    return group->section->id;
+}
+
+bool TrackMap::insertSection(const Section& section, const TreeIndexPath& path)
+{
+    if (path.isEmpty()) {
+        logError(QStringLiteral("can't insert section above root"));
+        return false;
+    }
+    const TrackGroupEntry group { section, rootTrackGroup.hideIfEmpty, true, TrackGroupContents::tracks() };
+    std::optional<TrackGroupEntry> root = rootTrackGroup.insertGroup(group, path);
+    if (!root)
+        return false;
+    rootTrackGroup = std::move(*root);
+    return true;
+}
+
+void TrackMap::moveSection(const SectionID& id, const TreeIndexPath& destination)
+{
+    if (destination.isEmpty()) {
+        logError(QStringLiteral("can't insert section above root"));
+        return;
+    }
+    auto found = rootTrackGroup.findSection(id);
+    if (!found) {
+        logError(QStringLiteral("can't find section %1 to move").arg(id.rawValue));
+        return;
+    }
+    auto& [group, rest, old] = *found;
+    if (destination.startsWith(old))
+        return;
+    // The destination counts places before the removal: a later sibling of
+    // the old place, or anything inside one, moved up by one.
+    TreeIndexPath adjusted = destination;
+    const qsizetype k = old.count() - 1;
+    if (k < adjusted.count() && adjusted.indexes.first(k) == old.indexes.first(k) && old[k] < adjusted[k])
+        adjusted.indexes[k] -= 1;
+    group.placedSinceLastBuild = true;
+    std::optional<TrackGroupEntry> root = rest.insertGroup(group, adjusted);
+    if (!root) {
+        logError(QStringLiteral("can't reinsert section at %1").arg(adjusted.description()));
+        return;
+    }
+    rootTrackGroup = std::move(*root);
+}
+
+bool TrackMap::updateGroupsAtPaths(const QList<TreeIndexPath>& paths)
+{
+    if (std::any_of(paths.cbegin(), paths.cend(), [](const TreeIndexPath& p) { return p.isEmpty(); }))
+        return false;
+    QMap<TreeIndexPath, QList<TreeIndexPath>> byParent;
+    for (const TreeIndexPath& path : paths)
+        byParent[path.droppingLast()].append(path);
+    // Deeper and later parents first, so that no path still to be used shifts.
+    for (auto it = byParent.cend(); it != byParent.cbegin();) {
+        --it;
+        const QList<TreeIndexPath> children = it.value();
+        rootTrackGroup = rootTrackGroup.update(
+            it.key(), [&](const TrackGroupEntry& parent) { return parent.mergingSubgroups(children); });
+    }
+    return true;
+}
+
+TrackGroupEntry::UpdateStep TrackMap::dividingGroup(const MakeSection& makeSection) const
+{
+    return [makeSection, hideIfEmpty = rootTrackGroup.hideIfEmpty](
+               const TrackGroupEntry& group) { return dividingLeaves(group, makeSection, hideIfEmpty); };
+}
+
+QString TrackMap::debugDescription() const
+{
+    QString text;
+    const auto separate = [&text] {
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char(' ')) && !text.endsWith(QLatin1Char('{')))
+            text.append(QLatin1Char(' '));
+    };
+    rootTrackGroup.walkTrackMap(
+        TreeIndexPath(),
+        [&](const TrackGroupEntry& group, const TreeIndexPath&) {
+            separate();
+            text.append(group.section ? group.section->id.rawValue : QStringLiteral("-"));
+            text.append(QStringLiteral(" {"));
+        },
+        [&](const TrackEntry& track, qsizetype, const TreeIndexPath&, const std::optional<Section>&) {
+            separate();
+            text.append(track.debugDescription());
+        },
+        [&](const TrackGroupEntry&, const TreeIndexPath&) { text.append(QLatin1Char('}')); });
+    return text;
+}
+
+TrackMap::PositionedGroupCallback splitPointAtGroupTop(
+    std::optional<SplitPoint>& point, const TreeIndexPath& sectionPath, double y)
+{
+    return [&point, sectionPath, y](const PositionedTrackGroup& group) {
+        if (!point && !group.path.isEmpty() && group.path.droppingLast() == sectionPath && y <= group.top)
+            point = SplitPoint::beforeSubgroup(group.path.last());
+    };
+}
+
+TrackMap::PositionedTrackCallback splitPointAtTrack(
+    std::optional<SplitPoint>& point, const TreeIndexPath& sectionPath, double y)
+{
+    return [&point, sectionPath, y](const PositionedTrack& track, const std::optional<Section>&) {
+        if (!point && track.groupPath == sectionPath && y < track.yrange.midpoint())
+            point = SplitPoint::beforeTrack(track.index);
+    };
+}
+
+} // namespace vellumark

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "VellumarkCore/document/TimelineDocument.h"
+#include "VellumarkCore/trackmap/TrackGroupEntry.h"
+
+namespace vellumark {
+
+// The numbering pass's callbacks that write each placement into a working
+// copy, where it differs: a section's parent and number, an event's section
+// and number. Identifiers the copy does not hold are passed over.
+TrackGroupEntry::SectionPlacement storeSectionPlacement(const TimelineDocument::Mutation& mutation);
+TrackGroupEntry::EventPlacement storeEventPlacement(const TimelineDocument::Mutation& mutation);
+
+// Builds a track map from the sections and the events' stored numbers (no
+// filter, unnumbered events each in a track of their own) and reports every
+// placement of its numbering pass from 0: each section with its parent, each
+// placed event with its section. Events the map cannot place (in a missing
+// section or one with subsections, or without a section while sections
+// exist) are not reported. For the document check, which writes them back.
+void visitTrackPlacements(const DocumentElementCollection<Event>& events,
+    const DocumentElementCollection<Section>& sections,
+    const TrackGroupEntry::SectionPlacement& sectionPlaced,
+    const TrackGroupEntry::EventPlacement& eventPlaced);
+
+} // namespace vellumark

@@ -1,0 +1,227 @@
+#include "TrackMapFixture.h"
+
+#include "support/CaseNames.h"
+
+#include <VellumarkCore/trackmap/TrackPlacements.h>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+using State = Section::State;
+
+// Default document style: header 29, rows 38, gap 6.5.
+constexpr double header = 29;
+constexpr double row = 38;
+constexpr double gap = 6.5;
+
+struct Walked {
+    QList<PositionedTrackGroup> tops;
+    QList<PositionedTrack> tracks;
+    QList<PositionedTrackGroupBottom> bottoms;
+};
+
+Walked walk(const TrackMap& map)
+{
+    Walked walked;
+    map.walkPositioned([&](const PositionedTrackGroup& g) { walked.tops.append(g); },
+        [&](const PositionedTrack& t, const std::optional<Section>&) { walked.tracks.append(t); },
+        [&](const PositionedTrackGroupBottom& b) { walked.bottoms.append(b); });
+    return walked;
+}
+
+TEST(TrackMapWalk, WithoutSectionsRowsStartHalfAGapDown)
+{
+    const auto document = makeDocument({}, { { "E1", "", 1, 2 }, { "E2", "", 1, 2 } });
+    const Walked walked = walk(builtMap(*document));
+    ASSERT_EQ(walked.tracks.size(), 2);
+    EXPECT_EQ(walked.tracks[0].yrange, (HalfOpenRange<double> { gap / 2, gap / 2 + row }));
+    EXPECT_EQ(walked.tracks[1].yrange.lowerBound, gap / 2 + row + gap);
+    EXPECT_EQ(walked.tracks[1].groupPath, TreeIndexPath());
+    ASSERT_EQ(walked.bottoms.size(), 1);
+    EXPECT_EQ(walked.bottoms[0].bottom, gap / 2 + 2 * (row + gap));
+    EXPECT_EQ(walked.bottoms[0].endTrackIndex, 2);
+}
+
+TEST(TrackMapWalk, EmptyRootGetsNoPlaceholder)
+{
+    const auto document = makeDocument({}, {});
+    EXPECT_TRUE(walk(builtMap(*document)).tracks.isEmpty());
+}
+
+TEST(TrackMapWalk, HeadersAcrossTheTopReserveRoomAndNoPlaceholder)
+{
+    const auto document = makeDocument({ { "S1" }, { "S2" } }, { { "E1", "S1", 1, 2 } });
+    const Walked walked = walk(builtMap(*document));
+    ASSERT_EQ(walked.tops.size(), 3);
+    EXPECT_EQ(walked.tops[1].top, 0.0);
+    EXPECT_EQ(walked.tops[1].trackTop, header + gap);
+    EXPECT_EQ(walked.tops[1].nestingStatus, NestingStatus::populatedLeaf);
+    ASSERT_EQ(walked.tracks.size(), 1);
+    EXPECT_EQ(walked.tracks[0].yrange.lowerBound, header + gap);
+    // S2 is an empty top-level section with its header across the top.
+    EXPECT_EQ(walked.tops[2].top, header + gap + row + gap);
+    EXPECT_EQ(walked.bottoms[1].bottom, walked.tops[2].trackTop);
+    EXPECT_EQ(walked.bottoms[1].nestingStatus, NestingStatus::emptyLeaf);
+}
+
+TEST(TrackMapWalk, NestedEmptyLeafGetsAPlaceholderRow)
+{
+    const auto document = makeDocument({ { "A" }, { "A1", "A" } }, {});
+    const Walked walked = walk(builtMap(*document));
+    ASSERT_EQ(walked.tracks.size(), 1);
+    const PositionedTrack& placeholder = walked.tracks[0];
+    EXPECT_TRUE(placeholder.isPlaceholder);
+    EXPECT_EQ(placeholder.index, 0);
+    EXPECT_EQ(placeholder.groupPath, TreeIndexPath({ 0, 0 }));
+    EXPECT_EQ(placeholder.yrange, (HalfOpenRange<double> { header + gap, header + gap + row }));
+    EXPECT_EQ(walked.bottoms[0].bottom, header + gap + row + gap);
+    EXPECT_EQ(walked.bottoms[0].trackBottom, header + gap + row);
+}
+
+TEST(TrackMapWalk, CollapsedNestedSectionTakesOnlyItsAllowance)
+{
+    const auto document = makeDocument(
+        { { "A" }, { "A1", "A", State::collapsed } }, { { "E1", "A1", 1, 2 }, { "E2", "A1", 1, 2 } });
+    const Walked walked = walk(builtMap(*document));
+    EXPECT_TRUE(walked.tracks.isEmpty());
+    ASSERT_EQ(walked.tops.size(), 3);
+    ASSERT_EQ(walked.bottoms.size(), 3);
+    EXPECT_EQ(walked.bottoms[0].path, TreeIndexPath({ 0, 0 }));
+    EXPECT_EQ(walked.bottoms[0].bottom, walked.tops[2].trackTop + gap + 10.0);
+    EXPECT_EQ(walked.bottoms[0].endTrackIndex, 2);
+}
+
+TEST(TrackMapWalk, FilteredOutTrackTakesNoRoomButCountsInIndexes)
+{
+    const auto document
+        = makeDocument({ { "S1" } }, { { "E1", "S1", 1, 2 }, { "E2", "S1", 3, 4, std::nullopt, { "x" } } },
+            ToplevelSectionHeaderStyle::headerOnLeft);
+    TrackMap map(*document);
+    map.rebuildTrackMap(EventFilter::hasTag("x"), FilteringOptions(), false);
+    const Walked walked = walk(map);
+    ASSERT_EQ(walked.tracks.size(), 1);
+    EXPECT_EQ(walked.tracks[0].index, 1);
+    EXPECT_EQ(walked.tracks[0].yrange.lowerBound, gap / 2);
+    EXPECT_EQ(walked.bottoms[0].endTrackIndex, 2);
+}
+
+TEST(TrackMapWalk, HiddenIfEmptyGroupsAndTheirParentsVanish)
+{
+    const auto document = makeDocument({ { "A" }, { "A1", "A" }, { "B" }, { "B1", "B" } },
+        { { "E1", "A1", 1, 2 }, { "E2", "B1", 1, 2, std::nullopt, { "x" } } });
+    TrackMap map(*document);
+    map.rebuildTrackMap(EventFilter::hasTag("x"), FilteringOptions::hideSectionsWithoutMatches, false);
+    const Walked walked = walk(map);
+    ASSERT_EQ(walked.tops.size(), 3);
+    EXPECT_EQ(walked.tops[1].path, TreeIndexPath({ 1 }));
+    EXPECT_EQ(walked.tops[1].top, 0.0);
+    EXPECT_EQ(map.debugDescription(), "- {B {B1 {[E2]}}}");
+}
+
+TEST(TrackMapWalk, KeptEmptyTrackIsShown)
+{
+    const auto document = makeDocument({}, { { "E1", "", 1, 2, std::nullopt, { "x" } }, { "E2", "", 3, 4 } });
+    TrackMap map(*document);
+    map.rebuildTrackMap(EventFilter::hasTag("x"), FilteringOptions(), false);
+    (*map.rootTrackGroup.contents.trackList())[1].keepEvenIfEmpty = true;
+    EXPECT_EQ(walk(map).tracks.size(), 2);
+    EXPECT_EQ(map.debugDescription(), "- {[E1] []}");
+}
+
+TEST(TrackMapWalk, FailingCallbackEndsTheWalk)
+{
+    const auto document = makeDocument({}, { { "E1", "", 1, 2 }, { "E2", "", 3, 4 } });
+    const TrackMap map = builtMap(*document);
+    int tracks = 0;
+    bool bottomReached = false;
+    EXPECT_THROW(map.walkPositioned(
+                     nullptr,
+                     [&](const PositionedTrack&, const std::optional<Section>&) {
+                         ++tracks;
+                         throw std::runtime_error("stop");
+                     },
+                     [&](const PositionedTrackGroupBottom&) { bottomReached = true; }),
+        std::runtime_error);
+    EXPECT_EQ(tracks, 1);
+    EXPECT_FALSE(bottomReached);
+}
+
+TEST(TrackMapNumbering, SectionsThenTheirTracksInOneSequence)
+{
+    const auto document = makeDocument(
+        { { "A" }, { "B" } }, { { "E1", "A", 1, 2 }, { "E2", "A", 1, 2 }, { "E3", "B", 1, 2 } });
+    QStringList placements;
+    const std::int64_t next = builtMap(*document).rootTrackGroup.visitTracks(
+        0,
+        [&](const SectionID& id, const std::optional<SectionID>& parent, std::int64_t n) {
+            placements.append(
+                QStringLiteral("%1<%2:%3").arg(id.rawValue, parent ? parent->rawValue : "-").arg(n));
+        },
+        [&](const EventID& id, const std::optional<SectionID>& section, std::int64_t n) {
+            placements.append(
+                QStringLiteral("%1@%2:%3").arg(id.rawValue, section ? section->rawValue : "-").arg(n));
+        });
+    EXPECT_EQ(next, 5);
+    EXPECT_EQ(placements, QStringList({ "A<-:0", "E1@A:1", "E2@A:2", "B<-:3", "E3@B:4" }));
+}
+
+TEST(TrackMapNumbering, ReportsPlacementsOfADocumentForItsCheck)
+{
+    const auto document = makeDocument({ { "A" }, { "A1", "A" } },
+        { { "E1", "A1", 1, 2, 9 }, { "E2", "A1", 1, 2, 3 }, { "Eout", "A", 1, 2 } });
+    QStringList placements;
+    visitTrackPlacements(
+        document->events(), document->sections(),
+        [&](const SectionID& id, const std::optional<SectionID>& parent, std::int64_t n) {
+            placements.append(
+                QStringLiteral("%1<%2:%3").arg(id.rawValue, parent ? parent->rawValue : "-").arg(n));
+        },
+        [&](const EventID& id, const std::optional<SectionID>& section, std::int64_t n) {
+            placements.append(
+                QStringLiteral("%1@%2:%3").arg(id.rawValue, section ? section->rawValue : "-").arg(n));
+        });
+    EXPECT_EQ(placements, QStringList({ "A<-:0", "A1<A:1", "E2@A1:2", "E1@A1:3" }));
+}
+
+struct NeighbourCase {
+    std::string name;
+    TreeIndexPath path;
+    std::optional<QString> previous;
+    std::optional<QString> next;
+};
+
+void PrintTo(const NeighbourCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapNeighbours : public ::testing::TestWithParam<NeighbourCase> { };
+
+// A {A1 A2 {A2a A2b}} B C {C1}
+TEST_P(TrackMapNeighbours, AdjacentSectionAtTheSameDepthOrShallower)
+{
+    const auto document = makeDocument({ { "A" }, { "A1", "A" }, { "A2", "A" }, { "A2a", "A2" },
+                                           { "A2b", "A2" }, { "B" }, { "C" }, { "C1", "C" } },
+        {});
+    const TrackMap map = builtMap(*document);
+    const NeighbourCase& c = GetParam();
+    const auto text
+        = [](const std::optional<SectionID>& id) { return id ? std::optional(id->rawValue) : std::nullopt; };
+    EXPECT_EQ(text(map.previousSectionID(c.path)), c.previous);
+    EXPECT_EQ(text(map.nextSectionID(c.path)), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapNeighbours,
+    ::testing::Values(NeighbourCase { "first_top_level", { 0 }, std::nullopt, "B" },
+        NeighbourCase { "last_top_level", { 2 }, "B", std::nullopt },
+        NeighbourCase { "only_child_of_last_section", { 2, 0 }, "B", std::nullopt },
+        NeighbourCase { "deep_first_child", { 0, 1, 0 }, "A1", "A2b" },
+        NeighbourCase { "deep_last_child_goes_to_next_branch", { 0, 1, 1 }, "A2a", "B" },
+        NeighbourCase { "middle", { 1 }, "A", "C" }),
+    test::PrintedName());
+
+} // namespace
+} // namespace vellumark
