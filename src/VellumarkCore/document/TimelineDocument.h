@@ -379,17 +379,14 @@ template <class Mapper>
 auto TimelineDocument::mapSectionAndAllSubsections(const SectionID& id, Mapper&& mapper) const
 {
     using Result = std::decay_t<std::invoke_result_t<Mapper, const Section&>>;
-    const std::optional<Section> start = m_sections.lookup(id);
-    if (!start)
+    const std::optional<QList<Section>> sections = sectionAndAllSubsections(id);
+    if (!sections)
         return std::optional<QList<Result>>();
-    return std::optional<QList<Result>>(m_sections.template mapHierarchy<QList<Result>>(start,
-        [&](const std::optional<Section>& node, const ElementPath<Section>&,
-            const QList<QList<Result>>& childResults) {
-            QList<Result> results { mapper(*node) };
-            for (const QList<Result>& child : childResults)
-                results.append(child);
-            return results;
-        }));
+    QList<Result> results;
+    results.reserve(sections->size());
+    for (const Section& section : *sections)
+        results.append(mapper(section));
+    return std::optional<QList<Result>>(std::move(results));
 }
 
 template <class Body> auto TimelineDocument::build(Body&& body)

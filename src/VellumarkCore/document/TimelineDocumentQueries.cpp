@@ -8,6 +8,7 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <vector>
 
 namespace vellumark {
 
@@ -117,7 +118,27 @@ bool TimelineDocument::usesNestedSections() const
 
 std::optional<QList<Section>> TimelineDocument::sectionAndAllSubsections(const SectionID& id) const
 {
-    return mapSectionAndAllSubsections(id, [](const Section& section) { return section; });
+    const std::optional<Section> start = m_sections.lookup(id);
+    if (!start)
+        return std::nullopt;
+    // Depth first with a stack of the sections still to visit, so that
+    // every section is copied once however deep the tree; a damaged chain
+    // of parents that runs in a circle is walked once.
+    const DocumentElementCollection<Section>::ChildrenMap children = m_sections.childrenMap();
+    QList<Section> result;
+    QSet<SectionID> visited;
+    std::vector<Section> pending { *start };
+    while (!pending.empty()) {
+        Section section = std::move(pending.back());
+        pending.pop_back();
+        if (visited.contains(section.id))
+            continue;
+        visited.insert(section.id);
+        if (const QList<Section>* below = children.childrenOf(section))
+            pending.insert(pending.end(), below->crbegin(), below->crend());
+        result.append(std::move(section));
+    }
+    return result;
 }
 
 std::int64_t TimelineDocument::eventCountInSection(const SectionID& id) const
