@@ -13,6 +13,9 @@
 
 namespace vellumark {
 
+class DocumentCheckProblemHandling;
+struct Event;
+
 // One event's custom property values, by definition identifier. The set does
 // not know the schema: it may hold values for unknown definitions or of the
 // other kind than the definition's type; the typed accessors log those.
@@ -40,6 +43,14 @@ struct CustomPropertySet {
     // cannot be brought over).
     void applySchemaChange(const QList<CustomPropertyDef>& postimage, const QList<CustomPropertyDef>& removed,
         const QList<CustomPropertyDef>& modified);
+
+    // Keeps only the values that fit the definitions, each brought to its
+    // definition's type. A value without a definition, or one its type
+    // cannot take, is an error naming the event; it is dropped whether or
+    // not the handler repairs. A value that comes to nothing (an empty text)
+    // is dropped silently.
+    void checkValues(const QHash<ID, CustomPropertyDef>& definitions, const DocumentElementID<Event>& eventID,
+        DocumentCheckProblemHandling& problemHandler);
 
     bool operator==(const CustomPropertySet&) const = default;
 };

@@ -164,16 +164,10 @@ void TimelineDocument::setEvents(const QHash<EventID, Event>& events)
 
 EventStyle TimelineDocument::effectiveEventStyle(const Event& event) const
 {
-    const bool isPoint = isFormulaPairKnownToBeZeroDuration(event.dateFormula, event.endFormula);
-    const EventStyle own
-        = m_theme.eventStyle(event.id, isPoint ? EventDurationType::point : EventDurationType::span);
-    return withSectionColorOverrides<SectionID>(
-        own, isPoint, event.sectionID,
-        [&](const SectionID& id) -> std::optional<SectionID> {
-            const std::optional<Section> section = m_sections.lookup(id);
-            return section ? section->parentID : std::nullopt;
-        },
-        [&](const SectionID& id) { return m_theme.explicitSectionStyle(id); });
+    const EventDurationType type = isFormulaPairKnownToBeZeroDuration(event.dateFormula, event.endFormula)
+        ? EventDurationType::point
+        : EventDurationType::span;
+    return effectiveEventStyle(m_theme.eventStyle(event.id, type), type, event.sectionID);
 }
 
 std::optional<PointIcon> TimelineDocument::lookupPointIcon(const PointIconID& id) const

@@ -32,7 +32,9 @@
 namespace vellumark {
 
 class IconCollection;
+class DocumentCheckProblemHandling;
 struct CustomPropertySchemaChange;
+struct TimelineDocumentBuilderElement;
 
 // The in-memory timeline: its elements, theme, time context, metadata and
 // bookmarks, the derived content summary, and the plumbing every document
@@ -153,8 +155,70 @@ public:
     // For the theme reader: adds a time-index style of a document being read.
     void addTimeIndexStyle(const TimeIndexStyle& style);
 
+    // Checking a document that comes from outside, before anybody else sees
+    // it (document/check/). Repairs what the handler lets it, recomputes the
+    // derived values and answers whether the document can be used. Changes
+    // the document in place and posts nothing.
+    bool checkAndFixup(DocumentCheckProblemHandling& problemHandler);
+    // The first step: section tree, shared identifiers, the sections of
+    // events, the events of embedded objects.
+    void checkReferences(DocumentCheckProblemHandling& problemHandler);
+    // The event with its custom property values brought in line with the
+    // definitions (reported through the handler).
+    Event checkingCustomProperties(const Event& event, DocumentCheckProblemHandling& problemHandler) const;
+
+    // Queries.
+
+    QList<DocumentMetadataKey> metadataKeys() const { return m_metadata.keys(); }
+    std::optional<QString> stringForMetadataKey(const DocumentMetadataKey& key) const;
+    // Stamps the operating system and this application's name, version and
+    // build into the metadata, just before the document is written.
+    void updateCreationMetadata();
+
+    // The events whose section is exactly this one (none: the events
+    // without a section), in order.
+    QList<Event> allEventsDirectlyIn(const std::optional<SectionID>& section) const;
+    // The first whose plain title equals the text ignoring case.
+    std::optional<Event> eventNamed(const QString& title) const;
+    // The event sits in the section or below it; any existing event is
+    // within no section.
+    bool eventIsWithin(const EventID& event, const std::optional<SectionID>& section) const;
+    std::optional<EventStyle> effectiveEventStyle(const EventID& id) const;
+    // The style with the common colours of the nearest section, from the
+    // given one upwards, whose own style prefers them.
+    EventStyle effectiveEventStyle(
+        const EventStyle& basedOn, EventDurationType type, const std::optional<SectionID>& section) const;
+
+    std::optional<Section> sectionNamed(const QString& title) const;
+    // Among the sections directly below the parent (none: top-level).
+    std::optional<Section> sectionNamed(const QString& title, const std::optional<SectionID>& parent) const;
+    bool usesNestedSections() const;
+    std::int64_t sectionTreeDepth() const { return m_summary.document.subsectionNestingDepth; }
+    // The section, then everything below it depth first, parents before
+    // their subsections; none for an unknown section.
+    std::optional<QList<Section>> sectionAndAllSubsections(const SectionID& id) const;
+    template <class Mapper> auto mapSectionAndAllSubsections(const SectionID& id, Mapper&& mapper) const;
+    // The events in the section and below it; 0 for an unknown section.
+    std::int64_t eventCountInSection(const SectionID& id) const;
+    // The section with everything below it, and the events in them.
+    std::optional<std::pair<QList<Section>, QList<Event>>> sectionAndAllContents(const SectionID& id) const;
+
+    // By title: the document's own icons first, then the collection's sets.
+    // Not exactly: equal as file browsers compare titles.
+    std::optional<PointIcon> icon(const QString& title, bool exactly) const;
+
+    // Building in code (TimelineDocumentBuilder.h): a new document from
+    // elements, committed as one edit and then checked and repaired
+    // silently; or elements added to this document as one edit.
+    using BuilderElements = QList<TimelineDocumentBuilderElement>;
+    using BuilderFunction = std::function<BuilderElements()>;
+    static std::unique_ptr<TimelineDocument> buildForTesting(std::shared_ptr<IconCollection> iconCollection,
+        std::shared_ptr<ChangeRouter> changeRouter, const BuilderFunction& builder);
+    void addOrReplaceForTesting(const BuilderFunction& builder);
+
 private:
     friend class Mutation;
+    friend class DocumentCheck;
 
     // What a working copy's edits touched, so that a commit compares only
     // those elements.
@@ -309,6 +373,20 @@ template <class Body> bool TimelineDocument::failableUpdate(const QString& inten
     if (commit)
         atomicallyBecome(copy, intent);
     return commit;
+}
+
+template <class Mapper>
+auto TimelineDocument::mapSectionAndAllSubsections(const SectionID& id, Mapper&& mapper) const
+{
+    using Result = std::decay_t<std::invoke_result_t<Mapper, const Section&>>;
+    const std::optional<QList<Section>> sections = sectionAndAllSubsections(id);
+    if (!sections)
+        return std::optional<QList<Result>>();
+    QList<Result> results;
+    results.reserve(sections->size());
+    for (const Section& section : *sections)
+        results.append(mapper(section));
+    return std::optional<QList<Result>>(std::move(results));
 }
 
 template <class Body> auto TimelineDocument::build(Body&& body)

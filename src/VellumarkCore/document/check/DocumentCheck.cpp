@@ -1,0 +1,337 @@
+#include <VellumarkCore/document/check/DocumentCheck.h>
+
+#include <VellumarkCore/dates/DateFormulaError.h>
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
+#include <VellumarkCore/elements/SectionTreeFixup.h>
+#include <VellumarkCore/module/CoreLocalizedStrings.h>
+
+#include <QHash>
+#include <QSet>
+
+namespace vellumark {
+
+namespace {
+
+using EventID = TimelineDocument::EventID;
+using SectionID = TimelineDocument::SectionID;
+using EmbeddedObjectID = TimelineDocument::EmbeddedObjectID;
+using CustomPropertyID = TimelineDocument::CustomPropertyID;
+
+QHash<CustomPropertyID, CustomPropertyDef> definitionsByID(
+    const DocumentElementCollection<CustomPropertyDef>& definitions)
+{
+    QHash<CustomPropertyID, CustomPropertyDef> byID;
+    byID.reserve(definitions.count());
+    for (const CustomPropertyDef& definition : definitions.inOrder())
+        byID.insert(definition.id, definition);
+    return byID;
+}
+
+// A title without styling of its own is set in the style's font; otherwise
+// its first font (emoji aside) becomes the style's.
+template <class Style> void reconcileTitleFont(RichText& title, Style& style)
+{
+    if (title.indeterminateStyling())
+        title.setFont(style.baseFont);
+    else if (const std::optional<Font> font = title.initialNonEmojiFont())
+        style.baseFont = *font;
+}
+
+// Where an event that is not in a leaf section of a sectioned document goes:
+// the first leaf below its section when that exists, else the first leaf of
+// the document, else a new top-level section. Worked out only when an event
+// is actually moved, on the tree as the fixup left it.
+class LeafFinder {
+public:
+    explicit LeafFinder(DocumentElementCollection<Section>& sections)
+        : m_sections(sections)
+        , m_children(sections.childrenMap())
+    {
+    }
+
+    SectionID destination(const std::optional<SectionID>& current, TimelineDocument& doc)
+    {
+        if (current && m_sections.contains(*current))
+            return firstLeafBelow(*current);
+        if (!m_children.topLevel.isEmpty())
+            return firstLeafBelow(m_children.topLevel.first().id);
+        // Only a tree left broken has no top level; a sectioned document
+        // then still has a section without subsections.
+        for (const Section& section : m_sections.inOrder()) {
+            if (!m_children.byParent.contains(section.id))
+                return section.id;
+        }
+        Section made;
+        made.id = doc.allocateFreshSectionID();
+        made.title = RichText::fromString(CoreLocalizedStrings::shared().newSectionTitle);
+        m_sections.insertOrReplace(made);
+        m_children.topLevel.append(made);
+        return made.id;
+    }
+
+private:
+    SectionID firstLeafBelow(SectionID id) const
+    {
+        QSet<SectionID> seen { id };
+        for (;;) {
+            const auto children = m_children.byParent.constFind(id);
+            if (children == m_children.byParent.cend() || children->isEmpty())
+                return id;
+            const SectionID next = children->first().id;
+            if (seen.contains(next))
+                return id;
+            seen.insert(next);
+            id = next;
+        }
+    }
+
+    DocumentElementCollection<Section>& m_sections;
+    DocumentElementCollection<Section>::ChildrenMap m_children;
+};
+
+} // namespace
+
+void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemHandling& problemHandler)
+{
+    fixupSectionTree(doc.m_sections, problemHandler);
+
+    const auto sharedID = [&](const QString& id) {
+        problemHandler.warning(QStringLiteral("id ") + id + QStringLiteral(" is used by multiple objects"));
+    };
+    for (const Section& section : doc.m_sections.inOrder()) {
+        if (doc.m_events.contains(EventID(section.id.rawValue))
+            || doc.m_embeddedObjects.contains(EmbeddedObjectID(section.id.rawValue)))
+            sharedID(section.id.rawValue);
+    }
+    for (const EmbeddedObject& object : doc.m_embeddedObjects.inOrder()) {
+        if (doc.m_events.contains(EventID(object.id.rawValue)))
+            sharedID(object.id.rawValue);
+    }
+
+    // The repairs write into the document; the walk goes over the events
+    // as they were.
+    const DocumentElementCollection<Event> events = doc.m_events;
+    if (doc.m_sections.isEmpty()) {
+        for (const Event& event : events.inOrder()) {
+            if (!event.sectionID)
+                continue;
+            problemHandler.warning(QStringLiteral("event ") + event.id.rawValue
+                    + QStringLiteral(" references section ") + event.sectionID->rawValue
+                    + QStringLiteral(", but there aren't any sections in this document"),
+                [&doc, &event] {
+                    doc.m_events.insertOrReplace(event.setting(&Event::sectionID, std::nullopt));
+                });
+        }
+    } else {
+        QSet<SectionID> leaves;
+        leaves.reserve(doc.m_sections.count());
+        for (const Section& section : doc.m_sections.inOrder())
+            leaves.insert(section.id);
+        for (const Section& section : doc.m_sections.inOrder()) {
+            if (section.parentID)
+                leaves.remove(*section.parentID);
+        }
+        LeafFinder finder(doc.m_sections);
+        for (const Event& event : events.inOrder()) {
+            QString message;
+            if (!event.sectionID) {
+                message = QStringLiteral("event ") + event.id.rawValue
+                    + QStringLiteral(" has no section ID, but this is a sectioned document");
+            } else if (!doc.m_sections.contains(*event.sectionID)) {
+                message = QStringLiteral("event ") + event.id.rawValue
+                    + QStringLiteral(" references section ") + event.sectionID->rawValue
+                    + QStringLiteral(" which does not exist");
+            } else if (!leaves.contains(*event.sectionID)) {
+                message = QStringLiteral("event ") + event.id.rawValue
+                    + QStringLiteral(" references non-leaf section ") + event.sectionID->rawValue;
+            } else {
+                continue;
+            }
+            // The event is moved, never deleted: once mended this is a
+            // warning. Left as it is, the document breaks the rule that
+            // events sit in leaf sections, so it stays an error.
+            if (!problemHandler.shouldRepair) {
+                problemHandler.error(message);
+                continue;
+            }
+            problemHandler.warning(message, [&] {
+                Event moved = event;
+                moved.sectionID = finder.destination(event.sectionID, doc);
+                moved.track = std::nullopt;
+                doc.m_events.insertOrReplace(moved);
+            });
+        }
+    }
+
+    QList<EmbeddedObjectID> detached;
+    for (const EmbeddedObject& object : doc.m_embeddedObjects.inOrder()) {
+        if (doc.m_events.contains(object.anchor.event))
+            continue;
+        problemHandler.error(QStringLiteral("embedded object ") + object.id.rawValue
+                + QStringLiteral(" references event ") + object.anchor.event.rawValue
+                + QStringLiteral(" which does not exist"),
+            [&detached, &object] { detached.append(object.id); });
+    }
+    doc.m_embeddedObjects.removeIDs(detached);
+}
+
+bool DocumentCheck::computeDates(TimelineDocument& doc, DocumentCheckProblemHandling& problemHandler)
+{
+    flattenNextDayEndFormulas(doc.m_events, doc.m_timeContext);
+    const DocumentElementCollection<Event> before = doc.m_events;
+    try {
+        doc.m_dateComputer.computeDates(doc.m_events, {}, doc.m_timeContext, true, true);
+    } catch (const DateFormulaError&) {
+        return false;
+    }
+    // The computer gives an end before its start the start as its end; only
+    // those events come out with another end formula.
+    for (const Event& event : before.inOrder()) {
+        const std::optional<Event> computed = doc.m_events.lookup(event.id);
+        if (!computed || computed->endFormula == event.endFormula)
+            continue;
+        problemHandler.warning(
+            QStringLiteral("event ") + event.id.rawValue + QStringLiteral(" ends before it starts"));
+        if (!problemHandler.shouldRepair)
+            doc.m_events.insertOrReplace(event);
+    }
+    return true;
+}
+
+void DocumentCheck::materializeStyles(TimelineDocument& doc)
+{
+    DocumentTheme& theme = doc.m_theme;
+    StyleTable<SectionID, SectionStyle> sectionStyles;
+    doc.m_sections.modifyEachInPlace([&](Section section) {
+        SectionStyle style = theme.sectionStyle(section.id);
+        reconcileTitleFont(section.title, style);
+        sectionStyles.insert(section.id, style);
+        return section;
+    });
+    theme.sectionStyles = std::move(sectionStyles);
+
+    StyleTable<EventID, EventStyle> eventStyles;
+    doc.m_events.modifyEachInPlace([&](Event event) {
+        const EventDurationType type
+            = TimelineDocument::isFormulaPairKnownToBeZeroDuration(event.dateFormula, event.endFormula)
+            ? EventDurationType::point
+            : EventDurationType::span;
+        EventStyle style = theme.eventStyle(event.id, type);
+        reconcileTitleFont(event.title, style);
+        eventStyles.insert(event.id, style);
+        return event;
+    });
+    theme.eventStyles = std::move(eventStyles);
+
+    for (const EmbeddedObject& object : doc.m_embeddedObjects.inOrder()) {
+        if (!theme.imageStyles.contains(object.id))
+            theme.imageStyles.insert(object.id, theme.defaultImageStyle);
+    }
+}
+
+TrackPlacements DocumentCheck::trackPlacements(const TimelineDocument&)
+{
+    // Until the track map places sections and events, the check leaves the
+    // tracks as the document has them.
+    return {};
+}
+
+void DocumentCheck::writeBackTrackPlacements(TimelineDocument& doc, const TrackPlacements& placements)
+{
+    for (const TrackPlacements::SectionPlacement& placement : placements.sections) {
+        std::optional<Section> section = doc.m_sections.lookup(placement.sectionID);
+        if (!section || (section->track == placement.track && section->parentID == placement.parentID))
+            continue;
+        section->parentID = placement.parentID;
+        section->track = placement.track;
+        doc.m_sections.insertOrReplace(*section);
+    }
+    for (const TrackPlacements::EventPlacement& placement : placements.events) {
+        std::optional<Event> event = doc.m_events.lookup(placement.eventID);
+        if (!event || (event->sectionID == placement.sectionID && event->track == placement.track))
+            continue;
+        event->sectionID = placement.sectionID;
+        event->track = placement.track;
+        doc.m_events.insertOrReplace(*event);
+        if (event->isBookmarked)
+            doc.m_bookmarkedEvents.insert(event->id);
+    }
+}
+
+void DocumentCheck::pruneDocumentIconSet(TimelineDocument& doc)
+{
+    DocumentTheme& theme = doc.m_theme;
+    const QSet<PointIconID> used = theme.usedPointIconIDs();
+    theme.documentIconSet.entries.removeIf(
+        [&used](const PointIcon& icon) { return !used.contains(icon.id); });
+    theme.sortIconSetEntries();
+}
+
+void DocumentCheck::repairLegacyGridlines(TimelineDocument& doc)
+{
+    DocumentTheme& theme = doc.m_theme;
+    if (const std::optional<GridlineStyle> legacy = theme.documentStyle.legacyTimeIndexGridStyle)
+        repairGrid(theme.timeIndexStyles, *legacy);
+}
+
+void DocumentCheck::checkCustomProperties(TimelineDocument& doc, DocumentCheckProblemHandling& problemHandler)
+{
+    const QHash<CustomPropertyID, CustomPropertyDef> definitions = definitionsByID(doc.m_customProperties);
+    const DocumentElementCollection<Event> events = doc.m_events;
+    for (const Event& event : events.inOrder()) {
+        if (event.customProperties.props.isEmpty())
+            continue;
+        Event checked = event;
+        checked.customProperties.checkValues(definitions, event.id, problemHandler);
+        if (!(checked.customProperties == event.customProperties))
+            doc.m_events.insertOrReplace(checked);
+    }
+}
+
+void DocumentCheck::refreshDerivedValues(TimelineDocument& doc)
+{
+    doc.m_bookmarkedEvents.clear();
+    for (const Event& event : doc.m_events.inOrder()) {
+        if (event.isBookmarked)
+            doc.m_bookmarkedEvents.insert(event.id);
+    }
+    doc.rebuildFormulaEvents();
+    doc.resetSummary();
+    // A working copy being checked (an import) must have everything
+    // compared when it is committed.
+    doc.touchEverything();
+    doc.contentsChanged();
+}
+
+bool TimelineDocument::checkAndFixup(DocumentCheckProblemHandling& problemHandler)
+{
+    DocumentCheck::checkReferences(*this, problemHandler);
+    if (problemHandler.anyUnrepairedErrors || !DocumentCheck::computeDates(*this, problemHandler)) {
+        DocumentCheck::refreshDerivedValues(*this);
+        return false;
+    }
+    DocumentCheck::materializeStyles(*this);
+    DocumentCheck::writeBackTrackPlacements(*this, DocumentCheck::trackPlacements(*this));
+    DocumentCheck::pruneDocumentIconSet(*this);
+    DocumentCheck::repairLegacyGridlines(*this);
+    DocumentCheck::checkCustomProperties(*this, problemHandler);
+    DocumentCheck::refreshDerivedValues(*this);
+    return !problemHandler.anyUnrepairedErrors;
+}
+
+void TimelineDocument::checkReferences(DocumentCheckProblemHandling& problemHandler)
+{
+    DocumentCheck::checkReferences(*this, problemHandler);
+    DocumentCheck::refreshDerivedValues(*this);
+}
+
+Event TimelineDocument::checkingCustomProperties(
+    const Event& event, DocumentCheckProblemHandling& problemHandler) const
+{
+    Event checked = event;
+    checked.customProperties.checkValues(definitionsByID(m_customProperties), event.id, problemHandler);
+    return checked;
+}
+
+} // namespace vellumark

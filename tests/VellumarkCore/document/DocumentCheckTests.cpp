@@ -1,0 +1,349 @@
+#include "DocumentTestSupport.h"
+
+#include <VellumarkCore/document/check/DocumentCheck.h>
+#include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
+#include <VellumarkCore/elements/SectionTreeFixup.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+using Mutation = TimelineDocument::Mutation;
+using PropertyID = DocumentElementID<CustomPropertyDef>;
+
+// A broken document as a reader could hand it over: elements stored as they
+// are, events without their dates computed.
+struct Fixture {
+    QList<Section> sections;
+    QList<Event> events;
+    QList<EmbeddedObject> objects;
+    QList<CustomPropertyDef> definitions;
+
+    std::unique_ptr<TimelineDocument> make() const
+    {
+        std::unique_ptr<TimelineDocument> doc = TimelineDocument::build([&](Mutation& m) {
+            for (const Section& section : sections)
+                m.addOrReplace(section);
+            for (const CustomPropertyDef& definition : definitions)
+                m.addOrReplace(definition);
+            for (const EmbeddedObject& object : objects)
+                m.addOrReplace(object);
+        });
+        QHash<EventID, Event> byID;
+        for (const Event& event : events)
+            byID.insert(event.id, event);
+        doc->setEvents(byID);
+        return doc;
+    }
+};
+
+Event in(Event event, const QString& section)
+{
+    event.sectionID = sid(section);
+    return event;
+}
+
+Event withProperty(Event event, const QString& property, CustomPropertyValue value)
+{
+    event.customProperties.props.insert(PropertyID(property), std::move(value));
+    return event;
+}
+
+Event day(const QString& id)
+{
+    return pointEvent(id, DateValue(2020, 5, 10));
+}
+
+CustomPropertyDef definition(const QString& id, CustomPropertyType type)
+{
+    return { PropertyID(id), 0, id, type };
+}
+
+// "S1, S2^S1 | E1@S2 {P1=5}, E2 | O1>E1": sections with their parents,
+// events with their sections and custom values, objects with their events.
+QString summaryOf(const TimelineDocument& doc)
+{
+    QStringList sections;
+    for (const Section& section : doc.sections().inOrder())
+        sections.append(
+            section.id.rawValue + (section.parentID ? u'^' + section.parentID->rawValue : QString()));
+    QStringList events;
+    for (const Event& event : doc.events().inOrder()) {
+        QString text = event.id.rawValue + (event.sectionID ? u'@' + event.sectionID->rawValue : QString());
+        QStringList values;
+        for (auto it = event.customProperties.props.cbegin(); it != event.customProperties.props.cend();
+             ++it) {
+            values.append(it.key().rawValue + u'='
+                + (it->isNumber() ? customPropertyNumberText(*it->numberValue()) : *it->stringValue()));
+        }
+        values.sort();
+        if (!values.isEmpty())
+            text += QStringLiteral(" {") + values.join(u',') + u'}';
+        events.append(text);
+    }
+    QStringList objects;
+    for (const EmbeddedObject& object : doc.embeddedObjects().inOrder())
+        objects.append(object.id.rawValue + u'>' + object.anchor.event.rawValue);
+    return sections.join(QStringLiteral(", ")) + QStringLiteral(" | ") + events.join(QStringLiteral(", "))
+        + QStringLiteral(" | ") + objects.join(QStringLiteral(", "));
+}
+
+struct CheckCase {
+    const char* name;
+    Fixture fixture;
+    bool repair;
+    QStringList reports;
+    bool usable;
+    QString summary;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CheckingBrokenDocuments : public ::testing::TestWithParam<CheckCase> { };
+
+TEST_P(CheckingBrokenDocuments, ReportsRepairsAndAnswers)
+{
+    const CheckCase& c = GetParam();
+    std::unique_ptr<TimelineDocument> doc = c.fixture.make();
+    QStringList reports;
+    DocumentCheckProblemHandling handling(c.repair, [&](const QString& line) { reports.append(line); });
+    EXPECT_EQ(doc->checkAndFixup(handling), c.usable);
+    EXPECT_EQ(reports, c.reports);
+    EXPECT_EQ(summaryOf(*doc), c.summary);
+}
+
+const Fixture orphanWithSubsection { { makeSection("S2", "S9"), makeSection("S3", "S2") },
+    { in(day("E1"), "S3") }, {}, {} };
+const Fixture mutualParents { { makeSection("S1", "S2"), makeSection("S2", "S1"), makeSection("S3", "S2") },
+    { in(day("E1"), "S3") }, {}, {} };
+const Fixture eventInParentSection { { makeSection("S1"), makeSection("S2", "S1"), makeSection("S3", "S1") },
+    { in(day("E1"), "S1") }, { makeObject("O1", "E1") }, {} };
+
+const CheckCase checkCases[] = {
+    { "empty_document", {}, true, {}, true, " |  | " },
+    { "orphan_keeps_its_subsection", orphanWithSubsection, true,
+        { "error: found orphaned section S2 (repairing)" }, true, "S2, S3^S2 | E1@S3 | " },
+    { "orphan_not_repaired_fails", orphanWithSubsection, false,
+        { "error: found orphaned section S2 (not repairing)" }, false, "S2^S9, S3^S2 | E1@S3 | " },
+    { "cycle_broken_at_one_link", mutualParents, true,
+        { "error: found section-containment cycle involving S1 (repairing)" }, true,
+        "S1, S2^S1, S3^S2 | E1@S3 | " },
+    { "cycle_of_one", { { makeSection("S1", "S1"), makeSection("S2") }, {}, {}, {} }, true,
+        { "error: found section-containment cycle involving S1 (repairing)" }, true, "S1, S2 |  | " },
+    { "orphan_and_cycle",
+        { { makeSection("S1", "S2"), makeSection("S2", "S1"), makeSection("S4", "S9") }, {}, {}, {} }, true,
+        { "error: found orphaned section S4 (repairing)",
+            "error: found section-containment cycle involving S1 (repairing)" },
+        true, "S1, S2^S1, S4 |  | " },
+    { "section_reference_without_sections", { {}, { in(day("E1"), "S1"), day("E2") }, {}, {} }, true,
+        { "warning: event E1 references section S1, but there aren't any sections in this document "
+          "(repairing)" },
+        true, " | E1, E2 | " },
+    { "section_reference_without_sections_reported_only", { {}, { in(day("E1"), "S1") }, {}, {} }, false,
+        { "warning: event E1 references section S1, but there aren't any sections in this document (not "
+          "repairing)" },
+        true, " | E1@S1 | " },
+    { "event_without_section_moves_to_first_leaf",
+        { { makeSection("S1"), makeSection("S2", "S1"), makeSection("S3") }, { day("E1") }, {}, {} }, true,
+        { "warning: event E1 has no section ID, but this is a sectioned document (repairing)" }, true,
+        "S1, S2^S1, S3 | E1@S2 | " },
+    { "event_in_missing_section_moves_to_first_leaf",
+        { { makeSection("S1"), makeSection("S2") }, { in(day("E1"), "S9") }, {}, {} }, true,
+        { "warning: event E1 references section S9 which does not exist (repairing)" }, true,
+        "S1, S2 | E1@S1 | " },
+    { "event_in_parent_section_moves_below_it_with_its_image", eventInParentSection, true,
+        { "warning: event E1 references non-leaf section S1 (repairing)" }, true,
+        "S1, S2^S1, S3^S1 | E1@S2 | O1>E1" },
+    { "event_in_parent_section_not_repaired_fails", eventInParentSection, false,
+        { "error: event E1 references non-leaf section S1 (not repairing)" }, false,
+        "S1, S2^S1, S3^S1 | E1@S1 | O1>E1" },
+    { "event_of_a_broken_cycle_stays",
+        { { makeSection("S1", "S2"), makeSection("S2", "S1") }, { in(day("E1"), "S2") }, {}, {} }, true,
+        { "error: found section-containment cycle involving S1 (repairing)" }, true, "S1, S2^S1 | E1@S2 | " },
+    { "image_of_missing_event_removed",
+        { {}, { day("E1") }, { makeObject("O1", "E9"), makeObject("O2", "E1") }, {} }, true,
+        { "error: embedded object O1 references event E9 which does not exist (repairing)" }, true,
+        " | E1 | O2>E1" },
+    { "image_of_missing_event_not_repaired_fails", { {}, {}, { makeObject("O1", "E9") }, {} }, false,
+        { "error: embedded object O1 references event E9 which does not exist (not repairing)" }, false,
+        " |  | O1>E9" },
+    { "section_and_event_share_an_id", { { makeSection("S1") }, { in(day("S1"), "S1") }, {}, {} }, true,
+        { "warning: id S1 is used by multiple objects (repairing)" }, true, "S1 | S1@S1 | " },
+    { "image_and_event_share_an_id", { {}, { day("E1") }, { makeObject("E1", "E1") }, {} }, true,
+        { "warning: id E1 is used by multiple objects (repairing)" }, true, " | E1 | E1>E1" },
+    { "extra_property_dropped",
+        { {}, { withProperty(day("E1"), "P9", CustomPropertyValue::number(5)) }, {}, {} }, true,
+        { "error: E1: extra property P9 (repairing)" }, true, " | E1 | " },
+    { "extra_property_dropped_also_when_not_repairing",
+        { {}, { withProperty(day("E1"), "P9", CustomPropertyValue::number(5)) }, {}, {} }, false,
+        { "error: E1: extra property P9 (not repairing)" }, false, " | E1 | " },
+    { "property_values_coerced_and_incompatible_dropped",
+        { {},
+            { withProperty(withProperty(withProperty(day("E1"), "P1", CustomPropertyValue::string("12")),
+                               "P2", CustomPropertyValue::string("many")),
+                "P3", CustomPropertyValue::string("")) },
+            {},
+            { definition("P1", CustomPropertyType::number(0, std::nullopt, 10)),
+                definition("P2", CustomPropertyType::number(2)),
+                definition("P3", CustomPropertyType::string()) } },
+        true, { "error: E1: property P2 incompatible with expected type number(2,*,*) (repairing)" }, true,
+        " | E1 {P1=10} | " },
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CheckingBrokenDocuments, ::testing::ValuesIn(checkCases),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+TEST(DocumentCheck, AnEndBeforeItsStartBecomesTheStartAndIsReported)
+{
+    Event backwards = day("E1");
+    backwards.endFormula = DateFormula::adding(-3, TimeUnit::day, DateFormula::eventStartDate());
+    const Fixture fixture { {}, { backwards }, {}, {} };
+
+    std::unique_ptr<TimelineDocument> doc = fixture.make();
+    QStringList reports;
+    DocumentCheckProblemHandling handling
+        = DocumentCheckProblemHandling::makeRepairing([&](const QString& line) { reports.append(line); });
+    EXPECT_TRUE(doc->checkAndFixup(handling));
+    EXPECT_EQ(reports, QStringList { "warning: event E1 ends before it starts (repairing)" });
+    const Event repaired = *doc->events().lookup(eid("E1"));
+    EXPECT_EQ(repaired.endFormula, DateFormula::eventStartDate());
+    EXPECT_EQ(repaired.date, DateValue(2020, 5, 10));
+    EXPECT_EQ(repaired.end, DateValue(2020, 5, 10));
+}
+
+TEST(DocumentCheck, AStartThatNeedsItselfFailsWithoutAReport)
+{
+    Event circular = day("E1");
+    circular.dateFormula = DateFormula::adding(1, TimeUnit::day, DateFormula::eventStartDate());
+    std::unique_ptr<TimelineDocument> doc = Fixture { {}, { circular, day("E2") }, {}, {} }.make();
+    QStringList reports;
+    DocumentCheckProblemHandling handling(true, [&](const QString& line) { reports.append(line); });
+    EXPECT_FALSE(doc->checkAndFixup(handling));
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST(DocumentCheck, UnrepairedReferenceErrorsStopBeforeAnyDateIsComputed)
+{
+    Fixture fixture = orphanWithSubsection;
+    fixture.events = { in(fixedEvent("E1", DateValue(2020, 1, 1), DateValue(2020, 1, 5)), "S3") };
+    fixture.events.first().date = DateValue(1999, 1, 1);
+    std::unique_ptr<TimelineDocument> doc = fixture.make();
+    DocumentCheckProblemHandling handling(false, {});
+    EXPECT_FALSE(doc->checkAndFixup(handling));
+    EXPECT_EQ(doc->events().lookup(eid("E1"))->date, DateValue(1999, 1, 1));
+}
+
+TEST(DocumentCheck, ANextDayEndIsFlattenedAndDatesAreComputed)
+{
+    Event event = day("E1");
+    event.dateFormula = DateFormula::fromDateValue(DateValue(2020, 2, 28));
+    event.endFormula
+        = DateFormula::adding(1, TimeUnit::day, DateFormula::fromDateValue(DateValue(2020, 2, 28)));
+    std::unique_ptr<TimelineDocument> doc = Fixture { {}, { event }, {}, {} }.make();
+    DocumentCheckProblemHandling handling = DocumentCheckProblemHandling::makeSilent();
+    ASSERT_TRUE(doc->checkAndFixup(handling));
+    const Event checked = *doc->events().lookup(eid("E1"));
+    EXPECT_EQ(checked.endFormula, DateFormula::fromDateValue(DateValue(2020, 2, 29)));
+    EXPECT_EQ(checked.end, DateValue(2020, 2, 29));
+    EXPECT_EQ(doc->summary().document.recursiveEventCount, 1);
+}
+
+TEST(DocumentCheck, StylesBecomeOneEntryPerElement)
+{
+    const Font serif = Font::withFamily(QStringLiteral("Serif"), 17);
+    Section styled = makeSection("S2");
+    styled.title = RichText::fromString(QStringLiteral("Styled"), serif);
+    Fixture fixture { { makeSection("S1"), styled }, { in(day("E1"), "S1") }, { makeObject("O1", "E1") },
+        {} };
+    std::unique_ptr<TimelineDocument> doc = fixture.make();
+    // Leftovers of elements that are gone: section and event entries go,
+    // image entries stay.
+    doc->update(QStringLiteral("stale"), [](Mutation& m) {
+        m.updateTheme([](DocumentTheme& theme) {
+            theme.setSectionStyle(sid("S7"), SectionStyle::standard());
+            theme.setEventStyle(eid("E7"), EventStyle::standardSpan());
+            theme.setImageStyle(EmbeddedObjectID(QStringLiteral("O7")), EmbeddedImageStyle());
+            theme.imageStyles.remove(EmbeddedObjectID(QStringLiteral("O1")));
+        });
+    });
+    DocumentCheckProblemHandling handling = DocumentCheckProblemHandling::makeSilent();
+    ASSERT_TRUE(doc->checkAndFixup(handling));
+
+    const DocumentTheme& theme = doc->theme();
+    EXPECT_EQ(theme.sectionStyles.size(), 2);
+    EXPECT_EQ(theme.sectionStyles.value(sid("S2")).baseFont, serif);
+    EXPECT_EQ(theme.eventStyles.size(), 1);
+    EXPECT_TRUE(theme.eventStyles.contains(eid("E1")));
+    EXPECT_TRUE(theme.imageStyles.contains(EmbeddedObjectID(QStringLiteral("O1"))));
+    EXPECT_TRUE(theme.imageStyles.contains(EmbeddedObjectID(QStringLiteral("O7"))));
+}
+
+TEST(DocumentCheck, TrackPlacementsThatDifferAreWrittenBack)
+{
+    Event bookmarked = in(day("E1"), "S1");
+    bookmarked.isBookmarked = true;
+    Fixture fixture { { makeSection("S1"), makeSection("S2").withTrack(4) }, { bookmarked }, {}, {} };
+    std::unique_ptr<TimelineDocument> doc = fixture.make();
+    DocumentCheck::writeBackTrackPlacements(*doc,
+        { { { sid("S1"), std::nullopt, 0 }, { sid("S2"), std::nullopt, 4 }, { sid("S9"), std::nullopt, 1 } },
+            { { eid("E1"), sid("S1"), 2 }, { eid("E9"), std::nullopt, 0 } } });
+    EXPECT_EQ(doc->sections().lookup(sid("S1"))->track, 0);
+    EXPECT_EQ(doc->sections().lookup(sid("S2"))->track, 4);
+    EXPECT_FALSE(doc->sections().contains(sid("S9")));
+    EXPECT_EQ(doc->events().lookup(eid("E1"))->track, 2);
+    EXPECT_TRUE(doc->bookmarkedEvents().contains(eid("E1")));
+    EXPECT_FALSE(doc->events().contains(eid("E9")));
+}
+
+TEST(DocumentCheck, TheDocumentIconSetKeepsOnlyUsedIconsSorted)
+{
+    std::unique_ptr<TimelineDocument> doc = Fixture {}.make();
+    doc->update(QStringLiteral("icons"), [](Mutation& m) {
+        m.updateTheme([](DocumentTheme& theme) {
+            PointIcon unused;
+            unused.id = PointIconID::inIconPack(QStringLiteral("pack"), QStringLiteral("unused"));
+            unused.title = QStringLiteral("Unused");
+            theme.documentIconSet.entries = { unused };
+        });
+    });
+    DocumentCheckProblemHandling handling = DocumentCheckProblemHandling::makeSilent();
+    ASSERT_TRUE(doc->checkAndFixup(handling));
+    EXPECT_TRUE(doc->theme().documentIconSet.entries.isEmpty());
+}
+
+TEST(DocumentCheck, ReferenceErrorsWithoutRepairLeaveTheSectionsAlone)
+{
+    DocumentElementCollection<Section> sections(
+        QList<Section> { makeSection("S1", "S2"), makeSection("S2", "S1"), makeSection("S3", "S8") });
+    const DocumentElementCollection<Section> before = sections;
+    DocumentCheckProblemHandling handling(false, {});
+    const QList<SectionTreeProblem> problems = fixupSectionTree(sections, handling);
+    EXPECT_EQ(problems,
+        (QList<SectionTreeProblem> { SectionTreeProblem::orphanedSection(sid("S8"), sid("S3")),
+            SectionTreeProblem::containmentCycle(sid("S1")) }));
+    EXPECT_EQ(sections, before);
+    EXPECT_TRUE(handling.anyUnrepairedErrors);
+}
+
+TEST(DocumentCheck, ABuiltWorkingCopyCheckedBeforeCommitCommitsTheRepairs)
+{
+    LiveDocument live;
+    live.doc.update(QStringLiteral("setup"), [](Mutation& m) { m.addOrReplace(makeSection("S1")); });
+    TimelineDocument copy(live.doc, false);
+    Mutation(copy).addOrReplace(in(day("E1"), "S9"));
+    DocumentCheckProblemHandling handling = DocumentCheckProblemHandling::makeSilent();
+    ASSERT_TRUE(copy.checkAndFixup(handling));
+    ASSERT_TRUE(live.doc.atomicallyBecome(copy, QStringLiteral("Import")));
+    EXPECT_EQ(live.doc.events().lookup(eid("E1"))->sectionID, sid("S1"));
+}
+
+} // namespace
+} // namespace vellumark
