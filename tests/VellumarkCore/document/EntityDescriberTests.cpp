@@ -1,0 +1,109 @@
+#include "VellumarkCore/document/SummaryFixture.h"
+
+#include <VellumarkCore/document/EntityDescriber.h>
+
+#include "support/QStringPrinting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vellumark {
+namespace {
+
+using test::SummaryFixture;
+using EventID = DocumentElementID<Event>;
+using SectionID = DocumentElementID<Section>;
+using ObjectID = DocumentElementID<EmbeddedObject>;
+
+const SummaryFixture& fixture()
+{
+    static const SummaryFixture instance;
+    return instance;
+}
+
+// Distinct fonts, so that runs show which font each part is in.
+RichEntityDescriptionStyle markedStyle()
+{
+    RichEntityDescriptionStyle style;
+    style.titleFont = Font::withFamily(QStringLiteral("Title"), 20);
+    style.subtitleFont = Font::withFamily(QStringLiteral("Sub"), 11);
+    style.headingFont = Font::withFamily(QStringLiteral("Head"), 13);
+    style.bodyTextFont = Font::withFamily(QStringLiteral("Body"), 12);
+    style.tagFont = Font::withFamily(QStringLiteral("Tag"), 10);
+    return style;
+}
+
+QString dateLine(const char* eventID, DateValueFormatSpec::Components components)
+{
+    const Event& event = fixture().eventNamed(eventID);
+    const TimelineDocument& doc = fixture().doc;
+    return DateValueFormatter(
+        doc.timeContext(), doc.theme().documentStyle.locale.locale(), components, false, true, true, false)
+        .rangeString(DateRange::range(event.date, event.end));
+}
+
+struct DescriptionCase {
+    std::string name;
+    EntityDescriber::Item item;
+    QString expected;
+};
+
+class DescriptionCases : public testing::TestWithParam<DescriptionCase> { };
+
+TEST_P(DescriptionCases, DescribesTheElement)
+{
+    const EntityDescriber describer(fixture().doc);
+    EXPECT_EQ(describer.describe({ GetParam().item }).string(), GetParam().expected);
+}
+
+const QString today = QString::fromUtf8(" (today’s date)");
+using C = DateValueFormatSpec::Components;
+
+INSTANTIATE_TEST_SUITE_P(EntityDescriber, DescriptionCases,
+    testing::Values(
+        DescriptionCase { "event_with_everything", EventID(QStringLiteral("E1")),
+            "Launch\n" + dateLine("E1", C::yearMonthDay())
+                + "\n\nDescription\nPlan it\n\nTags\nA; b; c"
+                  "\n\nIn Section\nGamma one / part two\n\nIn Section\nBeta\n\nIn Section\nAlpha" },
+        DescriptionCase { "blank_description_keeps_heading", EventID(QStringLiteral("E2")),
+            "Review\n" + dateLine("E2", C::yearMonthDay()) + "\n\nDescription\n\n\nIn Section\nDelta" },
+        DescriptionCase { "start_today", EventID(QStringLiteral("E3")),
+            "Today\n" + dateLine("E3", C::yearMonthDay()) + today },
+        DescriptionCase { "end_after_today", EventID(QStringLiteral("E4")),
+            "Ramp\n" + dateLine("E4", C::yearMonthDay()) + today + "\n\nIn Section\nDelta" },
+        DescriptionCase { "years_only_labeling", EventID(QStringLiteral("E5")),
+            "Stray\n" + dateLine("E5", C::year()) + "\n\nIn Section\nLost" },
+        DescriptionCase { "unknown_event", EventID(QStringLiteral("E9")), QString() },
+        DescriptionCase { "collapsed_section", SectionID(QStringLiteral("S4")),
+            "Delta\n(Collapsed)\n2 events, RANGE_S4\n\nDescription\n" },
+        DescriptionCase { "section_with_tags", SectionID(QStringLiteral("S1")),
+            "Alpha\n1 events, RANGE_S1\n\nTags\nclient" },
+        DescriptionCase { "image", ObjectID(QStringLiteral("O1")), "Image: Chart\n\nEvent\nLaunch" },
+        DescriptionCase { "image_without_event", ObjectID(QStringLiteral("O2")), QString() }),
+    [](const testing::TestParamInfo<DescriptionCase>& info) { return info.param.name; });
+
+TEST(EntityDescriber, SelectionSeparatesDescriptions)
+{
+    const EntityDescriber describer(fixture().doc);
+    EXPECT_EQ(describer.describe({}).string(), "");
+    const QString image = describer.description(ObjectID(QStringLiteral("O1"))).string();
+    // A missing element adds only its paragraph break, and none when first.
+    EXPECT_EQ(describer
+                  .describe({ ObjectID(QStringLiteral("O2")), ObjectID(QStringLiteral("O1")),
+                      ObjectID(QStringLiteral("O2")), ObjectID(QStringLiteral("O1")) })
+                  .string(),
+        image + "\n\n" + image);
+}
+
+TEST(EntityDescriber, PartsTakeTheirFonts)
+{
+    const EntityDescriber describer(fixture().doc, markedStyle());
+    EXPECT_EQ(describer.description(ObjectID(QStringLiteral("O1"))).formattingDescription(), "FONTS_IMAGE");
+    Event tagged = fixture().eventNamed("E3");
+    tagged.tags = { QStringLiteral("x"), QStringLiteral("y") };
+    EXPECT_EQ(describer.description(tagged).formattingDescription(), "FONTS_EVENT");
+}
+
+} // namespace
+} // namespace vellumark
