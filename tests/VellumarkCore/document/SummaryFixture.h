@@ -8,8 +8,8 @@
 //       S3 "  Gamma one \n\n part two " (two lines)
 //         E1 "Launch"  2021-05-10 ..< 2021-05-13  tags b, A, c; "  Plan it  "; timebox red
 //   S4 "Delta" (collapsed; description "   ")
-//     E2 "Review"  point 2021-05-10; Budget 3, Notes "x" (of Budget, Status, Notes); description "   "
-//     E4 "Ramp"    2021-05-08 ..< today + 3 days
+//     E2 "Review"  point 2021-05-10, automatic timebox colour; Budget 3, Notes "x" (of Budget, Status,
+//     Notes); description "   " E4 "Ramp"    2021-05-08 ..< today + 3 days
 //   S5 "Lost" (parent S9 does not exist)
 //     E5 "Stray"   2021-05-09 ..< 2021-05-11; date labeling y
 //   E3 "Today"    point, today, no section
@@ -103,6 +103,8 @@ struct SummaryFixture {
             review.customProperties.props.insert(
                 PropID(QStringLiteral("P7")), CustomPropertyValue::number(9));
             m.addOrReplace(review);
+            m.updateEventStyle(EventID(QStringLiteral("E2")),
+                [](EventStyle& s) { s.timeboxColor = ColorChoice::automatic(); });
 
             m.addOrReplace(event("E3", "Today", DateFormula::today(), DateFormula::eventStartDate()));
             m.addOrReplace(event("E4", "Ramp", day(2021, 5, 8),

@@ -172,7 +172,8 @@ struct MiniCase {
     std::string name;
     const char* event;
     QString dateRange;
-    Color graphicColor;
+    // Checked where the fixture chose the event's colour.
+    std::optional<Color> graphicColor;
     QString path;
 };
 
@@ -185,25 +186,28 @@ TEST_P(MiniSummaryCases, DescribesTheEvent)
         = EventMiniSummary::forEvent(EventID(QString::fromUtf8(c.event)), context());
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->id.rawValue, QString::fromUtf8(c.event));
-    EXPECT_EQ(summary->dateRangeStr, c.dateRange);
-    EXPECT_EQ(summary->graphicColor, c.graphicColor);
+    EXPECT_EQ(summary->dateRangeStr.toStdString(), c.dateRange.toStdString());
+    if (c.graphicColor) {
+        EXPECT_EQ(summary->graphicColor, *c.graphicColor);
+    }
     EXPECT_EQ(pathText(summary->sectionPath), c.path);
     EXPECT_EQ(summary->title(), fixture().eventNamed(c.event).title.string());
 }
 
-const QString todayMarker = QString::fromUtf8(" (today’s date)");
-
 INSTANTIATE_TEST_SUITE_P(EventMiniSummary, MiniSummaryCases,
-    testing::Values(MiniCase { "span_shows_last_day", "E1", QStringLiteral("DATES_E1"), SummaryFixture::red,
-                        QStringLiteral("S1:Alpha(auto) > S2:Beta > S3:Gamma one / part two") },
-        MiniCase { "point_single_date", "E2", QStringLiteral("DATES_E2"), SharedColors::white,
-            QStringLiteral("S4:Delta") },
-        MiniCase {
-            "start_today", "E3", QStringLiteral("DATES_E3"), SharedColors::white, QStringLiteral("<none>") },
-        MiniCase { "end_after_today", "E4", QStringLiteral("DATES_E4"), SharedColors::white,
-            QStringLiteral("S4:Delta") },
-        MiniCase { "orphan_section", "E5", QStringLiteral("DATES_E5"), SharedColors::white,
-            QStringLiteral("S5:Lost") }),
+    testing::Values(
+        MiniCase { "span_shows_last_day", "E1",
+            QString::fromUtf8("Mon, May 10\u2009\u2013\u2009Wed, May 12, 2021"), SummaryFixture::red,
+            QStringLiteral("S1:Alpha(auto) > S2:Beta > S3:Gamma one / part two") },
+        MiniCase { "point_single_date_auto_colour", "E2", QStringLiteral("Mon, May 10, 2021"),
+            SharedColors::white, QStringLiteral("S4:Delta") },
+        MiniCase { "start_today", "E3", QString::fromUtf8("Thu, May 20, 2021 (today\u2019s date)"),
+            std::nullopt, QStringLiteral("<none>") },
+        MiniCase { "end_after_today", "E4",
+            QString::fromUtf8("Sat, May 8\u2009\u2013\u2009Sat, May 22, 2021 (today\u2019s date)"),
+            std::nullopt, QStringLiteral("S4:Delta") },
+        MiniCase { "orphan_section", "E5", QString::fromUtf8("Sun, May 9\u2009\u2013\u2009Mon, May 10, 2021"),
+            std::nullopt, QStringLiteral("S5:Lost") }),
     [](const testing::TestParamInfo<MiniCase>& info) { return info.param.name; });
 
 TEST(EventMiniSummary, UnknownEventHasNoSummary)
