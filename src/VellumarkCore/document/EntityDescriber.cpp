@@ -46,7 +46,8 @@ const QString todayMarker = QString::fromUtf8(" (today’s date)");
 RichEntityDescriptionStyle::RichEntityDescriptionStyle()
 {
     const Font system = Font::systemFont();
-    titleFont = Font::systemFont(system.pointSize * 1.2).withSymbolicTraits(boldTrait).value_or(system);
+    const Font title = Font::systemFont(system.pointSize * 1.2);
+    titleFont = title.withSymbolicTraits(boldTrait).value_or(title);
     subtitleFont = system;
     bodyTextFont = system;
     tagFont = system;

@@ -112,5 +112,15 @@ TEST(EntityDescriber, PartsTakeTheirFonts)
         "date)\n\n}{Head:13.0/Tags\n}{Tag:10.0/x}{Body:12.0/; }{Tag:10.0/y}");
 }
 
+TEST(RichEntityDescriptionStyle, TitlesAreLargerThanBodyText)
+{
+    const RichEntityDescriptionStyle style;
+    const Font system = Font::systemFont();
+    EXPECT_DOUBLE_EQ(style.titleFont.pointSize, system.pointSize * 1.2);
+    EXPECT_EQ(style.bodyTextFont, system);
+    EXPECT_EQ(style.subtitleFont, system);
+    EXPECT_EQ(style.tagFont, system);
+}
+
 } // namespace
 } // namespace vellumark
