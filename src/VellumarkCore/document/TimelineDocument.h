@@ -19,6 +19,7 @@
 #include <ReZerereImages/ImageCache.h>
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -31,6 +32,7 @@
 
 namespace vellumark {
 
+class EventFilter;
 class IconCollection;
 class DocumentCheckProblemHandling;
 struct CustomPropertySchemaChange;
@@ -117,6 +119,13 @@ public:
     EventStyle effectiveEventStyle(const Event& event) const;
     // The icon from the theme's own icon set, else from the icon collection.
     std::optional<PointIcon> lookupPointIcon(const PointIconID& id) const;
+
+    // Whether the event matches the filter, with its section and that
+    // section's ancestors in this document as the sections it lies in.
+    bool eventMatchesFilter(const Event& event, const EventFilter& filter) const;
+    // Every event that matches, in section-tree order: those without section
+    // first, then each top-level section's own followed by its subsections'.
+    QList<Event> findAllEventsMatching(const EventFilter& filter) const;
 
     // Commits a working copy: takes over its contents, applies the
     // follow-up rules (events of deleted sections, images of deleted

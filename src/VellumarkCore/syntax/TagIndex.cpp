@@ -1,5 +1,7 @@
 #include <VellumarkCore/syntax/TagIndex.h>
 
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/elements/DocumentChange.h>
 #include <VellumarkCore/syntax/TagLexer.h>
 
 #include <QLocale>
@@ -38,6 +40,16 @@ bool beginsWithCharacters(QStringView text, QStringView prefix)
 
 } // namespace
 
+TagIndex::TagIndex(const TimelineDocument& document)
+    : m_doc(&document)
+    , m_changePort(QStringLiteral("tag indexer"), document.changeRouter())
+{
+    rebuild();
+    // The port is a member, so its subscription ends with the index and the
+    // handler never sees a destroyed index.
+    m_changePort.handle<DocumentChange>([this](const DocumentChange& change) { documentChanged(change); });
+}
+
 std::unique_ptr<TagIndex> TagIndex::forPreviewsOrTesting(const QStringList& tags)
 {
     Event event; // a point event on 1999-12-31, without texts
@@ -58,15 +70,39 @@ TagIndex::TagSet TagIndex::tagsOf(const Section& section)
     return elementTags(section.tags, section.title, section.description);
 }
 
-void TagIndex::rebuild(const QList<Event>& events, const QList<Section>& sections)
+void TagIndex::clear()
 {
     m_allTags.clear();
     m_tagsBySection.clear();
     m_tagsByEvent.clear();
+}
+
+void TagIndex::rebuild(const QList<Event>& events, const QList<Section>& sections)
+{
+    clear();
     for (const Event& event : events)
         index(event);
     for (const Section& section : sections)
         index(section);
+}
+
+void TagIndex::rebuild()
+{
+    if (!m_doc)
+        return;
+    clear();
+    for (const Event& event : m_doc->events())
+        index(event);
+    for (const Section& section : m_doc->sections())
+        index(section);
+}
+
+void TagIndex::documentChanged(const DocumentChange& change)
+{
+    if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded)
+        rebuild();
+    else
+        apply(change.eventChange, change.sectionChange);
 }
 
 void TagIndex::apply(const DocumentElementCollection<Event>::Change& eventChange,

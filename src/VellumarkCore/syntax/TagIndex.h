@@ -1,5 +1,6 @@
 #pragma once
 
+#include <VellumarkCore/document/ChangePort.h>
 #include <VellumarkCore/elements/DocumentElementCollection.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
 #include <VellumarkCore/elements/Event.h>
@@ -19,6 +20,9 @@
 
 namespace vellumark {
 
+struct DocumentChange;
+class TimelineDocument;
+
 // A tag name as the index keys it: canonically equivalent names are one tag,
 // letter case counts.
 struct IndexedTagName {
@@ -36,11 +40,18 @@ inline std::size_t qHash(const IndexedTagName& name, std::size_t seed = 0) noexc
 // carry it, and the tags of every tagged event and section. The tags of an
 // element are its stored tags together with the tags written inline in its
 // title and description. Serves tag existence, listing and completion.
+// An index made for a document follows the changes its router delivers, on
+// the main thread.
 class TagIndex {
 public:
     using TagSet = QSet<IndexedTagName>;
 
+    // An empty index of no document, filled by rebuild and apply.
     TagIndex() = default;
+    // The index of the document, kept current through a port named "tag
+    // indexer" on the document's change router; over a document without a
+    // router it keeps its first state. The document must outlive the index.
+    explicit TagIndex(const TimelineDocument& document);
     TagIndex(const TagIndex&) = delete;
     TagIndex& operator=(const TagIndex&) = delete;
 
@@ -54,6 +65,10 @@ public:
 
     // Forgets everything and indexes the events, then the sections, in order.
     void rebuild(const QList<Event>& events, const QList<Section>& sections);
+    // The same from the indexed document; nothing without one.
+    void rebuild();
+    // A reload rebuilds; any other change is applied.
+    void documentChanged(const DocumentChange& change);
 
     // Follows an edit that is no reload: unindexes the old events and indexes
     // the new ones, then the same for sections.
@@ -84,10 +99,14 @@ public:
 private:
     template <class ID> void add(QHash<ID, TagSet>& byElement, const ID& id, TagSet tags);
     template <class ID> void remove(QHash<ID, TagSet>& byElement, const ID& id);
+    void clear();
 
     QHash<IndexedTagName, qsizetype> m_allTags;
     QHash<DocumentElementID<Section>, TagSet> m_tagsBySection;
     QHash<DocumentElementID<Event>, TagSet> m_tagsByEvent;
+    const TimelineDocument* m_doc = nullptr;
+    // Holds the subscription: deliveries end when the index goes.
+    ChangePort m_changePort = ChangePort::detached();
 };
 
 } // namespace vellumark

@@ -1,5 +1,7 @@
 #include <VellumarkCore/syntax/TagIndex.h>
 
+#include "VellumarkCore/document/DocumentTestSupport.h"
+
 #include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,66 @@ INSTANTIATE_TEST_SUITE_P(Cases, TagCompletions,
         CompletionCase { "hash_only", "#", true, { "", "#[big plans]", "#home", "#work", "#World" } },
         CompletionCase { "no_match", "x", false, {} }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The index of a live document follows its commits, undo and reloads.
+TEST(TagIndex, FollowsTheDocumentThroughItsRouter)
+{
+    test::LiveDocument live;
+    live.doc.update(QStringLiteral("setup"), [](TimelineDocument::Mutation& m) {
+        m.addOrReplace(event("E1", { QStringLiteral("work") }));
+        m.addOrReplace(section("S1", "#work things"));
+    });
+    const TagIndex index(live.doc);
+    EXPECT_EQ(count(index, "work"), 2);
+
+    live.doc.update(QStringLiteral("add"), [](TimelineDocument::Mutation& m) {
+        m.addOrReplace(event("E2", { QStringLiteral("work"), QStringLiteral("plan") }));
+        m.addOrReplace(event("E3", {}));
+    });
+    EXPECT_EQ(count(index, "work"), 3);
+    EXPECT_FALSE(index.tagsByEvent().contains(EventID(QStringLiteral("E3"))));
+
+    live.doc.update(QStringLiteral("tag"), [](TimelineDocument::Mutation& m) {
+        m.updateEvent(EventID(QStringLiteral("E3")), [](Event& e) { e.tags = { QStringLiteral("late") }; });
+        m.deleteEvent(EventID(QStringLiteral("E1")));
+    });
+    EXPECT_EQ(count(index, "work"), 2);
+    EXPECT_TRUE(index.tagExists(QStringLiteral("late")));
+    expectConsistent(index);
+
+    live.undoManager.undo();
+    EXPECT_EQ(count(index, "work"), 3);
+    EXPECT_FALSE(index.tagExists(QStringLiteral("late")));
+
+    // A reload posts no element changes: only a rebuild can follow it.
+    TimelineDocument other;
+    other.update(QStringLiteral("other"),
+        [](TimelineDocument::Mutation& m) { m.addOrReplace(event("E7", { QStringLiteral("home") })); });
+    live.doc.replaceContents(other, false);
+    EXPECT_EQ(index.getAllTags(), QStringList { QStringLiteral("home") });
+    expectConsistent(index);
+}
+
+TEST(TagIndex, WithoutRouterKeepsItsFirstState)
+{
+    TimelineDocument doc;
+    doc.update(QStringLiteral("setup"),
+        [](TimelineDocument::Mutation& m) { m.addOrReplace(event("E1", { QStringLiteral("work") })); });
+    const TagIndex index(doc);
+    doc.update(QStringLiteral("more"),
+        [](TimelineDocument::Mutation& m) { m.addOrReplace(event("E2", { QStringLiteral("plan") })); });
+    EXPECT_EQ(index.getAllTags(), QStringList { QStringLiteral("work") });
+}
+
+TEST(TagIndex, ChangesAfterTheIndexIsGoneAreIgnored)
+{
+    test::LiveDocument live;
+    auto index = std::make_unique<TagIndex>(live.doc);
+    index.reset();
+    live.doc.update(QStringLiteral("add"),
+        [](TimelineDocument::Mutation& m) { m.addOrReplace(event("E1", { QStringLiteral("work") })); });
+    EXPECT_EQ(live.changes.size(), 1); // delivered to the others
+}
 
 } // namespace
 } // namespace vellumark

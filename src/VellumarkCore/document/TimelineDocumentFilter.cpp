@@ -1,0 +1,17 @@
+#include <VellumarkCore/document/TimelineDocument.h>
+
+#include <VellumarkCore/filter/EventFilterEvaluation.h>
+
+namespace vellumark {
+
+bool TimelineDocument::eventMatchesFilter(const Event& event, const EventFilter& filter) const
+{
+    return eventMatches(event, filter, sectionChain(event.sectionID, m_sections));
+}
+
+QList<Event> TimelineDocument::findAllEventsMatching(const EventFilter& filter) const
+{
+    return eventsMatching(filter, m_events, m_sections);
+}
+
+} // namespace vellumark
