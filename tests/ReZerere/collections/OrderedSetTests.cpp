@@ -28,8 +28,9 @@ TEST(OrderedSet, RemovalKeepsTheOrderOfTheRestAcrossCompaction)
     for (int i = 0; i < 1000; ++i)
         set.insert(i);
     for (int i = 0; i < 1000; ++i) {
-        if (i % 10 != 0)
+        if (i % 10 != 0) {
             EXPECT_TRUE(set.remove(i));
+        }
     }
     EXPECT_FALSE(set.remove(1));
     set.insert(1);
