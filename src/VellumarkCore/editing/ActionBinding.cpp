@@ -1,0 +1,130 @@
+#include "VellumarkCore/editing/ActionBinding.h"
+
+#include "VellumarkCore/editing/CommandDispatcher.h"
+
+#include <ReZerereImages/PaintedIconEngine.h>
+
+#include <QAction>
+#include <QIcon>
+#include <QPainter>
+#include <QVariant>
+
+namespace vellumark {
+
+namespace {
+
+constexpr const char* selectorProperty = "vellumarkSelector";
+constexpr const char* tagProperty = "vellumarkTag";
+constexpr const char* stateProperty = "vellumarkToggleState";
+constexpr const char* ownIconProperty = "vellumarkIconBeforeMixed";
+
+// A short horizontal bar, the usual mark of a mixed state.
+class MixedStateIconEngine final : public PaintedIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        const qreal thickness = std::max<qreal>(1.5, rect.height() / 8.0);
+        const QRectF bar(rect.left() + rect.width() * 0.25, rect.center().y() - thickness / 2.0,
+            rect.width() * 0.5, thickness);
+        painter->fillRect(bar, Qt::black);
+    }
+    QIconEngine* clone() const override { return new MixedStateIconEngine(); }
+};
+
+class ActionMenuItem final : public ValidatedMenuItem {
+public:
+    explicit ActionMenuItem(QAction* action)
+        : m_action(action)
+    {
+    }
+    std::optional<ActionSelector> action() const override { return ActionBinding::selector(m_action); }
+    int tag() const override { return ActionBinding::tag(m_action); }
+    void setHidden(bool hidden) override { m_action->setVisible(!hidden); }
+    void setToggleState(ToggleActionState state) override
+    {
+        const bool wasMixed = ActionBinding::toggleState(m_action) == ToggleActionState::mixed;
+        const bool isMixed = state == ToggleActionState::mixed;
+        m_action->setProperty(stateProperty, static_cast<int>(state));
+        m_action->setCheckable(true);
+        m_action->setChecked(state != ToggleActionState::off);
+        if (isMixed && !wasMixed) {
+            m_action->setProperty(ownIconProperty, QVariant::fromValue(m_action->icon()));
+            m_action->setIcon(QIcon(new MixedStateIconEngine()));
+        } else if (!isMixed && wasMixed) {
+            m_action->setIcon(m_action->property(ownIconProperty).value<QIcon>());
+            m_action->setProperty(ownIconProperty, QVariant());
+        }
+    }
+
+private:
+    QAction* m_action;
+};
+
+class ActionToolbarItem final : public ValidatedToolbarItem {
+public:
+    explicit ActionToolbarItem(QAction* action)
+        : m_action(action)
+    {
+    }
+    std::optional<ActionSelector> action() const override { return ActionBinding::selector(m_action); }
+    int tag() const override { return ActionBinding::tag(m_action); }
+
+private:
+    QAction* m_action;
+};
+
+} // namespace
+
+void ActionBinding::setSelector(QAction* action, const ActionSelector& selector, int tag)
+{
+    action->setProperty(selectorProperty, selector);
+    action->setProperty(tagProperty, tag);
+}
+
+std::optional<ActionSelector> ActionBinding::selector(const QAction* action)
+{
+    const QVariant value = action->property(selectorProperty);
+    if (!value.isValid() || value.toString().isEmpty())
+        return std::nullopt;
+    return value.toString();
+}
+
+int ActionBinding::tag(const QAction* action)
+{
+    return action->property(tagProperty).toInt();
+}
+
+ToggleActionState ActionBinding::toggleState(const QAction* action)
+{
+    const QVariant value = action->property(stateProperty);
+    return value.isValid() ? static_cast<ToggleActionState>(value.toInt()) : ToggleActionState::na;
+}
+
+bool ActionBinding::validateAsMenuItem(QAction* action, const CommandDispatcher& dispatcher)
+{
+    ActionMenuItem item(action);
+    const bool enabled = dispatcher.validateMenuItem(item);
+    action->setEnabled(enabled);
+    return enabled;
+}
+
+bool ActionBinding::validateAsToolbarItem(QAction* action, const CommandDispatcher& dispatcher)
+{
+    ActionToolbarItem item(action);
+    const bool enabled = dispatcher.validateToolbarItem(item);
+    action->setEnabled(enabled);
+    return enabled;
+}
+
+QMetaObject::Connection ActionBinding::bind(
+    QAction* action, std::shared_ptr<const CommandDispatcher> dispatcher)
+{
+    return QObject::connect(
+        action, &QAction::triggered, action, [action, dispatcher = std::move(dispatcher)] {
+            const std::optional<ActionSelector> command = selector(action);
+            if (command && validateAsMenuItem(action, *dispatcher))
+                dispatcher->sendAction(*command, action);
+        });
+}
+
+} // namespace vellumark

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "VellumarkCore/editing/ValidatedItems.h"
+
+class QObject;
+
+namespace vellumark {
+
+// An object that carries out commands and validates their items.
+class CommandTarget {
+public:
+    virtual ~CommandTarget() = default;
+    virtual bool respondsToAction(const ActionSelector& action) const = 0;
+    virtual void performAction(const ActionSelector& action, QObject* sender) = 0;
+    // Whether the item is enabled; may also set its state and visibility.
+    virtual bool validateMenuItem(ValidatedMenuItem&) const { return true; }
+    virtual bool validateToolbarItem(ValidatedToolbarItem&) const { return true; }
+};
+
+} // namespace vellumark

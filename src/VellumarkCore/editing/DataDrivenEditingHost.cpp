@@ -1,0 +1,45 @@
+#include "VellumarkCore/editing/DataDrivenEditingHost.h"
+
+namespace vellumark {
+
+void DataDrivenEditingHost::zoom(double magnification, bool)
+{
+    currentZoomValue = magnification;
+}
+
+void DataDrivenEditingHost::presentAlert(const QString& message, const std::optional<QString>&,
+    const QList<AlertChoice>& choices, const std::function<void()>& onCancel)
+{
+    lastAlertMessage = message;
+    if (applyChoiceInNextAlert) {
+        for (const AlertChoice& choice : choices) {
+            if (choice.title == *applyChoiceInNextAlert) {
+                if (choice.action)
+                    choice.action();
+                return;
+            }
+        }
+    }
+    if (onCancel)
+        onCancel();
+}
+
+void DataDrivenEditingHost::promptForNewName(const QString&, const QString&,
+    const std::function<bool(const QString&)>& isAcceptable,
+    const std::function<void(const QString&)>& rename)
+{
+    if (nextRenameAnswer && isAcceptable(*nextRenameAnswer))
+        rename(*nextRenameAnswer);
+}
+
+void DataDrivenEditingHost::chooseDocumentTemplate(
+    const QString&, const std::function<void(const DocumentTemplate&)>& completion)
+{
+    if (!nextTemplateToUse)
+        return;
+    // Used once: take it out before the completion can ask again.
+    const DocumentTemplate chosen = *std::exchange(nextTemplateToUse, std::nullopt);
+    completion(chosen);
+}
+
+} // namespace vellumark

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "VellumarkCore/editing/EditingHost.h"
+
+namespace vellumark {
+
+// A headless host whose answers are preset in its fields: for tests, for
+// controls that need a host but no window, and for scripts without a window.
+class DataDrivenEditingHost final : public EditingHost {
+public:
+    std::optional<Rect> documentViewportValue = std::nullopt;
+    std::optional<DateValue> centerDateValue = std::nullopt;
+    double currentZoomValue = 1.0;
+    // The message of the latest alert.
+    std::optional<QString> lastAlertMessage = std::nullopt;
+    // The name given at every rename prompt.
+    std::optional<QString> nextRenameAnswer = std::nullopt;
+    std::optional<Point> invocationLocationInDocumentValue = std::nullopt;
+    // The title of the choice taken at every alert.
+    std::optional<QString> applyChoiceInNextAlert = std::nullopt;
+    // The template chosen at the next template request only.
+    std::optional<DocumentTemplate> nextTemplateToUse = std::nullopt;
+
+    std::optional<Rect> documentViewport() const override { return documentViewportValue; }
+    std::optional<DateValue> centerDate() const override { return centerDateValue; }
+    double currentZoom() const override { return currentZoomValue; }
+    void zoom(double magnification, bool animated) override;
+    void setTimeScale(const TimeScaleRequest&) override { }
+    void scroll(const ScrollRequest&) override { }
+    // Takes the first choice titled applyChoiceInNextAlert, else cancels.
+    void presentAlert(const QString& message, const std::optional<QString>& informativeText,
+        const QList<AlertChoice>& choices, const std::function<void()>& onCancel) override;
+    void promptForNewName(const QString& itemKind, const QString& currentName,
+        const std::function<bool(const QString&)>& isAcceptable,
+        const std::function<void(const QString&)>& rename) override;
+    void focusTimelineBody() override { }
+    std::optional<Point> invocationLocationInDocument() const override
+    {
+        return invocationLocationInDocumentValue;
+    }
+    void invalidateRestorableState() override { }
+    void chooseDocumentTemplate(
+        const QString& actionTitle, const std::function<void(const DocumentTemplate&)>& completion) override;
+};
+
+} // namespace vellumark

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "VellumarkCore/dates/DateValue.h"
+#include "VellumarkCore/editing/DocumentTemplate.h"
+#include "VellumarkCore/editing/ScrollRequest.h"
+
+#include <Platform/geometry/Point.h>
+#include <Platform/geometry/Rect.h>
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace vellumark {
+
+// One answer an alert offers, with what choosing it does.
+struct AlertChoice {
+    QString title;
+    std::function<void()> action;
+};
+
+// What editing code without a window of its own asks of the window (or
+// sheet, script or headless stand-in) it works for. Holders keep the host
+// alive through a shared pointer.
+class EditingHost {
+public:
+    virtual ~EditingHost() = default;
+
+    // The visible part of the document, in document coordinates; absent without a view.
+    virtual std::optional<Rect> documentViewport() const = 0;
+    virtual std::optional<DateValue> centerDate() const = 0;
+    // 1.0 is 100 percent.
+    virtual double currentZoom() const = 0;
+    virtual void zoom(double magnification, bool animated) = 0;
+    virtual void setTimeScale(const TimeScaleRequest& request) = 0;
+    virtual void scroll(const ScrollRequest& request) = 0;
+    // A choice's action may run after the call has returned; an empty list only informs.
+    virtual void presentAlert(const QString& message, const std::optional<QString>& informativeText,
+        const QList<AlertChoice>& choices, const std::function<void()>& onCancel)
+        = 0;
+    // `rename` runs only with a name that `isAcceptable` accepted.
+    virtual void promptForNewName(const QString& itemKind, const QString& currentName,
+        const std::function<bool(const QString&)>& isAcceptable,
+        const std::function<void(const QString&)>& rename)
+        = 0;
+    virtual void focusTimelineBody() = 0;
+    // Where the latest context menu opened, in document coordinates.
+    virtual std::optional<Point> invocationLocationInDocument() const = 0;
+    virtual void invalidateRestorableState() = 0;
+    virtual void chooseDocumentTemplate(
+        const QString& actionTitle, const std::function<void(const DocumentTemplate&)>& completion)
+        = 0;
+};
+
+} // namespace vellumark

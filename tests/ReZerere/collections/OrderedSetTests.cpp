@@ -1,0 +1,61 @@
+#include <ReZerere/collections/OrderedSet.h>
+
+#include <QList>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+QList<int> listOf(const OrderedSet<int>& set)
+{
+    return QList<int>(set.begin(), set.end());
+}
+
+TEST(OrderedSet, VisitsInInsertionOrderAndIgnoresRepeats)
+{
+    OrderedSet<int> set { 5, 1, 5, 3 };
+    EXPECT_FALSE(set.insert(1));
+    EXPECT_TRUE(set.insert(2));
+    EXPECT_EQ(listOf(set), (QList<int> { 5, 1, 3, 2 }));
+    EXPECT_EQ(set.size(), 4);
+}
+
+TEST(OrderedSet, RemovalKeepsTheOrderOfTheRestAcrossCompaction)
+{
+    OrderedSet<int> set;
+    for (int i = 0; i < 1000; ++i)
+        set.insert(i);
+    for (int i = 0; i < 1000; ++i) {
+        if (i % 10 != 0) {
+            EXPECT_TRUE(set.remove(i));
+        }
+    }
+    EXPECT_FALSE(set.remove(1));
+    set.insert(1);
+    set.insert(0); // present: keeps its place
+    QList<int> expected;
+    for (int i = 0; i < 1000; i += 10)
+        expected.append(i);
+    expected.append(1);
+    EXPECT_EQ(listOf(set), expected);
+    EXPECT_TRUE(set.contains(990));
+    EXPECT_FALSE(set.contains(991));
+    EXPECT_EQ(set.size(), 101);
+}
+
+TEST(OrderedSet, EqualityIgnoresOrder)
+{
+    EXPECT_EQ((OrderedSet<int> { 1, 2, 3 }), (OrderedSet<int> { 3, 1, 2 }));
+    EXPECT_NE((OrderedSet<int> { 1, 2 }), (OrderedSet<int> { 1, 2, 3 }));
+    EXPECT_NE((OrderedSet<int> { 1, 4 }), (OrderedSet<int> { 1, 2 }));
+    OrderedSet<int> emptied { 1 };
+    emptied.remove(1);
+    EXPECT_EQ(emptied, OrderedSet<int>());
+    EXPECT_TRUE(emptied.isEmpty());
+    EXPECT_EQ(emptied.begin(), emptied.end());
+}
+
+} // namespace
+} // namespace vellumark

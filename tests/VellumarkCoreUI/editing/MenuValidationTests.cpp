@@ -1,0 +1,72 @@
+#include <VellumarkCoreUI/editing/MenuValidation.h>
+
+#include <VellumarkCore/editing/ActionBinding.h>
+#include <VellumarkCore/editing/CommandDispatcher.h>
+#include <VellumarkCore/editing/DataDrivenEditingHost.h>
+#include <VellumarkCore/editing/EditingContext.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vellumark {
+namespace {
+
+class MenuValidationTest : public ::testing::Test {
+protected:
+    MenuValidationTest()
+    {
+        dispatcher->setResponderChain(
+            { std::make_shared<DocumentActionResponder>(ec, std::make_shared<DataDrivenEditingHost>()) });
+    }
+    std::shared_ptr<EditingContext> ec = std::make_shared<EditingContext>(nullptr, false);
+    std::shared_ptr<CommandDispatcher> dispatcher = std::make_shared<CommandDispatcher>();
+};
+
+TEST_F(MenuValidationTest, ValidatesCommandActionsBeforeTheMenuShows)
+{
+    QMenu menu;
+    QAction* merge = menu.addAction(QStringLiteral("Merge Events"));
+    ActionBinding::setSelector(merge, QStringLiteral("qv_mergeSelectedEvents:"));
+    QAction* readOnly = menu.addAction(QStringLiteral("Read Only"));
+    ActionBinding::setSelector(readOnly, QStringLiteral("qv_toggleReadOnlyMode:"));
+    QAction* unknown = menu.addAction(QStringLiteral("Unknown"));
+    ActionBinding::setSelector(unknown, QStringLiteral("qv_noSuchThing:"));
+    QAction* plain = menu.addAction(QStringLiteral("Plain"));
+    menu.addSeparator();
+    MenuValidation::install(&menu, dispatcher);
+
+    Q_EMIT menu.aboutToShow();
+    EXPECT_FALSE(merge->isEnabled());
+    EXPECT_TRUE(readOnly->isEnabled());
+    EXPECT_TRUE(readOnly->isChecked());
+    EXPECT_FALSE(unknown->isEnabled());
+    EXPECT_TRUE(plain->isEnabled());
+
+    ec->setIsEditing(true);
+    Q_EMIT menu.aboutToShow();
+    EXPECT_TRUE(merge->isEnabled());
+    EXPECT_FALSE(readOnly->isChecked());
+}
+
+TEST_F(MenuValidationTest, ToolbarActionsAreEnabledButNeverHidden)
+{
+    ec->setBundledExampleBasename(QStringLiteral("Example"));
+    QToolBar toolbar;
+    QAction* readOnly = toolbar.addAction(QStringLiteral("Read Only"));
+    ActionBinding::setSelector(readOnly, QStringLiteral("qv_toggleReadOnlyMode:"));
+    QAction* next = toolbar.addAction(QStringLiteral("Next"));
+    ActionBinding::setSelector(next, QStringLiteral("qv_gotoNextEvent:"));
+    MenuValidation::validateToolbar(&toolbar, *dispatcher);
+    EXPECT_FALSE(readOnly->isEnabled());
+    EXPECT_TRUE(readOnly->isVisible());
+    EXPECT_FALSE(readOnly->isCheckable());
+    EXPECT_TRUE(next->isEnabled());
+}
+
+} // namespace
+} // namespace vellumark
