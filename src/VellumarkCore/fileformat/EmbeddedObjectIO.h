@@ -50,6 +50,7 @@ private:
     std::optional<double> m_width;
     std::optional<EmbeddedObject::Anchor> m_anchor;
     Point m_offsetFromAnchor { 0, 0 };
+    bool m_childOpen = false;
     TimelineDocument& m_document;
 };
 

@@ -1,17 +1,85 @@
 #include "VellumarkCore/fileformat/RichTextIO.h"
 
-#include <stdexcept>
+#include <VellumarkCore/fileformat/DocumentNamespaces.h>
+
+#include <Platform/errors/Error.h>
+#include <ReZerere/logging/Log.h>
+
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
 
 namespace vellumark {
 
-void writeRichTextVariants(const RichText&, DocumentSaver&)
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString rtfName = u"rtf"_s;
+const QString htmlName = u"html"_s;
+const QString paragraphName = u"p"_s;
+const QString listName = u"ul"_s;
+const QString listItemName = u"li"_s;
+const QString linkName = u"a"_s;
+
+// The variants in order of preference: a lower rank wins.
+std::optional<int> variantRank(const QString& name)
 {
-    throw std::logic_error("not yet");
+    if (name == rtfName)
+        return 0;
+    if (name == htmlName)
+        return 1;
+    return std::nullopt;
 }
 
-DocumentElementHandling RichTextReader::handleChildElement(const QString&, const QString&, const Attributes&)
+bool isAllWhitespace(const QString& text)
 {
-    return DocumentElementHandling::illegalStartElement();
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+} // namespace
+
+void writeRichTextVariants(const RichText& value, DocumentSaver& saver)
+{
+    const QString& documentNS = DocumentNamespaces::document;
+    if (!saver.options().omitTextRTF) {
+        // toRTFString answers nothing for missing or non-ASCII data.
+        const std::optional<QString> rtf = value.toRTFString();
+        if (!rtf)
+            throw DocumentWritingError::characterEncodingProblem();
+        saver.startElement(documentNS, rtfName, {}, true);
+        saver.characters(*rtf);
+        saver.endElement();
+    }
+    saver.startElement(documentNS, htmlName, {}, true);
+    const QStringList lines = value.contentByBlock();
+    if (lines.size() == 1) {
+        saver.characters(lines.first());
+    } else {
+        for (const QString& line : lines) {
+            saver.startElement(DocumentNamespaces::xhtml, paragraphName, {}, true);
+            saver.characters(line);
+            saver.endElement();
+        }
+    }
+    saver.endElement();
+}
+
+DocumentElementHandling RichTextReader::handleChildElement(
+    const QString& namespaceURI, const QString& name, const Attributes&)
+{
+    if (namespaceURI == DocumentNamespaces::document) {
+        if (name == rtfName) {
+            m_openVariantRank = variantRank(name);
+            return DocumentElementHandling::pushReader(std::make_unique<RTFRichTextReader>());
+        }
+        if (name == htmlName) {
+            m_openVariantRank = variantRank(name);
+            return DocumentElementHandling::pushReader(std::make_unique<XMLRichTextReader>());
+        }
+    }
+    return DocumentElementHandling::pushReader(std::make_unique<DocumentElementSkipper>());
 }
 
 bool RichTextReader::endElement(const QString&, const QString&)
@@ -19,38 +87,119 @@ bool RichTextReader::endElement(const QString&, const QString&)
     return true;
 }
 
-void RichTextReader::childReaderFinished(DocumentElementReader&)
+void RichTextReader::childReaderFinished(DocumentElementReader& child)
 {
+    const std::optional<int> rank = std::exchange(m_openVariantRank, std::nullopt);
+    const auto* variant = dynamic_cast<const RichTextVariantReader*>(&child);
+    if (!rank || !variant)
+        return;
+    if (*rank < m_preferenceOrderFoundThusFar) {
+        m_richText = variant->richText();
+        m_preferenceOrderFoundThusFar = *rank;
+    }
 }
 
-bool RTFRichTextReader::foundCharacters(const QString&)
+bool RTFRichTextReader::foundCharacters(const QString& text)
 {
-    return false;
+    m_rtfString += text;
+    return true;
 }
 
 bool RTFRichTextReader::endElement(const QString&, const QString&)
 {
-    return false;
-}
-
-DocumentElementHandling XMLRichTextReader::handleChildElement(
-    const QString&, const QString&, const Attributes&)
-{
-    return DocumentElementHandling::illegalStartElement();
-}
-
-bool XMLRichTextReader::foundCharacters(const QString&)
-{
-    return false;
-}
-
-bool XMLRichTextReader::endElement(const QString&, const QString&)
-{
-    return false;
+    try {
+        m_richText = RichText::fromRTF(m_rtfString);
+    } catch (const Error& error) {
+        logError(u"RTF error: "_s + error.localizedDescription());
+        return false;
+    } catch (const std::exception& error) {
+        logError(u"RTF error: "_s + QString::fromUtf8(error.what()));
+        return false;
+    }
+    m_richText.trim();
+    return true;
 }
 
 void XMLRichTextReader::blockBreak()
 {
+    if (!m_richText.isEmpty() && !m_richText.string().endsWith(u'\n'))
+        m_richText.appendParagraphBreak();
+}
+
+DocumentElementHandling XMLRichTextReader::handleChildElement(
+    const QString& namespaceURI, const QString& name, const Attributes& attributes)
+{
+    using Handling = DocumentElementHandling;
+    if (namespaceURI != DocumentNamespaces::xhtml)
+        return Handling::illegalStartElement();
+    const bool topIsList = !m_tagStack.empty() && m_tagStack.back().first == listName;
+    if (name == listName || (name == listItemName && topIsList)) {
+        blockBreak();
+        m_tagStack.emplace_back(name, QList<RichText::InlineAttribute> {});
+        return Handling::processWithCurrentReader();
+    }
+    if (name == listItemName || topIsList)
+        return Handling::illegalStartElement();
+    if (name == paragraphName) {
+        blockBreak();
+        m_tagStack.emplace_back(name, QList<RichText::InlineAttribute> {});
+        return Handling::processWithCurrentReader();
+    }
+    if (name == u"b"_s || name == u"strong"_s) {
+        m_tagStack.emplace_back(name, QList { RichText::InlineAttribute::bold() });
+        return Handling::processWithCurrentReader();
+    }
+    if (name == u"i"_s || name == u"em"_s) {
+        m_tagStack.emplace_back(name, QList { RichText::InlineAttribute::italic() });
+        return Handling::processWithCurrentReader();
+    }
+    if (name == linkName) {
+        // Links do not nest.
+        if (std::any_of(m_tagStack.cbegin(), m_tagStack.cend(),
+                [](const auto& entry) { return entry.first == linkName; }))
+            return Handling::illegalStartElement();
+        const auto href = attributes.constFind(u"href"_s);
+        const QUrl url = href == attributes.cend() ? QUrl() : QUrl(*href, QUrl::StrictMode);
+        if (!url.isValid() || url.isEmpty())
+            return Handling::invalidStartElement(DocumentElementProblem::missingRequiredAttribute(u"href"_s));
+        m_tagStack.emplace_back(name, QList { RichText::InlineAttribute::link(url) });
+        return Handling::processWithCurrentReader();
+    }
+    return Handling::illegalStartElement();
+}
+
+bool XMLRichTextReader::foundCharacters(const QString& text)
+{
+    if (m_tagStack.empty()) {
+        m_richText.appendInParagraph(text, {});
+        return true;
+    }
+    if (m_tagStack.back().first == listName)
+        return isAllWhitespace(text);
+    QList<RichText::InlineAttribute> attributes;
+    for (const auto& entry : m_tagStack) {
+        for (const RichText::InlineAttribute& attribute : entry.second) {
+            if (!attributes.contains(attribute))
+                attributes.append(attribute);
+        }
+    }
+    m_richText.appendInParagraph(text, attributes);
+    return true;
+}
+
+bool XMLRichTextReader::endElement(const QString& namespaceURI, const QString& name)
+{
+    if (m_tagStack.empty()) {
+        // The end of "html" itself.
+        m_richText.trim();
+        return true;
+    }
+    if (namespaceURI != DocumentNamespaces::xhtml || name != m_tagStack.back().first)
+        return false;
+    m_tagStack.pop_back();
+    if (name == listItemName || name == paragraphName)
+        blockBreak();
+    return true;
 }
 
 } // namespace vellumark
