@@ -126,43 +126,48 @@ void XMLRichTextReader::blockBreak()
         m_richText.appendParagraphBreak();
 }
 
+void XMLRichTextReader::push(const QString& name, QList<RichText::InlineAttribute> attributes)
+{
+    m_tagStack.push_back({ name, std::move(attributes), m_richText.endIndex() });
+}
+
 DocumentElementHandling XMLRichTextReader::handleChildElement(
     const QString& namespaceURI, const QString& name, const Attributes& attributes)
 {
     using Handling = DocumentElementHandling;
     if (namespaceURI != DocumentNamespaces::xhtml)
         return Handling::illegalStartElement();
-    const bool topIsList = !m_tagStack.empty() && m_tagStack.back().first == listName;
+    const bool topIsList = !m_tagStack.empty() && m_tagStack.back().name == listName;
     if (name == listName || (name == listItemName && topIsList)) {
         blockBreak();
-        m_tagStack.emplace_back(name, QList<RichText::InlineAttribute> {});
+        push(name);
         return Handling::processWithCurrentReader();
     }
     if (name == listItemName || topIsList)
         return Handling::illegalStartElement();
     if (name == paragraphName) {
         blockBreak();
-        m_tagStack.emplace_back(name, QList<RichText::InlineAttribute> {});
+        push(name);
         return Handling::processWithCurrentReader();
     }
     if (name == u"b"_s || name == u"strong"_s) {
-        m_tagStack.emplace_back(name, QList { RichText::InlineAttribute::bold() });
+        push(name, { RichText::InlineAttribute::bold() });
         return Handling::processWithCurrentReader();
     }
     if (name == u"i"_s || name == u"em"_s) {
-        m_tagStack.emplace_back(name, QList { RichText::InlineAttribute::italic() });
+        push(name, { RichText::InlineAttribute::italic() });
         return Handling::processWithCurrentReader();
     }
     if (name == linkName) {
         // Links do not nest.
         if (std::any_of(m_tagStack.cbegin(), m_tagStack.cend(),
-                [](const auto& entry) { return entry.first == linkName; }))
+                [](const OpenTag& tag) { return tag.name == linkName; }))
             return Handling::illegalStartElement();
         const auto href = attributes.constFind(u"href"_s);
         const QUrl url = href == attributes.cend() ? QUrl() : QUrl(*href, QUrl::StrictMode);
         if (!url.isValid() || url.isEmpty())
             return Handling::invalidStartElement(DocumentElementProblem::missingRequiredAttribute(u"href"_s));
-        m_tagStack.emplace_back(name, QList { RichText::InlineAttribute::link(url) });
+        push(name, { RichText::InlineAttribute::link(url) });
         return Handling::processWithCurrentReader();
     }
     return Handling::illegalStartElement();
@@ -174,11 +179,11 @@ bool XMLRichTextReader::foundCharacters(const QString& text)
         m_richText.appendInParagraph(text, {});
         return true;
     }
-    if (m_tagStack.back().first == listName)
+    if (m_tagStack.back().name == listName)
         return isAllWhitespace(text);
     QList<RichText::InlineAttribute> attributes;
-    for (const auto& entry : m_tagStack) {
-        for (const RichText::InlineAttribute& attribute : entry.second) {
+    for (const OpenTag& tag : m_tagStack) {
+        for (const RichText::InlineAttribute& attribute : tag.attributes) {
             if (!attributes.contains(attribute))
                 attributes.append(attribute);
         }
@@ -194,11 +199,17 @@ bool XMLRichTextReader::endElement(const QString& namespaceURI, const QString& n
         m_richText.trim();
         return true;
     }
-    if (namespaceURI != DocumentNamespaces::xhtml || name != m_tagStack.back().first)
+    if (namespaceURI != DocumentNamespaces::xhtml || name != m_tagStack.back().name)
         return false;
+    const OpenTag ended = std::move(m_tagStack.back());
     m_tagStack.pop_back();
-    if (name == listItemName || name == paragraphName)
+    if (name == paragraphName && ended.startLength == m_richText.endIndex() && !m_richText.isEmpty()) {
+        // An empty paragraph is an empty line of its own, as the writer
+        // writes one; a block break alone would merge it away.
+        m_richText.appendParagraphBreak();
+    } else if (name == listItemName || name == paragraphName) {
         blockBreak();
+    }
     return true;
 }
 

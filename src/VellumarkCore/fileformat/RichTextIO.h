@@ -13,7 +13,6 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace vellumark {
@@ -81,11 +80,20 @@ public:
     const RichText& richText() const override { return m_richText; }
 
 private:
+    struct OpenTag {
+        QString name;
+        // The formatting the element adds to its text.
+        QList<RichText::InlineAttribute> attributes;
+        // The length of the text when the element started.
+        qsizetype startLength = 0;
+    };
+
     void blockBreak();
+    void push(const QString& name, QList<RichText::InlineAttribute> attributes = {});
 
     RichText m_richText;
-    // The open XHTML elements inside "html" with the formatting each adds.
-    std::vector<std::pair<QString, QList<RichText::InlineAttribute>>> m_tagStack;
+    // The open XHTML elements inside "html"; "html" itself is not among them.
+    std::vector<OpenTag> m_tagStack;
 };
 
 } // namespace vellumark
