@@ -1,0 +1,264 @@
+#include "VellumarkCore/fileformat/DocumentPipelines.h"
+
+#include "VellumarkCore/document/TimelineDocument.h"
+#include "VellumarkCore/fileformat/DocumentContainer.h"
+#include "VellumarkCore/fileformat/DocumentLoader.h"
+#include "VellumarkCore/fileformat/DocumentSaver.h"
+#include "VellumarkCore/fileformat/TimelineIO.h"
+#include "VellumarkCore/module/Identifiers.h"
+
+#include <DCA/DCAWriter.h>
+#include <Platform/errors/Error.h>
+#include <ReZerere/bundle/QvBundleInfo.h>
+#include <ReZerere/compression/Gzip.h>
+#include <ReZerere/logging/Log.h>
+#include <ReZerere/time/QvMonotonicRawClock.h>
+#include <ReZerereImages/ImageCache.h>
+#include <ReZerereImages/PlaceholderImage.h>
+
+#include <QSet>
+
+#include <limits>
+
+namespace vellumark {
+
+namespace {
+
+using Reason = DocumentUnloadableReason::Case;
+
+QString attachmentPath(const ImageID& id)
+{
+    return QStringLiteral("media/") + id.containerPath();
+}
+
+bool isPlaceholder(const std::shared_ptr<const LoadedImage>& image)
+{
+    return !image || dynamic_cast<const PlaceholderImage*>(image.get());
+}
+
+// Puts the archive's pictures in place of the placeholders the readers left
+// for embedded images and the document's own point shapes. A picture that
+// cannot be had is logged and stays a placeholder.
+void loadDocumentImages(
+    TimelineDocument& document, const DocumentContainer& container, const VersionNumber& formatVersion)
+{
+    const auto load = [&](const std::shared_ptr<const LoadedImage>& image) -> std::shared_ptr<const LoadedImage> {
+        if (!isPlaceholder(image) || !image)
+            return image;
+        const ImageID id = image->id();
+        QByteArray bytes;
+        try {
+            bytes = container.readAttachment(attachmentPath(id), true);
+        } catch (const std::exception& error) {
+            logError(QStringLiteral("failed to load attachment ") + id.containerPath() + QStringLiteral(": ")
+                + QString::fromUtf8(error.what()));
+            return image;
+        }
+        std::shared_ptr<const LoadedImage> loaded = document.imageLoader()->loadImage(bytes, id);
+        if (!loaded) {
+            logError(QStringLiteral("skipping unloadable image ") + id.containerPath());
+            return image;
+        }
+        return loaded->reoptimized(formatVersion);
+    };
+
+    TimelineDocument::Mutation mutation(document);
+    if (!document.embeddedObjects().isEmpty())
+        mutation.transformEmbeddedObjects([&load](EmbeddedObject object) {
+            object.image = load(object.image);
+            return object;
+        });
+    bool anyShape = false;
+    for (const PointIcon& icon : document.theme().documentIconSet.entries)
+        anyShape = anyShape || isPlaceholder(icon.shape);
+    if (anyShape)
+        mutation.updateTheme([&load](DocumentTheme& theme) {
+            for (PointIcon& icon : theme.documentIconSet.entries)
+                icon.shape = load(icon.shape);
+        });
+}
+
+// The distinct images of the document, embedded objects' first.
+QList<std::shared_ptr<const LoadedImage>> documentImages(const TimelineDocument& document)
+{
+    QList<std::shared_ptr<const LoadedImage>> images;
+    QSet<ImageID> seen;
+    const auto add = [&](const std::shared_ptr<const LoadedImage>& image) {
+        if (image && !seen.contains(image->id())) {
+            seen.insert(image->id());
+            images.append(image);
+        }
+    };
+    for (const EmbeddedObject& object : document.embeddedObjects().inOrder())
+        add(object.image);
+    for (const PointIcon& icon : document.theme().documentIconSet.entries)
+        add(icon.shape);
+    return images;
+}
+
+void saveDocumentAttachments(const TimelineDocument& document, DCAWriter& writer)
+{
+    for (const std::shared_ptr<const LoadedImage>& image : documentImages(document)) {
+        const std::optional<QByteArray> bytes = image->exportData();
+        if (!bytes) {
+            logError(QStringLiteral("attempting to export a placeholder; image will be removed"));
+            continue;
+        }
+        writer.addAttachment(attachmentPath(image->id()), *bytes, false);
+    }
+}
+
+// Computes the events' dates from their formulas; answers whether the
+// document can be used.
+bool checkLoadedDocument(TimelineDocument& document, DocumentLoadProblemHandler& problemHandler)
+{
+    QSet<DocumentElementID<Event>> ids;
+    ids.reserve(document.events().count());
+    for (const Event& event : document.events().inOrder())
+        ids.insert(event.id);
+    document.recomputeDates(ids);
+    return !problemHandler.anyUnrepairedErrors;
+}
+
+} // namespace
+
+QString documentApplicationIdentifier()
+{
+    return Identifiers::productName + QLatin1Char('/') + QvBundleProperties::version() + QLatin1Char('/')
+        + QvBundleProperties::buildStr();
+}
+
+QStringList documentImagePaths(const TimelineDocument& document)
+{
+    QStringList paths;
+    for (const std::shared_ptr<const LoadedImage>& image : documentImages(document))
+        paths.append(attachmentPath(image->id()));
+    return paths;
+}
+
+DocumentLoadResult<LoadedDocument> loadDocument(const QByteArray& data,
+    const DCAReader::EncryptionLookup& encryptionLookup, DocumentLoadProblemHandler& problemHandler)
+{
+    using Result = DocumentLoadResult<LoadedDocument>;
+    QvMonotonicRawClock clock;
+    const DocumentContainer::ContainerOpenResult opened = DocumentContainer::openContainer(data, encryptionLookup);
+    switch (opened.kind) {
+    case DocumentContainer::ContainerOpenResult::Kind::needsPassword:
+        return Result::needsPassword(opened.parameters);
+    case DocumentContainer::ContainerOpenResult::Kind::damaged:
+        return Result::documentError(
+            DocumentUnloadableReason::damagedContainer(opened.problem ? opened.problem->failureReason() : QString()),
+            {});
+    case DocumentContainer::ContainerOpenResult::Kind::opened:
+        break;
+    }
+    logTiming(QStringLiteral("open document container"), clock, std::numeric_limits<qint64>::max());
+    const DocumentContainer& container = *opened.container;
+    std::optional<DCAEncryption> encryption;
+    if (container.dcaReader())
+        encryption = container.dcaReader()->encryption();
+
+    clock.reset();
+    DocumentLoader<LoadedDocumentContents, TimelineDocumentReader> loader(
+        container.primaryDocument(), problemHandler,
+        [](const QString& namespaceURI, const QString& name) {
+            return TimelineDocumentReader::make(namespaceURI, name);
+        },
+        [](TimelineDocumentReader& reader) {
+            return LoadedDocumentContents { reader.takeDocument(), reader.savedDisplayState() };
+        });
+    loader.setMetadataFromLoadAttempt(container.basicMetadata());
+    DocumentLoadResult<LoadedDocumentContents> parsed = loader.parse();
+    if (parsed.kind != DocumentLoadResult<LoadedDocumentContents>::Kind::success)
+        return Result::documentError(parsed.reason, parsed.metadata);
+    logTiming(QStringLiteral("load primary document"), clock, 3000);
+    LoadedDocumentContents contents = std::move(*parsed.value);
+
+    clock.reset();
+    const std::optional<QString>& declared = loader.metadataFromLoadAttempt().declaredDocumentFormatVersion;
+    const VersionNumber formatVersion = declared
+        ? VersionNumber::parse(*declared).value_or(Identifiers::documentFormatVersion)
+        : Identifiers::documentFormatVersion;
+    loadDocumentImages(*contents.document, container, formatVersion);
+    logTiming(QStringLiteral("load document attachments"), clock, 3000);
+
+    clock.reset();
+    if (!checkLoadedDocument(*contents.document, problemHandler)) {
+        logError(QStringLiteral("document failed post-load processing, rejecting"));
+        return Result::documentError(
+            unloadableBecause(Reason::failedPostLoadChecks), loader.metadataFromLoadAttempt());
+    }
+    logTiming(QStringLiteral("check & fixup document"), clock, 1000);
+    return Result::success(
+        LoadedDocument { std::move(encryption), std::move(contents.document), std::move(contents.displayState) });
+}
+
+DocumentLoadResult<LoadedDocumentContents> loadDocumentWithoutPassword(
+    const QByteArray& data, DocumentLoadProblemHandler& problemHandler)
+{
+    using Result = DocumentLoadResult<LoadedDocumentContents>;
+    DocumentLoadResult<LoadedDocument> loaded
+        = loadDocument(data, [](const auto&) { return std::nullopt; }, problemHandler);
+    switch (loaded.kind) {
+    case DocumentLoadResult<LoadedDocument>::Kind::success:
+        return Result::success(
+            LoadedDocumentContents { std::move(loaded.value->document), std::move(loaded.value->displayState) });
+    case DocumentLoadResult<LoadedDocument>::Kind::needsPassword:
+        return Result::needsPassword(loaded.parameters);
+    case DocumentLoadResult<LoadedDocument>::Kind::documentError:
+        break;
+    }
+    return Result::documentError(loaded.reason, loaded.metadata);
+}
+
+QByteArray composeDocument(const TimelineDocument& document, const std::optional<RestorableState>& displayState,
+    const DocumentSavingOptions& options)
+{
+    QvMonotonicRawClock clock;
+    const DocumentContainerFormat::Kind format = options.containerFormat.kind;
+    if (format == DocumentContainerFormat::Kind::gzip || format == DocumentContainerFormat::Kind::plainFile) {
+        // Such files hold no attachments: saving would silently lose the images.
+        const QStringList paths = documentImagePaths(document);
+        if (!paths.isEmpty())
+            throw Error(Error::fileDomain(), documentMediaNotStorableCode,
+                QStringLiteral("The document cannot be saved as a single XML file because it contains "
+                               "images, which only a document package can hold: ")
+                    + paths.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                QStringLiteral("Save the document as a package, or remove the images first."),
+                { { QStringLiteral("imagePaths"), paths } });
+    }
+
+    DocumentSaver saver(options);
+    saver.startDocument();
+    writeTimelineElement(document, displayState, saver);
+    saver.finishDocument();
+
+    QByteArray result;
+    switch (format) {
+    case DocumentContainerFormat::Kind::dcaEncrypted:
+    case DocumentContainerFormat::Kind::dca: {
+        DCAWriter writer(documentApplicationIdentifier(),
+            format == DocumentContainerFormat::Kind::dcaEncrypted ? options.containerFormat.encryption
+                                                                  : std::nullopt,
+            saver.xmlData(), true);
+        saveDocumentAttachments(document, writer);
+        result = writer.containerData();
+        break;
+    }
+    case DocumentContainerFormat::Kind::gzip: {
+        std::optional<QByteArray> compressed = Gzip::gzip(saver.xmlData());
+        if (!compressed)
+            throw Error(Error::fileDomain(), documentNotCompressibleCode,
+                QStringLiteral("The document could not be compressed."));
+        result = std::move(*compressed);
+        break;
+    }
+    case DocumentContainerFormat::Kind::plainFile:
+        result = saver.xmlData();
+        break;
+    }
+    logTiming(QStringLiteral("compose document"), clock, 3000);
+    return result;
+}
+
+} // namespace vellumark
