@@ -2,10 +2,12 @@
 
 #include <ReZerereImages/BitmapImage.h>
 #include <ReZerereImages/ImageTypes.h>
+#include <ReZerereImages/PlaceholderImage.h>
 #include <ReZerereImages/SVGImageDocument.h>
 #include <ReZerereImages/VectorImage.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace vellumark {
 
@@ -38,6 +40,16 @@ std::shared_ptr<const LoadedImage> ImageCache::loadImage(
     if (std::shared_ptr<const SVGImageDocument> svg = readSVGImageDocument(bytes))
         return std::make_shared<const VectorImage>(id, bytes, std::move(svg));
     return BitmapImage::fromImageSource(id, bytes);
+}
+
+std::shared_ptr<const LoadedImage> ImageCache::loadImageKeepingBytes(
+    const QByteArray& bytes, const ImageID& id, const QString& src) const
+{
+    if (std::shared_ptr<const LoadedImage> image = loadImage(bytes, id))
+        return image;
+    const UniformType* type = ImageTypes::table().typeForFilenameExtension(QFileInfo(src).suffix());
+    return std::make_shared<const PlaceholderImage>(
+        id, src, bytes, type ? type->identifier : QString(ImageTypes::data));
 }
 
 std::shared_ptr<const LoadedImage> ImageCache::loadImageFromURL(

@@ -37,6 +37,11 @@ public:
     // their hash), else a bitmap when they decode, else null. Writes no log line.
     std::shared_ptr<const LoadedImage> loadImage(
         const QByteArray& bytes, const std::optional<ImageID>& id) const;
+    // For images a document refers to: loadImage under the identifier, else
+    // a PlaceholderImage that keeps the bytes and the type the source path's
+    // extension names, so that saving writes them back unchanged.
+    std::shared_ptr<const LoadedImage> loadImageKeepingBytes(
+        const QByteArray& bytes, const ImageID& id, const QString& src) const;
     // The whole file through loadImage; null when it cannot be read.
     std::shared_ptr<const LoadedImage> loadImageFromURL(
         const QString& filePath, const std::optional<ImageID>& id) const;

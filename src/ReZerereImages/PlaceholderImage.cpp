@@ -1,7 +1,7 @@
 #include <ReZerereImages/PlaceholderImage.h>
 
-#include <ReZerereImages/ImageTypes.h>
 #include <ReZerere/logging/Log.h>
+#include <ReZerereImages/ImageTypes.h>
 
 namespace vellumark {
 
@@ -17,13 +17,23 @@ PlaceholderImage::PlaceholderImage(ImageID id, QString src)
 {
 }
 
+PlaceholderImage::PlaceholderImage(ImageID id, QString src, QByteArray originalData, QString originalType)
+    : m_id(std::move(id))
+    , m_src(std::move(src))
+    , m_originalData(std::move(originalData))
+    , m_originalType(std::move(originalType))
+{
+}
+
 QString PlaceholderImage::utiForExport() const
 {
-    return ImageTypes::data;
+    return m_originalType.isEmpty() ? QString(ImageTypes::data) : m_originalType;
 }
 
 std::optional<QByteArray> PlaceholderImage::exportData() const
 {
+    if (m_originalData)
+        return m_originalData;
     logMessage(QStringLiteral("attempting to export a placeholder; image will be removed"));
     return std::nullopt;
 }

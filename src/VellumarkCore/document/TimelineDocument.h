@@ -5,6 +5,7 @@
 #include <VellumarkCore/document/ChangePort.h>
 #include <VellumarkCore/document/ContentSummaryIndex.h>
 #include <VellumarkCore/document/ContentSummaryTracker.h>
+#include <VellumarkCore/document/DocumentMedia.h>
 #include <VellumarkCore/elements/DocumentChange.h>
 #include <VellumarkCore/elements/DocumentElementCollection.h>
 #include <VellumarkCore/elements/DocumentElementCollectionOperations.h>
@@ -16,6 +17,9 @@
 #include <VellumarkCore/theme/DocumentTheme.h>
 #include <VellumarkCore/time/TimeContext.h>
 
+#include <VellumarkCore/fileformat/DocumentContainerFormat.h>
+
+#include <ReZerere/bundle/VersionNumber.h>
 #include <ReZerereImages/ImageCache.h>
 
 #include <QHash>
@@ -31,6 +35,7 @@
 
 namespace vellumark {
 
+class DCAWriter;
 class IconCollection;
 struct CustomPropertySchemaChange;
 
@@ -149,6 +154,32 @@ public:
     void asyncUpdate(const QString& intent, const std::function<void(Mutation, CommitFunction)>& body);
     // A document built by the body from empty, with no router.
     template <class Body> static auto build(Body&& body);
+
+    // Images: embedded objects' images, then the shapes of the theme's
+    // document icon set, in order.
+
+    // Replaces every placeholder image of a document just read: each
+    // distinct identifier is loaded once, up to four at a time, and adapted
+    // to the file's format version; an image the loader cannot supply stays
+    // a placeholder. Posts nothing.
+    void loadEmbeddedImages(const VersionNumber& formatVersion, const DocumentMedia::ImageLoader& loader);
+    // What a container archive stores: one item per distinct identifier
+    // whose image has bytes (placeholders that kept undecodable bytes
+    // included), in visiting order.
+    QList<DocumentMediaItem> mediaToStore() const;
+    // The bytes to store for the image with that identifier, loaded or not;
+    // nothing when no image of the document has it or none has bytes.
+    std::optional<QByteArray> imageData(const ImageID& id) const;
+    // Appends mediaToStore as uncompressed attachments; the writer's error
+    // stops the export and reaches the caller.
+    void exportMedia(DCAWriter& writer) const;
+    // Nothing for archives. For plain or gzip XML, which cannot hold images,
+    // the error naming every image that would be lost, if any: saving must
+    // then be refused rather than succeed without them.
+    std::optional<Error> mediaStorageError(DocumentContainerFormat::Kind kind) const;
+    // Log each image left out of a plain or gzip file.
+    void discardMediaForPlainContainer() const;
+    void discardMediaForGzipContainer() const;
 
     // For the theme reader: adds a time-index style of a document being read.
     void addTimeIndexStyle(const TimeIndexStyle& style);

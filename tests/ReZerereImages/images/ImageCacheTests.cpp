@@ -1,6 +1,7 @@
 #include <ReZerereImages/BitmapImage.h>
 #include <ReZerereImages/ImageCache.h>
 #include <ReZerereImages/ImageTypes.h>
+#include <ReZerereImages/PlaceholderImage.h>
 #include <ReZerereImages/VectorImage.h>
 
 #include "ImageTestSupport.h"
@@ -74,6 +75,29 @@ TEST_F(ImageCacheTest, BytesThatAreNeitherGiveNothingAndLogNothing)
     EXPECT_FALSE(cache.loadImage("plain words, no picture\n", std::nullopt));
     EXPECT_FALSE(cache.loadImage(QByteArray(), ImageID(QStringLiteral("empty"), false)));
     EXPECT_EQ(test::totalLogged(), before);
+}
+
+TEST_F(ImageCacheTest, DocumentImagesThatDoNotDecodeKeepTheirBytesAndType)
+{
+    const ImageID id(QStringLiteral("photo.heic"), false);
+    const QByteArray png = pngBytes();
+    const auto decoded = cache.loadImageKeepingBytes(png, id, QStringLiteral("media/photo.heic"));
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_TRUE(decoded->isBitmap());
+    EXPECT_EQ(decoded->id(), id);
+
+    const QByteArray garbage("not an image at all");
+    const auto kept = cache.loadImageKeepingBytes(garbage, id, QStringLiteral("media/photo.heic"));
+    const auto* placeholder = dynamic_cast<const PlaceholderImage*>(kept.get());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->id(), id);
+    EXPECT_EQ(placeholder->src(), QStringLiteral("media/photo.heic"));
+    EXPECT_EQ(placeholder->exportData(), garbage);
+    EXPECT_EQ(placeholder->utiForExport(), ImageTypes::heic);
+
+    const auto unknown = cache.loadImageKeepingBytes(garbage, id, QStringLiteral("media/photo.qqq"));
+    EXPECT_EQ(unknown->utiForExport(), ImageTypes::data);
+    EXPECT_EQ(unknown->exportData(), garbage);
 }
 
 TEST_F(ImageCacheTest, FilesAreReadWhole)

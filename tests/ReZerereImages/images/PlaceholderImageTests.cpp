@@ -38,6 +38,24 @@ TEST(PlaceholderImage, ExportsNothingAndLogsEachAttempt)
     EXPECT_EQ(placeholder->utiForExport(), ImageTypes::data);
 }
 
+TEST(PlaceholderImage, ExportsKeptBytesUnchangedWithoutLogging)
+{
+    const QString message = QStringLiteral("|LOG] attempting to export a placeholder; image will be removed");
+    const QByteArray bytes("\x00\x01undecodable\xff", 15);
+    const auto placeholder = std::make_shared<const PlaceholderImage>(ImageID(QStringLiteral("x.jxl"), false),
+        QStringLiteral("media/x.jxl"), bytes, QStringLiteral("public.jpeg-xl"));
+    const int before = timesLogged(message);
+    EXPECT_EQ(placeholder->exportData(), bytes);
+    EXPECT_EQ(placeholder->originalData(), bytes);
+    EXPECT_EQ(placeholder->utiForExport(), QStringLiteral("public.jpeg-xl"));
+    EXPECT_EQ(timesLogged(message), before);
+    // Kept bytes survive re-optimisation for an old file version.
+    EXPECT_EQ(placeholder->reoptimized(VersionNumber::v(4, 1, 0)), placeholder);
+
+    const PlaceholderImage untyped(ImageID(QStringLiteral("y"), false), QStringLiteral("media/y"), bytes, {});
+    EXPECT_EQ(untyped.utiForExport(), ImageTypes::data);
+}
+
 TEST(PlaceholderImage, HasNoMarginsOrTintAndStaysItself)
 {
     const auto placeholder

@@ -1,0 +1,216 @@
+#include "VellumarkCore/fileformat/RichTextIO.h"
+
+#include <VellumarkCore/fileformat/DocumentNamespaces.h>
+
+#include <Platform/errors/Error.h>
+#include <ReZerere/logging/Log.h>
+
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+
+namespace vellumark {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString rtfName = u"rtf"_s;
+const QString htmlName = u"html"_s;
+const QString paragraphName = u"p"_s;
+const QString listName = u"ul"_s;
+const QString listItemName = u"li"_s;
+const QString linkName = u"a"_s;
+
+// The variants in order of preference: a lower rank wins.
+std::optional<int> variantRank(const QString& name)
+{
+    if (name == rtfName)
+        return 0;
+    if (name == htmlName)
+        return 1;
+    return std::nullopt;
+}
+
+bool isAllWhitespace(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+} // namespace
+
+void writeRichTextVariants(const RichText& value, DocumentSaver& saver)
+{
+    const QString& documentNS = DocumentNamespaces::document;
+    if (!saver.options().omitTextRTF) {
+        // toRTFString answers nothing for missing or non-ASCII data.
+        const std::optional<QString> rtf = value.toRTFString();
+        if (!rtf)
+            throw DocumentWritingError::characterEncodingProblem();
+        saver.startElement(documentNS, rtfName, {}, true);
+        saver.characters(*rtf);
+        saver.endElement();
+    }
+    saver.startElement(documentNS, htmlName, {}, true);
+    const QStringList lines = value.contentByBlock();
+    if (lines.size() == 1) {
+        saver.characters(lines.first());
+    } else {
+        for (const QString& line : lines) {
+            saver.startElement(DocumentNamespaces::xhtml, paragraphName, {}, true);
+            saver.characters(line);
+            saver.endElement();
+        }
+    }
+    saver.endElement();
+}
+
+DocumentElementHandling RichTextReader::handleChildElement(
+    const QString& namespaceURI, const QString& name, const Attributes&)
+{
+    if (namespaceURI == DocumentNamespaces::document) {
+        if (name == rtfName) {
+            m_openVariantRank = variantRank(name);
+            return DocumentElementHandling::pushReader(std::make_unique<RTFRichTextReader>());
+        }
+        if (name == htmlName) {
+            m_openVariantRank = variantRank(name);
+            return DocumentElementHandling::pushReader(std::make_unique<XMLRichTextReader>());
+        }
+    }
+    return DocumentElementHandling::pushReader(std::make_unique<DocumentElementSkipper>());
+}
+
+bool RichTextReader::endElement(const QString&, const QString&)
+{
+    return true;
+}
+
+void RichTextReader::childReaderFinished(DocumentElementReader& child)
+{
+    const std::optional<int> rank = std::exchange(m_openVariantRank, std::nullopt);
+    const auto* variant = dynamic_cast<const RichTextVariantReader*>(&child);
+    if (!rank || !variant)
+        return;
+    if (*rank < m_preferenceOrderFoundThusFar) {
+        m_richText = variant->richText();
+        m_preferenceOrderFoundThusFar = *rank;
+    }
+}
+
+bool RTFRichTextReader::foundCharacters(const QString& text)
+{
+    m_rtfString += text;
+    return true;
+}
+
+bool RTFRichTextReader::endElement(const QString&, const QString&)
+{
+    try {
+        m_richText = RichText::fromRTF(m_rtfString);
+    } catch (const Error& error) {
+        logError(u"RTF error: "_s + error.localizedDescription());
+        return false;
+    } catch (const std::exception& error) {
+        logError(u"RTF error: "_s + QString::fromUtf8(error.what()));
+        return false;
+    }
+    m_richText.trim();
+    return true;
+}
+
+void XMLRichTextReader::blockBreak()
+{
+    if (!m_richText.isEmpty() && !m_richText.string().endsWith(u'\n'))
+        m_richText.appendParagraphBreak();
+}
+
+void XMLRichTextReader::push(const QString& name, QList<RichText::InlineAttribute> attributes)
+{
+    m_tagStack.push_back({ name, std::move(attributes), m_richText.endIndex() });
+}
+
+DocumentElementHandling XMLRichTextReader::handleChildElement(
+    const QString& namespaceURI, const QString& name, const Attributes& attributes)
+{
+    using Handling = DocumentElementHandling;
+    if (namespaceURI != DocumentNamespaces::xhtml)
+        return Handling::illegalStartElement();
+    const bool topIsList = !m_tagStack.empty() && m_tagStack.back().name == listName;
+    if (name == listName || (name == listItemName && topIsList)) {
+        blockBreak();
+        push(name);
+        return Handling::processWithCurrentReader();
+    }
+    if (name == listItemName || topIsList)
+        return Handling::illegalStartElement();
+    if (name == paragraphName) {
+        blockBreak();
+        push(name);
+        return Handling::processWithCurrentReader();
+    }
+    if (name == u"b"_s || name == u"strong"_s) {
+        push(name, { RichText::InlineAttribute::bold() });
+        return Handling::processWithCurrentReader();
+    }
+    if (name == u"i"_s || name == u"em"_s) {
+        push(name, { RichText::InlineAttribute::italic() });
+        return Handling::processWithCurrentReader();
+    }
+    if (name == linkName) {
+        // Links do not nest.
+        if (std::any_of(m_tagStack.cbegin(), m_tagStack.cend(),
+                [](const OpenTag& tag) { return tag.name == linkName; }))
+            return Handling::illegalStartElement();
+        const auto href = attributes.constFind(u"href"_s);
+        const QUrl url = href == attributes.cend() ? QUrl() : QUrl(*href, QUrl::StrictMode);
+        if (!url.isValid() || url.isEmpty())
+            return Handling::invalidStartElement(DocumentElementProblem::missingRequiredAttribute(u"href"_s));
+        push(name, { RichText::InlineAttribute::link(url) });
+        return Handling::processWithCurrentReader();
+    }
+    return Handling::illegalStartElement();
+}
+
+bool XMLRichTextReader::foundCharacters(const QString& text)
+{
+    if (m_tagStack.empty()) {
+        m_richText.appendInParagraph(text, {});
+        return true;
+    }
+    if (m_tagStack.back().name == listName)
+        return isAllWhitespace(text);
+    QList<RichText::InlineAttribute> attributes;
+    for (const OpenTag& tag : m_tagStack) {
+        for (const RichText::InlineAttribute& attribute : tag.attributes) {
+            if (!attributes.contains(attribute))
+                attributes.append(attribute);
+        }
+    }
+    m_richText.appendInParagraph(text, attributes);
+    return true;
+}
+
+bool XMLRichTextReader::endElement(const QString& namespaceURI, const QString& name)
+{
+    if (m_tagStack.empty()) {
+        // The end of "html" itself.
+        m_richText.trim();
+        return true;
+    }
+    if (namespaceURI != DocumentNamespaces::xhtml || name != m_tagStack.back().name)
+        return false;
+    const OpenTag ended = std::move(m_tagStack.back());
+    m_tagStack.pop_back();
+    if (name == paragraphName && ended.startLength == m_richText.endIndex() && !m_richText.isEmpty()) {
+        // An empty paragraph is an empty line of its own, as the writer
+        // writes one; a block break alone would merge it away.
+        m_richText.appendParagraphBreak();
+    } else if (name == listItemName || name == paragraphName) {
+        blockBreak();
+    }
+    return true;
+}
+
+} // namespace vellumark

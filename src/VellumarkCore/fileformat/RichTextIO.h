@@ -1,0 +1,99 @@
+#pragma once
+
+// The content of "title" and "description": the value as RTF source in
+// "rtf" and as plain-text lines in "html".
+
+#include <VellumarkCore/fileformat/DocumentElementReader.h>
+#include <VellumarkCore/fileformat/DocumentSaver.h>
+
+#include <ReZerere/richtext/RichText.h>
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vellumark {
+
+// Writes "rtf" (unless the saver's options omit it) and "html" as children
+// of the element the caller has started and will end. Throws the saver's
+// DocumentWritingError; characterEncodingProblem when the text has no ASCII
+// RTF form.
+void writeRichTextVariants(const RichText& value, DocumentSaver& saver);
+
+// The reader of one variant element; its value is complete once the
+// element has ended.
+class RichTextVariantReader : public DocumentElementReader {
+public:
+    virtual const RichText& richText() const = 0;
+};
+
+// The reader of one "title" or "description": keeps the variant that ranks
+// best ("rtf" before "html"; of two of a kind the first), whatever their
+// order. Unknown children are skipped; with no variant the value is empty.
+class RichTextReader final : public DocumentElementReader {
+public:
+    RichTextReader() = default;
+
+    DocumentElementHandling handleChildElement(
+        const QString& namespaceURI, const QString& name, const Attributes& attributes) override;
+    bool endElement(const QString& namespaceURI, const QString& name) override;
+    void childReaderFinished(DocumentElementReader& child) override;
+    QString readerTypeName() const override { return QStringLiteral("RichTextReader"); }
+
+    const RichText& richText() const { return m_richText; }
+
+private:
+    RichText m_richText;
+    // The rank of the variant element now open; none between variants.
+    std::optional<int> m_openVariantRank;
+    // Rank of the variant that supplied m_richText; 2 is worse than any.
+    int m_preferenceOrderFoundThusFar = 2;
+};
+
+// "rtf": RTF source text, read as ASCII RTF at its end.
+class RTFRichTextReader final : public RichTextVariantReader {
+public:
+    bool foundCharacters(const QString& text) override;
+    bool endElement(const QString& namespaceURI, const QString& name) override;
+    QString readerTypeName() const override { return QStringLiteral("RTFRichTextReader"); }
+
+    const RichText& richText() const override { return m_richText; }
+
+private:
+    RichText m_richText;
+    QString m_rtfString;
+};
+
+// "html": text with a few XHTML elements (p, ul, li, b, strong, i, em, a),
+// all of which it processes itself.
+class XMLRichTextReader final : public RichTextVariantReader {
+public:
+    DocumentElementHandling handleChildElement(
+        const QString& namespaceURI, const QString& name, const Attributes& attributes) override;
+    bool foundCharacters(const QString& text) override;
+    bool endElement(const QString& namespaceURI, const QString& name) override;
+    QString readerTypeName() const override { return QStringLiteral("XMLRichTextReader"); }
+
+    const RichText& richText() const override { return m_richText; }
+
+private:
+    struct OpenTag {
+        QString name;
+        // The formatting the element adds to its text.
+        QList<RichText::InlineAttribute> attributes;
+        // The length of the text when the element started.
+        qsizetype startLength = 0;
+    };
+
+    void blockBreak();
+    void push(const QString& name, QList<RichText::InlineAttribute> attributes = {});
+
+    RichText m_richText;
+    // The open XHTML elements inside "html"; "html" itself is not among them.
+    std::vector<OpenTag> m_tagStack;
+};
+
+} // namespace vellumark
