@@ -30,16 +30,20 @@ std::unique_ptr<TimelineDocument> generatedDocument(int events)
             Event event = Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(i + 1)),
                 DocumentElementID<Section>(QStringLiteral("S%1").arg(1 + i % sections)), start,
                 DateValue(start.year() + i % 3, start.month(), start.day()));
-            event.title = RichText::fromMultilineString(QStringLiteral("Event number %1 of the set").arg(i * 7919 % 100003));
+            event.title = RichText::fromMultilineString(
+                QStringLiteral("Event number %1 of the set").arg(i * 7919 % 100003));
             if (i % 5 == 0)
-                event.description = RichText::fromMultilineString(QStringLiteral("Notes on %1\nand more").arg(i));
+                event.description
+                    = RichText::fromMultilineString(QStringLiteral("Notes on %1\nand more").arg(i));
             if (i % 3 == 0)
                 event.tags = { QStringLiteral("tag%1").arg(i % 17) };
             if (i % 4 == 0)
                 event.customProperties.props.insert(
-                    DocumentElementID<CustomPropertyDef>(QStringLiteral("P1")), CustomPropertyValue::string(QString::number(i)));
+                    DocumentElementID<CustomPropertyDef>(QStringLiteral("P1")),
+                    CustomPropertyValue::string(QString::number(i)));
             if (i % 50 == 0)
-                event.dateFormula = DateFormula::adding(i % 9, TimeUnit::day, DateFormula::fromDateValue(start));
+                event.dateFormula
+                    = DateFormula::adding(i % 9, TimeUnit::day, DateFormula::fromDateValue(start));
             list.append(std::move(event));
         }
         QHash<DocumentElementID<Event>, Event> byID;
@@ -87,7 +91,11 @@ static void BM_DocumentLoadBesideExpat(benchmark::State& state)
     state.counters["file_MB"] = double(bytes.size()) / (1 << 20);
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_DocumentLoadBesideExpat)->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentLoadBesideExpat)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_DocumentSave(benchmark::State& state)
 {
@@ -102,4 +110,8 @@ static void BM_DocumentSave(benchmark::State& state)
     state.SetLabel(state.range(1) ? "archive" : "plain");
     state.SetBytesProcessed(state.iterations() * size);
 }
-BENCHMARK(BM_DocumentSave)->Args({ 10'000, 0 })->Args({ 100'000, 0 })->Args({ 100'000, 1 })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentSave)
+    ->Args({ 10'000, 0 })
+    ->Args({ 100'000, 0 })
+    ->Args({ 100'000, 1 })
+    ->Unit(benchmark::kMillisecond);

@@ -2,8 +2,8 @@
 
 #include "VellumarkCore/document/TimelineDocument.h"
 #include "VellumarkCore/fileformat/DocumentNamespaces.h"
+#include "VellumarkCore/fileformat/EmbeddedObjectIO.h"
 #include "VellumarkCore/fileformat/EventIO.h"
-#include "VellumarkCore/fileformat/NestedElementIO.h"
 #include "VellumarkCore/fileformat/SectionIO.h"
 
 #include <algorithm>
@@ -19,7 +19,8 @@ void writeContentElement(const TimelineDocument& document, DocumentSaver& saver)
         writeSectionElement(section, saver);
     for (const Event& event : document.events().inOrder())
         writeEventElement(event, saver);
-    writeEmbeddedObjectElements(document, saver);
+    for (const EmbeddedObject& object : document.embeddedObjects().inOrder())
+        writeEmbedElement(object, saver);
     saver.endElement();
 }
 
@@ -36,11 +37,11 @@ void writeTagElements(const QSet<QString>& tags, DocumentSaver& saver)
     }
 }
 
-void writePropElement(
-    const CustomPropertyValue& value, const DocumentElementID<CustomPropertyDef>& definition, DocumentSaver& saver)
+void writePropElement(const CustomPropertyValue& value,
+    const DocumentElementID<CustomPropertyDef>& definition, DocumentSaver& saver)
 {
-    saver.startElement(ns::document, QStringLiteral("prop"), { { QStringLiteral("def-id"), definition.rawValue } },
-        true);
+    saver.startElement(
+        ns::document, QStringLiteral("prop"), { { QStringLiteral("def-id"), definition.rawValue } }, true);
     if (const QString* text = value.stringValue())
         saver.characters(*text);
     else
@@ -66,7 +67,7 @@ DocumentElementHandling ContentReader::handleChildElement(
         return DocumentElementHandling::pushReader(std::move(reader));
     if (auto reader = SectionReader::make(m_document, *this, namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
-    if (auto reader = makeEmbeddedObjectReader(m_document, namespaceURI, name))
+    if (auto reader = AttachmentReader::make(m_document, namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
     return DocumentElementHandling::illegalStartElement();
 }
@@ -124,7 +125,8 @@ void ContentReader::storeSectionsNeedingIdentifiers()
     m_sectionsNeedingIdentifiers.clear();
 }
 
-std::unique_ptr<TagReader> TagReader::make(const QString& namespaceURI, const QString& name, Consumer consumer)
+std::unique_ptr<TagReader> TagReader::make(
+    const QString& namespaceURI, const QString& name, Consumer consumer)
 {
     if (namespaceURI != ns::document || name != QLatin1String("tag"))
         return nullptr;

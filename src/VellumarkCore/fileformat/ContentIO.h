@@ -28,8 +28,8 @@ class TimelineDocument;
 void writeContentElement(const TimelineDocument& document, DocumentSaver& saver);
 // One "tag" per tag, sorted by plain string comparison.
 void writeTagElements(const QSet<QString>& tags, DocumentSaver& saver);
-void writePropElement(
-    const CustomPropertyValue& value, const DocumentElementID<CustomPropertyDef>& definition, DocumentSaver& saver);
+void writePropElement(const CustomPropertyValue& value,
+    const DocumentElementID<CustomPropertyDef>& definition, DocumentSaver& saver);
 
 class ContentReader final : public DocumentElementReader {
 public:
@@ -46,7 +46,10 @@ public:
 
     // For the section reader: a section whose identifier is empty or a
     // placeholder, stored once every identifier of the content is known.
-    void addSectionNeedingIdentifier(Section section) { m_sectionsNeedingIdentifiers.append(std::move(section)); }
+    void addSectionNeedingIdentifier(Section section)
+    {
+        m_sectionsNeedingIdentifiers.append(std::move(section));
+    }
     bool holdsSectionNeedingIdentifier(const DocumentElementID<Section>& id) const;
 
 private:
@@ -67,7 +70,8 @@ public:
     using Consumer = std::function<void(const QString&)>;
 
     // Only "tag" of the document namespace; the consumer gets a non-empty tag at its end.
-    static std::unique_ptr<TagReader> make(const QString& namespaceURI, const QString& name, Consumer consumer);
+    static std::unique_ptr<TagReader> make(
+        const QString& namespaceURI, const QString& name, Consumer consumer);
 
     DocumentElementHandling handleChildElement(const QString&, const QString&, const Attributes&) override
     {

@@ -14,99 +14,17 @@
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/time/QvMonotonicRawClock.h>
 #include <ReZerereImages/ImageCache.h>
-#include <ReZerereImages/PlaceholderImage.h>
 
 #include <QSet>
 
 #include <limits>
+#include <optional>
 
 namespace vellumark {
 
 namespace {
 
 using Reason = DocumentUnloadableReason::Case;
-
-QString attachmentPath(const ImageID& id)
-{
-    return QStringLiteral("media/") + id.containerPath();
-}
-
-bool isPlaceholder(const std::shared_ptr<const LoadedImage>& image)
-{
-    return !image || dynamic_cast<const PlaceholderImage*>(image.get());
-}
-
-// Puts the archive's pictures in place of the placeholders the readers left
-// for embedded images and the document's own point shapes. A picture that
-// cannot be had is logged and stays a placeholder.
-void loadDocumentImages(
-    TimelineDocument& document, const DocumentContainer& container, const VersionNumber& formatVersion)
-{
-    const auto load = [&](const std::shared_ptr<const LoadedImage>& image) -> std::shared_ptr<const LoadedImage> {
-        if (!isPlaceholder(image) || !image)
-            return image;
-        const ImageID id = image->id();
-        QByteArray bytes;
-        try {
-            bytes = container.readAttachment(attachmentPath(id), true);
-        } catch (const std::exception& error) {
-            logError(QStringLiteral("failed to load attachment ") + id.containerPath() + QStringLiteral(": ")
-                + QString::fromUtf8(error.what()));
-            return image;
-        }
-        std::shared_ptr<const LoadedImage> loaded = document.imageLoader()->loadImage(bytes, id);
-        if (!loaded) {
-            logError(QStringLiteral("skipping unloadable image ") + id.containerPath());
-            return image;
-        }
-        return loaded->reoptimized(formatVersion);
-    };
-
-    TimelineDocument::Mutation mutation(document);
-    if (!document.embeddedObjects().isEmpty())
-        mutation.transformEmbeddedObjects([&load](EmbeddedObject object) {
-            object.image = load(object.image);
-            return object;
-        });
-    bool anyShape = false;
-    for (const PointIcon& icon : document.theme().documentIconSet.entries)
-        anyShape = anyShape || isPlaceholder(icon.shape);
-    if (anyShape)
-        mutation.updateTheme([&load](DocumentTheme& theme) {
-            for (PointIcon& icon : theme.documentIconSet.entries)
-                icon.shape = load(icon.shape);
-        });
-}
-
-// The distinct images of the document, embedded objects' first.
-QList<std::shared_ptr<const LoadedImage>> documentImages(const TimelineDocument& document)
-{
-    QList<std::shared_ptr<const LoadedImage>> images;
-    QSet<ImageID> seen;
-    const auto add = [&](const std::shared_ptr<const LoadedImage>& image) {
-        if (image && !seen.contains(image->id())) {
-            seen.insert(image->id());
-            images.append(image);
-        }
-    };
-    for (const EmbeddedObject& object : document.embeddedObjects().inOrder())
-        add(object.image);
-    for (const PointIcon& icon : document.theme().documentIconSet.entries)
-        add(icon.shape);
-    return images;
-}
-
-void saveDocumentAttachments(const TimelineDocument& document, DCAWriter& writer)
-{
-    for (const std::shared_ptr<const LoadedImage>& image : documentImages(document)) {
-        const std::optional<QByteArray> bytes = image->exportData();
-        if (!bytes) {
-            logError(QStringLiteral("attempting to export a placeholder; image will be removed"));
-            continue;
-        }
-        writer.addAttachment(attachmentPath(image->id()), *bytes, false);
-    }
-}
 
 // Computes the events' dates from their formulas; answers whether the
 // document can be used.
@@ -128,26 +46,19 @@ QString documentApplicationIdentifier()
         + QvBundleProperties::buildStr();
 }
 
-QStringList documentImagePaths(const TimelineDocument& document)
-{
-    QStringList paths;
-    for (const std::shared_ptr<const LoadedImage>& image : documentImages(document))
-        paths.append(attachmentPath(image->id()));
-    return paths;
-}
-
 DocumentLoadResult<LoadedDocument> loadDocument(const QByteArray& data,
     const DCAReader::EncryptionLookup& encryptionLookup, DocumentLoadProblemHandler& problemHandler)
 {
     using Result = DocumentLoadResult<LoadedDocument>;
     QvMonotonicRawClock clock;
-    const DocumentContainer::ContainerOpenResult opened = DocumentContainer::openContainer(data, encryptionLookup);
+    const DocumentContainer::ContainerOpenResult opened
+        = DocumentContainer::openContainer(data, encryptionLookup);
     switch (opened.kind) {
     case DocumentContainer::ContainerOpenResult::Kind::needsPassword:
         return Result::needsPassword(opened.parameters);
     case DocumentContainer::ContainerOpenResult::Kind::damaged:
-        return Result::documentError(
-            DocumentUnloadableReason::damagedContainer(opened.problem ? opened.problem->failureReason() : QString()),
+        return Result::documentError(DocumentUnloadableReason::damagedContainer(
+                                         opened.problem ? opened.problem->failureReason() : QString()),
             {});
     case DocumentContainer::ContainerOpenResult::Kind::opened:
         break;
@@ -179,7 +90,20 @@ DocumentLoadResult<LoadedDocument> loadDocument(const QByteArray& data,
     const VersionNumber formatVersion = declared
         ? VersionNumber::parse(*declared).value_or(Identifiers::documentFormatVersion)
         : Identifiers::documentFormatVersion;
-    loadDocumentImages(*contents.document, container, formatVersion);
+    contents.document->loadEmbeddedImages(formatVersion,
+        [&container, &document = *contents.document](
+            const ImageID& id, const QString& src) -> std::shared_ptr<const LoadedImage> {
+            QByteArray bytes;
+            try {
+                bytes = container.readAttachment(src, true);
+            } catch (const std::exception& error) {
+                logError(QStringLiteral("failed to load attachment ") + id.containerPath()
+                    + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+                return nullptr;
+            }
+            // Bytes that do not decode are kept, so that saving writes them back.
+            return document.imageLoader()->loadImageKeepingBytes(bytes, id, src);
+        });
     logTiming(QStringLiteral("load document attachments"), clock, 3000);
 
     clock.reset();
@@ -189,20 +113,20 @@ DocumentLoadResult<LoadedDocument> loadDocument(const QByteArray& data,
             unloadableBecause(Reason::failedPostLoadChecks), loader.metadataFromLoadAttempt());
     }
     logTiming(QStringLiteral("check & fixup document"), clock, 1000);
-    return Result::success(
-        LoadedDocument { std::move(encryption), std::move(contents.document), std::move(contents.displayState) });
+    return Result::success(LoadedDocument {
+        std::move(encryption), std::move(contents.document), std::move(contents.displayState) });
 }
 
 DocumentLoadResult<LoadedDocumentContents> loadDocumentWithoutPassword(
     const QByteArray& data, DocumentLoadProblemHandler& problemHandler)
 {
     using Result = DocumentLoadResult<LoadedDocumentContents>;
-    DocumentLoadResult<LoadedDocument> loaded
-        = loadDocument(data, [](const auto&) { return std::nullopt; }, problemHandler);
+    DocumentLoadResult<LoadedDocument> loaded = loadDocument(
+        data, [](const auto&) { return std::nullopt; }, problemHandler);
     switch (loaded.kind) {
     case DocumentLoadResult<LoadedDocument>::Kind::success:
-        return Result::success(
-            LoadedDocumentContents { std::move(loaded.value->document), std::move(loaded.value->displayState) });
+        return Result::success(LoadedDocumentContents {
+            std::move(loaded.value->document), std::move(loaded.value->displayState) });
     case DocumentLoadResult<LoadedDocument>::Kind::needsPassword:
         return Result::needsPassword(loaded.parameters);
     case DocumentLoadResult<LoadedDocument>::Kind::documentError:
@@ -211,22 +135,14 @@ DocumentLoadResult<LoadedDocumentContents> loadDocumentWithoutPassword(
     return Result::documentError(loaded.reason, loaded.metadata);
 }
 
-QByteArray composeDocument(const TimelineDocument& document, const std::optional<RestorableState>& displayState,
-    const DocumentSavingOptions& options)
+QByteArray composeDocument(const TimelineDocument& document,
+    const std::optional<RestorableState>& displayState, const DocumentSavingOptions& options)
 {
     QvMonotonicRawClock clock;
     const DocumentContainerFormat::Kind format = options.containerFormat.kind;
-    if (format == DocumentContainerFormat::Kind::gzip || format == DocumentContainerFormat::Kind::plainFile) {
-        // Such files hold no attachments: saving would silently lose the images.
-        const QStringList paths = documentImagePaths(document);
-        if (!paths.isEmpty())
-            throw Error(Error::fileDomain(), documentMediaNotStorableCode,
-                QStringLiteral("The document cannot be saved as a single XML file because it contains "
-                               "images, which only a document package can hold: ")
-                    + paths.join(QStringLiteral(", ")) + QLatin1Char('.'),
-                QStringLiteral("Save the document as a package, or remove the images first."),
-                { { QStringLiteral("imagePaths"), paths } });
-    }
+    // Plain and gzip files hold no attachments: saving would silently lose the images.
+    if (std::optional<Error> error = document.mediaStorageError(format))
+        throw *error;
 
     DocumentSaver saver(options);
     saver.startDocument();
@@ -241,7 +157,7 @@ QByteArray composeDocument(const TimelineDocument& document, const std::optional
             format == DocumentContainerFormat::Kind::dcaEncrypted ? options.containerFormat.encryption
                                                                   : std::nullopt,
             saver.xmlData(), true);
-        saveDocumentAttachments(document, writer);
+        document.exportMedia(writer);
         result = writer.containerData();
         break;
     }

@@ -64,20 +64,13 @@ DocumentLoadResult<LoadedDocumentContents> loadDocumentWithoutPassword(
 QString documentApplicationIdentifier();
 
 // The bytes of a document file in the options' container. Throws the
-// saver's DocumentWritingError, the archive's sealing errors, or Error
-// (fileDomain, documentMediaNotStorableCode) when a plain or gzip file is
-// asked for a document with images, which such files cannot hold.
-QByteArray composeDocument(const TimelineDocument& document, const std::optional<RestorableState>& displayState,
-    const DocumentSavingOptions& options);
+// saver's DocumentWritingError, the archive's sealing errors, or the
+// document's media error when a plain or gzip file is asked for a document
+// with images, which such files cannot hold.
+QByteArray composeDocument(const TimelineDocument& document,
+    const std::optional<RestorableState>& displayState, const DocumentSavingOptions& options);
 
-// The code of the refused plain or gzip save; the error's userInfo holds the
-// images' container paths under "imagePaths" (a QStringList).
-inline constexpr int documentMediaNotStorableCode = 513;
 // The code of a gzip save whose compression failed.
 inline constexpr int documentNotCompressibleCode = 514;
-
-// The container paths of the document's images: the embedded objects',
-// then its own point shapes'.
-QStringList documentImagePaths(const TimelineDocument& document);
 
 } // namespace vellumark

@@ -4,7 +4,7 @@
 #include "VellumarkCore/dates/ParseISODate.h"
 #include "VellumarkCore/fileformat/ContentIO.h"
 #include "VellumarkCore/fileformat/DocumentNamespaces.h"
-#include "VellumarkCore/fileformat/NestedElementIO.h"
+#include "VellumarkCore/fileformat/RichTextIO.h"
 
 #include <ReZerere/bundle/VersionNumber.h>
 #include <ReZerere/logging/Log.h>
@@ -49,7 +49,7 @@ std::optional<DateFormula> parsedFormula(const QString& text)
 void writeRichTextChild(const QString& name, const RichText& text, DocumentSaver& saver)
 {
     saver.startElement(ns::document, name);
-    writeRichTextContent(text, saver);
+    writeRichTextVariants(text, saver);
     saver.endElement();
 }
 
@@ -99,7 +99,8 @@ void writeEventElement(const Event& event, DocumentSaver& saver)
     saver.endElement();
 }
 
-std::unique_ptr<EventReader> EventReader::make(const QString& namespaceURI, const QString& name, Handler handler)
+std::unique_ptr<EventReader> EventReader::make(
+    const QString& namespaceURI, const QString& name, Handler handler)
 {
     if (namespaceURI != ns::document || name != QLatin1String("event"))
         return nullptr;
@@ -166,7 +167,8 @@ std::optional<DocumentElementProblem> EventReader::readAttributes(const Attribut
     if (const std::optional<QString> text = attribute(sectionAttribute))
         section = DocumentElementID<Section>(*text);
     if (const std::optional<QString> text = attribute(tagsAttribute))
-        logMessage(QStringLiteral("found obsolete (as of 1.4) `tags` attribute in element, with value ") + *text);
+        logMessage(
+            QStringLiteral("found obsolete (as of 1.4) `tags` attribute in element, with value ") + *text);
     std::optional<std::int64_t> track;
     if (const std::optional<QString> text = attribute(trackAttribute))
         track = parseTrackAttribute(*text);
@@ -194,7 +196,7 @@ DocumentElementHandling EventReader::handleChildElement(
         return DocumentElementHandling::illegalStartElement();
     if (namespaceURI == ns::document && (name == titleElement || name == descriptionElement)) {
         m_currentPropertyKey = name == titleElement ? EventPropertyKey::title : EventPropertyKey::description;
-        std::unique_ptr<DocumentElementReader> reader = makeRichTextContentReader();
+        auto reader = std::make_unique<RichTextReader>();
         m_richTextReader = reader.get();
         return DocumentElementHandling::pushReader(std::move(reader));
     }
@@ -214,7 +216,7 @@ bool EventReader::endElement(const QString& namespaceURI, const QString& name)
         return false;
     if (m_currentPropertyKey && m_richTextReader) {
         // The end of the open title or description; its reader is still alive.
-        RichText text = richTextRead(*m_richTextReader);
+        RichText text = m_richTextReader->richText();
         if (*m_currentPropertyKey == EventPropertyKey::title)
             m_event->title = std::move(text);
         else

@@ -17,6 +17,8 @@
 
 namespace vellumark {
 
+class RichTextReader;
+
 // A start or end that is a plain day is written as that day; any other
 // formula as its term text.
 void writeEventElement(const Event& event, DocumentSaver& saver);
@@ -29,7 +31,8 @@ public:
 
     // Only "event" of the document namespace. The handler receives the event
     // at its end tag.
-    static std::unique_ptr<EventReader> make(const QString& namespaceURI, const QString& name, Handler handler);
+    static std::unique_ptr<EventReader> make(
+        const QString& namespaceURI, const QString& name, Handler handler);
 
     std::optional<DocumentElementProblem> readAttributes(const Attributes& attributes) override;
     DocumentElementHandling handleChildElement(
@@ -47,7 +50,7 @@ private:
     Handler m_handler;
     std::optional<Event> m_event;
     std::optional<EventPropertyKey> m_currentPropertyKey;
-    DocumentElementReader* m_richTextReader = nullptr;
+    RichTextReader* m_richTextReader = nullptr;
 };
 
 // An attribute holding a track number: trimmed, then a whole decimal number

@@ -4,7 +4,7 @@
 #include "VellumarkCore/fileformat/ContentIO.h"
 #include "VellumarkCore/fileformat/DocumentNamespaces.h"
 #include "VellumarkCore/fileformat/EventIO.h"
-#include "VellumarkCore/fileformat/NestedElementIO.h"
+#include "VellumarkCore/fileformat/RichTextIO.h"
 
 namespace vellumark {
 
@@ -37,11 +37,11 @@ void writeSectionElement(const Section& section, DocumentSaver& saver)
 
     saver.startElement(ns::document, QStringLiteral("section"), attributes);
     saver.startElement(ns::document, titleElement);
-    writeRichTextContent(section.title, saver);
+    writeRichTextVariants(section.title, saver);
     saver.endElement();
     if (!section.description.isEmpty()) {
         saver.startElement(ns::document, descriptionElement);
-        writeRichTextContent(section.description, saver);
+        writeRichTextVariants(section.description, saver);
         saver.endElement();
     }
     writeTagElements(section.tags, saver);
@@ -87,8 +87,9 @@ DocumentElementHandling SectionReader::handleChildElement(
 {
     if (!m_currentPropertyElement && namespaceURI == ns::document
         && (name == titleElement || name == descriptionElement)) {
-        m_currentPropertyElement = name == titleElement ? PropertyElement::title : PropertyElement::description;
-        std::unique_ptr<DocumentElementReader> reader = makeRichTextContentReader();
+        m_currentPropertyElement
+            = name == titleElement ? PropertyElement::title : PropertyElement::description;
+        auto reader = std::make_unique<RichTextReader>();
         m_richTextReader = reader.get();
         return DocumentElementHandling::pushReader(std::move(reader));
     }
@@ -105,7 +106,7 @@ bool SectionReader::endElement(const QString& namespaceURI, const QString& name)
     if (!m_section)
         return false;
     if (m_currentPropertyElement && m_richTextReader) {
-        RichText text = richTextRead(*m_richTextReader);
+        RichText text = m_richTextReader->richText();
         if (*m_currentPropertyElement == PropertyElement::title)
             m_section->title = std::move(text);
         else

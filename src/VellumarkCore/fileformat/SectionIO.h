@@ -14,6 +14,8 @@
 
 namespace vellumark {
 
+class RichTextReader;
+
 class ContentReader;
 class TimelineDocument;
 
@@ -48,7 +50,7 @@ private:
     ContentReader& m_content;
     std::optional<Section> m_section;
     std::optional<PropertyElement> m_currentPropertyElement;
-    DocumentElementReader* m_richTextReader = nullptr;
+    RichTextReader* m_richTextReader = nullptr;
 };
 
 } // namespace vellumark

@@ -4,8 +4,9 @@
 #include "VellumarkCore/fileformat/ContentIO.h"
 #include "VellumarkCore/fileformat/DocumentNamespaces.h"
 #include "VellumarkCore/fileformat/MetadataIO.h"
-#include "VellumarkCore/fileformat/NestedElementIO.h"
+#include "VellumarkCore/fileformat/SchemaIO.h"
 #include "VellumarkCore/fileformat/ThemeIO.h"
+#include "VellumarkCore/fileformat/TimeContextIO.h"
 #include "VellumarkCore/icons/IconCollection.h"
 #include "VellumarkCore/module/Identifiers.h"
 
@@ -34,8 +35,8 @@ ThemeElementIDs themeElementIDs(const TimelineDocument& document)
 
 } // namespace
 
-void writeTimelineElement(
-    const TimelineDocument& document, const std::optional<RestorableState>& displayState, DocumentSaver& saver)
+void writeTimelineElement(const TimelineDocument& document,
+    const std::optional<RestorableState>& displayState, DocumentSaver& saver)
 {
     saver.startElement(ns::document, QStringLiteral("timeline"),
         { { versionAttribute, Identifiers::documentFormatVersion.description() } });
@@ -45,8 +46,8 @@ void writeTimelineElement(
         displayState->encodeForXML(attributes);
         saver.startElement(ns::document, QStringLiteral("display-state"), attributes, false, true);
     }
-    writeDocumentTimeContext(document, saver);
-    writeDocumentSchema(document, saver);
+    writeTimeContextElement(document.timeContext(), saver);
+    writeSchemaElement(document, saver);
     if (!saver.options().omitTheme)
         writeThemeElement(document.theme(), themeElementIDs(document), saver);
     writeContentElement(document, saver);
@@ -88,7 +89,7 @@ DocumentElementHandling TimelineDocumentReader::handleChildElement(
     TimelineDocument& document = *m_document;
     if (auto reader = MetadataReader::make(document, namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
-    if (auto reader = makeSchemaReader(document, namespaceURI, name))
+    if (auto reader = SchemaReader::make(document, namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
     if (auto reader = ContentReader::make(document, namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
@@ -99,7 +100,7 @@ DocumentElementHandling TimelineDocumentReader::handleChildElement(
         return DocumentElementHandling::pushReader(std::move(reader));
     if (auto reader = DisplayStateReader::make(namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
-    if (auto reader = makeTimeContextReader(document, namespaceURI, name))
+    if (auto reader = TimeContextReader::make(document, namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
     return DocumentElementHandling::illegalStartElement();
 }

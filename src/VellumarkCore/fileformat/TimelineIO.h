@@ -18,8 +18,8 @@ class TimelineDocument;
 
 // The whole document: metadata, display state (when given), time context,
 // schema, theme (unless the options omit it), content.
-void writeTimelineElement(
-    const TimelineDocument& document, const std::optional<RestorableState>& displayState, DocumentSaver& saver);
+void writeTimelineElement(const TimelineDocument& document,
+    const std::optional<RestorableState>& displayState, DocumentSaver& saver);
 
 class TimelineDocumentReader final : public DocumentElementReader {
 public:

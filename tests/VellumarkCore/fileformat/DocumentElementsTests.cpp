@@ -50,9 +50,13 @@ QByteArray content(const QString& elements)
 Read read(const QByteArray& xml)
 {
     Problems problems;
-    DocumentLoader<std::pair<std::unique_ptr<TimelineDocument>, RestorableState>, TimelineDocumentReader> loader(
-        xml, problems, [](const QString& ns, const QString& name) { return TimelineDocumentReader::make(ns, name); },
-        [](TimelineDocumentReader& reader) { return std::pair(reader.takeDocument(), reader.savedDisplayState()); });
+    DocumentLoader<std::pair<std::unique_ptr<TimelineDocument>, RestorableState>, TimelineDocumentReader>
+        loader(
+            xml, problems,
+            [](const QString& ns, const QString& name) { return TimelineDocumentReader::make(ns, name); },
+            [](TimelineDocumentReader& reader) {
+                return std::pair(reader.takeDocument(), reader.savedDisplayState());
+            });
     auto result = loader.parse();
     return { std::move(result), problems.reports, loader.metadataFromLoadAttempt() };
 }
@@ -93,15 +97,15 @@ TEST_P(LoaderErrors, StopTheLoadWithOneReport)
     ASSERT_EQ(r.result.kind, decltype(r.result)::Kind::documentError);
     EXPECT_EQ(r.result.reason.reasonCase, c.reason);
     ASSERT_EQ(r.reports.size(), 1);
-    EXPECT_TRUE(r.reports[0].startsWith(u"nonrecoverable error: "_s + c.message + u" at "_s)) << r.reports[0].toStdString();
+    EXPECT_TRUE(r.reports[0].startsWith(u"nonrecoverable error: "_s + c.message + u" at "_s))
+        << r.reports[0].toStdString();
 }
 
 const QString ev = u"<event id=\"E1\" date=\"2020-01-01\" end=\"2020-01-02\""_s;
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LoaderErrors,
-    ::testing::Values(
-        ErrorCase { "event_without_id", u"<event date=\"2020-01-01\" end=\"+0\"/>"_s,
-            u"element event missing required attribute id"_s },
+    ::testing::Values(ErrorCase { "event_without_id", u"<event date=\"2020-01-01\" end=\"+0\"/>"_s,
+                          u"element event missing required attribute id"_s },
         ErrorCase { "event_without_start", u"<event id=\"E1\" end=\"+0\"/>"_s,
             u"element event missing required attribute date"_s },
         ErrorCase { "event_without_end", u"<event id=\"E1\" date=\"2020-01-01\"/>"_s,
@@ -112,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LoaderErrors,
             u"element event, attribute end has illegal value 'later'"_s },
         ErrorCase { "unreadable_date_formula", u"<event id=\"E1\" date-formula=\"add(x\" end=\"+0\"/>"_s,
             u"element event, attribute date-formula has illegal value 'add(x'"_s },
-        ErrorCase { "unreadable_end_formula", u"<event id=\"E1\" date=\"2020-01-01\" end-formula=\"tomorrow\"/>"_s,
+        ErrorCase { "unreadable_end_formula",
+            u"<event id=\"E1\" date=\"2020-01-01\" end-formula=\"tomorrow\"/>"_s,
             u"element event, attribute end-formula has illegal value 'tomorrow'"_s },
         ErrorCase { "unknown_child_of_event", ev + u"><note/></event>"_s, u"unrecognized element note"_s },
         ErrorCase { "text_in_event", ev + u">words</event>"_s, u"text not allowed in this element"_s },
@@ -127,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LoaderErrors,
             u"element section, attribute id, value 'S1': duplicate section ID"_s },
         ErrorCase { "timeline_without_version",
             u"<timeline xmlns=\"https://marrowby.com/xmlns/timeline/v1\"/>"_s,
-            u"element timeline missing required attribute version"_s, DocumentUnloadableReason::Case::schemaError,
-            true },
+            u"element timeline missing required attribute version"_s,
+            DocumentUnloadableReason::Case::schemaError, true },
         ErrorCase { "unparsable_version", QString::fromUtf8(file({}, u"4..2"_s)),
             u"element timeline, attribute version has illegal value '4..2'"_s,
             DocumentUnloadableReason::Case::schemaError, true },
@@ -140,11 +145,13 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LoaderErrors,
             u"unrecognized element extras"_s, DocumentUnloadableReason::Case::schemaError, true },
         ErrorCase { "unknown_metadata_key", QString::fromUtf8(file(u"<metadata><dc:author/></metadata>"_s)),
             u"unrecognized element author"_s, DocumentUnloadableReason::Case::schemaError, true },
-        ErrorCase { "user_prop_without_name", QString::fromUtf8(file(u"<metadata><user-prop>x</user-prop></metadata>"_s)),
-            u"element user-prop missing required attribute name"_s, DocumentUnloadableReason::Case::schemaError,
-            true },
-        ErrorCase { "child_of_display_state", QString::fromUtf8(file(u"<display-state><x/></display-state>"_s)),
-            u"unrecognized element x"_s, DocumentUnloadableReason::Case::schemaError, true }),
+        ErrorCase { "user_prop_without_name",
+            QString::fromUtf8(file(u"<metadata><user-prop>x</user-prop></metadata>"_s)),
+            u"element user-prop missing required attribute name"_s,
+            DocumentUnloadableReason::Case::schemaError, true },
+        ErrorCase { "child_of_display_state",
+            QString::fromUtf8(file(u"<display-state><x/></display-state>"_s)), u"unrecognized element x"_s,
+            DocumentUnloadableReason::Case::schemaError, true }),
     test::PrintedName {});
 
 // --- version gate -------------------------------------------------------------
@@ -185,7 +192,8 @@ TEST(EventElement, StartAndEndForms)
         const QString text = written([&](DocumentSaver& s) { writeEventElement(event, s); });
         return text.left(text.indexOf(u'>')).simplified();
     };
-    EXPECT_EQ(attributes(eventWith(DateFormula::fromDateValue(DateValue(-44, 3, 15)), DateFormula::eventStartDate())),
+    EXPECT_EQ(attributes(eventWith(
+                  DateFormula::fromDateValue(DateValue(-44, 3, 15)), DateFormula::eventStartDate())),
         u"<event date=\"-0044-03-15\" end-formula=\"start\" id=\"E1\""_s);
     EXPECT_EQ(attributes(eventWith(DateFormula::fromDateValue(DateValue(12345, 1, 2)),
                   DateFormula::fromDateValue(DateValue(12345, 1, 9)))),
@@ -199,8 +207,8 @@ TEST(EventElement, StartAndEndForms)
 
 TEST(EventElement, ComputedStartWithPlainEndReadsBackTheSame)
 {
-    Event event = eventWith(
-        DateFormula::adding(3, TimeUnit::day, DateFormula::today()), DateFormula::fromDateValue(DateValue(2030, 1, 1)));
+    Event event = eventWith(DateFormula::adding(3, TimeUnit::day, DateFormula::today()),
+        DateFormula::fromDateValue(DateValue(2030, 1, 1)));
     const QString element = written([&](DocumentSaver& s) { writeEventElement(event, s); });
     const Read r = read(content(element));
     ASSERT_EQ(r.result.kind, decltype(r.result)::Kind::success) << r.reports.join(u'\n').toStdString();
@@ -219,19 +227,22 @@ TEST(EventElement, OlderFilesWithAFixedEndAfterAComputedStartGiveAPointEvent)
         DateFormula::eventStartDate());
     EXPECT_EQ(r.document().events().lookup(DocumentElementID<Event>(u"E8"_s))->endFormula,
         DateFormula::eventStartDate());
-    EXPECT_EQ(test::timesLogged(u"file contains computed start date of =today and fixed end-date of 2030-01-01; "
-                                u"transforming into point event (event ID E7)"_s),
+    EXPECT_EQ(
+        test::timesLogged(u"file contains computed start date of =today and fixed end-date of 2030-01-01; "
+                          u"transforming into point event (event ID E7)"_s),
         1);
 }
 
 TEST(EventElement, TolerantAttributeValues)
 {
-    const Read r = read(content(
-        u"<event id=\"A\" date=\"2020-01-01\" end=\"+0\" track=\" 3\n\" bookmark=\"false\" locked=\"TRUE\" extra=\"x\"/>"
-        u"<event id=\"B\" date=\"2020-01-01\" end=\"+0\" track=\"3a\" bookmark=\"\" locked=\"yes\"/>"
-        u"<event id=\"C\" date=\"2020-01-01\" end=\"+0\" track=\"\"/>"_s));
+    const Read r = read(
+        content(u"<event id=\"A\" date=\"2020-01-01\" end=\"+0\" track=\" 3\n\" bookmark=\"false\" "
+                u"locked=\"TRUE\" extra=\"x\"/>"
+                u"<event id=\"B\" date=\"2020-01-01\" end=\"+0\" track=\"3a\" bookmark=\"\" locked=\"yes\"/>"
+                u"<event id=\"C\" date=\"2020-01-01\" end=\"+0\" track=\"\"/>"_s));
     ASSERT_EQ(r.result.kind, decltype(r.result)::Kind::success) << r.reports.join(u'\n').toStdString();
-    const auto event = [&](const QString& id) { return *r.document().events().lookup(DocumentElementID<Event>(id)); };
+    const auto event
+        = [&](const QString& id) { return *r.document().events().lookup(DocumentElementID<Event>(id)); };
     EXPECT_EQ(event(u"A"_s).track, 3);
     EXPECT_TRUE(event(u"A"_s).isBookmarked);
     EXPECT_TRUE(event(u"A"_s).isLocked);
@@ -263,11 +274,14 @@ TEST(EventElement, PropsAndTagsAreWrittenInPlainStringOrder)
 {
     Event event = eventWith(DateFormula::fromDateValue(DateValue(2020, 1, 1)), DateFormula::eventStartDate());
     event.tags = { u"b"_s, u"B"_s, u"a"_s };
-    event.customProperties.props.insert(DocumentElementID<CustomPropertyDef>(u"P2"_s), CustomPropertyValue::number(2.5));
-    event.customProperties.props.insert(DocumentElementID<CustomPropertyDef>(u"P10"_s), CustomPropertyValue::string(u"<x>"_s));
+    event.customProperties.props.insert(
+        DocumentElementID<CustomPropertyDef>(u"P2"_s), CustomPropertyValue::number(2.5));
+    event.customProperties.props.insert(
+        DocumentElementID<CustomPropertyDef>(u"P10"_s), CustomPropertyValue::string(u"<x>"_s));
     const QString text = written([&](DocumentSaver& s) { writeEventElement(event, s); });
-    EXPECT_TRUE(text.contains(u"<tag>B</tag>\n    <tag>a</tag>\n    <tag>b</tag>\n"
-                              u"    <prop def-id=\"P10\">&lt;x&gt;</prop>\n    <prop def-id=\"P2\">2.5</prop>"_s))
+    EXPECT_TRUE(
+        text.contains(u"<tag>B</tag>\n    <tag>a</tag>\n    <tag>b</tag>\n"
+                      u"    <prop def-id=\"P10\">&lt;x&gt;</prop>\n    <prop def-id=\"P2\">2.5</prop>"_s))
         << text.toStdString();
 }
 
@@ -275,11 +289,10 @@ TEST(EventElement, PropsAndTagsAreWrittenInPlainStringOrder)
 
 TEST(SectionElement, PlaceholderIdentifiersGetFreshOnesAndKeepTheirContents)
 {
-    const Read r = read(content(
-        u"<section id=\"*new\"><title><html>Kept</html></title></section>"
-        u"<section id=\"S2\" parent=\"*new\" state=\"collapsed\" track=\"1\"/>"
-        u"<section id=\"\" state=\"open\"/>"
-        u"<event id=\"E1\" section=\"*new\" date=\"2020-01-01\" end=\"+0\"/>"_s));
+    const Read r = read(content(u"<section id=\"*new\"><title><html>Kept</html></title></section>"
+                                u"<section id=\"S2\" parent=\"*new\" state=\"collapsed\" track=\"1\"/>"
+                                u"<section id=\"\" state=\"open\"/>"
+                                u"<event id=\"E1\" section=\"*new\" date=\"2020-01-01\" end=\"+0\"/>"_s));
     ASSERT_EQ(r.result.kind, decltype(r.result)::Kind::success) << r.reports.join(u'\n').toStdString();
     const TimelineDocument& document = r.document();
     ASSERT_EQ(document.sections().count(), 3);

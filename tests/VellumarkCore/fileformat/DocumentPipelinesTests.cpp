@@ -24,8 +24,9 @@ namespace vellumark {
 
 void PrintTo(const Event& event, std::ostream* os)
 {
-    *os << event.debugDescription().toStdString() << " tags " << QStringList(event.tags.values()).join(u',').toStdString()
-        << " props " << event.customProperties.props.size() << (event.isLocked ? " locked" : "")
+    *os << event.debugDescription().toStdString() << " tags "
+        << QStringList(event.tags.values()).join(u',').toStdString() << " props "
+        << event.customProperties.props.size() << (event.isLocked ? " locked" : "")
         << (event.isBookmarked ? " bookmarked" : "") << " desc " << event.description.string().toStdString();
 }
 
@@ -72,20 +73,25 @@ std::unique_ptr<TimelineDocument> smallDocument()
         sub.description = RichText::fromMultilineString(u"first line\nsecond <line>"_s);
         m.addOrReplace(sub);
 
-        Event span = Event::make(DocumentElementID<Event>(u"E1"_s), sub.id, DateValue(2020, 5, 1), DateValue(2020, 5, 4));
+        Event span = Event::make(
+            DocumentElementID<Event>(u"E1"_s), sub.id, DateValue(2020, 5, 1), DateValue(2020, 5, 4));
         span.title = RichText::fromMultilineString(u"Move \"house\""_s);
         span.tags = { u"b"_s, u"a"_s };
         span.isBookmarked = true;
         span.isLocked = true;
         span.track = 2;
-        span.customProperties.props.insert(DocumentElementID<CustomPropertyDef>(u"P1"_s), CustomPropertyValue::string(u"42"_s));
+        span.customProperties.props.insert(
+            DocumentElementID<CustomPropertyDef>(u"P1"_s), CustomPropertyValue::string(u"42"_s));
         m.addOrReplace(span);
-        Event point = Event::make(DocumentElementID<Event>(u"E2"_s), sub.id, DateValue(-44, 3, 15), DateValue(-44, 3, 15));
+        Event point = Event::make(
+            DocumentElementID<Event>(u"E2"_s), sub.id, DateValue(-44, 3, 15), DateValue(-44, 3, 15));
         point.endFormula = DateFormula::eventStartDate();
         point.title = RichText::empty();
         m.addOrReplace(point);
-        Event computed = Event::make(DocumentElementID<Event>(u"E3"_s), sub.id, DateValue(2020, 1, 1), DateValue(2031, 1, 1));
-        computed.dateFormula = DateFormula::adding(2, TimeUnit::week, DateFormula::fromDateValue(DateValue(2030, 1, 1)));
+        Event computed = Event::make(
+            DocumentElementID<Event>(u"E3"_s), sub.id, DateValue(2020, 1, 1), DateValue(2031, 1, 1));
+        computed.dateFormula
+            = DateFormula::adding(2, TimeUnit::week, DateFormula::fromDateValue(DateValue(2030, 1, 1)));
         computed.title = RichText::fromMultilineString(u"Computed"_s);
         m.addOrReplace(computed);
 
@@ -94,7 +100,8 @@ std::unique_ptr<TimelineDocument> smallDocument()
     });
 }
 
-const RestorableState displayState { { { u"filter"_s, u"tag:a\tb"_s }, { u"magnification"_s, u"2"_s } }, false };
+const RestorableState displayState { { { u"filter"_s, u"tag:a\tb"_s }, { u"magnification"_s, u"2"_s } },
+    false };
 
 QByteArray plainXML(const TimelineDocument& document, const std::optional<RestorableState>& state)
 {
@@ -122,7 +129,8 @@ TEST_P(RoundTrip, GivesBackAnEqualDocumentAndDisplayState)
     QStringList reports;
     problems.report = [&reports](const QString& text) { reports.append(text); };
     DocumentLoadResult<LoadedDocument> loaded = loadDocument(bytes, keyLookup(), problems);
-    ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocument>::Kind::success) << reports.join(u'\n').toStdString();
+    ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocument>::Kind::success)
+        << reports.join(u'\n').toStdString();
     const TimelineDocument& back = *loaded.value->document;
     EXPECT_EQ(loaded.value->encryption, GetParam().format.encryption);
     EXPECT_EQ(loaded.value->displayState, displayState);
@@ -131,12 +139,14 @@ TEST_P(RoundTrip, GivesBackAnEqualDocumentAndDisplayState)
     EXPECT_EQ(back.metadata(), original->metadata());
     EXPECT_EQ(back.bookmarkedEvents(), original->bookmarkedEvents());
     // Everything else the file holds: the same file again.
-    EXPECT_EQ(QString::fromUtf8(plainXML(back, displayState)), QString::fromUtf8(plainXML(*original, displayState)));
+    EXPECT_EQ(QString::fromUtf8(plainXML(back, displayState)),
+        QString::fromUtf8(plainXML(*original, displayState)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, RoundTrip,
     ::testing::Values(ContainerCase { "plain", DocumentContainerFormat::plainFile() },
-        ContainerCase { "gzip", DocumentContainerFormat::gzip() }, ContainerCase { "archive", DocumentContainerFormat::dca() },
+        ContainerCase { "gzip", DocumentContainerFormat::gzip() },
+        ContainerCase { "archive", DocumentContainerFormat::dca() },
         ContainerCase { "encrypted_archive", DocumentContainerFormat::dcaEncrypted(testKey()) }),
     test::PrintedName {});
 
@@ -151,12 +161,14 @@ TEST(DocumentFile, PlainLayoutMatchesTheGoldenFile)
         golden.close();
     }
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(plainXML(*smallDocument(), displayState)), QString::fromUtf8(golden.readAll()));
+    EXPECT_EQ(
+        QString::fromUtf8(plainXML(*smallDocument(), displayState)), QString::fromUtf8(golden.readAll()));
 }
 
 TEST(DocumentFile, ArchiveCarriesTheApplicationIdentifier)
 {
-    const QByteArray bytes = composeDocument(*smallDocument(), std::nullopt, DocumentSavingOptions::standard());
+    const QByteArray bytes
+        = composeDocument(*smallDocument(), std::nullopt, DocumentSavingOptions::standard());
     const auto opened = DocumentContainer::openContainer(bytes, keyLookup());
     ASSERT_EQ(opened.kind, DocumentContainer::ContainerOpenResult::Kind::opened);
     ASSERT_TRUE(opened.container->dcaReader());
@@ -166,8 +178,8 @@ TEST(DocumentFile, ArchiveCarriesTheApplicationIdentifier)
 
 TEST(DocumentFile, EncryptedWithoutTheKeyAsksForThePassword)
 {
-    const QByteArray bytes
-        = composeDocument(*smallDocument(), std::nullopt, { DocumentContainerFormat::dcaEncrypted(testKey()), false, false });
+    const QByteArray bytes = composeDocument(
+        *smallDocument(), std::nullopt, { DocumentContainerFormat::dcaEncrypted(testKey()), false, false });
     DocumentLoadProblemHandler problems;
     const auto loaded = loadDocumentWithoutPassword(bytes, problems);
     ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::needsPassword);
@@ -196,7 +208,8 @@ std::unique_ptr<TimelineDocument> documentWithPointShape()
     const auto image = document->imageLoader()->loadImage(png.readAll(), ImageID(u"u7.png"_s, false));
     EXPECT_TRUE(image);
     TimelineDocument::Mutation(*document).updateTheme([&](DocumentTheme& theme) {
-        theme.documentIconSet.entries.append(PointIcon { PointIconID::notInIconPack(u"u7"_s), u"Mine"_s, image });
+        theme.documentIconSet.entries.append(
+            PointIcon { PointIconID::notInIconPack(u"u7"_s), u"Mine"_s, image });
     });
     return document;
 }
@@ -231,7 +244,8 @@ TEST(DocumentFile, MissingAttachmentLeavesAPlaceholderAndALogLine)
     DocumentLoadProblemHandler problems;
     const auto loaded = loadDocumentWithoutPassword(bare.containerData(), problems);
     ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::success);
-    EXPECT_TRUE(dynamic_cast<const PlaceholderImage*>(loaded.value->document->theme().documentIconSet.entries.value(0).shape.get()));
+    EXPECT_TRUE(dynamic_cast<const PlaceholderImage*>(
+        loaded.value->document->theme().documentIconSet.entries.value(0).shape.get()));
     EXPECT_EQ(failures(), before + 1);
 }
 
@@ -243,8 +257,9 @@ TEST_P(SingleFileSaves, OfDocumentsWithImagesAreRefusedNamingTheImages)
         composeDocument(*documentWithPointShape(), std::nullopt, { GetParam().format, false, false });
         ADD_FAILURE() << "saved";
     } catch (const Error& error) {
-        EXPECT_EQ(error.code(), documentMediaNotStorableCode);
-        EXPECT_TRUE(error.localizedDescription().contains(u"media/u7.png"_s)) << error.localizedDescription().toStdString();
+        EXPECT_EQ(error.code(), DocumentMedia::mediaNotStorableCode);
+        EXPECT_TRUE(error.localizedDescription().contains(u"media/u7.png"_s))
+            << error.localizedDescription().toStdString();
     }
 }
 

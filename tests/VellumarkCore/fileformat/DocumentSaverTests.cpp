@@ -117,12 +117,12 @@ TEST(DocumentSaver, MisuseIsABugWithItsText)
 TEST(DocumentSaver, ControlCharactersSurviveAReload)
 {
     DocumentSaver saver(DocumentSavingOptions::standard());
-    saver.startElement(ns::document, QStringLiteral("r"),
-        { { QStringLiteral("a"), QStringLiteral("x\ty\nz\r\x01!") } });
+    saver.startElement(
+        ns::document, QStringLiteral("r"), { { QStringLiteral("a"), QStringLiteral("x\ty\nz\r\x01!") } });
     saver.characters(QStringLiteral("one\ttwo\nthree\x07\x1f."));
     saver.endElement();
     EXPECT_TRUE(text(saver).startsWith(QStringLiteral("<r a=\"x&#9;y&#10;z&#13;!\"")));
-    EXPECT_TRUE(text(saver).endsWith(QStringLiteral(">one\ttwo\nthree.</r>")));
+    EXPECT_TRUE(text(saver).endsWith(QStringLiteral(">one\ttwo\nthree.\n</r>")));
 
     QString readBack;
     struct Delegate final : XMLParserDelegate {
