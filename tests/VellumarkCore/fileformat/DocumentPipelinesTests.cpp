@@ -95,6 +95,9 @@ std::unique_ptr<TimelineDocument> smallDocument()
         computed.title = RichText::fromMultilineString(u"Computed"_s);
         m.addOrReplace(computed);
 
+        m.addOrReplace(CustomPropertyDef { DocumentElementID<CustomPropertyDef>(u"P1"_s), 0, u"Size"_s,
+            CustomPropertyType::string() });
+
         m.setMetadataStrings({ { DocumentMetadataKey::BuiltIn::dc_title, u"Small"_s },
             { DocumentMetadataKey::userDefined(u"owner"_s), u"me"_s } });
     });
@@ -138,6 +141,7 @@ TEST_P(RoundTrip, GivesBackAnEqualDocumentAndDisplayState)
     EXPECT_EQ(back.sections().inOrder().toList(), original->sections().inOrder().toList());
     EXPECT_EQ(back.metadata(), original->metadata());
     EXPECT_EQ(back.bookmarkedEvents(), original->bookmarkedEvents());
+    EXPECT_EQ(back.customProperties().inOrder().toList(), original->customProperties().inOrder().toList());
     // Everything else the file holds: the same file again.
     EXPECT_EQ(QString::fromUtf8(plainXML(back, displayState)),
         QString::fromUtf8(plainXML(*original, displayState)));
