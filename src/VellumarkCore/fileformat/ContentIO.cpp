@@ -75,11 +75,28 @@ DocumentElementHandling ContentReader::handleChildElement(
 bool ContentReader::endElement(const QString& namespaceURI, const QString& name)
 {
     if (namespaceURI == ns::document && name == QLatin1String("content")) {
+        for (Event& event : m_events)
+            setFixedDates(event);
         m_document.setEvents(m_events);
         m_events.clear();
         storeSectionsNeedingIdentifiers();
     }
     return true;
+}
+
+void ContentReader::setFixedDates(Event& event)
+{
+    // Fixed days need no date computation: the placeholders are replaced at
+    // once, so that the check after loading evaluates only real formulas.
+    const std::optional<DateValue> start = event.dateFormula.dateValue();
+    if (!start)
+        return;
+    if (event.endFormula == DateFormula::eventStartDate()) {
+        event.date = event.end = *start;
+    } else if (const std::optional<DateValue> end = event.endFormula.dateValue(); end && *start <= *end) {
+        event.date = *start;
+        event.end = *end;
+    }
 }
 
 bool ContentReader::holdsSectionNeedingIdentifier(const DocumentElementID<Section>& id) const

@@ -59,6 +59,7 @@ private:
     }
 
     void storeSectionsNeedingIdentifiers();
+    static void setFixedDates(Event& event);
 
     TimelineDocument& m_document;
     QHash<DocumentElementID<Event>, Event> m_events;

@@ -26,14 +26,15 @@ namespace {
 
 using Reason = DocumentUnloadableReason::Case;
 
-// Computes the events' dates from their formulas; answers whether the
-// document can be used.
+// Computes the dates of the events that still have placeholders and of
+// those with computed formulas; answers whether the document can be used.
 bool checkLoadedDocument(TimelineDocument& document, DocumentLoadProblemHandler& problemHandler)
 {
     QSet<DocumentElementID<Event>> ids;
-    ids.reserve(document.events().count());
-    for (const Event& event : document.events().inOrder())
-        ids.insert(event.id);
+    for (const Event& event : document.events().inOrder()) {
+        if (event.date == DateValue::placeholder && event.end == DateValue::placeholder)
+            ids.insert(event.id);
+    }
     document.recomputeDates(ids);
     return !problemHandler.anyUnrepairedErrors;
 }

@@ -95,8 +95,8 @@ std::unique_ptr<TimelineDocument> smallDocument()
         computed.title = RichText::fromMultilineString(u"Computed"_s);
         m.addOrReplace(computed);
 
-        m.addOrReplace(CustomPropertyDef { DocumentElementID<CustomPropertyDef>(u"P1"_s), 0, u"Size"_s,
-            CustomPropertyType::string() });
+        m.addOrReplace(CustomPropertyDef {
+            DocumentElementID<CustomPropertyDef>(u"P1"_s), 0, u"Size"_s, CustomPropertyType::string() });
 
         m.setMetadataStrings({ { DocumentMetadataKey::BuiltIn::dc_title, u"Small"_s },
             { DocumentMetadataKey::userDefined(u"owner"_s), u"me"_s } });
