@@ -41,6 +41,13 @@ const AttributeDictionary& AttributedString::attributes(qsizetype index, TextRan
 {
     Q_ASSERT_X(index >= 0 && index < m_text.size(), "AttributedString::attributes", "index outside the text");
     static const AttributeDictionary none;
+    // Appending asks for the last character's attributes each time: answer
+    // that from the last run, so that building a text stays linear.
+    if (!m_runs.isEmpty() && index < m_text.size() && index >= m_text.size() - m_runs.last().length) {
+        if (effectiveRange)
+            *effectiveRange = { m_text.size() - m_runs.last().length, m_text.size() };
+        return m_runs.last().attributes;
+    }
     qsizetype position = 0;
     for (const Run& run : m_runs) {
         if (index < position + run.length) {

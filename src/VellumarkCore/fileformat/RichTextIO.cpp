@@ -8,7 +8,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <array>
 
 namespace vellumark {
 
