@@ -181,6 +181,13 @@ public:
     void discardMediaForPlainContainer() const;
     void discardMediaForGzipContainer() const;
 
+    // Makes every section and event style explicit in the theme (an entry
+    // per element, entries of absent elements dropped), brings title fonts
+    // and style base fonts into agreement, and gives every embedded object
+    // an image style. For documents being read or built, before anyone
+    // sees them; posts nothing.
+    void materializeElementStyles();
+
     // For the theme reader: adds a time-index style of a document being read.
     void addTimeIndexStyle(const TimeIndexStyle& style);
     // For the content reader: stores a section of a document being read as

@@ -336,9 +336,8 @@ void TimelineDocument::refreshAfterDateChange(const TimeContext& newContext)
 {
     m_changePort.notifyObjectWillChange();
     const TimeContext remembered = m_timeContext;
-    m_timeContext = newContext;
-    if (!(newContext == remembered))
-        contentsChanged();
+    // The context is installed only with the dates computed under it: after
+    // a failure the document keeps the context its dates still follow.
     EventChange eventChange;
     try {
         eventChange = computeDates({}, newContext);
@@ -346,28 +345,23 @@ void TimelineDocument::refreshAfterDateChange(const TimeContext& newContext)
         logError(QStringLiteral("while recomputing dates for date change: ") + describe(error));
         return;
     }
-    if (eventChange.isEmpty() && newContext == remembered)
+    const bool contextChanged = !(newContext == remembered);
+    if (eventChange.isEmpty() && !contextChanged)
         return;
-    if (!eventChange.isEmpty())
-        contentsChanged();
+    m_timeContext = newContext;
+    contentsChanged();
     updateFormulaEvents(eventChange);
-    // The summary is left as it is; its figures follow the events.
-    if (newContext == remembered) {
-        for (const Event& event : eventChange.old)
-            m_summaryTracker.remove(event);
-        for (const Event& event : eventChange.new_)
-            m_summaryTracker.add(event);
-    } else {
-        m_summaryTracker.invalidate();
-    }
+    const ContentSummaryIndex summaryBefore = m_summary;
+    updateSummary(eventChange);
 
     DocumentChange change;
     change.origin = DocumentChange::ChangeOrigin::automatic();
     change.eventChange = std::move(eventChange);
-    if (!(newContext == remembered)) {
+    if (contextChanged) {
         change.newTimeContext = newContext;
         change.oldTimeContext = remembered;
     }
+    change.summaryDidChange = !(m_summary == summaryBefore);
     m_changePort.post(std::move(change));
 }
 

@@ -83,19 +83,16 @@ void TimelineDocument::loadEmbeddedImages(
 
     if (loaded.empty())
         return;
-    QList<EmbeddedObject> replaced;
-    for (const EmbeddedObject& object : m_embeddedObjects) {
-        if (!object.image)
-            continue;
-        const auto found = loaded.find(object.image->id());
-        if (found == loaded.end() || found->second == object.image)
-            continue;
-        EmbeddedObject changed = object;
-        changed.image = found->second;
-        replaced.append(std::move(changed));
-    }
-    for (const EmbeddedObject& object : replaced)
-        m_embeddedObjects.insertOrReplace(object);
+    // Every object is rewritten where it stands: an image of the same
+    // identifier counts as equal, so replacing by value would keep the old.
+    m_embeddedObjects.modifyEachInPlace([&](EmbeddedObject object) {
+        if (object.image) {
+            const auto found = loaded.find(object.image->id());
+            if (found != loaded.end())
+                object.image = found->second;
+        }
+        return object;
+    });
     for (PointIcon& icon : m_theme.documentIconSet.entries) {
         if (!icon.shape)
             continue;

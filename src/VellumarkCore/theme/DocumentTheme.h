@@ -159,6 +159,18 @@ struct DocumentTheme {
     // By title as file browsers sort; equal titles keep their order.
     void sortIconSetEntries();
 
+    // Applying the theme of another document.
+
+    // Reads the theme of another document file; an encrypted or unreadable
+    // file throws the unreadable-document error.
+    static DocumentTheme load(const QString& documentPath);
+    // The element with its whole title set in the base font of the theme's
+    // default style for it.
+    static Event applyToEvent(const Event& event, const DocumentTheme& theme);
+    static Section applyToSection(const Section& section, const DocumentTheme& theme);
+    // "Apply Document Theme", localized once: the name of that edit.
+    static const QString& applyDocumentThemeActionName();
+
     // Palettes for the colour pickers.
 
     // 66 colours: five rows of eleven hues, then eleven greys. Built once.

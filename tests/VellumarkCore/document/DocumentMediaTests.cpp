@@ -227,7 +227,7 @@ TEST(DocumentMediaStorage, PlainAndGzipFilesRefuseDocumentsWithImages)
         EXPECT_EQ(error->domain(), u"app.vellumark.error"_s);
         EXPECT_EQ(error->code(), DocumentMedia::mediaNotStorableCode);
         EXPECT_TRUE(error->localizedDescription().contains(u"media/a.png, media/i.svg"_s))
-            << error->localizedDescription();
+            << error->localizedDescription().toStdString();
         EXPECT_EQ(std::any_cast<QStringList>(error->userInfo().value(DocumentMedia::mediaPathsKey)),
             QStringList({ u"media/a.png"_s, u"media/i.svg"_s }));
     }

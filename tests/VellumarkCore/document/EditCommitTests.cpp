@@ -303,7 +303,7 @@ TEST_F(EditCommit, ARefreshPostsAnAutoChangeOnlyWhenSomethingDiffers)
     EXPECT_FALSE(change.makeUndoRecord().has_value());
 }
 
-TEST_F(EditCommit, ARefreshRecomputesTheDatesOnTodayAndLeavesTheSummary)
+TEST_F(EditCommit, ARefreshRecomputesTheDatesOnTodayAndRebuildsTheSummary)
 {
     commit([](Mutation& m) { m.addOrReplace(todayEvent("E8")); });
     const ContentSummaryIndex summary = live.doc.summary();
@@ -315,13 +315,30 @@ TEST_F(EditCommit, ARefreshRecomputesTheDatesOnTodayAndLeavesTheSummary)
     const DocumentChange& change = live.changes.first();
     EXPECT_EQ(idsOf(change.eventChange.new_), QStringList { "E8" });
     EXPECT_EQ(change.eventChange.new_.first().date, DateValue(2040, 4, 4));
-    EXPECT_FALSE(change.summaryDidChange);
-    EXPECT_EQ(live.doc.summary(), summary);
-    // The next commit brings the summary up to date.
-    commit([](Mutation& m) { m.deleteEvent(eid("E3")); });
     ContentSummaryIndex rebuilt;
     rebuilt.update(live.doc.events().inOrder(), live.doc.sections(), live.doc.timeContext());
     EXPECT_EQ(live.doc.summary(), rebuilt);
+    EXPECT_NE(live.doc.summary(), summary);
+    EXPECT_TRUE(change.summaryDidChange);
+}
+
+TEST_F(EditCommit, AFailedRefreshKeepsThePreviousTimeContextAndPostsNothing)
+{
+    // A start that refers to itself cannot be computed.
+    commit([](Mutation& m) {
+        Event broken = pointEvent("E9", DateValue(2001, 1, 1));
+        broken.dateFormula = DateFormula::eventStartDate();
+        m.addOrReplace(broken);
+    });
+    const TimeContext before = live.doc.timeContext();
+    const DocumentState state = DocumentState::of(live.doc);
+    live.forget();
+    TimeContext next = before;
+    next.today = DateValue(2040, 4, 4);
+    live.doc.refreshAfterDateChange(next);
+    EXPECT_TRUE(live.changes.isEmpty());
+    EXPECT_EQ(live.doc.timeContext(), before);
+    EXPECT_EQ(DocumentState::of(live.doc), state);
 }
 
 TEST(ZeroDuration, OfFormulaPairs)

@@ -1,0 +1,110 @@
+#include "DocumentTestSupport.h"
+
+#include "support/QStringPrinting.h"
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+using namespace Qt::StringLiterals;
+
+const Font serif = Font::withFamily(u"Serif Test"_s, 17);
+const Font emoji = Font::withFamily(u"Apple Color Emoji"_s, 12);
+
+// A document as a reader leaves it: elements without style entries, except
+// what each test adds through `theme`.
+class StyleMaterialization : public ::testing::Test {
+protected:
+    StyleMaterialization()
+    {
+        mutate().updateTheme([](DocumentTheme& theme) { theme.resetElementStyles(); });
+    }
+
+    TimelineDocument::Mutation mutate() { return TimelineDocument::Mutation(doc); }
+    void add(Section section)
+    {
+        mutate().addOrReplace(section);
+        mutate().updateTheme([&](DocumentTheme& theme) { theme.removeSectionStyle(section.id); });
+    }
+    void add(Event event)
+    {
+        mutate().addOrReplace(event);
+        mutate().updateTheme([&](DocumentTheme& theme) { theme.removeEventStyle(event.id); });
+    }
+
+    TimelineDocument doc;
+};
+
+TEST_F(StyleMaterialization, ASectionOfIndeterminateStylingTakesTheDefaultStyleFont)
+{
+    add(makeSection(u"S1"_s));
+    doc.materializeElementStyles();
+    const Section section = *doc.sections().lookup(sid(u"S1"_s));
+    ASSERT_TRUE(doc.theme().sectionStyles.contains(section.id));
+    EXPECT_EQ(doc.theme().sectionStyles.value(section.id), doc.theme().defaultSectionStyle);
+    EXPECT_FALSE(section.title.indeterminateStyling());
+    EXPECT_EQ(section.title.initialNonEmojiFont(), doc.theme().defaultSectionStyle.baseFont);
+}
+
+TEST_F(StyleMaterialization, ATitleFontBecomesTheStyleFontAndEmojiOnlyTitlesChangeNothing)
+{
+    Section styled = makeSection(u"S1"_s);
+    styled.title = RichText::fromString(u"Serif"_s, serif);
+    add(styled);
+    Section emojiOnly = makeSection(u"S2"_s);
+    emojiOnly.title = RichText::fromString(u"🎉"_s, emoji);
+    add(emojiOnly);
+    doc.materializeElementStyles();
+    EXPECT_EQ(doc.theme().sectionStyles.value(styled.id).baseFont, serif);
+    EXPECT_EQ(doc.sections().lookup(styled.id)->title, styled.title);
+    EXPECT_EQ(
+        doc.theme().sectionStyles.value(emojiOnly.id).baseFont, doc.theme().defaultSectionStyle.baseFont);
+    EXPECT_EQ(doc.sections().lookup(emojiOnly.id)->title, emojiOnly.title);
+}
+
+TEST_F(StyleMaterialization, EventsTakeTheDefaultStyleOfTheirKind)
+{
+    Event point = fixedEvent(u"E1"_s, DateValue(2020, 1, 1), DateValue(2020, 1, 1));
+    point.endFormula = DateFormula::eventStartDate();
+    Event span = fixedEvent(u"E2"_s, DateValue(2020, 1, 1), DateValue(2020, 3, 1));
+    add(point);
+    add(span);
+    doc.materializeElementStyles();
+    const auto pointStyle = doc.theme().eventStyles.value(point.id);
+    const auto spanStyle = doc.theme().eventStyles.value(span.id);
+    EventStyle expectedPoint = doc.theme().defaultEventStyle(EventDurationType::point);
+    EventStyle expectedSpan = doc.theme().defaultEventStyle(EventDurationType::span);
+    EXPECT_EQ(pointStyle, expectedPoint);
+    EXPECT_EQ(spanStyle, expectedSpan);
+    EXPECT_NE(pointStyle, spanStyle);
+}
+
+TEST_F(StyleMaterialization, EntriesOfMissingElementsGoExceptImageStyles)
+{
+    add(makeSection(u"S1"_s));
+    mutate().addOrReplace(makeObject(u"O1"_s, u"E1"_s));
+    mutate().updateTheme([](DocumentTheme& theme) {
+        theme.setSectionStyle(sid(u"S9"_s), SectionStyle());
+        theme.setEventStyle(eid(u"E9"_s), EventStyle());
+        theme.imageStyles.remove(EmbeddedObjectID(u"O1"_s));
+        theme.setImageStyle(EmbeddedObjectID(u"O9"_s), EmbeddedImageStyle());
+    });
+    doc.materializeElementStyles();
+    EXPECT_EQ(doc.theme().sectionStyles.size(), 1);
+    EXPECT_TRUE(doc.theme().eventStyles.isEmpty());
+    EXPECT_TRUE(doc.theme().imageStyles.contains(EmbeddedObjectID(u"O1"_s)));
+    EXPECT_TRUE(doc.theme().imageStyles.contains(EmbeddedObjectID(u"O9"_s)));
+}
+
+TEST(StyleMaterializationEmpty, LeavesEmptyTables)
+{
+    TimelineDocument doc;
+    doc.materializeElementStyles();
+    EXPECT_TRUE(doc.theme().sectionStyles.isEmpty());
+    EXPECT_TRUE(doc.theme().eventStyles.isEmpty());
+}
+
+} // namespace
+} // namespace vellumark
