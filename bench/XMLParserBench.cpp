@@ -1,10 +1,7 @@
 #include <Platform/xml/XMLParser.h>
 
+#include "support/ExpatPeer.h"
 #include "support/PeerTiming.h"
-
-#include <expat.h>
-
-#include <algorithm>
 
 using namespace vellumark;
 
@@ -28,37 +25,6 @@ namespace {
 // What a reader does with the events: nothing here, so that only the
 // parser's own work is measured.
 class Silent : public XMLParserDelegate { };
-
-void XMLCALL startPeer(void*, const char*, const char**)
-{
-}
-void XMLCALL endPeer(void*, const char*)
-{
-}
-void XMLCALL charactersPeer(void*, const char*, int)
-{
-}
-
-// expat as XMLParser configures it, fed the same pieces.
-bool parseWithExpat(const QByteArray& data)
-{
-    XML_Parser parser = XML_ParserCreateNS(nullptr, '\x01');
-    XML_SetReturnNSTriplet(parser, XML_TRUE);
-    XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    XML_SetElementHandler(parser, startPeer, endPeer);
-    XML_SetCharacterDataHandler(parser, charactersPeer);
-    constexpr qsizetype pieceSize = 1 << 24;
-    qsizetype offset = 0;
-    XML_Status status = XML_STATUS_OK;
-    do {
-        const qsizetype length = std::min(pieceSize, data.size() - offset);
-        const bool isFinal = offset + length == data.size();
-        status = XML_Parse(parser, data.constData() + offset, int(length), isFinal ? XML_TRUE : XML_FALSE);
-        offset += length;
-    } while (status == XML_STATUS_OK && offset < data.size());
-    XML_ParserFree(parser);
-    return status == XML_STATUS_OK;
-}
 } // namespace
 
 static void BM_XMLEventsBesideExpat(benchmark::State& state)
@@ -72,7 +38,7 @@ static void BM_XMLEventsBesideExpat(benchmark::State& state)
             parser.setDelegate(&delegate);
             benchmark::DoNotOptimize(parser.parse());
         },
-        [&] { benchmark::DoNotOptimize(parseWithExpat(document)); });
+        [&] { benchmark::DoNotOptimize(expatpeer::parseWithExpat(document)); });
     state.SetBytesProcessed(state.iterations() * document.size());
 }
 BENCHMARK(BM_XMLEventsBesideExpat)->Arg(1)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond);

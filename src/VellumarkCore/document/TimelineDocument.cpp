@@ -177,6 +177,13 @@ std::optional<PointIcon> TimelineDocument::lookupPointIcon(const PointIconID& id
     return m_iconCollection->icon(id);
 }
 
+void TimelineDocument::insertOrReplaceSection(const Section& section)
+{
+    m_sections.insertOrReplace(section);
+    m_touchedSections.mark(section.id);
+    contentsChanged();
+}
+
 void TimelineDocument::addTimeIndexStyle(const TimeIndexStyle& style)
 {
     if (style.id.isBuiltIn()) {

@@ -201,6 +201,9 @@ public:
 
     // For the theme reader: adds a time-index style of a document being read.
     void addTimeIndexStyle(const TimeIndexStyle& style);
+    // For the content reader: stores a section of a document being read as
+    // it is, replacing the one with its identifier; styles are not touched.
+    void insertOrReplaceSection(const Section& section);
 
     // Checking a document that comes from outside, before anybody else sees
     // it (document/check/). Repairs what the handler lets it, recomputes the

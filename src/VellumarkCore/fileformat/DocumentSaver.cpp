@@ -74,7 +74,22 @@ QString escaped(const QString& text, bool inAttribute)
         case '"':
             result += inAttribute ? QStringLiteral("&quot;") : QStringLiteral("\"");
             break;
+        // A parser normalises raw tabs and line breaks in attribute values to
+        // spaces; references keep them.
+        case '\t':
+            result += inAttribute ? QStringLiteral("&#9;") : QStringLiteral("\t");
+            break;
+        case '\n':
+            result += inAttribute ? QStringLiteral("&#10;") : QStringLiteral("\n");
+            break;
+        case '\r':
+            result += inAttribute ? QStringLiteral("&#13;") : QStringLiteral("\r");
+            break;
         default:
+            // Other C0 controls cannot appear in XML 1.0 at all, not even as
+            // references; writing them would make the file unreadable.
+            if (c.unicode() < 0x20)
+                break;
             result += c;
         }
     }

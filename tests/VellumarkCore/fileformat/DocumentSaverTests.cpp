@@ -1,6 +1,8 @@
 #include <VellumarkCore/fileformat/DocumentNamespaces.h>
 #include <VellumarkCore/fileformat/DocumentSaver.h>
 
+#include <Platform/xml/XMLParser.h>
+
 #include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +48,7 @@ TEST(DocumentSaver, WritesTheDocumentLayout)
                          "    <dc:title>A &lt; B &amp; C's \"best\"</dc:title>\n"
                          "    <event id=\"E1\"\n"
                          "           start=\"2020\"\n"
-                         "           title=\"say &quot;hi&quot; &apos;now&apos;\nthen\"/>\n"
+                         "           title=\"say &quot;hi&quot; &apos;now&apos;&#10;then\"/>\n"
                          "  </metadata>\n"
                          "  <content/>\n"
                          "</timeline>\n");
@@ -108,6 +110,37 @@ TEST(DocumentSaver, MisuseIsABugWithItsText)
     DocumentSaver saver(DocumentSavingOptions::standard());
     EXPECT_THROW(saver.startElement(QStringLiteral("urn:x"), QStringLiteral("r")), DocumentWritingError);
     EXPECT_TRUE(saver.xmlData().isEmpty());
+}
+
+// Raw tabs and line breaks in attribute values come back as spaces, and
+// the other C0 controls make the file unreadable: both are mended on write.
+TEST(DocumentSaver, ControlCharactersSurviveAReload)
+{
+    DocumentSaver saver(DocumentSavingOptions::standard());
+    saver.startElement(
+        ns::document, QStringLiteral("r"), { { QStringLiteral("a"), QStringLiteral("x\ty\nz\r\x01!") } });
+    saver.characters(QStringLiteral("one\ttwo\nthree\x07\x1f."));
+    saver.endElement();
+    EXPECT_TRUE(text(saver).startsWith(QStringLiteral("<r a=\"x&#9;y&#10;z&#13;!\"")));
+    EXPECT_TRUE(text(saver).endsWith(QStringLiteral(">one\ttwo\nthree.\n</r>")));
+
+    QString readBack;
+    struct Delegate final : XMLParserDelegate {
+        QString* value;
+        explicit Delegate(QString* value)
+            : value(value)
+        {
+        }
+        void didStartElement(XMLParser&, const QString&, const std::optional<QString>&, const QString&,
+            const QList<XMLAttribute>& attributes) override
+        {
+            *value = attributes.value(0).value;
+        }
+    } delegate(&readBack);
+    XMLParser parser(saver.xmlData());
+    parser.setDelegate(&delegate);
+    ASSERT_TRUE(parser.parse());
+    EXPECT_EQ(readBack, QStringLiteral("x\ty\nz\r!"));
 }
 
 TEST(DocumentSaver, UnencodableTextIsRefused)

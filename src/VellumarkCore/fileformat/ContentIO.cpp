@@ -1,0 +1,189 @@
+#include "VellumarkCore/fileformat/ContentIO.h"
+
+#include "VellumarkCore/document/TimelineDocument.h"
+#include "VellumarkCore/fileformat/DocumentNamespaces.h"
+#include "VellumarkCore/fileformat/EmbeddedObjectIO.h"
+#include "VellumarkCore/fileformat/EventIO.h"
+#include "VellumarkCore/fileformat/SectionIO.h"
+
+#include <algorithm>
+
+namespace vellumark {
+
+namespace ns = DocumentNamespaces;
+
+void writeContentElement(const TimelineDocument& document, DocumentSaver& saver)
+{
+    saver.startElement(ns::document, QStringLiteral("content"));
+    for (const Section& section : document.sections().inOrder())
+        writeSectionElement(section, saver);
+    for (const Event& event : document.events().inOrder())
+        writeEventElement(event, saver);
+    for (const EmbeddedObject& object : document.embeddedObjects().inOrder())
+        writeEmbedElement(object, saver);
+    saver.endElement();
+}
+
+void writeTagElements(const QSet<QString>& tags, DocumentSaver& saver)
+{
+    if (tags.isEmpty())
+        return;
+    QList<QString> sorted = tags.values();
+    std::sort(sorted.begin(), sorted.end());
+    for (const QString& tag : sorted) {
+        saver.startElement(ns::document, QStringLiteral("tag"), {}, true);
+        saver.characters(tag);
+        saver.endElement();
+    }
+}
+
+void writePropElement(const CustomPropertyValue& value,
+    const DocumentElementID<CustomPropertyDef>& definition, DocumentSaver& saver)
+{
+    saver.startElement(
+        ns::document, QStringLiteral("prop"), { { QStringLiteral("def-id"), definition.rawValue } }, true);
+    if (const QString* text = value.stringValue())
+        saver.characters(*text);
+    else
+        saver.characters(DocumentSaver::standardDoubleFormat(value.numberValue().value_or(0)));
+    saver.endElement();
+}
+
+std::unique_ptr<ContentReader> ContentReader::make(
+    TimelineDocument& document, const QString& namespaceURI, const QString& name)
+{
+    if (namespaceURI != ns::document || name != QLatin1String("content"))
+        return nullptr;
+    return std::unique_ptr<ContentReader>(new ContentReader(document));
+}
+
+DocumentElementHandling ContentReader::handleChildElement(
+    const QString& namespaceURI, const QString& name, const Attributes&)
+{
+    if (namespaceURI == ns::document && name == QLatin1String("requires"))
+        return DocumentElementHandling::pushReader(std::make_unique<DocumentElementSkipper>());
+    if (auto reader = EventReader::make(
+            namespaceURI, name, [this](Event event) { m_events.insert(event.id, std::move(event)); }))
+        return DocumentElementHandling::pushReader(std::move(reader));
+    if (auto reader = SectionReader::make(m_document, *this, namespaceURI, name))
+        return DocumentElementHandling::pushReader(std::move(reader));
+    if (auto reader = AttachmentReader::make(m_document, namespaceURI, name))
+        return DocumentElementHandling::pushReader(std::move(reader));
+    return DocumentElementHandling::illegalStartElement();
+}
+
+bool ContentReader::endElement(const QString& namespaceURI, const QString& name)
+{
+    if (namespaceURI == ns::document && name == QLatin1String("content")) {
+        for (Event& event : m_events)
+            setFixedDates(event);
+        m_document.setEvents(m_events);
+        m_events.clear();
+        storeSectionsNeedingIdentifiers();
+    }
+    return true;
+}
+
+void ContentReader::setFixedDates(Event& event)
+{
+    // Fixed days need no date computation: the placeholders are replaced at
+    // once, so that the check after loading evaluates only real formulas.
+    const std::optional<DateValue> start = event.dateFormula.dateValue();
+    if (!start)
+        return;
+    if (event.endFormula == DateFormula::eventStartDate()) {
+        event.date = event.end = *start;
+    } else if (const std::optional<DateValue> end = event.endFormula.dateValue(); end && *start <= *end) {
+        event.date = *start;
+        event.end = *end;
+    }
+}
+
+bool ContentReader::holdsSectionNeedingIdentifier(const DocumentElementID<Section>& id) const
+{
+    return std::any_of(m_sectionsNeedingIdentifiers.cbegin(), m_sectionsNeedingIdentifiers.cend(),
+        [&id](const Section& section) { return section.id == id; });
+}
+
+void ContentReader::storeSectionsNeedingIdentifiers()
+{
+    if (m_sectionsNeedingIdentifiers.isEmpty())
+        return;
+    // Such sections were once dropped with everything in them. Now each gets
+    // a fresh identifier, and what named its old one (events, child
+    // sections) follows it; of repeated old identifiers the first is followed.
+    QHash<DocumentElementID<Section>, DocumentElementID<Section>> renamed;
+    for (Section& section : m_sectionsNeedingIdentifiers) {
+        const DocumentElementID<Section> fresh = m_document.allocateFreshSectionID();
+        if (!renamed.contains(section.id))
+            renamed.insert(section.id, fresh);
+        section.id = fresh;
+        m_document.insertOrReplaceSection(section);
+    }
+    const auto follow = [&renamed](std::optional<DocumentElementID<Section>>& id) {
+        if (id && renamed.contains(*id)) {
+            id = renamed.value(*id);
+            return true;
+        }
+        return false;
+    };
+    for (Section section : m_document.sections().inOrder()) {
+        if (follow(section.parentID))
+            m_document.insertOrReplaceSection(section);
+    }
+    QHash<DocumentElementID<Event>, Event> events;
+    bool eventsMoved = false;
+    for (Event event : m_document.events().inOrder()) {
+        eventsMoved = follow(event.sectionID) || eventsMoved;
+        events.insert(event.id, std::move(event));
+    }
+    if (eventsMoved)
+        m_document.setEvents(events);
+    m_sectionsNeedingIdentifiers.clear();
+}
+
+std::unique_ptr<TagReader> TagReader::make(
+    const QString& namespaceURI, const QString& name, Consumer consumer)
+{
+    if (namespaceURI != ns::document || name != QLatin1String("tag"))
+        return nullptr;
+    return std::unique_ptr<TagReader>(new TagReader(std::move(consumer)));
+}
+
+bool TagReader::foundCharacters(const QString& text)
+{
+    m_tagText += text;
+    return true;
+}
+
+bool TagReader::endElement(const QString&, const QString&)
+{
+    if (!m_tagText.isEmpty() && m_consumer)
+        m_consumer(m_tagText);
+    return true;
+}
+
+std::unique_ptr<CustomPropertyValueReader> CustomPropertyValueReader::make(
+    const QString& namespaceURI, const QString& name)
+{
+    if (namespaceURI != ns::document || name != QLatin1String("prop"))
+        return nullptr;
+    return std::unique_ptr<CustomPropertyValueReader>(new CustomPropertyValueReader());
+}
+
+std::optional<DocumentElementProblem> CustomPropertyValueReader::readAttributes(const Attributes& attributes)
+{
+    const auto found = attributes.constFind(QStringLiteral("def-id"));
+    if (found == attributes.cend())
+        return DocumentElementProblem::missingRequiredAttribute(QStringLiteral("def-id"));
+    m_id = DocumentElementID<CustomPropertyDef>(found.value());
+    return std::nullopt;
+}
+
+bool CustomPropertyValueReader::foundCharacters(const QString& text)
+{
+    m_str += text;
+    return true;
+}
+
+} // namespace vellumark

@@ -1,0 +1,240 @@
+#include "VellumarkCore/fileformat/EventIO.h"
+
+#include "VellumarkCore/dateformat/DateFormulaFormatter.h"
+#include "VellumarkCore/dates/ParseISODate.h"
+#include "VellumarkCore/fileformat/ContentIO.h"
+#include "VellumarkCore/fileformat/DocumentNamespaces.h"
+#include "VellumarkCore/fileformat/RichTextIO.h"
+
+#include <ReZerere/bundle/VersionNumber.h>
+#include <ReZerere/logging/Log.h>
+
+#include <QList>
+
+#include <algorithm>
+
+namespace vellumark {
+
+namespace ns = DocumentNamespaces;
+
+namespace {
+
+const QString idAttribute = QStringLiteral("id");
+const QString dateAttribute = QStringLiteral("date");
+const QString dateFormulaAttribute = QStringLiteral("date-formula");
+const QString endAttribute = QStringLiteral("end");
+const QString endFormulaAttribute = QStringLiteral("end-formula");
+const QString sectionAttribute = QStringLiteral("section");
+const QString trackAttribute = QStringLiteral("track");
+const QString bookmarkAttribute = QStringLiteral("bookmark");
+const QString lockedAttribute = QStringLiteral("locked");
+const QString tagsAttribute = QStringLiteral("tags");
+const QString titleElement = QStringLiteral("title");
+const QString descriptionElement = QStringLiteral("description");
+
+QString formulaText(const DateFormula& formula)
+{
+    return DateFormulaFormatter::standard().text(formula);
+}
+
+std::optional<DateFormula> parsedFormula(const QString& text)
+{
+    try {
+        return DateFormulaFormatter::standard().parseFormula(text);
+    } catch (const InputError&) {
+        return std::nullopt;
+    }
+}
+
+void writeRichTextChild(const QString& name, const RichText& text, DocumentSaver& saver)
+{
+    saver.startElement(ns::document, name);
+    writeRichTextVariants(text, saver);
+    saver.endElement();
+}
+
+} // namespace
+
+std::optional<std::int64_t> parseTrackAttribute(const QString& text)
+{
+    return parseWholeInteger(QStringView(text).trimmed());
+}
+
+void writeEventElement(const Event& event, DocumentSaver& saver)
+{
+    QMap<QString, QString> attributes { { idAttribute, event.id.rawValue } };
+    const std::optional<DateValue> startDay = event.dateFormula.dateValue();
+    if (startDay)
+        attributes.insert(dateAttribute, startDay->debugDescription());
+    else
+        attributes.insert(dateFormulaAttribute, formulaText(event.dateFormula));
+    // A plain end day after a computed start is written as a term too: read
+    // back as "end", it would turn the event into a point event.
+    const std::optional<DateValue> endDay = event.endFormula.dateValue();
+    if (endDay && startDay)
+        attributes.insert(endAttribute, endDay->debugDescription());
+    else
+        attributes.insert(endFormulaAttribute, formulaText(event.endFormula));
+    if (event.sectionID)
+        attributes.insert(sectionAttribute, event.sectionID->rawValue);
+    if (event.track)
+        attributes.insert(trackAttribute, QString::number(*event.track));
+    if (event.isBookmarked)
+        attributes.insert(bookmarkAttribute, QStringLiteral("."));
+    if (event.isLocked)
+        attributes.insert(lockedAttribute, QStringLiteral("true"));
+
+    saver.startElement(ns::document, QStringLiteral("event"), attributes);
+    if (!event.title.isEmpty())
+        writeRichTextChild(titleElement, event.title, saver);
+    if (!event.description.isEmpty())
+        writeRichTextChild(descriptionElement, event.description, saver);
+    writeTagElements(event.tags, saver);
+
+    QList<CustomPropertySet::ID> definitions = event.customProperties.props.keys();
+    std::sort(definitions.begin(), definitions.end(),
+        [](const auto& a, const auto& b) { return a.rawValue < b.rawValue; });
+    for (const CustomPropertySet::ID& definition : definitions)
+        writePropElement(event.customProperties.props.value(definition), definition, saver);
+    saver.endElement();
+}
+
+std::unique_ptr<EventReader> EventReader::make(
+    const QString& namespaceURI, const QString& name, Handler handler)
+{
+    if (namespaceURI != ns::document || name != QLatin1String("event"))
+        return nullptr;
+    return std::unique_ptr<EventReader>(new EventReader(std::move(handler)));
+}
+
+std::optional<DocumentElementProblem> EventReader::readAttributes(const Attributes& attributes)
+{
+    const auto attribute = [&attributes](const QString& key) -> std::optional<QString> {
+        const auto found = attributes.constFind(key);
+        return found == attributes.cend() ? std::nullopt : std::optional<QString>(found.value());
+    };
+
+    const std::optional<QString> id = attribute(idAttribute);
+    if (!id)
+        return DocumentElementProblem::missingRequiredAttribute(idAttribute);
+
+    DateFormula start;
+    if (const std::optional<QString> text = attribute(dateFormulaAttribute)) {
+        std::optional<DateFormula> formula = parsedFormula(*text);
+        if (!formula)
+            return DocumentElementProblem::illegalAttributeValue(dateFormulaAttribute, *text);
+        start = std::move(*formula);
+    } else {
+        const std::optional<QString> day = attribute(dateAttribute);
+        if (!day)
+            return DocumentElementProblem::missingRequiredAttribute(dateAttribute);
+        const std::optional<DateValue> value = parseISODate(*day, false);
+        if (!value)
+            return DocumentElementProblem::illegalAttributeValue(dateAttribute, *day);
+        start = DateFormula::fromDateValue(*value);
+    }
+
+    DateFormula end;
+    if (const std::optional<QString> text = attribute(endFormulaAttribute)) {
+        std::optional<DateFormula> formula = parsedFormula(*text);
+        if (!formula)
+            return DocumentElementProblem::illegalAttributeValue(endFormulaAttribute, *text);
+        end = std::move(*formula);
+    } else {
+        const std::optional<QString> day = attribute(endAttribute);
+        if (!day)
+            return DocumentElementProblem::missingRequiredAttribute(endAttribute);
+        if (*day == QLatin1String("+0")) {
+            end = DateFormula::eventStartDate();
+        } else {
+            const std::optional<DateValue> value = parseISODate(*day, false);
+            if (!value)
+                return DocumentElementProblem::illegalAttributeValue(endAttribute, *day);
+            if (start.isDateValue()) {
+                end = DateFormula::fromDateValue(*value);
+            } else {
+                // Older writers stored such ends as plain days; their meaning
+                // was lost then, so the event becomes a point event.
+                end = DateFormula::eventStartDate();
+                logError(QStringLiteral("file contains computed start date of =") + formulaText(start)
+                    + QStringLiteral(" and fixed end-date of ") + value->debugDescription()
+                    + QStringLiteral("; transforming into point event (event ID ") + *id + QLatin1Char(')'));
+            }
+        }
+    }
+
+    std::optional<DocumentElementID<Section>> section;
+    if (const std::optional<QString> text = attribute(sectionAttribute))
+        section = DocumentElementID<Section>(*text);
+    if (const std::optional<QString> text = attribute(tagsAttribute))
+        logMessage(
+            QStringLiteral("found obsolete (as of 1.4) `tags` attribute in element, with value ") + *text);
+    std::optional<std::int64_t> track;
+    if (const std::optional<QString> text = attribute(trackAttribute))
+        track = parseTrackAttribute(*text);
+    const std::optional<QString> bookmark = attribute(bookmarkAttribute);
+    const std::optional<QString> locked = attribute(lockedAttribute);
+
+    Event event;
+    event.id = DocumentElementID<Event>(*id);
+    event.dateFormula = std::move(start);
+    event.date = DateValue::placeholder;
+    event.endFormula = std::move(end);
+    event.end = DateValue::placeholder;
+    event.sectionID = std::move(section);
+    event.track = track;
+    event.isBookmarked = bookmark && !bookmark->isEmpty();
+    event.isLocked = locked && locked->toLower() == QLatin1String("true");
+    m_event = std::move(event);
+    return std::nullopt;
+}
+
+DocumentElementHandling EventReader::handleChildElement(
+    const QString& namespaceURI, const QString& name, const Attributes&)
+{
+    if (m_currentPropertyKey)
+        return DocumentElementHandling::illegalStartElement();
+    if (namespaceURI == ns::document && (name == titleElement || name == descriptionElement)) {
+        m_currentPropertyKey = name == titleElement ? EventPropertyKey::title : EventPropertyKey::description;
+        auto reader = std::make_unique<RichTextReader>();
+        m_richTextReader = reader.get();
+        return DocumentElementHandling::pushReader(std::move(reader));
+    }
+    if (auto reader = CustomPropertyValueReader::make(namespaceURI, name))
+        return DocumentElementHandling::pushReader(std::move(reader));
+    if (auto reader = TagReader::make(namespaceURI, name, [this](const QString& tag) {
+            if (m_event)
+                m_event->tags.insert(tag);
+        }))
+        return DocumentElementHandling::pushReader(std::move(reader));
+    return DocumentElementHandling::illegalStartElement();
+}
+
+bool EventReader::endElement(const QString& namespaceURI, const QString& name)
+{
+    if (!m_event)
+        return false;
+    if (m_currentPropertyKey && m_richTextReader) {
+        // The end of the open title or description; its reader is still alive.
+        RichText text = m_richTextReader->richText();
+        if (*m_currentPropertyKey == EventPropertyKey::title)
+            m_event->title = std::move(text);
+        else
+            m_event->description = std::move(text);
+        m_currentPropertyKey.reset();
+        m_richTextReader = nullptr;
+        return true;
+    }
+    if (namespaceURI == ns::document && name == QLatin1String("event") && m_handler)
+        m_handler(std::move(*m_event));
+    return true;
+}
+
+void EventReader::childReaderFinished(DocumentElementReader& child)
+{
+    auto* value = dynamic_cast<CustomPropertyValueReader*>(&child);
+    if (value && value->id() && m_event)
+        m_event->customProperties.props.insert(*value->id(), CustomPropertyValue::string(value->string()));
+}
+
+} // namespace vellumark

@@ -1,0 +1,276 @@
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/fileformat/DocumentContainer.h>
+#include <VellumarkCore/fileformat/DocumentPipelines.h>
+#include <VellumarkCore/fileformat/DocumentWritingError.h>
+
+#include <DCA/DCAWriter.h>
+#include <Platform/errors/Error.h>
+#include <ReZerere/compression/Gzip.h>
+#include <ReZerereImages/ImageCache.h>
+#include <ReZerereImages/PlaceholderImage.h>
+
+#include "support/CaseNames.h"
+#include "support/LogProbe.h"
+#include "support/QStringPrinting.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vellumark {
+
+void PrintTo(const Event& event, std::ostream* os)
+{
+    *os << event.debugDescription().toStdString() << " tags "
+        << QStringList(event.tags.values()).join(u',').toStdString() << " props "
+        << event.customProperties.props.size() << (event.isLocked ? " locked" : "")
+        << (event.isBookmarked ? " bookmarked" : "") << " desc " << event.description.string().toStdString();
+}
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const DCAEncryption& testKey()
+{
+    static const DCAEncryption encryption = [] {
+        DCAEncryptedContainerParameters parameters;
+        parameters.pbkdf2IterationCount = 1000;
+        parameters.pbkdf2Salt.fill(3);
+        parameters.fileEncryptionIdentifier.fill(9);
+        parameters.passwordHint = u"pet's name"_s;
+        return DCAEncryption(u"rex"_s, parameters);
+    }();
+    return encryption;
+}
+
+DCAReader::EncryptionLookup keyLookup()
+{
+    return [](const DCAReader::FileEncryptionIdentifier& id) -> std::optional<DCAEncryption> {
+        if (id == testKey().parameters().fileEncryptionIdentifier)
+            return testKey();
+        return std::nullopt;
+    };
+}
+
+// Sections, events of every start and end form, tags, a custom property
+// value, metadata and text that needs escaping.
+std::unique_ptr<TimelineDocument> smallDocument()
+{
+    return TimelineDocument::build([](TimelineDocument::Mutation& m) {
+        Section work;
+        work.id = DocumentElementID<Section>(u"S1"_s);
+        work.title = RichText::fromMultilineString(u"Work & play"_s);
+        work.tags = { u"job"_s };
+        m.addOrReplace(work);
+        Section sub;
+        sub.id = DocumentElementID<Section>(u"S2"_s);
+        sub.parentID = work.id;
+        sub.state = Section::State::collapsed;
+        sub.description = RichText::fromMultilineString(u"first line\nsecond <line>"_s);
+        m.addOrReplace(sub);
+
+        Event span = Event::make(
+            DocumentElementID<Event>(u"E1"_s), sub.id, DateValue(2020, 5, 1), DateValue(2020, 5, 4));
+        span.title = RichText::fromMultilineString(u"Move \"house\""_s);
+        span.tags = { u"b"_s, u"a"_s };
+        span.isBookmarked = true;
+        span.isLocked = true;
+        span.track = 2;
+        span.customProperties.props.insert(
+            DocumentElementID<CustomPropertyDef>(u"P1"_s), CustomPropertyValue::string(u"42"_s));
+        m.addOrReplace(span);
+        Event point = Event::make(
+            DocumentElementID<Event>(u"E2"_s), sub.id, DateValue(-44, 3, 15), DateValue(-44, 3, 15));
+        point.endFormula = DateFormula::eventStartDate();
+        point.title = RichText::empty();
+        m.addOrReplace(point);
+        Event computed = Event::make(
+            DocumentElementID<Event>(u"E3"_s), sub.id, DateValue(2020, 1, 1), DateValue(2031, 1, 1));
+        computed.dateFormula
+            = DateFormula::adding(2, TimeUnit::week, DateFormula::fromDateValue(DateValue(2030, 1, 1)));
+        computed.title = RichText::fromMultilineString(u"Computed"_s);
+        m.addOrReplace(computed);
+
+        m.addOrReplace(CustomPropertyDef {
+            DocumentElementID<CustomPropertyDef>(u"P1"_s), 0, u"Size"_s, CustomPropertyType::string() });
+
+        m.setMetadataStrings({ { DocumentMetadataKey::BuiltIn::dc_title, u"Small"_s },
+            { DocumentMetadataKey::userDefined(u"owner"_s), u"me"_s } });
+    });
+}
+
+const RestorableState displayState { { { u"filter"_s, u"tag:a\tb"_s }, { u"magnification"_s, u"2"_s } },
+    false };
+
+QByteArray plainXML(const TimelineDocument& document, const std::optional<RestorableState>& state)
+{
+    return composeDocument(document, state, { DocumentContainerFormat::plainFile(), false, false });
+}
+
+struct ContainerCase {
+    std::string name;
+    DocumentContainerFormat format;
+};
+
+void PrintTo(const ContainerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RoundTrip : public ::testing::TestWithParam<ContainerCase> { };
+
+TEST_P(RoundTrip, GivesBackAnEqualDocumentAndDisplayState)
+{
+    const auto original = smallDocument();
+    const QByteArray bytes = composeDocument(*original, displayState, { GetParam().format, false, false });
+
+    DocumentLoadProblemHandler problems;
+    QStringList reports;
+    problems.report = [&reports](const QString& text) { reports.append(text); };
+    DocumentLoadResult<LoadedDocument> loaded = loadDocument(bytes, keyLookup(), problems);
+    ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocument>::Kind::success)
+        << reports.join(u'\n').toStdString();
+    const TimelineDocument& back = *loaded.value->document;
+    EXPECT_EQ(loaded.value->encryption, GetParam().format.encryption);
+    EXPECT_EQ(loaded.value->displayState, displayState);
+    EXPECT_EQ(back.events().inOrder().toList(), original->events().inOrder().toList());
+    EXPECT_EQ(back.sections().inOrder().toList(), original->sections().inOrder().toList());
+    EXPECT_EQ(back.metadata(), original->metadata());
+    EXPECT_EQ(back.bookmarkedEvents(), original->bookmarkedEvents());
+    EXPECT_EQ(back.customProperties().inOrder().toList(), original->customProperties().inOrder().toList());
+    // Everything else the file holds: the same file again.
+    EXPECT_EQ(QString::fromUtf8(plainXML(back, displayState)),
+        QString::fromUtf8(plainXML(*original, displayState)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, RoundTrip,
+    ::testing::Values(ContainerCase { "plain", DocumentContainerFormat::plainFile() },
+        ContainerCase { "gzip", DocumentContainerFormat::gzip() },
+        ContainerCase { "archive", DocumentContainerFormat::dca() },
+        ContainerCase { "encrypted_archive", DocumentContainerFormat::dcaEncrypted(testKey()) }),
+    test::PrintedName {});
+
+// The file's exact layout. When the format changes on purpose, run with
+// VELLUMARK_REGENERATE_GOLDEN=1 to rewrite the file, and review the diff.
+TEST(DocumentFile, PlainLayoutMatchesTheGoldenFile)
+{
+    QFile golden(test::testDataPath(u"fileformat/small-document.xml"_s));
+    if (qEnvironmentVariableIsSet("VELLUMARK_REGENERATE_GOLDEN")) {
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        golden.write(plainXML(*smallDocument(), displayState));
+        golden.close();
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        QString::fromUtf8(plainXML(*smallDocument(), displayState)), QString::fromUtf8(golden.readAll()));
+}
+
+TEST(DocumentFile, ArchiveCarriesTheApplicationIdentifier)
+{
+    const QByteArray bytes
+        = composeDocument(*smallDocument(), std::nullopt, DocumentSavingOptions::standard());
+    const auto opened = DocumentContainer::openContainer(bytes, keyLookup());
+    ASSERT_EQ(opened.kind, DocumentContainer::ContainerOpenResult::Kind::opened);
+    ASSERT_TRUE(opened.container->dcaReader());
+    EXPECT_TRUE(opened.container->dcaReader()->applicationIdentifier().startsWith(u"Vellumark/"_s));
+    EXPECT_EQ(opened.container->basicMetadata().declaredCreatorSoftwareName, u"Vellumark"_s);
+}
+
+TEST(DocumentFile, EncryptedWithoutTheKeyAsksForThePassword)
+{
+    const QByteArray bytes = composeDocument(
+        *smallDocument(), std::nullopt, { DocumentContainerFormat::dcaEncrypted(testKey()), false, false });
+    DocumentLoadProblemHandler problems;
+    const auto loaded = loadDocumentWithoutPassword(bytes, problems);
+    ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::needsPassword);
+    EXPECT_EQ(loaded.parameters.passwordHint, u"pet's name"_s);
+}
+
+TEST(DocumentFile, ProblemsOfTheXMLComeWithWhatTheFileDeclared)
+{
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<timeline version=\"4.1\" "
+                           "xmlns=\"https://marrowby.com/xmlns/timeline/v1\"><metadata><creator-app>Other"
+                           "</creator-app></metadata><content><event id=\"E1\"/></content></timeline>";
+    DocumentLoadProblemHandler problems;
+    const auto loaded = loadDocumentWithoutPassword(Gzip::gzip(xml).value(), problems);
+    ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::documentError);
+    EXPECT_EQ(loaded.reason.reasonCase, DocumentUnloadableReason::Case::schemaError);
+    EXPECT_EQ(loaded.metadata.declaredDocumentFormatVersion, u"4.1"_s);
+    EXPECT_EQ(loaded.metadata.declaredCreatorSoftwareName, u"Other"_s);
+    EXPECT_TRUE(problems.anyUnrepairedErrors);
+}
+
+std::unique_ptr<TimelineDocument> documentWithPointShape()
+{
+    QFile png(test::testDataPath(u"images/right-8x4.png"_s));
+    EXPECT_TRUE(png.open(QIODevice::ReadOnly));
+    auto document = smallDocument();
+    const auto image = document->imageLoader()->loadImage(png.readAll(), ImageID(u"u7.png"_s, false));
+    EXPECT_TRUE(image);
+    TimelineDocument::Mutation(*document).updateTheme([&](DocumentTheme& theme) {
+        theme.documentIconSet.entries.append(
+            PointIcon { PointIconID::notInIconPack(u"u7"_s), u"Mine"_s, image });
+    });
+    return document;
+}
+
+TEST(DocumentFile, ImagesTravelAsAttachmentsAndAreLoadedBack)
+{
+    const auto document = documentWithPointShape();
+    const QByteArray bytes = composeDocument(*document, std::nullopt, DocumentSavingOptions::standard());
+    DocumentLoadProblemHandler problems;
+    const auto loaded = loadDocumentWithoutPassword(bytes, problems);
+    ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::success);
+    const QList<PointIcon>& icons = loaded.value->document->theme().documentIconSet.entries;
+    ASSERT_EQ(icons.size(), 1);
+    EXPECT_FALSE(dynamic_cast<const PlaceholderImage*>(icons[0].shape.get()));
+    EXPECT_TRUE(icons[0].shape->isBitmap());
+}
+
+TEST(DocumentFile, MissingAttachmentLeavesAPlaceholderAndALogLine)
+{
+    const auto document = documentWithPointShape();
+    // The XML alone in an archive: the attachment it names is missing.
+    const QByteArray xml = composeDocument(*document, std::nullopt, DocumentSavingOptions::standard());
+    const auto opened = DocumentContainer::openContainer(xml, keyLookup());
+    DCAWriter bare(documentApplicationIdentifier(), std::nullopt, opened.container->primaryDocument(), true);
+    const auto failures = [] {
+        int times = 0;
+        for (const auto& entry : test::loggedEntries())
+            times += entry.message.contains(u"failed to load attachment u7.png: "_s) ? entry.count : 0;
+        return times;
+    };
+    const int before = failures();
+    DocumentLoadProblemHandler problems;
+    const auto loaded = loadDocumentWithoutPassword(bare.containerData(), problems);
+    ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::success);
+    EXPECT_TRUE(dynamic_cast<const PlaceholderImage*>(
+        loaded.value->document->theme().documentIconSet.entries.value(0).shape.get()));
+    EXPECT_EQ(failures(), before + 1);
+}
+
+class SingleFileSaves : public ::testing::TestWithParam<ContainerCase> { };
+
+TEST_P(SingleFileSaves, OfDocumentsWithImagesAreRefusedNamingTheImages)
+{
+    try {
+        composeDocument(*documentWithPointShape(), std::nullopt, { GetParam().format, false, false });
+        ADD_FAILURE() << "saved";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.code(), DocumentMedia::mediaNotStorableCode);
+        EXPECT_TRUE(error.localizedDescription().contains(u"media/u7.png"_s))
+            << error.localizedDescription().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, SingleFileSaves,
+    ::testing::Values(ContainerCase { "plain", DocumentContainerFormat::plainFile() },
+        ContainerCase { "gzip", DocumentContainerFormat::gzip() }),
+    test::PrintedName {});
+
+} // namespace
+} // namespace vellumark
