@@ -5,6 +5,7 @@
 #include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
 #include <VellumarkCore/elements/SectionTreeFixup.h>
 #include <VellumarkCore/module/CoreLocalizedStrings.h>
+#include <VellumarkCore/trackmap/TrackPlacements.h>
 
 #include <QHash>
 #include <QSet>
@@ -28,15 +29,6 @@ QHash<CustomPropertyID, CustomPropertyDef> definitionsByID(
     return byID;
 }
 
-// A title without styling of its own is set in the style's font; otherwise
-// its first font (emoji aside) becomes the style's.
-template <class Style> void reconcileTitleFont(RichText& title, Style& style)
-{
-    if (title.indeterminateStyling())
-        title.setFont(style.baseFont);
-    else if (const std::optional<Font> font = title.initialNonEmojiFont())
-        style.baseFont = *font;
-}
 
 // Where an event that is not in a leaf section of a sectioned document goes:
 // the first leaf below its section when that exists, else the first leaf of
@@ -199,42 +191,18 @@ bool DocumentCheck::computeDates(TimelineDocument& doc, DocumentCheckProblemHand
     return true;
 }
 
-void DocumentCheck::materializeStyles(TimelineDocument& doc)
+TrackPlacements DocumentCheck::trackPlacements(const TimelineDocument& doc)
 {
-    DocumentTheme& theme = doc.m_theme;
-    StyleTable<SectionID, SectionStyle> sectionStyles;
-    doc.m_sections.modifyEachInPlace([&](Section section) {
-        SectionStyle style = theme.sectionStyle(section.id);
-        reconcileTitleFont(section.title, style);
-        sectionStyles.insert(section.id, style);
-        return section;
-    });
-    theme.sectionStyles = std::move(sectionStyles);
-
-    StyleTable<EventID, EventStyle> eventStyles;
-    doc.m_events.modifyEachInPlace([&](Event event) {
-        const EventDurationType type
-            = TimelineDocument::isFormulaPairKnownToBeZeroDuration(event.dateFormula, event.endFormula)
-            ? EventDurationType::point
-            : EventDurationType::span;
-        EventStyle style = theme.eventStyle(event.id, type);
-        reconcileTitleFont(event.title, style);
-        eventStyles.insert(event.id, style);
-        return event;
-    });
-    theme.eventStyles = std::move(eventStyles);
-
-    for (const EmbeddedObject& object : doc.m_embeddedObjects.inOrder()) {
-        if (!theme.imageStyles.contains(object.id))
-            theme.imageStyles.insert(object.id, theme.defaultImageStyle);
-    }
-}
-
-TrackPlacements DocumentCheck::trackPlacements(const TimelineDocument&)
-{
-    // Until the track map places sections and events, the check leaves the
-    // tracks as the document has them.
-    return {};
+    TrackPlacements placements;
+    visitTrackPlacements(
+        doc.m_events, doc.m_sections,
+        [&](const SectionID& id, const std::optional<SectionID>& parent, std::int64_t track) {
+            placements.sections.append({id, parent, track});
+        },
+        [&](const EventID& id, const std::optional<SectionID>& section, std::int64_t track) {
+            placements.events.append({id, section, track});
+        });
+    return placements;
 }
 
 void DocumentCheck::writeBackTrackPlacements(TimelineDocument& doc, const TrackPlacements& placements)
@@ -311,7 +279,7 @@ bool TimelineDocument::checkAndFixup(DocumentCheckProblemHandling& problemHandle
         DocumentCheck::refreshDerivedValues(*this);
         return false;
     }
-    DocumentCheck::materializeStyles(*this);
+    materializeElementStyles();
     DocumentCheck::writeBackTrackPlacements(*this, DocumentCheck::trackPlacements(*this));
     DocumentCheck::pruneDocumentIconSet(*this);
     DocumentCheck::repairLegacyGridlines(*this);

@@ -16,10 +16,6 @@ public:
     // start becomes the start (a warning). False when a formula cannot be
     // computed; the events are then as they were.
     static bool computeDates(TimelineDocument& doc, DocumentCheckProblemHandling& problemHandler);
-    // Every section and event gets its own style entry, in agreement with
-    // its title's font; entries of elements that are gone are dropped; every
-    // embedded object gets an image style.
-    static void materializeStyles(TimelineDocument& doc);
     // Where the track map puts the sections and events.
     static TrackPlacements trackPlacements(const TimelineDocument& doc);
     // Stores the placements that differ from the document.
