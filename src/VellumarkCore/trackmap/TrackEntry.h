@@ -2,7 +2,9 @@
 
 #include "VellumarkCore/layout/records/PositionableEvent.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace vellumark {
@@ -15,6 +17,14 @@ struct TrackEntry {
     QList<PositionableEvent> visibleEvents;
     // Kept and shown while it shows no event (the row a drag came from).
     bool keepEvenIfEmpty = false;
+
+    // A track of these events (never none), all visible or all hidden.
+    static TrackEntry withEvents(QList<PositionableEvent> events, bool visible);
+
+    // Removes every event with one of the identifiers and answers those of
+    // them that were visible, in track order.
+    QList<PositionableEvent> extractEvents(const QSet<DocumentElementID<Event>>& ids);
+    QList<PositionableEvent> extractEvents(const QHash<DocumentElementID<Event>, PositionableEvent>& byID);
 
     void appendEvent(const PositionableEvent& event, bool visible)
     {

@@ -22,6 +22,37 @@ bool conflictsWhenPacking(const PositionableEvent& candidate, const Positionable
     return candidate.isPoint() && assigned.isPoint() && candidate.date == assigned.date;
 }
 
+bool conflictsWhenInserting(const PositionableEvent& a, const PositionableEvent& b)
+{
+    if (a.isPoint() != b.isPoint())
+        return false;
+    if (a.isPoint())
+        return a.date == b.date;
+    return a.date < b.end && b.date < a.end;
+}
+
+bool overlapsWhenDragBegins(const PositionableEvent& dragged, const PositionableEvent& neighbour)
+{
+    if (dragged.date < neighbour.end && neighbour.date < dragged.end)
+        return true;
+    return dragged.isPoint() && neighbour.isPoint() && dragged.date == neighbour.date;
+}
+
+bool eventGroupOverlaps(const QList<PositionableEvent>& newEvents,
+    const QList<PositionableEvent>& trackEvents, const QSet<DocumentElementID<Event>>& ignoredIDs,
+    const QSet<DocumentElementIDPair<Event>>& allowedPairs)
+{
+    for (const PositionableEvent& a : newEvents) {
+        for (const PositionableEvent& b : trackEvents) {
+            if (b.id == a.id || ignoredIDs.contains(b.id) || allowedPairs.contains({ a.id, b.id }))
+                continue;
+            if (conflictsWhenInserting(a, b))
+                return true;
+        }
+    }
+    return false;
+}
+
 TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& section,
     const ElementPath<Section>& path, const TrackGroupList& subgroups, qsizetype& maximumDepth,
     bool hideIfEmpty, const EventsBySection& eventsBySection, const EventFilter& filter,

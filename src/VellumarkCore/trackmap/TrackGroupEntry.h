@@ -1,9 +1,11 @@
 #pragma once
 
 #include "VellumarkCore/elements/DocumentElementID.h"
+#include "VellumarkCore/elements/DocumentElementIDPair.h"
 #include "VellumarkCore/elements/ElementPath.h"
 #include "VellumarkCore/elements/Event.h"
 #include "VellumarkCore/elements/Section.h"
+#include "VellumarkCore/layout/dragging/EventInjectionTrackPolicy.h"
 #include "VellumarkCore/trackmap/TrackEntry.h"
 #include "VellumarkCore/trackmap/TreeIndexPath.h"
 
@@ -11,6 +13,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <cstdint>
 #include <functional>
@@ -118,6 +121,12 @@ struct TrackGroupEntry {
     TrackGroupEntry mergingSubgroups(const QList<TreeIndexPath>& childPaths) const;
     TrackGroupEntry splittingContents(const SplitPoint& point, TrackGroupContents& removed) const;
 
+    // Puts the events whose dates changed (resize, nudge) back into their
+    // shown tracks, or into a new track right above when they now collide
+    // under the policy. The map of new values is keyed by event identifier.
+    TrackGroupEntry rebuildingTracks(const QHash<EventID, PositionableEvent>& changes,
+        EventInjectionTrackPolicy policy, const QSet<DocumentElementIDPair<Event>>& allowedOverlaps) const;
+
     // "S1 {[E1 E2] [E3]}" ("-" for the root): shown tracks, visible subgroups.
     QString debugDescription() const;
 
@@ -129,5 +138,23 @@ struct TrackGroupEntry {
 // events on one day. Other placements (insertion, dragging) have rules of
 // their own.
 bool conflictsWhenPacking(const PositionableEvent& candidate, const PositionableEvent& assigned);
+
+// Whether events put into a track (inserted, resized, moved a row) collide
+// with it: two spans whose days overlap (ends exclusive) or two point events
+// on one day. A point and a span never collide, so a point event may sit on a
+// span's row.
+bool conflictsWhenInserting(const PositionableEvent& a, const PositionableEvent& b);
+
+// Whether a dragged event already overlapped a row neighbour when its drag
+// began: the days overlap (ends exclusive), or both are point events on one
+// day; a point strictly inside a span counts.
+bool overlapsWhenDragBegins(const PositionableEvent& dragged, const PositionableEvent& neighbour);
+
+// Whether any of the new events collides (conflictsWhenInserting) with an
+// event of the track, skipping the track's events of the same identifier or
+// in `ignoredIDs` and the allowed pairs.
+bool eventGroupOverlaps(const QList<PositionableEvent>& newEvents,
+    const QList<PositionableEvent>& trackEvents, const QSet<DocumentElementID<Event>>& ignoredIDs,
+    const QSet<DocumentElementIDPair<Event>>& allowedPairs);
 
 } // namespace vellumark

@@ -1,11 +1,19 @@
 #pragma once
 
 #include "VellumarkCore/elements/DocumentElementCollection.h"
+#include "VellumarkCore/layout/dragging/DragClipping.h"
+#include "VellumarkCore/layout/placement/NewEventVerticalPlacement.h"
 #include "VellumarkCore/trackmap/PositionedTrack.h"
 #include "VellumarkCore/trackmap/PositionedTrackGroup.h"
 #include "VellumarkCore/trackmap/TrackGroupEntry.h"
+#include "VellumarkCore/trackmap/TrackMapInsertions.h"
 
+#include <Platform/geometry/Point.h>
+#include <ReZerere/values/SharedEnumerations.h>
+
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -28,6 +36,10 @@ public:
         = std::function<void(const PositionedTrack&, const std::optional<Section>&)>;
     using PositionedBottomCallback = std::function<void(const PositionedTrackGroupBottom&)>;
     using MakeSection = std::function<Section(const Section&)>;
+    using EventID = DocumentElementID<Event>;
+    using EventIDPair = DocumentElementIDPair<Event>;
+    using EventGroup = QList<PositionableEvent>;
+    using Insertions = TrackMapInsertions;
 
     // An empty map; the document must outlive it. Build it before use.
     explicit TrackMap(const TimelineDocument& document);
@@ -61,6 +73,31 @@ public:
     // The step that divides every leaf below a group into one new subsection
     // per track (one empty subsection for a leaf without tracks).
     TrackGroupEntry::UpdateStep dividingGroup(const MakeSection& makeSection) const;
+
+    // Event insertion: puts each group of events into one row, the first at
+    // the placement and the following ones into the shown rows below it,
+    // without moving the rows already there. Old copies of the events leave
+    // their rows (which stay, if emptied, until tidyGroups). What cannot be
+    // placed ends as new rows after the last leaf group the walk passed.
+    void insertEvents(const QList<EventGroup>& eventGroups, const NewEventVerticalPlacement& placement,
+        bool keepInSection, EventInjectionTrackPolicy trackPolicy, const QSet<EventIDPair>& allowedOverlaps);
+    // The group with the recorded insertions of its leaf groups applied.
+    static TrackGroupEntry applyInsertions(const TrackGroupEntry& group, const TreeIndexPath& path,
+        const QSet<EventID>& insertedIDs, const QHash<TreeIndexPath, Insertions>& insertions);
+
+    // Track updates while events are dragged, resized, nudged or moved.
+
+    // The drag state of the shown events among `ids`, one row per shown
+    // track from the first holding one of them to the last.
+    DragClipping dragClipping(const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy,
+        std::optional<HorizontalOrVertical> dragDirectionConstraint, Point anchor, double anchorYOffset,
+        double snapRadius) const;
+    // Marks the shown rows holding these events to stay while they are away.
+    void keepTracksOfEvents(const QList<EventID>& ids);
+    // Moves the events one shown row up or down, across group boundaries.
+    void moveEventsVertically(QSet<EventID> ids, UpOrDown direction, EventInjectionTrackPolicy trackPolicy);
+    // Ends an edit: drops shown rows left without events, clears keep marks.
+    void tidyGroups();
 
     // "- {S1 {[E1 E2] [E3]}}": the shown tree, collapsed groups without contents.
     QString debugDescription() const;

@@ -1,0 +1,250 @@
+#include "VellumarkCore/layout/dragging/DragClipping.h"
+
+#include "VellumarkCore/document/TimelineDocument.h"
+#include "VellumarkCore/layout/axis/TimeLayout.h"
+#include "VellumarkCore/layout/dragging/DateDragSnapping.h"
+
+#include <ReZerere/logging/Log.h>
+
+#include <cmath>
+#include <tuple>
+
+namespace vellumark {
+
+QList<DragClipping::EventID> DragClipping::draggedEventIDs() const
+{
+    QList<EventID> ids;
+    for (const auto& row : eventsByTrack) {
+        for (const DraggingEvent& event : row)
+            ids.append(event.pe.id);
+    }
+    return ids;
+}
+
+QList<PositionableEvent> DragClipping::draggedEvents() const
+{
+    QList<PositionableEvent> events;
+    for (const auto& row : eventsByTrack) {
+        for (const DraggingEvent& event : row)
+            events.append(event.pe);
+    }
+    return events;
+}
+
+qsizetype DragClipping::draggedEventCount() const
+{
+    qsizetype count = 0;
+    for (const auto& row : eventsByTrack)
+        count += row.size();
+    return count;
+}
+
+bool DragClipping::containsLockedEvents() const
+{
+    for (const auto& row : eventsByTrack) {
+        for (const DraggingEvent& event : row) {
+            if (event.pe.isLocked)
+                return true;
+        }
+    }
+    return false;
+}
+
+std::optional<DateValue> DragClipping::earliestDate() const
+{
+    std::optional<DateValue> earliest;
+    for (const auto& row : eventsByTrack) {
+        for (const DraggingEvent& event : row) {
+            if (!earliest || event.pe.date < *earliest)
+                earliest = event.pe.date;
+        }
+    }
+    return earliest;
+}
+
+std::optional<DateValue> DragClipping::latestEnd() const
+{
+    std::optional<DateValue> latest;
+    for (const auto& row : eventsByTrack) {
+        for (const DraggingEvent& event : row) {
+            if (!latest || *latest < event.pe.end)
+                latest = event.pe.end;
+        }
+    }
+    return latest;
+}
+
+std::optional<DateRange> DragClipping::draggedDateRange() const
+{
+    const std::optional<DateValue> from = earliestDate();
+    const std::optional<DateValue> to = latestEnd();
+    if (!from || !to)
+        return std::nullopt;
+    return DateRange::range(*from, *to);
+}
+
+std::optional<DragClipping::EventID> DragClipping::leadingEventID() const
+{
+    if (eventsByTrack.isEmpty() || eventsByTrack.first().isEmpty())
+        return std::nullopt;
+    const auto key = [](const DraggingEvent& event) {
+        return std::tie(event.pe.date, event.pe.end, event.pe.id.rawValue);
+    };
+    const QList<DraggingEvent>& row = eventsByTrack.first();
+    const DraggingEvent* leading = &row.first();
+    for (const DraggingEvent& event : row) {
+        if (key(event) < key(*leading))
+            leading = &event;
+    }
+    return leading->pe.id;
+}
+
+bool DragClipping::moveHorizontally(const TimeLayout& timeLayout, double x)
+{
+    const double dx = x - initialAnchorLocation.x;
+    if (policy.dragDirectionConstraint == HorizontalOrVertical::vertical || std::abs(dx) <= 0.125) {
+        lastMoveDidSnap = false;
+        return false;
+    }
+    bool changed = false;
+    bool snapped = false;
+    for (auto& row : eventsByTrack) {
+        for (DraggingEvent& event : row) {
+            auto [moved, didSnap] = movedEvent(event, timeLayout, dx);
+            if (moved.pe.date != event.pe.date || moved.pe.end != event.pe.end)
+                changed = true;
+            snapped = snapped || didSnap;
+            event = std::move(moved);
+        }
+    }
+    lastMoveDidSnap = changed && snapped;
+    return changed;
+}
+
+namespace {
+
+bool isJanuaryFirst(DateValue date)
+{
+    return date.month() == 1 && date.day() == 1;
+}
+
+// Whole years when both dates are January 1, else days.
+TimeUnit shiftUnit(DateValue a, DateValue b)
+{
+    return isJanuaryFirst(a) && isJanuaryFirst(b) ? TimeUnit::year : TimeUnit::day;
+}
+
+} // namespace
+
+std::pair<DragClipping::DraggingEvent, bool> DragClipping::movedEvent(
+    const DraggingEvent& event, const TimeLayout& timeLayout, double dx) const
+{
+    const TimeContext& context = timeLayout.timeContext();
+    const DateDragSnapping snapping(policy.snapRadius, std::nullopt, timeLayout);
+    DraggingEvent moved = event;
+
+    const DateDragSnapping::Result start
+        = snapping.snap(LayoutEdge::start, policy.isSnapping(), timeLayout.xForDate(event.initialDate) + dx);
+
+    // A span whose start found nothing to snap to may still snap by its end.
+    if (!start.snapped && policy.isSnapping() && event.pe.isSpan()) {
+        const DateDragSnapping::Result end
+            = snapping.snap(LayoutEdge::end, true, timeLayout.xForDate(event.initialEnd) + dx);
+        if (end.snapped && context.precisionZone(end.date) == TimeContext::PrecisionZone::dayPrecise) {
+            const TimeUnit unit = shiftUnit(end.date, event.initialEnd);
+            const std::int64_t n = context.unitsBetween(unit, event.initialEnd, end.date);
+            const DateValue newStart = context.truncatedToPrecision(context.add(n, unit, event.initialDate));
+            if (context.precisionZone(newStart) == TimeContext::PrecisionZone::dayPrecise) {
+                moved.pe.date = newStart;
+                moved.pe.end = end.date;
+                return { moved, true };
+            }
+        }
+    }
+
+    const TimeUnit unit = shiftUnit(event.initialDate, start.date);
+    const std::int64_t n = context.unitsBetween(unit, event.initialDate, start.date);
+    moved.pe.date = start.date;
+    moved.pe.end = context.roundedUpToPrecision(context.add(n, unit, event.initialEnd));
+    return { moved, start.snapped };
+}
+
+void DragClipping::mapPositionableEvents(
+    const std::function<PositionableEvent(const PositionableEvent&)>& transform)
+{
+    for (auto& row : eventsByTrack) {
+        for (DraggingEvent& event : row) {
+            PositionableEvent mapped = transform(event.pe);
+            if (mapped.id == event.pe.id)
+                event.pe = std::move(mapped);
+        }
+    }
+}
+
+void DragClipping::modifyDraggingEvents(const std::function<void(DraggingEvent&)>& body)
+{
+    for (auto& row : eventsByTrack) {
+        for (DraggingEvent& event : row)
+            body(event);
+    }
+}
+
+void DragClipping::cloneEvents(TimelineDocument& document)
+{
+    for (auto& row : eventsByTrack) {
+        for (DraggingEvent& event : row)
+            event.pe.id = EventID(document.allocateID(QStringLiteral("E")));
+    }
+    containsClonedEvents = true;
+}
+
+void DragClipping::moveEvents(TimelineDocument& workingCopy) const
+{
+    const TimelineDocument::Mutation mutation(workingCopy);
+    for (const PositionableEvent& pe : draggedEvents()) {
+        Event event;
+        if (std::optional<Event> found = workingCopy.events().lookup(pe.id)) {
+            event = std::move(*found);
+            if (pe.date != event.date) {
+                event.dateFormula = DateFormula::fromDateValue(pe.date);
+                event.date = pe.date;
+                if (event.endFormula.formulaCase() == DateFormula::Case::eventStartDate)
+                    event.end = pe.date;
+            }
+            if (pe.end != event.end) {
+                if (pe.end == pe.date) {
+                    event.endFormula = DateFormula::eventStartDate();
+                    event.end = pe.date;
+                } else if (pe.date < pe.end) {
+                    event.endFormula = DateFormula::fromDateValue(pe.end);
+                    event.end = pe.end;
+                } else {
+                    logSNO(QStringLiteral("dragged event somehow got an ill-formed date range"));
+                    event.endFormula = DateFormula::eventStartDate();
+                    event.end = pe.date;
+                }
+            }
+        } else {
+            event.id = pe.id;
+            event.dateFormula = DateFormula::fromDateValue(pe.date);
+            event.date = pe.date;
+            event.endFormula
+                = pe.date == pe.end ? DateFormula::eventStartDate() : DateFormula::fromDateValue(pe.end);
+            event.end = pe.end;
+            event.title = pe.title;
+        }
+        // A placeholder identifier gets a fresh one here; the style copy
+        // below is then addressed to no event.
+        mutation.addOrReplace(std::move(event));
+
+        // A copy takes over the style of the event it was copied from.
+        if (pe.eventStyleID != pe.id && !pe.eventStyleID.isEmpty() && !pe.eventStyleID.isPlaceholder()) {
+            const DocumentTheme& theme = workingCopy.theme();
+            const EventStyle style
+                = theme.explicitEventStyle(pe.eventStyleID).value_or(theme.defaultEventStyle(pe.isPoint()));
+            mutation.updateEventStyle(pe.id, [&](EventStyle& own) { own = style; });
+        }
+    }
+}
+
+} // namespace vellumark

@@ -1,0 +1,333 @@
+#include "VellumarkCore/trackmap/TrackMap.h"
+
+#include <algorithm>
+
+namespace vellumark {
+
+using EventID = DocumentElementID<Event>;
+using EventIDPair = DocumentElementIDPair<Event>;
+
+TrackEntry TrackEntry::withEvents(QList<PositionableEvent> events, bool visible)
+{
+    TrackEntry track;
+    track.assignedEvents = events;
+    if (visible)
+        track.visibleEvents = std::move(events);
+    return track;
+}
+
+namespace {
+
+template <class Contains>
+QList<PositionableEvent> extractEventsWhere(TrackEntry& track, const Contains& contains)
+{
+    QList<PositionableEvent> extracted;
+    for (const PositionableEvent& event : std::as_const(track.visibleEvents)) {
+        if (contains(event.id))
+            extracted.append(event);
+    }
+    const auto removed = [&](const PositionableEvent& event) { return contains(event.id); };
+    track.assignedEvents.removeIf(removed);
+    track.visibleEvents.removeIf(removed);
+    return extracted;
+}
+
+void appendEvents(TrackEntry& track, const QList<PositionableEvent>& events)
+{
+    track.assignedEvents.append(events);
+    track.visibleEvents.append(events);
+}
+
+// Tracks emptied by an edit go unless a drag keeps them.
+void removeEmptyUnkeptTracks(TrackList& tracks)
+{
+    tracks.removeIf([](const TrackEntry& t) { return !t.keepEvenIfEmpty && t.assignedEvents.isEmpty(); });
+}
+
+// Rewrites the shown tracks of every visible group: each becomes zero or one
+// track. Groups of sections that are not visible stay as they are.
+TrackGroupEntry transformingShownTracks(
+    const TrackGroupEntry& group, const std::function<std::optional<TrackEntry>(TrackEntry)>& step)
+{
+    if (group.section && !group.isVisible())
+        return group;
+    TrackGroupEntry result = group;
+    if (TrackGroupList* subgroups = result.contents.subgroupList()) {
+        for (TrackGroupEntry& subgroup : *subgroups)
+            subgroup = transformingShownTracks(subgroup, step);
+    } else {
+        TrackList tracks;
+        for (const TrackEntry& track : std::as_const(*result.contents.trackList())) {
+            if (!track.isShown()) {
+                tracks.append(track);
+            } else if (std::optional<TrackEntry> kept = step(track)) {
+                tracks.append(std::move(*kept));
+            }
+        }
+        result.contents = TrackGroupContents::tracks(std::move(tracks));
+    }
+    return result;
+}
+
+} // namespace
+
+QList<PositionableEvent> TrackEntry::extractEvents(const QSet<EventID>& ids)
+{
+    return extractEventsWhere(*this, [&](const EventID& id) { return ids.contains(id); });
+}
+
+QList<PositionableEvent> TrackEntry::extractEvents(const QHash<EventID, PositionableEvent>& byID)
+{
+    return extractEventsWhere(*this, [&](const EventID& id) { return byID.contains(id); });
+}
+
+TrackGroupEntry TrackGroupEntry::rebuildingTracks(const QHash<EventID, PositionableEvent>& changes,
+    EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps) const
+{
+    TrackGroupEntry result = *this;
+    if (TrackGroupList* subgroups = result.contents.subgroupList()) {
+        for (TrackGroupEntry& subgroup : *subgroups)
+            subgroup = subgroup.rebuildingTracks(changes, policy, allowedOverlaps);
+        return result;
+    }
+    TrackList& tracks = *result.contents.trackList();
+    // From the last track up, so a track inserted above is never met again.
+    for (qsizetype i = tracks.size() - 1; i >= 0; --i) {
+        if (!tracks[i].isShown())
+            continue;
+        const QList<PositionableEvent> moved = tracks[i].extractEvents(changes);
+        if (moved.isEmpty())
+            continue;
+        QList<PositionableEvent> updated;
+        updated.reserve(moved.size());
+        for (const PositionableEvent& event : moved)
+            updated.append(changes.value(event.id, event));
+
+        bool conflict = false;
+        switch (policy) {
+        case EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap:
+        case EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap:
+            conflict = eventGroupOverlaps(updated, tracks[i].visibleEvents, {}, allowedOverlaps);
+            break;
+        case EventInjectionTrackPolicy::createNewTrackAlways:
+            conflict = !tracks[i].visibleEvents.isEmpty();
+            break;
+        case EventInjectionTrackPolicy::useExistingTrack:
+            break;
+        }
+        if (conflict)
+            tracks.insert(i, TrackEntry::withEvents(updated, true));
+        else
+            appendEvents(tracks[i], updated);
+    }
+    removeEmptyUnkeptTracks(tracks);
+    return result;
+}
+
+DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy,
+    std::optional<HorizontalOrVertical> dragDirectionConstraint, Point anchor, double anchorYOffset,
+    double snapRadius) const
+{
+    QSet<EventID> remaining(ids.cbegin(), ids.cend());
+    DragClipping clipping;
+    walkPositioned(
+        nullptr,
+        [&](const PositionedTrack& track, const std::optional<Section>&) {
+            if (remaining.isEmpty())
+                return;
+            QList<DragClipping::DraggingEvent> row;
+            for (const PositionableEvent& event : track.events) {
+                if (remaining.contains(event.id))
+                    row.append({ event, event.date, event.end });
+            }
+            // Rows before the first dragged event are not part of the drag;
+            // rows between dragged events are, even empty.
+            if (row.isEmpty() && clipping.eventsByTrack.isEmpty())
+                return;
+            for (const DragClipping::DraggingEvent& dragged : std::as_const(row)) {
+                for (const PositionableEvent& other : track.events) {
+                    if (other.id != dragged.pe.id && overlapsWhenDragBegins(dragged.pe, other))
+                        clipping.initialOverlaps.insert({ dragged.pe.id, other.id });
+                }
+                remaining.remove(dragged.pe.id);
+            }
+            clipping.eventsByTrack.append(std::move(row));
+        },
+        nullptr);
+    // Identifiers that are not shown keep the walk collecting rows to the
+    // end of the map; the drag ends at the last row holding a dragged event.
+    while (!clipping.eventsByTrack.isEmpty() && clipping.eventsByTrack.last().isEmpty())
+        clipping.eventsByTrack.removeLast();
+    clipping.initialAnchorLocation = anchor;
+    clipping.anchorYOffset = anchorYOffset;
+    clipping.policy = { trackPolicy, snapRadius, dragDirectionConstraint };
+    return clipping;
+}
+
+void TrackMap::keepTracksOfEvents(const QList<EventID>& ids)
+{
+    const QSet<EventID> kept(ids.cbegin(), ids.cend());
+    rootTrackGroup = transformingShownTracks(rootTrackGroup, [&](TrackEntry track) {
+        if (std::any_of(track.assignedEvents.cbegin(), track.assignedEvents.cend(),
+                [&](const PositionableEvent& e) { return kept.contains(e.id); }))
+            track.keepEvenIfEmpty = true;
+        return std::optional(std::move(track));
+    });
+}
+
+void TrackMap::tidyGroups()
+{
+    rootTrackGroup
+        = transformingShownTracks(rootTrackGroup, [](TrackEntry track) -> std::optional<TrackEntry> {
+              if (track.assignedEvents.isEmpty())
+                  return std::nullopt;
+              track.keepEvenIfEmpty = false;
+              return track;
+          });
+}
+
+namespace {
+
+// Moving events one row down (or up, on reversed lists): events leaving the
+// far end of a group are carried to the near end of the next group.
+class VerticalMove {
+public:
+    VerticalMove(QSet<EventID> ids, UpOrDown direction, EventInjectionTrackPolicy policy)
+        : m_ids(std::move(ids))
+        , m_up(direction == UpOrDown::up)
+        , m_policy(policy)
+    {
+    }
+
+    TrackGroupEntry moving(const TrackGroupEntry& root)
+    {
+        TrackGroupEntry result = root;
+        processGroup(result);
+        if (!m_carried.isEmpty())
+            placeCarried(result);
+        return result;
+    }
+
+private:
+    QSet<EventID> m_ids;
+    bool m_up;
+    EventInjectionTrackPolicy m_policy;
+    TrackList m_carried;
+
+    bool overlaps(const QList<PositionableEvent>& moved, const TrackEntry& track) const
+    {
+        return eventGroupOverlaps(moved, track.visibleEvents, {}, {});
+    }
+
+    void processGroup(TrackGroupEntry& group)
+    {
+        if (TrackGroupList* subgroups = group.contents.subgroupList()) {
+            const auto count = qsizetype(subgroups->size());
+            for (qsizetype n = 0; n < count; ++n) {
+                TrackGroupEntry& subgroup = (*subgroups)[std::size_t(m_up ? count - 1 - n : n)];
+                if (subgroup.isVisible())
+                    processGroup(subgroup);
+            }
+            return;
+        }
+        TrackList& tracks = *group.contents.trackList();
+        if (m_up)
+            std::reverse(tracks.begin(), tracks.end());
+        processTracks(tracks);
+        if (m_up)
+            std::reverse(tracks.begin(), tracks.end());
+        removeEmptyUnkeptTracks(tracks);
+    }
+
+    // Tracks in processing order: "next" is the next track in the direction of the move.
+    void processTracks(TrackList& tracks)
+    {
+        if (m_policy == EventInjectionTrackPolicy::useExistingTrack) {
+            qsizetype carriedIndex = 0;
+            for (TrackEntry& track : tracks) {
+                if (carriedIndex == m_carried.size())
+                    break;
+                if (track.isShown())
+                    appendEvents(track, m_carried[carriedIndex++].assignedEvents);
+            }
+            tracks.append(m_carried.mid(carriedIndex));
+        } else {
+            tracks = m_carried + tracks;
+        }
+        m_carried.clear();
+
+        QList<qsizetype> shown;
+        for (qsizetype i = 0; i < tracks.size(); ++i) {
+            if (tracks[i].isShown())
+                shown.append(i);
+        }
+        for (qsizetype k = shown.size() - 1; k >= 0; --k) {
+            const qsizetype index = shown[k];
+            const QList<PositionableEvent> moved = tracks[index].extractEvents(m_ids);
+            if (moved.isEmpty())
+                continue;
+            for (const PositionableEvent& event : moved)
+                m_ids.remove(event.id);
+
+            if (k + 1 < shown.size()) {
+                const qsizetype next = shown[k + 1];
+                switch (m_policy) {
+                case EventInjectionTrackPolicy::createNewTrackAlways:
+                    tracks.insert(next + 1, TrackEntry::withEvents(moved, true));
+                    break;
+                case EventInjectionTrackPolicy::useExistingTrack:
+                    appendEvents(tracks[next], moved);
+                    break;
+                case EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap:
+                case EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap:
+                    if (!overlaps(moved, tracks[next]))
+                        appendEvents(tracks[next], moved);
+                    else if (k + 2 < shown.size() && !overlaps(moved, tracks[shown[k + 2]]))
+                        appendEvents(tracks[shown[k + 2]], moved);
+                    else
+                        tracks.insert(next + 1, TrackEntry::withEvents(moved, true));
+                    break;
+                }
+            } else {
+                TrackEntry track = TrackEntry::withEvents(moved, true);
+                if (!tracks[index].visibleEvents.isEmpty()
+                    && m_policy != EventInjectionTrackPolicy::useExistingTrack)
+                    tracks.insert(index + 1, std::move(track));
+                else
+                    m_carried.append(std::move(track));
+            }
+        }
+    }
+
+    // Events carried past the far end of the map come back at the far end of
+    // the last visible leaf group (the first, moving up).
+    bool placeCarried(TrackGroupEntry& group)
+    {
+        if (TrackList* tracks = group.contents.trackList()) {
+            if (m_up)
+                *tracks = m_carried + *tracks;
+            else
+                tracks->append(m_carried);
+            m_carried.clear();
+            return true;
+        }
+        TrackGroupList& subgroups = *group.contents.subgroupList();
+        const auto count = qsizetype(subgroups.size());
+        for (qsizetype n = 0; n < count; ++n) {
+            TrackGroupEntry& subgroup = subgroups[std::size_t(m_up ? n : count - 1 - n)];
+            if (subgroup.isVisible() && placeCarried(subgroup))
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TrackMap::moveEventsVertically(
+    QSet<EventID> ids, UpOrDown direction, EventInjectionTrackPolicy trackPolicy)
+{
+    rootTrackGroup = VerticalMove(std::move(ids), direction, trackPolicy).moving(rootTrackGroup);
+}
+
+} // namespace vellumark

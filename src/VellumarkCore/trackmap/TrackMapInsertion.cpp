@@ -1,0 +1,381 @@
+#include "VellumarkCore/trackmap/TrackMap.h"
+
+#include <algorithm>
+
+namespace vellumark {
+
+using EventID = DocumentElementID<Event>;
+using EventIDPair = DocumentElementIDPair<Event>;
+using EventGroup = TrackMapInsertions::EventGroup;
+using IntoTrack = TrackMapInsertions::IntoTrack;
+using IntoNewTrack = TrackMapInsertions::IntoNewTrack;
+using Insertion = TrackMapInsertions::Insertion;
+
+const TrackMapInsertions TrackMapInsertions::empty = {};
+
+void TrackMapInsertions::addNewTrack(const EventGroup& group, qsizetype before)
+{
+    for (Insertion& insertion : insertions) {
+        if (auto* newTrack = std::get_if<IntoNewTrack>(&insertion); newTrack && newTrack->before == before) {
+            newTrack->groups.append(group);
+            return;
+        }
+    }
+    insertions.append(IntoNewTrack { before, { group } });
+}
+
+namespace {
+
+using SectionID = DocumentElementID<Section>;
+
+std::optional<SectionID> sectionIDOf(const std::optional<Section>& section)
+{
+    return section ? std::optional(section->id) : std::nullopt;
+}
+
+bool isCollapsed(const std::optional<Section>& section)
+{
+    return section && section->state == Section::State::collapsed;
+}
+
+bool isLeaf(NestingStatus status)
+{
+    return status == NestingStatus::emptyLeaf || status == NestingStatus::populatedLeaf;
+}
+
+// The working state of one insertion: the groups still to place, where the
+// walk stands relative to the requested place, and what it has recorded.
+class EventInsertion {
+public:
+    EventInsertion(const QList<EventGroup>& groups, const NewEventVerticalPlacement& placement,
+        bool keepInSection, EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps)
+        : m_groups(groups)
+        , m_placement(placement)
+        , m_keepInSection(keepInSection)
+        , m_policy(policy)
+        , m_allowedOverlaps(allowedOverlaps)
+    {
+        for (const EventGroup& group : groups) {
+            for (const PositionableEvent& event : group)
+                m_insertedIDs.insert(event.id);
+        }
+    }
+
+    const QSet<EventID>& insertedIDs() const { return m_insertedIDs; }
+    const QHash<TreeIndexPath, TrackMapInsertions>& recorded() const { return m_recorded; }
+
+    void groupTop(const PositionedTrackGroup& group)
+    {
+        if (!hasRemaining() || isCollapsed(group.section) || m_resolved)
+            return;
+        const std::optional<SectionID> section = sectionIDOf(group.section);
+        if (const auto* at = std::get_if<NewEventVerticalPlacement::AtAbsoluteY>(&m_placement.value)) {
+            // The pointer is in the header band above a leaf's rows.
+            if (isLeaf(group.nestingStatus) && group.top <= at->y && at->y < group.trackTop) {
+                resolve(0, section);
+                const EventGroup g = takeNext();
+                if (!g.isEmpty())
+                    recordNewTrack(g, 0, group.path);
+            }
+        } else if (const auto* offset
+            = std::get_if<NewEventVerticalPlacement::AtOffset>(&m_placement.value)) {
+            if (section == offset->ofSection)
+                resolve(std::max(offset->offset, 0), section);
+        }
+    }
+
+    void track(const PositionedTrack& track, const std::optional<Section>& groupSection)
+    {
+        if (!hasRemaining())
+            return;
+        bool lowerHalf = false;
+        if (m_resolved) {
+            if (m_skip >= 1) {
+                --m_skip;
+                return;
+            }
+            m_skip = 0;
+        } else if (const EventID* below = belowEvent()) {
+            if (std::any_of(track.events.cbegin(), track.events.cend(),
+                    [&](const PositionableEvent& e) { return e.id == *below; }))
+                resolve(0, sectionIDOf(groupSection));
+            return;
+        } else if (const auto* at = std::get_if<NewEventVerticalPlacement::AtAbsoluteY>(&m_placement.value)) {
+            if (track.yrange.upperBound < at->y)
+                return;
+            resolve(0, sectionIDOf(groupSection));
+            lowerHalf = (track.yrange.lowerBound + track.yrange.upperBound) * 0.5 < at->y;
+        } else {
+            return;
+        }
+
+        EventGroup g = takeNext();
+        if (g.isEmpty())
+            return;
+        if (track.isPlaceholder) {
+            recordNewTrack(g, track.index, track.groupPath);
+            return;
+        }
+        const bool overlap = eventGroupOverlaps(g, track.events, m_insertedIDs, m_allowedOverlaps);
+        if (overlap && m_policy == EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap) {
+            // Try the next shown row; a second collision makes a new row.
+            putBack();
+            m_policy = EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap;
+            return;
+        }
+        const bool onlyInserted = std::all_of(track.events.cbegin(), track.events.cend(),
+            [&](const PositionableEvent& e) { return m_insertedIDs.contains(e.id); });
+
+        switch (m_policy) {
+        case EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap: {
+            if (!overlap) {
+                recordIntoTrack(g, track);
+                break;
+            }
+            const qsizetype before = lowerHalf ? track.index + 1 : track.index;
+            // Consecutive colliding groups become consecutive new rows here.
+            while (true) {
+                recordNewTrack(g, before, track.groupPath);
+                if (!hasRemaining()
+                    || !eventGroupOverlaps(peekNext(), track.events, m_insertedIDs, m_allowedOverlaps))
+                    break;
+                g = takeNext();
+            }
+            break;
+        }
+        case EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap:
+        case EventInjectionTrackPolicy::useExistingTrack:
+            recordIntoTrack(g, track);
+            break;
+        case EventInjectionTrackPolicy::createNewTrackAlways:
+            if (onlyInserted)
+                recordIntoTrack(g, track);
+            else
+                recordNewTrack(g, track.index, track.groupPath);
+            break;
+        }
+    }
+
+    void groupBottom(const PositionedTrackGroupBottom& bottom)
+    {
+        if (isCollapsed(bottom.section))
+            return;
+        if (isLeaf(bottom.nestingStatus)) {
+            m_lastLeafPath = bottom.path;
+            m_lastLeafEndTrackIndex = bottom.endTrackIndex;
+        }
+        if (!hasRemaining())
+            return;
+        const std::optional<SectionID> section = sectionIDOf(bottom.section);
+        if (m_resolved) {
+            if (m_resolvedSection == section)
+                recordRemainingAtLastLeaf();
+        } else if (const auto* atEnd = std::get_if<NewEventVerticalPlacement::NewAtEnd>(&m_placement.value)) {
+            if (atEnd->section == section) {
+                m_resolved = true;
+                m_skip = 0;
+                m_resolvedSection = section;
+                recordRemainingAtLastLeaf();
+            }
+        }
+    }
+
+    // What the walk could not place goes after the last leaf it passed.
+    void finish() { recordRemainingAtLastLeaf(); }
+
+private:
+    const QList<EventGroup>& m_groups;
+    qsizetype m_next = 0;
+    NewEventVerticalPlacement m_placement;
+    bool m_keepInSection;
+    EventInjectionTrackPolicy m_policy;
+    const QSet<EventIDPair>& m_allowedOverlaps;
+    QSet<EventID> m_insertedIDs;
+    // The cursor: pending (the placement) until the walk reaches the place.
+    bool m_resolved = false;
+    int m_skip = 0;
+    std::optional<SectionID> m_resolvedSection;
+    QHash<TreeIndexPath, TrackMapInsertions> m_recorded;
+    TreeIndexPath m_lastLeafPath;
+    qsizetype m_lastLeafEndTrackIndex = 0;
+
+    bool hasRemaining() const { return m_next < m_groups.size(); }
+    EventGroup takeNext() { return hasRemaining() ? m_groups[m_next++] : EventGroup(); }
+    const EventGroup& peekNext() const { return m_groups[m_next]; }
+    void putBack() { m_next = std::max<qsizetype>(m_next - 1, 0); }
+
+    void resolve(int skip, const std::optional<SectionID>& section)
+    {
+        m_resolved = true;
+        m_skip = skip;
+        m_resolvedSection = m_keepInSection ? section : std::nullopt;
+    }
+
+    const EventID* belowEvent() const
+    {
+        if (const auto* below
+            = std::get_if<NewEventVerticalPlacement::BelowTrackContaining>(&m_placement.value))
+            return &below->event;
+        if (const auto* below
+            = std::get_if<NewEventVerticalPlacement::BelowTrackContainingButInSameSectionAs>(
+                &m_placement.value))
+            return &below->event;
+        return nullptr;
+    }
+
+    void recordIntoTrack(const EventGroup& g, const PositionedTrack& track)
+    {
+        if (!g.isEmpty())
+            m_recorded[track.groupPath].insertions.append(IntoTrack { track.index, g });
+    }
+
+    void recordNewTrack(const EventGroup& g, qsizetype before, const TreeIndexPath& path)
+    {
+        m_recorded[path].addNewTrack(g, before);
+    }
+
+    void recordRemainingAtLastLeaf()
+    {
+        while (hasRemaining()) {
+            const EventGroup g = takeNext();
+            if (!g.isEmpty())
+                recordNewTrack(g, m_lastLeafEndTrackIndex, m_lastLeafPath);
+        }
+    }
+};
+
+qsizetype insertionIndex(const Insertion& insertion)
+{
+    if (const auto* into = std::get_if<IntoTrack>(&insertion))
+        return into->index;
+    return std::get<IntoNewTrack>(insertion).before;
+}
+
+// Insertions that would add a row above or below a row kept empty by a drag
+// fill that row instead.
+void reuseKeptEmptyRows(QList<Insertion>& insertions, const QSet<qsizetype>& emptyKept)
+{
+    // Every insertion into track i becomes a new track just below it.
+    const auto pushIntoTracksBelow = [&](qsizetype i, qsizetype before) {
+        for (Insertion& insertion : insertions) {
+            if (const auto* into = std::get_if<IntoTrack>(&insertion); into && into->index == i)
+                insertion = IntoNewTrack { before, { into->events } };
+        }
+    };
+    const auto findNewTrack = [&](const auto& matches) -> qsizetype {
+        for (qsizetype n = 0; n < insertions.size(); ++n) {
+            if (const auto* newTrack = std::get_if<IntoNewTrack>(&insertions[n]);
+                newTrack && matches(*newTrack))
+                return n;
+        }
+        return -1;
+    };
+
+    // A single new row above a kept empty row goes into that row.
+    for (qsizetype n; (n = findNewTrack([&](const IntoNewTrack& t) {
+             return t.groups.size() == 1 && emptyKept.contains(t.before);
+         }))
+         >= 0;) {
+        const IntoNewTrack found = std::get<IntoNewTrack>(insertions[n]);
+        pushIntoTracksBelow(found.before, found.before + 1);
+        insertions[n] = IntoTrack { found.before, found.groups.first() };
+    }
+    // New rows just below a kept empty row: the first fills it.
+    for (qsizetype n;
+         (n = findNewTrack([&](const IntoNewTrack& t) { return emptyKept.contains(t.before - 1); })) >= 0;) {
+        const IntoNewTrack found = std::get<IntoNewTrack>(insertions[n]);
+        const qsizetype i = found.before - 1;
+        pushIntoTracksBelow(i, i);
+        insertions[n] = IntoTrack { i, found.groups.first() };
+        if (found.groups.size() > 1)
+            insertions.append(IntoNewTrack { found.before, found.groups.mid(1) });
+    }
+}
+
+} // namespace
+
+void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEventVerticalPlacement& placement,
+    bool keepInSection, EventInjectionTrackPolicy trackPolicy, const QSet<EventIDPair>& allowedOverlaps)
+{
+    if (eventGroups.isEmpty())
+        return;
+    EventInsertion insertion(eventGroups, placement, keepInSection, trackPolicy, allowedOverlaps);
+    walkPositioned([&](const PositionedTrackGroup& group) { insertion.groupTop(group); },
+        [&](const PositionedTrack& track, const std::optional<Section>& section) {
+            insertion.track(track, section);
+        },
+        [&](const PositionedTrackGroupBottom& bottom) { insertion.groupBottom(bottom); });
+    insertion.finish();
+    rootTrackGroup
+        = applyInsertions(rootTrackGroup, TreeIndexPath(), insertion.insertedIDs(), insertion.recorded());
+}
+
+TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const TreeIndexPath& path,
+    const QSet<EventID>& insertedIDs, const QHash<TreeIndexPath, Insertions>& insertions)
+{
+    TrackGroupEntry result = group;
+    if (TrackGroupList* subgroups = result.contents.subgroupList()) {
+        for (std::size_t i = 0; i < subgroups->size(); ++i)
+            (*subgroups)[i]
+                = applyInsertions((*subgroups)[i], path.appending(qsizetype(i)), insertedIDs, insertions);
+        return result;
+    }
+    TrackList& tracks = *result.contents.trackList();
+    // The old copies of the events being inserted leave every leaf.
+    const auto inserted = [&](const PositionableEvent& e) { return insertedIDs.contains(e.id); };
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        // Read first: a leaf without moved events keeps sharing its tracks.
+        const TrackEntry& track = std::as_const(tracks)[i];
+        if (std::any_of(track.assignedEvents.cbegin(), track.assignedEvents.cend(), inserted)) {
+            tracks[i].assignedEvents.removeIf(inserted);
+            tracks[i].visibleEvents.removeIf(inserted);
+        }
+    }
+    const auto entry = insertions.constFind(path);
+    if (entry == insertions.cend())
+        return result;
+
+    Insertions recorded = *entry;
+    const qsizetype n = tracks.size();
+    for (qsizetype k = recorded.insertions.size() - 1; k >= 0; --k) {
+        if (const auto* into = std::get_if<IntoTrack>(&recorded.insertions[k]); into && into->index >= n) {
+            const EventGroup events = into->events;
+            recorded.insertions.removeAt(k);
+            recorded.addNewTrack(events, n);
+        }
+    }
+    QSet<qsizetype> emptyKept;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (tracks[i].keepEvenIfEmpty && tracks[i].assignedEvents.isEmpty())
+            emptyKept.insert(i);
+    }
+    reuseKeptEmptyRows(recorded.insertions, emptyKept);
+
+    // From the highest index down, so no index still to be used shifts.
+    std::stable_sort(
+        recorded.insertions.begin(), recorded.insertions.end(), [](const Insertion& a, const Insertion& b) {
+            if (insertionIndex(a) != insertionIndex(b))
+                return insertionIndex(a) > insertionIndex(b);
+            return a.index() < b.index();
+        });
+    for (const Insertion& insertion : std::as_const(recorded.insertions)) {
+        if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
+            tracks[into->index].assignedEvents.append(into->events);
+            tracks[into->index].visibleEvents.append(into->events);
+            continue;
+        }
+        const auto& newTrack = std::get<IntoNewTrack>(insertion);
+        TrackList made;
+        for (const EventGroup& g : newTrack.groups) {
+            if (!g.isEmpty())
+                made.append(TrackEntry::withEvents(g, true));
+        }
+        const qsizetype at = std::min(newTrack.before, tracks.size());
+        for (qsizetype k = 0; k < made.size(); ++k)
+            tracks.insert(at + k, made[k]);
+    }
+    tracks.removeIf([](const TrackEntry& t) { return !t.keepEvenIfEmpty && t.assignedEvents.isEmpty(); });
+    return result;
+}
+
+} // namespace vellumark
