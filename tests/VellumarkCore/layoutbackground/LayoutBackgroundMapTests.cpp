@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace vellumark {
 namespace {
 
@@ -83,6 +85,11 @@ struct IndexCase {
     ColorChoice documentBackground;
     Color expected;
 };
+
+void PrintTo(const IndexCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TimeIndexBand : public testing::TestWithParam<IndexCase> { };
 

@@ -68,6 +68,11 @@ struct EventCase {
     bool isFinger = false;
 };
 
+void PrintTo(const EventCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class EventHits : public testing::TestWithParam<EventCase> { };
 
 TEST_P(EventHits, Answer)
@@ -141,6 +146,11 @@ struct ImageCase {
     Point at;
     std::optional<ImageHitTester::Hit> expected;
 };
+
+void PrintTo(const ImageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ImageHits : public testing::TestWithParam<ImageCase> { };
 

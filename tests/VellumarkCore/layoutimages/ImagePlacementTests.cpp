@@ -6,9 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <numbers>
 
 namespace vellumark {
+
+// Readable failures.
+static void PrintTo(const Rect& r, std::ostream* os)
+{
+    *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
+}
+static void PrintTo(const Point& p, std::ostream* os)
+{
+    *os << "(" << p.x << ", " << p.y << ")";
+}
+
 namespace {
 
 using Position = EmbeddedObject::PositionInEvent;
@@ -60,6 +73,11 @@ struct PlacementCase {
     Rect rectIncludingAnchorLine;
     std::optional<Point> border;
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ImagePlacement : public testing::TestWithParam<PlacementCase> { };
 
@@ -133,6 +151,11 @@ struct ResizeCase {
     Point to;
     Rect expected;
 };
+
+void PrintTo(const ResizeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ImageResize : public testing::TestWithParam<ResizeCase> { };
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace vellumark {
 namespace {
 
@@ -99,6 +101,11 @@ struct CentredCase {
     double neighbourBoxX;
     double expectedLimit;
 };
+
+void PrintTo(const CentredCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CentredLabel : public testing::TestWithParam<CentredCase> { };
 
