@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/dateformat/DateValueFormatter.h>
 #include <VellumarkCore/document/RichEntityDescriptionStyle.h>
+#include <VellumarkCore/editing/Selection.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
 #include <VellumarkCore/elements/EmbeddedObject.h>
 #include <VellumarkCore/elements/Event.h>
@@ -51,6 +52,8 @@ public:
     // The descriptions in order, each after a paragraph break but the first;
     // an element that no longer exists adds only its paragraph break.
     RichText describe(const QList<Item>& selectedItems) const;
+    // The selected items of the selection, in order.
+    RichText describe(const Selection& selection) const;
 
 private:
     void appendBlocks(RichText& text, const RichText& description, const QSet<QString>& tags) const;

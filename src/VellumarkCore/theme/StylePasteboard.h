@@ -1,6 +1,7 @@
 #pragma once
 
 #include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/Selection.h>
 #include <VellumarkCore/styles/EmbeddedImageStyle.h>
 #include <VellumarkCore/styles/EventStyle.h>
 #include <VellumarkCore/styles/SectionStyle.h>
@@ -65,6 +66,25 @@ public:
     virtual void pasteStyleAction(
         const QList<Element>& selection, const TimelineDocument::Mutation& document);
     virtual void pasteStyle(const QList<Element>& selection, const TimelineDocument::Mutation& document);
+
+    // The same over the selected items of a selection, in order.
+    bool canCopyStyle(const Selection& selection) const { return canCopyStyle(selection.selectedItemIDs()); }
+    bool canPasteStyle(const Selection& selection) const
+    {
+        return canPasteStyle(selection.selectedItemIDs());
+    }
+    void copyStyleAction(const Selection& selection, const TimelineDocument& document)
+    {
+        copyStyleAction(selection.selectedItemIDs(), document);
+    }
+    void pasteStyleAction(const Selection& selection, const TimelineDocument::Mutation& document)
+    {
+        pasteStyleAction(selection.selectedItemIDs(), document);
+    }
+    void pasteStyle(const Selection& selection, const TimelineDocument::Mutation& document)
+    {
+        pasteStyle(selection.selectedItemIDs(), document);
+    }
 
 private:
     CopiedStyle m_copiedStyle;
