@@ -50,9 +50,11 @@ public:
         const Member* best = nullptr;
         int bestScore = -1;
         for (const Member& member : *members) {
-            // Italic matters more than bold; the first face wins a tie.
-            const int score = ((member.traits & italicTrait) == (wanted & italicTrait) ? 2 : 0)
-                + ((member.traits & boldTrait) == (wanted & boldTrait) ? 1 : 0);
+            // Italic matters more than bold, and both more than a plain face
+            // (no width or other variant); the first face wins a tie.
+            const int score = ((member.traits & italicTrait) == (wanted & italicTrait) ? 4 : 0)
+                + ((member.traits & boldTrait) == (wanted & boldTrait) ? 2 : 0)
+                + (member.fontName == Font::synthesizedPostScriptName(family, member.traits) ? 1 : 0);
             if (score > bestScore) {
                 best = &member;
                 bestScore = score;

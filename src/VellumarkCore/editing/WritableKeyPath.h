@@ -26,7 +26,7 @@ public:
     Value& operator()(Root& root) const { return m_access(root); }
     Value read(const Root& root) const { return m_access(const_cast<Root&>(root)); }
 
-    template <class Next> WritableKeyPath<Root, Next> appending(Next Value::*member) const
+    template <class Next, class V = Value> WritableKeyPath<Root, Next> appending(Next V::*member) const
     {
         auto access = m_access;
         return WritableKeyPath<Root, Next>(std::function<Next&(Root&)>(
