@@ -192,9 +192,4 @@ RichText EntityDescriber::describe(const QList<Item>& selectedItems) const
     return text;
 }
 
-RichText EntityDescriber::describe(const Selection& selection) const
-{
-    return describe(selection.selectedItemIDs());
-}
-
 } // namespace vellumark

@@ -15,11 +15,11 @@ namespace vellumark {
 // so that a document passes through a load and a save without losing them.
 struct RestorableState {
     QMap<QString, QString> storage;
-    // Entries that no attribute of a document file holds (the editing flag,
-    // the selection), in their property-list form by property-list key.
-    QVariantMap plistOnlyStorage;
     // States of templates are applied differently by the window.
     bool isFromTemplate = false;
+    // Entries that no attribute of a document file holds (the editing flag,
+    // the selection), in their property-list form by property-list key.
+    QVariantMap plistOnlyStorage = {};
 
     bool isEmpty() const { return storage.isEmpty() && plistOnlyStorage.isEmpty(); }
 

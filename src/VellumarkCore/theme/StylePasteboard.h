@@ -8,6 +8,8 @@
 
 #include <QList>
 
+
+#include <concepts>
 #include <variant>
 
 namespace vellumark {
@@ -67,21 +69,28 @@ public:
         const QList<Element>& selection, const TimelineDocument::Mutation& document);
     virtual void pasteStyle(const QList<Element>& selection, const TimelineDocument::Mutation& document);
 
-    // The same over the selected items of a selection, in order.
-    bool canCopyStyle(const Selection& selection) const { return canCopyStyle(selection.selectedItemIDs()); }
-    bool canPasteStyle(const Selection& selection) const
+    // The same over the selected items of a selection, in order. Templates
+    // only so that a braced list still picks the overloads above.
+    template <std::same_as<Selection> S> bool canCopyStyle(const S& selection) const
+    {
+        return canCopyStyle(selection.selectedItemIDs());
+    }
+    template <std::same_as<Selection> S> bool canPasteStyle(const S& selection) const
     {
         return canPasteStyle(selection.selectedItemIDs());
     }
-    void copyStyleAction(const Selection& selection, const TimelineDocument& document)
+    template <std::same_as<Selection> S>
+    void copyStyleAction(const S& selection, const TimelineDocument& document)
     {
         copyStyleAction(selection.selectedItemIDs(), document);
     }
-    void pasteStyleAction(const Selection& selection, const TimelineDocument::Mutation& document)
+    template <std::same_as<Selection> S>
+    void pasteStyleAction(const S& selection, const TimelineDocument::Mutation& document)
     {
         pasteStyleAction(selection.selectedItemIDs(), document);
     }
-    void pasteStyle(const Selection& selection, const TimelineDocument::Mutation& document)
+    template <std::same_as<Selection> S>
+    void pasteStyle(const S& selection, const TimelineDocument::Mutation& document)
     {
         pasteStyle(selection.selectedItemIDs(), document);
     }
