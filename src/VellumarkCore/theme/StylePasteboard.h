@@ -8,7 +8,6 @@
 
 #include <QList>
 
-
 #include <concepts>
 #include <variant>
 
