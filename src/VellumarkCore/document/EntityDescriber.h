@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/dateformat/DateValueFormatter.h>
 #include <VellumarkCore/document/RichEntityDescriptionStyle.h>
+#include <VellumarkCore/editing/Selection.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
 #include <VellumarkCore/elements/EmbeddedObject.h>
 #include <VellumarkCore/elements/Event.h>
@@ -10,9 +11,11 @@
 #include <ReZerere/richtext/RichText.h>
 
 #include <QList>
+
 #include <QSet>
 #include <QString>
 
+#include <concepts>
 #include <variant>
 
 namespace vellumark {
@@ -51,6 +54,12 @@ public:
     // The descriptions in order, each after a paragraph break but the first;
     // an element that no longer exists adds only its paragraph break.
     RichText describe(const QList<Item>& selectedItems) const;
+    // The selected items of the selection, in order. A template only so
+    // that a braced list still picks the overload above.
+    template <std::same_as<Selection> S> RichText describe(const S& selection) const
+    {
+        return describe(selection.selectedItemIDs());
+    }
 
 private:
     void appendBlocks(RichText& text, const RichText& description, const QSet<QString>& tags) const;

@@ -1,11 +1,16 @@
 #include "VellumarkCore/document/RestorableState.h"
 
+#include "VellumarkCore/document/RestorableStateKeys.h"
+
 namespace vellumark {
 
 void RestorableState::encodeForXML(QMap<QString, QString>& attributes) const
 {
-    for (auto it = storage.cbegin(); it != storage.cend(); ++it)
+    for (auto it = storage.cbegin(); it != storage.cend(); ++it) {
+        if (it.key() == EventFilterHideEmptySectionsRestorableStateKey::xmlattr && it.value().isEmpty())
+            continue;
         attributes.insert(it.key(), it.value());
+    }
 }
 
 void RestorableState::decodeFromXML(const QHash<QString, QString>& attributes)

@@ -1,13 +1,238 @@
 #include "VellumarkCore/editing/EditingContext.h"
 
-#include "VellumarkCore/document/TimelineDocument.h"
+#include <VellumarkCore/document/ChangeRouter.h>
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/document/TimelineDocumentBuilder.h>
+#include <VellumarkCore/syntax/TagIndex.h>
 
 namespace vellumark {
 
-EditingContext::EditingContext(std::shared_ptr<TimelineDocument> document, bool isEditing)
-    : m_isEditing(isEditing)
-    , m_document(document ? std::move(document) : std::make_shared<TimelineDocument>())
+namespace {
+
+// A tag index that keeps the document it indexes alive.
+std::shared_ptr<TagIndex> makeTagIndex(std::shared_ptr<TimelineDocument> document)
 {
+    auto* index = new TagIndex(*document);
+    return std::shared_ptr<TagIndex>(index, [document](TagIndex* p) { delete p; });
+}
+
+} // namespace
+
+EditingContext::Parts EditingContext::makeParts(
+    std::shared_ptr<TimelineDocument> document, const EditingLayoutFactory& makeLayout)
+{
+    Parts parts;
+    parts.doc = std::move(document);
+    parts.layout = makeLayout(parts.doc);
+    parts.tagIndex = makeTagIndex(parts.doc);
+    return parts;
+}
+
+EditingContext::EditingContext(Parts parts, bool isEditing, std::optional<QString> bundledExampleBasename,
+    Selection sel, EventFilterInput eventFilter, bool performFirstLayout)
+    : m_isEditing(isEditing, this)
+    , m_bundledExampleBasename(std::move(bundledExampleBasename), this)
+    , m_doc(std::move(parts.doc))
+    , m_layout(std::move(parts.layout))
+    , m_sel(std::move(sel), this)
+    , m_fontSel(FontSelection {}, this)
+    , m_eventFilter(std::move(eventFilter), this)
+    , m_tagIndex(std::move(parts.tagIndex))
+    , m_previousAdHocHighlight(m_layout->adHocTimeRangeHighlight())
+{
+    // The closures hold no reference to the context: its subscriptions end with it.
+    if (const std::shared_ptr<ChangeRouter>& router = m_doc->changeRouter()) {
+        m_subs.push_back(router->objectWillChangePublisher().subscribe(
+            [this](const Unit&) { objectWillChange().send(); }));
+        m_subs.push_back(router->publisher<LayoutTimeConfigChanged>().subscribe(
+            [this](const LayoutTimeConfigChanged&) { objectWillChange().send(); }));
+        m_subs.push_back(router->publisher<DocumentChange>().subscribe(
+            [this](const DocumentChange&) { documentChanged(); }));
+    }
+    if (performFirstLayout)
+        m_layout->performLayout();
+}
+
+EditingContext::~EditingContext() = default;
+
+std::shared_ptr<EditingContext> EditingContext::create(bool isEditing, const EditingLayoutFactory& makeLayout)
+{
+    auto document = std::make_shared<TimelineDocument>(nullptr, nullptr, std::make_shared<ChangeRouter>());
+    return std::shared_ptr<EditingContext>(new EditingContext(makeParts(std::move(document), makeLayout),
+        isEditing, std::nullopt, Selection {}, EventFilterInput::empty(), true));
+}
+
+std::shared_ptr<EditingContext> EditingContext::forDocument(
+    std::shared_ptr<TimelineDocument> document, const EditingLayoutFactory& makeLayout)
+{
+    return std::shared_ptr<EditingContext>(new EditingContext(makeParts(std::move(document), makeLayout),
+        true, std::nullopt, Selection {}, EventFilterInput::empty(), true));
+}
+
+std::shared_ptr<EditingContext> EditingContext::viewing(
+    std::shared_ptr<TimelineDocument> document, const EditingLayoutFactory& makeLayout)
+{
+    return std::shared_ptr<EditingContext>(new EditingContext(makeParts(std::move(document), makeLayout),
+        false, std::nullopt, Selection {}, EventFilterInput::empty(), false));
+}
+
+std::shared_ptr<EditingContext> EditingContext::building(
+    bool isEditing, const BuilderFunction& build, const EditingLayoutFactory& makeLayout)
+{
+    std::shared_ptr<TimelineDocument> document
+        = TimelineDocument::buildForTesting(nullptr, std::make_shared<ChangeRouter>(), build);
+    return std::shared_ptr<EditingContext>(new EditingContext(makeParts(std::move(document), makeLayout),
+        isEditing, std::nullopt, Selection {}, EventFilterInput::empty(), true));
+}
+
+std::shared_ptr<EditingContext> EditingContext::sharing(const EditingContext& other, bool isEditing)
+{
+    const std::optional<QString> basename = other.bundledExampleBasename();
+    return std::shared_ptr<EditingContext>(
+        new EditingContext(Parts { other.m_doc, other.m_layout, other.m_tagIndex }, isEditing && !basename,
+            basename, other.sel(), other.eventFilter(), false));
+}
+
+std::shared_ptr<EditingContext> EditingContext::copying(const EditingContext& other)
+{
+    Parts parts;
+    parts.layout = other.m_layout->makeCopy();
+    parts.doc = parts.layout->document();
+    parts.tagIndex = makeTagIndex(std::make_shared<TimelineDocument>());
+    return std::shared_ptr<EditingContext>(new EditingContext(
+        std::move(parts), false, other.bundledExampleBasename(), other.sel(), other.eventFilter(), false));
+}
+
+void EditingContext::setSel(Selection selection)
+{
+    const Selection old = m_sel.get();
+    m_sel.set(std::move(selection));
+    selectionDidChange(old);
+}
+
+void EditingContext::modifySel(const std::function<void(Selection&)>& change)
+{
+    Selection selection = m_sel.get();
+    change(selection);
+    setSel(std::move(selection));
+}
+
+void EditingContext::selectionDidChange(const Selection& old)
+{
+    const Selection current = m_sel.get();
+    if (current.selectedItems == old.selectedItems && current.baseline == old.baseline)
+        return;
+    m_fontSel.set(makeFontSelection());
+}
+
+FontSelection EditingContext::makeFontSelection() const
+{
+    FontSelection selection;
+    selection.refresh(*this);
+    return selection;
+}
+
+void EditingContext::documentChanged()
+{
+    Selection selection = m_sel.get();
+    selection.removeInvalidItems(*m_doc);
+    setSel(std::move(selection));
+    // An edit may have changed the fonts of selected elements.
+    m_fontSel.set(makeFontSelection());
+}
+
+void EditingContext::applyEventFilter(const EventFilterInput& filter)
+{
+    setEventFilter(filter);
+    m_layout->setEventFilter(filter.filter, filter.options);
+}
+
+void EditingContext::reload(const TimelineDocument& source, const ReloadType& type)
+{
+    setSel(Selection {});
+    switch (type.kind) {
+    case ReloadType::Kind::regularDocument:
+        setBundledExampleBasename(std::nullopt);
+        m_doc->replaceContents(source, false);
+        break;
+    case ReloadType::Kind::templateForNewDocument:
+        setBundledExampleBasename(std::nullopt);
+        m_doc->replaceContents(source, true);
+        break;
+    case ReloadType::Kind::bundledExample:
+        setBundledExampleBasename(type.exampleBasename);
+        setIsEditing(false);
+        m_doc->replaceContents(source, false);
+        break;
+    }
+}
+
+void EditingContext::computeFontSelection(SelectionFontAccumulator& accumulator) const
+{
+    const Selection selection = m_sel.get();
+    const DocumentTheme& theme = m_doc->theme();
+    if (selection.selectedItems.isEmpty()) {
+        accumulator.add(theme.documentStyle.timelineHeader.primaryLabelFont);
+        return;
+    }
+    for (const Selection::SelectedItem& item : selection.selectedItems) {
+        if (const std::optional<Selection::EventID> id = item.eventID()) {
+            if (const std::optional<Event> event = m_doc->events().lookup(*id)) {
+                if (!event->title.isEmpty())
+                    accumulator.addFontsOf(event->title);
+                else
+                    accumulator.add(theme.eventStyle(event->id, event->durationType()).baseFont);
+            }
+        }
+    }
+    for (const Selection::SelectedItem& item : selection.selectedItems) {
+        if (const std::optional<Selection::SectionID> id = item.sectionID()) {
+            if (const std::optional<Section> section = m_doc->sections().lookup(*id)) {
+                if (!section->title.isEmpty())
+                    accumulator.addFontsOf(section->title);
+                else
+                    accumulator.add(theme.sectionStyle(section->id).baseFont);
+            }
+        }
+    }
+}
+
+void EditingContext::applyFontChange(const QString& intent, const FontTransformation& transformation)
+{
+    const Selection selection = m_sel.get();
+    m_doc->update(intent, [&](const TimelineDocument::Mutation& mutation) {
+        const TimelineDocument& copy = mutation.doc();
+        if (selection.selectedItems.isEmpty()) {
+            mutation.updateTheme([&](DocumentTheme& theme) {
+                Font& font = theme.documentStyle.timelineHeader.primaryLabelFont;
+                font = transformation(font);
+            });
+        }
+        // The element goes back with its style, whose base font follows the title.
+        for (const Selection::SelectedItem& item : selection.selectedItems) {
+            if (const std::optional<Selection::EventID> id = item.eventID()) {
+                if (std::optional<Event> event = copy.events().lookup(*id)) {
+                    event->title.convertFonts(transformation);
+                    mutation.addOrReplace(std::move(*event));
+                }
+            }
+        }
+        for (const Selection::SelectedItem& item : selection.selectedItems) {
+            if (const std::optional<Selection::SectionID> id = item.sectionID()) {
+                if (std::optional<Section> section = copy.sections().lookup(*id)) {
+                    section->title.convertFonts(transformation);
+                    mutation.addOrReplace(std::move(*section));
+                }
+            }
+        }
+    });
+}
+
+void EditingContext::updateFontSelection(const FontChanging& source)
+{
+    FontSelection selection;
+    selection.refresh(source);
+    m_fontSel.set(std::move(selection));
 }
 
 } // namespace vellumark

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -52,6 +53,14 @@ public:
     virtual void chooseDocumentTemplate(
         const QString& actionTitle, const std::function<void(const DocumentTemplate&)>& completion)
         = 0;
+
+    // Shows the error as an alert without choices: the error's localized
+    // description, with its recovery suggestion as informative text when it
+    // has one.
+    void presentError(const std::exception& error);
+    // The same with one choice; the completion learns whether it was taken.
+    void presentErrorWithChoice(
+        const std::exception& error, const QString& choiceTitle, const std::function<void(bool)>& completion);
 };
 
 } // namespace vellumark

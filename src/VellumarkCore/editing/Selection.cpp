@@ -242,6 +242,16 @@ Selection::State Selection::state() const
     return State::of(State::Case::heterogeneousSelection);
 }
 
+QList<std::variant<Selection::EventID, Selection::SectionID, Selection::EmbeddedObjectID>>
+Selection::selectedItemIDs() const
+{
+    QList<std::variant<EventID, SectionID, EmbeddedObjectID>> ids;
+    ids.reserve(selectedItems.size());
+    for (const SelectedItem& item : selectedItems)
+        ids.append(item.id);
+    return ids;
+}
+
 QString Selection::debugDescription() const
 {
     QStringList parts;

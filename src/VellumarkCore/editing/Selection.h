@@ -139,6 +139,8 @@ struct Selection {
     QList<EventID> selectedEventIDs() const;
     QList<SectionID> selectedSectionIDs() const;
     QList<EmbeddedObjectID> selectedEmbeddedObjectIDs() const;
+    // The identifiers of all selected items, in order; the type names the kind.
+    QList<std::variant<EventID, SectionID, EmbeddedObjectID>> selectedItemIDs() const;
     std::optional<EventID> firstSelectedEventID() const;
     State state() const;
     // "[e:E1, s:S2]"; the baseline is not written.

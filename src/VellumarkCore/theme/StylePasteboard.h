@@ -1,12 +1,14 @@
 #pragma once
 
 #include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/Selection.h>
 #include <VellumarkCore/styles/EmbeddedImageStyle.h>
 #include <VellumarkCore/styles/EventStyle.h>
 #include <VellumarkCore/styles/SectionStyle.h>
 
 #include <QList>
 
+#include <concepts>
 #include <variant>
 
 namespace vellumark {
@@ -65,6 +67,32 @@ public:
     virtual void pasteStyleAction(
         const QList<Element>& selection, const TimelineDocument::Mutation& document);
     virtual void pasteStyle(const QList<Element>& selection, const TimelineDocument::Mutation& document);
+
+    // The same over the selected items of a selection, in order. Templates
+    // only so that a braced list still picks the overloads above.
+    template <std::same_as<Selection> S> bool canCopyStyle(const S& selection) const
+    {
+        return canCopyStyle(selection.selectedItemIDs());
+    }
+    template <std::same_as<Selection> S> bool canPasteStyle(const S& selection) const
+    {
+        return canPasteStyle(selection.selectedItemIDs());
+    }
+    template <std::same_as<Selection> S>
+    void copyStyleAction(const S& selection, const TimelineDocument& document)
+    {
+        copyStyleAction(selection.selectedItemIDs(), document);
+    }
+    template <std::same_as<Selection> S>
+    void pasteStyleAction(const S& selection, const TimelineDocument::Mutation& document)
+    {
+        pasteStyleAction(selection.selectedItemIDs(), document);
+    }
+    template <std::same_as<Selection> S>
+    void pasteStyle(const S& selection, const TimelineDocument::Mutation& document)
+    {
+        pasteStyle(selection.selectedItemIDs(), document);
+    }
 
 private:
     CopiedStyle m_copiedStyle;

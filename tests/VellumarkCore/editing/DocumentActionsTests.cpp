@@ -58,7 +58,7 @@ const char* name(DocumentState state)
 
 std::shared_ptr<EditingContext> contextIn(DocumentState state)
 {
-    auto ec = std::make_shared<EditingContext>(nullptr, state == DocumentState::editing);
+    auto ec = EditingContext::create(state == DocumentState::editing);
     if (state == DocumentState::example)
         ec->setBundledExampleBasename(QStringLiteral("Solar System"));
     return ec;
@@ -288,8 +288,7 @@ TEST_P(ValidationRules, TurnAnswersIntoItemStates)
     const RuleCase& c = GetParam();
     answers.availability = c.availability;
     answers.toggle = c.toggle;
-    ScriptedHandler handler(
-        std::make_shared<EditingContext>(nullptr, c.isEditing), std::make_shared<DataDrivenEditingHost>());
+    ScriptedHandler handler(EditingContext::create(c.isEditing), std::make_shared<DataDrivenEditingHost>());
     FakeMenuItem menuItem;
     menuItem.selector = c.selector;
     menuItem.itemTag = 7;
@@ -321,8 +320,7 @@ TEST(ValidationRules, AnItemWithoutActionIsEnabledAndUntouched)
 {
     ScriptedAnswers answers { ActionAvailability::hidden, ToggleActionState::on, {} };
     ScriptedHandler::answers = &answers;
-    ScriptedHandler handler(
-        std::make_shared<EditingContext>(nullptr, false), std::make_shared<DataDrivenEditingHost>());
+    ScriptedHandler handler(EditingContext::create(false), std::make_shared<DataDrivenEditingHost>());
     FakeMenuItem menuItem;
     menuItem.hidden = true;
     EXPECT_TRUE(handler.validateMenuItem(menuItem));
@@ -459,7 +457,7 @@ public:
     {
         ScriptedHandler::answers = m_answers;
         auto handler = std::make_shared<ScriptedHandler>(
-            std::make_shared<EditingContext>(nullptr, true), std::make_shared<DataDrivenEditingHost>());
+            EditingContext::create(true), std::make_shared<DataDrivenEditingHost>());
         return handler->handlesAction(action) ? handler : nullptr;
     }
 

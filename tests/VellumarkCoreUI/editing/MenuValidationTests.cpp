@@ -23,7 +23,7 @@ protected:
         dispatcher->setResponderChain(
             { std::make_shared<DocumentActionResponder>(ec, std::make_shared<DataDrivenEditingHost>()) });
     }
-    std::shared_ptr<EditingContext> ec = std::make_shared<EditingContext>(nullptr, false);
+    std::shared_ptr<EditingContext> ec = EditingContext::create(false);
     std::shared_ptr<CommandDispatcher> dispatcher = std::make_shared<CommandDispatcher>();
 };
 

@@ -1,0 +1,259 @@
+#include "VellumarkCore/editing/EditingContextTestSupport.h"
+
+#include <VellumarkCore/syntax/TagIndex.h>
+
+#include <support/QStringPrinting.h>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+using namespace Qt::StringLiterals;
+using Element = TimelineDocumentBuilderElement;
+
+const Font serif12 = Font::withFamily(QStringLiteral("DejaVu Serif"), 12);
+const Font sans14 = Font::withFamily(QStringLiteral("DejaVu Sans"), 14);
+
+RichText titled(const char* text, const Font& font)
+{
+    return RichText::fromString(QString::fromUtf8(text), font);
+}
+
+// Counts the values a publisher sends after subscribing (not the current one).
+template <class T> struct Sends {
+    explicit Sends(const Publisher<T>& publisher)
+        : subscription(publisher.subscribe([this](const T&) { ++count; }))
+    {
+        count = 0;
+    }
+    int count = 0;
+    Subscription subscription;
+};
+
+TEST(EditingContext, WillChangeComesBeforeTheNewSelectionIsStored)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1) } });
+    QStringList seen;
+    Subscription willChange = ec->objectWillChange().subscribe(
+        [&](const Unit&) { seen.append(QStringLiteral("will:") + ec->sel().debugDescription()); });
+    Subscription values = ec->selPublisher().subscribe([&](const Selection& selection) {
+        seen.append(QStringLiteral("value:") + selection.debugDescription());
+    });
+    seen.clear();
+    ec->setSel(selectionOf({ ev("E1") }));
+    // The font selection that follows announces itself too.
+    EXPECT_EQ(seen.mid(0, 2), (QStringList { u"will:[]"_s, u"value:[e:E1]"_s }));
+}
+
+TEST(EditingContext, EqualSelectionPublishesAgainWithoutNewFontSelection)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1, titled("a", serif12)) } });
+    ec->setSel(selectionOf({ ev("E1") }));
+    Sends<Selection> selections(ec->selPublisher());
+    Sends<FontSelection> fonts(ec->fontSelPublisher());
+    ec->setSel(selectionOf({ ev("E1") }));
+    EXPECT_EQ(selections.count, 1);
+    EXPECT_EQ(fonts.count, 0);
+
+    ec->modifySel([](Selection& selection) { selection.setBaselineToSelection(); });
+    EXPECT_EQ(fonts.count, 1);
+}
+
+TEST(EditingContext, DeletingASelectedEventPrunesTheSelection)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1, titled("a", serif12)) },
+        Element { pointEvent("E2", 3, 2, titled("b", sans14)) } });
+    ec->setSel(selectionOf({ ev("E1"), ev("E2") }));
+    EXPECT_TRUE(ec->fontSel().selectedFont.multiple);
+    Sends<FontSelection> fonts(ec->fontSelPublisher());
+    ec->doc().update(u"Delete"_s, [](const TimelineDocument::Mutation& m) { m.deleteEvent(eventID("E1")); });
+    EXPECT_EQ(ec->sel(), selectionOf({ ev("E2") }));
+    EXPECT_GE(fonts.count, 1);
+    EXPECT_EQ(ec->fontSel().selectedFont.firstFont, sans14);
+    EXPECT_FALSE(ec->fontSel().selectedFont.multiple);
+}
+
+TEST(EditingContext, FontEditOfASelectedEventKeepsTheSelectionAndRefreshesFonts)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1, titled("a", serif12)) } });
+    ec->setSel(selectionOf({ ev("E1") }));
+    ec->doc().update(u"Font"_s, [](const TimelineDocument::Mutation& m) {
+        m.updateEvent(eventID("E1"), [](Event& e) { e.title = titled("a", sans14); });
+    });
+    EXPECT_EQ(ec->sel(), selectionOf({ ev("E1") }));
+    EXPECT_EQ(ec->fontSel().selectedFont.face,
+        SelectionAttributeValue<QString>::commonValue(sans14.postScriptName));
+}
+
+TEST(EditingContext, DocumentWillChangeAndTimeConfigChangesAreAnnounced)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1) } });
+    int announced = 0;
+    Subscription s = ec->objectWillChange().subscribe([&](const Unit&) { ++announced; });
+    ec->doc().changePort().post(LayoutTimeConfigChanged {});
+    EXPECT_EQ(announced, 1);
+    ec->changeBackgroundColor(ColorChoice::color(Color::sRGB(1, 0, 0)));
+    EXPECT_GE(announced, 2);
+}
+
+TEST(EditingContext, ReloadingAnExampleMakesItUneditable)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1) } });
+    ec->setSel(selectionOf({ ev("E1") }));
+    const auto source = TimelineDocument::buildForTesting(
+        nullptr, nullptr, [] { return QList<Element> { Element { pointEvent("E7", 5, 1) } }; });
+    ec->reload(*source, EditingContext::ReloadType::bundledExample(u"Sample"_s));
+    EXPECT_FALSE(ec->isEditing());
+    EXPECT_EQ(ec->uneditableReason(), EditingContext::UneditableReason::bundledExample);
+    EXPECT_EQ(ec->bundledExampleBasename(), u"Sample"_s);
+    EXPECT_EQ(ec->sel(), Selection {});
+    EXPECT_TRUE(ec->doc().events().lookup(eventID("E7")));
+
+    ec->setIsEditing(true);
+    ec->reload(*source, EditingContext::ReloadType::regularDocument());
+    EXPECT_EQ(ec->bundledExampleBasename(), std::nullopt);
+    EXPECT_TRUE(ec->isEditing());
+}
+
+TEST(EditingContext, ReloadingATemplateEmptiesMetadataAndKeepsTheTimeContext)
+{
+    auto ec = contextWith({});
+    TimeContext own = ec->doc().timeContext();
+    own.setFirstWeekday(DayOfWeek::wednesday);
+    ec->doc().update(u"tc"_s, [&](const TimelineDocument::Mutation& m) { m.setTimeContext(own); });
+    const auto source = TimelineDocument::buildForTesting(nullptr, nullptr, [] { return QList<Element> {}; });
+    source->update(u"meta"_s, [](const TimelineDocument::Mutation& m) {
+        m.setMetadataStrings({ { DocumentMetadataKey::userDefined(u"subject"_s), u"Template"_s } });
+        TimeContext other;
+        other.setFirstWeekday(DayOfWeek::friday);
+        m.setTimeContext(other);
+    });
+    ec->reload(*source, EditingContext::ReloadType::templateForNewDocument());
+    EXPECT_TRUE(ec->doc().metadata().isEmpty());
+    EXPECT_EQ(ec->doc().timeContext(), own);
+}
+
+TEST(EditingContext, SharingAnExampleIsNeverEditable)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1) } });
+    ec->setBundledExampleBasename(u"Solar"_s);
+    ec->setSel(selectionOf({ ev("E1") }));
+    auto shared = EditingContext::sharing(*ec, true);
+    EXPECT_FALSE(shared->isEditing());
+    EXPECT_EQ(&shared->doc(), &ec->doc());
+    EXPECT_EQ(&shared->layout(), &ec->layout());
+    EXPECT_EQ(shared->sel(), ec->sel());
+    EXPECT_EQ(
+        EditingContext::sharing(*EditingContext::create(false, fakeLayouts()), true)->isEditing(), true);
+}
+
+TEST(EditingContext, CopyIsASnapshotThatLaterEditsDoNotReach)
+{
+    Event tagged = pointEvent("E1", 3, 1);
+    tagged.tags = { u"work"_s };
+    auto ec = contextWith({ Element { tagged }, Element { pointEvent("E2", 3, 2) } });
+    ec->setSel(selectionOf({ ev("E1") }));
+    EXPECT_TRUE(ec->tagIndex().tagExists(u"work"_s));
+    auto copy = EditingContext::copying(*ec);
+    ec->doc().update(u"Delete"_s, [](const TimelineDocument::Mutation& m) { m.deleteEvent(eventID("E1")); });
+    EXPECT_FALSE(ec->doc().events().lookup(eventID("E1")));
+    EXPECT_TRUE(copy->doc().events().lookup(eventID("E1")));
+    EXPECT_EQ(copy->sel(), selectionOf({ ev("E1") }));
+    EXPECT_FALSE(copy->isEditing());
+    EXPECT_TRUE(copy->tagIndex().isEmpty());
+    EXPECT_EQ(copy->doc().changeRouter(), nullptr);
+}
+
+TEST(EditingContext, LayoutPassRunsForMadeContextsOnly)
+{
+    auto made = EditingContext::create(true, fakeLayouts());
+    EXPECT_EQ(fakeLayoutOf(*made).layoutPasses, 1);
+    auto viewed = EditingContext::viewing(made->documentPointer(), fakeLayouts());
+    EXPECT_EQ(fakeLayoutOf(*viewed).layoutPasses, 0);
+    EXPECT_FALSE(viewed->isEditing());
+    EXPECT_TRUE(EditingContext::forDocument(made->documentPointer(), fakeLayouts())->isEditing());
+}
+
+TEST(EditingContext, NothingSelectedMeansTheTimeIndexHeaderFont)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1, titled("a", serif12)) } });
+    const Font header = ec->doc().theme().documentStyle.timelineHeader.primaryLabelFont;
+    SelectionFontAccumulator accumulator;
+    ec->computeFontSelection(accumulator);
+    SelectionFontAccumulator expected;
+    expected.add(header);
+    EXPECT_EQ(accumulator, expected);
+
+    FontSelection::stepSize(UpOrDown::up, *ec);
+    EXPECT_EQ(
+        ec->doc().theme().documentStyle.timelineHeader.primaryLabelFont.pointSize, header.pointSize + 1);
+    EXPECT_EQ(ec->doc().events().lookup(eventID("E1"))->title, titled("a", serif12));
+}
+
+TEST(EditingContext, SameFontTwiceThenAnotherMakesMultiple)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1, titled("a", serif12)) },
+        Element { pointEvent("E2", 3, 2, titled("b", serif12)) },
+        Element { pointEvent("E3", 3, 3, titled("c", sans14)) } });
+    ec->setSel(selectionOf({ ev("E1"), ev("E2") }));
+    const SelectionFontAccumulator two = ec->fontSel().selectedFont;
+    EXPECT_FALSE(two.multiple);
+    EXPECT_EQ(two.family, SelectionAttributeValue<QString>::commonValue(u"DejaVu Serif"_s));
+    EXPECT_EQ(two.size, SelectionAttributeValue<double>::commonValue(12));
+    ec->modifySel([](Selection& s) { s.add(ev("E3")); });
+    const SelectionFontAccumulator three = ec->fontSel().selectedFont;
+    EXPECT_TRUE(three.multiple);
+    EXPECT_TRUE(three.family.isMultipleValues());
+    EXPECT_TRUE(three.size.isMultipleValues());
+}
+
+TEST(EditingContext, EmptyTitleGivesItsStylesBaseFontAndKeepsItOnChange)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1) } });
+    const EventStyle resolved = ec->doc().theme().eventStyle(eventID("E1"), EventDurationType::point);
+    ec->setSel(selectionOf({ ev("E1") }));
+    EXPECT_EQ(ec->fontSel().selectedFont.firstFont, resolved.baseFont);
+
+    FontSelection::stepSize(UpOrDown::up, *ec);
+    EXPECT_EQ(ec->doc().theme().explicitEventStyle(eventID("E1")), resolved);
+}
+
+TEST(EditingContext, FontChangeRewritesSelectedTitlesAsOneEdit)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1, titled("a", serif12), sectionID("S1")) },
+        Element { section("S1", 0) } });
+    ec->setSel(selectionOf({ ev("E1"), sec("S1") }));
+    IntentLog log(*ec);
+    ec->fontSel().changeSize(20, *ec);
+    EXPECT_EQ(log.intents, QStringList { u"Change Font Size"_s });
+    EXPECT_EQ(ec->doc().events().lookup(eventID("E1"))->title.fontsInUse().value(0).pointSize, 20);
+    EXPECT_EQ(ec->doc().sections().lookup(sectionID("S1"))->title.fontsInUse().value(0).pointSize, 20);
+    EXPECT_EQ(ec->doc().theme().explicitEventStyle(eventID("E1"))->baseFont.pointSize, 20);
+    EXPECT_EQ(ec->fontSel().selectedFont.size, SelectionAttributeValue<double>::commonValue(20));
+}
+
+TEST(EditingContext, ApplyEventFilterReachesTheLayout)
+{
+    auto ec = contextWith({});
+    const EventFilterInput input { u"#x"_s, EventFilter::any(), FilteringOptions() };
+    ec->setEventFilter(input);
+    EXPECT_FALSE(fakeLayoutOf(*ec).filter);
+    ec->applyEventFilter(input);
+    ASSERT_TRUE(fakeLayoutOf(*ec).filter);
+    EXPECT_EQ(fakeLayoutOf(*ec).filter->second, FilteringOptions());
+}
+
+TEST(EditingContext, ReleasingTheContextEndsItsSubscriptions)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1) } });
+    const std::shared_ptr<TimelineDocument> doc = ec->documentPointer();
+    const std::shared_ptr<ChangeRouter> router = doc->changeRouter();
+    ec.reset();
+    doc->update(u"Delete"_s, [](const TimelineDocument::Mutation& m) { m.deleteEvent(eventID("E1")); });
+    EXPECT_FALSE(doc->events().lookup(eventID("E1")));
+}
+
+} // namespace
+} // namespace vellumark
