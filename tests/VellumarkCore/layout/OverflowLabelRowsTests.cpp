@@ -74,6 +74,25 @@ TEST(OverflowLabelRowsPlacement, WaitingLinesArePlacedBelowTheContent)
     EXPECT_GT(content.maxY(), 40.0);
 }
 
+// Labels at the same x take the row in the order of the list (the row's
+// order), whatever their identifiers: the first places its waiting line, the
+// second would overlap it and ends with the line it has.
+TEST(OverflowLabelRowsPlacement, EqualLabelsTakeRowsInListOrder)
+{
+    for (const bool reversed : { false, true }) {
+        const std::shared_ptr<Framesetter> a = pendingLabel(10);
+        const std::shared_ptr<Framesetter> b = pendingLabel(10);
+        PendingLabelFramesetters pending
+            = reversed ? PendingLabelFramesetters { b, a } : PendingLabelFramesetters { a, b };
+        const PendingLabelFramesetters order = pending;
+        Rect content(0, 0, 400, 40);
+        placeOverflowLabelRows(pending, content, 38, 6.5, applyFinished);
+        ASSERT_TRUE(order[0]->textFrame() && order[1]->textFrame());
+        EXPECT_EQ(order[0]->linesCompleted(), 2) << "reversed " << reversed;
+        EXPECT_EQ(order[1]->linesCompleted(), 1) << "reversed " << reversed;
+    }
+}
+
 TEST(OverflowLabelRowsPlacement, EndsEvenWhenFinishedLabelsAreNotTakenOut)
 {
     PendingLabelFramesetters pending { pendingLabel(10) };
