@@ -1,0 +1,193 @@
+#include "VellumarkCore/layout/geometry/EventGeometry.h"
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/layout/axis/TimeLayout.h>
+#include <VellumarkCore/layout/labels/EventLabelPlacement.h>
+#include <VellumarkCore/layout/text/TypesetLine.h>
+#include <VellumarkCore/styles/IntervalPainter.h>
+
+#include <ReZerere/numbers/Precondition.h>
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vellumark {
+
+namespace {
+
+// The gap between a label beside a point event and the event's visible shape.
+double pointLabelSpacing(const TimelineDocument& document, const EventStyle& style, double height)
+{
+    constexpr double spacing = 6.0;
+    const std::optional<PointIcon> icon = document.lookupPointIcon(style.pointShapeKey);
+    if (!icon || !icon->shape)
+        return spacing;
+    return spacing - height * icon->shape->fractionalInsets().horizontal;
+}
+
+std::pair<double, double> spanLabelSpacings(EventTitlePositioning positioning, double capL, double capR)
+{
+    switch (positioning) {
+    case EventTitlePositioning::hidden:
+        return { 6.0, 6.0 };
+    case EventTitlePositioning::beforeGraphic:
+        return { capL + 6.0, 0.0 };
+    case EventTitlePositioning::afterGraphic:
+        return { 0.0, capR + 6.0 };
+    case EventTitlePositioning::insideLeft:
+        return { capL + 4.0, capR + 2.0 };
+    case EventTitlePositioning::insideCentered: {
+        const double cap = std::max(capL, capR) + 2.0;
+        return { cap, cap };
+    }
+    case EventTitlePositioning::insideRight:
+        return { capL + 2.0, capR + 4.0 };
+    }
+    return { 6.0, 6.0 };
+}
+
+// The baseline that centres a line of the font on the row's centre line.
+double centredBaseline(const Font& font, double centerY)
+{
+    const QFontMetricsF metrics(font.toQFont(), TypesetLine::measuringDevice());
+    const double ascender = metrics.ascent();
+    const double descender = -metrics.descent();
+    return centerY + (ascender - descender) * 0.5 + descender;
+}
+
+} // namespace
+
+PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTopY,
+    const PositionableEvent& event, const EventStyle& style,
+    const std::optional<DocumentElementID<Section>>& sectionID)
+{
+    const DocumentStyle& documentStyle = context.document.theme().documentStyle;
+    const TimeLayout& time = context.time;
+    const double halfSpan = documentStyle.eventSpanHeight * 0.5;
+    const double centerY = trackTopY + halfSpan;
+    const bool isPoint = event.isPoint();
+
+    EventTitlePositioning positioning = style.titlePositioning;
+    if (isPoint && isInside(positioning))
+        positioning = EventTitlePositioning::afterGraphic;
+    if (event.title.isEmpty())
+        positioning = EventTitlePositioning::hidden;
+
+    PositionedEvent positioned;
+    positioned.positionableEvent = event;
+    positioned.sectionID = sectionID;
+    positioned.trackTopY = trackTopY;
+    positioned.highlightsTimeRange = style.timeRangeHighlightColor.has_value();
+    positioned.effectiveTitlePositioning = positioning;
+    positioned.spanVerticalLayout = isPoint ? std::nullopt : std::optional(style.spanVerticalLayout);
+
+    double x = 0;
+    double w = 0;
+    const double scale = time.timeScalePoints();
+    if (const auto cached = context.cachedEventLayoutInfo.constFind(event.id);
+        cached != context.cachedEventLayoutInfo.cend()) {
+        x = cached->normalizedContainerX * scale;
+        w = cached->normalizedContainerWidth * scale;
+    } else {
+        x = time.xForDate(event.date);
+        const double right = isPoint ? time.xForEndOfDate(event.date) : time.xForDate(event.end);
+        w = right - x;
+        context.cachedEventLayoutInfo.insert(event.id, { x / scale, w / scale });
+    }
+
+    if (isPoint) {
+        const double anchorX = documentStyle.placePointEventsAtMidpoint ? x + w * 0.5 : x;
+        const double h
+            = style.pointShapeHeight > 0.0 ? style.pointShapeHeight : documentStyle.eventPointHeight;
+        positioned.timeBounds = Rect(anchorX - h * 0.5, centerY - h * 0.5, h, h);
+        const double spacing = pointLabelSpacing(context.document, style, h);
+        positioned.labelSpacingL = spacing;
+        positioned.labelSpacingR = spacing;
+    } else {
+        const double inset = style.spanEventEndpointInset;
+        const Size minimum = style.eventBoxMinimumSize;
+        double boxWidth = w - 2 * inset;
+        if (boxWidth <= minimum.width)
+            boxWidth = minimum.width;
+        double fullHeight = documentStyle.eventSpanHeight;
+        if (fullHeight <= minimum.height)
+            fullHeight = minimum.height;
+        const double thin = std::ceil(2 * std::min(fullHeight * 0.125, 6.0)) * 0.5;
+        double y = trackTopY;
+        double height = fullHeight;
+        switch (style.spanVerticalLayout) {
+        case SpanEventVerticalLayout::fullHeight:
+            break;
+        case SpanEventVerticalLayout::thinAtTop:
+            height = thin;
+            break;
+        case SpanEventVerticalLayout::thinAtBottom:
+            y = trackTopY + fullHeight - thin;
+            height = thin;
+            break;
+        }
+        positioned.timeBounds = Rect(x + inset, y, boxWidth, height);
+        const double capL
+            = IntervalPainter::endCapInset(IntervalPainter::Side::left, style, positioned.timeBounds);
+        const double capR
+            = IntervalPainter::endCapInset(IntervalPainter::Side::right, style, positioned.timeBounds);
+        const auto [spacingL, spacingR] = spanLabelSpacings(style.titlePositioning, capL, capR);
+        positioned.labelSpacingL = spacingL;
+        positioned.labelSpacingR = spacingR;
+    }
+
+    positioned.labelBaselineY = centredBaseline(style.baseFont, centerY);
+    positioned.intersectionBounds = positioned.timeBounds;
+    positioned.textWasTruncated = false;
+    positioned.textFrame = std::nullopt;
+    return positioned;
+}
+
+void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const PositionedTrack& track,
+    const std::optional<DocumentElementID<Section>>& sectionID)
+{
+    precondition(pass.trackCount < std::numeric_limits<int>::max(), "track count overflows");
+    pass.trackCount += 1;
+    context.positionedTrackDividers.append({ track.yrange.upperBound + pass.halfGap, std::nullopt });
+
+    const DocumentTheme& theme = context.document.theme();
+    const double trackTopY = track.yrange.lowerBound;
+    QList<PositionedEvent> row;
+    row.reserve(track.events.size());
+    for (const PositionableEvent& event : track.events) {
+        if (!pass.earliestStart || event.date < *pass.earliestStart)
+            pass.earliestStart = event.date;
+        if (!pass.latestEnd || event.end > *pass.latestEnd)
+            pass.latestEnd = event.end;
+        const EventStyle style = theme.eventStyle(event.eventStyleID, event.durationType());
+        PositionedEvent positioned = makePositionedEvent(context, trackTopY, event, style, sectionID);
+        pass.contentUnion = pass.contentUnion.unionWith(positioned.timeBounds);
+        if (positioned.highlightsTimeRange)
+            pass.highlightedEvents.append({ event, style });
+        row.append(std::move(positioned));
+    }
+
+    std::stable_sort(row.begin(), row.end(), [](const PositionedEvent& a, const PositionedEvent& b) {
+        if (a.timeBounds.minX() != b.timeBounds.minX())
+            return a.timeBounds.minX() < b.timeBounds.minX();
+        if (a.timeBounds.maxX() != b.timeBounds.maxX())
+            return a.timeBounds.maxX() < b.timeBounds.maxX();
+        return a.positionableEvent.id.rawValue < b.positionableEvent.id.rawValue;
+    });
+
+    TrackLabels labels = placeTrackLabels(context, row);
+    continuePendingLabels(pass.pendingFramesetters, labels.exclusions, track.yrange.upperBound);
+    for (const PositionedEvent& positioned : row)
+        context.positionedEvents.insertOrAssign(positioned);
+    // In the row's order, so that later passes over the pending list are stable.
+    for (std::shared_ptr<Framesetter>& framesetter : labels.framesetters) {
+        if (framesetter)
+            pass.pendingFramesetters.append(std::move(framesetter));
+    }
+    applyFinishedLabelFrames(context.positionedEvents, pass.pendingFramesetters, pass.contentUnion);
+}
+
+} // namespace vellumark

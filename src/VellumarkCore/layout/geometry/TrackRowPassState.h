@@ -1,0 +1,32 @@
+#pragma once
+
+#include <VellumarkCore/dates/DateValue.h>
+#include <VellumarkCore/layout/records/PositionableEvent.h>
+#include <VellumarkCore/layout/text/Framesetter.h>
+#include <VellumarkCore/styles/EventStyle.h>
+
+#include <Platform/geometry/Rect.h>
+
+#include <QList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace vellumark {
+
+// The running totals of one layout pass that each track row reads and extends.
+struct TrackRowPassState {
+    int trackCount = 0;
+    std::optional<DateValue> earliestStart = std::nullopt;
+    std::optional<DateValue> latestEnd = std::nullopt;
+    // Everything placed so far: graphics and finished labels.
+    Rect contentUnion = Rect::null();
+    QList<std::pair<PositionableEvent, EventStyle>> highlightedEvents;
+    // Labels that still take lines from the rows below.
+    QList<std::shared_ptr<Framesetter>> pendingFramesetters;
+    // Half the gap between tracks.
+    double halfGap = 0;
+};
+
+} // namespace vellumark
