@@ -154,6 +154,10 @@ DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTra
             clipping.eventsByTrack.append(std::move(row));
         },
         nullptr);
+    // Identifiers that are not shown keep the walk collecting rows to the
+    // end of the map; the drag ends at the last row holding a dragged event.
+    while (!clipping.eventsByTrack.isEmpty() && clipping.eventsByTrack.last().isEmpty())
+        clipping.eventsByTrack.removeLast();
     clipping.initialAnchorLocation = anchor;
     clipping.anchorYOffset = anchorYOffset;
     clipping.policy = { trackPolicy, snapRadius, dragDirectionConstraint };

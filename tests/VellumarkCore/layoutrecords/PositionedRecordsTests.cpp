@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HighlightLayer,
         LayerCase { "point_event", Source::event(EventDurationType::point, eventID("E1")), 1 }),
     [](const testing::TestParamInfo<LayerCase>& info) { return std::string(info.param.name); });
 
-PositionedSection section(PositionedSection::HeaderPos header, PositionedSection::GroupPath path = { 0 },
+PositionedSection section(PositionedSection::HeaderPos header, TreeIndexPath path = { 0 },
     NestingStatus status = NestingStatus::populatedLeaf)
 {
     PositionedSection positioned;

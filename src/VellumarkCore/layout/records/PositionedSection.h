@@ -1,6 +1,7 @@
 #pragma once
 
 #include <VellumarkCore/elements/Section.h>
+#include <VellumarkCore/trackmap/TreeIndexPath.h>
 
 #include <ReZerere/numbers/Ranges.h>
 #include <ReZerere/values/SharedEnumerations.h>
@@ -30,8 +31,6 @@ struct PositionedSection {
         bool operator==(const OnLeft&) const = default;
     };
     using HeaderPos = std::variant<AcrossTop, OnLeft>;
-    // Indexes from the root of the track map's group tree down to the section's group.
-    using GroupPath = QList<qsizetype>;
 
     Section section;
     double top = 0;
@@ -41,12 +40,13 @@ struct PositionedSection {
     // Where the section's content ends.
     double contentBottom = 0;
     HeaderPos headerPos = AcrossTop {};
-    GroupPath path;
+    // The section's group in the track map.
+    TreeIndexPath path;
     NestingStatus nestingStatus = NestingStatus::emptyLeaf;
     // The section's group was placed since the track map was last built.
     bool isBeingPositioned = false;
 
-    int depth() const { return static_cast<int>(path.size()); }
+    int depth() const { return static_cast<int>(path.count()); }
     bool isLeaf() const { return nestingStatus != NestingStatus::parent; }
     bool hasHeaderOnLeft() const { return std::holds_alternative<OnLeft>(headerPos); }
     const OnLeft* headerOnLeft() const { return std::get_if<OnLeft>(&headerPos); }

@@ -106,6 +106,9 @@ public:
     qsizetype linesCompleted() const { return m_linesCompleted; }
     const Rect& initialRect() const { return m_initialRect; }
     const Rect& previousRect() const { return m_previousRect; }
+    // For the layout's overflow rows, which place lines one by one.
+    void setPreviousRect(const Rect& rect) { m_previousRect = rect; }
+    void setLinesCompleted(qsizetype count) { m_linesCompleted = count; }
 
     // Orders pending framesetters by the left edge of their used bounds,
     // keeping the order of equal ones; those without placed lines go last.

@@ -1,0 +1,295 @@
+#include "VellumarkCore/layout/Layout.h"
+
+#include <VellumarkCore/document/AutonomousDocumentUpdater.h>
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/elements/DocumentChange.h>
+#include <VellumarkCore/styles/DocumentStyle.h>
+#include <VellumarkCore/styles/TimeIndexStyle.h>
+
+#include <ReZerere/localization/Locale.h>
+#include <ReZerere/localization/QvLocaleGetter.h>
+#include <ReZerere/logging/Log.h>
+
+#include <Platform/notifications/NotificationCenter.h>
+
+#include <algorithm>
+
+namespace vellumark {
+
+namespace {
+
+const DocumentStyle& documentStyleOf(const TimelineDocument& document)
+{
+    return document.theme().documentStyle;
+}
+
+// The locale of the document style: a fixed one, or the system's current one.
+Locale layoutLocale(const TimelineDocument& document)
+{
+    const LocaleChoice& choice = documentStyleOf(document).locale;
+    return choice.kind == LocaleChoice::Kind::use ? Locale::withIdentifier(choice.id)
+                                                  : QvLocaleGetter::shared().currentLocale();
+}
+
+// What the date labeler reads of the layout's document, current at each call.
+class LabelerDocument final : public EventDateLabeler::Document {
+public:
+    explicit LabelerDocument(std::shared_ptr<const TimelineDocument> document)
+        : m_document(std::move(document))
+    {
+    }
+    LocaleChoice documentLocale() const override { return documentStyleOf(*m_document).locale; }
+    const TimeContext& timeContext() const override { return m_document->timeContext(); }
+
+private:
+    std::shared_ptr<const TimelineDocument> m_document;
+};
+
+// A copy of the other map's tree that reads the given document.
+TrackMap reboundTrackMap(const TrackMap& other, const TimelineDocument& document)
+{
+    TrackMap map(document);
+    map.maximumGroupDepth = other.maximumGroupDepth;
+    map.toplevelSectionsHaveHeadersOnTop = other.toplevelSectionsHaveHeadersOnTop;
+    map.rootTrackGroup = other.rootTrackGroup;
+    return map;
+}
+
+} // namespace
+
+Layout::Layout(std::shared_ptr<TimelineDocument> document)
+    : trackMap(*document)
+    , m_document(std::move(document))
+    , m_time(
+          m_document->timeContext(), documentStyleOf(*m_document).timelineHeader, layoutLocale(*m_document))
+    , m_eventDateLabeler(std::make_unique<EventDateLabeler>(std::make_shared<LabelerDocument>(m_document)))
+    , m_changePort(QStringLiteral("layout"), m_document->changeRouter())
+{
+    m_startDate = m_time.zeroDate();
+    m_endDate = m_time.zeroDate();
+    m_highlights.applyDocumentStyle(documentStyleOf(*m_document));
+    m_layoutInvalidations = { LayoutInvalidations::everything };
+    rebuildTrackMap();
+    subscribeToChanges();
+    invalidateLayout(LayoutInvalidations::everything);
+}
+
+Layout::Layout(Copying, const Layout& other)
+    : trackMap(other.trackMap)
+    , positionedSections(other.positionedSections)
+    , positionedTrackDividers(other.positionedTrackDividers)
+    , positionedEvents(other.positionedEvents)
+    , positionedImages(other.positionedImages)
+    , m_document(std::make_shared<TimelineDocument>(*other.m_document, false))
+    , m_currentEventFilter(other.m_currentEventFilter)
+    , m_filteringOptions(other.m_filteringOptions)
+    , m_startDate(other.m_startDate)
+    , m_endDate(other.m_endDate)
+    , m_trackIndexRange(other.m_trackIndexRange)
+    , m_contentOriginX(other.m_contentOriginX)
+    , m_contentWidth(other.m_contentWidth)
+    , m_contentHeight(other.m_contentHeight)
+    , m_highlights(other.m_highlights)
+    , m_time(other.m_time)
+    , m_layoutInvalidations(other.m_layoutInvalidations)
+    , m_eventDateLabeler(std::make_unique<EventDateLabeler>(*other.m_eventDateLabeler))
+    , m_changePort(ChangePort::detached())
+{
+    // The copied tree must read the copy's own document.
+    trackMap = reboundTrackMap(other.trackMap, *m_document);
+    m_highlights.setNeedsUpdateCallback([] {});
+}
+
+Layout::~Layout() = default;
+
+void Layout::setTime(TimeLayout time)
+{
+    m_time = std::move(time);
+    publishTimeLayoutChanges();
+}
+
+void Layout::publishTimeLayoutChanges()
+{
+    const TimeLayout::UpdatedInputs inputs = m_time.updatedInputs();
+    if (inputs.contains(TimeLayout::UpdatedInputs::indexConfigChanged))
+        m_changePort.post(TimeConfigChanged {});
+    if (!inputs.isEmpty())
+        invalidateLayout(LayoutInvalidations::timeLayout);
+}
+
+void Layout::invalidateLayout(LayoutInvalidations bits)
+{
+    if (m_performingLayout)
+        return;
+    m_layoutInvalidations.rawValue |= bits.rawValue;
+    notifyDrivers();
+}
+
+void Layout::invalidateAllAndNotify()
+{
+    invalidateLayout(LayoutInvalidations::everything);
+}
+
+void Layout::notifyDrivers()
+{
+    pruneUpdateDrivers();
+    // A driver may add or remove drivers; call the ones registered now.
+    const QList<UpdateDriver> drivers = m_updateDrivers;
+    for (const UpdateDriver& driver : drivers) {
+        if (const std::shared_ptr<void> instance = driver.instance.lock())
+            driver.function(instance);
+    }
+}
+
+void Layout::addUpdateDriverErased(
+    std::shared_ptr<void> instance, std::function<void(const std::shared_ptr<void>&)> function)
+{
+    pruneUpdateDrivers();
+    for (const UpdateDriver& driver : std::as_const(m_updateDrivers)) {
+        if (driver.instance.lock() == instance)
+            return;
+    }
+    m_updateDrivers.append(UpdateDriver { instance, function });
+    if (m_layoutInvalidations.rawValue != 0)
+        function(instance);
+}
+
+void Layout::removeUpdateDriver(const void* instance)
+{
+    pruneUpdateDrivers();
+    m_updateDrivers.removeIf(
+        [instance](const UpdateDriver& driver) { return driver.instance.lock().get() == instance; });
+}
+
+void Layout::pruneUpdateDrivers()
+{
+    m_updateDrivers.removeIf([](const UpdateDriver& driver) { return driver.instance.expired(); });
+}
+
+void Layout::relayoutFromScratch()
+{
+    cachedEventLayoutInfo = {};
+    cachedEventLayoutInfo.reserve(m_document->events().count());
+    invalidateLayout(LayoutInvalidations::everything);
+    performLayout();
+}
+
+void Layout::subscribeToChanges()
+{
+    // Both subscriptions end with the layout: the port and the token are members.
+    m_changePort.handle<DocumentChange>(
+        [this](const DocumentChange& change) { applyDocumentChange(change); });
+    m_localeSubscription = NotificationCenter::defaultCenter().addObserver(
+        SystemDateNotifications::currentLocaleDidChange, [this](const Notification&) {
+            m_eventDateLabeler->localeChanged();
+            localeChanged();
+        });
+    installHighlightCallback();
+}
+
+void Layout::installHighlightCallback()
+{
+    m_highlights.setNeedsUpdateCallback([this] { invalidateAllAndNotify(); });
+    if (m_highlights.needsUpdate())
+        invalidateAllAndNotify();
+}
+
+void Layout::rebuildTrackMap()
+{
+    trackMap.rebuildTrackMap(m_currentEventFilter, m_filteringOptions, false);
+}
+
+void Layout::applyDocumentChange(const DocumentChange& change)
+{
+    const TimelineDocument& document = *m_document;
+    const DocumentStyle& style = documentStyleOf(document);
+
+    m_time.setTimeContext(document.timeContext());
+    publishTimeLayoutChanges();
+
+    m_time.setLocale(layoutLocale(document));
+    publishTimeLayoutChanges();
+
+    m_time.setTimelineHeaderStyle(style.timelineHeader);
+    publishTimeLayoutChanges();
+
+    if (const std::optional<TimeIndexStyle> themed = document.theme().timeIndexStyle(m_time.config().id))
+        m_time.setIndexConfig(*themed, false);
+    else
+        m_time.setIndexConfig(TimeIndexStyle::monthStyle(), true);
+    publishTimeLayoutChanges();
+
+    if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded) {
+        cachedEventLayoutInfo = {};
+        cachedEventLayoutInfo.reserve(document.events().count());
+    } else {
+        for (const EventID& id : change.oldEventIDs())
+            cachedEventLayoutInfo.remove(id);
+    }
+
+    rebuildTrackMap();
+
+    if (change.newTheme)
+        m_highlights.applyDocumentStyle(change.newTheme->documentStyle);
+    else if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded)
+        m_highlights.applyDocumentStyle(style);
+
+    invalidateLayout(LayoutInvalidations::everything);
+}
+
+void Layout::localeChanged()
+{
+    m_time.setLocale(layoutLocale(*m_document));
+    publishTimeLayoutChanges();
+    invalidateLayout(LayoutInvalidations::everything);
+}
+
+void Layout::setEventFilter(const EventFilter& filter, FilteringOptions options)
+{
+    if (filter == m_currentEventFilter && options == m_filteringOptions)
+        return;
+    m_currentEventFilter = filter;
+    m_filteringOptions = options;
+    rebuildTrackMap();
+    invalidateLayout(LayoutInvalidations::everything);
+}
+
+void Layout::finishSectionMove()
+{
+    sectionsBeingMoved.clear();
+    rebuildTrackMap();
+    invalidateLayout(LayoutInvalidations::everything);
+}
+
+void Layout::setHighlightRange(const DateRange& range)
+{
+    m_highlights.setAdHocTimeRangeHighlight(range);
+}
+
+void Layout::setTodayHighlighted(bool highlighted)
+{
+    m_highlights.setTodayHighlighted(highlighted);
+}
+
+std::optional<PositionedTimeHighlight> Layout::highlight(const PositionedTimeHighlight::Source& source) const
+{
+    return m_highlights.highlight(source);
+}
+
+QList<PositionedTimeHighlight> Layout::highlights(const Rect& rect) const
+{
+    return m_highlights.highlights(rect, m_time);
+}
+
+void Layout::logTrackMap() const
+{
+    logMessage(QStringLiteral("VellumarkCore/TrackMap: ") + trackMap.debugDescription());
+}
+
+void Layout::logTimeLayout() const
+{
+    const TimeLayout copy = m_time;
+    copy.logIndexLayout();
+}
+
+} // namespace vellumark

@@ -1,0 +1,293 @@
+#pragma once
+
+#include <VellumarkCore/dates/DateRange.h>
+#include <VellumarkCore/dates/DateValue.h>
+#include <VellumarkCore/document/ChangePort.h>
+#include <VellumarkCore/elements/DocumentElementID.h>
+#include <VellumarkCore/elements/EmbeddedObject.h>
+#include <VellumarkCore/elements/Event.h>
+#include <VellumarkCore/elements/Section.h>
+#include <VellumarkCore/filter/EventFilter.h>
+#include <VellumarkCore/filter/FilteringOptions.h>
+#include <VellumarkCore/layout/LayoutPassState.h>
+#include <VellumarkCore/layout/PositionedEventTable.h>
+#include <VellumarkCore/layout/axis/TimeLayout.h>
+#include <VellumarkCore/layout/highlights/HighlightLayout.h>
+#include <VellumarkCore/layout/labels/EventDateLabeler.h>
+#include <VellumarkCore/layout/records/LayoutEventAnchor.h>
+#include <VellumarkCore/layout/records/PositionedImage.h>
+#include <VellumarkCore/layout/records/PositionedSection.h>
+#include <VellumarkCore/layout/records/PositionedTimeHighlight.h>
+#include <VellumarkCore/layout/records/PositionedTrackDivider.h>
+#include <VellumarkCore/layout/text/Framesetter.h>
+#include <VellumarkCore/styles/EventStyle.h>
+#include <VellumarkCore/trackmap/PositionedTrack.h>
+#include <VellumarkCore/trackmap/TrackMap.h>
+#include <VellumarkCore/trackmap/TreeIndexPath.h>
+
+#include <ReZerere/numbers/Ranges.h>
+#include <ReZerere/values/SharedEnumerations.h>
+
+#include <Platform/geometry/Rect.h>
+#include <Platform/publish/Subscription.h>
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vellumark {
+
+class TimelineDocument;
+struct DocumentChange;
+struct RestorableState;
+
+// The computed geometry of one document: the time axis, the tree of section
+// groups and tracks, and the positioned sections, dividers, events, images
+// and highlights that views, rendering, pagination, hit testing and editing
+// read. It never draws.
+//
+// A live layout follows its document's change router: every committed
+// change rebuilds the track map and invalidates everything; the registered
+// update drivers (the views) are told, and run performLayout from their own
+// layout step. A pass posts Layout::Change on the port "layout". Copies made
+// for printing and export are detached: they hear and post nothing.
+// Main thread only.
+class Layout {
+public:
+    using EventID = DocumentElementID<Event>;
+    using SectionID = DocumentElementID<Section>;
+    using EmbeddedObjectID = DocumentElementID<EmbeddedObject>;
+    using Edge = LayoutEdge;
+    using EventAnchor = LayoutEventAnchor;
+    using PendingFramesetters = std::vector<std::shared_ptr<Framesetter>>;
+
+    // What the next pass must recompute; 0: the layout is current.
+    struct LayoutInvalidations {
+        int rawValue = 0;
+
+        // Scale, index configuration, locale, header style, time context or
+        // visible range changed.
+        static constexpr int timeLayout = 1;
+        static constexpr int everything = 255;
+
+        bool operator==(const LayoutInvalidations&) const = default;
+    };
+
+    // A weakly held observer told of every invalidation.
+    struct UpdateDriver {
+        std::weak_ptr<void> instance;
+        std::function<void(const std::shared_ptr<void>&)> function;
+    };
+
+    // Posted after every pass; noBodyChanges when only the time axis moved.
+    struct Change {
+        bool noBodyChanges = false;
+
+        bool operator==(const Change&) const = default;
+    };
+    // Posted when the time index configuration changed.
+    struct TimeConfigChanged {
+        bool operator==(const TimeConfigChanged&) const = default;
+    };
+
+    // An event's container in axis units, independent of the scale.
+    struct CachedEventLayoutInfo {
+        double normalizedContainerX = 0;
+        double normalizedContainerWidth = 0;
+
+        bool operator==(const CachedEventLayoutInfo&) const = default;
+    };
+
+    // A band of the current track row taken by an event's graphic or label.
+    struct TextExclusion {
+        EventID owner;
+        double minX = 0;
+        double maxX = 0;
+
+        bool operator==(const TextExclusion&) const = default;
+    };
+
+    // The display-state keys of the time axis (XML attribute names).
+    static inline const QString TimeIndexConfigRestorableStateKey = QStringLiteral("index-style-id");
+    static inline const QString TimeIndexConfigLegacyRestorableStateKey = QStringLiteral("time-unit");
+    static inline const QString TimeScalePointsRestorableStateKey = QStringLiteral("time-unit-width");
+
+    // A live layout of the document, subscribed to its router (if any) and
+    // to locale changes; invalid until the first pass.
+    explicit Layout(std::shared_ptr<TimelineDocument> document);
+    // A detached copy with a working copy of the other's document.
+    struct Copying { };
+    Layout(Copying, const Layout& other);
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+    virtual ~Layout();
+
+    // Stored state.
+    const std::shared_ptr<TimelineDocument>& documentPointer() const { return m_document; }
+    TimelineDocument& document() const { return *m_document; }
+    const EventFilter& currentEventFilter() const { return m_currentEventFilter; }
+    FilteringOptions filteringOptions() const { return m_filteringOptions; }
+    DateValue startDate() const { return m_startDate; }
+    DateValue endDate() const { return m_endDate; }
+    HalfOpenRange<qsizetype> trackIndexRange() const { return m_trackIndexRange; }
+    double contentOriginX() const { return m_contentOriginX; }
+    double contentWidth() const { return m_contentWidth; }
+    double contentOriginY() const { return 0.0; }
+    double contentHeight() const { return m_contentHeight; }
+    const HighlightLayout& highlights() const { return m_highlights; }
+    LayoutInvalidations layoutInvalidations() const { return m_layoutInvalidations; }
+    bool performingLayout() const { return m_performingLayout; }
+    const QList<UpdateDriver>& updateDrivers() const { return m_updateDrivers; }
+    EventDateLabeler& eventDateLabeler() const { return *m_eventDateLabeler; }
+    const ChangePort& changePort() const { return m_changePort; }
+
+    // Sections whose move is under way (section insertion and actions).
+    QSet<SectionID> sectionsBeingMoved;
+    // The section-group and track tree; the pass walks it, edits change it.
+    TrackMap trackMap;
+    // Per event, kept by the event geometry across passes.
+    QHash<EventID, CachedEventLayoutInfo> cachedEventLayoutInfo;
+    // Outputs of the last pass (image moves and drags adjust them live).
+    QList<PositionedSection> positionedSections;
+    QList<PositionedTrackDivider> positionedTrackDividers;
+    PositionedEventTable positionedEvents;
+    QList<PositionedImage> positionedImages;
+
+    // The time axis. Changing it ends with publishTimeLayoutChanges.
+    const TimeLayout& time() const { return m_time; }
+    void setTime(TimeLayout time);
+    template <class Body> void modifyTime(Body&& body)
+    {
+        std::forward<Body>(body)(m_time);
+        publishTimeLayoutChanges();
+    }
+
+    // Invalidation and drivers.
+    void invalidateLayout(LayoutInvalidations bits);
+    void invalidateLayout(int bits) { invalidateLayout(LayoutInvalidations { bits }); }
+    template <class T>
+    void addUpdateDriver(const std::shared_ptr<T>& instance, std::function<void(T&)> function)
+    {
+        addUpdateDriverErased(
+            std::static_pointer_cast<void>(std::const_pointer_cast<std::remove_const_t<T>>(instance)),
+            [function = std::move(function)](
+                const std::shared_ptr<void>& object) { function(*static_cast<T*>(object.get())); });
+    }
+    void removeUpdateDriver(const void* instance);
+    void pruneUpdateDrivers();
+    void relayoutFromScratch();
+
+    // Document, locale, filter and section moves.
+    void applyDocumentChange(const DocumentChange& change);
+    void localeChanged();
+    void setEventFilter(const EventFilter& filter, FilteringOptions options);
+    void finishSectionMove();
+
+    // Display state.
+    void applyDisplayState(const RestorableState& state);
+    void saveDisplayState(RestorableState& state) const;
+
+    // The main pass: brings the layout up to date; nothing when current.
+    void performLayout();
+
+    // Accessors.
+    Rect contentRect() const { return Rect(m_contentOriginX, 0.0, m_contentWidth, m_contentHeight); }
+    qsizetype maximumGroupDepth() const { return trackMap.maximumGroupDepth; }
+    // None at or past the end.
+    std::optional<PositionedSection> positionedSection(qsizetype index) const;
+    std::optional<PositionedSection> topmostPositionedSection() const;
+    TreeIndexPath indexPathForNewToplevelSection() const;
+    qsizetype positionedSectionCount() const { return positionedSections.size(); }
+    qsizetype positionedEventCount() const { return positionedEvents.count(); }
+    const QList<PositionedEvent>& allPositionedEvents() const { return positionedEvents.values(); }
+    qsizetype positionedImageCount() const { return positionedImages.size(); }
+
+    // Highlights.
+    const DateRange& highlightRange() const { return m_highlights.adHocTimeRangeHighlight(); }
+    void setHighlightRange(const DateRange& range);
+    bool isTodayHighlighted() const { return m_highlights.isTodayHighlighted(); }
+    void setTodayHighlighted(bool highlighted);
+    std::optional<PositionedTimeHighlight> highlight(const PositionedTimeHighlight::Source& source) const;
+    QList<PositionedTimeHighlight> highlights(const Rect& rect) const;
+
+    // Queries over the last pass.
+    QList<PositionedSection> sectionsInRect(const Rect& rect) const;
+    QList<PositionedSection> sectionsInYRange(ClosedRange<double> range) const;
+    std::optional<PositionedSection> positionedSection(const SectionID& id) const;
+    QList<PositionedTrackDivider> trackDividersInYRange(HalfOpenRange<double> range) const;
+    // The top of the track row containing y, or y itself.
+    double trackRowTop(double y) const;
+    std::optional<PositionedSection> innermostSectionAtY(double y) const;
+    std::optional<SectionID> adjacentSection(StepDirection direction, const SectionID& id) const;
+    std::optional<PositionedEvent> positionedEvent(const EventID& id) const;
+    QList<PositionedEvent> positionedEventsIntersecting(const Rect& rect) const;
+    QList<PositionedEvent> positionedEventsTimeBoundsIntersecting(const Rect& rect) const;
+    QList<EventAnchor> eventAnchors(double nearX, double within) const;
+    std::optional<PositionedEvent> firstPositionedEvent(const std::optional<SectionID>& inSection) const;
+    std::optional<PositionedEvent> lastPositionedEvent(const std::optional<SectionID>& inSection) const;
+    std::optional<PositionedEvent> positionedEventAfter(
+        const EventID& after, const std::optional<SectionID>& inSection) const;
+    std::optional<PositionedEvent> positionedEventBefore(
+        const EventID& before, const std::optional<SectionID>& inSection) const;
+    std::optional<TreeIndexPath> sectionPath(const SectionID& id) const;
+
+    // Steps of the pass that event geometry, labels and images provide.
+    void layoutTrackRow(
+        const PositionedTrack& track, const std::optional<SectionID>& sectionID, LayoutPassState& state);
+    PositionedEvent makePositionedEvent(double trackTopY, const PositionableEvent& event,
+        const EventStyle& style, const std::optional<SectionID>& sectionID);
+    std::optional<Framesetter> makeLabelFramesetter(
+        double minX, double maxX, const PositionedEvent& event, const QList<TextExclusion>& exclusions);
+    // Moves the frames of finished framesetters into their events, drops
+    // those framesetters and unions their frames into contentUnion.
+    void applyFinishedLabelFrames(PendingFramesetters& pending, Rect& contentUnion);
+    std::optional<PositionedImage> placeImage(const EmbeddedObject& object) const;
+
+    // Debug output.
+    void logTrackMap() const;
+    void logTimeLayout() const;
+
+protected:
+    // Posts TimeConfigChanged when the index configuration changed, then
+    // invalidates the time axis when any input changed.
+    void publishTimeLayoutChanges();
+    void invalidateAllAndNotify();
+
+private:
+    void addUpdateDriverErased(
+        std::shared_ptr<void> instance, std::function<void(const std::shared_ptr<void>&)> function);
+    void notifyDrivers();
+    void subscribeToChanges();
+    void rebuildTrackMap();
+    void installHighlightCallback();
+    // Ends of the pass.
+    void runOverflowCycles(LayoutPassState& state);
+    void widenLeftPanelHeaders();
+
+    std::shared_ptr<TimelineDocument> m_document;
+    EventFilter m_currentEventFilter = EventFilter::any();
+    FilteringOptions m_filteringOptions;
+    DateValue m_startDate;
+    DateValue m_endDate;
+    HalfOpenRange<qsizetype> m_trackIndexRange { 0, 0 };
+    double m_contentOriginX = 0;
+    double m_contentWidth = 0;
+    double m_contentHeight = 0;
+    HighlightLayout m_highlights;
+    TimeLayout m_time;
+    LayoutInvalidations m_layoutInvalidations;
+    QList<UpdateDriver> m_updateDrivers;
+    bool m_performingLayout = false;
+    std::unique_ptr<EventDateLabeler> m_eventDateLabeler;
+    ChangePort m_changePort;
+    Subscription m_localeSubscription;
+};
+
+} // namespace vellumark

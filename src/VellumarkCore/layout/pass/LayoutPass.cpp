@@ -1,0 +1,197 @@
+#include "VellumarkCore/layout/Layout.h"
+#include "VellumarkCore/layout/pass/OverflowLabelRows.h"
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/styles/DocumentStyle.h>
+
+#include <ReZerere/logging/Log.h>
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+namespace vellumark {
+
+namespace {
+
+// Clears the flag however the pass ends.
+struct PerformingLayoutScope {
+    bool& flag;
+    explicit PerformingLayoutScope(bool& flag)
+        : flag(flag)
+    {
+        flag = true;
+    }
+    ~PerformingLayoutScope() { flag = false; }
+};
+
+// The number of left-panel header columns; 0 for a broken section tree.
+int leftPanelColumnCount(const TimelineDocument& document)
+{
+    try {
+        return document.sections().maximumNestingDepth();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+} // namespace
+
+void Layout::performLayout()
+{
+    if (m_layoutInvalidations.rawValue == 0)
+        return;
+    if (m_performingLayout) {
+        logSNO(QStringLiteral("VellumarkCore/Layout: this should never be allowed to occur"));
+        return;
+    }
+    const PerformingLayoutScope scope(m_performingLayout);
+    const int pending = std::exchange(m_layoutInvalidations, {}).rawValue;
+
+    const int level = m_time.updateTimeLayout();
+    if (pending == LayoutInvalidations::timeLayout) {
+        if (level == 0)
+            return;
+        if (level == 1) {
+            m_changePort.post(Change { true });
+            return;
+        }
+    }
+    if (level == 3) {
+        cachedEventLayoutInfo = {};
+        cachedEventLayoutInfo.reserve(m_document->events().count());
+    }
+
+    const TimelineDocument& document = *m_document;
+    const DocumentStyle& style = document.theme().documentStyle;
+    const double sectionHeaderHeight = style.sectionHeaderHeight;
+    const double pointsBetweenTracks = style.pointsBetweenTracks;
+    const bool headerAbove = style.toplevelSectionHeaderStyle == ToplevelSectionHeaderStyle::headerAbove;
+
+    positionedSections.clear();
+    positionedTrackDividers.clear();
+    positionedImages.clear();
+    positionedEvents.clear();
+    positionedTrackDividers.append(
+        PositionedTrackDivider { 0.0, document.usesSections() ? std::optional<int>(1) : std::nullopt });
+
+    LayoutPassState state;
+    state.halfGap = pointsBetweenTracks * 0.5;
+
+    const auto groupTop = [&](const PositionedTrackGroup& group) {
+        if (!group.section)
+            return;
+        PositionedSection positioned;
+        positioned.section = *group.section;
+        positioned.top = group.top;
+        positioned.contentTop = group.trackTop;
+        positioned.bottom = group.trackTop;
+        positioned.contentBottom = group.trackTop;
+        positioned.path = group.path;
+        positioned.nestingStatus = group.nestingStatus;
+        positioned.isBeingPositioned = group.placedSinceLastBuild;
+        if (headerAbove && group.path.count() == 1) {
+            // Labels left above a header across the top cannot continue below it.
+            for (const std::shared_ptr<Framesetter>& framesetter : state.pendingFramesetters) {
+                if (!framesetter->complete())
+                    framesetter->finishIfPassed(group.top);
+            }
+            applyFinishedLabelFrames(state.pendingFramesetters, state.contentUnion);
+            positioned.headerPos = PositionedSection::AcrossTop { group.top + sectionHeaderHeight };
+        } else {
+            const int column = int(group.path.count()) - 1 - (headerAbove ? 1 : 0);
+            positioned.headerPos = PositionedSection::OnLeft { { column, column + 1 }, 0.0, 0.0 };
+        }
+        positionedSections.append(std::move(positioned));
+    };
+
+    const auto track = [&](const PositionedTrack& row, const std::optional<Section>& section) {
+        layoutTrackRow(row, section ? std::optional<SectionID>(section->id) : std::nullopt, state);
+    };
+
+    const auto groupBottom = [&](const PositionedTrackGroupBottom& bottom) {
+        state.maxGroupBottom = std::max(state.maxGroupBottom, bottom.bottom);
+        if (!bottom.section)
+            return;
+        const auto found = std::find_if(positionedSections.rbegin(), positionedSections.rend(),
+            [&](const PositionedSection& positioned) { return positioned.section.id == bottom.section->id; });
+        if (found == positionedSections.rend())
+            return;
+        PositionedSection& positioned = *found;
+        positioned.bottom = bottom.bottom;
+        positioned.contentBottom = bottom.bottom - pointsBetweenTracks;
+        if (auto* onLeft = std::get_if<PositionedSection::OnLeft>(&positioned.headerPos)) {
+            const double inset = std::max(0.0, (pointsBetweenTracks - 3.0) * 0.5);
+            onLeft->fromY = positioned.contentTop - inset;
+            onLeft->toY = positioned.contentBottom + inset;
+        }
+        const double y = bottom.bottom - state.halfGap;
+        // A section divider replaces a track divider just above or below it.
+        if (!positionedTrackDividers.isEmpty() && positionedTrackDividers.last().y > y - 1.0)
+            positionedTrackDividers.removeLast();
+        positionedTrackDividers.append(PositionedTrackDivider { y, int(bottom.path.count()) });
+    };
+
+    trackMap.walkPositioned(groupTop, track, groupBottom);
+
+    for (const EmbeddedObject& object : document.embeddedObjects()) {
+        if (std::optional<PositionedImage> image = placeImage(object)) {
+            state.contentUnion = state.contentUnion.unionWith(image->rect);
+            positionedImages.append(std::move(*image));
+        }
+    }
+
+    Framesetter::sortPending(state.pendingFramesetters);
+    runOverflowCycles(state);
+    widenLeftPanelHeaders();
+
+    m_startDate = state.earliestStart.value_or(m_time.zeroDate());
+    m_endDate = state.latestEnd.value_or(m_time.zeroDate());
+    m_trackIndexRange = { 0, state.trackCount };
+
+    Rect content = state.contentUnion;
+    if (content.isNull())
+        content = Rect(0.0, 0.0, m_time.timeScalePoints(), style.eventSpanHeight);
+    if (content.maxY() < state.maxGroupBottom)
+        content
+            = Rect(content.minX(), content.minY(), content.width(), state.maxGroupBottom - content.minY());
+    m_contentOriginX = content.minX();
+    m_contentWidth = content.width() == 0.0 ? m_time.timeScalePoints() : content.width();
+    m_contentHeight = content.maxY() == 0.0 ? style.eventSpanHeight : content.maxY();
+
+    m_highlights.setHighlightedEvents(std::move(state.highlightedEvents));
+    m_highlights.setNeedsUpdate(false);
+    m_highlights.setHighlights(m_highlights.computeHighlights(m_time));
+
+    m_changePort.post(Change { false });
+}
+
+void Layout::runOverflowCycles(LayoutPassState& state)
+{
+    const DocumentStyle& style = m_document->theme().documentStyle;
+    placeOverflowLabelRows(state.pendingFramesetters, state.contentUnion, style.eventSpanHeight,
+        style.pointsBetweenTracks, [this](PendingFramesetters& pending, Rect& contentUnion) {
+            applyFinishedLabelFrames(pending, contentUnion);
+        });
+}
+
+void Layout::widenLeftPanelHeaders()
+{
+    const int columns = leftPanelColumnCount(*m_document);
+    for (qsizetype i = 0; i < positionedSections.size(); ++i) {
+        auto* onLeft = std::get_if<PositionedSection::OnLeft>(&positionedSections[i].headerPos);
+        if (!onLeft || onLeft->inColumns.upperBound == columns)
+            continue;
+        if (i + 1 < positionedSections.size()) {
+            const PositionedSection::OnLeft* next = positionedSections[i + 1].headerOnLeft();
+            if (next && next->inColumns.lowerBound == onLeft->inColumns.upperBound)
+                continue;
+        }
+        // A header starting right of the last known column (the count was
+        // not available) keeps its own column rather than a reversed range.
+        if (onLeft->inColumns.lowerBound <= columns)
+            onLeft->inColumns = { onLeft->inColumns.lowerBound, columns };
+    }
+}
+
+} // namespace vellumark

@@ -1,0 +1,266 @@
+#include "VellumarkCore/document/DocumentTestSupport.h"
+#include "VellumarkCore/layoutaxis/AxisTestSupport.h"
+#include "support/LogProbe.h"
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/layout/dragging/DragClipping.h>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+using DraggingEvent = DragClipping::DraggingEvent;
+
+DraggingEvent dragging(const QString& id, DateValue date, DateValue end, bool locked = false)
+{
+    PositionableEvent pe(eid(id), RichText::fromString(id), date, end, locked);
+    pe.eventStyleID = pe.id;
+    return { pe, date, end };
+}
+
+DateValue mar(int day)
+{
+    return DateValue(2021, 3, day);
+}
+
+// 20 points per day, March 2021 in view.
+TimeLayout dayAxis()
+{
+    return updatedLayout(TimeIndexStyle::dayStyle(), 20, DateValue(2021, 2, 20), DateValue(2021, 4, 10));
+}
+
+DragClipping clippingOf(QList<QList<DraggingEvent>> rows, double snapRadius = 0)
+{
+    DragClipping clipping;
+    clipping.eventsByTrack = std::move(rows);
+    clipping.policy.snapRadius = snapRadius;
+    return clipping;
+}
+
+TEST(DragClipping, QueriesGoRowAfterRow)
+{
+    const DragClipping clipping
+        = clippingOf({ { dragging("B", mar(5), mar(10)), dragging("A", mar(5), mar(10), true) }, {},
+            { dragging("C", mar(1), mar(12)) } });
+    EXPECT_EQ(clipping.draggedEventIDs(), (QList<DragClipping::EventID> { eid("B"), eid("A"), eid("C") }));
+    EXPECT_EQ(clipping.draggedEvents().size(), 3);
+    EXPECT_EQ(clipping.draggedEventCount(), 3);
+    EXPECT_TRUE(clipping.containsLockedEvents());
+    EXPECT_EQ(clipping.earliestDate(), mar(1));
+    EXPECT_EQ(clipping.latestEnd(), mar(12));
+    EXPECT_EQ(clipping.draggedDateRange(), DateRange::range(mar(1), mar(12)));
+    // Only the first row leads, so C never does; on equal days the identifier decides.
+    EXPECT_EQ(clipping.leadingEventID(), eid("A"));
+}
+
+TEST(DragClipping, EmptyClippingHasNoDatesAndNoLeader)
+{
+    const DragClipping none;
+    EXPECT_EQ(none.draggedEventCount(), 0);
+    EXPECT_FALSE(none.containsLockedEvents());
+    EXPECT_FALSE(none.earliestDate());
+    EXPECT_FALSE(none.draggedDateRange());
+    EXPECT_FALSE(none.leadingEventID());
+    EXPECT_FALSE(clippingOf({ {}, { dragging("C", mar(1), mar(2)) } }).leadingEventID());
+    EXPECT_EQ(
+        DragPolicy(), (DragPolicy { EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, 0.0, {} }));
+    EXPECT_FALSE(DragPolicy().isSnapping());
+}
+
+TEST(DragClipping, TinyAndVerticalMovesChangeNoDate)
+{
+    const TimeLayout layout = dayAxis();
+    DragClipping clipping = clippingOf({ { dragging("A", mar(10), mar(20)) } });
+    clipping.initialAnchorLocation = { 100, 0 };
+    clipping.lastMoveDidSnap = true;
+    EXPECT_FALSE(clipping.moveHorizontally(layout, 100.125));
+    EXPECT_FALSE(clipping.lastMoveDidSnap);
+    EXPECT_EQ(clipping.draggedEvents().first().date, mar(10));
+
+    clipping.policy.dragDirectionConstraint = HorizontalOrVertical::vertical;
+    EXPECT_FALSE(clipping.moveHorizontally(layout, 400));
+    EXPECT_EQ(clipping.draggedEvents().first().date, mar(10));
+}
+
+TEST(DragClipping, WithoutSnappingSpansKeepTheirDaysFromTheInitialDates)
+{
+    const TimeLayout layout = dayAxis();
+    DragClipping clipping
+        = clippingOf({ { dragging("A", mar(10), mar(20)), dragging("P", mar(11), mar(11)) } });
+    clipping.initialAnchorLocation = { 100, 0 };
+    // 3.4 days to the right.
+    EXPECT_TRUE(clipping.moveHorizontally(layout, 168));
+    EXPECT_FALSE(clipping.lastMoveDidSnap);
+    const QList<PositionableEvent> moved = clipping.draggedEvents();
+    EXPECT_EQ(moved[0].date, mar(13));
+    EXPECT_EQ(moved[0].end, mar(23));
+    EXPECT_EQ(moved[1].date, mar(14));
+    EXPECT_EQ(moved[1].end, mar(14));
+    EXPECT_EQ(clipping.eventsByTrack[0][0].initialDate, mar(10));
+    // Steps start from the initial dates: a second step does not add up.
+    EXPECT_TRUE(clipping.moveHorizontally(layout, 120));
+    EXPECT_EQ(clipping.draggedEvents()[0].date, mar(11));
+    EXPECT_FALSE(clipping.moveHorizontally(layout, 120.2));
+}
+
+TEST(DragClipping, JanuaryFirstSpansKeepTheirYears)
+{
+    const TimeLayout layout
+        = updatedLayout(TimeIndexStyle::monthStyle(), 50, DateValue(2010), DateValue(2020));
+    DragClipping clipping = clippingOf({ { dragging("A", DateValue(2011), DateValue(2014)) } });
+    clipping.initialAnchorLocation = { layout.xForDate(DateValue(2011)), 0 };
+    // By days the end would be January 2 (one leap day fewer on the way).
+    EXPECT_TRUE(clipping.moveHorizontally(layout, layout.xForDate(DateValue(2013))));
+    EXPECT_EQ(clipping.draggedEvents()[0].date, DateValue(2013));
+    EXPECT_EQ(clipping.draggedEvents()[0].end, DateValue(2016));
+}
+
+TEST(DragClipping, SnapsByTheStartOrElseByTheEnd)
+{
+    const TimeLayout layout
+        = updatedLayout(TimeIndexStyle::monthStyle(), 50, DateValue(2021), DateValue(2022));
+    const double april = layout.xForDate(DateValue(2021, 4, 1));
+
+    DragClipping byStart = clippingOf({ { dragging("A", mar(10), mar(20)) } }, 5);
+    byStart.initialAnchorLocation = { layout.xForDate(mar(10)), 0 };
+    EXPECT_TRUE(byStart.moveHorizontally(layout, april + 2));
+    EXPECT_TRUE(byStart.lastMoveDidSnap);
+    EXPECT_EQ(byStart.draggedEvents()[0].date, DateValue(2021, 4, 1));
+    EXPECT_EQ(byStart.draggedEvents()[0].end, DateValue(2021, 4, 11));
+
+    DragClipping byEnd = clippingOf({ { dragging("A", mar(10), mar(20)) } }, 5);
+    byEnd.initialAnchorLocation = { layout.xForDate(mar(20)), 0 };
+    EXPECT_TRUE(byEnd.moveHorizontally(layout, april - 3));
+    EXPECT_TRUE(byEnd.lastMoveDidSnap);
+    EXPECT_EQ(byEnd.draggedEvents()[0].date, mar(22));
+    EXPECT_EQ(byEnd.draggedEvents()[0].end, DateValue(2021, 4, 1));
+}
+
+TEST(DragClipping, MapKeepsEventsTheTransformRenames)
+{
+    DragClipping clipping = clippingOf({ { dragging("A", mar(1), mar(2)), dragging("B", mar(1), mar(2)) } });
+    clipping.mapPositionableEvents([](PositionableEvent pe) {
+        if (pe.id == eid("A"))
+            pe.id = eid("Z");
+        pe.title = RichText::fromString(QStringLiteral("moved"));
+        return pe;
+    });
+    EXPECT_EQ(clipping.draggedEvents()[0].title, RichText::fromString(QStringLiteral("A")));
+    EXPECT_EQ(clipping.draggedEvents()[1].title, RichText::fromString(QStringLiteral("moved")));
+
+    clipping.modifyDraggingEvents([](DraggingEvent& event) { event.initialDate = mar(9); });
+    EXPECT_EQ(clipping.eventsByTrack[0][1].initialDate, mar(9));
+}
+
+TEST(DragClipping, CloneGivesFreshIdentifiersAndKeepsTheStyleSource)
+{
+    const auto document = TimelineDocument::build(
+        [](TimelineDocument::Mutation& m) { m.addOrReplace(fixedEvent("E1", mar(1), mar(2))); });
+    DragClipping empty;
+    const std::int64_t counter = document->allocatedIdCounter();
+    empty.cloneEvents(*document);
+    EXPECT_TRUE(empty.containsClonedEvents);
+    EXPECT_EQ(document->allocatedIdCounter(), counter);
+
+    DragClipping clipping = clippingOf({ { dragging("E1", mar(1), mar(2)) } });
+    clipping.cloneEvents(*document);
+    const PositionableEvent copy = clipping.draggedEvents().first();
+    EXPECT_NE(copy.id, eid("E1"));
+    EXPECT_TRUE(copy.id.rawValue.startsWith(QLatin1Char('E')));
+    EXPECT_EQ(copy.eventStyleID, eid("E1"));
+}
+
+class DragClippingMoveEvents : public testing::Test {
+protected:
+    std::unique_ptr<TimelineDocument> document = TimelineDocument::build([](TimelineDocument::Mutation& m) {
+        m.addOrReplace(fixedEvent("E1", mar(1), mar(5)));
+        Event offset = pointEvent("E2", mar(3));
+        offset.endFormula = DateFormula::adding(4, TimeUnit::day, DateFormula::eventStartDate());
+        m.addOrReplace(offset);
+        m.updateEventStyle(eid("E1"), [](EventStyle& style) { style.pointShapeKeepColor = true; });
+    });
+
+    void commit(const DragClipping& clipping)
+    {
+        TimelineDocument copy(*document, false);
+        clipping.moveEvents(copy);
+        ASSERT_TRUE(document->atomicallyBecome(copy, QStringLiteral("Move Event")));
+    }
+    Event event(const QString& id) const { return *document->events().lookup(eid(id)); }
+};
+
+TEST_F(DragClippingMoveEvents, WritesPlainDatesForDraggedEdges)
+{
+    DragClipping clipping = clippingOf({ { dragging("E1", mar(1), mar(5)) } });
+    clipping.modifyDraggingEvents([](DraggingEvent& e) {
+        e.pe.date = mar(10);
+        e.pe.end = mar(14);
+    });
+    commit(clipping);
+    EXPECT_EQ(event("E1").dateFormula, DateFormula::fromDateValue(mar(10)));
+    EXPECT_EQ(event("E1").endFormula, DateFormula::fromDateValue(mar(14)));
+    EXPECT_EQ(event("E1").end, mar(14));
+}
+
+TEST_F(DragClippingMoveEvents, AnEndFormulaFollowsADraggedStart)
+{
+    // Only the start edge is dragged: the end formula stays and the commit
+    // computes the end from the new start.
+    DragClipping clipping = clippingOf({ { dragging("E2", mar(3), mar(7)) } });
+    clipping.modifyDraggingEvents([](DraggingEvent& e) { e.pe.date = mar(1); });
+    commit(clipping);
+    EXPECT_EQ(event("E2").endFormula, DateFormula::adding(4, TimeUnit::day, DateFormula::eventStartDate()));
+    EXPECT_EQ(event("E2").date, mar(1));
+    EXPECT_EQ(event("E2").end, mar(5));
+}
+
+TEST_F(DragClippingMoveEvents, AnIllFormedRangeIsLoggedAndBecomesAPoint)
+{
+    DragClipping clipping = clippingOf({ { dragging("E1", mar(1), mar(5)) } });
+    clipping.modifyDraggingEvents([](DraggingEvent& e) { e.pe.end = DateValue(2021, 2, 1); });
+    const QString line = QStringLiteral("|SNO] dragged event somehow got an ill-formed date range");
+    const int logged = timesLogged(line);
+    commit(clipping);
+    EXPECT_EQ(timesLogged(line), logged + 1);
+    EXPECT_EQ(event("E1").endFormula, DateFormula::eventStartDate());
+    EXPECT_EQ(event("E1").end, mar(1));
+}
+
+TEST_F(DragClippingMoveEvents, CopiesTakeTheStyleOfTheirSource)
+{
+    DragClipping clipping
+        = clippingOf({ { dragging("E1", mar(1), mar(5)), dragging("E1", mar(8), mar(8)) } });
+    clipping.cloneEvents(*document);
+    // The second copy names a source without a style of its own.
+    clipping.modifyDraggingEvents([](DraggingEvent& e) {
+        if (e.pe.date == mar(8))
+            e.pe.eventStyleID = eid("gone");
+    });
+    const QList<DragClipping::EventID> ids = clipping.draggedEventIDs();
+    commit(clipping);
+
+    const Event spanCopy = event(ids[0].rawValue);
+    EXPECT_EQ(spanCopy.title.string(), QStringLiteral("E1"));
+    EXPECT_EQ(spanCopy.date, mar(1));
+    EXPECT_EQ(spanCopy.end, mar(5));
+    EXPECT_FALSE(spanCopy.sectionID);
+    EXPECT_FALSE(spanCopy.track);
+    EXPECT_TRUE(document->theme().explicitEventStyle(ids[0])->pointShapeKeepColor);
+
+    const Event pointCopy = event(ids[1].rawValue);
+    EXPECT_EQ(pointCopy.endFormula, DateFormula::eventStartDate());
+    EXPECT_EQ(document->theme().explicitEventStyle(ids[1]),
+        document->theme().defaultEventStyle(EventDurationType::point));
+}
+
+TEST_F(DragClippingMoveEvents, PlaceholderIdentifiersGetFreshOnes)
+{
+    commit(clippingOf({ { dragging("*new", mar(2), mar(4)) } }));
+    EXPECT_EQ(document->events().count(), 3);
+    EXPECT_FALSE(document->events().contains(DragClipping::EventID(QStringLiteral("*new"))));
+}
+
+} // namespace
+} // namespace vellumark

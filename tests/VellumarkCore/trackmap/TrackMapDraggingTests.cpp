@@ -1,0 +1,236 @@
+#include "TrackMapFixture.h"
+
+#include "support/CaseNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+using Policy = EventInjectionTrackPolicy;
+using Pair = DocumentElementIDPair<Event>;
+
+QList<QList<QString>> rowIDs(const DragClipping& clipping)
+{
+    QList<QList<QString>> rows;
+    for (const auto& row : clipping.eventsByTrack) {
+        QList<QString> ids;
+        for (const DragClipping::DraggingEvent& event : row)
+            ids.append(event.pe.id.rawValue);
+        rows.append(ids);
+    }
+    return rows;
+}
+
+TEST(TrackMapDragClipping, RowsRunFromTheFirstDraggedRowToTheLast)
+{
+    const auto document = makeDocument({ { "S" }, { "C", "", Section::State::collapsed } },
+        { { "E1", "S", 1, 5, 0 }, { "E2", "S", 1, 5, 1 }, { "E3", "S", 1, 5, 2 }, { "E4", "S", 1, 5, 3 },
+            { "E5", "S", 1, 5, 4 }, { "H", "C", 1, 5 } });
+    const TrackMap map = builtMap(*document);
+    const DragClipping clipping = map.dragClipping({ eid("E4"), eid("H"), eid("E2"), eid("zz") },
+        Policy::useExistingTrack, HorizontalOrVertical::horizontal, { 12, 34 }, 5.5, 7);
+    EXPECT_EQ(rowIDs(clipping), (QList<QList<QString>> { { "E2" }, {}, { "E4" } }));
+    const DragClipping::DraggingEvent& e2 = clipping.eventsByTrack[0][0];
+    EXPECT_EQ(e2.initialDate, jan(1));
+    EXPECT_EQ(e2.initialEnd, jan(5));
+    EXPECT_EQ(e2.pe.date, jan(1));
+    EXPECT_EQ(clipping.initialAnchorLocation, (Point { 12, 34 }));
+    EXPECT_EQ(clipping.anchorYOffset, 5.5);
+    EXPECT_EQ(
+        clipping.policy, (DragPolicy { Policy::useExistingTrack, 7, HorizontalOrVertical::horizontal }));
+    EXPECT_TRUE(clipping.initialOverlaps.isEmpty());
+    EXPECT_FALSE(clipping.containsClonedEvents);
+    EXPECT_FALSE(clipping.lastMoveDidSnap);
+}
+
+TEST(TrackMapDragClipping, RecordsOverlapsWithinTheDraggedRows)
+{
+    // Stored numbers put overlapping events into one row.
+    const auto document = makeDocument({ { "S" } },
+        { { "A", "S", 1, 5, 0 }, { "B", "S", 3, 8, 0 }, { "P", "S", 4, 4, 0 }, { "Q", "S", 1, 1, 0 },
+            { "C", "S", 20, 25, 0 }, { "D", "S", 1, 9, 1 } });
+    const TrackMap map = builtMap(*document);
+    const DragClipping clipping = map.dragClipping(
+        { eid("A"), eid("B") }, Policy::createNewTrackToAvoidSpanOverlap, std::nullopt, {}, 0, 0);
+    // A point strictly inside a span counts; one on its first day does not;
+    // D overlaps both but lies in another row.
+    EXPECT_EQ(clipping.initialOverlaps,
+        (QSet<Pair> { Pair(eid("A"), eid("B")), Pair(eid("A"), eid("P")), Pair(eid("B"), eid("P")) }));
+}
+
+TEST(TrackMapDragClipping, NoShownEventGivesNoRows)
+{
+    const auto document = makeDocument({ { "S" } }, { { "E1", "S", 1, 5 } });
+    EXPECT_TRUE(builtMap(*document)
+                    .dragClipping({ eid("zz") }, Policy::useExistingTrack, std::nullopt, {}, 0, 0)
+                    .eventsByTrack.isEmpty());
+}
+
+TEST(TrackMapKeepAndTidy, DraggedRowStaysUntilTheTidyUp)
+{
+    const auto document = makeDocument(
+        { { "S" } }, { { "E1", "S", 1, 5, 0 }, { "E2", "S", 1, 5, 1 }, { "E3", "S", 1, 5, 2 } });
+    TrackMap map = builtMap(*document);
+    map.keepTracksOfEvents({ eid("E2") });
+    map.insertEvents({ { PositionableEvent(eventFrom({ "E2", "S", 20, 21 })) } },
+        NewEventVerticalPlacement::atAbsoluteY(40), true, Policy::createNewTrackToAvoidSpanOverlap, {});
+    EXPECT_EQ(map.debugDescription(), "- {S {[E1 E2] [] [E3]}}");
+    map.tidyGroups();
+    EXPECT_EQ(map.debugDescription(), "- {S {[E1 E2] [E3]}}");
+    const TrackList& tracks = *map.rootTrackGroup.groupAtPath({ 0 })->contents.trackList();
+    EXPECT_TRUE(
+        std::none_of(tracks.cbegin(), tracks.cend(), [](const TrackEntry& t) { return t.keepEvenIfEmpty; }));
+}
+
+TEST(TrackMapKeepAndTidy, LeaveHiddenSectionsAndUnshownRowsAlone)
+{
+    const auto document = makeDocument(
+        { { "S" }, { "H", "", Section::State::hidden } }, { { "E1", "S", 1, 5, 0 }, { "E2", "H", 1, 5, 0 } });
+    TrackMap map = builtMap(*document);
+    TrackList& tracks = *map.rootTrackGroup.contents.subgroupList()->at(0).contents.trackList();
+    // A row whose events are all filtered out: not shown.
+    TrackEntry filtered;
+    filtered.assignedEvents.append(PositionableEvent(eventFrom({ "F", "S", 1, 2 })));
+    tracks.append(filtered);
+    tracks.append(TrackEntry());
+    map.keepTracksOfEvents({ eid("E2"), eid("F") });
+    EXPECT_FALSE(map.rootTrackGroup.groupAtPath({ 1 })->contents.trackList()->first().keepEvenIfEmpty);
+    EXPECT_FALSE(map.rootTrackGroup.groupAtPath({ 0 })->contents.trackList()->at(1).keepEvenIfEmpty);
+
+    map.tidyGroups();
+    EXPECT_EQ(map.rootTrackGroup.groupAtPath({ 0 })->trackCount(), 3);
+}
+
+struct RebuildCase {
+    std::string name;
+    Policy policy;
+    // E1's new end; E2 is 10..15 in the same row.
+    int newEnd;
+    QSet<Pair> allowed;
+    QString expected;
+};
+
+void PrintTo(const RebuildCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapRebuildingTracks : public ::testing::TestWithParam<RebuildCase> { };
+
+TEST_P(TrackMapRebuildingTracks, PutsResizedEventsBackOrAboveTheirRow)
+{
+    const RebuildCase& c = GetParam();
+    const auto document = makeDocument(
+        { { "S" }, { "T" } }, { { "E1", "S", 1, 5, 0 }, { "E2", "S", 10, 15, 0 }, { "E3", "T", 1, 5, 0 } });
+    TrackMap map = builtMap(*document);
+    const PositionableEvent resized = PositionableEvent(eventFrom({ "E1", "S", 1, c.newEnd }));
+    map.rootTrackGroup = map.rootTrackGroup.rebuildingTracks({ { eid("E1"), resized } }, c.policy, c.allowed);
+    EXPECT_EQ(map.debugDescription(), c.expected);
+    const auto s = map.rootTrackGroup.groupAtPath({ 0 });
+    for (const TrackEntry& track : *s->contents.trackList()) {
+        for (const PositionableEvent& event : track.visibleEvents) {
+            if (event.id == eid("E1")) {
+                EXPECT_EQ(event.end, jan(c.newEnd));
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapRebuildingTracks,
+    ::testing::Values(RebuildCase { "no_collision_stays", Policy::createNewTrackToAvoidSpanOverlap, 8, {},
+                          "- {S {[E1 E2]} T {[E3]}}" },
+        RebuildCase { "collision_goes_above", Policy::createNewTrackToAvoidSpanOverlap, 12, {},
+            "- {S {[E1] [E2]} T {[E3]}}" },
+        RebuildCase { "push_down_collision_goes_above", Policy::pushDownOneRowToAvoidSpanOverlap, 12, {},
+            "- {S {[E1] [E2]} T {[E3]}}" },
+        RebuildCase { "allowed_collision_stays", Policy::createNewTrackToAvoidSpanOverlap, 12,
+            { Pair(eid("E1"), eid("E2")) }, "- {S {[E1 E2]} T {[E3]}}" },
+        RebuildCase { "use_existing_stays", Policy::useExistingTrack, 12, {}, "- {S {[E1 E2]} T {[E3]}}" },
+        RebuildCase { "always_leaves_a_shared_row", Policy::createNewTrackAlways, 8, {},
+            "- {S {[E1] [E2]} T {[E3]}}" }),
+    PrintedName());
+
+TEST(TrackMapRebuildingTracks, AnEventAloneInItsRowStaysUnderEveryPolicy)
+{
+    const auto document = makeDocument({ { "S" } }, { { "E1", "S", 1, 5, 0 }, { "E2", "S", 1, 5, 1 } });
+    TrackMap map = builtMap(*document);
+    const PositionableEvent resized = PositionableEvent(eventFrom({ "E2", "S", 1, 9 }));
+    map.rootTrackGroup
+        = map.rootTrackGroup.rebuildingTracks({ { eid("E2"), resized } }, Policy::createNewTrackAlways, {});
+    EXPECT_EQ(map.debugDescription(), "- {S {[E1] [E2]}}");
+    EXPECT_EQ(map.rootTrackGroup.groupAtPath({ 0 })->trackCount(), 2);
+}
+
+struct VerticalCase {
+    std::string name;
+    QStringList ids;
+    UpOrDown direction;
+    Policy policy;
+    QString expected;
+};
+
+void PrintTo(const VerticalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapMoveVertically : public ::testing::TestWithParam<VerticalCase> { };
+
+// S: [E1 E2] [E3 E5] [E6 E8]; T: [E4] [E7]. E3 collides with E1 and E6, E5
+// with E8; nothing else collides across rows.
+TEST_P(TrackMapMoveVertically, MovesOneShownRow)
+{
+    const VerticalCase& c = GetParam();
+    const auto document = makeDocument({ { "S" }, { "T" } },
+        { { "E1", "S", 1, 5, 0 }, { "E2", "S", 10, 15, 0 }, { "E3", "S", 3, 6, 1 }, { "E5", "S", 20, 25, 1 },
+            { "E6", "S", 5, 8, 2 }, { "E8", "S", 20, 22, 2 }, { "E4", "T", 1, 5, 0 },
+            { "E7", "T", 1, 5, 1 } });
+    TrackMap map = builtMap(*document);
+    ASSERT_EQ(map.debugDescription(), "- {S {[E1 E2] [E3 E5] [E6 E8]} T {[E4] [E7]}}");
+    QSet<DocumentElementID<Event>> ids;
+    for (const QString& id : c.ids)
+        ids.insert(eid(id));
+    map.moveEventsVertically(ids, c.direction, c.policy);
+    EXPECT_EQ(map.debugDescription(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapMoveVertically,
+    ::testing::Values(
+        VerticalCase { "down_into_a_free_row", { "E2" }, UpOrDown::down,
+            Policy::createNewTrackToAvoidSpanOverlap, "- {S {[E1] [E2 E3 E5] [E6 E8]} T {[E4] [E7]}}" },
+        VerticalCase { "down_over_a_colliding_row", { "E1" }, UpOrDown::down,
+            Policy::createNewTrackToAvoidSpanOverlap, "- {S {[E2] [E3 E5] [E1 E6 E8]} T {[E4] [E7]}}" },
+        VerticalCase { "down_with_no_free_row_makes_one", { "E3" }, UpOrDown::down,
+            Policy::createNewTrackToAvoidSpanOverlap, "- {S {[E1 E2] [E5] [E6 E8] [E3]} T {[E4] [E7]}}" },
+        VerticalCase { "down_always_makes_a_row_past_the_next", { "E2" }, UpOrDown::down,
+            Policy::createNewTrackAlways, "- {S {[E1] [E3 E5] [E2] [E6 E8]} T {[E4] [E7]}}" },
+        VerticalCase { "down_existing_joins_the_next_row", { "E1" }, UpOrDown::down, Policy::useExistingTrack,
+            "- {S {[E2] [E1 E3 E5] [E6 E8]} T {[E4] [E7]}}" },
+        VerticalCase { "down_from_a_shared_last_row_makes_a_row_below", { "E6" }, UpOrDown::down,
+            Policy::createNewTrackToAvoidSpanOverlap, "- {S {[E1 E2] [E3 E5] [E8] [E6]} T {[E4] [E7]}}" },
+        VerticalCase { "down_from_an_emptied_last_row_to_the_next_section", { "E6", "E8" }, UpOrDown::down,
+            Policy::createNewTrackToAvoidSpanOverlap, "- {S {[E1 E2] [E3 E5]} T {[E6 E8] [E4] [E7]}}" },
+        VerticalCase { "down_existing_from_the_last_row_joins_the_next_sections_first", { "E6" },
+            UpOrDown::down, Policy::useExistingTrack, "- {S {[E1 E2] [E3 E5] [E8]} T {[E4 E6] [E7]}}" },
+        VerticalCase { "down_from_the_bottom_of_the_map_comes_back", { "E7" }, UpOrDown::down,
+            Policy::createNewTrackToAvoidSpanOverlap, "- {S {[E1 E2] [E3 E5] [E6 E8]} T {[E4] [E7]}}" },
+        VerticalCase { "down_two_rows_at_once", { "E2", "E5" }, UpOrDown::down,
+            Policy::createNewTrackToAvoidSpanOverlap, "- {S {[E1] [E2 E3] [E6 E8] [E5]} T {[E4] [E7]}}" },
+        VerticalCase { "up_from_a_shared_top_row_makes_a_row_above", { "E1" }, UpOrDown::up,
+            Policy::createNewTrackToAvoidSpanOverlap, "- {S {[E1] [E2] [E3 E5] [E6 E8]} T {[E4] [E7]}}" },
+        VerticalCase { "up_from_an_emptied_top_row_to_the_previous_section", { "E4" }, UpOrDown::up,
+            Policy::createNewTrackToAvoidSpanOverlap, "- {S {[E1 E2] [E3 E5] [E6 E8] [E4]} T {[E7]}}" },
+        VerticalCase { "up_into_a_free_row", { "E5" }, UpOrDown::up, Policy::createNewTrackToAvoidSpanOverlap,
+            "- {S {[E1 E2 E5] [E3] [E6 E8]} T {[E4] [E7]}}" },
+        VerticalCase { "up_from_the_top_of_the_map_comes_back", { "E1", "E2" }, UpOrDown::up,
+            Policy::createNewTrackToAvoidSpanOverlap, "- {S {[E1 E2] [E3 E5] [E6 E8]} T {[E4] [E7]}}" },
+        VerticalCase { "unknown_events_change_nothing", { "zz" }, UpOrDown::down,
+            Policy::createNewTrackAlways, "- {S {[E1 E2] [E3 E5] [E6 E8]} T {[E4] [E7]}}" }),
+    PrintedName());
+
+} // namespace
+} // namespace vellumark

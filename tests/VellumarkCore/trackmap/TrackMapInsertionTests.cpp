@@ -1,0 +1,296 @@
+#include "TrackMapFixture.h"
+
+#include "support/CaseNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+using Policy = EventInjectionTrackPolicy;
+using Placement = NewEventVerticalPlacement;
+using Pair = DocumentElementIDPair<Event>;
+
+PositionableEvent positionable(const EventSpec& spec)
+{
+    return PositionableEvent(eventFrom(spec));
+}
+
+QList<QList<PositionableEvent>> groupsOf(const QList<QList<EventSpec>>& specs)
+{
+    QList<QList<PositionableEvent>> groups;
+    for (const QList<EventSpec>& group : specs) {
+        QList<PositionableEvent> events;
+        for (const EventSpec& spec : group)
+            events.append(positionable(spec));
+        groups.append(events);
+    }
+    return groups;
+}
+
+// Two top-level sections, headers across the top (header 29, rows 38, gap
+// 6.5): S1's header band is y 0..35.5, its rows 35.5..73.5 and 80..118; S2's
+// header band 124.5..160, its row 160..198.
+std::unique_ptr<TimelineDocument> twoSections()
+{
+    return makeDocument({ { "S1" }, { "S2" } },
+        { { "E1", "S1", 1, 5, 0 }, { "E2", "S1", 10, 15, 1 }, { "E3", "S2", 1, 5, 0 } });
+}
+
+struct InsertCase {
+    std::string name;
+    QList<QList<EventSpec>> groups;
+    Placement placement;
+    bool keepInSection = true;
+    Policy policy = Policy::createNewTrackToAvoidSpanOverlap;
+    QSet<Pair> allowed = {};
+    QString expected;
+};
+
+void PrintTo(const InsertCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapInsertEvents : public ::testing::TestWithParam<InsertCase> { };
+
+TEST_P(TrackMapInsertEvents, PlacesTheGroups)
+{
+    const InsertCase& c = GetParam();
+    const auto document = twoSections();
+    TrackMap map = builtMap(*document);
+    ASSERT_EQ(map.debugDescription(), "- {S1 {[E1] [E2]} S2 {[E3]}}");
+    map.insertEvents(groupsOf(c.groups), c.placement, c.keepInSection, c.policy, c.allowed);
+    EXPECT_EQ(map.debugDescription(), c.expected);
+}
+
+const EventSpec n1 { "N1", "", 2, 4 };
+const EventSpec n2 { "N2", "", 2, 3 };
+const EventSpec late { "N9", "", 20, 22 };
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapInsertEvents,
+    ::testing::Values(
+        InsertCase { "header_band_makes_a_new_first_row", { { late } }, Placement::atAbsoluteY(10), true,
+            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[N9] [E1] [E2]} S2 {[E3]}}" },
+        InsertCase { "header_band_second_group_joins_the_first_row", { { n1 }, { late } },
+            Placement::atAbsoluteY(10), true, Policy::createNewTrackToAvoidSpanOverlap, {},
+            "- {S1 {[N1] [E1 N9] [E2]} S2 {[E3]}}" },
+        InsertCase { "header_band_second_group_colliding_goes_above_the_first_row", { { late }, { n1 } },
+            Placement::atAbsoluteY(10), true, Policy::createNewTrackToAvoidSpanOverlap, {},
+            "- {S1 {[N9] [N1] [E1] [E2]} S2 {[E3]}}" },
+        InsertCase { "no_collision_joins_the_row", { { late } }, Placement::atAbsoluteY(40), true,
+            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1 N9] [E2]} S2 {[E3]}}" },
+        InsertCase { "collision_in_the_upper_half_goes_above", { { n1 } }, Placement::atAbsoluteY(50), true,
+            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[N1] [E1] [E2]} S2 {[E3]}}" },
+        InsertCase { "collision_in_the_lower_half_goes_below", { { n1 } }, Placement::atAbsoluteY(60), true,
+            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1] [N1] [E2]} S2 {[E3]}}" },
+        InsertCase { "consecutive_colliding_groups_stack_up", { { n1 }, { n2 }, { late } },
+            Placement::atAbsoluteY(60), true, Policy::createNewTrackToAvoidSpanOverlap, {},
+            "- {S1 {[E1] [N1] [N2] [E2 N9]} S2 {[E3]}}" },
+        InsertCase { "point_inside_a_span_joins_its_row", { { { "P1", "", 3, 3 } } },
+            Placement::atAbsoluteY(40), true, Policy::createNewTrackToAvoidSpanOverlap, {},
+            "- {S1 {[E1 P1] [E2]} S2 {[E3]}}" },
+        InsertCase { "allowed_pair_shares_the_row", { { n1 } }, Placement::atAbsoluteY(40), true,
+            Policy::createNewTrackToAvoidSpanOverlap, { Pair(eid("N1"), eid("E1")) },
+            "- {S1 {[E1 N1] [E2]} S2 {[E3]}}" },
+        InsertCase { "push_down_tries_the_next_row", { { n1 } }, Placement::atAbsoluteY(40), true,
+            Policy::pushDownOneRowToAvoidSpanOverlap, {}, "- {S1 {[E1] [E2 N1]} S2 {[E3]}}" },
+        InsertCase { "push_down_twice_makes_a_row_above_the_next", { { { "N1", "", 2, 12 } } },
+            Placement::atAbsoluteY(40), true, Policy::pushDownOneRowToAvoidSpanOverlap, {},
+            "- {S1 {[E1] [N1] [E2]} S2 {[E3]}}" },
+        InsertCase { "push_down_changes_policy_for_later_groups",
+            { { { "N1", "", 2, 12 } }, { { "N2", "", 1, 3 } } }, Placement::atAbsoluteY(40), false,
+            Policy::pushDownOneRowToAvoidSpanOverlap, {}, "- {S1 {[E1] [N1] [E2]} S2 {[N2] [E3]}}" },
+        InsertCase { "new_track_always_above_the_row", { { late } }, Placement::atAbsoluteY(60), true,
+            Policy::createNewTrackAlways, {}, "- {S1 {[N9] [E1] [E2]} S2 {[E3]}}" },
+        InsertCase { "use_existing_track_ignores_collisions", { { n1 } }, Placement::atAbsoluteY(40), true,
+            Policy::useExistingTrack, {}, "- {S1 {[E1 N1] [E2]} S2 {[E3]}}" },
+        InsertCase { "below_last_row_kept_in_section_ends_the_section", { { n1 }, { n2 } },
+            Placement::belowTrackContaining(eid("E2")), true, Policy::createNewTrackToAvoidSpanOverlap, {},
+            "- {S1 {[E1] [E2] [N1] [N2]} S2 {[E3]}}" },
+        InsertCase { "below_last_row_not_kept_goes_on_to_the_next_section", { { late } },
+            Placement::belowTrackContainingButInSameSectionAs(eid("E2")), false,
+            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1] [E2]} S2 {[E3 N9]}}" },
+        InsertCase { "offset_past_the_rows_ends_the_section", { { late } }, Placement::atOffset(5, sid("S1")),
+            true, Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1] [E2] [N9]} S2 {[E3]}}" },
+        InsertCase { "offset_one_takes_the_second_row", { { late } }, Placement::atOffset(1, sid("S1")), true,
+            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1] [E2 N9]} S2 {[E3]}}" },
+        InsertCase { "new_at_end_of_a_section", { { late }, { n1 } }, Placement::newAtEnd(sid("S1")), false,
+            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1] [E2] [N9] [N1]} S2 {[E3]}}" },
+        InsertCase { "new_at_end_of_the_map", { { late }, { n1 } }, Placement::newAtEnd(std::nullopt), false,
+            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1] [E2]} S2 {[E3] [N9] [N1]}}" },
+        InsertCase { "below_everything_ends_the_last_leaf", { { late } }, Placement::atAbsoluteY(1000), true,
+            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1] [E2]} S2 {[E3] [N9]}}" },
+        InsertCase { "unknown_section_ends_the_last_leaf", { { late } }, Placement::atOffset(0, sid("zz")),
+            true, Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1] [E2]} S2 {[E3] [N9]}}" },
+        InsertCase { "moved_event_leaves_its_old_row", { { { "E3", "", 6, 8 } } }, Placement::atAbsoluteY(40),
+            true, Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1 E3] [E2]} S2 {}}" },
+        InsertCase { "empty_groups_are_skipped", { {}, { late } }, Placement::atAbsoluteY(40), true,
+            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1] [E2 N9]} S2 {[E3]}}" }),
+    PrintedName());
+
+TEST(TrackMapInsertion, NothingToInsertChangesNothing)
+{
+    const auto document = twoSections();
+    TrackMap map = builtMap(*document);
+    const TrackGroupEntry before = map.rootTrackGroup;
+    map.insertEvents({}, Placement::atAbsoluteY(40), true, Policy::createNewTrackAlways, {});
+    EXPECT_EQ(map.rootTrackGroup, before);
+}
+
+TEST(TrackMapInsertion, RowsEmptiedInAnotherLeafStayUntilTidied)
+{
+    const auto document = twoSections();
+    TrackMap map = builtMap(*document);
+    map.insertEvents(groupsOf({ { { "E3", "", 6, 8 } } }), Placement::atAbsoluteY(40), true,
+        Policy::createNewTrackToAvoidSpanOverlap, {});
+    EXPECT_EQ(map.rootTrackGroup.groupAtPath({ 1 })->trackCount(), 1);
+    map.tidyGroups();
+    // Not shown, so not the tidy-up's business either.
+    EXPECT_EQ(map.rootTrackGroup.groupAtPath({ 1 })->trackCount(), 1);
+}
+
+TEST(TrackMapInsertion, CreateNewTrackAlwaysKeepsARowHoldingOnlyTheMovedEvents)
+{
+    const auto document = twoSections();
+    TrackMap map = builtMap(*document);
+    map.insertEvents(groupsOf({ { { "E1", "", 2, 6 } } }), Placement::atAbsoluteY(40), true,
+        Policy::createNewTrackAlways, {});
+    EXPECT_EQ(map.debugDescription(), "- {S1 {[E1] [E2]} S2 {[E3]}}");
+    const auto s1 = map.rootTrackGroup.groupAtPath({ 0 });
+    EXPECT_EQ(s1->contents.trackList()->first().assignedEvents.first().date, jan(2));
+}
+
+TEST(TrackMapInsertion, EmptyNestedLeafTakesTheGroupInItsPlaceholderRow)
+{
+    // A's header across the top is 0..35.5; the placeholder row of A1 follows.
+    const auto document = makeDocument({ { "A" }, { "A1", "A" }, { "A2", "A" } }, { { "E1", "A2", 1, 5 } });
+    TrackMap map = builtMap(*document);
+    map.insertEvents(groupsOf({ { late } }), Placement::atAbsoluteY(40), true,
+        Policy::createNewTrackToAvoidSpanOverlap, {});
+    EXPECT_EQ(map.debugDescription(), "- {A {A1 {[N9]} A2 {[E1]}}}");
+}
+
+TEST(TrackMapInsertion, CollapsedSectionsAreNotPlacedInto)
+{
+    const auto document = makeDocument(
+        { { "C", "", Section::State::collapsed }, { "S" } }, { { "E1", "C", 1, 5 }, { "E2", "S", 1, 5 } });
+    TrackMap map = builtMap(*document);
+    map.insertEvents(
+        groupsOf({ { late } }), Placement::atOffset(0, sid("C")), true, Policy::createNewTrackAlways, {});
+    // The offset's section is never reached: the group ends the last leaf.
+    EXPECT_EQ(map.rootTrackGroup.groupAtPath({ 0 })->trackCount(), 1);
+    EXPECT_EQ(map.debugDescription(), "- {C {} S {[E2] [N9]}}");
+}
+
+struct KeptRowCase {
+    std::string name;
+    double y;
+    QString expected;
+    QString tidied;
+};
+
+void PrintTo(const KeptRowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapKeptRows : public ::testing::TestWithParam<KeptRowCase> { };
+
+// E2 is dragged from the middle row of three and dropped on a neighbour it
+// collides with: the new row it would get lands in its own kept row.
+TEST_P(TrackMapKeptRows, AreReusedByANewRowBesideThem)
+{
+    const auto document = makeDocument(
+        { { "S" } }, { { "E1", "S", 1, 5, 0 }, { "E2", "S", 1, 5, 1 }, { "E3", "S", 1, 5, 2 } });
+    TrackMap map = builtMap(*document);
+    map.keepTracksOfEvents({ eid("E2") });
+    map.insertEvents(groupsOf({ { { "E2", "", 2, 3 } } }), Placement::atAbsoluteY(GetParam().y), true,
+        Policy::createNewTrackToAvoidSpanOverlap, {});
+    EXPECT_EQ(map.debugDescription(), GetParam().expected);
+    map.tidyGroups();
+    EXPECT_EQ(map.debugDescription(), GetParam().tidied);
+}
+
+// Rows at 35.5..73.5, 80..118, 124.5..162.5.
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapKeptRows,
+    ::testing::Values(
+        KeptRowCase { "below_the_row_above", 70, "- {S {[E1] [E2] [E3]}}", "- {S {[E1] [E2] [E3]}}" },
+        KeptRowCase { "above_the_row_below", 130, "- {S {[E1] [E2] [E3]}}", "- {S {[E1] [E2] [E3]}}" },
+        KeptRowCase { "far_from_it", 40, "- {S {[E2] [E1] [] [E3]}}", "- {S {[E2] [E1] [E3]}}" }),
+    PrintedName());
+
+struct OverlapRuleCase {
+    std::string name;
+    EventSpec a;
+    EventSpec b;
+    bool packing;
+    bool inserting;
+    bool dragBegins;
+};
+
+void PrintTo(const OverlapRuleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapOverlapRules : public ::testing::TestWithParam<OverlapRuleCase> { };
+
+TEST_P(TrackMapOverlapRules, DifferOnPointsInsideSpans)
+{
+    const OverlapRuleCase& c = GetParam();
+    const PositionableEvent a = positionable(c.a);
+    const PositionableEvent b = positionable(c.b);
+    EXPECT_EQ(conflictsWhenPacking(a, b), c.packing);
+    EXPECT_EQ(conflictsWhenInserting(a, b), c.inserting);
+    EXPECT_EQ(overlapsWhenDragBegins(a, b), c.dragBegins);
+    EXPECT_EQ(eventGroupOverlaps({ a }, { b }, {}, {}), c.inserting);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapOverlapRules,
+    ::testing::Values(
+        OverlapRuleCase { "overlapping_spans", { "A", "", 1, 5 }, { "B", "", 4, 8 }, true, true, true },
+        OverlapRuleCase {
+            "spans_meeting_end_to_start", { "A", "", 1, 5 }, { "B", "", 5, 8 }, false, false, false },
+        OverlapRuleCase { "points_on_one_day", { "A", "", 3, 3 }, { "B", "", 3, 3 }, true, true, true },
+        OverlapRuleCase { "points_on_two_days", { "A", "", 3, 3 }, { "B", "", 4, 4 }, false, false, false },
+        OverlapRuleCase {
+            "point_strictly_inside_a_span", { "A", "", 3, 3 }, { "B", "", 1, 5 }, true, false, true },
+        OverlapRuleCase {
+            "point_on_the_first_day_of_a_span", { "A", "", 1, 1 }, { "B", "", 1, 5 }, false, false, false }),
+    PrintedName());
+
+TEST(TrackMapOverlapRules, GroupOverlapSkipsItselfIgnoredAndAllowedEvents)
+{
+    const PositionableEvent a = positionable({ "A", "", 1, 5 });
+    const PositionableEvent b = positionable({ "B", "", 2, 6 });
+    const PositionableEvent c = positionable({ "C", "", 3, 7 });
+    const PositionableEvent oldA = positionable({ "A", "", 2, 3 });
+    EXPECT_FALSE(eventGroupOverlaps({ a }, { oldA }, {}, {}));
+    EXPECT_TRUE(eventGroupOverlaps({ a }, { oldA, b }, {}, {}));
+    EXPECT_FALSE(eventGroupOverlaps({ a }, { b }, { eid("B") }, {}));
+    EXPECT_FALSE(eventGroupOverlaps({ a }, { b }, {}, { Pair(eid("B"), eid("A")) }));
+    EXPECT_TRUE(eventGroupOverlaps({ a }, { b, c }, {}, { Pair(eid("A"), eid("B")) }));
+    EXPECT_FALSE(eventGroupOverlaps({}, { b }, {}, {}));
+}
+
+TEST(TrackMapInsertions, NewTracksBeforeOneIndexShareAnInsertion)
+{
+    TrackMapInsertions insertions = TrackMapInsertions::empty;
+    const QList<PositionableEvent> a { positionable({ "A", "" }) };
+    const QList<PositionableEvent> b { positionable({ "B", "" }) };
+    insertions.addNewTrack(a, 2);
+    insertions.addNewTrack(b, 0);
+    insertions.addNewTrack(b, 2);
+    ASSERT_EQ(insertions.insertions.size(), 2);
+    EXPECT_EQ(insertions.insertions[0],
+        TrackMapInsertions::Insertion(TrackMapInsertions::IntoNewTrack { 2, { a, b } }));
+    EXPECT_EQ(insertions.insertions[1],
+        TrackMapInsertions::Insertion(TrackMapInsertions::IntoNewTrack { 0, { b } }));
+}
+
+} // namespace
+} // namespace vellumark
