@@ -132,7 +132,12 @@ protected:
     ImageDragging dragging()
     {
         return ImageDragging(
-            scene.images, scene.events, live.doc,
+            scene.images,
+            [this](const EventID& id) {
+                const PositionedEvent* event = scene.events.find(id);
+                return event ? std::optional(*event) : std::nullopt;
+            },
+            live.doc,
             [this](const EmbeddedObject& embed) {
                 placed.append(embed);
                 if (failPlacement)

@@ -157,7 +157,7 @@ DragClipping EventDragging::dragClipping(const QList<EventID>& ids, EventInjecti
 {
     double top = std::numeric_limits<double>::max();
     for (const EventID& id : ids) {
-        if (const PositionedEvent* positioned = m_context.positionedEvents->find(id))
+        if (const std::optional<PositionedEvent> positioned = m_context.positionedEvent(id))
             top = std::min(top, positioned->timeBounds.minY());
         else
             logMessage(u"unknown selected event ID "_s + id.rawValue);

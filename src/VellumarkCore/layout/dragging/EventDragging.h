@@ -4,7 +4,7 @@
 #include "VellumarkCore/layout/dragging/EventInjectionTrackPolicy.h"
 #include "VellumarkCore/layout/placement/NewEventVerticalPlacement.h"
 #include "VellumarkCore/layout/records/LayoutEdge.h"
-#include "VellumarkCore/layout/records/PositionedEventMap.h"
+#include "VellumarkCore/layout/records/PositionedEvent.h"
 #include "VellumarkCore/layout/records/PositionedSection.h"
 
 #include <VellumarkCore/elements/Event.h>
@@ -43,7 +43,7 @@ public:
         TimelineDocument* document = nullptr;
         TrackMap* trackMap = nullptr;
         const TimeLayout* time = nullptr;
-        const PositionedEventMap* positionedEvents = nullptr;
+        std::function<std::optional<PositionedEvent>(const EventID&)> positionedEvent;
         std::function<std::optional<PositionedSection>(const SectionID&)> positionedSection;
         // Drops the cached geometry of the events, to be measured again.
         std::function<void(const QList<EventID>&)> forgetEventGeometry;

@@ -12,11 +12,10 @@ namespace vellumark {
 
 using namespace Qt::StringLiterals;
 
-ImageDragging::ImageDragging(QList<PositionedImage>& positionedImages,
-    const PositionedEventMap& positionedEvents, TimelineDocument& document, PlaceImage placeImage,
-    std::function<void()> postLayoutChange)
+ImageDragging::ImageDragging(QList<PositionedImage>& positionedImages, FindPositionedEvent positionedEvent,
+    TimelineDocument& document, PlaceImage placeImage, std::function<void()> postLayoutChange)
     : m_positionedImages(&positionedImages)
-    , m_positionedEvents(&positionedEvents)
+    , m_positionedEvent(std::move(positionedEvent))
     , m_document(&document)
     , m_placeImage(std::move(placeImage))
     , m_postLayoutChange(std::move(postLayoutChange))
@@ -80,7 +79,7 @@ void ImageDragging::moveImage(const EmbeddedObjectID& id, bool commit, Point cen
     if (!index)
         return;
     const PositionedImage& image = m_positionedImages->at(*index);
-    const PositionedEvent* event = m_positionedEvents->find(image.embed.anchor.event);
+    const std::optional<PositionedEvent> event = m_positionedEvent(image.embed.anchor.event);
     if (!event)
         return;
     apply(*index, moved(image, *event, centre), commit, DragIntents::moveImage());

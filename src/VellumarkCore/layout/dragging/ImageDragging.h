@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VellumarkCore/layout/images/ImageResizeHandle.h"
-#include "VellumarkCore/layout/records/PositionedEventMap.h"
+#include "VellumarkCore/layout/records/PositionedEvent.h"
 #include "VellumarkCore/layout/records/PositionedImage.h"
 
 #include <VellumarkCore/elements/EmbeddedObject.h>
@@ -25,9 +25,11 @@ class ImageDragging {
 public:
     using EmbeddedObjectID = DocumentElementID<EmbeddedObject>;
     using PlaceImage = std::function<std::optional<PositionedImage>(const EmbeddedObject&)>;
+    using FindPositionedEvent
+        = std::function<std::optional<PositionedEvent>(const DocumentElementID<Event>&)>;
 
     // The layout state a drag reads and changes; all must outlive this.
-    ImageDragging(QList<PositionedImage>& positionedImages, const PositionedEventMap& positionedEvents,
+    ImageDragging(QList<PositionedImage>& positionedImages, FindPositionedEvent positionedEvent,
         TimelineDocument& document, PlaceImage placeImage, std::function<void()> postLayoutChange);
 
     void resizeImage(const EmbeddedObjectID& id, ImageResizeHandle handle, bool commit, Point point);
@@ -44,7 +46,7 @@ private:
     std::optional<qsizetype> indexOf(const EmbeddedObjectID& id) const;
 
     QList<PositionedImage>* m_positionedImages;
-    const PositionedEventMap* m_positionedEvents;
+    FindPositionedEvent m_positionedEvent;
     TimelineDocument* m_document;
     PlaceImage m_placeImage;
     std::function<void()> m_postLayoutChange;

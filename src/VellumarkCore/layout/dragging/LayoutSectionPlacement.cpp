@@ -42,7 +42,7 @@ bool LayoutSectionPlacement::dissolveSectionGroups(const QList<SectionID>& ids)
     QList<TreeIndexPath> paths;
     for (const SectionID& id : ids)
         if (std::optional<PositionedSection> positioned = m_positionedSection(id))
-            paths.append(TreeIndexPath(positioned->path));
+            paths.append(positioned->path);
     return m_trackMap->updateGroupsAtPaths(paths);
 }
 
