@@ -9,12 +9,15 @@
 #include <VellumarkCore/elements/Section.h>
 #include <VellumarkCore/filter/EventFilter.h>
 #include <VellumarkCore/filter/FilteringOptions.h>
-#include <VellumarkCore/layout/LayoutPassState.h>
-#include <VellumarkCore/layout/PositionedEventTable.h>
 #include <VellumarkCore/layout/axis/TimeLayout.h>
+#include <VellumarkCore/layout/geometry/CachedEventLayoutInfo.h>
+#include <VellumarkCore/layout/geometry/EventLayoutContext.h>
+#include <VellumarkCore/layout/geometry/TrackRowPassState.h>
 #include <VellumarkCore/layout/highlights/HighlightLayout.h>
 #include <VellumarkCore/layout/labels/EventDateLabeler.h>
+#include <VellumarkCore/layout/labels/TextExclusion.h>
 #include <VellumarkCore/layout/records/LayoutEventAnchor.h>
+#include <VellumarkCore/layout/records/PositionedEventMap.h>
 #include <VellumarkCore/layout/records/PositionedImage.h>
 #include <VellumarkCore/layout/records/PositionedSection.h>
 #include <VellumarkCore/layout/records/PositionedTimeHighlight.h>
@@ -66,7 +69,9 @@ public:
     using EmbeddedObjectID = DocumentElementID<EmbeddedObject>;
     using Edge = LayoutEdge;
     using EventAnchor = LayoutEventAnchor;
-    using PendingFramesetters = std::vector<std::shared_ptr<Framesetter>>;
+    using PendingFramesetters = QList<std::shared_ptr<Framesetter>>;
+    using CachedEventLayoutInfo = vellumark::CachedEventLayoutInfo;
+    using TextExclusion = vellumark::TextExclusion;
 
     // What the next pass must recompute; 0: the layout is current.
     struct LayoutInvalidations {
@@ -95,23 +100,6 @@ public:
     // Posted when the time index configuration changed.
     struct TimeConfigChanged {
         bool operator==(const TimeConfigChanged&) const = default;
-    };
-
-    // An event's container in axis units, independent of the scale.
-    struct CachedEventLayoutInfo {
-        double normalizedContainerX = 0;
-        double normalizedContainerWidth = 0;
-
-        bool operator==(const CachedEventLayoutInfo&) const = default;
-    };
-
-    // A band of the current track row taken by an event's graphic or label.
-    struct TextExclusion {
-        EventID owner;
-        double minX = 0;
-        double maxX = 0;
-
-        bool operator==(const TextExclusion&) const = default;
     };
 
     // The display-state keys of the time axis (XML attribute names).
@@ -157,7 +145,7 @@ public:
     // Outputs of the last pass (image moves and drags adjust them live).
     QList<PositionedSection> positionedSections;
     QList<PositionedTrackDivider> positionedTrackDividers;
-    PositionedEventTable positionedEvents;
+    PositionedEventMap positionedEvents;
     QList<PositionedImage> positionedImages;
 
     // The time axis. Changing it ends with publishTimeLayoutChanges.
@@ -205,7 +193,7 @@ public:
     std::optional<PositionedSection> topmostPositionedSection() const;
     TreeIndexPath indexPathForNewToplevelSection() const;
     qsizetype positionedSectionCount() const { return positionedSections.size(); }
-    qsizetype positionedEventCount() const { return positionedEvents.count(); }
+    qsizetype positionedEventCount() const { return positionedEvents.size(); }
     const QList<PositionedEvent>& allPositionedEvents() const { return positionedEvents.values(); }
     qsizetype positionedImageCount() const { return positionedImages.size(); }
 
@@ -240,15 +228,18 @@ public:
 
     // Steps of the pass that event geometry, labels and images provide.
     void layoutTrackRow(
-        const PositionedTrack& track, const std::optional<SectionID>& sectionID, LayoutPassState& state);
+        const PositionedTrack& track, const std::optional<SectionID>& sectionID, TrackRowPassState& state);
     PositionedEvent makePositionedEvent(double trackTopY, const PositionableEvent& event,
         const EventStyle& style, const std::optional<SectionID>& sectionID);
-    std::optional<Framesetter> makeLabelFramesetter(
+    std::shared_ptr<Framesetter> makeLabelFramesetter(
         double minX, double maxX, const PositionedEvent& event, const QList<TextExclusion>& exclusions);
     // Moves the frames of finished framesetters into their events, drops
     // those framesetters and unions their frames into contentUnion.
     void applyFinishedLabelFrames(PendingFramesetters& pending, Rect& contentUnion);
     std::optional<PositionedImage> placeImage(const EmbeddedObject& object) const;
+
+    // What event placement reads and writes of this layout.
+    EventLayoutContext eventLayoutContext();
 
     // Debug output.
     void logTrackMap() const;
@@ -268,7 +259,7 @@ private:
     void rebuildTrackMap();
     void installHighlightCallback();
     // Ends of the pass.
-    void runOverflowCycles(LayoutPassState& state);
+    void runOverflowCycles(TrackRowPassState& state);
     void widenLeftPanelHeaders();
 
     std::shared_ptr<TimelineDocument> m_document;

@@ -182,7 +182,9 @@ std::optional<Layout::SectionID> Layout::adjacentSection(StepDirection direction
 
 std::optional<PositionedEvent> Layout::positionedEvent(const EventID& id) const
 {
-    return positionedEvents.value(id);
+    if (const PositionedEvent* found = positionedEvents.find(id))
+        return *found;
+    return std::nullopt;
 }
 
 QList<PositionedEvent> Layout::positionedEventsIntersecting(const Rect& rect) const

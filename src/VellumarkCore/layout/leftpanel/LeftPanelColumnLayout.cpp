@@ -1,5 +1,6 @@
 #include "VellumarkCore/layout/leftpanel/LeftPanelColumnLayout.h"
 
+#include "VellumarkCore/layout/Layout.h"
 #include "VellumarkCore/layout/text/Framesetter.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
@@ -15,6 +16,11 @@ namespace vellumark {
 
 LeftPanelColumnLayout::LeftPanelColumnLayout(const TimelineDocument& document)
     : columnWidths(defaultColumnWidths(document.theme().documentStyle, document.sections()))
+{
+}
+
+LeftPanelColumnLayout::LeftPanelColumnLayout(const Layout& layout)
+    : LeftPanelColumnLayout(layout.document())
 {
 }
 

@@ -15,6 +15,7 @@
 
 namespace vellumark {
 
+class Layout;
 class TimelineDocument;
 struct DocumentStyle;
 
@@ -42,6 +43,8 @@ struct LeftPanelColumnLayout {
     LeftPanelColumnLayout() = default;
     // The document's default columns, not minimized.
     explicit LeftPanelColumnLayout(const TimelineDocument& document);
+    // The default columns of the layout's document.
+    explicit LeftPanelColumnLayout(const Layout& layout);
 
     // No columns with headers above; otherwise one per nesting level, each as
     // wide as the style's stored width for it, else 100. A broken section

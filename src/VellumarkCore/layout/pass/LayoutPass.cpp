@@ -75,7 +75,8 @@ void Layout::performLayout()
     positionedTrackDividers.append(
         PositionedTrackDivider { 0.0, document.usesSections() ? std::optional<int>(1) : std::nullopt });
 
-    LayoutPassState state;
+    TrackRowPassState state;
+    double maxGroupBottom = 0.0;
     state.halfGap = pointsBetweenTracks * 0.5;
 
     const auto groupTop = [&](const PositionedTrackGroup& group) {
@@ -110,7 +111,7 @@ void Layout::performLayout()
     };
 
     const auto groupBottom = [&](const PositionedTrackGroupBottom& bottom) {
-        state.maxGroupBottom = std::max(state.maxGroupBottom, bottom.bottom);
+        maxGroupBottom = std::max(maxGroupBottom, bottom.bottom);
         if (!bottom.section)
             return;
         const auto found = std::find_if(positionedSections.rbegin(), positionedSections.rend(),
@@ -141,7 +142,12 @@ void Layout::performLayout()
         }
     }
 
-    Framesetter::sortPending(state.pendingFramesetters);
+    {
+        std::vector<std::shared_ptr<Framesetter>> sorted(
+            state.pendingFramesetters.cbegin(), state.pendingFramesetters.cend());
+        Framesetter::sortPending(sorted);
+        state.pendingFramesetters = PendingFramesetters(sorted.cbegin(), sorted.cend());
+    }
     runOverflowCycles(state);
     widenLeftPanelHeaders();
 
@@ -152,21 +158,24 @@ void Layout::performLayout()
     Rect content = state.contentUnion;
     if (content.isNull())
         content = Rect(0.0, 0.0, m_time.timeScalePoints(), style.eventSpanHeight);
-    if (content.maxY() < state.maxGroupBottom)
-        content
-            = Rect(content.minX(), content.minY(), content.width(), state.maxGroupBottom - content.minY());
+    if (content.maxY() < maxGroupBottom)
+        content = Rect(content.minX(), content.minY(), content.width(), maxGroupBottom - content.minY());
     m_contentOriginX = content.minX();
     m_contentWidth = content.width() == 0.0 ? m_time.timeScalePoints() : content.width();
     m_contentHeight = content.maxY() == 0.0 ? style.eventSpanHeight : content.maxY();
 
-    m_highlights.setHighlightedEvents(std::move(state.highlightedEvents));
+    QList<HighlightLayout::HighlightedEvent> highlighted;
+    highlighted.reserve(state.highlightedEvents.size());
+    for (auto& [event, eventStyle] : state.highlightedEvents)
+        highlighted.append(HighlightLayout::HighlightedEvent { std::move(event), std::move(eventStyle) });
+    m_highlights.setHighlightedEvents(std::move(highlighted));
     m_highlights.setNeedsUpdate(false);
     m_highlights.setHighlights(m_highlights.computeHighlights(m_time));
 
     m_changePort.post(Change { false });
 }
 
-void Layout::runOverflowCycles(LayoutPassState& state)
+void Layout::runOverflowCycles(TrackRowPassState& state)
 {
     const DocumentStyle& style = m_document->theme().documentStyle;
     placeOverflowLabelRows(state.pendingFramesetters, state.contentUnion, style.eventSpanHeight,

@@ -4,13 +4,14 @@
 
 #include <Platform/geometry/Rect.h>
 
+#include <QList>
+
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace vellumark {
 
-using PendingLabelFramesetters = std::vector<std::shared_ptr<Framesetter>>;
+using PendingLabelFramesetters = QList<std::shared_ptr<Framesetter>>;
 // Moves finished labels out of the list and unions their frames into the content.
 using ApplyFinishedLabels = std::function<void(PendingLabelFramesetters&, Rect&)>;
 

@@ -1,9 +1,35 @@
 #include "VellumarkCore/layout/placement/SectionInsertionLocation.h"
 
+#include "VellumarkCore/layout/leftpanel/LeftPanelColumnLayout.h"
+#include "VellumarkCore/layout/records/PositionedSection.h"
+
 #include <cmath>
 #include <limits>
 
 namespace vellumark {
+
+SectionInsertionLocation::PlacedSection SectionInsertionLocation::placedSection(
+    const PositionedSection& section)
+{
+    PlacedSection placed;
+    placed.path = section.path;
+    placed.top = section.top;
+    placed.contentBottom = section.contentBottom;
+    if (const PositionedSection::OnLeft* onLeft = section.headerOnLeft())
+        placed.firstColumn = onLeft->inColumns.lowerBound;
+    placed.isEmptyLeaf = section.nestingStatus == NestingStatus::emptyLeaf;
+    return placed;
+}
+
+SectionInsertionLocation SectionInsertionLocation::at(
+    Point point, const QList<PositionedSection>& sections, const LeftPanelColumnLayout& columns)
+{
+    QList<PlacedSection> placed;
+    placed.reserve(sections.size());
+    for (const PositionedSection& section : sections)
+        placed.append(placedSection(section));
+    return at(point, placed, Columns { columns.columnWidths, columns.isMinimized });
+}
 
 double SectionInsertionLocation::Columns::leftEdge(qsizetype column) const
 {

@@ -10,6 +10,9 @@
 
 namespace vellumark {
 
+struct LeftPanelColumnLayout;
+struct PositionedSection;
+
 // Where a section is inserted or moved to: the path its group will have in
 // the track map. It goes before the group now at that path, or after the
 // last child when the last index equals the number of children.
@@ -49,6 +52,11 @@ struct SectionInsertionLocation {
     // layout's order.
     static SectionInsertionLocation at(
         Point point, const QList<PlacedSection>& sections, const Columns& columns);
+
+    // The same from the layout's positioned sections and left-panel columns.
+    static SectionInsertionLocation at(
+        Point point, const QList<PositionedSection>& sections, const LeftPanelColumnLayout& columns);
+    static PlacedSection placedSection(const PositionedSection& section);
 
     bool operator==(const SectionInsertionLocation&) const = default;
 };

@@ -1,0 +1,69 @@
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/layout/Layout.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace vellumark;
+
+// Fixed-date events with titles spread over `tracks` tracks in ten sections,
+// each track holding a run of non-overlapping events, as a long timeline has.
+std::shared_ptr<TimelineDocument> documentOf(int count, int tracks)
+{
+    TimelineDocument built;
+    built.update(QStringLiteral("sections"), [](TimelineDocument::Mutation& m) {
+        for (int i = 0; i < 10; ++i) {
+            Section section;
+            section.id = DocumentElementID<Section>(QStringLiteral("S%1").arg(i));
+            m.addOrReplace(section);
+        }
+    });
+    QHash<DocumentElementID<Event>, Event> events;
+    events.reserve(count);
+    const int perTrack = std::max(1, count / tracks);
+    for (int i = 0; i < count; ++i) {
+        const int track = i / perTrack;
+        const int slot = i % perTrack;
+        const DateValue start(1900 + slot / 10, 1 + slot % 10, 1);
+        const DateValue end(1900 + slot / 10, 2 + slot % 10, 1);
+        Event event = Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(i)),
+            DocumentElementID<Section>(QStringLiteral("S%1").arg(track % 10)), start,
+            (i % 3 == 0) ? start : end);
+        event.title = RichText::fromString(QStringLiteral("Event %1").arg(i));
+        event.track = track;
+        events.insert(event.id, event);
+    }
+    auto doc = std::make_shared<TimelineDocument>();
+    TimelineDocument loaded(doc->iconCollection(), doc->imageLoader());
+    loaded.replaceContents(built, false);
+    loaded.setEvents(events);
+    doc->replaceContents(loaded, false);
+    return doc;
+}
+
+// A full pass from scratch: time axis, walk, events, labels, overflow,
+// content and highlights. Cost must grow linearly with the events.
+void BM_FullLayoutPass(benchmark::State& state)
+{
+    const auto doc = documentOf(int(state.range(0)), int(state.range(1)));
+    Layout layout(doc);
+    layout.performLayout();
+    for (auto _ : state) {
+        layout.invalidateLayout(Layout::LayoutInvalidations::everything);
+        layout.performLayout();
+        benchmark::DoNotOptimize(layout.positionedEventCount());
+    }
+    if (layout.positionedEventCount() != state.range(0))
+        state.SkipWithError("not every event was positioned");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FullLayoutPass)
+    ->Args({ 1000, 100 })
+    ->Args({ 10000, 1000 })
+    ->Args({ 100000, 1000 })
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
