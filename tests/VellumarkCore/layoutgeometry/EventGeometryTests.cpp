@@ -6,7 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace vellumark {
+
+// Readable failures.
+static void PrintTo(const Rect& r, std::ostream* os)
+{
+    *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
+}
+
 namespace {
 
 using test::EventLayoutFixture;
@@ -19,6 +28,11 @@ struct PointCase {
     double shapeHeight;
     Rect box;
 };
+
+void PrintTo(const PointCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PointBoxes : public testing::TestWithParam<PointCase> { };
 
@@ -51,6 +65,11 @@ struct SpanCase {
     double width;
     Rect box;
 };
+
+void PrintTo(const SpanCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SpanBoxes : public testing::TestWithParam<SpanCase> { };
 
@@ -92,6 +111,11 @@ struct PositioningCase {
     double spacingL;
     double spacingR;
 };
+
+void PrintTo(const PositioningCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TitlePositioning : public testing::TestWithParam<PositioningCase> { };
 

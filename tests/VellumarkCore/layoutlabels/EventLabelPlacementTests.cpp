@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace vellumark {
 namespace {
 
@@ -99,6 +101,11 @@ struct CentredCase {
     double neighbourBoxX;
     double expectedLimit;
 };
+
+void PrintTo(const CentredCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CentredLabel : public testing::TestWithParam<CentredCase> { };
 
@@ -216,6 +223,48 @@ TEST_P(PendingLabel, ContinuesIntoNextRowOnlyWhereThereIsRoom)
 
 INSTANTIATE_TEST_SUITE_P(LabelPlacement, PendingLabel, testing::Bool(),
     [](const auto& info) { return std::string(info.param ? "next_row_free" : "next_row_blocked"); });
+
+// An open label anchored at x 100 whose first band held only its first line.
+std::shared_ptr<Framesetter> openLabelAt100()
+{
+    const std::vector<RichText> lines { test::richText(QStringLiteral("One\nTwo\nThree")) };
+    auto framesetter = std::make_shared<Framesetter>(lines, Framesetter::XAlignment::min,
+        DocumentElementID<Event>(QStringLiteral("E1")), Framesetter::Options::truncateWithMarker, 100,
+        Framesetter::Rect { 0, 20, 90, 400 });
+    EXPECT_FALSE(framesetter->complete());
+    return framesetter;
+}
+
+TEST(PendingLabels, OfferedTheRowsRoomAroundTheirAnchor)
+{
+    QList<std::shared_ptr<Framesetter>> pending { openLabelAt100() };
+    const QList<TextExclusion> exclusions { { DocumentElementID<Event>(QStringLiteral("A")), 0, 50 },
+        { DocumentElementID<Event>(QStringLiteral("B")), 20, 80 },
+        { DocumentElementID<Event>(QStringLiteral("C")), 150, 200 },
+        { DocumentElementID<Event>(QStringLiteral("D")), 120, 300 } };
+    continuePendingLabels(pending, exclusions, 60);
+    // The remaining lines were set in the 20 points from 100 to 120, shortened to them;
+    // without the bands they fit whole.
+    ASSERT_TRUE(pending.first()->complete());
+    ASSERT_TRUE(pending.first()->textFrame().has_value());
+    const TextFrame& frame = *pending.first()->textFrame();
+    ASSERT_EQ(frame.lines.size(), 3u);
+    EXPECT_TRUE(frame.contentWasTruncated);
+
+    QList<std::shared_ptr<Framesetter>> free { openLabelAt100() };
+    continuePendingLabels(free, {}, 60);
+    ASSERT_TRUE(free.first()->textFrame().has_value());
+    EXPECT_FALSE(free.first()->textFrame()->contentWasTruncated);
+}
+
+TEST(PendingLabels, FinishedWhenABandCoversTheAnchor)
+{
+    QList<std::shared_ptr<Framesetter>> pending { openLabelAt100() };
+    continuePendingLabels(pending, { { DocumentElementID<Event>(QStringLiteral("A")), 90, 110 } }, 60);
+    ASSERT_TRUE(pending.first()->complete());
+    ASSERT_TRUE(pending.first()->textFrame().has_value());
+    EXPECT_TRUE(pending.first()->textFrame()->contentWasTruncated);
+}
 
 TEST(FinishedLabels, FramesMoveIntoTheirEventsOnce)
 {
