@@ -323,10 +323,12 @@ TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const Tr
     TrackList& tracks = *result.contents.trackList();
     // The old copies of the events being inserted leave every leaf.
     const auto inserted = [&](const PositionableEvent& e) { return insertedIDs.contains(e.id); };
-    for (TrackEntry& track : tracks) {
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        // Read first: a leaf without moved events keeps sharing its tracks.
+        const TrackEntry& track = std::as_const(tracks)[i];
         if (std::any_of(track.assignedEvents.cbegin(), track.assignedEvents.cend(), inserted)) {
-            track.assignedEvents.removeIf(inserted);
-            track.visibleEvents.removeIf(inserted);
+            tracks[i].assignedEvents.removeIf(inserted);
+            tracks[i].visibleEvents.removeIf(inserted);
         }
     }
     const auto entry = insertions.constFind(path);
