@@ -62,6 +62,30 @@ TEST_F(LayoutEditingOnALiveLayout, CommittedNudgeReachesTheDocumentAndTheLayout)
     EXPECT_FALSE(layout->cachedEventLayoutInfo.contains(eid("E1")));
 }
 
+TEST_F(LayoutEditingOnALiveLayout, MouseDragThroughTheLayoutPass)
+{
+    const std::optional<PositionedEvent> e1 = layout->positionedEvent(eid("E1"));
+    ASSERT_TRUE(e1);
+    const double dayWidth = layout->time().xForDate(jan(2)) - layout->time().xForDate(jan(1));
+    const Point down(e1->timeBounds.minX() + 1, e1->timeBounds.midY());
+
+    const EventDragging drag = LayoutEditing::eventDragging(*layout);
+    DragClipping clipping = drag.beginDraggingEvents({ eid("E1") },
+        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, down.x, down.y, 0.0);
+    const Point to(down.x + 3 * dayWidth, down.y);
+    clipping = drag.dragEvents(clipping, false, std::nullopt, to);
+    layout->performLayout();
+    // The live step shows the event where it is dragged; the document waits.
+    EXPECT_EQ(layout->positionedEvent(eid("E1"))->positionableEvent.date, jan(4));
+    EXPECT_EQ(document->events().lookup(eid("E1"))->date, jan(1));
+
+    drag.dragEvents(clipping, false, QStringLiteral("Move Event"), to);
+    EXPECT_EQ(document->events().lookup(eid("E1"))->date, jan(4));
+    layout->performLayout();
+    EXPECT_EQ(layout->positionedEvent(eid("E1"))->positionableEvent.date, jan(4));
+    EXPECT_EQ(layout->trackMap.debugDescription(), QStringLiteral("- {S {[E1] [E2]}}"));
+}
+
 TEST_F(LayoutEditingOnALiveLayout, CancellingAnImageDragInvalidatesEverything)
 {
     ASSERT_EQ(layout->layoutInvalidations().rawValue, 0);
