@@ -1,0 +1,58 @@
+#include "VellumarkCore/layout/dragging/LayoutEditing.h"
+
+#include "VellumarkCore/layout/Layout.h"
+
+namespace vellumark {
+
+namespace {
+
+std::function<void()> invalidatingAll(Layout& layout)
+{
+    return [&layout] { layout.invalidateLayout(Layout::LayoutInvalidations::everything); };
+}
+
+} // namespace
+
+EventDragging LayoutEditing::eventDragging(Layout& layout)
+{
+    EventDragging::Context context;
+    context.document = &layout.document();
+    context.trackMap = &layout.trackMap;
+    context.time = &layout.time();
+    context.positionedEvent = [&layout](const Layout::EventID& id) { return layout.positionedEvent(id); };
+    context.positionedSection
+        = [&layout](const Layout::SectionID& id) { return layout.positionedSection(id); };
+    context.forgetEventGeometry = [&layout](const QList<Layout::EventID>& ids) {
+        for (const Layout::EventID& id : ids)
+            layout.cachedEventLayoutInfo.remove(id);
+    };
+    context.invalidateAll = invalidatingAll(layout);
+    context.rebuildTrackMap = [&layout] {
+        layout.trackMap.rebuildTrackMap(layout.currentEventFilter(), layout.filteringOptions(), false);
+    };
+    return EventDragging(std::move(context));
+}
+
+ImageDragging LayoutEditing::imageDragging(Layout& layout)
+{
+    return ImageDragging(
+        layout.positionedImages, [&layout](const Layout::EventID& id) { return layout.positionedEvent(id); },
+        layout.document(), [&layout](const EmbeddedObject& object) { return layout.placeImage(object); },
+        [&layout] { layout.changePort().post(Layout::Change { false }); });
+}
+
+LayoutSectionPlacement LayoutEditing::sectionPlacement(Layout& layout)
+{
+    return LayoutSectionPlacement(
+        layout.trackMap, layout.sectionsBeingMoved,
+        [&layout](const Layout::SectionID& id) { return layout.positionedSection(id); },
+        invalidatingAll(layout));
+}
+
+void LayoutEditing::cancelImageDrag(Layout& layout, const DocumentElementID<EmbeddedObject>&)
+{
+    // The invalidation itself does nothing while a pass runs.
+    layout.invalidateLayout(Layout::LayoutInvalidations::everything);
+}
+
+} // namespace vellumark

@@ -1,0 +1,15 @@
+#include "VellumarkCore/layout/dragging/TrackWriteBack.h"
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/trackmap/TrackMap.h>
+#include <VellumarkCore/trackmap/TrackPlacements.h>
+
+namespace vellumark {
+
+void writeTrackNumbers(const TrackMap& trackMap, TimelineDocument& workingCopy)
+{
+    const TimelineDocument::Mutation mutation(workingCopy);
+    trackMap.rootTrackGroup.visitTracks(0, storeSectionPlacement(mutation), storeEventPlacement(mutation));
+}
+
+} // namespace vellumark
