@@ -5,6 +5,7 @@
 #include <Platform/errors/Error.h>
 #include <ReZerere/compression/Gzip.h>
 
+#include "VellumarkCore/fileformat/TestEncryptionKey.h"
 #include "support/QStringPrinting.h"
 #include "support/TestEnvironment.h"
 
@@ -19,19 +20,6 @@ namespace {
 using Kind = DocumentContainer::ContainerOpenResult::Kind;
 
 const QByteArray xml = "<?xml version=\"1.0\"?>\n<timeline/>\n";
-
-const DCAEncryption& testKey()
-{
-    static const DCAEncryption encryption = [] {
-        DCAEncryptedContainerParameters parameters;
-        parameters.pbkdf2IterationCount = 1000;
-        parameters.pbkdf2Salt.fill(3);
-        parameters.fileEncryptionIdentifier.fill(9);
-        parameters.passwordHint = QStringLiteral("pet's name");
-        return DCAEncryption(QStringLiteral("rex"), parameters);
-    }();
-    return encryption;
-}
 
 DCAReader::EncryptionLookup noKey()
 {

@@ -9,6 +9,7 @@
 #include <ReZerereImages/ImageCache.h>
 #include <ReZerereImages/PlaceholderImage.h>
 
+#include "VellumarkCore/fileformat/TestEncryptionKey.h"
 #include "support/CaseNames.h"
 #include "support/LogProbe.h"
 #include "support/QStringPrinting.h"
@@ -33,19 +34,6 @@ void PrintTo(const Event& event, std::ostream* os)
 namespace {
 
 using namespace Qt::StringLiterals;
-
-const DCAEncryption& testKey()
-{
-    static const DCAEncryption encryption = [] {
-        DCAEncryptedContainerParameters parameters;
-        parameters.pbkdf2IterationCount = 1000;
-        parameters.pbkdf2Salt.fill(3);
-        parameters.fileEncryptionIdentifier.fill(9);
-        parameters.passwordHint = u"pet's name"_s;
-        return DCAEncryption(u"rex"_s, parameters);
-    }();
-    return encryption;
-}
 
 DCAReader::EncryptionLookup keyLookup()
 {

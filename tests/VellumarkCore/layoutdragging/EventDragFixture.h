@@ -29,14 +29,7 @@ public:
         const std::function<void(TimelineDocument::Mutation&)>& more = {})
     {
         live.doc.update(QStringLiteral("setup"), [&](TimelineDocument::Mutation& m) {
-            for (const SectionSpec& spec : sections) {
-                Section section
-                    = makeSection(spec.id, spec.parent.isEmpty() ? std::nullopt : std::optional(spec.parent));
-                section.state = spec.state;
-                m.addOrReplace(section);
-            }
-            for (const EventSpec& spec : events)
-                m.addOrReplace(eventFrom(spec));
+            addSpecs(m, sections, events);
             if (more)
                 more(m);
         });

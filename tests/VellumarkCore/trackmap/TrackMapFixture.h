@@ -52,6 +52,20 @@ inline Event eventFrom(const EventSpec& spec)
     return event;
 }
 
+// Adds the sections, then the events, of a fixture to a document edit.
+inline void addSpecs(
+    TimelineDocument::Mutation& m, const QList<SectionSpec>& sections, const QList<EventSpec>& events)
+{
+    for (const SectionSpec& spec : sections) {
+        Section section
+            = makeSection(spec.id, spec.parent.isEmpty() ? std::nullopt : std::optional(spec.parent));
+        section.state = spec.state;
+        m.addOrReplace(section);
+    }
+    for (const EventSpec& spec : events)
+        m.addOrReplace(eventFrom(spec));
+}
+
 inline std::unique_ptr<TimelineDocument> makeDocument(const QList<SectionSpec>& sections,
     const QList<EventSpec>& events,
     ToplevelSectionHeaderStyle headers = ToplevelSectionHeaderStyle::headerAbove)
@@ -59,14 +73,7 @@ inline std::unique_ptr<TimelineDocument> makeDocument(const QList<SectionSpec>& 
     return TimelineDocument::build([&](TimelineDocument::Mutation& m) {
         m.updateTheme(
             [&](DocumentTheme& theme) { theme.documentStyle.toplevelSectionHeaderStyle = headers; });
-        for (const SectionSpec& spec : sections) {
-            Section section
-                = makeSection(spec.id, spec.parent.isEmpty() ? std::nullopt : std::optional(spec.parent));
-            section.state = spec.state;
-            m.addOrReplace(section);
-        }
-        for (const EventSpec& spec : events)
-            m.addOrReplace(eventFrom(spec));
+        addSpecs(m, sections, events);
     });
 }
 
