@@ -29,13 +29,17 @@ QHash<CustomPropertyID, CustomPropertyDef> definitionsByID(
 }
 
 // A title without styling of its own is set in the style's font; otherwise
-// its first font (emoji aside) becomes the style's.
-template <class Style> void reconcileTitleFont(RichText& title, Style& style)
+// its first font (emoji aside) becomes the style's. True when the title
+// changed.
+template <class Style> bool reconcileTitleFont(RichText& title, Style& style)
 {
-    if (title.indeterminateStyling())
+    if (title.indeterminateStyling()) {
         title.setFont(style.baseFont);
-    else if (const std::optional<Font> font = title.initialNonEmojiFont())
+        return true;
+    }
+    if (const std::optional<Font> font = title.initialNonEmojiFont())
         style.baseFont = *font;
+    return false;
 }
 
 // Where an event that is not in a leaf section of a sectioned document goes:
@@ -212,15 +216,16 @@ void DocumentCheck::materializeStyles(TimelineDocument& doc)
     theme.sectionStyles = std::move(sectionStyles);
 
     StyleTable<EventID, EventStyle> eventStyles;
-    doc.m_events.modifyEachInPlace([&](Event event) {
+    doc.m_events.modifyEachInPlace([&](Event event) -> std::optional<Event> {
         const EventDurationType type
             = TimelineDocument::isFormulaPairKnownToBeZeroDuration(event.dateFormula, event.endFormula)
             ? EventDurationType::point
             : EventDurationType::span;
         EventStyle style = theme.eventStyle(event.id, type);
-        reconcileTitleFont(event.title, style);
+        const bool titleChanged = reconcileTitleFont(event.title, style);
         eventStyles.insert(event.id, style);
-        return event;
+        // Events whose titles carry their own fonts stay as they are.
+        return titleChanged ? std::optional<Event>(std::move(event)) : std::nullopt;
     });
     theme.eventStyles = std::move(eventStyles);
 
