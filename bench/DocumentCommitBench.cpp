@@ -81,4 +81,36 @@ void BM_CommitAndUndoMovedEvent(benchmark::State& state)
 }
 BENCHMARK(BM_CommitAndUndoMovedEvent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Every event given a start computed from its day and committed, then
+// undone. The copy's events still carry days that put them in the opposite
+// order, so the date recomputation hands back its events in another order
+// than the edit's change lists them when folded into it. The cost per event
+// (ns_per_event) must be the same at ten thousand and a hundred thousand.
+void BM_CommitAndUndoEveryEventChanged(benchmark::State& state)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto doc = documentOf(int(state.range(0)), router);
+    ChangePort undoRegistration(QStringLiteral("NSDocument"), router);
+    std::optional<DocumentUndoRecord> lastRecord;
+    undoRegistration.handle<DocumentChange>(
+        [&](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
+    qsizetype changed = 0;
+    for (auto _ : state) {
+        doc->update(QStringLiteral("Shift"), [&](TimelineDocument::Mutation& m) {
+            m.transformEvents([](Event e) {
+                e.dateFormula = DateFormula::adding(1, TimeUnit::day, DateFormula::fromDateValue(e.date));
+                e.date = DateValue(4000 - e.date.year(), e.date.month(), e.date.day());
+                return e;
+            });
+        });
+        changed = lastRecord ? lastRecord->eventsUndo.didAdd.size() : 0;
+        doc->applyUndo(lastRecord);
+    }
+    if (changed != state.range(0))
+        state.SkipWithError("not every event was changed");
+    state.counters["ns_per_event"] = benchmark::Counter(double(state.range(0)) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CommitAndUndoEveryEventChanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 } // namespace

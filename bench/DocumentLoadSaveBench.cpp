@@ -79,7 +79,7 @@ static void BM_DocumentLoadBesideExpat(benchmark::State& state)
         state,
         [&] {
             const std::size_t before = heapInUse();
-            DocumentLoadProblemHandler problems;
+            DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
             auto loaded = loadDocumentWithoutPassword(bytes, problems);
             heldBytes = double(heapInUse() - before);
             if (loaded.kind != DocumentLoadResult<LoadedDocumentContents>::Kind::success)

@@ -3,7 +3,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHashFunctions>
+#include <QPointer>
 
 #include <mutex>
 
@@ -35,6 +37,44 @@ quint32 traitsOfStyleSuffix(const QString& suffix, bool* isStyleWord)
         styleWord = styleWord || lower.contains(QStringView(word));
     *isStyleWord = styleWord;
     return traits;
+}
+
+// The faces of an installed family: which of plain, italic, bold and bold
+// italic it has. Asking the font database costs far more than a run of text,
+// so each family is asked once, until the database changes.
+struct FamilyFaces {
+    bool installed = false;
+    bool faces[4] = {};
+};
+
+FamilyFaces familyFaces(const QString& familyName)
+{
+    static std::mutex mutex;
+    static QHash<QString, FamilyFaces> known;
+    static QPointer<QGuiApplication> watched;
+    std::lock_guard lock(mutex);
+    if (watched != qGuiApp) {
+        known.clear();
+        watched = qGuiApp;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
+            std::lock_guard changedLock(mutex);
+            known.clear();
+        });
+    }
+    if (const auto found = known.constFind(familyName); found != known.cend())
+        return *found;
+    FamilyFaces faces;
+    faces.installed = QFontDatabase::hasFamily(familyName);
+    if (faces.installed) {
+        for (const QString& style : QFontDatabase::styles(familyName)) {
+            const bool bold = QFontDatabase::weight(familyName, style) >= QFont::DemiBold;
+            // Oblique faces count as italic.
+            const bool italic = QFontDatabase::font(familyName, style, 12).style() != QFont::StyleNormal;
+            faces.faces[(bold ? 2 : 0) + (italic ? 1 : 0)] = true;
+        }
+    }
+    known.insert(familyName, faces);
+    return faces;
 }
 
 } // namespace
@@ -105,20 +145,10 @@ std::optional<Font> Font::withSymbolicTraits(quint32 traits) const
         = (symbolicTraits & ~(boldTrait | italicTrait)) | (traits & (boldTrait | italicTrait));
     if (wanted == symbolicTraits)
         return *this;
-    if (fontDatabaseAvailable() && QFontDatabase::hasFamily(familyName)) {
-        const bool wantBold = (wanted & boldTrait) != 0;
-        const bool wantItalic = (wanted & italicTrait) != 0;
-        bool found = false;
-        for (const QString& style : QFontDatabase::styles(familyName)) {
-            const bool bold = QFontDatabase::weight(familyName, style) >= QFont::DemiBold;
-            // Oblique faces count as italic.
-            const bool italic = QFontDatabase::font(familyName, style, 12).style() != QFont::StyleNormal;
-            if (bold == wantBold && italic == wantItalic) {
-                found = true;
-                break;
-            }
-        }
-        if (!found)
+    if (fontDatabaseAvailable()) {
+        const FamilyFaces faces = familyFaces(familyName);
+        if (faces.installed
+            && !faces.faces[((wanted & boldTrait) ? 2 : 0) + ((wanted & italicTrait) ? 1 : 0)])
             return std::nullopt;
     }
     return withFamily(familyName, pointSize, wanted);

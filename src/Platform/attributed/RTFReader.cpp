@@ -747,14 +747,20 @@ private:
         const FontEntry* entry = currentFontEntry();
         if (entry || m_state.fontSize || m_state.bold || m_state.italic) {
             const double size = m_state.fontSize ? *m_state.fontSize / 2.0 : 12.0;
-            Font font = entry ? Font::named(entry->name.trimmed(), size) : Font::systemFont(size);
-            quint32 traits = font.symbolicTraits;
+            quint32 added = 0;
             if (m_state.bold)
-                traits |= boldTrait;
+                added |= boldTrait;
             if (m_state.italic)
-                traits |= italicTrait;
-            if (traits != font.symbolicTraits)
-                font = Font::withFamily(font.familyName, size, traits);
+                added |= italicTrait;
+            Font font;
+            if (entry) {
+                font = sharedFont(entry->name, added);
+                font.pointSize = size;
+            } else {
+                font = Font::systemFont(size);
+                if ((font.symbolicTraits | added) != font.symbolicTraits)
+                    font = Font::withFamily(font.familyName, size, font.symbolicTraits | added);
+            }
             attributes.set(AttributeKey::font, font);
         }
         if (m_state.underline != 0)
@@ -769,6 +775,25 @@ private:
         if (m_state.link)
             attributes.set(AttributeKey::link, *m_state.link);
         return attributes;
+    }
+
+    // The font a table name gives with the traits added, at no size. Texts
+    // read one after another name the same few fonts: sharing them keeps
+    // their names in memory once, not once per text.
+    static Font sharedFont(const QString& tableName, quint32 added)
+    {
+        thread_local QHash<std::pair<QString, quint32>, Font> fonts;
+        const std::pair<QString, quint32> key { tableName, added };
+        if (const auto found = fonts.constFind(key); found != fonts.cend())
+            return *found;
+        Font font = Font::named(tableName.trimmed(), 0);
+        if ((font.symbolicTraits | added) != font.symbolicTraits)
+            font = Font::withFamily(font.familyName, 0, font.symbolicTraits | added);
+        // Bounded: a run of texts with ever new font names starts afresh.
+        if (fonts.size() >= 256)
+            fonts.clear();
+        fonts.insert(key, font);
+        return font;
     }
 
     static bool isLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }

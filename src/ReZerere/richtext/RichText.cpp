@@ -261,6 +261,14 @@ void RichText::insertPrefix(const QString& prefix)
 
 void RichText::trim()
 {
+    // A text that starts and ends with a visible ASCII character has nothing
+    // to trim: its first character starts with that character, and its last
+    // character starts with it or with a character that only combines
+    // forwards, neither of them whitespace. Most titles are such texts, and
+    // this spares them the character breaking.
+    const auto visibleASCII = [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x80; };
+    if (isEmpty() || (visibleASCII(string().front()) && visibleASCII(string().back())))
+        return;
     QList<qsizetype> boundaries = characterBoundaries(string());
     for (qsizetype k = 0; k + 1 < boundaries.size(); ++k) {
         if (!isWhitespaceCharacter(characterAt(string(), boundaries, k))) {

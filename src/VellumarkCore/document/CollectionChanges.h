@@ -2,23 +2,54 @@
 
 #include <VellumarkCore/elements/DocumentElementCollection.h>
 
+#include <QHash>
 #include <QList>
+
+#include <vector>
 
 namespace vellumark {
 
 // Folds a later change of the same collection into an earlier one: what the
 // later change takes out drops out of the earlier change's new list when it
-// is there, else joins its old list; what it puts in joins the new list.
+// is there (the first equal value still there), else joins its old list;
+// what it puts in joins the new list. The new list is indexed by identifier,
+// so that a commit of many events costs what they number.
 template <class Element>
 void mergeChange(typename DocumentElementCollection<Element>::Change& change,
     const typename DocumentElementCollection<Element>::Change& later)
 {
-    for (const Element& old : later.old) {
-        const auto it = std::find(change.new_.begin(), change.new_.end(), old);
-        if (it != change.new_.end())
-            change.new_.erase(it);
-        else
-            change.old.append(old);
+    if (!later.old.isEmpty() && !change.new_.isEmpty()) {
+        QHash<DocumentElementID<Element>, QList<qsizetype>> positions;
+        positions.reserve(change.new_.size());
+        for (qsizetype i = 0; i < change.new_.size(); ++i)
+            positions[change.new_.at(i).id].append(i);
+        std::vector<bool> dropped(std::size_t(change.new_.size()), false);
+        bool anyDropped = false;
+        for (const Element& old : later.old) {
+            bool found = false;
+            if (const auto it = positions.constFind(old.id); it != positions.cend()) {
+                for (const qsizetype i : it.value()) {
+                    if (!dropped[std::size_t(i)] && change.new_.at(i) == old) {
+                        dropped[std::size_t(i)] = true;
+                        found = anyDropped = true;
+                        break;
+                    }
+                }
+            }
+            if (!found)
+                change.old.append(old);
+        }
+        if (anyDropped) {
+            QList<Element> kept;
+            kept.reserve(change.new_.size());
+            for (qsizetype i = 0; i < change.new_.size(); ++i) {
+                if (!dropped[std::size_t(i)])
+                    kept.append(std::move(change.new_[i]));
+            }
+            change.new_ = std::move(kept);
+        }
+    } else {
+        change.old.append(later.old);
     }
     change.new_.append(later.new_);
 }

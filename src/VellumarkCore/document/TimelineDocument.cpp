@@ -150,7 +150,12 @@ void TimelineDocument::allocateFreshID(Event& event)
 
 void TimelineDocument::setEvents(const QHash<EventID, Event>& events)
 {
-    m_events = DocumentElementCollection<Event>(events);
+    setEvents(DocumentElementCollection<Event>(events));
+}
+
+void TimelineDocument::setEvents(DocumentElementCollection<Event> events)
+{
+    m_events = std::move(events);
     m_bookmarkedEvents.clear();
     for (const Event& event : m_events.inOrder()) {
         if (event.isBookmarked)

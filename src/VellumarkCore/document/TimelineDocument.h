@@ -117,6 +117,7 @@ public:
     // Installs the events (each key its value's identifier) and the
     // bookmarks they carry. For documents being read or pasted.
     void setEvents(const QHash<EventID, Event>& events);
+    void setEvents(DocumentElementCollection<Event> events);
 
     // The style the event is drawn with: its own (or the default for its
     // duration type), with the common colours of the nearest enclosing

@@ -5,15 +5,16 @@ namespace vellumark {
 namespace {
 
 // A title without styling of its own takes the style's font; otherwise the
-// title's first non-emoji font becomes the style's.
-void agreeTitleAndFont(RichText& title, Font& baseFont)
+// title's first non-emoji font becomes the style's. True when the title changed.
+bool agreeTitleAndFont(RichText& title, Font& baseFont)
 {
     if (title.indeterminateStyling()) {
         title.setFont(baseFont);
-        return;
+        return true;
     }
     if (std::optional<Font> font = title.initialNonEmojiFont())
         baseFont = *font;
+    return false;
 }
 
 } // namespace
@@ -32,14 +33,15 @@ void TimelineDocument::materializeElementStyles()
     m_theme.sectionStyles = std::move(sectionStyles);
 
     StyleTable<EventID, EventStyle> eventStyles;
-    m_events.modifyEachInPlace([&](Event event) {
+    m_events.modifyEachInPlace([&](Event event) -> std::optional<Event> {
         EventStyle style = m_theme.explicitEventStyle(event.id).value_or(
             m_theme.defaultEventStyle(isFormulaPairKnownToBeZeroDuration(event.dateFormula, event.endFormula)
                     ? EventDurationType::point
                     : EventDurationType::span));
-        agreeTitleAndFont(event.title, style.baseFont);
+        const bool titleChanged = agreeTitleAndFont(event.title, style.baseFont);
         eventStyles.insert(event.id, style);
-        return event;
+        // Events whose titles carry their own fonts are left unwritten.
+        return titleChanged ? std::optional<Event>(std::move(event)) : std::nullopt;
     });
     m_theme.eventStyles = std::move(eventStyles);
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -126,29 +127,35 @@ public:
     // Builds a collection from elements handed over one by one, in chunks
     // the size of those of the collection, so that no list of the whole
     // size is ever allocated. Elements that come in order are kept as they
-    // are; otherwise they are sorted once at the end.
+    // are; otherwise they are sorted once at the end. The index is made at
+    // the end, sized once; repeated identifiers are then combined.
     class Builder {
     public:
-        explicit Builder(qsizetype expectedCount) { m_index.reserve(expectedCount); }
+        explicit Builder(qsizetype expectedCount, Combine combine = &keepingExisting)
+            : m_combine(std::move(combine))
+        {
+            m_chunks.reserve(expectedCount / Sequence::chunkSize + 1);
+        }
 
         void append(Element element)
         {
-            if (m_index.contains(element.id))
-                m_repeated = true;
-            m_index.insert(element.id, element);
             if (m_chunks.isEmpty() || m_chunks.last().size() == Sequence::chunkSize) {
                 m_chunks.append(QList<Element>());
                 m_chunks.last().reserve(Sequence::chunkSize);
             }
             m_chunks.last().append(std::move(element));
+            ++m_count;
         }
 
         DocumentElementCollection build() &&
         {
             DocumentElementCollection collection;
             collection.m_inOrder = Sequence::fromChunks(std::move(m_chunks));
-            if (m_repeated)
-                return DocumentElementCollection(collection.m_inOrder.toList());
+            collection.m_byKey.reserve(m_count);
+            for (const Element& element : collection.m_inOrder)
+                collection.m_byKey.insert(element.id, element);
+            if (collection.m_byKey.size() != m_count)
+                return DocumentElementCollection(collection.m_inOrder.toList(), m_combine);
             if (!std::is_sorted(
                     collection.m_inOrder.begin(), collection.m_inOrder.end(), &Element::sortsBefore)) {
                 QList<Element> elements = collection.m_inOrder.toList();
@@ -156,14 +163,13 @@ public:
                 std::stable_sort(elements.begin(), elements.end(), &Element::sortsBefore);
                 collection.m_inOrder.assign(std::move(elements));
             }
-            collection.m_byKey = std::move(m_index);
             return collection;
         }
 
     private:
         QList<QList<Element>> m_chunks;
-        Index m_index;
-        bool m_repeated = false;
+        qsizetype m_count = 0;
+        Combine m_combine;
     };
 
     const Sequence& inOrder() const { return m_inOrder; }
@@ -458,8 +464,11 @@ public:
     }
 
     // Overwrites each element where it stands, for transforms that cannot
-    // change the order. A transform that changes an identifier is refused
-    // with ChangedIdentifierError and the collection is left as it was.
+    // change the order. A transform may answer an optional element: none
+    // leaves that element as it is, unwritten, so that a pass that changes
+    // few elements copies few chunks. A transform that changes an identifier
+    // is refused with ChangedIdentifierError and the collection is left as
+    // it was.
     template <class Transform> void modifyEachInPlace(Transform&& transform)
     {
         if (isEmpty())
@@ -467,7 +476,12 @@ public:
         const DocumentElementCollection before = *this;
         for (qsizetype position = 0; position < count(); ++position) {
             const Element& element = m_inOrder.at(position);
-            Element changed = transform(Element(element));
+            auto result = transform(Element(element));
+            if constexpr (std::is_same_v<decltype(result), std::optional<Element>>) {
+                if (!result)
+                    continue;
+            }
+            Element changed = std::move(*unwrapped(result));
             if (!(changed.id == element.id)) {
                 *this = before;
                 throw ChangedIdentifierError(element.id.rawValue, changed.id.rawValue);
@@ -629,6 +643,9 @@ public:
     }
 
 private:
+    static Element* unwrapped(Element& element) { return &element; }
+    static Element* unwrapped(std::optional<Element>& element) { return &*element; }
+
     static void sortIfNeeded(QList<Element>& elements)
     {
         if (!std::is_sorted(elements.cbegin(), elements.cend(), &Element::sortsBefore))

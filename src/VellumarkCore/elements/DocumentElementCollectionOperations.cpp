@@ -106,13 +106,14 @@ void showAllHiddenSections(DocumentElementCollection<Section>& sections, Documen
 void flattenNextDayEndFormulas(DocumentElementCollection<Event>& events, const TimeContext& context)
 {
     static const QList<DateFormula::Addition> oneDay { { 1, TimeUnit::day } };
-    events.modifyEachInPlace([&](Event event) {
+    events.modifyEachInPlace([&](Event event) -> std::optional<Event> {
         // The formula as stored: one addition of one day to a fixed day.
         if (event.endFormula.additions() != oneDay)
-            return event;
+            return std::nullopt;
         const std::optional<DateValue> fixed = event.endFormula.base().dateValue();
-        if (fixed)
-            event.endFormula = DateFormula::fromDateValue(context.add(1, TimeUnit::day, *fixed));
+        if (!fixed)
+            return std::nullopt;
+        event.endFormula = DateFormula::fromDateValue(context.add(1, TimeUnit::day, *fixed));
         return event;
     });
 }

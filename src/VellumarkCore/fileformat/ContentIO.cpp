@@ -62,8 +62,10 @@ DocumentElementHandling ContentReader::handleChildElement(
 {
     if (namespaceURI == ns::document && name == QLatin1String("requires"))
         return DocumentElementHandling::pushReader(std::make_unique<DocumentElementSkipper>());
-    if (auto reader = EventReader::make(
-            namespaceURI, name, [this](Event event) { m_events.insert(event.id, std::move(event)); }))
+    if (auto reader = EventReader::make(namespaceURI, name, [this](Event event) {
+            setFixedDates(event);
+            m_events.append(std::move(event));
+        }))
         return DocumentElementHandling::pushReader(std::move(reader));
     if (auto reader = SectionReader::make(m_document, *this, namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
@@ -75,10 +77,7 @@ DocumentElementHandling ContentReader::handleChildElement(
 bool ContentReader::endElement(const QString& namespaceURI, const QString& name)
 {
     if (namespaceURI == ns::document && name == QLatin1String("content")) {
-        for (Event& event : m_events)
-            setFixedDates(event);
-        m_document.setEvents(m_events);
-        m_events.clear();
+        m_document.setEvents(std::exchange(m_events, DocumentElementCollection<Event>::Builder(0)).build());
         storeSectionsNeedingIdentifiers();
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include <VellumarkCore/customprops/CustomPropertyDef.h>
 #include <VellumarkCore/customprops/CustomPropertyValue.h>
+#include <VellumarkCore/elements/DocumentElementCollection.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
 #include <VellumarkCore/elements/Event.h>
 #include <VellumarkCore/elements/Section.h>
@@ -62,7 +63,11 @@ private:
     static void setFixedDates(Event& event);
 
     TimelineDocument& m_document;
-    QHash<DocumentElementID<Event>, Event> m_events;
+    // The events as they come, in the file's order, which is the
+    // collection's when this application wrote it; of repeated identifiers
+    // the last is kept.
+    DocumentElementCollection<Event>::Builder m_events { 0,
+        [](const Event&, const Event& later) { return later; } };
     QList<Section> m_sectionsNeedingIdentifiers;
 };
 

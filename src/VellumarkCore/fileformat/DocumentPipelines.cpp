@@ -15,8 +15,6 @@
 #include <ReZerere/time/QvMonotonicRawClock.h>
 #include <ReZerereImages/ImageCache.h>
 
-#include <QSet>
-
 #include <limits>
 #include <optional>
 
@@ -25,19 +23,6 @@ namespace vellumark {
 namespace {
 
 using Reason = DocumentUnloadableReason::Case;
-
-// Computes the dates of the events that still have placeholders and of
-// those with computed formulas; answers whether the document can be used.
-bool checkLoadedDocument(TimelineDocument& document, DocumentLoadProblemHandler& problemHandler)
-{
-    QSet<DocumentElementID<Event>> ids;
-    for (const Event& event : document.events().inOrder()) {
-        if (event.date == DateValue::placeholder && event.end == DateValue::placeholder)
-            ids.insert(event.id);
-    }
-    document.recomputeDates(ids);
-    return !problemHandler.anyUnrepairedErrors;
-}
 
 } // namespace
 
@@ -48,7 +33,7 @@ QString documentApplicationIdentifier()
 }
 
 DocumentLoadResult<LoadedDocument> loadDocument(const QByteArray& data,
-    const DCAReader::EncryptionLookup& encryptionLookup, DocumentLoadProblemHandler& problemHandler)
+    const DCAReader::EncryptionLookup& encryptionLookup, DocumentCheckProblemHandling& problemHandler)
 {
     using Result = DocumentLoadResult<LoadedDocument>;
     QvMonotonicRawClock clock;
@@ -108,7 +93,7 @@ DocumentLoadResult<LoadedDocument> loadDocument(const QByteArray& data,
     logTiming(QStringLiteral("load document attachments"), clock, 3000);
 
     clock.reset();
-    if (!checkLoadedDocument(*contents.document, problemHandler)) {
+    if (!contents.document->checkAndFixup(problemHandler)) {
         logError(QStringLiteral("document failed post-load processing, rejecting"));
         return Result::documentError(
             unloadableBecause(Reason::failedPostLoadChecks), loader.metadataFromLoadAttempt());
@@ -119,7 +104,7 @@ DocumentLoadResult<LoadedDocument> loadDocument(const QByteArray& data,
 }
 
 DocumentLoadResult<LoadedDocumentContents> loadDocumentWithoutPassword(
-    const QByteArray& data, DocumentLoadProblemHandler& problemHandler)
+    const QByteArray& data, DocumentCheckProblemHandling& problemHandler)
 {
     using Result = DocumentLoadResult<LoadedDocumentContents>;
     DocumentLoadResult<LoadedDocument> loaded = loadDocument(

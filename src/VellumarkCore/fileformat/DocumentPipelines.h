@@ -4,6 +4,7 @@
 // display state, and back.
 
 #include <VellumarkCore/document/RestorableState.h>
+#include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
 #include <VellumarkCore/fileformat/DocumentLoadResult.h>
 #include <VellumarkCore/fileformat/DocumentSavingOptions.h>
 
@@ -14,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,30 +35,15 @@ struct LoadedDocument {
     RestorableState displayState;
 };
 
-// Hands one problem text of the load or the post-load check to the caller.
-using DocumentProblemReport = std::function<void(const QString& text)>;
-
-// What a load reports its problems to; the same handler sees the XML's
-// single fatal problem and the post-load check's findings.
-struct DocumentLoadProblemHandler {
-    bool anyUnrepairedErrors = false;
-    bool shouldRepair = true;
-    DocumentProblemReport report;
-
-    void reportProblem(const QString& text)
-    {
-        if (report)
-            report(text);
-    }
-};
-
 // Opens the container, reads the XML, loads the images from the archive and
-// checks the document. Never throws: an encrypted file without a fitting
-// key gives needsPassword, every other failure documentError.
+// checks and repairs the document (TimelineDocument::checkAndFixup). The
+// handler sees the XML's single fatal problem and the check's findings.
+// Never throws: an encrypted file without a fitting key gives
+// needsPassword, every other failure documentError.
 DocumentLoadResult<LoadedDocument> loadDocument(const QByteArray& data,
-    const DCAReader::EncryptionLookup& encryptionLookup, DocumentLoadProblemHandler& problemHandler);
+    const DCAReader::EncryptionLookup& encryptionLookup, DocumentCheckProblemHandling& problemHandler);
 DocumentLoadResult<LoadedDocumentContents> loadDocumentWithoutPassword(
-    const QByteArray& data, DocumentLoadProblemHandler& problemHandler);
+    const QByteArray& data, DocumentCheckProblemHandling& problemHandler);
 
 // "Vellumark/" + the application's version + "/" + its build.
 QString documentApplicationIdentifier();

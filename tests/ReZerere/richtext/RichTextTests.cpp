@@ -209,7 +209,7 @@ TEST_P(Trimming, RemovesLeadingAndTrailingWhitespaceButNotAllOfIt)
 INSTANTIATE_TEST_SUITE_P(Cases, Trimming,
     ::testing::Values(TrimCase { u"  a b  ", u"a b" }, TrimCase { u"   ", u"   " }, TrimCase { u"", u"" },
         TrimCase { u"\u00a0\u2003x\r\n\t", u"x" }, TrimCase { u"\n\u2028e\u0301 ", u"e\u0301" },
-        TrimCase { u"x", u"x" }),
+        TrimCase { u"x", u"x" }, TrimCase { u"x \u0301", u"x" }, TrimCase { u"a\tb.", u"a\tb." }),
     test::PrintedName());
 
 TEST(RichText, SettingTheStringKeepsTheFormattingOfTheCommonBeginning)

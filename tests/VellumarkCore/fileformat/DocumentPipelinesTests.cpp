@@ -113,12 +113,16 @@ class RoundTrip : public ::testing::TestWithParam<ContainerCase> { };
 
 TEST_P(RoundTrip, GivesBackAnEqualDocumentAndDisplayState)
 {
+    // A document as the application holds it has been through the check
+    // (track numbers written back), as every loaded one is.
     const auto original = smallDocument();
+    DocumentCheckProblemHandling silent = DocumentCheckProblemHandling::makeSilent();
+    ASSERT_TRUE(original->checkAndFixup(silent));
     const QByteArray bytes = composeDocument(*original, displayState, { GetParam().format, false, false });
 
-    DocumentLoadProblemHandler problems;
     QStringList reports;
-    problems.report = [&reports](const QString& text) { reports.append(text); };
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeRepairing(
+        [&reports](const QString& text) { reports.append(text); });
     DocumentLoadResult<LoadedDocument> loaded = loadDocument(bytes, keyLookup(), problems);
     ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocument>::Kind::success)
         << reports.join(u'\n').toStdString();
@@ -172,7 +176,7 @@ TEST(DocumentFile, EncryptedWithoutTheKeyAsksForThePassword)
 {
     const QByteArray bytes = composeDocument(
         *smallDocument(), std::nullopt, { DocumentContainerFormat::dcaEncrypted(testKey()), false, false });
-    DocumentLoadProblemHandler problems;
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
     const auto loaded = loadDocumentWithoutPassword(bytes, problems);
     ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::needsPassword);
     EXPECT_EQ(loaded.parameters.passwordHint, u"pet's name"_s);
@@ -183,13 +187,49 @@ TEST(DocumentFile, ProblemsOfTheXMLComeWithWhatTheFileDeclared)
     const QByteArray xml = "<?xml version=\"1.0\"?>\n<timeline version=\"4.1\" "
                            "xmlns=\"https://marrowby.com/xmlns/timeline/v1\"><metadata><creator-app>Other"
                            "</creator-app></metadata><content><event id=\"E1\"/></content></timeline>";
-    DocumentLoadProblemHandler problems;
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
     const auto loaded = loadDocumentWithoutPassword(Gzip::gzip(xml).value(), problems);
     ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::documentError);
     EXPECT_EQ(loaded.reason.reasonCase, DocumentUnloadableReason::Case::schemaError);
     EXPECT_EQ(loaded.metadata.declaredDocumentFormatVersion, u"4.1"_s);
     EXPECT_EQ(loaded.metadata.declaredCreatorSoftwareName, u"Other"_s);
     EXPECT_TRUE(problems.anyUnrepairedErrors);
+}
+
+// An event that names a section the file does not hold.
+const QByteArray strayEventXML
+    = "<?xml version=\"1.0\"?>\n<timeline version=\"4.1\" "
+      "xmlns=\"https://marrowby.com/xmlns/timeline/v1\"><metadata><creator-app>Other"
+      "</creator-app></metadata><content><section id=\"S1\"/><event id=\"E1\" "
+      "date=\"2020-05-01\" end=\"2020-05-04\" section=\"S9\"/></content></timeline>";
+
+TEST(DocumentFile, TheCheckAfterLoadingRepairsWhatItReports)
+{
+    QStringList reports;
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeRepairing(
+        [&reports](const QString& text) { reports.append(text); });
+    const auto loaded = loadDocumentWithoutPassword(strayEventXML, problems);
+    ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::success);
+    const TimelineDocument& document = *loaded.value->document;
+    EXPECT_EQ(document.events().lookup(DocumentElementID<Event>(u"E1"_s))->sectionID,
+        DocumentElementID<Section>(u"S1"_s));
+    EXPECT_TRUE(document.theme().eventStyles.contains(DocumentElementID<Event>(u"E1"_s)));
+    EXPECT_EQ(reports,
+        QStringList { u"warning: event E1 references section S9 which does not exist (repairing)"_s });
+    EXPECT_FALSE(problems.anyUnrepairedErrors);
+}
+
+TEST(DocumentFile, ACheckThatLeavesErrorsRejectsTheDocumentWithWhatTheFileDeclared)
+{
+    QStringList reports;
+    DocumentCheckProblemHandling problems(false, [&reports](const QString& text) { reports.append(text); });
+    const auto loaded = loadDocumentWithoutPassword(strayEventXML, problems);
+    ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::documentError);
+    EXPECT_EQ(loaded.reason.reasonCase, DocumentUnloadableReason::Case::failedPostLoadChecks);
+    EXPECT_EQ(loaded.metadata.declaredDocumentFormatVersion, u"4.1"_s);
+    EXPECT_EQ(loaded.metadata.declaredCreatorSoftwareName, u"Other"_s);
+    EXPECT_EQ(reports,
+        QStringList { u"error: event E1 references section S9 which does not exist (not repairing)"_s });
 }
 
 std::unique_ptr<TimelineDocument> documentWithPointShape()
@@ -199,10 +239,14 @@ std::unique_ptr<TimelineDocument> documentWithPointShape()
     auto document = smallDocument();
     const auto image = document->imageLoader()->loadImage(png.readAll(), ImageID(u"u7.png"_s, false));
     EXPECT_TRUE(image);
-    TimelineDocument::Mutation(*document).updateTheme([&](DocumentTheme& theme) {
+    const TimelineDocument::Mutation mutation(*document);
+    mutation.updateTheme([&](DocumentTheme& theme) {
         theme.documentIconSet.entries.append(
             PointIcon { PointIconID::notInIconPack(u"u7"_s), u"Mine"_s, image });
     });
+    // The check after loading keeps only the icons that styles use.
+    mutation.updateEventStyle(DocumentElementID<Event>(u"E2"_s),
+        [](EventStyle& style) { style.pointShapeKey = PointIconID::notInIconPack(u"u7"_s); });
     return document;
 }
 
@@ -210,7 +254,7 @@ TEST(DocumentFile, ImagesTravelAsAttachmentsAndAreLoadedBack)
 {
     const auto document = documentWithPointShape();
     const QByteArray bytes = composeDocument(*document, std::nullopt, DocumentSavingOptions::standard());
-    DocumentLoadProblemHandler problems;
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
     const auto loaded = loadDocumentWithoutPassword(bytes, problems);
     ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::success);
     const QList<PointIcon>& icons = loaded.value->document->theme().documentIconSet.entries;
@@ -233,7 +277,7 @@ TEST(DocumentFile, MissingAttachmentLeavesAPlaceholderAndALogLine)
         return times;
     };
     const int before = failures();
-    DocumentLoadProblemHandler problems;
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
     const auto loaded = loadDocumentWithoutPassword(bare.containerData(), problems);
     ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::success);
     EXPECT_TRUE(dynamic_cast<const PlaceholderImage*>(
