@@ -152,9 +152,9 @@ TEST(LayoutObject, SameFilterDoesNotInvalidate)
 TEST(LayoutObject, UserChangeDropsOnlyChangedEventsFromTheCacheReloadDropsAll)
 {
     std::unique_ptr<Layout> layout = laidOut(nestedSections, nestedEvents);
-    layout->cachedEventLayoutInfo.insert(EventID("e1"), { 1, 1 });
-    layout->cachedEventLayoutInfo.insert(EventID("e2"), { 2, 2 });
-    layout->cachedEventLayoutInfo.insert(EventID("e3"), { 3, 3 });
+    layout->cachedEventLayoutInfo.insert(EventID("e1"), { 1, 1, nullptr });
+    layout->cachedEventLayoutInfo.insert(EventID("e2"), { 2, 2, nullptr });
+    layout->cachedEventLayoutInfo.insert(EventID("e3"), { 3, 3, nullptr });
 
     DocumentChange change;
     change.origin = DocumentChange::ChangeOrigin::user(QStringLiteral("Edit"));

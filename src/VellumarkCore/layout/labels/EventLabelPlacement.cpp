@@ -43,6 +43,18 @@ QList<TextExclusion> concatenated(const QList<TextExclusion>& a, const QList<Tex
     return all;
 }
 
+// The event's memo of set label lines, made on first use; none for an event
+// the geometry has not cached.
+std::shared_ptr<TextLineMemo> labelLineMemo(EventLayoutContext& context, const DocumentElementID<Event>& id)
+{
+    const auto cached = context.cachedEventLayoutInfo.find(id);
+    if (cached == context.cachedEventLayoutInfo.end())
+        return nullptr;
+    if (!cached->labelLines)
+        cached->labelLines = std::make_shared<TextLineMemo>();
+    return cached->labelLines;
+}
+
 } // namespace
 
 TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<PositionedEvent>& row)
@@ -184,7 +196,7 @@ std::shared_ptr<Framesetter> makeLabelFramesetter(EventLayoutContext& context, d
     const DocumentStyle& documentStyle = theme.documentStyle;
     const double rowBottom = event.trackTopY + documentStyle.eventSpanHeight;
     auto framesetter = std::make_shared<Framesetter>(sourceLines, xalign, id, options, xguide,
-        Framesetter::Rect { event.trackTopY, rowBottom, left, right });
+        Framesetter::Rect { event.trackTopY, rowBottom, left, right }, labelLineMemo(context, id));
     if (!framesetter->complete())
         framesetter->setLines(
             { rowBottom, rowBottom + documentStyle.pointsBetweenTracks * 0.5, left, right });
