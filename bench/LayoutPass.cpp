@@ -1,6 +1,7 @@
 #include <VellumarkCore/document/ChangeRouter.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/layout/text/TypesetLine.h>
 
 #include <benchmark/benchmark.h>
 
@@ -118,5 +119,18 @@ BENCHMARK(BM_WarmLayoutPass)
     ->Args({ 10000, 1000 })
     ->Args({ 100000, 1000 })
     ->Unit(benchmark::kMillisecond);
+
+// The floor of a cold pass: setting one short label line, as every event's
+// title is set at least once when nothing is cached.
+void BM_TypesetOneLabelLine(benchmark::State& state)
+{
+    int i = 0;
+    for (auto _ : state) {
+        const TypesetLine line(AttributedString(QStringLiteral("Event %1").arg(i++ % 10000)));
+        benchmark::DoNotOptimize(line.width());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TypesetOneLabelLine)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -37,6 +37,19 @@ double centredTop(const Framesetter::Rect& rect, double height)
 
 } // namespace
 
+std::vector<RichText> Framesetter::paragraphsOf(const RichText& source) const
+{
+    if (m_memo) {
+        if (const std::vector<RichText>* known = m_memo->paragraphs(source))
+            return *known;
+    }
+    std::vector<RichText> paragraphs;
+    source.enumerateParagraphs([&](const RichText& paragraph, bool&) { paragraphs.push_back(paragraph); });
+    if (m_memo)
+        m_memo->insertParagraphs(source, paragraphs);
+    return paragraphs;
+}
+
 TextLine Framesetter::prepareLine(const AttributedString& source) const
 {
     const bool styleTags = m_options.contains(Options::styleTags);
@@ -87,12 +100,12 @@ Framesetter::Framesetter(const std::vector<RichText>& sourceLines, XAlignment xa
     const double band = rect.maxY - rect.minY;
 
     for (std::size_t s = 0; s < sourceLines.size(); ++s) {
-        sourceLines[s].enumerateParagraphs([&](const RichText& line, bool&) {
+        for (const RichText& line : paragraphsOf(sourceLines[s])) {
             TextLine prepared = prepareLine(line.attributedStringUsingCGFillColor());
             const vellumark::Rect& box = prepared.bounds;
             // Empty lines before the first visible one vanish.
             if (box.size.width == 0 && fitState == FitState::none)
-                return;
+                continue;
             const double top = cursor;
             if (box.size.width == 0) {
                 // An empty line takes the room of the line before it.
@@ -134,7 +147,7 @@ Framesetter::Framesetter(const std::vector<RichText>& sourceLines, XAlignment xa
             case FitState::overflowed:
                 break;
             }
-        });
+        }
     }
     m_lineXOrigins.assign(m_lines.size(), 0.0);
 

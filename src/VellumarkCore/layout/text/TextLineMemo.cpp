@@ -2,6 +2,21 @@
 
 namespace vellumark {
 
+const std::vector<RichText>* TextLineMemo::paragraphs(const RichText& source) const
+{
+    for (const Paragraphs& known : m_paragraphs) {
+        if (known.source == source)
+            return &known.paragraphs;
+    }
+    return nullptr;
+}
+
+void TextLineMemo::insertParagraphs(const RichText& source, std::vector<RichText> paragraphs)
+{
+    makeRoom();
+    m_paragraphs.push_back({ source, std::move(paragraphs) });
+}
+
 std::optional<TextLine> TextLineMemo::prepared(const AttributedString& text, bool styleTags) const
 {
     for (const Prepared& known : m_prepared) {
@@ -39,6 +54,7 @@ void TextLineMemo::makeRoom()
     // Titles edited over and over, or rooms that keep changing, would
     // otherwise pile up lines that are never asked for again.
     if (count() >= limit) {
+        m_paragraphs.clear();
         m_prepared.clear();
         m_truncated.clear();
     }
