@@ -152,9 +152,9 @@ TEST(LayoutObject, SameFilterDoesNotInvalidate)
 TEST(LayoutObject, UserChangeDropsOnlyChangedEventsFromTheCacheReloadDropsAll)
 {
     std::unique_ptr<Layout> layout = laidOut(nestedSections, nestedEvents);
-    layout->cachedEventLayoutInfo.insert(EventID("e1"), { 1, 1 });
-    layout->cachedEventLayoutInfo.insert(EventID("e2"), { 2, 2 });
-    layout->cachedEventLayoutInfo.insert(EventID("e3"), { 3, 3 });
+    layout->cachedEventLayoutInfo.insert(EventID("e1"), { 1, 1, nullptr });
+    layout->cachedEventLayoutInfo.insert(EventID("e2"), { 2, 2, nullptr });
+    layout->cachedEventLayoutInfo.insert(EventID("e3"), { 3, 3, nullptr });
 
     DocumentChange change;
     change.origin = DocumentChange::ChangeOrigin::user(QStringLiteral("Edit"));
@@ -169,6 +169,54 @@ TEST(LayoutObject, UserChangeDropsOnlyChangedEventsFromTheCacheReloadDropsAll)
     reload.origin = DocumentChange::ChangeOrigin::reloaded();
     layout->applyDocumentChange(reload);
     EXPECT_TRUE(layout->cachedEventLayoutInfo.isEmpty());
+}
+
+// Sets titles on events of a routed layout's document, as a user edit does.
+void retitle(RoutedLayout& routed, const QList<std::pair<const char*, QString>>& titles)
+{
+    routed.document->update(QStringLiteral("Edit"), [&](TimelineDocument::Mutation& m) {
+        for (const auto& [id, title] : titles) {
+            Event event = *routed.document->events().lookup(EventID(QString::fromLatin1(id)));
+            event.title = RichText::fromString(title);
+            m.addOrReplace(event);
+        }
+    });
+}
+
+QString firstLabelLine(const Layout& layout, const char* id)
+{
+    const std::optional<PositionedEvent> event = layout.positionedEvent(EventID(QString::fromLatin1(id)));
+    if (!event || !event->textFrame || event->textFrame->lines.empty())
+        return {};
+    return event->textFrame->lines.front().line.ctline.attributedString().string();
+}
+
+TEST(LayoutObject, EditedTitleIsSetAgainAndCachedLabelsMatchAPassFromScratch)
+{
+    RoutedLayout routed;
+    Layout& layout = *routed.layout;
+    retitle(routed, { { "e1", QStringLiteral("First") }, { "e4", QStringLiteral("Fourth") } });
+    layout.performLayout();
+    ASSERT_EQ(firstLabelLine(layout, "e1"), QStringLiteral("First"));
+
+    retitle(routed, { { "e1", QStringLiteral("Renamed") } });
+    layout.performLayout();
+    EXPECT_EQ(firstLabelLine(layout, "e1"), QStringLiteral("Renamed"));
+    EXPECT_EQ(firstLabelLine(layout, "e4"), QStringLiteral("Fourth"));
+
+    // A pass that reuses the cached label lines places every label exactly as
+    // a pass that has to set them all anew.
+    layout.invalidateLayout(Layout::LayoutInvalidations::everything);
+    layout.performLayout();
+    const QList<PositionedEvent> warm = layout.allPositionedEvents();
+    layout.relayoutFromScratch();
+    ASSERT_EQ(layout.allPositionedEvents().size(), warm.size());
+    for (const PositionedEvent& before : warm) {
+        const std::optional<PositionedEvent> after = layout.positionedEvent(before.positionableEvent.id);
+        ASSERT_TRUE(after.has_value());
+        EXPECT_EQ(after->textFrame, before.textFrame) << before.positionableEvent.id.rawValue.toStdString();
+        EXPECT_EQ(after->intersectionBounds, before.intersectionBounds);
+    }
 }
 
 TEST(LayoutObject, DetachedCopyKeepsGeometryAndPostsNothing)

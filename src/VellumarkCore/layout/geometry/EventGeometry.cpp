@@ -95,7 +95,7 @@ PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTop
         x = time.xForDate(event.date);
         const double right = isPoint ? time.xForEndOfDate(event.date) : time.xForDate(event.end);
         w = right - x;
-        context.cachedEventLayoutInfo.insert(event.id, { x / scale, w / scale });
+        context.cachedEventLayoutInfo.insert(event.id, { x / scale, w / scale, nullptr });
     }
 
     if (isPoint) {

@@ -36,11 +36,49 @@ bool isSettled(const std::shared_ptr<Framesetter>& framesetter)
     return framesetter && framesetter->complete() && !framesetter->contentWasTruncated();
 }
 
-QList<TextExclusion> concatenated(const QList<TextExclusion>& a, const QList<TextExclusion>& b)
+// The bands a label keeps clear of: those of `first`, then those of
+// `second` (when given) that do not cover `skipCovering` (when given), in
+// that order. Walked in place, so that a row's labels do not each copy the
+// row's bands.
+struct ExclusionLists {
+    const QList<TextExclusion>& first;
+    const QList<TextExclusion>* second = nullptr;
+    const Rect* skipCovering = nullptr;
+
+    template <class Visitor> void forEach(Visitor&& visitor) const
+    {
+        for (const TextExclusion& exclusion : first)
+            visitor(exclusion);
+        if (!second)
+            return;
+        for (const TextExclusion& exclusion : *second) {
+            if (skipCovering && exclusion.minX <= skipCovering->minX()
+                && exclusion.maxX >= skipCovering->maxX())
+                continue;
+            visitor(exclusion);
+        }
+    }
+    template <class Predicate> bool anyOf(Predicate&& predicate) const
+    {
+        bool found = false;
+        forEach([&](const TextExclusion& exclusion) { found = found || predicate(exclusion); });
+        return found;
+    }
+};
+
+std::shared_ptr<Framesetter> makeLabelFramesetterAvoiding(EventLayoutContext& context, double minX,
+    double maxX, const PositionedEvent& event, const ExclusionLists& exclusions);
+
+// The event's memo of set label lines, made on first use; none for an event
+// the geometry has not cached.
+std::shared_ptr<TextLineMemo> labelLineMemo(EventLayoutContext& context, const DocumentElementID<Event>& id)
 {
-    QList<TextExclusion> all = a;
-    all.append(b);
-    return all;
+    const auto cached = context.cachedEventLayoutInfo.find(id);
+    if (cached == context.cachedEventLayoutInfo.end())
+        return nullptr;
+    if (!cached->labelLines)
+        cached->labelLines = std::make_shared<TextLineMemo>();
+    return cached->labelLines;
 }
 
 } // namespace
@@ -51,9 +89,10 @@ TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<Positioned
     labels.framesetters.resize(row.size());
     QList<TextExclusion>& exclusions = labels.exclusions;
 
-    const auto make = [&](qsizetype index, double minX, double maxX, const QList<TextExclusion>& avoiding) {
+    const auto make = [&](qsizetype index, double minX, double maxX, const ExclusionLists& avoiding) {
         const PositionedEvent& event = row.at(index);
-        std::shared_ptr<Framesetter> framesetter = makeLabelFramesetter(context, minX, maxX, event, avoiding);
+        std::shared_ptr<Framesetter> framesetter
+            = makeLabelFramesetterAvoiding(context, minX, maxX, event, avoiding);
         if (!framesetter)
             return;
         exclusions.append(exclusionOf(event.positionableEvent.id, *framesetter));
@@ -69,7 +108,7 @@ TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<Positioned
         const PositionedEvent& event = row.at(i);
         if (isInside(event.effectiveTitlePositioning)) {
             make(i, event.timeBounds.minX() + event.labelSpacingL,
-                event.timeBounds.maxX() - event.labelSpacingR, exclusions);
+                event.timeBounds.maxX() - event.labelSpacingR, ExclusionLists { exclusions });
         }
     }
 
@@ -81,24 +120,18 @@ TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<Positioned
 
     for (qsizetype i = 0; i < row.size(); ++i) {
         if (isBeside(row.at(i).effectiveTitlePositioning))
-            make(i, -infinity, infinity, concatenated(exclusions, spans));
+            make(i, -infinity, infinity, ExclusionLists { exclusions, &spans });
     }
     for (qsizetype i = 0; i < row.size(); ++i) {
         if (isInside(row.at(i).effectiveTitlePositioning) && !isSettled(labels.framesetters.at(i)))
-            make(i, -infinity, infinity, concatenated(exclusions, spans));
+            make(i, -infinity, infinity, ExclusionLists { exclusions, &spans });
     }
     for (qsizetype i = 0; i < row.size(); ++i) {
         if (isSettled(labels.framesetters.at(i)))
             continue;
         // The spans that cover the event are left out: a point on a long
         // span may then still find room beside itself.
-        const Rect& bounds = row.at(i).timeBounds;
-        QList<TextExclusion> notCovering;
-        for (const TextExclusion& span : spans) {
-            if (!(span.minX <= bounds.minX() && span.maxX >= bounds.maxX()))
-                notCovering.append(span);
-        }
-        make(i, -infinity, infinity, concatenated(exclusions, notCovering));
+        make(i, -infinity, infinity, ExclusionLists { exclusions, &spans, &row.at(i).timeBounds });
     }
 
     exclusions.append(spans);
@@ -107,6 +140,14 @@ TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<Positioned
 
 std::shared_ptr<Framesetter> makeLabelFramesetter(EventLayoutContext& context, double minX, double maxX,
     const PositionedEvent& event, const QList<TextExclusion>& exclusions)
+{
+    return makeLabelFramesetterAvoiding(context, minX, maxX, event, ExclusionLists { exclusions });
+}
+
+namespace {
+
+std::shared_ptr<Framesetter> makeLabelFramesetterAvoiding(EventLayoutContext& context, double minX,
+    double maxX, const PositionedEvent& event, const ExclusionLists& exclusions)
 {
     const Rect& bounds = event.timeBounds;
     const double spacingL = event.labelSpacingL;
@@ -141,14 +182,12 @@ std::shared_ptr<Framesetter> makeLabelFramesetter(EventLayoutContext& context, d
         xalign = Framesetter::XAlignment::center;
         const double innerL = bounds.minX() + spacingL;
         const double innerR = bounds.maxX() - spacingR;
-        const bool blockedRight
-            = std::any_of(exclusions.begin(), exclusions.end(), [&](const TextExclusion& e) {
-                  return innerR <= e.minX && e.minX < innerR + centredSpreadMargin;
-              });
-        const bool blockedLeft
-            = std::any_of(exclusions.begin(), exclusions.end(), [&](const TextExclusion& e) {
-                  return innerL - centredSpreadMargin < e.maxX && e.maxX <= innerL;
-              });
+        const bool blockedRight = exclusions.anyOf([&](const TextExclusion& e) {
+            return innerR <= e.minX && e.minX < innerR + centredSpreadMargin;
+        });
+        const bool blockedLeft = exclusions.anyOf([&](const TextExclusion& e) {
+            return innerL - centredSpreadMargin < e.maxX && e.maxX <= innerL;
+        });
         high = blockedRight ? innerR : infinity;
         low = blockedLeft ? innerL : -infinity;
         break;
@@ -158,14 +197,14 @@ std::shared_ptr<Framesetter> makeLabelFramesetter(EventLayoutContext& context, d
     double left = std::max(minX, low);
     double right = std::min(maxX, high);
     const DocumentElementID<Event>& id = event.positionableEvent.id;
-    for (const TextExclusion& exclusion : exclusions) {
+    exclusions.forEach([&](const TextExclusion& exclusion) {
         if (exclusion.owner == id)
-            continue;
+            return;
         if (left < exclusion.maxX && exclusion.minX < xguide)
             left = exclusion.maxX;
         if (xguide < exclusion.maxX && exclusion.minX < right)
             right = exclusion.minX;
-    }
+    });
 
     const TimelineDocument& document = context.document;
     const DocumentTheme& theme = document.theme();
@@ -184,12 +223,14 @@ std::shared_ptr<Framesetter> makeLabelFramesetter(EventLayoutContext& context, d
     const DocumentStyle& documentStyle = theme.documentStyle;
     const double rowBottom = event.trackTopY + documentStyle.eventSpanHeight;
     auto framesetter = std::make_shared<Framesetter>(sourceLines, xalign, id, options, xguide,
-        Framesetter::Rect { event.trackTopY, rowBottom, left, right });
+        Framesetter::Rect { event.trackTopY, rowBottom, left, right }, labelLineMemo(context, id));
     if (!framesetter->complete())
         framesetter->setLines(
             { rowBottom, rowBottom + documentStyle.pointsBetweenTracks * 0.5, left, right });
     return framesetter;
 }
+
+} // namespace
 
 void continuePendingLabels(
     QList<std::shared_ptr<Framesetter>>& pending, const QList<TextExclusion>& exclusions, double rowBottom)

@@ -21,21 +21,6 @@ bool tooNarrow(const Framesetter::Rect& rect)
     return bothFinite(rect.minX, rect.maxX) && rect.maxX - rect.minX <= Framesetter::minimumLineWidth;
 }
 
-// Tag colours and link underlines, then the set line and its measures.
-TextLine prepareLine(AttributedString text, Framesetter::Options options)
-{
-    if (options.contains(Framesetter::Options::styleTags))
-        styleLayoutTags(text, Framesetter::tagAlpha);
-    if (containsAnyLinks(text)) {
-        text.enumerateAttribute(
-            AttributeKey::link, text.wholeRange(), [&](const AttributeValue* value, TextRange range, bool&) {
-                if (value)
-                    text.addAttribute(AttributeKey::underlineStyle, qint64(1), range);
-            });
-    }
-    return TextLine::measuring(TypesetLine(text));
-}
-
 // The top that centres a block of the given height in the band. A band
 // open at one end has no centre: the block then starts at its closed edge.
 double centredTop(const Framesetter::Rect& rect, double height)
@@ -52,8 +37,45 @@ double centredTop(const Framesetter::Rect& rect, double height)
 
 } // namespace
 
+std::vector<RichText> Framesetter::paragraphsOf(const RichText& source) const
+{
+    if (m_memo) {
+        if (const std::vector<RichText>* known = m_memo->paragraphs(source))
+            return *known;
+    }
+    std::vector<RichText> paragraphs;
+    source.enumerateParagraphs([&](const RichText& paragraph, bool&) { paragraphs.push_back(paragraph); });
+    if (m_memo)
+        m_memo->insertParagraphs(source, paragraphs);
+    return paragraphs;
+}
+
+TextLine Framesetter::prepareLine(const AttributedString& source) const
+{
+    const bool styleTags = m_options.contains(Options::styleTags);
+    if (m_memo) {
+        if (std::optional<TextLine> known = m_memo->prepared(source, styleTags))
+            return *std::move(known);
+    }
+    AttributedString text = source;
+    if (styleTags)
+        styleLayoutTags(text, Framesetter::tagAlpha);
+    if (containsAnyLinks(text)) {
+        text.enumerateAttribute(
+            AttributeKey::link, text.wholeRange(), [&](const AttributeValue* value, TextRange range, bool&) {
+                if (value)
+                    text.addAttribute(AttributeKey::underlineStyle, qint64(1), range);
+            });
+    }
+    TextLine line = TextLine::measuring(TypesetLine(text));
+    if (m_memo)
+        m_memo->insertPrepared(source, styleTags, line);
+    return line;
+}
+
 Framesetter::Framesetter(const std::vector<RichText>& sourceLines, XAlignment xalign,
-    std::optional<DocumentElementID<Event>> eventID, Options options, double xguide, const Rect& rect)
+    std::optional<DocumentElementID<Event>> eventID, Options options, double xguide, const Rect& rect,
+    std::shared_ptr<TextLineMemo> memo)
     : m_eventID(std::move(eventID))
     , m_options(options)
     , m_xguide(xguide)
@@ -61,6 +83,7 @@ Framesetter::Framesetter(const std::vector<RichText>& sourceLines, XAlignment xa
     , m_xalign(xalign)
     , m_initialRect(rect)
     , m_previousRect(rect)
+    , m_memo(std::move(memo))
 {
     if (tooNarrow(rect)) {
         m_complete = true;
@@ -77,12 +100,12 @@ Framesetter::Framesetter(const std::vector<RichText>& sourceLines, XAlignment xa
     const double band = rect.maxY - rect.minY;
 
     for (std::size_t s = 0; s < sourceLines.size(); ++s) {
-        sourceLines[s].enumerateParagraphs([&](const RichText& line, bool&) {
-            TextLine prepared = prepareLine(line.attributedStringUsingCGFillColor(), m_options);
+        for (const RichText& line : paragraphsOf(sourceLines[s])) {
+            TextLine prepared = prepareLine(line.attributedStringUsingCGFillColor());
             const vellumark::Rect& box = prepared.bounds;
             // Empty lines before the first visible one vanish.
             if (box.size.width == 0 && fitState == FitState::none)
-                return;
+                continue;
             const double top = cursor;
             if (box.size.width == 0) {
                 // An empty line takes the room of the line before it.
@@ -124,7 +147,7 @@ Framesetter::Framesetter(const std::vector<RichText>& sourceLines, XAlignment xa
             case FitState::overflowed:
                 break;
             }
-        });
+        }
     }
     m_lineXOrigins.assign(m_lines.size(), 0.0);
 
@@ -153,8 +176,17 @@ bool Framesetter::shortenLine(qsizetype index, double room)
         line.bounds.size.width = room;
         return true;
     }
-    const TypesetLine marker(TruncationMarkerFactory::shared().marker(m_sourceLines[std::size_t(index)]));
-    line = TextLine::measuring(line.ctline.truncatedAtEnd(room, marker).value_or(marker));
+    const AttributedString markerText
+        = TruncationMarkerFactory::shared().marker(m_sourceLines[std::size_t(index)]);
+    std::optional<TextLine> known
+        = m_memo ? m_memo->truncated(line.ctline.attributedString(), markerText, room) : std::nullopt;
+    if (!known) {
+        const TypesetLine marker(markerText);
+        known = TextLine::measuring(line.ctline.truncatedAtEnd(room, marker).value_or(marker));
+        if (m_memo)
+            m_memo->insertTruncated(line.ctline.attributedString(), markerText, room, *known);
+    }
+    line = *std::move(known);
     if (room < line.bounds.size.width)
         line.bounds.size.width = room;
     return true;
@@ -281,7 +313,7 @@ void Framesetter::makeTextFrame()
             RichText text = m_sourceLines[last];
             text.append(
                 RichText::fromAttributedString(TruncationMarkerFactory::shared().marker(text), false));
-            m_lines[last] = prepareLine(text.attributedStringUsingCGFillColor(), m_options);
+            m_lines[last] = prepareLine(text.attributedStringUsingCGFillColor());
         }
         // Where the line cannot be set again, it stays as it was placed.
         if (!placeLines(n - 1, n, m_previousRect.minX, m_previousRect.maxX)) {

@@ -4,6 +4,7 @@
 #include "VellumarkCore/elements/Event.h"
 #include "VellumarkCore/layout/text/TextFrame.h"
 #include "VellumarkCore/layout/text/TextLine.h"
+#include "VellumarkCore/layout/text/TextLineMemo.h"
 
 #include <ReZerere/richtext/RichText.h>
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -64,9 +66,11 @@ public:
     static constexpr double tagAlpha = 0.7;
 
     // Prepares every line of the source texts and places those that fit rect;
-    // the framesetter may be complete on return.
+    // the framesetter may be complete on return. With a memo, lines set
+    // before for the same text and room are taken from it, and new ones added.
     Framesetter(const std::vector<RichText>& sourceLines, XAlignment xalign,
-        std::optional<DocumentElementID<Event>> eventID, Options options, double xguide, const Rect& rect);
+        std::optional<DocumentElementID<Event>> eventID, Options options, double xguide, const Rect& rect,
+        std::shared_ptr<TextLineMemo> memo = nullptr);
 
     // Offers a further rectangle; ignored unless it touches or overlaps the
     // previous one vertically, is wider than the minimum and holds xguide.
@@ -122,6 +126,10 @@ private:
     static double sortKey(const Framesetter& framesetter);
 
     bool shortenLine(qsizetype index, double room);
+    // The lines of a source text, split at paragraph separators.
+    std::vector<RichText> paragraphsOf(const RichText& source) const;
+    // Tag colours and link underlines, then the set line and its measures.
+    TextLine prepareLine(const AttributedString& text) const;
 
     std::optional<TextFrame> m_textFrame;
     bool m_complete = false;
@@ -139,6 +147,7 @@ private:
     Rect m_initialRect;
     Rect m_previousRect;
     bool m_contentWasTruncated = false;
+    std::shared_ptr<TextLineMemo> m_memo;
 };
 
 inline constexpr Framesetter::Options Framesetter::Options::truncateWithMarker { 1 };

@@ -3,6 +3,7 @@
 #include <ReZerere/text/UserCharacters.h>
 
 #include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -27,14 +28,29 @@ namespace {
 // Wide enough never to matter: lines are never wrapped, and left-aligned.
 constexpr qreal unboundedLineWidth = 1.0e7;
 
+// Labels repeat a few fonts and attribute sets over and over, and building a
+// QFont or a QTextCharFormat is costly; both are implicitly shared, so a
+// per-thread cache hands out cheap copies. A cache that fills up starts over.
+constexpr qsizetype formatCacheLimit = 256;
+
+QFont cachedQFont(const Font& font)
+{
+    thread_local QHash<Font, QFont> cache;
+    if (const auto found = cache.constFind(font); found != cache.cend())
+        return *found;
+    if (cache.size() >= formatCacheLimit)
+        cache.clear();
+    return *cache.insert(font, font.toQFont());
+}
+
 QFont qFontOf(const AttributeDictionary& attributes)
 {
     if (const Font* font = attributes.get<Font>(AttributeKey::font))
-        return font->toQFont();
-    return Font::systemFont().toQFont();
+        return cachedQFont(*font);
+    return cachedQFont(Font::systemFont());
 }
 
-QTextCharFormat formatOf(const AttributeDictionary& attributes)
+QTextCharFormat makeFormat(const AttributeDictionary& attributes)
 {
     QTextCharFormat format;
     format.setFont(qFontOf(attributes), QTextCharFormat::FontPropertiesAll);
@@ -49,6 +65,16 @@ QTextCharFormat formatOf(const AttributeDictionary& attributes)
     else if (!fromContext || !*fromContext)
         format.setForeground(QColor(Qt::black));
     return format;
+}
+
+QTextCharFormat formatOf(const AttributeDictionary& attributes)
+{
+    thread_local QHash<AttributeDictionary, QTextCharFormat> cache;
+    if (const auto found = cache.constFind(attributes); found != cache.cend())
+        return *found;
+    if (cache.size() >= formatCacheLimit)
+        cache.clear();
+    return *cache.insert(attributes, makeFormat(attributes));
 }
 
 } // namespace
@@ -80,8 +106,8 @@ TypesetLine::TypesetLine(const AttributedString& text)
             text.wholeRange(), [&](const AttributeDictionary& attributes, TextRange range, bool&) {
                 formats.append({ int(range.start), int(range.length()), formatOf(attributes) });
             });
-        set->layout
-            = std::make_unique<QTextLayout>(text.string(), Font::systemFont().toQFont(), measuringDevice());
+        set->layout = std::make_unique<QTextLayout>(
+            text.string(), cachedQFont(Font::systemFont()), measuringDevice());
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
@@ -147,19 +173,42 @@ std::optional<TypesetLine> TypesetLine::truncatedAtEnd(double width, const Types
         return TypesetLine(kept);
     };
     // The widest prefix that fits with the token; the whole text does not
-    // fit even alone, and the token alone does.
+    // fit even alone, and the token alone does. Setting a candidate is the
+    // cost, so the search starts at the cut this line's own caret positions
+    // predict and sets only the candidates next to it: the prediction is off
+    // by kerning or shaping across the cut at most.
+    const qsizetype last = boundaries.size() - 1;
+    auto predictedWidth = [&](qsizetype index) {
+        const QTextLine line = m_set->layout->lineAt(0);
+        return line.cursorToX(int(boundaries[index])) + token.width();
+    };
+    qsizetype guess = 0;
+    for (qsizetype lo = 0, hi = last; hi - lo > 1;) {
+        const qsizetype middle = lo + (hi - lo) / 2;
+        if (predictedWidth(middle) <= width)
+            lo = guess = middle;
+        else
+            hi = middle;
+    }
+    if (guess == 0)
+        guess = std::min<qsizetype>(1, last - 1);
+    std::optional<TypesetLine> best;
     qsizetype fitting = 0;
-    qsizetype tooWide = boundaries.size() - 1;
-    TypesetLine best = token;
-    while (tooWide - fitting > 1) {
-        const qsizetype middle = fitting + (tooWide - fitting) / 2;
-        TypesetLine candidate = withToken(boundaries[middle]);
+    for (qsizetype index = guess; index > 0; --index) {
+        TypesetLine candidate = withToken(boundaries[index]);
         if (candidate.width() <= width) {
-            fitting = middle;
+            fitting = index;
             best = std::move(candidate);
-        } else {
-            tooWide = middle;
+            break;
         }
+    }
+    if (!best)
+        return token;
+    for (qsizetype index = fitting + 1; index < last; ++index) {
+        TypesetLine candidate = withToken(boundaries[index]);
+        if (candidate.width() > width)
+            break;
+        best = std::move(candidate);
     }
     return best;
 }

@@ -1,0 +1,63 @@
+#include "VellumarkCore/layout/text/TextLineMemo.h"
+
+namespace vellumark {
+
+const std::vector<RichText>* TextLineMemo::paragraphs(const RichText& source) const
+{
+    for (const Paragraphs& known : m_paragraphs) {
+        if (known.source == source)
+            return &known.paragraphs;
+    }
+    return nullptr;
+}
+
+void TextLineMemo::insertParagraphs(const RichText& source, std::vector<RichText> paragraphs)
+{
+    makeRoom();
+    m_paragraphs.push_back({ source, std::move(paragraphs) });
+}
+
+std::optional<TextLine> TextLineMemo::prepared(const AttributedString& text, bool styleTags) const
+{
+    for (const Prepared& known : m_prepared) {
+        if (known.styleTags == styleTags && known.text == text)
+            return known.line;
+    }
+    return std::nullopt;
+}
+
+void TextLineMemo::insertPrepared(const AttributedString& text, bool styleTags, const TextLine& line)
+{
+    makeRoom();
+    m_prepared.push_back({ text, styleTags, line });
+}
+
+std::optional<TextLine> TextLineMemo::truncated(
+    const AttributedString& text, const AttributedString& marker, double room) const
+{
+    for (const Truncated& known : m_truncated) {
+        if (known.room == room && known.text == text && known.marker == marker)
+            return known.line;
+    }
+    return std::nullopt;
+}
+
+void TextLineMemo::insertTruncated(
+    const AttributedString& text, const AttributedString& marker, double room, const TextLine& line)
+{
+    makeRoom();
+    m_truncated.push_back({ text, marker, room, line });
+}
+
+void TextLineMemo::makeRoom()
+{
+    // Titles edited over and over, or rooms that keep changing, would
+    // otherwise pile up lines that are never asked for again.
+    if (count() >= limit) {
+        m_paragraphs.clear();
+        m_prepared.clear();
+        m_truncated.clear();
+    }
+}
+
+} // namespace vellumark
