@@ -53,6 +53,10 @@ function(vellumark_add_module_tests module)
     # The code under test is optimised with its library; the test code itself
     # is not: GoogleTest's expansions take much longer to optimise than to run.
     target_compile_options(${target} PRIVATE -O0)
+    if(TARGET vellumark_test_pch)
+      target_precompile_headers(${target} REUSE_FROM vellumark_test_pch)
+      target_compile_options(${target} PRIVATE -fpch-preprocess)
+    endif()
     # One CTest entry per program: a process per case would start Qt 2,000
     # times. `ctest -R <Module>_<area>` picks a program, labels pick a module,
     # and --gtest_filter picks cases inside it.
