@@ -21,6 +21,16 @@ function(vellumark_add_module name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
   target_link_libraries(${name} PUBLIC ${public_libs} PRIVATE ${ARG_PRIVATE_LIBS})
+  target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/ModulePrecompiled.h")
+  vellumark_cache_precompiled(${name})
+endfunction()
+
+# ccache can cache objects built with a precompiled header only when GCC
+# leaves a marker of the header in its preprocessed output.
+function(vellumark_cache_precompiled target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
 endfunction()
 
 # One GoogleTest executable per folder of tests/<Module>/, linked with that
@@ -53,6 +63,10 @@ function(vellumark_add_module_tests module)
     # The code under test is optimised with its library; the test code itself
     # is not: GoogleTest's expansions take much longer to optimise than to run.
     target_compile_options(${target} PRIVATE -O0)
+    if(TARGET vellumark_test_pch)
+      target_precompile_headers(${target} REUSE_FROM vellumark_test_pch)
+      vellumark_cache_precompiled(${target})
+    endif()
     # One CTest entry per program: a process per case would start Qt 2,000
     # times. `ctest -R <Module>_<area>` picks a program, labels pick a module,
     # and --gtest_filter picks cases inside it.
