@@ -38,16 +38,29 @@ std::unique_ptr<TimelineDocument> documentOf(int count, const std::shared_ptr<Ch
     return doc;
 }
 
+// A document whose committed changes are turned into undo records, as the
+// document window registers them.
+struct UndoableDocument {
+    explicit UndoableDocument(int count)
+        : doc(documentOf(count, router))
+    {
+        undoRegistration.handle<DocumentChange>(
+            [this](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
+    }
+
+    std::shared_ptr<ChangeRouter> router = std::make_shared<ChangeRouter>();
+    std::unique_ptr<TimelineDocument> doc;
+    ChangePort undoRegistration { QStringLiteral("NSDocument"), router };
+    std::optional<DocumentUndoRecord> lastRecord;
+};
+
 // One changed event committed and undone: the time must stay the same from
 // a thousand events to a hundred thousand.
 void BM_CommitAndUndoOneEvent(benchmark::State& state)
 {
-    const auto router = std::make_shared<ChangeRouter>();
-    const auto doc = documentOf(int(state.range(0)), router);
-    ChangePort undoRegistration(QStringLiteral("NSDocument"), router);
-    std::optional<DocumentUndoRecord> lastRecord;
-    undoRegistration.handle<DocumentChange>(
-        [&](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
+    UndoableDocument undoable(int(state.range(0)));
+    const auto& doc = undoable.doc;
+    std::optional<DocumentUndoRecord>& lastRecord = undoable.lastRecord;
     const DocumentElementID<Event> target(QStringLiteral("E%1").arg(state.range(0) / 2 + 1));
     int n = 0;
     for (auto _ : state) {
@@ -65,12 +78,9 @@ BENCHMARK(BM_CommitAndUndoOneEvent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(be
 // in the order and the summary's figures.
 void BM_CommitAndUndoMovedEvent(benchmark::State& state)
 {
-    const auto router = std::make_shared<ChangeRouter>();
-    const auto doc = documentOf(int(state.range(0)), router);
-    ChangePort undoRegistration(QStringLiteral("NSDocument"), router);
-    std::optional<DocumentUndoRecord> lastRecord;
-    undoRegistration.handle<DocumentChange>(
-        [&](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
+    UndoableDocument undoable(int(state.range(0)));
+    const auto& doc = undoable.doc;
+    std::optional<DocumentUndoRecord>& lastRecord = undoable.lastRecord;
     const DocumentElementID<Event> target(QStringLiteral("E%1").arg(state.range(0) / 2 + 1));
     for (auto _ : state) {
         doc->update(QStringLiteral("Move"), [&](TimelineDocument::Mutation& m) {
@@ -88,12 +98,9 @@ BENCHMARK(BM_CommitAndUndoMovedEvent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(
 // (ns_per_event) must be the same at ten thousand and a hundred thousand.
 void BM_CommitAndUndoEveryEventChanged(benchmark::State& state)
 {
-    const auto router = std::make_shared<ChangeRouter>();
-    const auto doc = documentOf(int(state.range(0)), router);
-    ChangePort undoRegistration(QStringLiteral("NSDocument"), router);
-    std::optional<DocumentUndoRecord> lastRecord;
-    undoRegistration.handle<DocumentChange>(
-        [&](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
+    UndoableDocument undoable(int(state.range(0)));
+    const auto& doc = undoable.doc;
+    std::optional<DocumentUndoRecord>& lastRecord = undoable.lastRecord;
     qsizetype changed = 0;
     for (auto _ : state) {
         doc->update(QStringLiteral("Shift"), [&](TimelineDocument::Mutation& m) {
