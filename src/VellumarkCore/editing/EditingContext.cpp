@@ -3,6 +3,7 @@
 #include <VellumarkCore/document/ChangeRouter.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/document/TimelineDocumentBuilder.h>
+#include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/syntax/TagIndex.h>
 
 namespace vellumark {
@@ -38,14 +39,14 @@ EditingContext::EditingContext(Parts parts, bool isEditing, std::optional<QStrin
     , m_fontSel(FontSelection {}, this)
     , m_eventFilter(std::move(eventFilter), this)
     , m_tagIndex(std::move(parts.tagIndex))
-    , m_previousAdHocHighlight(m_layout->adHocTimeRangeHighlight())
+    , m_previousAdHocHighlight(m_layout->highlightRange())
 {
     // The closures hold no reference to the context: its subscriptions end with it.
     if (const std::shared_ptr<ChangeRouter>& router = m_doc->changeRouter()) {
         m_subs.push_back(router->objectWillChangePublisher().subscribe(
             [this](const Unit&) { objectWillChange().send(); }));
-        m_subs.push_back(router->publisher<LayoutTimeConfigChanged>().subscribe(
-            [this](const LayoutTimeConfigChanged&) { objectWillChange().send(); }));
+        m_subs.push_back(router->publisher<Layout::TimeConfigChanged>().subscribe(
+            [this](const Layout::TimeConfigChanged&) { objectWillChange().send(); }));
         m_subs.push_back(router->publisher<DocumentChange>().subscribe(
             [this](const DocumentChange&) { documentChanged(); }));
     }
@@ -97,7 +98,7 @@ std::shared_ptr<EditingContext> EditingContext::copying(const EditingContext& ot
 {
     Parts parts;
     parts.layout = other.m_layout->makeCopy();
-    parts.doc = parts.layout->document();
+    parts.doc = parts.layout->documentPointer();
     parts.tagIndex = makeTagIndex(std::make_shared<TimelineDocument>());
     return std::shared_ptr<EditingContext>(new EditingContext(
         std::move(parts), false, other.bundledExampleBasename(), other.sel(), other.eventFilter(), false));

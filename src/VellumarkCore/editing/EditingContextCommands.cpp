@@ -187,19 +187,21 @@ std::optional<Selection::SectionID> EditingContext::placementForNewEvent() const
     }
     if (candidate)
         return candidate;
-    const QList<PositionedSection> positioned = m_layout->positionedSections();
+    const EditingLayout& layout = *m_layout;
+    const qsizetype count = layout.positionedSectionCount();
     qsizetype from = 0;
     if (selection.containsAnySection()) {
-        for (qsizetype i = 0; i < positioned.size(); ++i) {
-            if (selection.containsSection(positioned.at(i).section.id)) {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (selection.containsSection(layout.positionedSection(i)->section.id)) {
                 from = i;
                 break;
             }
         }
     }
-    for (qsizetype i = from; i < positioned.size(); ++i) {
-        if (positioned.at(i).nestingStatus != NestingStatus::parent)
-            return positioned.at(i).section.id;
+    for (qsizetype i = from; i < count; ++i) {
+        const std::optional<PositionedSection> positioned = layout.positionedSection(i);
+        if (positioned->nestingStatus != NestingStatus::parent)
+            return positioned->section.id;
     }
     return std::nullopt;
 }

@@ -88,8 +88,11 @@ void EditingContext::revealDateRange(const DateRange& range, EditingHost& host) 
 EventSummaryContext EditingContext::eventSummaryContext() const
 {
     std::shared_ptr<EditingLayout> layout = m_layout;
-    return EventSummaryContext { *m_doc, m_layout->time(),
-        [layout](const DocumentElementID<Event>& id) { return layout->trackTopY(id); } };
+    auto trackTopY = [layout](const DocumentElementID<Event>& id) -> std::optional<double> {
+        const std::optional<PositionedEvent> event = layout->positionedEvent(id);
+        return event ? std::optional(event->trackTopY) : std::nullopt;
+    };
+    return EventSummaryContext { *m_doc, m_layout->time(), std::move(trackTopY) };
 }
 
 } // namespace vellumark

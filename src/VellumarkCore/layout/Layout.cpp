@@ -100,6 +100,11 @@ Layout::Layout(Copying, const Layout& other)
     m_highlights.setNeedsUpdateCallback([] {});
 }
 
+std::shared_ptr<EditingLayout> Layout::makeCopy() const
+{
+    return std::make_shared<Layout>(Copying {}, *this);
+}
+
 Layout::~Layout() = default;
 
 void Layout::setTime(TimeLayout time)

@@ -3,6 +3,7 @@
 #include <VellumarkCore/dates/DateRange.h>
 #include <VellumarkCore/dates/DateValue.h>
 #include <VellumarkCore/document/ChangePort.h>
+#include <VellumarkCore/editing/EditingLayout.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
 #include <VellumarkCore/elements/EmbeddedObject.h>
 #include <VellumarkCore/elements/Event.h>
@@ -62,7 +63,7 @@ struct RestorableState;
 // layout step. A pass posts Layout::Change on the port "layout". Copies made
 // for printing and export are detached: they hear and post nothing.
 // Main thread only.
-class Layout {
+class Layout : public EditingLayout {
 public:
     using EventID = DocumentElementID<Event>;
     using SectionID = DocumentElementID<Section>;
@@ -113,12 +114,14 @@ public:
     // A detached copy with a working copy of the other's document.
     struct Copying { };
     Layout(Copying, const Layout& other);
+    // Such a copy, for an editing context's snapshot.
+    std::shared_ptr<EditingLayout> makeCopy() const override;
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
-    virtual ~Layout();
+    ~Layout() override;
 
     // Stored state.
-    const std::shared_ptr<TimelineDocument>& documentPointer() const { return m_document; }
+    const std::shared_ptr<TimelineDocument>& documentPointer() const override { return m_document; }
     TimelineDocument& document() const { return *m_document; }
     const EventFilter& currentEventFilter() const { return m_currentEventFilter; }
     FilteringOptions filteringOptions() const { return m_filteringOptions; }
@@ -149,7 +152,7 @@ public:
     QList<PositionedImage> positionedImages;
 
     // The time axis. Changing it ends with publishTimeLayoutChanges.
-    const TimeLayout& time() const { return m_time; }
+    const TimeLayout& time() const override { return m_time; }
     void setTime(TimeLayout time);
     template <class Body> void modifyTime(Body&& body)
     {
@@ -175,30 +178,30 @@ public:
     // Document, locale, filter and section moves.
     void applyDocumentChange(const DocumentChange& change);
     void localeChanged();
-    void setEventFilter(const EventFilter& filter, FilteringOptions options);
+    void setEventFilter(const EventFilter& filter, FilteringOptions options) override;
     void finishSectionMove();
 
     // Display state.
-    void applyDisplayState(const RestorableState& state);
-    void saveDisplayState(RestorableState& state) const;
+    void applyDisplayState(const RestorableState& state) override;
+    void saveDisplayState(RestorableState& state) const override;
 
     // The main pass: brings the layout up to date; nothing when current.
-    void performLayout();
+    void performLayout() override;
 
     // Accessors.
     Rect contentRect() const { return Rect(m_contentOriginX, 0.0, m_contentWidth, m_contentHeight); }
     qsizetype maximumGroupDepth() const { return trackMap.maximumGroupDepth; }
     // None at or past the end.
-    std::optional<PositionedSection> positionedSection(qsizetype index) const;
+    std::optional<PositionedSection> positionedSection(qsizetype index) const override;
     std::optional<PositionedSection> topmostPositionedSection() const;
     TreeIndexPath indexPathForNewToplevelSection() const;
-    qsizetype positionedSectionCount() const { return positionedSections.size(); }
+    qsizetype positionedSectionCount() const override { return positionedSections.size(); }
     qsizetype positionedEventCount() const { return positionedEvents.size(); }
     const QList<PositionedEvent>& allPositionedEvents() const { return positionedEvents.values(); }
     qsizetype positionedImageCount() const { return positionedImages.size(); }
 
     // Highlights.
-    const DateRange& highlightRange() const { return m_highlights.adHocTimeRangeHighlight(); }
+    const DateRange& highlightRange() const override { return m_highlights.adHocTimeRangeHighlight(); }
     void setHighlightRange(const DateRange& range);
     bool isTodayHighlighted() const { return m_highlights.isTodayHighlighted(); }
     void setTodayHighlighted(bool highlighted);
@@ -214,7 +217,7 @@ public:
     double trackRowTop(double y) const;
     std::optional<PositionedSection> innermostSectionAtY(double y) const;
     std::optional<SectionID> adjacentSection(StepDirection direction, const SectionID& id) const;
-    std::optional<PositionedEvent> positionedEvent(const EventID& id) const;
+    std::optional<PositionedEvent> positionedEvent(const EventID& id) const override;
     QList<PositionedEvent> positionedEventsIntersecting(const Rect& rect) const;
     QList<PositionedEvent> positionedEventsTimeBoundsIntersecting(const Rect& rect) const;
     QList<EventAnchor> eventAnchors(double nearX, double within) const;

@@ -197,20 +197,13 @@ TEST(EditingContextCommands, SingleEventContextKeepsAGivenIdentifier)
     EXPECT_FALSE(ec->isEditing());
 }
 
-PositionedSection positioned(const char* id, NestingStatus status)
-{
-    PositionedSection p;
-    p.section = section(id);
-    p.nestingStatus = status;
-    return p;
-}
-
 TEST(EditingContextCommands, PlacementForNewEvent)
 {
+    Event tagged = pointEvent("E1", 3, 1, RichText::empty(), sectionID("S3"));
+    tagged.tags = { u"x"_s };
     auto ec = contextWith({ Element { section("P", 0) }, Element { section("S10", 1, sectionID("P")) },
         Element { section("S2", 1, sectionID("P")) }, Element { section("S3", 2, sectionID("P")) },
-        Element { pointEvent("E1", 3, 1, RichText::empty(), sectionID("S3")) },
-        Element { pointEvent("E2", 3, 2, RichText::empty(), sectionID("S2")) },
+        Element { tagged }, Element { pointEvent("E2", 3, 2, RichText::empty(), sectionID("S2")) },
         Element { pointEvent("E3", 3, 3, RichText::empty(), sectionID("S10")) } });
     // The check may renumber tracks; set them as the cases need.
     ec->doc().update(u"tracks"_s, [](const TimelineDocument::Mutation& m) {
@@ -218,23 +211,29 @@ TEST(EditingContextCommands, PlacementForNewEvent)
         m.updateSection(sectionID("S2"), [](Section& s) { s.track = 1; });
         m.updateSection(sectionID("S3"), [](Section& s) { s.track = 2; });
     });
-    fakeLayoutOf(*ec).sections = { positioned("P", NestingStatus::parent),
-        positioned("S3", NestingStatus::populatedLeaf), positioned("S2", NestingStatus::populatedLeaf) };
+    // The layout places P, then its leaves S10, S2 and S3.
+    ec->layout().performLayout();
 
     ec->setSel(selectionOf({ ev("E1"), ev("E2") }));
     EXPECT_EQ(ec->placementForNewEvent(), sectionID("S2"));
     ec->setSel(selectionOf({ ev("E2"), ev("E3") }));
     EXPECT_EQ(ec->placementForNewEvent(), sectionID("S10"));
     ec->setSel(selectionOf({ sec("P") }));
-    EXPECT_EQ(ec->placementForNewEvent(), sectionID("S3"));
+    EXPECT_EQ(ec->placementForNewEvent(), sectionID("S10"));
+    ec->setSel(selectionOf({ sec("S3"), sec("S2") }));
+    EXPECT_EQ(ec->placementForNewEvent(), sectionID("S2")) << "the first selected in layout order";
+    ec->setSel(Selection {});
+    EXPECT_EQ(ec->placementForNewEvent(), sectionID("S10"));
+
+    // Only P and S3 hold matches, so only they are placed.
+    ec->applyEventFilter(
+        { u"#x"_s, EventFilter::hasTag(u"x"_s), FilteringOptions::hideSectionsWithoutMatches });
+    ec->layout().performLayout();
     ec->setSel(selectionOf({ sec("S2") }));
-    EXPECT_EQ(ec->placementForNewEvent(), sectionID("S2"));
+    EXPECT_EQ(ec->placementForNewEvent(), sectionID("S3")) << "a selected section the layout hides";
     ec->setSel(Selection {});
     EXPECT_EQ(ec->placementForNewEvent(), sectionID("S3"));
-    fakeLayoutOf(*ec).sections = { positioned("P", NestingStatus::parent) };
-    EXPECT_EQ(ec->placementForNewEvent(), std::nullopt);
 
-    EXPECT_EQ(sampleContext()->placementForNewEvent(), std::nullopt) << "a layout without leaves";
     EXPECT_EQ(contextWith({ Element { pointEvent("E1", 3, 1) } })->placementForNewEvent(), std::nullopt);
 }
 

@@ -37,7 +37,8 @@ TEST(EditingContextDisplayState, SavesFlagSelectionAndFilter)
     QMap<QString, QString> attributes;
     state.encodeForXML(attributes);
     EXPECT_EQ(attributes,
-        (QMap<QString, QString> { { u"filter"_s, u"point"_s }, { u"time-unit-width"_s, u"20.0"_s } }))
+        (QMap<QString, QString> { { u"filter"_s, u"point"_s }, { u"highlight-today"_s, u"false"_s },
+            { u"index-style-id"_s, u"#month"_s }, { u"time-unit-width"_s, u"50"_s } }))
         << "a false hide-empty flag writes no attribute; the layout adds its share";
     EXPECT_EQ(state.value(EventFilterHideEmptySectionsRestorableStateKey {}), false);
 }
@@ -73,19 +74,23 @@ TEST(EditingContextDisplayState, RestoreAppliesLayoutFlagFilterAndSelection)
     state.setValue(std::optional(u"point"_s), EventFilterStringRestorableStateKey {});
     state.setValue(
         std::optional(QList<Selection::SelectedItem> { ev("E9"), ev("E1") }), SelectionRestorableStateKey {});
+    state.storage.insert(u"index-style-id"_s, TimeIndexStyle::dayID().rawValue);
+    state.storage.insert(u"time-unit-width"_s, u"30"_s);
     QStringList order;
     Subscription s
         = ec->selPublisher().subscribe([&](const Selection& sel) { order.append(sel.debugDescription()); });
     order.clear();
     ec->restoreRestorableState(state);
-    EXPECT_EQ(fakeLayoutOf(*ec).applied, state);
+    const Layout& layout = layoutOf(*ec);
+    EXPECT_EQ(layout.time().config().id, TimeIndexStyle::dayID());
+    EXPECT_EQ(layout.time().timeScalePoints(), 30);
     EXPECT_FALSE(ec->isEditing());
     const EventFilterInput filter = ec->eventFilter();
     EXPECT_EQ(filter.string, u"point"_s);
     EXPECT_NE(filter.filter, EventFilter::any());
     EXPECT_EQ(filter.options, FilteringOptions::hideSectionsWithoutMatches) << "no flag means hide";
-    ASSERT_TRUE(fakeLayoutOf(*ec).filter);
-    EXPECT_EQ(fakeLayoutOf(*ec).filter->first, filter.filter);
+    EXPECT_EQ(layout.currentEventFilter(), filter.filter);
+    EXPECT_EQ(layout.filteringOptions(), FilteringOptions::hideSectionsWithoutMatches);
     EXPECT_EQ(ec->sel(), selectionOf({ ev("E1") }));
     EXPECT_EQ(order, (QStringList { u"[e:E9, e:E1]"_s, u"[e:E1]"_s }));
 }
@@ -99,9 +104,11 @@ TEST(EditingContextDisplayState, TemplateRecordAppliesOnlyTheLayoutShare)
     state.setValue(std::optional(u"point"_s), EventFilterStringRestorableStateKey {});
     state.setValue(
         std::optional(QList<Selection::SelectedItem> { ev("E1") }), SelectionRestorableStateKey {});
+    state.storage.insert(u"time-unit-width"_s, u"30"_s);
     state.isFromTemplate = true;
     ec->restoreRestorableState(state);
-    EXPECT_TRUE(fakeLayoutOf(*ec).applied);
+    EXPECT_EQ(layoutOf(*ec).time().timeScalePoints(), 30);
+    EXPECT_EQ(layoutOf(*ec).currentEventFilter(), EventFilter::any());
     EXPECT_TRUE(ec->isEditing());
     EXPECT_EQ(ec->eventFilter(), EventFilterInput::empty());
     EXPECT_EQ(ec->sel(), selectionOf({ ev("E2") }));
@@ -115,7 +122,7 @@ TEST(EditingContextDisplayState, UnparsableFilterIsLoggedAndLeftAlone)
     const int before = timesLogged(u"|LOG] could not apply restored filter: "_s);
     ec->restoreRestorableState(state);
     EXPECT_EQ(ec->eventFilter(), EventFilterInput::empty());
-    EXPECT_FALSE(fakeLayoutOf(*ec).filter);
+    EXPECT_EQ(layoutOf(*ec).currentEventFilter(), EventFilter::any());
     int after = 0;
     for (const auto& entry : loggedEntries())
         if (entry.message.contains(u"|LOG] could not apply restored filter: "_s))
@@ -200,14 +207,25 @@ TEST(EditingContextDisplayState, RevealDateRange)
         (QList<ScrollRequest> { centring(DateValue(2021, 5, 10)), centring(DateValue(2021, 8, 1)) }));
 }
 
-TEST(EditingContextDisplayState, SummaryContextReadsTheLayout)
+TEST(EditingContextDisplayState, SummaryContextReadsTheTracksOfTheLastPass)
 {
-    auto ec = sampleContext();
+    // E1 and E2 overlap, so they take two tracks.
+    const Event span = Event::make(eventID("E2"), std::nullopt, DateValue(2021, 3, 1), DateValue(2021, 3, 5));
+    auto ec = contextWith(
+        { Element { pointEvent("E1", 3, 1) }, Element { span }, Element { pointEvent("E3", 9, 1) } });
     const EventSummaryContext context = ec->eventSummaryContext();
     EXPECT_EQ(&context.doc, &ec->doc());
     EXPECT_EQ(&context.time, &ec->layout().time());
-    EXPECT_EQ(context.trackTopY(eventID("E1")), 42.0);
-    EXPECT_EQ(context.trackTopY(eventID("E2")), std::nullopt);
+    const std::optional<double> first = context.trackTopY(eventID("E1"));
+    const std::optional<double> second = context.trackTopY(eventID("E2"));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(context.trackTopY(eventID("E9")), std::nullopt);
+
+    ec->applyEventFilter({ u"point"_s, EventFilter::isType(EventDurationType::point), FilteringOptions() });
+    ec->layout().performLayout();
+    EXPECT_EQ(context.trackTopY(eventID("E2")), std::nullopt) << "filtered out";
+    EXPECT_TRUE(context.trackTopY(eventID("E3")));
 }
 
 TEST(PresentError, DescribedErrorsGiveMessageAndSuggestion)

@@ -8,7 +8,7 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/document/TimelineDocumentBuilder.h>
 #include <VellumarkCore/editing/EditingContext.h>
-#include <VellumarkCore/editing/EditingLayout.h>
+#include <VellumarkCore/layout/Layout.h>
 
 #include <QList>
 #include <QString>
@@ -18,64 +18,10 @@
 
 namespace vellumark::test {
 
-// A layout whose results the test sets: positioned sections, a day axis of
-// 20 points per day showing 2021, and records of what the context asked.
-class FakeLayout final : public EditingLayout {
-    std::shared_ptr<TimelineDocument> m_document;
-
-public:
-    explicit FakeLayout(std::shared_ptr<TimelineDocument> document)
-        : m_document(std::move(document))
-        , timeLayout(
-              updatedLayout(TimeIndexStyle::dayStyle(), 20, DateValue(2021, 1, 1), DateValue(2022, 1, 1)))
-    {
-    }
-
-    const std::shared_ptr<TimelineDocument>& document() const override { return m_document; }
-    std::shared_ptr<EditingLayout> makeCopy() const override
-    {
-        auto copy = std::make_shared<FakeLayout>(std::make_shared<TimelineDocument>(*m_document, false));
-        copy->sections = sections;
-        copy->filter = filter;
-        return copy;
-    }
-    void performLayout() override { ++layoutPasses; }
-    DateRange adHocTimeRangeHighlight() const override { return adHoc; }
-    const TimeLayout& time() const override { return timeLayout; }
-    QList<PositionedSection> positionedSections() const override { return sections; }
-    std::optional<double> trackTopY(const DocumentElementID<Event>& id) const override
-    {
-        return id.rawValue == u"E1" ? std::optional(42.0) : std::nullopt;
-    }
-    void setEventFilter(const EventFilter& newFilter, FilteringOptions options) override
-    {
-        filter = { newFilter, options };
-    }
-    void applyDisplayState(const RestorableState& state) override { applied = state; }
-    void saveDisplayState(RestorableState& state) const override
-    {
-        state.storage.insert(QStringLiteral("time-unit-width"), QStringLiteral("20.0"));
-    }
-
-    TimeLayout timeLayout
-        = updatedLayout(TimeIndexStyle::dayStyle(), 20, DateValue(2021, 1, 1), DateValue(2022, 1, 1));
-    QList<PositionedSection> sections;
-    DateRange adHoc;
-    int layoutPasses = 0;
-    std::optional<std::pair<EventFilter, FilteringOptions>> filter;
-    std::optional<RestorableState> applied;
-};
-
-inline EditingLayoutFactory fakeLayouts()
+// The layout a context made with the default factory has.
+inline Layout& layoutOf(const EditingContext& context)
 {
-    return [](std::shared_ptr<TimelineDocument> document) -> std::shared_ptr<EditingLayout> {
-        return std::make_shared<FakeLayout>(std::move(document));
-    };
-}
-
-inline FakeLayout& fakeLayoutOf(const EditingContext& context)
-{
-    return dynamic_cast<FakeLayout&>(context.layout());
+    return dynamic_cast<Layout&>(context.layout());
 }
 
 inline DocumentElementID<Event> eventID(const char* id)
@@ -110,8 +56,7 @@ inline Section section(const char* id, std::optional<std::int64_t> track = std::
 
 inline std::shared_ptr<EditingContext> contextWith(const QList<TimelineDocumentBuilderElement>& elements)
 {
-    return EditingContext::building(
-        true, [elements] { return elements; }, fakeLayouts());
+    return EditingContext::building(true, [elements] { return elements; });
 }
 
 // The intents of the user changes posted on the context's router.

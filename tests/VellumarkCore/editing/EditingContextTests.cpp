@@ -87,15 +87,42 @@ TEST(EditingContext, FontEditOfASelectedEventKeepsTheSelectionAndRefreshesFonts)
         SelectionAttributeValue<QString>::commonValue(sans14.postScriptName));
 }
 
-TEST(EditingContext, DocumentWillChangeAndTimeConfigChangesAreAnnounced)
+RestorableState displayState(const QString& key, const QString& value)
+{
+    RestorableState state;
+    state.storage.insert(key, value);
+    return state;
+}
+
+TEST(EditingContext, TimeIndexChangesOfTheLayoutAndDocumentEditsAreAnnounced)
 {
     auto ec = contextWith({ Element { pointEvent("E1", 3, 1) } });
     int announced = 0;
     Subscription s = ec->objectWillChange().subscribe([&](const Unit&) { ++announced; });
-    ec->doc().changePort().post(LayoutTimeConfigChanged {});
-    EXPECT_EQ(announced, 1);
+    ec->layout().applyDisplayState(displayState(u"time-unit-width"_s, u"80"_s));
+    EXPECT_EQ(announced, 0) << "a new scale is no new index configuration";
+    ec->layout().applyDisplayState(displayState(u"index-style-id"_s, TimeIndexStyle::dayID().rawValue));
+    EXPECT_EQ(ec->layout().time().config().id, TimeIndexStyle::dayID());
+    EXPECT_GE(announced, 1);
+
+    ec->layout().performLayout();
+    announced = 0;
     ec->changeBackgroundColor(ColorChoice::color(Color::sRGB(1, 0, 0)));
-    EXPECT_GE(announced, 2);
+    EXPECT_GE(announced, 1);
+}
+
+TEST(EditingContext, ReloadLaysTheNewContentsOutFromScratch)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1) } });
+    Layout& layout = layoutOf(*ec);
+    ASSERT_TRUE(layout.positionedEvent(eventID("E1")));
+    const auto source = TimelineDocument::buildForTesting(
+        nullptr, nullptr, [] { return QList<Element> { Element { pointEvent("E7", 5, 1) } }; });
+    ec->reload(*source, EditingContext::ReloadType::regularDocument());
+    EXPECT_EQ(layout.layoutInvalidations().rawValue, Layout::LayoutInvalidations::everything);
+    layout.performLayout();
+    EXPECT_FALSE(layout.positionedEvent(eventID("E1")));
+    EXPECT_TRUE(layout.positionedEvent(eventID("E7")));
 }
 
 TEST(EditingContext, ReloadingAnExampleMakesItUneditable)
@@ -145,8 +172,7 @@ TEST(EditingContext, SharingAnExampleIsNeverEditable)
     EXPECT_EQ(&shared->doc(), &ec->doc());
     EXPECT_EQ(&shared->layout(), &ec->layout());
     EXPECT_EQ(shared->sel(), ec->sel());
-    EXPECT_EQ(
-        EditingContext::sharing(*EditingContext::create(false, fakeLayouts()), true)->isEditing(), true);
+    EXPECT_EQ(EditingContext::sharing(*EditingContext::create(false), true)->isEditing(), true);
 }
 
 TEST(EditingContext, CopyIsASnapshotThatLaterEditsDoNotReach)
@@ -157,9 +183,12 @@ TEST(EditingContext, CopyIsASnapshotThatLaterEditsDoNotReach)
     ec->setSel(selectionOf({ ev("E1") }));
     EXPECT_TRUE(ec->tagIndex().tagExists(u"work"_s));
     auto copy = EditingContext::copying(*ec);
+    EXPECT_NE(&copy->layout(), &ec->layout());
+    EXPECT_EQ(copy->layout().documentPointer(), copy->documentPointer());
     ec->doc().update(u"Delete"_s, [](const TimelineDocument::Mutation& m) { m.deleteEvent(eventID("E1")); });
     EXPECT_FALSE(ec->doc().events().lookup(eventID("E1")));
     EXPECT_TRUE(copy->doc().events().lookup(eventID("E1")));
+    EXPECT_TRUE(copy->layout().positionedEvent(eventID("E1"))) << "the copy hears no edits";
     EXPECT_EQ(copy->sel(), selectionOf({ ev("E1") }));
     EXPECT_FALSE(copy->isEditing());
     EXPECT_TRUE(copy->tagIndex().isEmpty());
@@ -168,12 +197,14 @@ TEST(EditingContext, CopyIsASnapshotThatLaterEditsDoNotReach)
 
 TEST(EditingContext, LayoutPassRunsForMadeContextsOnly)
 {
-    auto made = EditingContext::create(true, fakeLayouts());
-    EXPECT_EQ(fakeLayoutOf(*made).layoutPasses, 1);
-    auto viewed = EditingContext::viewing(made->documentPointer(), fakeLayouts());
-    EXPECT_EQ(fakeLayoutOf(*viewed).layoutPasses, 0);
+    auto made = EditingContext::create(true);
+    EXPECT_EQ(layoutOf(*made).layoutInvalidations().rawValue, 0);
+    auto viewed = EditingContext::viewing(made->documentPointer());
+    EXPECT_EQ(layoutOf(*viewed).layoutInvalidations().rawValue, Layout::LayoutInvalidations::everything);
     EXPECT_FALSE(viewed->isEditing());
-    EXPECT_TRUE(EditingContext::forDocument(made->documentPointer(), fakeLayouts())->isEditing());
+    auto edited = EditingContext::forDocument(made->documentPointer());
+    EXPECT_TRUE(edited->isEditing());
+    EXPECT_EQ(layoutOf(*edited).layoutInvalidations().rawValue, 0);
 }
 
 TEST(EditingContext, NothingSelectedMeansTheTimeIndexHeaderFont)
@@ -234,15 +265,27 @@ TEST(EditingContext, FontChangeRewritesSelectedTitlesAsOneEdit)
     EXPECT_EQ(ec->fontSel().selectedFont.size, SelectionAttributeValue<double>::commonValue(20));
 }
 
-TEST(EditingContext, ApplyEventFilterReachesTheLayout)
+TEST(EditingContext, AppliedEventFilterDecidesWhatTheLayoutPlaces)
 {
-    auto ec = contextWith({});
-    const EventFilterInput input { u"#x"_s, EventFilter::any(), FilteringOptions() };
+    Event work = pointEvent("E1", 3, 1);
+    work.tags = { u"work"_s };
+    auto ec = contextWith({ Element { work }, Element { pointEvent("E2", 3, 2) } });
+    Layout& layout = layoutOf(*ec);
+    const EventFilterInput input { u"#work"_s, EventFilter::hasTag(u"work"_s), FilteringOptions() };
     ec->setEventFilter(input);
-    EXPECT_FALSE(fakeLayoutOf(*ec).filter);
+    EXPECT_EQ(layout.currentEventFilter(), EventFilter::any()) << "storing alone leaves the layout";
+    EXPECT_EQ(layout.layoutInvalidations().rawValue, 0);
+
     ec->applyEventFilter(input);
-    ASSERT_TRUE(fakeLayoutOf(*ec).filter);
-    EXPECT_EQ(fakeLayoutOf(*ec).filter->second, FilteringOptions());
+    EXPECT_EQ(layout.currentEventFilter(), input.filter);
+    EXPECT_EQ(layout.filteringOptions(), FilteringOptions());
+    layout.performLayout();
+    EXPECT_TRUE(layout.positionedEvent(eventID("E1")));
+    EXPECT_FALSE(layout.positionedEvent(eventID("E2")));
+
+    ec->applyEventFilter(EventFilterInput::empty());
+    layout.performLayout();
+    EXPECT_TRUE(layout.positionedEvent(eventID("E2")));
 }
 
 TEST(EditingContext, ReleasingTheContextEndsItsSubscriptions)
