@@ -269,6 +269,25 @@ std::optional<AttributeValue> hyperlinkTarget(const QString& instruction)
     return AttributeValue(target);
 }
 
+// The font a table name gives with the traits added, at no size. Texts
+// read one after another name the same few fonts: sharing them keeps
+// their names in memory once, not once per text.
+Font sharedFont(const QString& tableName, quint32 added)
+{
+    thread_local QHash<std::pair<QString, quint32>, Font> fonts;
+    const std::pair<QString, quint32> key { tableName, added };
+    if (const auto found = fonts.constFind(key); found != fonts.cend())
+        return *found;
+    Font font = Font::named(tableName.trimmed(), 0);
+    if ((font.symbolicTraits | added) != font.symbolicTraits)
+        font = Font::withFamily(font.familyName, 0, font.symbolicTraits | added);
+    // Bounded: a run of texts with ever new font names starts afresh.
+    if (fonts.size() >= 256)
+        fonts.clear();
+    fonts.insert(key, font);
+    return font;
+}
+
 class Reader {
 public:
     Reader(QStringView input, bool highCharactersAreBytes)
@@ -777,25 +796,6 @@ private:
         return attributes;
     }
 
-    // The font a table name gives with the traits added, at no size. Texts
-    // read one after another name the same few fonts: sharing them keeps
-    // their names in memory once, not once per text.
-    static Font sharedFont(const QString& tableName, quint32 added)
-    {
-        thread_local QHash<std::pair<QString, quint32>, Font> fonts;
-        const std::pair<QString, quint32> key { tableName, added };
-        if (const auto found = fonts.constFind(key); found != fonts.cend())
-            return *found;
-        Font font = Font::named(tableName.trimmed(), 0);
-        if ((font.symbolicTraits | added) != font.symbolicTraits)
-            font = Font::withFamily(font.familyName, 0, font.symbolicTraits | added);
-        // Bounded: a run of texts with ever new font names starts afresh.
-        if (fonts.size() >= 256)
-            fonts.clear();
-        fonts.insert(key, font);
-        return font;
-    }
-
     static bool isLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
     static bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -830,9 +830,93 @@ private:
     AttributedString m_result;
 };
 
+// writeRTF writes a text of one run with at most a font as its header, a
+// table of that one font and one group: most titles are such texts. This
+// reads exactly that form, giving what the reader gives, without its
+// machinery; anything else answers nothing and is left to the reader.
+std::optional<AttributedString> readOneRunRTF(QStringView rtf)
+{
+    QStringView rest = rtf;
+    const auto take = [&rest](QStringView prefix) {
+        if (!rest.startsWith(prefix))
+            return false;
+        rest = rest.sliced(prefix.size());
+        return true;
+    };
+    const auto isPlain = [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u'\\' && c != u'{' && c != u'}';
+    };
+    if (!take(u"{\\rtf1\\ansi\\ansicpg1252\\uc1\n"))
+        return std::nullopt;
+    QString fontName;
+    if (take(u"{\\fonttbl{\\f0\\fnil\\fcharset0 ")) {
+        const qsizetype end = rest.indexOf(u';');
+        if (end < 0)
+            return std::nullopt;
+        const QStringView name = rest.first(end);
+        if (!std::all_of(name.begin(), name.end(), isPlain))
+            return std::nullopt;
+        fontName = name.trimmed().toString();
+        rest = rest.sliced(end + 1);
+        if (fontName.isEmpty() || !take(u"}}\n"))
+            return std::nullopt;
+    }
+    if (!take(u"{"))
+        return std::nullopt;
+    AttributeDictionary attributes;
+    if (!fontName.isEmpty()) {
+        if (!take(u"\\f0\\fs"))
+            return std::nullopt;
+        // A size without a leading zero, of at most four digits.
+        int halfPoints = 0;
+        qsizetype digits = 0;
+        while (digits < rest.size() && digits < 5 && rest[digits] >= u'0' && rest[digits] <= u'9')
+            halfPoints = halfPoints * 10 + (rest[digits++].unicode() - u'0');
+        if (digits == 0 || digits > 4 || rest[0] == u'0')
+            return std::nullopt;
+        rest = rest.sliced(digits);
+        quint32 added = 0;
+        if (take(u"\\b"))
+            added |= boldTrait;
+        if (take(u"\\i"))
+            added |= italicTrait;
+        if (!take(u" "))
+            return std::nullopt;
+        Font font = sharedFont(fontName, added);
+        font.pointSize = halfPoints / 2.0;
+        attributes.set(AttributeKey::font, font);
+    }
+    if (!rest.endsWith(u"}}"))
+        return std::nullopt;
+    const QStringView body = rest.first(rest.size() - 2);
+    constexpr QStringView paragraphBreak = u"\\par\n";
+    QString text;
+    text.reserve(body.size());
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body[i] == u'\\' && body.sliced(i).startsWith(paragraphBreak)) {
+            text.append(u'\n');
+            i += paragraphBreak.size() - 1;
+        } else if (isPlain(body[i])) {
+            text.append(body[i]);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    return AttributedString(text, attributes);
+}
+
 } // namespace
 
 AttributedString readRTF(QStringView rtf)
+{
+    if (std::optional<AttributedString> oneRun = readOneRunRTF(rtf))
+        return std::move(*oneRun);
+    return Reader(rtf, false).read();
+}
+
+AttributedString readRTFInFull(QStringView rtf)
 {
     return Reader(rtf, false).read();
 }

@@ -27,6 +27,9 @@ enum class RTFReadError {
 // From text: characters outside ASCII (which RTF itself never holds) are
 // taken as themselves.
 AttributedString readRTF(QStringView rtf);
+// The same without the shortcut readRTF takes for the texts of one run that
+// writeRTF writes; both give the same.
+AttributedString readRTFInFull(QStringView rtf);
 // From data: bytes outside ASCII are characters in the document's code page.
 AttributedString readRTF(const QByteArray& rtf);
 

@@ -4,6 +4,7 @@
 // "auto", or "color" (space name and components) with "srgb-hex" as a second,
 // approximate form; a font as "face", "size" and "family".
 
+#include <VellumarkCore/fileformat/DocumentElementAttributes.h>
 #include <VellumarkCore/styles/ColorChoice.h>
 
 #include <Platform/attributed/Font.h>
@@ -68,7 +69,7 @@ std::optional<QString> encodeColorAttribute(const Color& color);
 // reader falls back on the hexadecimal form.
 std::optional<Color> decodeColorAttribute(const std::optional<QString>& text);
 
-using XMLAttributes = QHash<QString, QString>;
+using XMLAttributes = DocumentElementAttributes;
 
 // "auto" alone, or "color" and "srgb-hex" when each can be made.
 QMap<QString, QString> colorAttributes(const ColorChoice& choice);

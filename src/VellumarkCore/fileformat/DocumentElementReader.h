@@ -1,6 +1,7 @@
 #pragma once
 
 #include <VellumarkCore/elements/BasicFileMetadata.h>
+#include <VellumarkCore/fileformat/DocumentElementAttributes.h>
 #include <VellumarkCore/fileformat/DocumentElementProblem.h>
 
 #include <QHash>
@@ -48,7 +49,7 @@ struct DocumentElementHandling {
 class DocumentElementReader {
 public:
     // Attribute values by name; prefixed attributes keep their qualified name.
-    using Attributes = QHash<QString, QString>;
+    using Attributes = DocumentElementAttributes;
 
     virtual ~DocumentElementReader();
 

@@ -29,11 +29,12 @@ public:
                 QStringLiteral("illegal element ") + localName + QStringLiteral(" without namespace"));
             return;
         }
-        DocumentElementReader::Attributes dictionary;
-        dictionary.reserve(attributes.size());
+        // One list serves every tag: its storage is kept from tag to tag.
+        m_attributes.clear();
+        m_attributes.reserve(attributes.size());
         for (const XMLAttribute& attribute : attributes)
-            dictionary.insert(attribute.qualifiedName, attribute.value);
-        m_loader.startElement(*namespaceURI, localName, dictionary);
+            m_attributes.appendNew(attribute.qualifiedName, attribute.value);
+        m_loader.startElement(*namespaceURI, localName, m_attributes);
     }
 
     void foundCharacters(XMLParser&, const QString& text) override { m_loader.characters(text); }
@@ -47,6 +48,7 @@ public:
 
 private:
     DocumentLoaderCore& m_loader;
+    DocumentElementReader::Attributes m_attributes;
 };
 
 DocumentLoaderCore::DocumentLoaderCore(QByteArray xmlData, ReportProblem reportProblem)

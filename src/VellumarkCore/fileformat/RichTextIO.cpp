@@ -75,7 +75,10 @@ DocumentElementHandling RichTextReader::handleChildElement(
         }
         if (name == htmlName) {
             m_openVariantRank = variantRank(name);
-            return DocumentElementHandling::pushReader(std::make_unique<XMLRichTextReader>());
+            // After an "rtf" the text of "html" would be thrown away: it is
+            // only checked.
+            const bool kept = *m_openVariantRank < m_preferenceOrderFoundThusFar;
+            return DocumentElementHandling::pushReader(std::make_unique<XMLRichTextReader>(kept));
         }
     }
     return DocumentElementHandling::pushReader(std::make_unique<DocumentElementSkipper>());
@@ -175,11 +178,14 @@ DocumentElementHandling XMLRichTextReader::handleChildElement(
 bool XMLRichTextReader::foundCharacters(const QString& text)
 {
     if (m_tagStack.empty()) {
-        m_richText.appendInParagraph(text, {});
+        if (m_keepsText)
+            m_richText.appendInParagraph(text, {});
         return true;
     }
     if (m_tagStack.back().name == listName)
         return isAllWhitespace(text);
+    if (!m_keepsText)
+        return true;
     QList<RichText::InlineAttribute> attributes;
     for (const OpenTag& tag : m_tagStack) {
         for (const RichText::InlineAttribute& attribute : tag.attributes) {
@@ -195,7 +201,8 @@ bool XMLRichTextReader::endElement(const QString& namespaceURI, const QString& n
 {
     if (m_tagStack.empty()) {
         // The end of "html" itself.
-        m_richText.trim();
+        if (m_keepsText)
+            m_richText.trim();
         return true;
     }
     if (namespaceURI != DocumentNamespaces::xhtml || name != m_tagStack.back().name)

@@ -71,6 +71,13 @@ private:
 // all of which it processes itself.
 class XMLRichTextReader final : public RichTextVariantReader {
 public:
+    // A reader that does not keep the text (its value will not be used)
+    // still accepts and refuses exactly what one that keeps it does.
+    explicit XMLRichTextReader(bool keepsText = true)
+        : m_keepsText(keepsText)
+    {
+    }
+
     DocumentElementHandling handleChildElement(
         const QString& namespaceURI, const QString& name, const Attributes& attributes) override;
     bool foundCharacters(const QString& text) override;
@@ -94,6 +101,7 @@ private:
     RichText m_richText;
     // The open XHTML elements inside "html"; "html" itself is not among them.
     std::vector<OpenTag> m_tagStack;
+    bool m_keepsText = true;
 };
 
 } // namespace vellumark

@@ -131,7 +131,10 @@ std::unique_ptr<DisplayStateReader> DisplayStateReader::make(const QString& name
 
 std::optional<DocumentElementProblem> DisplayStateReader::readAttributes(const Attributes& attributes)
 {
-    m_displayState.decodeFromXML(attributes);
+    QHash<QString, QString> byName;
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+        byName.insert(it.key(), it.value());
+    m_displayState.decodeFromXML(byName);
     return std::nullopt;
 }
 

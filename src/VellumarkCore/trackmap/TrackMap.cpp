@@ -9,6 +9,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <vector>
 
 namespace vellumark {
 
@@ -33,11 +34,16 @@ bool buildsBefore(const Event& a, const Event& b)
 
 EventsBySection sortedEventsBySection(const DocumentElementCollection<Event>& collection)
 {
-    QList<Event> events(collection.begin(), collection.end());
-    std::stable_sort(events.begin(), events.end(), &buildsBefore);
+    // Sorted by reference: each event is copied once, into its section's list.
+    std::vector<const Event*> events;
+    events.reserve(std::size_t(collection.count()));
+    for (const Event& event : collection)
+        events.push_back(&event);
+    std::stable_sort(
+        events.begin(), events.end(), [](const Event* a, const Event* b) { return buildsBefore(*a, *b); });
     EventsBySection bySection;
-    for (const Event& event : std::as_const(events))
-        bySection[event.sectionID].append(event);
+    for (const Event* event : events)
+        bySection[event->sectionID].append(*event);
     return bySection;
 }
 

@@ -237,6 +237,69 @@ INSTANTIATE_TEST_SUITE_P(Cases, RTFReaderText,
         ReadCase { "byteOrderMark", "\xef\xbb\xbf{\\rtf1 ok}", u"ok" }),
     test::PrintedName());
 
+// readRTF reads the one-run texts writeRTF writes without the full reader;
+// both must give the same. Some cases take the short way, the others must
+// be left to the reader.
+struct OneRunCase {
+    const char* name;
+    const char* rtf;
+};
+
+void PrintTo(const OneRunCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RTFReaderShortcut : public ::testing::TestWithParam<OneRunCase> { };
+
+TEST_P(RTFReaderShortcut, GivesWhatTheFullReaderGives)
+{
+    const QString rtf = QString::fromLatin1(GetParam().rtf);
+    const AttributedString quick = readRTF(QStringView(rtf));
+    const AttributedString full = readRTFInFull(QStringView(rtf));
+    EXPECT_EQ(quick.string(), full.string());
+    EXPECT_EQ(quick.runs().size(), full.runs().size());
+    EXPECT_EQ(quick, full);
+}
+
+#define RTF_HEADER "{\\rtf1\\ansi\\ansicpg1252\\uc1\n"
+#define RTF_FONT(name) "{\\fonttbl{\\f0\\fnil\\fcharset0 " name ";}}\n"
+
+INSTANTIATE_TEST_SUITE_P(Cases, RTFReaderShortcut,
+    ::testing::Values(OneRunCase { "plain", RTF_HEADER "{Event 12 of the set}}" },
+        OneRunCase { "plainParagraphs", RTF_HEADER "{one\\par\ntwo\\par\n}}" },
+        OneRunCase { "plainPadded", RTF_HEADER "{  padded  }}" },
+        OneRunCase { "punctuation", RTF_HEADER "{a;b:c=1 ~!@#$%^&*()[]<>\"'}}" },
+        OneRunCase { "font", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 Move house}}" },
+        OneRunCase { "fontBold", RTF_HEADER RTF_FONT("AvenirNext-DemiBold") "{\\f0\\fs32\\b Work & play}}" },
+        OneRunCase { "fontItalic", RTF_HEADER RTF_FONT("Times") "{\\f0\\fs29\\i odd size}}" },
+        OneRunCase { "fontBoldItalic", RTF_HEADER RTF_FONT("Times") "{\\f0\\fs28\\b\\i both}}" },
+        OneRunCase { "fontNameWithSpaces", RTF_HEADER RTF_FONT(" Times New Roman ") "{\\f0\\fs24 x}}" },
+        OneRunCase { "fontTextStartsWithSpace", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24  x}}" },
+        OneRunCase { "fontParagraphs", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 a\\par\nb}}" },
+        OneRunCase { "fontZeroSize", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs0 x}}" },
+        OneRunCase { "fontItalicBeforeBold", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24\\i\\b x}}" },
+        OneRunCase { "fontBoldOff", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24\\b0 x}}" },
+        OneRunCase { "fontEmptyName", RTF_HEADER RTF_FONT(" ") "{\\f0\\fs24 x}}" },
+        OneRunCase { "fontNotUsed", RTF_HEADER RTF_FONT("Helvetica") "{x}}" },
+        OneRunCase { "underline", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24\\ul x}}" },
+        OneRunCase { "colour", RTF_HEADER "{\\colortbl;\\red255\\green0\\blue0;}\n{\\cf1 red}}" },
+        OneRunCase { "escapedBraces", RTF_HEADER "{a \\{b\\} \\\\ c}}" },
+        OneRunCase { "unicodeEscape", RTF_HEADER "{caf\\u233?}}" },
+        OneRunCase { "tab", RTF_HEADER "{a\\tab b}}" },
+        OneRunCase { "paragraphDefaults", RTF_HEADER "{a\\pard b}}" },
+        OneRunCase { "boldWithoutFont", RTF_HEADER "{\\b bold}}" },
+        OneRunCase { "twoGroups", RTF_HEADER "{a}{b}}" },
+        OneRunCase {
+            "link", RTF_HEADER "{\\field{\\*\\fldinst{HYPERLINK \"https://a.example/\"}}{\\fldrslt {x}}}}" },
+        OneRunCase { "otherHeader", "{\\rtf1\\ansi\\deff0\n{plain}}" },
+        OneRunCase { "emptyGroup", RTF_HEADER "{}}" }, OneRunCase { "lineFeedInText", RTF_HEADER "{a\nb}}" },
+        OneRunCase { "unclosed", RTF_HEADER "{open" }),
+    test::PrintedName());
+
+#undef RTF_FONT
+#undef RTF_HEADER
+
 TEST(RTFReader, FontNamesAreReadInTheirOwnCharset)
 {
     const AttributedString text

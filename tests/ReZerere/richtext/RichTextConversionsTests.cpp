@@ -164,6 +164,14 @@ TEST(RichTextRTF, TextWithoutFontsComesBackWithoutFonts)
     EXPECT_EQ(RichText::fromRTF(*RichText().toRTFString()), RichText());
 }
 
+TEST(RichTextRTF, UnstyledTitleReadsAsWritten)
+{
+    const RichText title = RichText::fromMultilineString(QStringLiteral("Event 7 of the set\nand more"));
+    const RichText read = RichText::fromRTF(*title.toRTFString());
+    EXPECT_EQ(read, title);
+    EXPECT_FALSE(read.indeterminateStyling());
+}
+
 TEST(RichTextRTF, ReadingFailsWithTheReadError)
 {
     try {

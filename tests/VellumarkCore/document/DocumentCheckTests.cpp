@@ -219,6 +219,61 @@ TEST(DocumentCheck, AnEndBeforeItsStartBecomesTheStartAndIsReported)
     EXPECT_EQ(repaired.end, DateValue(2020, 5, 10));
 }
 
+// Events with a fixed start and end whose stored days are not what those
+// name (not yet computed, or stale) come out of the check with those days.
+struct StoredDaysCase {
+    const char* name;
+    DateValue date;
+    DateValue end;
+};
+
+void PrintTo(const StoredDaysCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CheckingFixedDays : public ::testing::TestWithParam<StoredDaysCase> { };
+
+TEST_P(CheckingFixedDays, GivesTheDaysTheFormulasName)
+{
+    Event event = fixedEvent("E1", DateValue(2020, 5, 10), DateValue(2020, 5, 12));
+    event.date = GetParam().date;
+    event.end = GetParam().end;
+    // A day before E1's start: E2 comes first once E1 has its days.
+    const Event earlier = pointEvent("E2", DateValue(2020, 5, 9));
+    std::unique_ptr<TimelineDocument> doc = Fixture { {}, { event, earlier }, {}, {} }.make();
+    DocumentCheckProblemHandling handling = DocumentCheckProblemHandling::makeSilent();
+    ASSERT_TRUE(doc->checkAndFixup(handling));
+    const Event checked = *doc->events().lookup(eid("E1"));
+    EXPECT_EQ(checked.date, DateValue(2020, 5, 10));
+    EXPECT_EQ(checked.end, DateValue(2020, 5, 12));
+    EXPECT_EQ(doc->events()[0].id, eid("E2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CheckingFixedDays,
+    ::testing::Values(StoredDaysCase { "placeholders", DateValue::placeholder, DateValue::placeholder },
+        StoredDaysCase { "staleStart", DateValue(1999, 1, 1), DateValue(2020, 5, 12) },
+        StoredDaysCase { "staleEnd", DateValue(2020, 5, 10), DateValue(2031, 1, 1) },
+        StoredDaysCase { "alreadyRight", DateValue(2020, 5, 10), DateValue(2020, 5, 12) }),
+    [](const ::testing::TestParamInfo<StoredDaysCase>& info) { return std::string(info.param.name); });
+
+TEST(DocumentCheck, AFixedEndBeforeAFixedStartIsRepairedEvenWithItsDaysSet)
+{
+    Event backwards = fixedEvent("E1", DateValue(2020, 5, 10), DateValue(2020, 5, 12));
+    backwards.endFormula = DateFormula::fromDateValue(DateValue(2020, 5, 1));
+    backwards.date = DateValue(2020, 5, 10);
+    backwards.end = DateValue(2020, 5, 1);
+    std::unique_ptr<TimelineDocument> doc = Fixture { {}, { backwards }, {}, {} }.make();
+    QStringList reports;
+    DocumentCheckProblemHandling handling
+        = DocumentCheckProblemHandling::makeRepairing([&](const QString& line) { reports.append(line); });
+    EXPECT_TRUE(doc->checkAndFixup(handling));
+    EXPECT_EQ(reports, QStringList { "warning: event E1 ends before it starts (repairing)" });
+    const Event repaired = *doc->events().lookup(eid("E1"));
+    EXPECT_EQ(repaired.endFormula, DateFormula::eventStartDate());
+    EXPECT_EQ(repaired.end, DateValue(2020, 5, 10));
+}
+
 TEST(DocumentCheck, AStartThatNeedsItselfFailsWithoutAReport)
 {
     Event circular = day("E1");

@@ -29,7 +29,6 @@ QHash<CustomPropertyID, CustomPropertyDef> definitionsByID(
     return byID;
 }
 
-
 // Where an event that is not in a leaf section of a sectioned document goes:
 // the first leaf below its section when that exists, else the first leaf of
 // the document, else a new top-level section. Worked out only when an event
@@ -81,6 +80,19 @@ private:
     DocumentElementCollection<Section>& m_sections;
     DocumentElementCollection<Section>::ChildrenMap m_children;
 };
+
+// Whether an event with a fixed start and a fixed (or no) end holds the days
+// they name: evaluating its formulas would change nothing.
+bool holdsItsFixedDays(const Event& event)
+{
+    const std::optional<DateValue> start = event.dateFormula.dateValue();
+    if (!start || event.date != *start)
+        return false;
+    if (event.endFormula == DateFormula::eventStartDate())
+        return event.end == *start;
+    const std::optional<DateValue> end = event.endFormula.dateValue();
+    return end && event.end == *end && !(*end < *start);
+}
 
 } // namespace
 
@@ -171,22 +183,35 @@ void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemH
 bool DocumentCheck::computeDates(TimelineDocument& doc, DocumentCheckProblemHandling& problemHandler)
 {
     flattenNextDayEndFormulas(doc.m_events, doc.m_timeContext);
-    const DocumentElementCollection<Event> before = doc.m_events;
+    // Only the events whose days are not yet what their formulas give are
+    // evaluated: loading sets the days of fixed starts and ends at once.
+    DocumentElementCollection<Event>::Builder pending(0);
+    for (const Event& event : doc.m_events.inOrder()) {
+        if (!holdsItsFixedDays(event))
+            pending.append(event);
+    }
+    const DocumentElementCollection<Event> before = std::move(pending).build();
+    if (before.isEmpty())
+        return true;
+    DocumentElementCollection<Event> computed = before;
     try {
-        doc.m_dateComputer.computeDates(doc.m_events, {}, doc.m_timeContext, true, true);
+        doc.m_dateComputer.computeDates(computed, {}, doc.m_timeContext, true, true);
     } catch (const DateFormulaError&) {
         return false;
     }
     // The computer gives an end before its start the start as its end; only
     // those events come out with another end formula.
     for (const Event& event : before.inOrder()) {
-        const std::optional<Event> computed = doc.m_events.lookup(event.id);
-        if (!computed || computed->endFormula == event.endFormula)
+        const std::optional<Event> result = computed.lookup(event.id);
+        if (!result)
             continue;
-        problemHandler.warning(
-            QStringLiteral("event ") + event.id.rawValue + QStringLiteral(" ends before it starts"));
-        if (!problemHandler.shouldRepair)
-            doc.m_events.insertOrReplace(event);
+        if (!(result->endFormula == event.endFormula)) {
+            problemHandler.warning(
+                QStringLiteral("event ") + event.id.rawValue + QStringLiteral(" ends before it starts"));
+            if (!problemHandler.shouldRepair)
+                continue;
+        }
+        doc.m_events.insertOrReplace(*result);
     }
     return true;
 }
@@ -197,10 +222,10 @@ TrackPlacements DocumentCheck::trackPlacements(const TimelineDocument& doc)
     visitTrackPlacements(
         doc.m_events, doc.m_sections,
         [&](const SectionID& id, const std::optional<SectionID>& parent, std::int64_t track) {
-            placements.sections.append({id, parent, track});
+            placements.sections.append({ id, parent, track });
         },
         [&](const EventID& id, const std::optional<SectionID>& section, std::int64_t track) {
-            placements.events.append({id, section, track});
+            placements.events.append({ id, section, track });
         });
     return placements;
 }
@@ -216,14 +241,19 @@ void DocumentCheck::writeBackTrackPlacements(TimelineDocument& doc, const TrackP
         doc.m_sections.insertOrReplace(*section);
     }
     for (const TrackPlacements::EventPlacement& placement : placements.events) {
-        std::optional<Event> event = doc.m_events.lookup(placement.eventID);
-        if (!event || (event->sectionID == placement.sectionID && event->track == placement.track))
+        // Compared where it is stored: most events are placed where they are.
+        const std::optional<qsizetype> position = doc.m_events.positionOf(placement.eventID);
+        if (!position)
             continue;
-        event->sectionID = placement.sectionID;
-        event->track = placement.track;
-        doc.m_events.insertOrReplace(*event);
-        if (event->isBookmarked)
-            doc.m_bookmarkedEvents.insert(event->id);
+        const Event& stored = doc.m_events[*position];
+        if (stored.sectionID == placement.sectionID && stored.track == placement.track)
+            continue;
+        Event event = stored;
+        event.sectionID = placement.sectionID;
+        event.track = placement.track;
+        doc.m_events.insertOrReplace(event);
+        if (event.isBookmarked)
+            doc.m_bookmarkedEvents.insert(event.id);
     }
 }
 
@@ -250,10 +280,10 @@ void DocumentCheck::checkCustomProperties(TimelineDocument& doc, DocumentCheckPr
     for (const Event& event : events.inOrder()) {
         if (event.customProperties.props.isEmpty())
             continue;
-        Event checked = event;
-        checked.customProperties.checkValues(definitions, event.id, problemHandler);
-        if (!(checked.customProperties == event.customProperties))
-            doc.m_events.insertOrReplace(checked);
+        CustomPropertySet checked = event.customProperties;
+        checked.checkValues(definitions, event.id, problemHandler);
+        if (!(checked == event.customProperties))
+            doc.m_events.insertOrReplace(event.setting(&Event::customProperties, std::move(checked)));
     }
 }
 
