@@ -60,9 +60,12 @@ QByteArray plainFile(int events)
     return composeDocument(*generatedDocument(events), std::nullopt, plain);
 }
 
+// The main arena's allocated bytes and the blocks malloc mapped on their
+// own (large allocations are not in the arena); the load runs on this thread.
 std::size_t heapInUse()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <QHashFunctions>
 
+#include <array>
+
 namespace vellumark {
 
 namespace {
@@ -50,55 +52,110 @@ AttributeDictionary::AttributeDictionary(
         set(key, value);
 }
 
+QList<AttributeDictionary::Entry> AttributeDictionary::shared(QList<Entry> entries)
+{
+    // A small ring of recent lists per thread: no lock, and what it keeps
+    // alive is bounded.
+    constexpr std::size_t recentCount = 8;
+    thread_local std::array<QList<Entry>, recentCount> recent;
+    thread_local std::size_t next = 0;
+    if (entries.isEmpty())
+        return entries;
+    for (const QList<Entry>& candidate : recent) {
+        if (candidate == entries)
+            return candidate;
+    }
+    recent[next] = entries;
+    next = (next + 1) % recentCount;
+    return entries;
+}
+
 const AttributeValue* AttributeDictionary::value(AttributeKey key) const
 {
-    const auto& stored = m_values[slot(key)];
-    return stored ? &*stored : nullptr;
+    for (const Entry& entry : m_entries) {
+        if (entry.key == key)
+            return &entry.value;
+    }
+    return nullptr;
 }
 
 bool AttributeDictionary::isEmpty() const
 {
-    for (const auto& stored : m_values) {
-        if (stored)
-            return false;
-    }
-    return true;
+    return m_entries.isEmpty();
 }
 
 std::vector<AttributeKey> AttributeDictionary::keys() const
 {
     std::vector<AttributeKey> result;
-    for (std::size_t i = 0; i < attributeKeyCount; ++i) {
-        if (m_values[i])
-            result.push_back(static_cast<AttributeKey>(i));
-    }
+    result.reserve(std::size_t(m_entries.size()));
+    for (const Entry& entry : m_entries)
+        result.push_back(entry.key);
     return result;
 }
 
 void AttributeDictionary::set(AttributeKey key, AttributeValue value)
 {
-    m_values[slot(key)] = normalized(std::move(value));
+    value = normalized(std::move(value));
+    qsizetype at = 0;
+    while (at < m_entries.size() && slot(m_entries.at(at).key) < slot(key))
+        ++at;
+    const bool replacing = at < m_entries.size() && m_entries.at(at).key == key;
+    if (replacing && m_entries.at(at).value == value)
+        return;
+    QList<Entry> entries;
+    entries.reserve(m_entries.size() + (replacing ? 0 : 1));
+    for (qsizetype i = 0; i < at; ++i)
+        entries.append(m_entries.at(i));
+    entries.append(Entry { key, std::move(value) });
+    for (qsizetype i = replacing ? at + 1 : at; i < m_entries.size(); ++i)
+        entries.append(m_entries.at(i));
+    m_entries = shared(std::move(entries));
 }
 
 void AttributeDictionary::remove(AttributeKey key)
 {
-    m_values[slot(key)].reset();
+    if (!contains(key))
+        return;
+    QList<Entry> entries;
+    entries.reserve(m_entries.size() - 1);
+    for (const Entry& entry : std::as_const(m_entries)) {
+        if (entry.key != key)
+            entries.append(entry);
+    }
+    m_entries = shared(std::move(entries));
 }
 
 void AttributeDictionary::merge(const AttributeDictionary& other)
 {
-    for (std::size_t i = 0; i < attributeKeyCount; ++i) {
-        if (other.m_values[i])
-            m_values[i] = other.m_values[i];
+    if (other.isEmpty() || m_entries == other.m_entries)
+        return;
+    if (isEmpty()) {
+        m_entries = other.m_entries;
+        return;
     }
+    QList<Entry> entries;
+    entries.reserve(m_entries.size() + other.m_entries.size());
+    qsizetype mine = 0;
+    qsizetype theirs = 0;
+    while (mine < m_entries.size() || theirs < other.m_entries.size()) {
+        if (theirs == other.m_entries.size()
+            || (mine < m_entries.size()
+                && slot(m_entries.at(mine).key) < slot(other.m_entries.at(theirs).key))) {
+            entries.append(m_entries.at(mine++));
+            continue;
+        }
+        if (mine < m_entries.size() && m_entries.at(mine).key == other.m_entries.at(theirs).key)
+            ++mine;
+        entries.append(other.m_entries.at(theirs++));
+    }
+    entries.squeeze();
+    m_entries = shared(std::move(entries));
 }
 
 size_t qHash(const AttributeDictionary& attributes, size_t seed)
 {
-    for (std::size_t i = 0; i < attributeKeyCount; ++i) {
-        if (const AttributeValue* v = attributes.value(static_cast<AttributeKey>(i)))
-            seed = qHash(*v, qHashMulti(seed, i));
-    }
+    for (const AttributeDictionary::Entry& entry : attributes.m_entries)
+        seed = qHash(entry.value, qHashMulti(seed, slot(entry.key)));
     return seed;
 }
 

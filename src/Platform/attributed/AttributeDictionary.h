@@ -4,10 +4,10 @@
 #include <Platform/attributed/ParagraphStyle.h>
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
-#include <array>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -37,7 +37,12 @@ using AttributeValue = std::variant<bool, qint64, double, QString, QUrl, QColor,
 
 size_t qHash(const AttributeValue& value, size_t seed = 0);
 
-// At most one value per key.
+class AttributeDictionary;
+size_t qHash(const AttributeDictionary& attributes, size_t seed = 0);
+
+// At most one value per key. Only the keys present take room, and equal
+// dictionaries made one after another share their storage: a document's
+// runs mostly carry one of a few dictionaries, and each run costs a handle.
 class AttributeDictionary {
 public:
     AttributeDictionary() = default;
@@ -60,10 +65,21 @@ public:
 
     bool operator==(const AttributeDictionary&) const = default;
 
-private:
-    std::array<std::optional<AttributeValue>, attributeKeyCount> m_values;
-};
+    friend size_t qHash(const AttributeDictionary& attributes, size_t seed);
 
-size_t qHash(const AttributeDictionary& attributes, size_t seed = 0);
+private:
+    struct Entry {
+        AttributeKey key;
+        AttributeValue value;
+
+        bool operator==(const Entry&) const = default;
+    };
+
+    // Takes an equal list made lately on this thread in place of a new one.
+    static QList<Entry> shared(QList<Entry> entries);
+
+    // In key order.
+    QList<Entry> m_entries;
+};
 
 } // namespace vellumark

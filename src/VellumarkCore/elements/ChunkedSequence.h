@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ReZerere/collections/SharedValue.h>
+
 #include <QList>
 
 #include <algorithm>
@@ -12,8 +14,12 @@ namespace vellumark {
 // A copy shares every chunk; a write afterwards copies the chunk list (one
 // handle per chunk) and the one chunk it touches, never the whole array.
 // Reading a position finds its chunk by binary search over the chunk starts.
+// Each element is held through a SharedValue, so that an index beside the
+// sequence can hold the very same elements.
 template <class T> class ChunkedSequence {
 public:
+    using Shared = SharedValue<T>;
+
     // Chunks are built this full; one that grows past twice this is split and
     // one that shrinks below a quarter of it joins a neighbour.
     static constexpr qsizetype chunkSize = 256;
@@ -34,7 +40,7 @@ public:
             settle();
         }
 
-        reference operator*() const { return m_sequence->m_chunks.at(m_chunk).at(m_offset); }
+        reference operator*() const { return *m_sequence->m_chunks.at(m_chunk).at(m_offset); }
         pointer operator->() const { return &**this; }
         reference operator[](difference_type n) const { return *(*this + n); }
         qsizetype position() const { return m_position; }
@@ -112,20 +118,21 @@ public:
     using size_type = qsizetype;
 
     ChunkedSequence() = default;
-    explicit ChunkedSequence(QList<T> elements) { assign(std::move(elements)); }
+    explicit ChunkedSequence(QList<Shared> elements) { assign(std::move(elements)); }
 
     qsizetype size() const { return m_size; }
     qsizetype count() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }
 
-    const T& at(qsizetype position) const
+    const T& at(qsizetype position) const { return *sharedAt(position); }
+    const Shared& sharedAt(qsizetype position) const
     {
         const auto [chunk, offset] = locate(position);
         return m_chunks.at(chunk).at(offset);
     }
     const T& operator[](qsizetype position) const { return at(position); }
-    const T& first() const { return m_chunks.first().first(); }
-    const T& last() const { return m_chunks.last().last(); }
+    const T& first() const { return *m_chunks.first().first(); }
+    const T& last() const { return *m_chunks.last().last(); }
 
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, m_size); }
@@ -137,33 +144,43 @@ public:
     template <class Predicate> qsizetype partitionPoint(Predicate&& holds) const
     {
         const auto chunk = std::partition_point(
-            m_chunks.cbegin(), m_chunks.cend(), [&](const QList<T>& c) { return holds(c.last()); });
+            m_chunks.cbegin(), m_chunks.cend(), [&](const QList<Shared>& c) { return holds(*c.last()); });
         if (chunk == m_chunks.cend())
             return m_size;
         const qsizetype index = qsizetype(chunk - m_chunks.cbegin());
-        return m_starts.at(index)
-            + qsizetype(std::partition_point(chunk->cbegin(), chunk->cend(), holds) - chunk->cbegin());
+        const auto inChunk = std::partition_point(
+            chunk->cbegin(), chunk->cend(), [&](const Shared& element) { return holds(*element); });
+        return m_starts.at(index) + qsizetype(inChunk - chunk->cbegin());
     }
 
     // The chunks in order; two sequences that hold a chunk with the same
     // data share those elements unchanged.
-    const QList<QList<T>>& chunks() const { return m_chunks; }
+    const QList<QList<Shared>>& chunks() const { return m_chunks; }
 
-    // The elements in order as one list (copies every element handle).
+    // The elements in order as one list (copies every element).
     QList<T> toList() const
     {
         QList<T> list;
         list.reserve(m_size);
-        for (const QList<T>& chunk : m_chunks)
+        for (const T& element : *this)
+            list.append(element);
+        return list;
+    }
+    // The same as handles to the elements themselves.
+    QList<Shared> toSharedList() const
+    {
+        QList<Shared> list;
+        list.reserve(m_size);
+        for (const QList<Shared>& chunk : m_chunks)
             list.append(chunk);
         return list;
     }
 
     // Takes chunks made by the caller (none of them empty), in order.
-    static ChunkedSequence fromChunks(QList<QList<T>> chunks)
+    static ChunkedSequence fromChunks(QList<QList<Shared>> chunks)
     {
         ChunkedSequence sequence;
-        for (const QList<T>& chunk : std::as_const(chunks))
+        for (const QList<Shared>& chunk : std::as_const(chunks))
             sequence.m_size += chunk.size();
         sequence.m_chunks = std::move(chunks);
         sequence.restart();
@@ -171,7 +188,7 @@ public:
     }
 
     // Replaces the contents, in the given order.
-    void assign(QList<T> elements)
+    void assign(QList<Shared> elements)
     {
         m_chunks.clear();
         m_size = elements.size();
@@ -188,7 +205,7 @@ public:
                     m_chunks.append(elements.mid(start, length));
                     continue;
                 }
-                QList<T> chunk;
+                QList<Shared> chunk;
                 chunk.reserve(length);
                 for (qsizetype i = start; i < start + length; ++i)
                     chunk.append(std::move(elements[i]));
@@ -198,16 +215,16 @@ public:
         restart();
     }
 
-    void replace(qsizetype position, const T& element)
+    void replace(qsizetype position, const Shared& element)
     {
         const auto [chunk, offset] = locate(position);
         m_chunks[chunk][offset] = element;
     }
 
-    void insert(qsizetype position, const T& element)
+    void insert(qsizetype position, const Shared& element)
     {
         if (m_chunks.isEmpty()) {
-            m_chunks.append(QList<T> { element });
+            m_chunks.append(QList<Shared> { element });
             ++m_size;
             restart();
             return;
@@ -222,11 +239,11 @@ public:
         } else {
             std::tie(chunk, offset) = locate(position);
         }
-        QList<T>& target = m_chunks[chunk];
+        QList<Shared>& target = m_chunks[chunk];
         target.insert(offset, element);
         ++m_size;
         if (target.size() > 2 * chunkSize) {
-            QList<T> upper = target.mid(chunkSize);
+            QList<Shared> upper = target.mid(chunkSize);
             target.resize(chunkSize);
             target.squeeze();
             m_chunks.insert(chunk + 1, std::move(upper));
@@ -248,7 +265,7 @@ public:
     void removePositions(const QList<qsizetype>& ascending)
     {
         qsizetype next = 0;
-        QList<QList<T>> chunks;
+        QList<QList<Shared>> chunks;
         chunks.reserve(m_chunks.size());
         for (qsizetype c = 0; c < m_chunks.size(); ++c) {
             const qsizetype start = m_starts.at(c);
@@ -257,8 +274,8 @@ public:
                 chunks.append(m_chunks.at(c));
                 continue;
             }
-            QList<T> kept;
-            const QList<T>& chunk = m_chunks.at(c);
+            QList<Shared> kept;
+            const QList<Shared>& chunk = m_chunks.at(c);
             kept.reserve(chunk.size());
             for (qsizetype i = 0; i < chunk.size(); ++i) {
                 if (next < ascending.size() && ascending.at(next) == start + i)
@@ -338,7 +355,7 @@ private:
         }
     }
 
-    QList<QList<T>> m_chunks;
+    QList<QList<Shared>> m_chunks;
     // The position of each chunk's first element.
     QList<qsizetype> m_starts;
     qsizetype m_size = 0;

@@ -27,7 +27,8 @@
 namespace vellumark {
 
 // The elements of one kind, kept in the kind's order (Element::sortsBefore)
-// together with an index by identifier. A value: copying a collection copies
+// together with an index by identifier. The order and the index hold each
+// element once, through shared handles. A value: copying a collection copies
 // no elements, and a write after a copy copies only the short stretch of the
 // order and the small part of the index that it touches.
 template <class Element>
@@ -36,6 +37,7 @@ public:
     using ID = DocumentElementID<Element>;
     using Sequence = ChunkedSequence<Element>;
     using Index = ShardedIndex<ID, Element>;
+    using Shared = SharedValue<Element>;
     using Combine = std::function<Element(const Element& existing, const Element& incoming)>;
 
     // How to take a change back.
@@ -92,33 +94,38 @@ public:
     explicit DocumentElementCollection(QList<Element> elements, const Combine& combine = &keepingExisting)
     {
         m_byKey.reserve(elements.size());
+        QList<Shared> ordered;
+        ordered.reserve(elements.size());
         bool repeated = false;
         for (const Element& element : std::as_const(elements)) {
             if (const Element* existing = m_byKey.find(element.id)) {
                 m_byKey.insert(element.id, combine(*existing, element));
                 repeated = true;
             } else {
-                m_byKey.insert(element.id, element);
+                Shared shared(element);
+                m_byKey.insert(element.id, shared);
+                ordered.append(std::move(shared));
             }
         }
         if (repeated) {
-            elements.clear();
-            elements.reserve(m_byKey.size());
-            m_byKey.forEach([&](const ID&, const Element& element) { elements.append(element); });
+            // The index holds the combined elements; the order takes them in
+            // the index's order before sorting, as the list was given up.
+            ordered = m_byKey.sharedValues();
         }
-        sortIfNeeded(elements);
-        m_inOrder.assign(std::move(elements));
+        sortIfNeeded(ordered);
+        m_inOrder.assign(std::move(ordered));
     }
 
     // From a ready index; the order is its values sorted by sortsBefore.
     explicit DocumentElementCollection(const QHash<ID, Element>& byKey)
     {
         m_byKey.reserve(byKey.size());
-        QList<Element> elements;
+        QList<Shared> elements;
         elements.reserve(byKey.size());
         for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
-            m_byKey.insert(it.key(), it.value());
-            elements.append(it.value());
+            Shared shared(it.value());
+            m_byKey.insert(it.key(), shared);
+            elements.append(std::move(shared));
         }
         sortIfNeeded(elements);
         m_inOrder.assign(std::move(elements));
@@ -140,10 +147,10 @@ public:
         void append(Element element)
         {
             if (m_chunks.isEmpty() || m_chunks.last().size() == Sequence::chunkSize) {
-                m_chunks.append(QList<Element>());
+                m_chunks.append(QList<Shared>());
                 m_chunks.last().reserve(Sequence::chunkSize);
             }
-            m_chunks.last().append(std::move(element));
+            m_chunks.last().append(Shared(std::move(element)));
             ++m_count;
         }
 
@@ -152,22 +159,24 @@ public:
             DocumentElementCollection collection;
             collection.m_inOrder = Sequence::fromChunks(std::move(m_chunks));
             collection.m_byKey.reserve(m_count);
-            for (const Element& element : collection.m_inOrder)
-                collection.m_byKey.insert(element.id, element);
+            for (const QList<Shared>& chunk : collection.m_inOrder.chunks()) {
+                for (const Shared& element : chunk)
+                    collection.m_byKey.insert(element->id, element);
+            }
             if (collection.m_byKey.size() != m_count)
                 return DocumentElementCollection(collection.m_inOrder.toList(), m_combine);
             if (!std::is_sorted(
                     collection.m_inOrder.begin(), collection.m_inOrder.end(), &Element::sortsBefore)) {
-                QList<Element> elements = collection.m_inOrder.toList();
+                QList<Shared> elements = collection.m_inOrder.toSharedList();
                 collection.m_inOrder = Sequence();
-                std::stable_sort(elements.begin(), elements.end(), &Element::sortsBefore);
+                sortIfNeeded(elements);
                 collection.m_inOrder.assign(std::move(elements));
             }
             return collection;
         }
 
     private:
-        QList<QList<Element>> m_chunks;
+        QList<QList<Shared>> m_chunks;
         qsizetype m_count = 0;
         Combine m_combine;
     };
@@ -333,8 +342,9 @@ public:
                 if (*stored == element)
                     return;
                 if (fits(element, *position)) {
-                    m_inOrder.replace(*position, element);
-                    m_byKey.insert(element.id, element);
+                    const Shared shared(element);
+                    m_inOrder.replace(*position, shared);
+                    m_byKey.insert(element.id, shared);
                     return;
                 }
                 m_inOrder.removeAt(*position);
@@ -345,8 +355,9 @@ public:
             logSNO(QStringLiteral("found an exact match for id ") + element.id.rawValue
                 + QStringLiteral(" but didn't find it earlier... `==` must be inconsistent with ID"));
         }
-        m_inOrder.insert(position, element);
-        m_byKey.insert(element.id, element);
+        const Shared shared(element);
+        m_inOrder.insert(position, shared);
+        m_byKey.insert(element.id, shared);
     }
 
     // Identifiers that are not present are ignored.
@@ -393,19 +404,21 @@ public:
     // touched.
     Change changesTo(const DocumentElementCollection& newer) const
     {
-        QSet<const Element*> shared;
-        for (const QList<Element>& chunk : newer.m_inOrder.chunks())
+        QSet<const Shared*> shared;
+        for (const QList<Shared>& chunk : newer.m_inOrder.chunks())
             shared.insert(chunk.constData());
-        QSet<const Element*> bothHold;
+        QSet<const Shared*> bothHold;
         Change change;
-        for (const QList<Element>& chunk : m_inOrder.chunks()) {
+        for (const QList<Shared>& chunk : m_inOrder.chunks()) {
             if (shared.contains(chunk.constData())) {
                 bothHold.insert(chunk.constData());
                 continue;
             }
-            for (const Element& old : chunk) {
+            for (const Shared& handle : chunk) {
+                const Element& old = *handle;
                 if (const Element* current = newer.m_byKey.find(old.id)) {
-                    if (!(*current == old)) {
+                    // The same handle holds the same element.
+                    if (current != &old && !(*current == old)) {
                         change.old.append(old);
                         change.new_.append(*current);
                     }
@@ -414,12 +427,12 @@ public:
                 }
             }
         }
-        for (const QList<Element>& chunk : newer.m_inOrder.chunks()) {
+        for (const QList<Shared>& chunk : newer.m_inOrder.chunks()) {
             if (bothHold.contains(chunk.constData()))
                 continue;
-            for (const Element& current : chunk) {
-                if (!m_byKey.contains(current.id))
-                    change.new_.append(current);
+            for (const Shared& current : chunk) {
+                if (!m_byKey.contains(current->id))
+                    change.new_.append(*current);
             }
         }
         return change;
@@ -434,22 +447,25 @@ public:
     template <class Select, class Transform, class Restyle>
     void rebuild(Select&& selected, Transform&& transform, Restyle&& restyle)
     {
-        QList<Element> elements;
+        QList<Shared> elements;
         elements.reserve(count());
         Index index;
         index.reserve(count());
-        for (const Element& element : m_inOrder) {
+        for (qsizetype position = 0; position < count(); ++position) {
+            const Shared& handle = m_inOrder.sharedAt(position);
+            const Element& element = *handle;
             if (!selected(element)) {
-                elements.append(element);
-                index.insert(element.id, element);
+                elements.append(handle);
+                index.insert(element.id, handle);
                 continue;
             }
             Element changed = transform(Element(element));
             if (!(changed.id == element.id))
                 throw ChangedIdentifierError(element.id.rawValue, changed.id.rawValue);
             restyle(std::as_const(changed));
-            index.insert(changed.id, changed);
-            elements.append(std::move(changed));
+            Shared shared(std::move(changed));
+            index.insert(shared->id, shared);
+            elements.append(std::move(shared));
         }
         sortIfNeeded(elements);
         m_inOrder.assign(std::move(elements));
@@ -486,8 +502,9 @@ public:
                 *this = before;
                 throw ChangedIdentifierError(element.id.rawValue, changed.id.rawValue);
             }
-            m_byKey.insert(changed.id, changed);
-            m_inOrder.replace(position, std::move(changed));
+            const Shared shared(std::move(changed));
+            m_byKey.insert(shared->id, shared);
+            m_inOrder.replace(position, shared);
         }
     }
 
@@ -646,10 +663,11 @@ private:
     static Element* unwrapped(Element& element) { return &element; }
     static Element* unwrapped(std::optional<Element>& element) { return &*element; }
 
-    static void sortIfNeeded(QList<Element>& elements)
+    static void sortIfNeeded(QList<Shared>& elements)
     {
-        if (!std::is_sorted(elements.cbegin(), elements.cend(), &Element::sortsBefore))
-            std::stable_sort(elements.begin(), elements.end(), &Element::sortsBefore);
+        const auto before = [](const Shared& a, const Shared& b) { return Element::sortsBefore(*a, *b); };
+        if (!std::is_sorted(elements.cbegin(), elements.cend(), before))
+            std::stable_sort(elements.begin(), elements.end(), before);
     }
 
     // The first position whose element the given one does not sort after.

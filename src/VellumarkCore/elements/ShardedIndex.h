@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ReZerere/collections/SharedValue.h>
+
 #include <QHash>
 #include <QList>
 
@@ -13,10 +15,13 @@ namespace vellumark {
 // shares every shard; a write afterwards copies the shard list (one handle
 // per shard) and the one shard it touches, never the whole dictionary. The
 // shards double in number as the dictionary grows, so each stays small.
+// Values are held through SharedValue handles, so that the index can hold
+// the same values as a sequence beside it.
 template <class Key, class Value> class ShardedIndex {
 public:
     using key_type = Key;
     using mapped_type = Value;
+    using Shared = SharedValue<Value>;
 
     // Shards are doubled when they hold this many entries on average.
     static constexpr qsizetype shardLoad = 256;
@@ -41,9 +46,9 @@ public:
     {
         if (m_shards.isEmpty())
             return nullptr;
-        const QHash<Key, Value>& shard = m_shards.at(shardOf(key));
+        const QHash<Key, Shared>& shard = m_shards.at(shardOf(key));
         const auto it = shard.constFind(key);
-        return it == shard.cend() ? nullptr : &it.value();
+        return it == shard.cend() ? nullptr : it.value().get();
     }
     bool contains(const Key& key) const { return find(key) != nullptr; }
     Value value(const Key& key) const
@@ -52,11 +57,12 @@ public:
         return found ? *found : Value();
     }
 
-    void insert(const Key& key, const Value& value)
+    void insert(const Key& key, const Value& value) { insert(key, Shared(value)); }
+    void insert(const Key& key, const Shared& value)
     {
         if (m_shards.isEmpty())
             reshard(0, 1);
-        QHash<Key, Value>& shard = m_shards[shardOf(key)];
+        QHash<Key, Shared>& shard = m_shards[shardOf(key)];
         const qsizetype before = shard.size();
         shard.insert(key, value);
         m_size += shard.size() - before;
@@ -79,10 +85,22 @@ public:
     // Calls body(key, value) for every entry, in no particular order.
     template <class Body> void forEach(Body&& body) const
     {
-        for (const QHash<Key, Value>& shard : m_shards) {
+        for (const QHash<Key, Shared>& shard : m_shards) {
             for (auto it = shard.cbegin(); it != shard.cend(); ++it)
-                body(it.key(), it.value());
+                body(it.key(), *it.value());
         }
+    }
+
+    // The handles of every value, in the order of forEach.
+    QList<Shared> sharedValues() const
+    {
+        QList<Shared> result;
+        result.reserve(m_size);
+        for (const QHash<Key, Shared>& shard : m_shards) {
+            for (auto it = shard.cbegin(); it != shard.cend(); ++it)
+                result.append(it.value());
+        }
+        return result;
     }
 
     QList<Key> keys() const
@@ -146,19 +164,19 @@ private:
 
     void reshard(int bits, qsizetype expected)
     {
-        QList<QHash<Key, Value>> old = std::exchange(m_shards, {});
+        QList<QHash<Key, Shared>> old = std::exchange(m_shards, {});
         m_bits = bits;
         const qsizetype shards = qsizetype(1) << bits;
         m_shards.resize(shards);
-        for (QHash<Key, Value>& shard : m_shards)
+        for (QHash<Key, Shared>& shard : m_shards)
             shard.reserve(expected / shards + expected / (4 * shards) + 1);
-        for (const QHash<Key, Value>& shard : std::as_const(old)) {
+        for (const QHash<Key, Shared>& shard : std::as_const(old)) {
             for (auto it = shard.cbegin(); it != shard.cend(); ++it)
                 m_shards[shardOf(it.key())].insert(it.key(), it.value());
         }
     }
 
-    QList<QHash<Key, Value>> m_shards;
+    QList<QHash<Key, Shared>> m_shards;
     int m_bits = 0;
     qsizetype m_size = 0;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <ReZerere/collections/SharedValue.h>
+
 #include <QHash>
 #include <QList>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <iterator>
@@ -16,8 +19,11 @@ namespace vellumark {
 // over a fixed number of implicitly shared shards instead; a change of a
 // copy copies the list of shards and the one shard it touches, and equality
 // skips the shards that two tables still share.
+//
+// Most elements carry one of a few styles, so equal styles stored one after
+// another share one value: each entry then costs a handle.
 template <class Key, class Value> class StyleTable {
-    using Shard = QHash<Key, Value>;
+    using Shard = QHash<Key, SharedValue<Value>>;
 
 public:
     static constexpr qsizetype shardCount = 256;
@@ -34,9 +40,9 @@ public:
         const_iterator() = default;
 
         const Key& key() const { return m_it.key(); }
-        const Value& value() const { return m_it.value(); }
-        const Value& operator*() const { return m_it.value(); }
-        const Value* operator->() const { return &m_it.value(); }
+        const Value& value() const { return *m_it.value(); }
+        const Value& operator*() const { return *m_it.value(); }
+        const Value* operator->() const { return m_it.value().get(); }
 
         const_iterator& operator++()
         {
@@ -92,7 +98,7 @@ public:
             return nullptr;
         const Shard& shard = m_shards.at(shardOf(key));
         const auto it = shard.constFind(key);
-        return it == shard.cend() ? nullptr : &*it;
+        return it == shard.cend() ? nullptr : it.value().get();
     }
     Value value(const Key& key, const Value& fallback = Value()) const
     {
@@ -104,7 +110,7 @@ public:
     {
         Shard& shard = mutableShard(key);
         const qsizetype before = shard.size();
-        shard.insert(key, value);
+        shard.insert(key, shared(value));
         m_size += shard.size() - before;
     }
     // Removes the entry; nothing happens when there is none.
@@ -125,7 +131,7 @@ public:
             if (shard.isEmpty())
                 continue;
             for (auto it = shard.begin(); it != shard.end(); ++it)
-                *it = transform(*it);
+                *it = shared(transform(**it));
         }
     }
 
@@ -148,6 +154,23 @@ public:
     }
 
 private:
+    // A handle to an equal value stored lately on this thread, else a new
+    // one. The few it keeps are a bounded cost, and no lock is taken.
+    static SharedValue<Value> shared(const Value& value)
+    {
+        constexpr std::size_t recentCount = 8;
+        thread_local std::array<SharedValue<Value>, recentCount> recent;
+        thread_local std::size_t next = 0;
+        for (const SharedValue<Value>& candidate : recent) {
+            if (candidate.get() && *candidate == value)
+                return candidate;
+        }
+        SharedValue<Value> made(value);
+        recent[next] = made;
+        next = (next + 1) % recentCount;
+        return made;
+    }
+
     // A fixed seed, so that equal tables spread their keys alike.
     static qsizetype shardOf(const Key& key) { return qsizetype(qHash(key, std::size_t(0)) % shardCount); }
 

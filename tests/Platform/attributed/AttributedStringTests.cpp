@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vellumark {
 namespace {
 
@@ -64,6 +66,103 @@ TEST(AttributedString, CopiesAreIndependent)
     EXPECT_EQ(original.string(), QStringLiteral("abc"));
     ASSERT_EQ(original.runs().size(), 1);
     EXPECT_EQ(*original.attributes(0).get<Font>(AttributeKey::font), helvetica);
+}
+
+// Dictionaries made by different edits: each case's result must equal the
+// same dictionary, hash like it and list its keys in key order.
+struct DictionaryEditCase {
+    const char* name;
+    std::function<AttributeDictionary()> make;
+};
+
+void PrintTo(const DictionaryEditCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DictionaryEdits : public ::testing::TestWithParam<DictionaryEditCase> { };
+
+TEST_P(DictionaryEdits, GiveOneDictionaryWhateverTheirOrder)
+{
+    const QUrl link(QStringLiteral("https://example.org/a"));
+    const AttributeDictionary expected {
+        { AttributeKey::font, helvetica },
+        { AttributeKey::link, link },
+        { AttributeKey::foregroundColorFromContext, true },
+    };
+    const AttributeDictionary made = GetParam().make();
+    EXPECT_EQ(made, expected);
+    EXPECT_EQ(qHash(made), qHash(expected));
+    EXPECT_EQ(made.keys(),
+        (std::vector { AttributeKey::font, AttributeKey::link, AttributeKey::foregroundColorFromContext }));
+    EXPECT_EQ(*made.get<QUrl>(AttributeKey::link), link);
+    EXPECT_EQ(made.get<Font>(AttributeKey::link), nullptr);
+    EXPECT_FALSE(made.contains(AttributeKey::underlineStyle));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DictionaryEdits,
+    ::testing::Values(DictionaryEditCase { "setInKeyOrder",
+                          [] {
+                              AttributeDictionary d;
+                              d.set(AttributeKey::font, helvetica);
+                              d.set(AttributeKey::link, QUrl(QStringLiteral("https://example.org/a")));
+                              d.set(AttributeKey::foregroundColorFromContext, true);
+                              return d;
+                          } },
+        DictionaryEditCase { "setInReverseOrder",
+            [] {
+                AttributeDictionary d;
+                d.set(AttributeKey::foregroundColorFromContext, true);
+                d.set(AttributeKey::link, QUrl(QStringLiteral("https://example.org/a")));
+                d.set(AttributeKey::font, helvetica);
+                return d;
+            } },
+        DictionaryEditCase { "replacedAndRemoved",
+            [] {
+                AttributeDictionary d { { AttributeKey::underlineStyle, qint64(1) },
+                    { AttributeKey::font, helveticaBold },
+                    { AttributeKey::foregroundColorFromContext, false } };
+                d.set(AttributeKey::link, QUrl(QStringLiteral("https://example.org/a")));
+                d.set(AttributeKey::font, helvetica);
+                d.set(AttributeKey::foregroundColorFromContext, true);
+                d.remove(AttributeKey::underlineStyle);
+                d.remove(AttributeKey::paragraphStyle);
+                return d;
+            } },
+        DictionaryEditCase { "mergedOverlapping",
+            [] {
+                AttributeDictionary d { { AttributeKey::font, helveticaBold },
+                    { AttributeKey::foregroundColorFromContext, true } };
+                d.merge({ { AttributeKey::link, QUrl(QStringLiteral("https://example.org/a")) },
+                    { AttributeKey::font, helvetica } });
+                return d;
+            } },
+        DictionaryEditCase { "mergedIntoEmpty",
+            [] {
+                AttributeDictionary d;
+                d.merge(
+                    { { AttributeKey::foregroundColorFromContext, true }, { AttributeKey::font, helvetica },
+                        { AttributeKey::link, QUrl(QStringLiteral("https://example.org/a")) } });
+                d.merge({});
+                return d;
+            } }),
+    test::PrintedName());
+
+// Equal dictionaries share their storage: a change to one must not reach
+// the others, however they were made.
+TEST(AttributeDictionary, EqualDictionariesChangeIndependently)
+{
+    const AttributeDictionary first { { AttributeKey::font, helvetica } };
+    AttributeDictionary second;
+    second.set(AttributeKey::font, helvetica);
+    AttributeDictionary third = first;
+    second.set(AttributeKey::underlineStyle, qint64(1));
+    third.remove(AttributeKey::font);
+    third.merge(second);
+    EXPECT_EQ(first, fontOnly(helvetica));
+    EXPECT_EQ(first.keys(), std::vector { AttributeKey::font });
+    EXPECT_EQ(*second.get<qint64>(AttributeKey::underlineStyle), 1);
+    EXPECT_EQ(third, second);
 }
 
 struct ReplaceCase {

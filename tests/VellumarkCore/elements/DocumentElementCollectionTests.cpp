@@ -3,11 +3,13 @@
 #include <VellumarkCore/elements/Event.h>
 #include <VellumarkCore/styles/TimeIndexStyle.h>
 
+#include "support/CaseNames.h"
 #include "support/LogProbe.h"
 #include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 
@@ -62,7 +64,8 @@ template <class Collection> void expectConsistent(const Collection& collection)
         seen.insert(element.id);
         const Element* indexed = collection.byKey().find(element.id);
         ASSERT_NE(indexed, nullptr);
-        EXPECT_TRUE(*indexed == element);
+        // Not a copy: the index holds the very element of the order.
+        EXPECT_EQ(indexed, &element) << element.id.rawValue.toStdString();
         if (i > 0) {
             EXPECT_FALSE(Element::sortsBefore(element, collection[i - 1]));
         }
@@ -140,6 +143,106 @@ TEST(DocumentElementCollection, BuildingFromElementsCombinesRepeatedIdentifiers)
     EXPECT_EQ(replaced[0].name, "second");
     expectConsistent(replaced);
 }
+
+// Every way of making or changing a collection leaves the order and the
+// index holding one element each.
+struct MakingCase {
+    const char* name;
+    std::function<Events()> make;
+};
+
+void PrintTo(const MakingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MakingACollection : public ::testing::TestWithParam<MakingCase> { };
+
+TEST_P(MakingACollection, HoldsEachElementOnce)
+{
+    const Events events = GetParam().make();
+    EXPECT_FALSE(events.isEmpty());
+    expectConsistent(events);
+}
+
+QList<Event> unsortedEvents()
+{
+    QList<Event> list;
+    for (int i = 0; i < 700; ++i)
+        list.append(eventOn(QStringLiteral("E%1").arg(i), DateValue(2000 + i * 37 % 50, 1, 1)));
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MakingACollection,
+    ::testing::Values(MakingCase { "fromList", [] { return Events(unsortedEvents()); } },
+        MakingCase { "fromListWithRepeats",
+            [] {
+                QList<Event> list = unsortedEvents();
+                list.append(eventOn("E3", DateValue(1900, 1, 1)));
+                return Events(list, [](const Event&, const Event& incoming) { return incoming; });
+            } },
+        MakingCase { "fromIndex",
+            [] {
+                QHash<ID, Event> byKey;
+                for (const Event& event : unsortedEvents())
+                    byKey.insert(event.id, event);
+                return Events(byKey);
+            } },
+        MakingCase { "builderOutOfOrder",
+            [] {
+                Events::Builder builder(10);
+                for (const Event& event : unsortedEvents())
+                    builder.append(event);
+                return std::move(builder).build();
+            } },
+        MakingCase { "builderWithRepeats",
+            [] {
+                Events::Builder builder(10);
+                for (const Event& event : unsortedEvents())
+                    builder.append(event);
+                builder.append(eventOn("E3", DateValue(1900, 1, 1)));
+                return std::move(builder).build();
+            } },
+        MakingCase { "insertedAndReplaced",
+            [] {
+                Events events;
+                for (const Event& event : unsortedEvents())
+                    events.insertOrReplace(event);
+                events.insertOrReplace(eventOn("E3", DateValue(1900, 1, 1)));
+                events.insertOrReplace(eventOn("E4", DateValue(2000 + 4 * 37 % 50, 1, 1), 2));
+                return events;
+            } },
+        MakingCase { "modifiedInPlace",
+            [] {
+                Events events(unsortedEvents());
+                events.modifyEachInPlace([](Event event) -> std::optional<Event> {
+                    if (event.id.rawValue.endsWith(u'7'))
+                        return std::nullopt;
+                    event.isLocked = true;
+                    return event;
+                });
+                return events;
+            } },
+        MakingCase { "rebuilt",
+            [] {
+                Events events(unsortedEvents());
+                events.modifyAll([](Event event) {
+                    if (event.id.rawValue.endsWith(u'1'))
+                        event.setFixedStart(DateValue(1800, 1, 1));
+                    return event;
+                });
+                return events;
+            } },
+        MakingCase { "undone",
+            [] {
+                Events events(unsortedEvents());
+                const Events before = events;
+                events.removeIDs(QList<ID> { ID("E1"), ID("E2") });
+                events.insertOrReplace(eventOn("E9000", DateValue(1999, 1, 1)));
+                events.applyUndo(before.changesTo(events).undoRecord());
+                return events;
+            } }),
+    test::PrintedName());
 
 TEST(DocumentElementCollection, ReadingByPosition)
 {

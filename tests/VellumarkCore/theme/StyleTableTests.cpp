@@ -86,5 +86,27 @@ TEST(StyleTable, ACopyChangesIndependently)
     EXPECT_EQ(original, tableOf(2000));
 }
 
+// Most elements carry one of a few styles: equal values stored one after
+// another are held once, and a change to one entry leaves the others.
+TEST(StyleTable, EqualValuesAreHeldOnce)
+{
+    StyleTable<QString, QString> table;
+    for (int i = 0; i < 100; ++i)
+        table.insert(QStringLiteral("E%1").arg(i), i % 2 ? QStringLiteral("span") : QStringLiteral("point"));
+    EXPECT_EQ(table.find(QStringLiteral("E1")), table.find(QStringLiteral("E99")));
+    EXPECT_EQ(table.find(QStringLiteral("E0")), table.find(QStringLiteral("E98")));
+    EXPECT_NE(table.find(QStringLiteral("E0")), table.find(QStringLiteral("E1")));
+
+    table.insert(QStringLiteral("E1"), QStringLiteral("own"));
+    EXPECT_EQ(table.value(QStringLiteral("E1")), QStringLiteral("own"));
+    EXPECT_EQ(table.value(QStringLiteral("E3")), QStringLiteral("span"));
+
+    table.transformValues(
+        [](const QString& style) { return style == u"own" ? style : QStringLiteral("all"); });
+    EXPECT_EQ(table.find(QStringLiteral("E0")), table.find(QStringLiteral("E3")));
+    EXPECT_EQ(table.value(QStringLiteral("E0")), QStringLiteral("all"));
+    EXPECT_EQ(table.value(QStringLiteral("E1")), QStringLiteral("own"));
+}
+
 } // namespace
 } // namespace vellumark
