@@ -242,6 +242,15 @@ AttributedString tagged()
     return text;
 }
 
+// Kerning stops where the runs change, in the full layout as well.
+AttributedString kerningPairSplit()
+{
+    AttributedString text = plain(QStringLiteral("AVAV To"));
+    text.addAttribute(AttributeKey::foregroundColor, QColor(Qt::red), { 1, 2 });
+    text.addAttribute(AttributeKey::underlineStyle, qint64(1), { 5, 1 });
+    return text;
+}
+
 AttributedString twoFonts()
 {
     AttributedString text = plain(QStringLiteral("Plain "));
@@ -258,6 +267,7 @@ const MeasuringCase measuringCases[] = {
     { "trailing_spaces", [] { return plain(QStringLiteral("Trailing   ")); }, true },
     { "bold_small", [] { return plain(QStringLiteral("War of 1812"), dejaVu(9.5, boldTrait)); }, true },
     { "tag_and_link_runs", tagged, true },
+    { "kerning_pair_split_by_runs", kerningPairSplit, true },
     { "marker", [] { return plain(QStringLiteral("\u2026")); }, true },
     { "ligature_candidates", [] { return plain(QStringLiteral("office affinity fjord")); }, std::nullopt },
     { "two_fonts", twoFonts, false },
