@@ -4,11 +4,16 @@
 
 #include <ReZerere/text/UserCharacters.h>
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
 
 namespace vellumark {
 namespace {
@@ -207,6 +212,122 @@ TEST(TypesetLine, RunsAreDrawnInTheirColourTheContextsOrBlack)
     const AttributedString bare(word, AttributeDictionary { { AttributeKey::font, dejaVu(24) } });
     EXPECT_EQ(drawnColor(bare, pen), QColor(Qt::black));
 }
+
+} // namespace
+} // namespace vellumark
+
+namespace vellumark {
+namespace {
+
+// A text measured from its font's advances must come out as the full
+// layout sets it; texts the advances cannot answer for are set in full.
+struct MeasuringCase {
+    const char* name;
+    AttributedString (*text)();
+    // Whether the advances answer; nothing where it depends on the font's
+    // ligatures.
+    std::optional<bool> fromAdvances;
+};
+
+void PrintTo(const MeasuringCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+AttributedString tagged()
+{
+    AttributedString text = plain(QStringLiteral("Meet #team at Vaudeville"));
+    text.addAttribute(AttributeKey::foregroundColor, QColor(Qt::gray), { 5, 5 });
+    text.addAttribute(AttributeKey::underlineStyle, qint64(1), { 14, 10 });
+    return text;
+}
+
+// Kerning stops where the runs change, in the full layout as well.
+AttributedString kerningPairSplit()
+{
+    AttributedString text = plain(QStringLiteral("AVAV To"));
+    text.addAttribute(AttributeKey::foregroundColor, QColor(Qt::red), { 1, 2 });
+    text.addAttribute(AttributeKey::underlineStyle, qint64(1), { 5, 1 });
+    return text;
+}
+
+AttributedString twoFonts()
+{
+    AttributedString text = plain(QStringLiteral("Plain "));
+    text.append(plain(QStringLiteral("Bold"), dejaVu(14, boldTrait)));
+    return text;
+}
+
+const MeasuringCase measuringCases[] = {
+    { "latin_word", [] { return plain(QStringLiteral("Timeline")); }, true },
+    { "spaces_digits_punctuation", [] { return plain(QStringLiteral("Event 1582, (the \"year\")!")); },
+        true },
+    { "kerning_pairs", [] { return plain(QStringLiteral("AVAWAY To Ty LT Yo P. r,")); }, true },
+    { "accented_latin", [] { return plain(QStringLiteral("Crème brûlée à São Paulo")); }, true },
+    { "trailing_spaces", [] { return plain(QStringLiteral("Trailing   ")); }, true },
+    { "bold_small", [] { return plain(QStringLiteral("War of 1812"), dejaVu(9.5, boldTrait)); }, true },
+    { "tag_and_link_runs", tagged, true },
+    { "kerning_pair_split_by_runs", kerningPairSplit, true },
+    { "marker", [] { return plain(QStringLiteral("\u2026")); }, true },
+    { "ligature_candidates", [] { return plain(QStringLiteral("office affinity fjord")); }, std::nullopt },
+    { "two_fonts", twoFonts, false },
+    { "hebrew", [] { return plain(QStringLiteral("שלום עולם")); }, false },
+    { "mixed_direction", [] { return plain(QStringLiteral("Event שלום 12")); }, false },
+    { "arabic", [] { return plain(QStringLiteral("مرحبا بالعالم")); }, false },
+    { "combining_marks", [] { return plain(QStringLiteral("e\u0301te\u0301")); }, false },
+    { "cjk_fallback", [] { return plain(QStringLiteral("東京 Tokyo")); }, false },
+    { "tab", [] { return plain(QStringLiteral("a\tb")); }, false },
+};
+
+class TypesetLineMeasuring : public testing::TestWithParam<MeasuringCase> { };
+
+TEST_P(TypesetLineMeasuring, MatchesTheFullLayout)
+{
+    const AttributedString text = GetParam().text();
+    const TypesetLine line(text);
+    const TypesetLine full = TypesetLine::measuredInFull(text);
+
+    if (GetParam().fromAdvances) {
+        EXPECT_EQ(TypesetLine::isMeasuredFromAdvances(text), *GetParam().fromAdvances);
+    }
+    EXPECT_EQ(line.ascent(), full.ascent());
+    EXPECT_EQ(line.descent(), full.descent());
+    EXPECT_EQ(line.leading(), full.leading());
+    EXPECT_EQ(line.width(), full.width());
+    EXPECT_EQ(line.bounds(), full.bounds());
+    // The glyphs come from the full layout, built when first asked for.
+    EXPECT_EQ(line.glyphRuns().size(), full.glyphRuns().size());
+}
+
+TEST_P(TypesetLineMeasuring, TruncatesToTheWidestPrefixTheFullLayoutFits)
+{
+    const AttributedString text = GetParam().text();
+    const TypesetLine line(text);
+    const TypesetLine token(plain(QStringLiteral("\u2026")));
+    const QList<qsizetype> boundaries = characterBoundaries(text.string());
+    for (const double share : { 0.3, 0.55, 0.8 }) {
+        const double room = line.width() * share;
+        // The widest prefix whose fully set line with the token fits.
+        std::optional<QString> expected;
+        for (qsizetype i = 1; i + 1 < boundaries.size(); ++i) {
+            AttributedString kept = text.substring({ 0, boundaries[i] });
+            kept.append(token.attributedString());
+            if (TypesetLine::measuredInFull(kept).width() <= room)
+                expected = kept.string();
+        }
+        const std::optional<TypesetLine> cut = line.truncatedAtEnd(room, token);
+        if (token.width() > room) {
+            EXPECT_FALSE(cut.has_value()) << share;
+            continue;
+        }
+        ASSERT_TRUE(cut.has_value()) << share;
+        EXPECT_EQ(cut->attributedString().string(), expected.value_or(QStringLiteral("\u2026"))) << share;
+        EXPECT_EQ(cut->width(), TypesetLine::measuredInFull(cut->attributedString()).width()) << share;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TypesetLineMeasuring, testing::ValuesIn(measuringCases),
+    [](const testing::TestParamInfo<MeasuringCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vellumark

@@ -9,6 +9,7 @@
 #include <ReZerere/numbers/Precondition.h>
 
 #include <QFontMetricsF>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -50,12 +51,22 @@ std::pair<double, double> spanLabelSpacings(EventTitlePositioning positioning, d
 }
 
 // The baseline that centres a line of the font on the row's centre line.
+// Every event asks, and a style has one font: the offset is kept per font
+// (per thread; a full cache starts over).
 double centredBaseline(const Font& font, double centerY)
 {
-    const QFontMetricsF metrics(font.toQFont(), TypesetLine::measuringDevice());
-    const double ascender = metrics.ascent();
-    const double descender = -metrics.descent();
-    return centerY + (ascender - descender) * 0.5 + descender;
+    constexpr qsizetype cacheLimit = 256;
+    thread_local QHash<Font, double> offsets;
+    auto found = offsets.constFind(font);
+    if (found == offsets.cend()) {
+        if (offsets.size() >= cacheLimit)
+            offsets.clear();
+        const QFontMetricsF metrics(font.toQFont(), TypesetLine::measuringDevice());
+        const double ascender = metrics.ascent();
+        const double descender = -metrics.descent();
+        found = offsets.insert(font, (ascender - descender) * 0.5 + descender);
+    }
+    return centerY + *found;
 }
 
 } // namespace
@@ -180,8 +191,8 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
 
     TrackLabels labels = placeTrackLabels(context, row);
     continuePendingLabels(pass.pendingFramesetters, labels.exclusions, track.yrange.upperBound);
-    for (const PositionedEvent& positioned : row)
-        context.positionedEvents.insertOrAssign(positioned);
+    for (PositionedEvent& positioned : row)
+        context.positionedEvents.insertOrAssign(std::move(positioned));
     // In the row's order, so that later passes over the pending list are stable.
     for (std::shared_ptr<Framesetter>& framesetter : labels.framesetters) {
         if (framesetter)

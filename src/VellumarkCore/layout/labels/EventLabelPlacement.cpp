@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/layout/labels/EventDateLabeler.h>
+#include <VellumarkCore/layout/labels/LabelBands.h>
 
 #include <algorithm>
 #include <limits>
@@ -36,38 +37,63 @@ bool isSettled(const std::shared_ptr<Framesetter>& framesetter)
     return framesetter && framesetter->complete() && !framesetter->contentWasTruncated();
 }
 
-// The bands a label keeps clear of: those of `first`, then those of
-// `second` (when given) that do not cover `skipCovering` (when given), in
-// that order. Walked in place, so that a row's labels do not each copy the
-// row's bands.
-struct ExclusionLists {
-    const QList<TextExclusion>& first;
-    const QList<TextExclusion>* second = nullptr;
+// The bands a label keeps clear of: those of `placed`, then those of
+// `spans` (when given) that do not cover `skipCovering` (when given).
+// Bands of `owner` never limit its own label.
+struct Avoiding {
+    const LabelBands& placed;
+    const LabelBands* spans = nullptr;
     const Rect* skipCovering = nullptr;
+    int owner = 0;
 
-    template <class Visitor> void forEach(Visitor&& visitor) const
+    bool skips(double minX, double maxX) const
     {
-        for (const TextExclusion& exclusion : first)
-            visitor(exclusion);
-        if (!second)
-            return;
-        for (const TextExclusion& exclusion : *second) {
-            if (skipCovering && exclusion.minX <= skipCovering->minX()
-                && exclusion.maxX >= skipCovering->maxX())
-                continue;
-            visitor(exclusion);
-        }
+        return skipCovering && minX <= skipCovering->minX() && maxX >= skipCovering->maxX();
     }
-    template <class Predicate> bool anyOf(Predicate&& predicate) const
+    // Whether a band starts in low ..< high.
+    bool anyStartingIn(double low, double high) const
     {
-        bool found = false;
-        forEach([&](const TextExclusion& exclusion) { found = found || predicate(exclusion); });
-        return found;
+        const auto any = [](double, double, int) { return true; };
+        const auto kept = [&](double minX, double maxX, int) { return !skips(minX, maxX); };
+        return placed.anyStartingIn(low, high, any) || (spans && spans->anyStartingIn(low, high, kept));
+    }
+    // Whether a band ends in low <.. high.
+    bool anyEndingIn(double low, double high) const
+    {
+        const auto any = [](double, double, int) { return true; };
+        const auto kept = [&](double minX, double maxX, int) { return !skips(minX, maxX); };
+        return placed.anyEndingIn(low, high, any) || (spans && spans->anyEndingIn(low, high, kept));
+    }
+    // Narrows left ... right to the room around xguide that the bands
+    // leave: the right edges of those starting left of xguide and the left
+    // edges of those ending right of it.
+    void narrow(double xguide, double& left, double& right) const
+    {
+        left = std::max(left, placed.greatestEndStartingBefore(xguide, owner));
+        right = std::min(right, placed.leastStartEndingAfter(xguide, owner));
+        if (!spans)
+            return;
+        const bool anyCovered = skipCovering
+            && spans->greatestEndStartingBefore(skipCovering->minX(), owner, true) >= skipCovering->maxX();
+        if (!anyCovered) {
+            left = std::max(left, spans->greatestEndStartingBefore(xguide, owner));
+            right = std::min(right, spans->leastStartEndingAfter(xguide, owner));
+            return;
+        }
+        // Rare: a span under the event; its bands are walked one by one.
+        spans->forEach([&](double minX, double maxX, int bandOwner) {
+            if (bandOwner == owner || skips(minX, maxX))
+                return;
+            if (minX < xguide)
+                left = std::max(left, maxX);
+            if (xguide < maxX)
+                right = std::min(right, minX);
+        });
     }
 };
 
 std::shared_ptr<Framesetter> makeLabelFramesetterAvoiding(EventLayoutContext& context, double minX,
-    double maxX, const PositionedEvent& event, const ExclusionLists& exclusions);
+    double maxX, const PositionedEvent& event, const Avoiding& avoiding);
 
 // The event's memo of set label lines, made on first use; none for an event
 // the geometry has not cached.
@@ -88,50 +114,63 @@ TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<Positioned
     TrackLabels labels;
     labels.framesetters.resize(row.size());
     QList<TextExclusion>& exclusions = labels.exclusions;
+    // The points' graphics and the labels placed so far, as `exclusions`
+    // holds them; the spans' graphics apart.
+    LabelBands placed;
+    LabelBands spanBands;
 
-    const auto make = [&](qsizetype index, double minX, double maxX, const ExclusionLists& avoiding) {
-        const PositionedEvent& event = row.at(index);
-        std::shared_ptr<Framesetter> framesetter
-            = makeLabelFramesetterAvoiding(context, minX, maxX, event, avoiding);
-        if (!framesetter)
-            return;
-        exclusions.append(exclusionOf(event.positionableEvent.id, *framesetter));
-        labels.framesetters[index] = std::move(framesetter);
-    };
+    const auto make
+        = [&](qsizetype index, double minX, double maxX, const LabelBands* spans, const Rect* skipCovering) {
+              const PositionedEvent& event = row.at(index);
+              std::shared_ptr<Framesetter> framesetter = makeLabelFramesetterAvoiding(
+                  context, minX, maxX, event, Avoiding { placed, spans, skipCovering, int(index) });
+              if (!framesetter)
+                  return;
+              const TextExclusion exclusion = exclusionOf(event.positionableEvent.id, *framesetter);
+              placed.add(exclusion.minX, exclusion.maxX, int(index));
+              exclusions.append(exclusion);
+              labels.framesetters[index] = std::move(framesetter);
+          };
 
-    for (const PositionedEvent& event : row) {
-        if (event.positionableEvent.isPoint())
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const PositionedEvent& event = row.at(i);
+        if (event.positionableEvent.isPoint()) {
             exclusions.append(
                 { event.positionableEvent.id, event.timeBounds.minX(), event.timeBounds.maxX() });
+            placed.add(event.timeBounds.minX(), event.timeBounds.maxX(), int(i));
+        }
     }
     for (qsizetype i = 0; i < row.size(); ++i) {
         const PositionedEvent& event = row.at(i);
         if (isInside(event.effectiveTitlePositioning)) {
             make(i, event.timeBounds.minX() + event.labelSpacingL,
-                event.timeBounds.maxX() - event.labelSpacingR, ExclusionLists { exclusions });
+                event.timeBounds.maxX() - event.labelSpacingR, nullptr, nullptr);
         }
     }
 
     QList<TextExclusion> spans;
-    for (const PositionedEvent& event : row) {
-        if (event.positionableEvent.isSpan())
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const PositionedEvent& event = row.at(i);
+        if (event.positionableEvent.isSpan()) {
             spans.append({ event.positionableEvent.id, event.timeBounds.minX(), event.timeBounds.maxX() });
+            spanBands.add(event.timeBounds.minX(), event.timeBounds.maxX(), int(i));
+        }
     }
 
     for (qsizetype i = 0; i < row.size(); ++i) {
         if (isBeside(row.at(i).effectiveTitlePositioning))
-            make(i, -infinity, infinity, ExclusionLists { exclusions, &spans });
+            make(i, -infinity, infinity, &spanBands, nullptr);
     }
     for (qsizetype i = 0; i < row.size(); ++i) {
         if (isInside(row.at(i).effectiveTitlePositioning) && !isSettled(labels.framesetters.at(i)))
-            make(i, -infinity, infinity, ExclusionLists { exclusions, &spans });
+            make(i, -infinity, infinity, &spanBands, nullptr);
     }
     for (qsizetype i = 0; i < row.size(); ++i) {
         if (isSettled(labels.framesetters.at(i)))
             continue;
         // The spans that cover the event are left out: a point on a long
         // span may then still find room beside itself.
-        make(i, -infinity, infinity, ExclusionLists { exclusions, &spans, &row.at(i).timeBounds });
+        make(i, -infinity, infinity, &spanBands, &row.at(i).timeBounds);
     }
 
     exclusions.append(spans);
@@ -141,13 +180,17 @@ TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<Positioned
 std::shared_ptr<Framesetter> makeLabelFramesetter(EventLayoutContext& context, double minX, double maxX,
     const PositionedEvent& event, const QList<TextExclusion>& exclusions)
 {
-    return makeLabelFramesetterAvoiding(context, minX, maxX, event, ExclusionLists { exclusions });
+    // Owner 0 is the event's own; every other band counts alike.
+    LabelBands bands;
+    for (const TextExclusion& exclusion : exclusions)
+        bands.add(exclusion.minX, exclusion.maxX, exclusion.owner == event.positionableEvent.id ? 0 : 1);
+    return makeLabelFramesetterAvoiding(context, minX, maxX, event, Avoiding { bands, nullptr, nullptr, 0 });
 }
 
 namespace {
 
 std::shared_ptr<Framesetter> makeLabelFramesetterAvoiding(EventLayoutContext& context, double minX,
-    double maxX, const PositionedEvent& event, const ExclusionLists& exclusions)
+    double maxX, const PositionedEvent& event, const Avoiding& avoiding)
 {
     const Rect& bounds = event.timeBounds;
     const double spacingL = event.labelSpacingL;
@@ -182,12 +225,8 @@ std::shared_ptr<Framesetter> makeLabelFramesetterAvoiding(EventLayoutContext& co
         xalign = Framesetter::XAlignment::center;
         const double innerL = bounds.minX() + spacingL;
         const double innerR = bounds.maxX() - spacingR;
-        const bool blockedRight = exclusions.anyOf([&](const TextExclusion& e) {
-            return innerR <= e.minX && e.minX < innerR + centredSpreadMargin;
-        });
-        const bool blockedLeft = exclusions.anyOf([&](const TextExclusion& e) {
-            return innerL - centredSpreadMargin < e.maxX && e.maxX <= innerL;
-        });
+        const bool blockedRight = avoiding.anyStartingIn(innerR, innerR + centredSpreadMargin);
+        const bool blockedLeft = avoiding.anyEndingIn(innerL - centredSpreadMargin, innerL);
         high = blockedRight ? innerR : infinity;
         low = blockedLeft ? innerL : -infinity;
         break;
@@ -196,15 +235,8 @@ std::shared_ptr<Framesetter> makeLabelFramesetterAvoiding(EventLayoutContext& co
 
     double left = std::max(minX, low);
     double right = std::min(maxX, high);
+    avoiding.narrow(xguide, left, right);
     const DocumentElementID<Event>& id = event.positionableEvent.id;
-    exclusions.forEach([&](const TextExclusion& exclusion) {
-        if (exclusion.owner == id)
-            return;
-        if (left < exclusion.maxX && exclusion.minX < xguide)
-            left = exclusion.maxX;
-        if (xguide < exclusion.maxX && exclusion.minX < right)
-            right = exclusion.minX;
-    });
 
     const TimelineDocument& document = context.document;
     const DocumentTheme& theme = document.theme();

@@ -72,6 +72,7 @@ void Layout::performLayout()
     positionedTrackDividers.clear();
     positionedImages.clear();
     positionedEvents.clear();
+    positionedEvents.reserve(document.events().count());
     positionedTrackDividers.append(
         PositionedTrackDivider { 0.0, document.usesSections() ? std::optional<int>(1) : std::nullopt });
 

@@ -25,6 +25,17 @@ void PositionedEventMap::insertOrAssign(const PositionedEvent& event)
     m_values.append(event);
 }
 
+void PositionedEventMap::insertOrAssign(PositionedEvent&& event)
+{
+    const EventID& id = event.positionableEvent.id;
+    if (const auto found = m_index.constFind(id); found != m_index.cend()) {
+        m_values[*found] = std::move(event);
+        return;
+    }
+    m_index.insert(id, m_values.size());
+    m_values.append(std::move(event));
+}
+
 void PositionedEventMap::clear()
 {
     m_values.clear();

@@ -22,6 +22,7 @@ public:
     PositionedEvent* find(const EventID& id);
     // Appended under its event's identifier when new, else replaced in place.
     void insertOrAssign(const PositionedEvent& event);
+    void insertOrAssign(PositionedEvent&& event);
     void clear();
     void reserve(qsizetype size);
 

@@ -10,18 +10,9 @@
 #include <QTextLayout>
 #include <QTextOption>
 
-namespace vellumark {
+#include <mutex>
 
-struct TypesetLine::Set {
-    AttributedString text;
-    // None for the empty text, which sets nothing at all.
-    std::unique_ptr<QTextLayout> layout;
-    double ascent = 0;
-    double descent = 0;
-    double leading = 0;
-    double width = 0;
-    double minX = 0;
-};
+namespace vellumark {
 
 namespace {
 
@@ -91,6 +82,277 @@ const QPaintDevice* TypesetLine::measuringDevice()
     return &device;
 }
 
+namespace {
+
+// Sets the text on one unbroken line.
+std::unique_ptr<QTextLayout> layOutText(const AttributedString& text)
+{
+    QList<QTextLayout::FormatRange> formats;
+    text.enumerateAttributes(
+        text.wholeRange(), [&](const AttributeDictionary& attributes, TextRange range, bool&) {
+            formats.append({ int(range.start), int(range.length()), formatOf(attributes) });
+        });
+    auto layout = std::make_unique<QTextLayout>(
+        text.string(), cachedQFont(Font::systemFont()), TypesetLine::measuringDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout->setTextOption(option);
+    layout->setFormats(formats);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setLineWidth(unboundedLineWidth);
+    line.setPosition(QPointF(0, 0));
+    layout->endLayout();
+    return layout;
+}
+
+} // namespace
+
+struct TypesetLine::Set {
+    AttributedString text;
+    double ascent = 0;
+    double descent = 0;
+    double leading = 0;
+    double width = 0;
+    double minX = 0;
+
+    // The set line; none for the empty text, which sets nothing at all.
+    // Built on first use when the line was measured from advances alone.
+    const QTextLayout* layout() const
+    {
+        std::call_once(m_laidOut, [&] {
+            if (!m_layout && !text.isEmpty())
+                m_layout = layOutText(text);
+        });
+        return m_layout.get();
+    }
+    void setLayout(std::unique_ptr<QTextLayout> layout) { m_layout = std::move(layout); }
+
+private:
+    mutable std::once_flag m_laidOut;
+    mutable std::unique_ptr<QTextLayout> m_layout;
+};
+
+namespace {
+
+// What setting a text yields, whichever way it was found.
+struct LineMeasures {
+    double ascent = 0;
+    double descent = 0;
+    double leading = 0;
+    double width = 0;
+    double minX = 0;
+};
+
+LineMeasures measuresOf(const QTextLayout& layout)
+{
+    const QTextLine line = layout.lineAt(0);
+    return { line.ascent(), line.descent(), line.leading(), line.horizontalAdvance(),
+        line.naturalTextRect().x() };
+}
+
+// A character the advances of its font answer for as the full layout
+// would: left to right, no shaping beyond kerning, no marks, no controls.
+bool isPlainCharacter(char16_t code)
+{
+    if (code < 0x20 || (code >= 0x7f && code < 0xa0) || QChar::isSurrogate(code))
+        return false;
+    const QChar character(code);
+    switch (character.direction()) {
+    case QChar::DirL:
+    case QChar::DirEN:
+    case QChar::DirES:
+    case QChar::DirET:
+    case QChar::DirCS:
+    case QChar::DirON:
+    case QChar::DirWS:
+        break;
+    default:
+        return false;
+    }
+    switch (character.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        break;
+    }
+    const QChar::Script script = character.script();
+    return script == QChar::Script_Latin || script == QChar::Script_Common;
+}
+
+// The advances of one font as the full layout sets them, learnt by setting
+// single characters and pairs once: a pair's width less its characters'
+// advances is the kerning between them. A character the font lacks (set
+// from a fallback font) or a pair that the font joins into one glyph has
+// no answer, and the caller sets the text in full.
+class FontAdvances {
+public:
+    explicit FontAdvances(const Font& font)
+        : m_attributes { { AttributeKey::font, font } }
+        , m_rawFont(QRawFont::fromFont(cachedQFont(font)))
+    {
+    }
+
+    std::optional<double> advance(char16_t code)
+    {
+        if (const auto found = m_advances.constFind(code); found != m_advances.cend())
+            return *found;
+        std::optional<double> advance;
+        if (m_rawFont.isValid() && m_rawFont.supportsCharacter(QChar(code))) {
+            const Probe probe = set(QString(QChar(code)));
+            if (probe.glyphs == 1) {
+                advance = probe.measures.width;
+                if (!m_measures)
+                    m_measures = probe.measures;
+                else if (!sameLineMetrics(*m_measures, probe.measures))
+                    advance = std::nullopt;
+            }
+        }
+        if (m_advances.size() >= characterLimit)
+            m_advances.clear();
+        m_advances.insert(code, advance);
+        return advance;
+    }
+
+    // Only for characters that have an advance.
+    std::optional<double> kerning(char16_t first, char16_t second)
+    {
+        const quint32 key = (quint32(first) << 16) | second;
+        if (const auto found = m_kernings.constFind(key); found != m_kernings.cend())
+            return *found;
+        std::optional<double> kerning;
+        const QChar pair[] = { QChar(first), QChar(second) };
+        const Probe probe = set(QString(pair, 2));
+        if (probe.glyphs == 2)
+            kerning = probe.measures.width - *advance(first) - *advance(second);
+        if (m_kernings.size() >= pairLimit)
+            m_kernings.clear();
+        m_kernings.insert(key, kerning);
+        return kerning;
+    }
+
+    // The line metrics of the font; known once a character was set.
+    const std::optional<LineMeasures>& lineMeasures() const { return m_measures; }
+
+private:
+    static constexpr qsizetype characterLimit = 4096;
+    static constexpr qsizetype pairLimit = 16384;
+
+    struct Probe {
+        LineMeasures measures;
+        qsizetype glyphs = 0;
+    };
+
+    static bool sameLineMetrics(const LineMeasures& a, const LineMeasures& b)
+    {
+        return a.ascent == b.ascent && a.descent == b.descent && a.leading == b.leading && a.minX == b.minX;
+    }
+
+    Probe set(const QString& text) const
+    {
+        const std::unique_ptr<QTextLayout> layout = layOutText(AttributedString(text, m_attributes));
+        Probe probe { measuresOf(*layout), 0 };
+        for (const QGlyphRun& run : layout->glyphRuns())
+            probe.glyphs += run.glyphIndexes().size();
+        return probe;
+    }
+
+    AttributeDictionary m_attributes;
+    QRawFont m_rawFont;
+    std::optional<LineMeasures> m_measures;
+    QHash<char16_t, std::optional<double>> m_advances;
+    QHash<quint32, std::optional<double>> m_kernings;
+};
+
+FontAdvances& fontAdvances(const Font& font)
+{
+    constexpr qsizetype fontLimit = 64;
+    thread_local QHash<Font, std::shared_ptr<FontAdvances>> cache;
+    if (const auto found = cache.constFind(font); found != cache.cend())
+        return **found;
+    if (cache.size() >= fontLimit)
+        cache.clear();
+    return **cache.insert(font, std::make_shared<FontAdvances>(font));
+}
+
+// The measures of a plain text in one font (the runs may differ in
+// anything else), and the caret x before each of its characters and after
+// the last, from the font's advances; nothing when the text needs the full
+// layout. Runs are set apart, so kerning stops at their edges.
+std::optional<LineMeasures> measureFromAdvances(
+    const AttributedString& text, std::vector<double>* carets = nullptr)
+{
+    const QString& string = text.string();
+    if (string.isEmpty())
+        return std::nullopt;
+    std::optional<Font> font;
+    bool plain = true;
+    text.enumerateAttributes(
+        text.wholeRange(), [&](const AttributeDictionary& attributes, TextRange, bool& stop) {
+            const Font* runFont = attributes.get<Font>(AttributeKey::font);
+            const Font used = runFont ? *runFont : Font::systemFont();
+            if (!font)
+                font = used;
+            else if (!(*font == used))
+                plain = false;
+            stop = !plain;
+        });
+    if (!plain || !font)
+        return std::nullopt;
+    for (const QChar character : string) {
+        if (!isPlainCharacter(character.unicode()))
+            return std::nullopt;
+    }
+
+    FontAdvances& advances = fontAdvances(*font);
+    double width = 0;
+    if (carets) {
+        carets->clear();
+        carets->reserve(std::size_t(string.size()) + 1);
+        carets->push_back(0);
+    }
+    bool failed = false;
+    text.enumerateAttributes(text.wholeRange(), [&](const AttributeDictionary&, TextRange range, bool& stop) {
+        for (qsizetype i = range.start; i < range.start + range.length(); ++i) {
+            const char16_t code = string.at(i).unicode();
+            std::optional<double> advance = advances.advance(code);
+            if (advance && i + 1 < range.start + range.length()) {
+                const char16_t next = string.at(i + 1).unicode();
+                const std::optional<double> kerning
+                    = advances.advance(next) ? advances.kerning(code, next) : std::nullopt;
+                advance = kerning ? std::optional(*advance + *kerning) : std::nullopt;
+            }
+            if (!advance) {
+                failed = true;
+                stop = true;
+                return;
+            }
+            width += *advance;
+            if (carets)
+                carets->push_back(width);
+        }
+    });
+    if (failed || !advances.lineMeasures())
+        return std::nullopt;
+    LineMeasures measures = *advances.lineMeasures();
+    measures.width = width;
+    return measures;
+}
+
+} // namespace
+
 TypesetLine::TypesetLine()
     : m_set(std::make_shared<const Set>())
 {
@@ -101,32 +363,43 @@ TypesetLine::TypesetLine(const AttributedString& text)
     auto set = std::make_shared<Set>();
     set->text = text;
     if (!text.isEmpty()) {
-        QList<QTextLayout::FormatRange> formats;
-        text.enumerateAttributes(
-            text.wholeRange(), [&](const AttributeDictionary& attributes, TextRange range, bool&) {
-                formats.append({ int(range.start), int(range.length()), formatOf(attributes) });
-            });
-        set->layout = std::make_unique<QTextLayout>(
-            text.string(), cachedQFont(Font::systemFont()), measuringDevice());
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        set->layout->setTextOption(option);
-        set->layout->setFormats(formats);
-        set->layout->setCacheEnabled(true);
-        set->layout->beginLayout();
-        QTextLine line = set->layout->createLine();
-        line.setLineWidth(unboundedLineWidth);
-        line.setPosition(QPointF(0, 0));
-        set->layout->endLayout();
-        set->ascent = line.ascent();
-        set->descent = line.descent();
-        set->leading = line.leading();
-        set->width = line.horizontalAdvance();
-        set->minX = line.naturalTextRect().x();
+        std::optional<LineMeasures> measures = measureFromAdvances(text);
+        if (!measures) {
+            std::unique_ptr<QTextLayout> layout = layOutText(text);
+            measures = measuresOf(*layout);
+            set->setLayout(std::move(layout));
+        }
+        set->ascent = measures->ascent;
+        set->descent = measures->descent;
+        set->leading = measures->leading;
+        set->width = measures->width;
+        set->minX = measures->minX;
     }
     m_set = std::move(set);
+}
+
+TypesetLine TypesetLine::measuredInFull(const AttributedString& text)
+{
+    auto set = std::make_shared<Set>();
+    set->text = text;
+    if (!text.isEmpty()) {
+        std::unique_ptr<QTextLayout> layout = layOutText(text);
+        const LineMeasures measures = measuresOf(*layout);
+        set->setLayout(std::move(layout));
+        set->ascent = measures.ascent;
+        set->descent = measures.descent;
+        set->leading = measures.leading;
+        set->width = measures.width;
+        set->minX = measures.minX;
+    }
+    TypesetLine line;
+    line.m_set = std::move(set);
+    return line;
+}
+
+bool TypesetLine::isMeasuredFromAdvances(const AttributedString& text)
+{
+    return measureFromAdvances(text).has_value();
 }
 
 const AttributedString& TypesetLine::attributedString() const
@@ -178,8 +451,12 @@ std::optional<TypesetLine> TypesetLine::truncatedAtEnd(double width, const Types
     // predict and sets only the candidates next to it: the prediction is off
     // by kerning or shaping across the cut at most.
     const qsizetype last = boundaries.size() - 1;
+    std::vector<double> carets;
+    const bool fromAdvances = measureFromAdvances(text, &carets).has_value();
     auto predictedWidth = [&](qsizetype index) {
-        const QTextLine line = m_set->layout->lineAt(0);
+        if (fromAdvances)
+            return carets[std::size_t(boundaries[index])] + token.width();
+        const QTextLine line = m_set->layout()->lineAt(0);
         return line.cursorToX(int(boundaries[index])) + token.width();
     };
     qsizetype guess = 0;
@@ -217,14 +494,15 @@ std::vector<TypesetLine::GlyphRun> TypesetLine::glyphRuns() const
 {
     std::vector<GlyphRun> result;
     const AttributedString& text = attributedString();
-    if (!m_set->layout)
+    const QTextLayout* layout = m_set->layout();
+    if (!layout)
         return result;
     text.enumerateAttributes(
         text.wholeRange(), [&](const AttributeDictionary& attributes, TextRange range, bool&) {
             Rect ink = Rect::null();
             // The layout's own run rectangles are logical boxes; the ink comes
             // from each glyph's outline box at its position.
-            for (const QGlyphRun& run : m_set->layout->glyphRuns(int(range.start), int(range.length()))) {
+            for (const QGlyphRun& run : layout->glyphRuns(int(range.start), int(range.length()))) {
                 const QList<quint32> glyphs = run.glyphIndexes();
                 const QList<QPointF> positions = run.positions();
                 const QRawFont font = run.rawFont();
@@ -242,8 +520,8 @@ std::vector<TypesetLine::GlyphRun> TypesetLine::glyphRuns() const
 
 void TypesetLine::draw(QPainter& painter, Point origin) const
 {
-    if (m_set->layout)
-        m_set->layout->draw(&painter, QPointF(origin.x, origin.y - m_set->ascent));
+    if (const QTextLayout* layout = m_set->layout())
+        layout->draw(&painter, QPointF(origin.x, origin.y - m_set->ascent));
 }
 
 } // namespace vellumark

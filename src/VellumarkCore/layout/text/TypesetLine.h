@@ -61,6 +61,12 @@ public:
     // The device text is measured for: 72 dots per inch, so that one point is one unit.
     static const QPaintDevice* measuringDevice();
 
+    // A plain text in one font is measured from the font's advances and set
+    // in full only when drawn or asked for its glyphs; these two let the two
+    // ways be compared.
+    static TypesetLine measuredInFull(const AttributedString& text);
+    static bool isMeasuredFromAdvances(const AttributedString& text);
+
 private:
     struct Set;
     std::shared_ptr<const Set> m_set;
