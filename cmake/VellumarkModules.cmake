@@ -23,6 +23,12 @@ function(vellumark_add_module name)
   target_link_libraries(${name} PUBLIC ${public_libs} PRIVATE ${ARG_PRIVATE_LIBS})
   target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/ModulePrecompiled.h")
   vellumark_cache_precompiled(${name})
+  if(VELLUMARK_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    # A batch is not a main file, so GCC flags types that use a source's
+    # anonymous namespace, which is sound in each source on its own.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
 
 # ccache can cache objects built with a precompiled header only when GCC
@@ -63,6 +69,9 @@ function(vellumark_add_module_tests module)
     # The code under test is optimised with its library; the test code itself
     # is not: GoogleTest's expansions take much longer to optimise than to run.
     target_compile_options(${target} PRIVATE -O0)
+    if(VELLUMARK_UNITY_BUILD)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     if(TARGET vellumark_test_pch)
       target_precompile_headers(${target} REUSE_FROM vellumark_test_pch)
       vellumark_cache_precompiled(${target})
