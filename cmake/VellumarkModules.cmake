@@ -16,7 +16,8 @@ function(vellumark_add_module name)
     endif()
   endforeach()
   add_library(${name} STATIC ${sources} ${resources})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  set_target_properties(${name} PROPERTIES AUTORCC ON)
+  vellumark_moc_if_needed(${name} ${sources})
   # Headers are included as <Module/area/File.h>.
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
@@ -29,6 +30,18 @@ function(vellumark_add_module name)
     # anonymous namespace, which is sound in each source on its own.
     target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
+endfunction()
+
+# moc only for a target with a QObject or gadget in its sources: an empty moc
+# step still costs a scan of every source and a compile.
+function(vellumark_moc_if_needed target)
+  foreach(source ${ARGN})
+    file(STRINGS "${source}" meta_lines REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+    if(meta_lines)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # ccache can cache objects built with a precompiled header only when GCC
@@ -61,7 +74,7 @@ function(vellumark_add_module_tests module)
     endif()
     set(target "${module}_${area}_tests")
     add_executable(${target} ${sources})
-    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    vellumark_moc_if_needed(${target} ${sources})
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_compile_definitions(${target} PRIVATE
       VELLUMARK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
