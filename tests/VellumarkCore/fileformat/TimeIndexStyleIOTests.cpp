@@ -5,6 +5,7 @@
 
 #include <ReZerereImages/PlaceholderImage.h>
 
+#include "VellumarkCore/fileformat/DocumentNamespaceAliases.h"
 #include "support/LogProbe.h"
 #include "support/QStringPrinting.h"
 
@@ -15,7 +16,7 @@
 namespace vellumark {
 namespace {
 
-const QString& docNS = DocumentNamespaces::document;
+using test::docNS;
 
 struct ProblemHandler {
     QStringList reports;
