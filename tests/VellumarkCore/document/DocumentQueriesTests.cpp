@@ -12,6 +12,7 @@ namespace vellumark {
 namespace {
 
 using namespace test;
+
 using Mutation = TimelineDocument::Mutation;
 using Key = DocumentMetadataKey::BuiltIn;
 
@@ -29,7 +30,7 @@ Event titled(Event event, const QString& title)
 
 // Work (S1) with work (S3, holding Deep S4) and Side (S5); Home (S2).
 // Alpha E1 in S4, Beta E2 in S5, alpha E3 in S2, Gamma E4 in no section.
-const TimelineDocument& fixture()
+const TimelineDocument& queriesFixture()
 {
     static const std::unique_ptr<TimelineDocument> doc = TimelineDocument::build([](Mutation& m) {
         m.addOrReplace(titled(makeSection("S1"), "Work"));
@@ -78,7 +79,7 @@ class QueryingADocument : public ::testing::TestWithParam<QueryCase> { };
 
 TEST_P(QueryingADocument, Answers)
 {
-    EXPECT_EQ(GetParam().ask(fixture()), GetParam().answer);
+    EXPECT_EQ(GetParam().ask(queriesFixture()), GetParam().answer);
 }
 
 using D = const TimelineDocument&;
