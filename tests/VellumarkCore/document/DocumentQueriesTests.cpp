@@ -46,7 +46,7 @@ const TimelineDocument& queriesFixture()
     return *doc;
 }
 
-template <class Element> QString idsOf(const QList<Element>& elements)
+template <class Element> QString joinedIdsOf(const QList<Element>& elements)
 {
     QStringList ids;
     for (const Element& element : elements)
@@ -91,10 +91,11 @@ const QueryCase queryCases[] = {
     { "section_named_top_level_only", [](D d) { return idOf(d.sectionNamed("Deep", std::nullopt)); },
         "none" },
     { "event_named_ignores_case_first_wins", [](D d) { return idOf(d.eventNamed("ALPHA")); }, "E1" },
-    { "events_directly_in_no_section", [](D d) { return idsOf(d.allEventsDirectlyIn(std::nullopt)); }, "E4" },
+    { "events_directly_in_no_section", [](D d) { return joinedIdsOf(d.allEventsDirectlyIn(std::nullopt)); },
+        "E4" },
     { "events_directly_in_parent_exclude_subsections",
-        [](D d) { return idsOf(d.allEventsDirectlyIn(sid("S1"))); }, "" },
-    { "events_directly_in_leaf", [](D d) { return idsOf(d.allEventsDirectlyIn(sid("S4"))); }, "E1" },
+        [](D d) { return joinedIdsOf(d.allEventsDirectlyIn(sid("S1"))); }, "" },
+    { "events_directly_in_leaf", [](D d) { return joinedIdsOf(d.allEventsDirectlyIn(sid("S4"))); }, "E1" },
     { "within_ancestor", [](D d) { return yesNo(d.eventIsWithin(eid("E1"), sid("S1"))); }, "yes" },
     { "within_own_section", [](D d) { return yesNo(d.eventIsWithin(eid("E2"), sid("S5"))); }, "yes" },
     { "within_sibling_is_not", [](D d) { return yesNo(d.eventIsWithin(eid("E1"), sid("S5"))); }, "no" },
@@ -104,9 +105,9 @@ const QueryCase queryCases[] = {
         "yes" },
     { "within_no_section_unknown_event", [](D d) { return yesNo(d.eventIsWithin(eid("E9"), std::nullopt)); },
         "no" },
-    { "subsections_pre_order", [](D d) { return idsOf(*d.sectionAndAllSubsections(sid("S1"))); },
+    { "subsections_pre_order", [](D d) { return joinedIdsOf(*d.sectionAndAllSubsections(sid("S1"))); },
         "S1 S3 S4 S5" },
-    { "subsections_of_leaf", [](D d) { return idsOf(*d.sectionAndAllSubsections(sid("S4"))); }, "S4" },
+    { "subsections_of_leaf", [](D d) { return joinedIdsOf(*d.sectionAndAllSubsections(sid("S4"))); }, "S4" },
     { "subsections_of_unknown",
         [](D d) {
             return d.sectionAndAllSubsections(sid("S9")) ? QStringLiteral("list") : QStringLiteral("none");
@@ -125,7 +126,7 @@ const QueryCase queryCases[] = {
     { "contents",
         [](D d) -> QString {
             const auto contents = d.sectionAndAllContents(sid("S3"));
-            return idsOf(contents->first) + u'|' + idsOf(contents->second);
+            return joinedIdsOf(contents->first) + u'|' + joinedIdsOf(contents->second);
         },
         "S3 S4|E1" },
     { "contents_of_unknown",

@@ -22,7 +22,7 @@ CustomPropertyDef def(const QString& id, std::int64_t sequence, const QString& n
     return { PropID(id), sequence, name, std::move(type) };
 }
 
-QString written(const QList<CustomPropertyDef>& definitions)
+QString schemaWritten(const QList<CustomPropertyDef>& definitions)
 {
     TimelineDocument document;
     for (const CustomPropertyDef& definition : definitions)
@@ -47,12 +47,12 @@ SchemaReadOutcome readSchema(const QString& body)
 
 TEST(SchemaWriting, WritesNothingWithoutDefinitions)
 {
-    EXPECT_EQ(written({}), u"\n"_s);
+    EXPECT_EQ(schemaWritten({}), u"\n"_s);
 }
 
 TEST(SchemaWriting, WritesOneDefinitionPerPropertyInOrder)
 {
-    EXPECT_EQ(written({ def(u"P2"_s, 1, u"Notes & more"_s, CustomPropertyType::string()),
+    EXPECT_EQ(schemaWritten({ def(u"P2"_s, 1, u"Notes & more"_s, CustomPropertyType::string()),
                   def(u"P1"_s, 0, u"Cost"_s, CustomPropertyType::number(2)) }),
         u"\n  <schema>"
         "\n    <prop-def id=\"P1\""
@@ -70,7 +70,7 @@ TEST(SchemaRoundTrip, ReadsBackWhatWasWritten)
                                                      CustomPropertyType::number(2, -1.5, 1e6)),
         def(u"P7"_s, 1, u"Who"_s, CustomPropertyType::string()),
         def(u"P3"_s, 2, u"Count"_s, CustomPropertyType::number(0, std::nullopt, 10)) };
-    const SchemaReadOutcome read = readSchema(written(definitions));
+    const SchemaReadOutcome read = readSchema(schemaWritten(definitions));
     ASSERT_EQ(read.problem, std::nullopt);
     EXPECT_EQ(read.definitions, definitions);
 }
