@@ -17,17 +17,18 @@ namespace vellumark {
 namespace {
 
 using namespace test;
+
 using namespace Qt::StringLiterals;
 using Element = TimelineDocumentBuilderElement;
 
-std::shared_ptr<EditingContext> sampleContext()
+std::shared_ptr<EditingContext> displayStateContext()
 {
     return contextWith({ Element { pointEvent("E1", 3, 1) }, Element { pointEvent("E2", 3, 2) } });
 }
 
 TEST(EditingContextDisplayState, SavesFlagSelectionAndFilter)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     ec->setSel(selectionOf({ ev("E2"), ev("E1") }));
     ec->setEventFilter({ u"point"_s, EventFilter::isType(EventDurationType::point), FilteringOptions() });
     RestorableState state;
@@ -44,7 +45,7 @@ TEST(EditingContextDisplayState, SavesFlagSelectionAndFilter)
 
 TEST(EditingContextDisplayState, AnyFilterAndEmptyOrHugeSelectionsAreNotSaved)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     RestorableState state;
     state.setValue(std::optional(u"old"_s), EventFilterStringRestorableStateKey {});
     ec->saveRestorableState(state);
@@ -67,7 +68,7 @@ TEST(EditingContextDisplayState, AnyFilterAndEmptyOrHugeSelectionsAreNotSaved)
 
 TEST(EditingContextDisplayState, RestoreAppliesLayoutFlagFilterAndSelection)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     RestorableState state;
     state.setValue(std::optional(false), IsEditingRestorableStateKey {});
     state.setValue(std::optional(u"point"_s), EventFilterStringRestorableStateKey {});
@@ -92,7 +93,7 @@ TEST(EditingContextDisplayState, RestoreAppliesLayoutFlagFilterAndSelection)
 
 TEST(EditingContextDisplayState, TemplateRecordAppliesOnlyTheLayoutShare)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     ec->setSel(selectionOf({ ev("E2") }));
     RestorableState state;
     state.setValue(std::optional(false), IsEditingRestorableStateKey {});
@@ -109,7 +110,7 @@ TEST(EditingContextDisplayState, TemplateRecordAppliesOnlyTheLayoutShare)
 
 TEST(EditingContextDisplayState, UnparsableFilterIsLoggedAndLeftAlone)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     RestorableState state;
     state.setValue(std::optional(u"(a"_s), EventFilterStringRestorableStateKey {});
     const int before = timesLogged(u"|LOG] could not apply restored filter: "_s);
@@ -125,7 +126,7 @@ TEST(EditingContextDisplayState, UnparsableFilterIsLoggedAndLeftAlone)
 
 TEST(EditingContextDisplayState, FormatterPoolIsDroppedWholeWhenTheTimeContextChanges)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     const DateValueFormatSpec first = DateValueFormatSpec::withGrouping(english());
     DateValueFormatSpec second = first;
     second.includeDayOfWeek = !first.includeDayOfWeek;
@@ -179,7 +180,7 @@ ScrollRequest centring(DateValue date)
 
 TEST(EditingContextDisplayState, RevealDateRange)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     const TimeLayout& time = ec->layout().time();
     ScrollRecordingHost host;
     ec->revealDateRange(DateRange(DateValue(2021, 1, 1), DateValue(2021, 1, 5)), host);
@@ -202,7 +203,7 @@ TEST(EditingContextDisplayState, RevealDateRange)
 
 TEST(EditingContextDisplayState, SummaryContextReadsTheLayout)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     const EventSummaryContext context = ec->eventSummaryContext();
     EXPECT_EQ(&context.doc, &ec->doc());
     EXPECT_EQ(&context.time, &ec->layout().time());
