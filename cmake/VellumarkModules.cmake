@@ -16,13 +16,32 @@ function(vellumark_add_module name)
     endif()
   endforeach()
   add_library(${name} STATIC ${sources} ${resources})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  set_target_properties(${name} PROPERTIES AUTORCC ON)
+  vellumark_moc_if_needed(${name} ${sources})
   # Headers are included as <Module/area/File.h>.
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
   target_link_libraries(${name} PUBLIC ${public_libs} PRIVATE ${ARG_PRIVATE_LIBS})
   target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/ModulePrecompiled.h")
   vellumark_cache_precompiled(${name})
+  if(VELLUMARK_UNITY_BUILD)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    # A batch is not a main file, so GCC flags types that use a source's
+    # anonymous namespace, which is sound in each source on its own.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
+# moc only for a target with a QObject or gadget in its sources: an empty moc
+# step still costs a scan of every source and a compile.
+function(vellumark_moc_if_needed target)
+  foreach(source ${ARGN})
+    file(STRINGS "${source}" meta_lines REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+    if(meta_lines)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # ccache can cache objects built with a precompiled header only when GCC
@@ -55,7 +74,7 @@ function(vellumark_add_module_tests module)
     endif()
     set(target "${module}_${area}_tests")
     add_executable(${target} ${sources})
-    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    vellumark_moc_if_needed(${target} ${sources})
     target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_compile_definitions(${target} PRIVATE
       VELLUMARK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
@@ -63,6 +82,9 @@ function(vellumark_add_module_tests module)
     # The code under test is optimised with its library; the test code itself
     # is not: GoogleTest's expansions take much longer to optimise than to run.
     target_compile_options(${target} PRIVATE -O0)
+    if(VELLUMARK_UNITY_BUILD)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     if(TARGET vellumark_test_pch)
       target_precompile_headers(${target} REUSE_FROM vellumark_test_pch)
       vellumark_cache_precompiled(${target})

@@ -19,4 +19,11 @@ QString Error::description() const
         + QStringLiteral(" \"") + m_localizedDescription + u'"';
 }
 
+QString localizedDescriptionOf(const std::exception& error)
+{
+    if (const auto* ours = dynamic_cast<const Error*>(&error))
+        return ours->localizedDescription();
+    return QString::fromUtf8(error.what());
+}
+
 } // namespace vellumark

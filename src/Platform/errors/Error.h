@@ -43,4 +43,8 @@ private:
     std::string m_what;
 };
 
+// What a user reads of any exception: an Error's localized description, else
+// the exception's own text.
+QString localizedDescriptionOf(const std::exception& error);
+
 } // namespace vellumark

@@ -58,7 +58,7 @@ template <class T> QString describeOrSayNil(const std::optional<T>& value)
 }
 
 // False when missing, else the predicate's answer for the value.
-template <class T, class Predicate> bool test(const std::optional<T>& value, Predicate&& predicate)
+template <class T, class Predicate> bool testValue(const std::optional<T>& value, Predicate&& predicate)
 {
     return value && std::invoke(std::forward<Predicate>(predicate), *value);
 }

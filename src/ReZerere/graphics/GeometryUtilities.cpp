@@ -89,18 +89,18 @@ Point maxXmaxY(const Rect& r)
     return { r.maxX(), r.maxY() };
 }
 
-ClosedRange horizontalRange(const Rect& r)
+ClosedRange<double> horizontalRange(const Rect& r)
 {
     return { r.minX(), r.maxX() };
 }
-ClosedRange verticalRange(const Rect& r)
+ClosedRange<double> verticalRange(const Rect& r)
 {
     return { r.minY(), r.maxY() };
 }
 
-Rect rectFromRanges(ClosedRange x, ClosedRange y)
+Rect rectFromRanges(ClosedRange<double> x, ClosedRange<double> y)
 {
-    return { x.lower, y.lower, x.upper - x.lower, y.upper - y.lower };
+    return { x.lowerBound, y.lowerBound, x.upperBound - x.lowerBound, y.upperBound - y.lowerBound };
 }
 Rect rectFromCorners(double x1, double y1, double x2, double y2)
 {

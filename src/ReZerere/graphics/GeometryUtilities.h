@@ -8,6 +8,7 @@
 #include <Platform/geometry/Point.h>
 #include <Platform/geometry/Rect.h>
 #include <Platform/geometry/Size.h>
+#include <ReZerere/numbers/Ranges.h>
 
 #include <QTransform>
 
@@ -44,15 +45,9 @@ Point maxXminY(const Rect& r);
 Point maxXmidY(const Rect& r);
 Point maxXmaxY(const Rect& r);
 
-struct ClosedRange {
-    double lower = 0;
-    double upper = 0;
-
-    bool operator==(const ClosedRange&) const = default;
-};
-ClosedRange horizontalRange(const Rect& r);
-ClosedRange verticalRange(const Rect& r);
-Rect rectFromRanges(ClosedRange x, ClosedRange y);
+ClosedRange<double> horizontalRange(const Rect& r);
+ClosedRange<double> verticalRange(const Rect& r);
+Rect rectFromRanges(ClosedRange<double> x, ClosedRange<double> y);
 // (x1, y1) to (x2, y2), not standardised.
 Rect rectFromCorners(double x1, double y1, double x2, double y2);
 Rect rectCenteredAt(Point center, Size size);

@@ -118,4 +118,9 @@ QStringList localizationFallbacks(const Locale& locale)
     return result;
 }
 
+QString localizedMainString(const QString& english)
+{
+    return StringsBundle::main().localizedString(english, QString(), std::nullopt);
+}
+
 } // namespace vellumark

@@ -33,6 +33,10 @@ private:
     QString m_folder;
 };
 
+// The text of an English key in the application's own default table: the key
+// itself when no table translates it.
+QString localizedMainString(const QString& english);
+
 // The localizations looked in for a locale, most specific first: en_US_POSIX
 // gives "en_US_POSIX", "en_US", "en".
 QStringList localizationFallbacks(const Locale& locale);

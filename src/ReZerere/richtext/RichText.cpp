@@ -1,6 +1,7 @@
 #include <ReZerere/richtext/RichText.h>
 
 #include <ReZerere/richtext/AttributedStringQueries.h>
+#include <ReZerere/richtext/LineBreaks.h>
 #include <ReZerere/text/UserCharacters.h>
 
 #include <QHashFunctions>
@@ -13,14 +14,6 @@ namespace {
 bool isEmojiFont(const Font& font)
 {
     return font.familyName == u"Apple Color Emoji" || font.familyName == u"Noto Color Emoji";
-}
-
-QString withLineBreaksAsSpaces(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(u'\n', u' ');
-    text.replace(u'\r', u' ');
-    return text;
 }
 
 AttributeDictionary colorFromContext()

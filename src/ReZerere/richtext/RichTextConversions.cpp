@@ -3,6 +3,7 @@
 #include <ReZerere/richtext/RichText.h>
 
 #include <ReZerere/richtext/AttributedStringQueries.h>
+#include <ReZerere/richtext/LineBreaks.h>
 
 #include <Platform/attributed/RTFReader.h>
 #include <Platform/attributed/RTFWriter.h>
@@ -46,14 +47,6 @@ void rebaseFonts(AttributedString& text, const Font& base)
         });
     for (const auto& [run, font] : changes)
         text.addAttribute(AttributeKey::font, font, run);
-}
-
-QString withLineBreaksAsSpaces(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    text.replace(u'\n', u' ');
-    text.replace(u'\r', u' ');
-    return text;
 }
 
 // Shortest decimal form with at least one fractional digit: 12 gives "12.0".

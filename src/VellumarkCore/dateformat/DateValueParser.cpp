@@ -32,18 +32,13 @@ QString trimmedOfSpaces(const QString& text)
     return text.sliced(first, last - first);
 }
 
-DateValue januaryFirst(std::int64_t year)
-{
-    return DateValue(
-        std::int32_t(std::clamp<std::int64_t>(year, DateValue::minimumYear, DateValue::maximumYear)));
-}
-
 // The years a document allows, as the current locale prints them.
 QString validRangeText(const TimeContext& context)
 {
     const YearRange years = context.bounds.yearRange;
     const DateValueFormatter formatter(DateValueFormatSpec::withGrouping(Locale::current()), context);
-    return formatter.rangeString(DateRange::range(januaryFirst(years.lower), januaryFirst(years.upper)));
+    return formatter.rangeString(
+        DateRange::range(DateValue::januaryFirst(years.lower), DateValue::januaryFirst(years.upper)));
 }
 
 } // namespace

@@ -19,12 +19,6 @@ namespace {
 using ErrorType = InputError::ErrorType;
 
 // January 1 of a year, held within the years a day can have.
-DateValue januaryFirst(std::int64_t year)
-{
-    return DateValue(
-        std::int32_t(std::clamp<std::int64_t>(year, DateValue::minimumYear, DateValue::maximumYear)));
-}
-
 bool hasOverlongDigitRun(QStringView text)
 {
     return DateTextShape::of(text).longestDigitRun > DateTextShape::maximumDigitRun;
@@ -53,9 +47,9 @@ std::optional<DateFormula> BangSyntaxReader::read(
     else if (keyword == u"dmax")
         day = context.add(-1, TimeUnit::day, zone.upper);
     else if (keyword == u"ymin")
-        day = januaryFirst(years.lower);
+        day = DateValue::januaryFirst(years.lower);
     else if (keyword == u"ymax")
-        day = januaryFirst(years.upper - 1);
+        day = DateValue::januaryFirst(years.upper - 1);
     else if (keyword == u"greg")
         day = context.firstGregorianDay;
     else

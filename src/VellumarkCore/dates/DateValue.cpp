@@ -6,7 +6,14 @@
 #include <QHashFunctions>
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace vellumark {
+
+DateValue DateValue::januaryFirst(std::int64_t year)
+{
+    return DateValue(std::int32_t(std::clamp<std::int64_t>(year, minimumYear, maximumYear)));
+}
 
 DateValue DateValue::bceYear(std::int64_t n, int month, int day)
 {

@@ -45,6 +45,9 @@ struct DateValue {
     {
     }
 
+    // January 1 of the year, the year clamped to the years a day can hold.
+    static DateValue januaryFirst(std::int64_t year);
+
     // A day of era year n before the common era (n >= 1): year 1 - n.
     static DateValue bceYear(std::int64_t n, int month = 1, int day = 1);
 

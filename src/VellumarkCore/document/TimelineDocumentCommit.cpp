@@ -32,13 +32,11 @@ bool hasComputedDates(const Event& event)
         || (!event.endFormula.isDateValue() && !event.endFormula.isBasedOnEventStart());
 }
 
-QString describe(const std::exception& error)
+QString describeCommitFailure(const std::exception& error)
 {
     if (const auto* formula = dynamic_cast<const DateFormulaError*>(&error))
         return formula->localizedDescription();
-    if (const auto* platform = dynamic_cast<const Error*>(&error))
-        return platform->localizedDescription();
-    return QString::fromUtf8(error.what());
+    return localizedDescriptionOf(error);
 }
 
 template <class Element> QSet<DocumentElementID<Element>> idsOf(const QList<Element>& elements)
@@ -327,7 +325,7 @@ TimelineDocument::EventChange TimelineDocument::recomputeDates(const QSet<EventI
     try {
         return computeDates(ids, context);
     } catch (const std::exception& error) {
-        logError(QStringLiteral("while recomputing dates: ") + describe(error));
+        logError(QStringLiteral("while recomputing dates: ") + describeCommitFailure(error));
         return {};
     }
 }
@@ -342,7 +340,7 @@ void TimelineDocument::refreshAfterDateChange(const TimeContext& newContext)
     try {
         eventChange = computeDates({}, newContext);
     } catch (const std::exception& error) {
-        logError(QStringLiteral("while recomputing dates for date change: ") + describe(error));
+        logError(QStringLiteral("while recomputing dates for date change: ") + describeCommitFailure(error));
         return;
     }
     const bool contextChanged = !(newContext == remembered);

@@ -29,11 +29,6 @@ bool isPlaceholder(const std::shared_ptr<const LoadedImage>& image)
     return image && typeid(*image) == typeid(PlaceholderImage);
 }
 
-QString localized(const QString& english)
-{
-    return StringsBundle::main().localizedString(english, english, std::nullopt);
-}
-
 } // namespace
 
 QString DocumentMedia::mediaPath(const ImageID& id)
@@ -43,11 +38,13 @@ QString DocumentMedia::mediaPath(const ImageID& id)
 
 Error DocumentMedia::makeMediaNotStorableError(const QStringList& mediaPaths, bool gzip)
 {
-    const QString format = gzip ? localized(u"compressed XML"_s) : localized(u"plain XML"_s);
-    const QString reason
-        = localized(u"A timeline with images can’t be saved as %1. These images would be lost: %2."_s)
-              .arg(format, mediaPaths.join(u", "_s));
-    const QString suggestion = localized(u"Save it as a Vellumark document, which keeps its images."_s);
+    const QString format
+        = gzip ? localizedMainString(u"compressed XML"_s) : localizedMainString(u"plain XML"_s);
+    const QString reason = localizedMainString(
+        u"A timeline with images can’t be saved as %1. These images would be lost: %2."_s)
+                               .arg(format, mediaPaths.join(u", "_s));
+    const QString suggestion
+        = localizedMainString(u"Save it as a Vellumark document, which keeps its images."_s);
     return Error(VellumarkNSErrors::errorDomain, mediaNotStorableCode, reason, suggestion,
         { { mediaPathsKey, mediaPaths } });
 }

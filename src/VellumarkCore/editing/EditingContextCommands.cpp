@@ -10,15 +10,10 @@ namespace vellumark {
 
 namespace {
 
-QString localizedIntent(const QString& english)
-{
-    return StringsBundle::main().localizedString(english, english, std::nullopt);
-}
-
 #define VELLUMARK_INTENT(function, english)                                                                  \
     const QString& function()                                                                                \
     {                                                                                                        \
-        static const QString intent = localizedIntent(QStringLiteral(english));                              \
+        static const QString intent = localizedMainString(QStringLiteral(english));                          \
         return intent;                                                                                       \
     }
 

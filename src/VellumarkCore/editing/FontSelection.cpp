@@ -2,6 +2,8 @@
 
 #include "VellumarkCore/editing/FontManager.h"
 
+#include "VellumarkCore/layout/axis/FontVariants.h"
+
 #include <ReZerere/localization/StringsBundle.h>
 #include <ReZerere/logging/Log.h>
 
@@ -11,37 +13,27 @@ namespace vellumark {
 
 namespace {
 
-QString localizedIntent(const QString& english)
-{
-    return StringsBundle::main().localizedString(english, english, std::nullopt);
-}
-
 const QString& changeFontFamilyIntent()
 {
-    static const QString intent = localizedIntent(QStringLiteral("Change Font Family"));
+    static const QString intent = localizedMainString(QStringLiteral("Change Font Family"));
     return intent;
 }
 
 const QString& changeFontIntent()
 {
-    static const QString intent = localizedIntent(QStringLiteral("Change Font"));
+    static const QString intent = localizedMainString(QStringLiteral("Change Font"));
     return intent;
 }
 
 const QString& changeFontSizeIntent()
 {
-    static const QString intent = localizedIntent(QStringLiteral("Change Font Size"));
+    static const QString intent = localizedMainString(QStringLiteral("Change Font Size"));
     return intent;
 }
 
 double clampedSize(double size)
 {
     return std::clamp(size, FontSelection::minimumSize, FontSelection::maximumSize);
-}
-
-Font resized(const Font& font, double size)
-{
-    return font.withPointSize(size).value_or(font);
 }
 
 } // namespace

@@ -9,7 +9,7 @@ namespace vellumark {
 
 namespace {
 
-using ID = DocumentElementID<Section>;
+using SectionID = DocumentElementID<Section>;
 
 // The tree as the fixup plans to leave it; the collection itself changes
 // only through the handler's repairs, so a check that only reports finds
@@ -34,14 +34,14 @@ public:
     bool walkFromRoots()
     {
         const qsizetype limit = m_parentOf.size() + 1;
-        QList<ID> frontier = m_roots;
+        QList<SectionID> frontier = m_roots;
         qsizetype passes = 0;
         while (!frontier.isEmpty() && passes < limit) {
             ++passes;
-            QList<ID> next;
-            for (const ID& id : std::as_const(frontier)) {
+            QList<SectionID> next;
+            for (const SectionID& id : std::as_const(frontier)) {
                 m_reached.insert(id);
-                for (const ID& child : m_children.value(id)) {
+                for (const SectionID& child : m_children.value(id)) {
                     if (!m_reached.contains(child))
                         next.append(child);
                 }
@@ -51,22 +51,22 @@ public:
         return passes == limit;
     }
 
-    bool isReached(const ID& id) const { return m_reached.contains(id); }
-    bool exists(const ID& id) const { return m_parentOf.contains(id); }
-    std::optional<ID> parentOf(const ID& id) const { return m_parentOf.value(id); }
-    qsizetype positionOf(const ID& id) const { return m_position.value(id); }
+    bool isReached(const SectionID& id) const { return m_reached.contains(id); }
+    bool exists(const SectionID& id) const { return m_parentOf.contains(id); }
+    std::optional<SectionID> parentOf(const SectionID& id) const { return m_parentOf.value(id); }
+    qsizetype positionOf(const SectionID& id) const { return m_position.value(id); }
 
     // The section becomes top-level; it and everything below it are reached.
-    void detach(const ID& id)
+    void detach(const SectionID& id)
     {
         m_parentOf.insert(id, std::nullopt);
-        QList<ID> pending { id };
+        QList<SectionID> pending { id };
         while (!pending.isEmpty()) {
-            const ID current = pending.takeLast();
+            const SectionID current = pending.takeLast();
             if (m_reached.contains(current))
                 continue;
             m_reached.insert(current);
-            for (const ID& child : m_children.value(current))
+            for (const SectionID& child : m_children.value(current))
                 pending.append(child);
         }
     }
@@ -75,11 +75,11 @@ public:
     // up from it is unreached too (a reached parent would have reached it),
     // and the climb cannot end at the top, so it comes round to a section
     // met before; the cycle runs from there.
-    QList<ID> cycleAbove(const ID& start) const
+    QList<SectionID> cycleAbove(const SectionID& start) const
     {
-        QList<ID> climb;
-        QHash<ID, qsizetype> seenAt;
-        std::optional<ID> current = start;
+        QList<SectionID> climb;
+        QHash<SectionID, qsizetype> seenAt;
+        std::optional<SectionID> current = start;
         while (current && !seenAt.contains(*current)) {
             seenAt.insert(*current, climb.size());
             climb.append(*current);
@@ -91,11 +91,11 @@ public:
     }
 
 private:
-    QHash<ID, std::optional<ID>> m_parentOf;
-    QHash<ID, qsizetype> m_position;
-    QHash<ID, QList<ID>> m_children;
-    QList<ID> m_roots;
-    QSet<ID> m_reached;
+    QHash<SectionID, std::optional<SectionID>> m_parentOf;
+    QHash<SectionID, qsizetype> m_position;
+    QHash<SectionID, QList<SectionID>> m_children;
+    QList<SectionID> m_roots;
+    QSet<SectionID> m_reached;
 };
 
 } // namespace
@@ -109,23 +109,23 @@ QList<SectionTreeProblem> fixupSectionTree(
     const bool hitLimit = plan.walkFromRoots();
 
     QList<SectionTreeProblem> problems;
-    QList<ID> orphans;
+    QList<SectionID> orphans;
     for (const Section& section : sections.inOrder()) {
         if (!plan.isReached(section.id) && section.parentID && !plan.exists(*section.parentID)) {
             problems.append(SectionTreeProblem::orphanedSection(*section.parentID, section.id));
             orphans.append(section.id);
         }
     }
-    for (const ID& orphan : std::as_const(orphans))
+    for (const SectionID& orphan : std::as_const(orphans))
         plan.detach(orphan);
     for (const Section& section : sections.inOrder()) {
         if (plan.isReached(section.id))
             continue;
-        const QList<ID> cycle = plan.cycleAbove(section.id);
+        const QList<SectionID> cycle = plan.cycleAbove(section.id);
         if (cycle.isEmpty())
             continue;
-        ID breakAt = cycle.first();
-        for (const ID& member : cycle) {
+        SectionID breakAt = cycle.first();
+        for (const SectionID& member : cycle) {
             if (plan.positionOf(member) < plan.positionOf(breakAt))
                 breakAt = member;
         }
@@ -138,7 +138,7 @@ QList<SectionTreeProblem> fixupSectionTree(
                                               "code, not necessarily a document problem"));
     }
     for (const SectionTreeProblem& problem : std::as_const(problems)) {
-        const ID id = problem.sectionID;
+        const SectionID id = problem.sectionID;
         const QString message = problem.kind == SectionTreeProblem::Kind::orphanedSection
             ? QStringLiteral("found orphaned section ") + id.rawValue
             : QStringLiteral("found section-containment cycle involving ") + id.rawValue;

@@ -3,6 +3,7 @@
 #include "VellumarkCore/dateformat/DateFormulaFormatter.h"
 #include "VellumarkCore/dates/ParseISODate.h"
 #include "VellumarkCore/fileformat/ContentIO.h"
+#include "VellumarkCore/fileformat/DocumentNames.h"
 #include "VellumarkCore/fileformat/DocumentNamespaces.h"
 #include "VellumarkCore/fileformat/RichTextIO.h"
 
@@ -19,18 +20,19 @@ namespace ns = DocumentNamespaces;
 
 namespace {
 
-const QString idAttribute = QStringLiteral("id");
+using DocumentNames::descriptionElement;
+using DocumentNames::idAttribute;
+using DocumentNames::titleElement;
+using DocumentNames::trackAttribute;
+
 const QString dateAttribute = QStringLiteral("date");
 const QString dateFormulaAttribute = QStringLiteral("date-formula");
 const QString endAttribute = QStringLiteral("end");
 const QString endFormulaAttribute = QStringLiteral("end-formula");
 const QString sectionAttribute = QStringLiteral("section");
-const QString trackAttribute = QStringLiteral("track");
 const QString bookmarkAttribute = QStringLiteral("bookmark");
 const QString lockedAttribute = QStringLiteral("locked");
 const QString tagsAttribute = QStringLiteral("tags");
-const QString titleElement = QStringLiteral("title");
-const QString descriptionElement = QStringLiteral("description");
 
 QString formulaText(const DateFormula& formula)
 {

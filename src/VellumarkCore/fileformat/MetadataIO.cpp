@@ -1,6 +1,7 @@
 #include "VellumarkCore/fileformat/MetadataIO.h"
 
 #include "VellumarkCore/document/TimelineDocument.h"
+#include "VellumarkCore/fileformat/DocumentNames.h"
 #include "VellumarkCore/fileformat/DocumentNamespaces.h"
 
 #include <algorithm>
@@ -11,8 +12,9 @@ namespace ns = DocumentNamespaces;
 
 namespace {
 
+using DocumentNames::nameAttribute;
+
 const QString userPropertyElement = QStringLiteral("user-prop");
-const QString nameAttribute = QStringLiteral("name");
 
 // Built-in keys before the user's; built-in ones by their element names as
 // plain strings ("creator" before "creator-app"), the user's by name.

@@ -1,5 +1,6 @@
 #include <VellumarkCore/fileformat/PointIconIO.h>
 
+#include "VellumarkCore/fileformat/DocumentNames.h"
 #include <VellumarkCore/fileformat/DocumentContainer.h>
 #include <VellumarkCore/fileformat/DocumentNamespaces.h>
 
@@ -12,12 +13,13 @@
 namespace vellumark {
 namespace {
 
-const QString pointShapeElement = QStringLiteral("point-shape");
+using DocumentNames::idAttribute;
+using DocumentNames::pointShapeElement;
+using DocumentNames::titleAttribute;
+
 const QString imgElement = QStringLiteral("img");
 const QString svgElement = QStringLiteral("svg");
 const QString svgNamespace = QStringLiteral("http://www.w3.org/2000/svg");
-const QString idAttribute = QStringLiteral("id");
-const QString titleAttribute = QStringLiteral("title");
 const QString srcAttribute = QStringLiteral("src");
 const QString mediaFolder = QStringLiteral("media/");
 

@@ -2,6 +2,7 @@
 
 #include "VellumarkCore/document/TimelineDocument.h"
 #include "VellumarkCore/fileformat/ContentIO.h"
+#include "VellumarkCore/fileformat/DocumentNames.h"
 #include "VellumarkCore/fileformat/DocumentNamespaces.h"
 #include "VellumarkCore/fileformat/EventIO.h"
 #include "VellumarkCore/fileformat/RichTextIO.h"
@@ -12,14 +13,15 @@ namespace ns = DocumentNamespaces;
 
 namespace {
 
-const QString idAttribute = QStringLiteral("id");
-const QString trackAttribute = QStringLiteral("track");
+using DocumentNames::descriptionElement;
+using DocumentNames::idAttribute;
+using DocumentNames::titleElement;
+using DocumentNames::trackAttribute;
+
 const QString stateAttribute = QStringLiteral("state");
 const QString parentAttribute = QStringLiteral("parent");
 const QString collapsedState = QStringLiteral("collapsed");
 const QString hiddenState = QStringLiteral("hidden");
-const QString titleElement = QStringLiteral("title");
-const QString descriptionElement = QStringLiteral("description");
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include <VellumarkCore/fileformat/ThemeIO.h>
 
+#include "VellumarkCore/fileformat/DocumentNames.h"
 #include <VellumarkCore/fileformat/DocumentNamespaces.h>
 #include <VellumarkCore/fileformat/PointIconIO.h>
 #include <VellumarkCore/fileformat/StyleContainerReader.h>
@@ -13,6 +14,11 @@
 
 namespace vellumark {
 namespace {
+
+using DocumentNames::indexStyleElement;
+using DocumentNames::nameAttribute;
+using DocumentNames::pointShapeElement;
+using DocumentNames::versionAttribute;
 
 using EventID = DocumentTheme::EventID;
 using SectionID = DocumentTheme::SectionID;
@@ -28,11 +34,7 @@ const QString defaultImageStyleElement = QStringLiteral("default-image-style");
 const QString eventStyleElement = QStringLiteral("event-style");
 const QString sectionStyleElement = QStringLiteral("section-style");
 const QString imageStyleElement = QStringLiteral("image-style");
-const QString indexStyleElement = QStringLiteral("index-style");
-const QString pointShapeElement = QStringLiteral("point-shape");
-const QString versionAttribute = QStringLiteral("version");
 const QString typeAttribute = QStringLiteral("type");
-const QString nameAttribute = QStringLiteral("name");
 const QString eventIDAttribute = QStringLiteral("event-id");
 const QString sectionIDAttribute = QStringLiteral("section-id");
 const QString imageIDAttribute = QStringLiteral("image-id");

@@ -1,5 +1,6 @@
 #include <VellumarkCore/fileformat/TimeIndexStyleIO.h>
 
+#include "VellumarkCore/fileformat/DocumentNames.h"
 #include <VellumarkCore/fileformat/DocumentNamespaces.h>
 #include <VellumarkCore/fileformat/StyleContainerReader.h>
 #include <VellumarkCore/fileformat/StyleProperties.h>
@@ -9,10 +10,11 @@
 namespace vellumark {
 namespace {
 
-const QString indexStyleElement = QStringLiteral("index-style");
+using DocumentNames::idAttribute;
+using DocumentNames::indexStyleElement;
+using DocumentNames::titleAttribute;
+
 const QString rowElement = QStringLiteral("row");
-const QString idAttribute = QStringLiteral("id");
-const QString titleAttribute = QStringLiteral("title");
 
 using RowReader = StyleContainerReader<TimeIndexStyle::Row>;
 

@@ -2,6 +2,7 @@
 
 #include "VellumarkCore/document/TimelineDocument.h"
 #include "VellumarkCore/fileformat/ContentIO.h"
+#include "VellumarkCore/fileformat/DocumentNames.h"
 #include "VellumarkCore/fileformat/DocumentNamespaces.h"
 #include "VellumarkCore/fileformat/MetadataIO.h"
 #include "VellumarkCore/fileformat/SchemaIO.h"
@@ -18,7 +19,7 @@ namespace ns = DocumentNamespaces;
 
 namespace {
 
-const QString versionAttribute = QStringLiteral("version");
+using DocumentNames::versionAttribute;
 
 ThemeElementIDs themeElementIDs(const TimelineDocument& document)
 {

@@ -68,16 +68,15 @@ QString joined(const std::vector<EventFilter>& members, const QString& separator
     return text;
 }
 
-// The members of a list of the given case, or the filter itself.
-void appendFlattened(std::vector<EventFilter>& list, const EventFilter& filter, EventFilter::Case listCase)
+} // namespace
+
+void appendFlattened(std::vector<EventFilter>& list, EventFilter filter, EventFilter::Case listCase)
 {
     if (filter.kind() == listCase)
         list.insert(list.end(), filter.members().begin(), filter.members().end());
     else
-        list.push_back(filter);
+        list.push_back(std::move(filter));
 }
-
-} // namespace
 
 EventFilter EventFilter::withText(Case kind, QString text)
 {

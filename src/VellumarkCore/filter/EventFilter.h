@@ -121,4 +121,8 @@ private:
     std::vector<EventFilter> m_members;
 };
 
+// Appends the filter to the list, or its members when it is itself a list of
+// listCase, so that nested lists of one case read as one list.
+void appendFlattened(std::vector<EventFilter>& list, EventFilter filter, EventFilter::Case listCase);
+
 } // namespace vellumark

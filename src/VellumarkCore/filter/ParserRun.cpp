@@ -35,15 +35,6 @@ bool endsBareWord(QStringView character)
     return false;
 }
 
-// Appends the members of a list of the given case, or the filter itself.
-void appendFlattened(std::vector<EventFilter>& list, EventFilter filter, EventFilter::Case listCase)
-{
-    if (filter.kind() == listCase)
-        list.insert(list.end(), filter.members().begin(), filter.members().end());
-    else
-        list.push_back(std::move(filter));
-}
-
 std::optional<EventFilter> combined(std::vector<EventFilter> members, EventFilter::Case listCase)
 {
     if (members.empty())

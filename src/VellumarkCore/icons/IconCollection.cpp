@@ -19,13 +19,6 @@ namespace vellumark {
 
 namespace {
 
-QString describe(const std::exception& error)
-{
-    if (const auto* ours = dynamic_cast<const Error*>(&error))
-        return ours->localizedDescription();
-    return QString::fromUtf8(error.what());
-}
-
 Error asError(const std::exception& error)
 {
     if (const auto* ours = dynamic_cast<const Error*>(&error))
@@ -204,8 +197,8 @@ std::pair<QList<IconSet>, QHash<QString, QString>> IconCollection::loadIconPacks
         try {
             set = IconSet::fromGzippedJsonIconPackData(storage.readItem(name));
         } catch (const std::exception& error) {
-            logError(
-                QStringLiteral("failed to load icon pack ") + name + QStringLiteral(": ") + describe(error));
+            logError(QStringLiteral("failed to load icon pack ") + name + QStringLiteral(": ")
+                + localizedDescriptionOf(error));
             continue;
         }
         const auto installed = std::find_if(
@@ -303,7 +296,8 @@ bool IconCollection::deleteIconSet(const QString& id)
     try {
         m_iconPackStorage->deleteItem(*filename);
     } catch (const std::exception& error) {
-        logError(QStringLiteral("failed to delete icon set ") + id + QStringLiteral(": ") + describe(error));
+        logError(QStringLiteral("failed to delete icon set ") + id + QStringLiteral(": ")
+            + localizedDescriptionOf(error));
         return false;
     }
     sets.erase(found);

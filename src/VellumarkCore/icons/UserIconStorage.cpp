@@ -26,13 +26,6 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-QString describe(const std::exception& error)
-{
-    if (const auto* ours = dynamic_cast<const Error*>(&error))
-        return ours->localizedDescription();
-    return QString::fromUtf8(error.what());
-}
-
 const json& member(const json& object, const char* key)
 {
     const auto it = object.find(key);
@@ -160,7 +153,7 @@ IconSet UserIconStorage::loadIconSet() const
             bytes = m_storage->readItem(entry.shapeFile);
         } catch (const std::exception& error) {
             logError(QStringLiteral("failed to load ") + entry.shapeFile + QStringLiteral(": ")
-                + describe(error) + QStringLiteral("; skipping"));
+                + localizedDescriptionOf(error) + QStringLiteral("; skipping"));
             continue;
         }
         std::shared_ptr<const LoadedImage> picture
@@ -279,7 +272,7 @@ UserIconEditOp UserIconStorage::applyInsert(QList<UserIconEditOp::PositionedIcon
                 m_storage->writeItem(*picture->exportData(), picture->id().containerPath());
             } catch (const std::exception& error) {
                 logError(QStringLiteral("failed to save ") + icon.id.stringValue() + QStringLiteral(": ")
-                    + describe(error));
+                    + localizedDescriptionOf(error));
                 continue;
             }
             PointIcon stored { icon.id, icon.title, std::move(picture) };
@@ -399,7 +392,7 @@ UserIconEditOp UserIconStorage::applyDelete(const QList<PointIconID>& ids, IconS
                     m_storage->deleteItem(shapeFileName(icon));
                 } catch (const std::exception& error) {
                     logError(QStringLiteral("could not delete ") + icon.id.stringValue()
-                        + QStringLiteral(": ") + describe(error));
+                        + QStringLiteral(": ") + localizedDescriptionOf(error));
                     continue;
                 }
             }

@@ -8,12 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Without a translation the key itself, so the empty key stays empty.
-QString localized(const QString& key)
-{
-    return StringsBundle::main().localizedString(key, QString(), std::nullopt);
-}
-
 QString countPhrase(std::int64_t count, bool includeOne, const QString& singular, const QString& plural)
 {
     if (count == 1)
@@ -24,9 +18,9 @@ QString countPhrase(std::int64_t count, bool includeOne, const QString& singular
 } // namespace
 
 CoreLocalizedStrings::CoreLocalizedStrings()
-    : newEventTitle(localized(u"New Event"_s))
-    , newSectionTitle(localized(u"New Section"_s))
-    , unnamedSectionTitle(localized(QString()))
+    : newEventTitle(localizedMainString(u"New Event"_s))
+    , newSectionTitle(localizedMainString(u"New Section"_s))
+    , unnamedSectionTitle(localizedMainString(QString()))
 {
 }
 

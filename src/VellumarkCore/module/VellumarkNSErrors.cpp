@@ -6,23 +6,15 @@ namespace vellumark::VellumarkNSErrors {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString localized(const QString& english)
-{
-    return StringsBundle::main().localizedString(english, english, std::nullopt);
-}
-
-} // namespace
-
 Error makePasswordError(const DCAEncryptedContainerParameters& parameters, bool afterWrongPassword)
 {
-    const QString reason = afterWrongPassword ? localized(u"Incorrect document password"_s)
-                                              : localized(u"This file is password-protected."_s);
+    const QString reason = afterWrongPassword ? localizedMainString(u"Incorrect document password"_s)
+                                              : localizedMainString(u"This file is password-protected."_s);
     const QString suggestion = afterWrongPassword
-        ? localized(u"This file is password-protected, and the entered password did not match. Try another "
-                    u"password. Note that a lost password cannot be recovered."_s)
-        : localized(u"Enter the correct password to decrypt and open this timeline."_s);
+        ? localizedMainString(
+            u"This file is password-protected, and the entered password did not match. Try another "
+            u"password. Note that a lost password cannot be recovered."_s)
+        : localizedMainString(u"Enter the correct password to decrypt and open this timeline."_s);
     return Error(
         errorDomain, passwordRequiredCode, reason, suggestion, { { encryptionParametersKey, parameters } });
 }

@@ -5,7 +5,7 @@ namespace vellumark {
 namespace {
 
 using R = DocumentStyle;
-template <class Field> using Path = StyleKeyPath<R, Field>;
+template <class Field> using DocumentStylePath = StyleKeyPath<R, Field>;
 
 std::optional<QString> localeToString(const LocaleChoice& choice)
 {
@@ -20,7 +20,8 @@ std::optional<LocaleChoice> localeFromString(const QString& text)
 
 StyleWrapperPointer<R> metrics(double& (*access)(R&))
 {
-    return makeStyleWrapper<MetricsStyleWrapper<R, double>, R>(Path<double> { access }, std::nullopt);
+    return makeStyleWrapper<MetricsStyleWrapper<R, double>, R>(
+        DocumentStylePath<double> { access }, std::nullopt);
 }
 
 } // namespace
@@ -49,39 +50,41 @@ const StyleKeyTable<DocumentStyle>& DocumentStyle::styleKeys()
     static const StyleKeyTable<DocumentStyle> table {
         { QStringLiteral("background.color"),
             makeStyleWrapper<ColorStyleWrapper<R>, R>(
-                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.backgroundColor; } }) },
+                DocumentStylePath<ColorChoice> { [](R& s) -> ColorChoice& { return s.backgroundColor; } }) },
         { QStringLiteral("timeIndex.text.color"),
-            makeStyleWrapper<ColorStyleWrapper<R>, R>(
-                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.timelineHeader.textColor; } }) },
+            makeStyleWrapper<ColorStyleWrapper<R>, R>(DocumentStylePath<ColorChoice> {
+                [](R& s) -> ColorChoice& { return s.timelineHeader.textColor; } }) },
         { QStringLiteral("timeIndex.text.primaryFont"),
-            makeStyleWrapper<FontStyleWrapper<R>, R>(
-                Path<Font> { [](R& s) -> Font& { return s.timelineHeader.primaryLabelFont; } }) },
+            makeStyleWrapper<FontStyleWrapper<R>, R>(DocumentStylePath<Font> {
+                [](R& s) -> Font& { return s.timelineHeader.primaryLabelFont; } }) },
         { QStringLiteral("timeIndex.text.alignment"),
             makeStyleWrapper<StringifiableStyleWrapper<R, TimeIndexTextAlignment>, R>(
-                Path<TimeIndexTextAlignment> {
+                DocumentStylePath<TimeIndexTextAlignment> {
                     [](R& s) -> TimeIndexTextAlignment& { return s.timelineHeader.textAlignment; } }) },
         { QStringLiteral("timeIndex.background"),
-            makeStyleWrapper<OptionalColorStyleWrapper<R>, R>(Path<std::optional<ColorChoice>> {
+            makeStyleWrapper<OptionalColorStyleWrapper<R>, R>(DocumentStylePath<std::optional<ColorChoice>> {
                 [](R& s) -> std::optional<ColorChoice>& { return s.timelineHeader.backgroundColor; } }) },
         { QStringLiteral("timeIndex.borders.which"),
             makeStyleWrapper<FlagSetStyleWrapper<R, TimeIndexHorizontalLineStyle>, R>(
-                Path<FlagSet<TimeIndexHorizontalLineStyle>> {
+                DocumentStylePath<FlagSet<TimeIndexHorizontalLineStyle>> {
                     [](R& s) -> FlagSet<TimeIndexHorizontalLineStyle>& {
                         return s.timelineHeader.horizontalBorders;
                     } }) },
         { QStringLiteral("timeIndex.borders.style"),
-            makeStyleWrapper<StringifiableStyleWrapper<R, GridlineStyle>, R>(Path<GridlineStyle> {
-                [](R& s) -> GridlineStyle& { return s.timelineHeader.horizontalBorderStyle; } }) },
+            makeStyleWrapper<StringifiableStyleWrapper<R, GridlineStyle>, R>(
+                DocumentStylePath<GridlineStyle> {
+                    [](R& s) -> GridlineStyle& { return s.timelineHeader.horizontalBorderStyle; } }) },
         { QStringLiteral("grid.time.style"),
             makeStyleWrapper<OptionalStringifiableStyleWrapper<R, GridlineStyle>, R>(
-                Path<std::optional<GridlineStyle>> {
+                DocumentStylePath<std::optional<GridlineStyle>> {
                     [](R& s) -> std::optional<GridlineStyle>& { return s.legacyTimeIndexGridStyle; } }) },
         { QStringLiteral("grid.track.style"),
             makeStyleWrapper<StringifiableStyleWrapper<R, GridlineStyle>, R>(
-                Path<GridlineStyle> { [](R& s) -> GridlineStyle& { return s.trackGridStyle; } }) },
+                DocumentStylePath<GridlineStyle> {
+                    [](R& s) -> GridlineStyle& { return s.trackGridStyle; } }) },
         { QStringLiteral("grid.sectionlevel.#"),
             makeStyleWrapper<StringifiableArrayStyleWrapper<R, GridlineStyle>, R>(
-                Path<QList<GridlineStyle>> {
+                DocumentStylePath<QList<GridlineStyle>> {
                     [](R& s) -> QList<GridlineStyle>& { return s.sectionDividerGridStyles; } },
                 GridlineStyle::none()) },
         { QStringLiteral("layout.height.event.span"),
@@ -94,43 +97,45 @@ const StyleKeyTable<DocumentStyle>& DocumentStyle::styleKeys()
             metrics([](R& s) -> double& { return s.pointsBetweenTracks; }) },
         { QStringLiteral("layout.points.atNoon"),
             makeStyleWrapper<FlagStyleWrapper<R>, R>(
-                Path<bool> { [](R& s) -> bool& { return s.placePointEventsAtMidpoint; } }) },
+                DocumentStylePath<bool> { [](R& s) -> bool& { return s.placePointEventsAtMidpoint; } }) },
         { QStringLiteral("highlight.today.color"),
-            makeStyleWrapper<ColorStyleWrapper<R>, R>(
-                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.todayHighlightColor; } }) },
+            makeStyleWrapper<ColorStyleWrapper<R>, R>(DocumentStylePath<ColorChoice> {
+                [](R& s) -> ColorChoice& { return s.todayHighlightColor; } }) },
         { QStringLiteral("highlight.today.extent"),
             makeStyleWrapper<StringifiableStyleWrapper<R, HighlightVerticalExtent>, R>(
-                Path<HighlightVerticalExtent> {
+                DocumentStylePath<HighlightVerticalExtent> {
                     [](R& s) -> HighlightVerticalExtent& { return s.todayHighlightVerticalExtent; } }) },
         { QStringLiteral("highlight.today.style"),
-            makeStyleWrapper<StringifiableStyleWrapper<R, TodayHighlightStyle>, R>(Path<TodayHighlightStyle> {
-                [](R& s) -> TodayHighlightStyle& { return s.todayHighlightStyle; } }) },
+            makeStyleWrapper<StringifiableStyleWrapper<R, TodayHighlightStyle>, R>(
+                DocumentStylePath<TodayHighlightStyle> {
+                    [](R& s) -> TodayHighlightStyle& { return s.todayHighlightStyle; } }) },
         { QStringLiteral("highlight.today.width"),
             metrics([](R& s) -> double& { return s.todayHighlightWidth; }) },
         { QStringLiteral("highlight.range.color"),
-            makeStyleWrapper<ColorStyleWrapper<R>, R>(
-                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.adhocHighlightColor; } }) },
+            makeStyleWrapper<ColorStyleWrapper<R>, R>(DocumentStylePath<ColorChoice> {
+                [](R& s) -> ColorChoice& { return s.adhocHighlightColor; } }) },
         { QStringLiteral("highlight.past.color"),
-            makeStyleWrapper<OptionalColorStyleWrapper<R>, R>(Path<std::optional<ColorChoice>> {
+            makeStyleWrapper<OptionalColorStyleWrapper<R>, R>(DocumentStylePath<std::optional<ColorChoice>> {
                 [](R& s) -> std::optional<ColorChoice>& { return s.pastHighlightColor; } }) },
         { QStringLiteral("highlight.weekends.color"),
-            makeStyleWrapper<OptionalColorStyleWrapper<R>, R>(Path<std::optional<ColorChoice>> {
+            makeStyleWrapper<OptionalColorStyleWrapper<R>, R>(DocumentStylePath<std::optional<ColorChoice>> {
                 [](R& s) -> std::optional<ColorChoice>& { return s.weekendHighlightColor; } }) },
         { QStringLiteral("sectionHeaders.topLevelStyle"),
             makeStyleWrapper<StringifiableStyleWrapper<R, ToplevelSectionHeaderStyle>, R>(
-                Path<ToplevelSectionHeaderStyle> {
+                DocumentStylePath<ToplevelSectionHeaderStyle> {
                     [](R& s) -> ToplevelSectionHeaderStyle& { return s.toplevelSectionHeaderStyle; } }) },
         { QStringLiteral("leftPanel.widths"),
             makeStyleWrapper<MetricsStyleWrapper<R, QList<double>>, R>(
-                Path<QList<double>> { [](R& s) -> QList<double>& { return s.leftHeaderWidths; } },
+                DocumentStylePath<QList<double>> {
+                    [](R& s) -> QList<double>& { return s.leftHeaderWidths; } },
                 std::nullopt) },
         { QStringLiteral("hideAllDates"),
             makeStyleWrapper<FlagStyleWrapper<R>, R>(
-                Path<bool> { [](R& s) -> bool& { return s.hideAllDates; } }) },
+                DocumentStylePath<bool> { [](R& s) -> bool& { return s.hideAllDates; } }) },
         { QStringLiteral("dateLocale"),
             makeStyleWrapper<CustomStringifiableStyleWrapper<R, LocaleChoice>, R>(
-                Path<LocaleChoice> { [](R& s) -> LocaleChoice& { return s.locale; } }, &localeToString,
-                &localeFromString) },
+                DocumentStylePath<LocaleChoice> { [](R& s) -> LocaleChoice& { return s.locale; } },
+                &localeToString, &localeFromString) },
     };
     return table;
 }

@@ -12,7 +12,7 @@ EventStyle makeStandard(const Color& timeboxColor)
     return style;
 }
 
-template <class Field> using Path = StyleKeyPath<EventStyle, Field>;
+template <class Field> using EventStylePath = StyleKeyPath<EventStyle, Field>;
 
 } // namespace
 
@@ -60,50 +60,53 @@ const StyleKeyTable<EventStyle>& EventStyle::styleKeys()
     static const StyleKeyTable<EventStyle> table {
         { QStringLiteral("graphic.color"),
             makeStyleWrapper<ColorStyleWrapper<R>, R>(
-                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.timeboxColor; } }) },
+                EventStylePath<ColorChoice> { [](R& s) -> ColorChoice& { return s.timeboxColor; } }) },
         { QStringLiteral("graphic.style.spanStart"),
             makeStyleWrapper<StringifiableStyleWrapper<R, SpanEventEndStyle>, R>(
-                Path<SpanEventEndStyle> { [](R& s) -> SpanEventEndStyle& { return s.leftEndStyle; } }) },
+                EventStylePath<SpanEventEndStyle> {
+                    [](R& s) -> SpanEventEndStyle& { return s.leftEndStyle; } }) },
         { QStringLiteral("graphic.style.spanEnd"),
             makeStyleWrapper<StringifiableStyleWrapper<R, SpanEventEndStyle>, R>(
-                Path<SpanEventEndStyle> { [](R& s) -> SpanEventEndStyle& { return s.rightEndStyle; } }) },
+                EventStylePath<SpanEventEndStyle> {
+                    [](R& s) -> SpanEventEndStyle& { return s.rightEndStyle; } }) },
         { QStringLiteral("graphic.style.spanType"),
             makeStyleWrapper<StringifiableStyleWrapper<R, SpanEventVerticalLayout>, R>(
-                Path<SpanEventVerticalLayout> {
+                EventStylePath<SpanEventVerticalLayout> {
                     [](R& s) -> SpanEventVerticalLayout& { return s.spanVerticalLayout; } }) },
         { QStringLiteral("graphic.style.spanPattern"),
             makeStyleWrapper<StringifiableStyleWrapper<R, FillPattern>, R>(
-                Path<FillPattern> { [](R& s) -> FillPattern& { return s.spanFillPattern; } }) },
+                EventStylePath<FillPattern> { [](R& s) -> FillPattern& { return s.spanFillPattern; } }) },
         { QStringLiteral("graphic.style.point"),
             makeStyleWrapper<StringifiableStyleWrapper<R, PointIconID>, R>(
-                Path<PointIconID> { [](R& s) -> PointIconID& { return s.pointShapeKey; } }) },
+                EventStylePath<PointIconID> { [](R& s) -> PointIconID& { return s.pointShapeKey; } }) },
         { QStringLiteral("graphic.point.size"),
             makeStyleWrapper<MetricsStyleWrapper<R, double>, R>(
-                Path<double> { [](R& s) -> double& { return s.pointShapeHeight; } },
+                EventStylePath<double> { [](R& s) -> double& { return s.pointShapeHeight; } },
                 std::optional<double>(0)) },
         { QStringLiteral("graphic.point.keepColors"),
             makeStyleWrapper<FlagStyleWrapper<R>, R>(
-                Path<bool> { [](R& s) -> bool& { return s.pointShapeKeepColor; } }) },
+                EventStylePath<bool> { [](R& s) -> bool& { return s.pointShapeKeepColor; } }) },
         { QStringLiteral("timeRange.color"),
-            makeStyleWrapper<OptionalColorStyleWrapper<R>, R>(Path<std::optional<ColorChoice>> {
+            makeStyleWrapper<OptionalColorStyleWrapper<R>, R>(EventStylePath<std::optional<ColorChoice>> {
                 [](R& s) -> std::optional<ColorChoice>& { return s.timeRangeHighlightColor; } }) },
         { QStringLiteral("timeRange.extent"),
             makeStyleWrapper<StringifiableStyleWrapper<R, HighlightVerticalExtent>, R>(
-                Path<HighlightVerticalExtent> {
+                EventStylePath<HighlightVerticalExtent> {
                     [](R& s) -> HighlightVerticalExtent& { return s.timeRangeHighlightVerticalExtent; } }) },
         { QStringLiteral("title.text.baseFont"),
             makeStyleWrapper<FontStyleWrapper<R>, R>(
-                Path<Font> { [](R& s) -> Font& { return s.baseFont; } }) },
+                EventStylePath<Font> { [](R& s) -> Font& { return s.baseFont; } }) },
         { QStringLiteral("title.text.baseColor"),
             makeStyleWrapper<ColorStyleWrapper<R>, R>(
-                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.baseTextColor; } }) },
+                EventStylePath<ColorChoice> { [](R& s) -> ColorChoice& { return s.baseTextColor; } }) },
         { QStringLiteral("title.position"),
             makeStyleWrapper<StringifiableStyleWrapper<R, EventTitlePositioning>, R>(
-                Path<EventTitlePositioning> {
+                EventStylePath<EventTitlePositioning> {
                     [](R& s) -> EventTitlePositioning& { return s.titlePositioning; } }) },
         { QStringLiteral("dateLabeling"),
             makeStyleWrapper<StringifiableStyleWrapper<R, EventDateLabeling>, R>(
-                Path<EventDateLabeling> { [](R& s) -> EventDateLabeling& { return s.dateLabeling; } }) },
+                EventStylePath<EventDateLabeling> {
+                    [](R& s) -> EventDateLabeling& { return s.dateLabeling; } }) },
     };
     return table;
 }

@@ -4,7 +4,7 @@ namespace vellumark {
 
 namespace {
 
-template <class Field> using Path = StyleKeyPath<SectionStyle, Field>;
+template <class Field> using SectionStylePath = StyleKeyPath<SectionStyle, Field>;
 
 } // namespace
 
@@ -30,29 +30,29 @@ const StyleKeyTable<SectionStyle>& SectionStyle::styleKeys()
     using R = SectionStyle;
     static const StyleKeyTable<SectionStyle> table {
         { QStringLiteral("header.color"),
-            makeStyleWrapper<ColorStyleWrapper<R>, R>(
-                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.sectionHeaderBackgroundColor; } }) },
+            makeStyleWrapper<ColorStyleWrapper<R>, R>(SectionStylePath<ColorChoice> {
+                [](R& s) -> ColorChoice& { return s.sectionHeaderBackgroundColor; } }) },
         { QStringLiteral("body.color"),
-            makeStyleWrapper<OptionalColorStyleWrapper<R>, R>(Path<std::optional<ColorChoice>> {
+            makeStyleWrapper<OptionalColorStyleWrapper<R>, R>(SectionStylePath<std::optional<ColorChoice>> {
                 [](R& s) -> std::optional<ColorChoice>& { return s.sectionBodyBackgroundColor; } }) },
         { QStringLiteral("title.text.baseFont"),
             makeStyleWrapper<FontStyleWrapper<R>, R>(
-                Path<Font> { [](R& s) -> Font& { return s.baseFont; } }) },
+                SectionStylePath<Font> { [](R& s) -> Font& { return s.baseFont; } }) },
         { QStringLiteral("title.text.baseColor"),
             makeStyleWrapper<ColorStyleWrapper<R>, R>(
-                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.baseTextColor; } }) },
+                SectionStylePath<ColorChoice> { [](R& s) -> ColorChoice& { return s.baseTextColor; } }) },
         { QStringLiteral("events.commonColors"),
             makeStyleWrapper<FlagStyleWrapper<R>, R>(
-                Path<bool> { [](R& s) -> bool& { return s.preferCommonEventColors; } }) },
+                SectionStylePath<bool> { [](R& s) -> bool& { return s.preferCommonEventColors; } }) },
         { QStringLiteral("events.colors.text"),
-            makeStyleWrapper<ColorStyleWrapper<R>, R>(
-                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.commonEventTextColor; } }) },
+            makeStyleWrapper<ColorStyleWrapper<R>, R>(SectionStylePath<ColorChoice> {
+                [](R& s) -> ColorChoice& { return s.commonEventTextColor; } }) },
         { QStringLiteral("events.colors.span"),
-            makeStyleWrapper<ColorStyleWrapper<R>, R>(
-                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.commonEventSpanColor; } }) },
+            makeStyleWrapper<ColorStyleWrapper<R>, R>(SectionStylePath<ColorChoice> {
+                [](R& s) -> ColorChoice& { return s.commonEventSpanColor; } }) },
         { QStringLiteral("events.colors.point"),
-            makeStyleWrapper<ColorStyleWrapper<R>, R>(
-                Path<ColorChoice> { [](R& s) -> ColorChoice& { return s.commonEventPointColor; } }) },
+            makeStyleWrapper<ColorStyleWrapper<R>, R>(SectionStylePath<ColorChoice> {
+                [](R& s) -> ColorChoice& { return s.commonEventPointColor; } }) },
     };
     return table;
 }

@@ -9,9 +9,9 @@ namespace vellumark {
 
 namespace {
 
-const QString asciiQuote = QStringLiteral("\"");
+const QString asciiDoubleQuote = QStringLiteral("\"");
 
-enum class State { idle, word, quoted, hash, oneWordTag, bracketOpen, bracketedTag };
+enum class LexerState { idle, word, quoted, hash, oneWordTag, bracketOpen, bracketedTag };
 
 // A text as characters, each also in canonical decomposition so that
 // equivalent characters compare equal as plain strings.
@@ -104,7 +104,7 @@ std::vector<LexerBase::ScannedToken> LexerBase::scan(QStringView source) const
 
     const CharacterText openq(m_openq);
     const CharacterText closeq(m_closeq);
-    const CharacterText asciiQuoteChars(asciiQuote);
+    const CharacterText asciiQuoteChars(asciiDoubleQuote);
     const QStringView openqFirstChar = openq.canonical.first();
     std::vector<CharacterText> symbols;
     symbols.reserve(m_sortedSymbolTexts.size());
@@ -112,7 +112,7 @@ std::vector<LexerBase::ScannedToken> LexerBase::scan(QStringView source) const
         symbols.emplace_back(symbol);
 
     std::vector<ScannedToken> tokens;
-    State state = State::idle;
+    LexerState state = LexerState::idle;
     QString buffer;
     qsizetype start = 0;
     const CharacterText* closing = nullptr;
@@ -144,20 +144,20 @@ std::vector<LexerBase::ScannedToken> LexerBase::scan(QStringView source) const
     while (p < text.count()) {
         const QStringView c = text.chars[p];
         switch (state) {
-        case State::idle:
+        case LexerState::idle:
             if (quotesRecognized && isChar(p, openqFirstChar) && text.matches(p, openq)) {
                 start = p;
                 closing = &closeq;
-                state = State::quoted;
+                state = LexerState::quoted;
                 p += openq.count();
-            } else if (quotesRecognized && isChar(p, asciiQuote)) {
+            } else if (quotesRecognized && isChar(p, asciiDoubleQuote)) {
                 start = p;
                 closing = &asciiQuoteChars;
-                state = State::quoted;
+                state = LexerState::quoted;
                 ++p;
             } else if (tagsRecognized && isChar(p, u"#")) {
                 start = p;
-                state = State::hash;
+                state = LexerState::hash;
                 ++p;
             } else if (const int symbol = symbolAt(p); symbol >= 0) {
                 const qsizetype length = symbols[std::size_t(symbol)].count();
@@ -168,29 +168,29 @@ std::vector<LexerBase::ScannedToken> LexerBase::scan(QStringView source) const
             } else {
                 buffer = c.toString();
                 start = p;
-                state = State::word;
+                state = LexerState::word;
                 ++p;
             }
             break;
 
-        case State::word:
-            if ((quotesRecognized && (isChar(p, openqFirstChar) || isChar(p, asciiQuote)))
+        case LexerState::word:
+            if ((quotesRecognized && (isChar(p, openqFirstChar) || isChar(p, asciiDoubleQuote)))
                 || (tagsRecognized && isChar(p, u"#")) || isWhitespaceCharacter(c)) {
                 emitUnlessTagsOnly(LexerTokenKind::word, buffer, start, p);
                 buffer.clear();
-                state = State::idle;
+                state = LexerState::idle;
             } else if (const int symbol = symbolAt(p); symbol >= 0) {
                 const qsizetype length = symbols[std::size_t(symbol)].count();
                 emitUnlessTagsOnly(LexerTokenKind::word, buffer, start, p);
                 emitUnlessTagsOnly(LexerTokenKind::punc, m_sortedSymbolTexts[symbol], p, p + length, symbol);
                 buffer.clear();
-                state = State::idle;
+                state = LexerState::idle;
                 p += length;
             } else if (isChar(p, u":")) {
                 buffer += QLatin1Char(':');
                 emitUnlessTagsOnly(LexerTokenKind::prefix, buffer, start, p + 1);
                 buffer.clear();
-                state = State::idle;
+                state = LexerState::idle;
                 ++p;
             } else {
                 buffer += c;
@@ -198,11 +198,11 @@ std::vector<LexerBase::ScannedToken> LexerBase::scan(QStringView source) const
             }
             break;
 
-        case State::quoted:
+        case LexerState::quoted:
             if (isChar(p, closing->canonical.first()) && text.matches(p, *closing)) {
                 emitUnlessTagsOnly(LexerTokenKind::quoted, buffer, start, p + closing->count());
                 buffer.clear();
-                state = State::idle;
+                state = LexerState::idle;
                 p += closing->count();
             } else {
                 buffer += c;
@@ -210,54 +210,54 @@ std::vector<LexerBase::ScannedToken> LexerBase::scan(QStringView source) const
             }
             break;
 
-        case State::hash:
+        case LexerState::hash:
             if (isChar(p, u"[")) {
-                state = State::bracketOpen;
+                state = LexerState::bracketOpen;
                 ++p;
             } else if (isOkToStartOneWordTag(c)) {
                 buffer = c.toString();
-                state = State::oneWordTag;
+                state = LexerState::oneWordTag;
                 ++p;
             } else if (allowEmptyTags) {
                 emit(LexerTokenKind::tag, QString(), start, p);
-                state = State::idle;
+                state = LexerState::idle;
             } else {
                 // "#1" is a word; start stays at the "#".
                 buffer = QStringLiteral("#");
-                state = State::word;
+                state = LexerState::word;
             }
             break;
 
-        case State::oneWordTag:
+        case LexerState::oneWordTag:
             if (isOkForOneWordTag(c)) {
                 buffer += c;
                 ++p;
             } else {
                 emit(LexerTokenKind::tag, buffer, start, p);
                 buffer.clear();
-                state = State::idle;
+                state = LexerState::idle;
             }
             break;
 
-        case State::bracketOpen:
+        case LexerState::bracketOpen:
             if (allowEmptyTags && isChar(p, u"]")) {
                 emit(LexerTokenKind::tag, QString(), start, p + 1);
-                state = State::idle;
+                state = LexerState::idle;
             } else if (!isChar(p, u"]")) {
                 buffer = c.toString();
-                state = State::bracketedTag;
+                state = LexerState::bracketedTag;
             } else {
                 emitUnlessTagsOnly(LexerTokenKind::word, sourceText(start, p + 1), start, p + 1);
-                state = State::idle;
+                state = LexerState::idle;
             }
             ++p;
             break;
 
-        case State::bracketedTag:
+        case LexerState::bracketedTag:
             if (isChar(p, u"]")) {
                 emit(LexerTokenKind::tag, buffer, start, p + 1);
                 buffer.clear();
-                state = State::idle;
+                state = LexerState::idle;
             } else {
                 buffer += c;
             }
@@ -268,25 +268,25 @@ std::vector<LexerBase::ScannedToken> LexerBase::scan(QStringView source) const
 
     const qsizetype end = text.count();
     switch (state) {
-    case State::idle:
+    case LexerState::idle:
         break;
-    case State::word:
+    case LexerState::word:
         emitUnlessTagsOnly(LexerTokenKind::word, buffer, start, end);
         break;
-    case State::quoted:
+    case LexerState::quoted:
         emitUnlessTagsOnly(LexerTokenKind::quoted, buffer, start, end);
         break;
-    case State::oneWordTag:
+    case LexerState::oneWordTag:
         emit(LexerTokenKind::tag, buffer, start, end);
         break;
-    case State::hash:
-    case State::bracketOpen:
+    case LexerState::hash:
+    case LexerState::bracketOpen:
         if (allowEmptyTags)
             emit(LexerTokenKind::tag, QString(), start, end);
         else
             emitUnlessTagsOnly(LexerTokenKind::word, sourceText(start, end), start, end);
         break;
-    case State::bracketedTag:
+    case LexerState::bracketedTag:
         emitUnlessTagsOnly(LexerTokenKind::word, sourceText(start, end), start, end);
         break;
     }

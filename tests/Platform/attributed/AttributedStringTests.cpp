@@ -1,4 +1,5 @@
 #include "AttributedPrinters.h"
+#include "SampleFonts.h"
 #include "support/CaseNames.h"
 
 #include <Platform/attributed/AttributedString.h>
@@ -10,13 +11,7 @@
 namespace vellumark {
 namespace {
 
-const Font helvetica = Font::withFamily(QStringLiteral("Helvetica"), 12);
-const Font helveticaBold = Font::withFamily(QStringLiteral("Helvetica"), 12, boldTrait);
-
-AttributeDictionary fontOnly(const Font& font)
-{
-    return { { AttributeKey::font, font } };
-}
+using namespace test;
 
 TEST(AttributedString, EqualityAndHashDoNotDependOnHowRunsWereMade)
 {

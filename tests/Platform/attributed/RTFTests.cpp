@@ -1,4 +1,5 @@
 #include "AttributedPrinters.h"
+#include "SampleFonts.h"
 #include "support/CaseNames.h"
 
 #include <Platform/attributed/AttributedString.h>
@@ -14,15 +15,10 @@
 namespace vellumark {
 namespace {
 
-const Font helvetica = Font::withFamily(QStringLiteral("Helvetica"), 12);
-const Font helveticaBold = Font::withFamily(QStringLiteral("Helvetica"), 12, boldTrait);
+using namespace test;
+
 const Font timesItalic = Font::withFamily(QStringLiteral("Times"), 14.5, italicTrait);
 const Font timesBoldItalic = Font::withFamily(QStringLiteral("Times"), 14.5, boldTrait | italicTrait);
-
-AttributeDictionary fontOnly(const Font& font)
-{
-    return { { AttributeKey::font, font } };
-}
 
 AttributeDictionary linkedIn(const Font& font, const QUrl& url)
 {

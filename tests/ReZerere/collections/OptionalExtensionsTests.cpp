@@ -42,9 +42,9 @@ TEST(DescribeOrSayNil, WritesTheStandardDescription)
 
 TEST(Test, FalseForAMissingValueWhateverThePredicate)
 {
-    EXPECT_FALSE(test(OptInt(), [](int) { return true; }));
-    EXPECT_TRUE(test(OptInt(4), [](int x) { return x > 3; }));
-    EXPECT_FALSE(test(OptInt(2), [](int x) { return x > 3; }));
+    EXPECT_FALSE(testValue(OptInt(), [](int) { return true; }));
+    EXPECT_TRUE(testValue(OptInt(4), [](int x) { return x > 3; }));
+    EXPECT_FALSE(testValue(OptInt(2), [](int x) { return x > 3; }));
 }
 
 struct PresenceCase {

@@ -109,22 +109,22 @@ TEST(YearFormatter, RangeStrings)
     EXPECT_EQ(f.rangeString(0, 2), QStringLiteral("1 BC through 1"));
 }
 
-struct ParseCase {
+struct YearParseCase {
     const char* text;
     bool lenient;
     std::optional<qint64> year;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* out)
+void PrintTo(const YearParseCase& c, std::ostream* out)
 {
     *out << test::caseName(c.text, test::Symbols::spelled) << (c.lenient ? "_lenient" : "");
 }
 
-class YearParsing : public ::testing::TestWithParam<ParseCase> { };
+class YearParsing : public ::testing::TestWithParam<YearParseCase> { };
 
 TEST_P(YearParsing, English)
 {
-    const ParseCase& c = GetParam();
+    const YearParseCase& c = GetParam();
     EXPECT_EQ(english().parse(QString::fromUtf8(c.text), c.lenient), c.year)
         << "«" << c.text << "»" << (c.lenient ? " lenient" : " strict");
 }
@@ -132,36 +132,39 @@ TEST_P(YearParsing, English)
 constexpr std::nullopt_t none = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(Cases, YearParsing,
-    ::testing::Values(ParseCase { "2024", false, 2024 }, ParseCase { "+2024", false, 2024 },
-        ParseCase { "0", false, none }, ParseCase { "00", false, none }, ParseCase { "", false, none },
-        ParseCase { "BC", false, none }, ParseCase { "bce", false, none },
-        ParseCase { "2024 AD", false, 2024 }, ParseCase { "2024 ce", false, 2024 },
-        ParseCase { "2024 foo", false, none }, ParseCase { "2024 foo", true, 2024 },
-        ParseCase { "44 BC", false, -43 }, ParseCase { "bce 44", false, -43 },
-        ParseCase { "44 bce", false, -43 }, ParseCase { "BC 44", false, -43 },
+    ::testing::Values(YearParseCase { "2024", false, 2024 }, YearParseCase { "+2024", false, 2024 },
+        YearParseCase { "0", false, none }, YearParseCase { "00", false, none },
+        YearParseCase { "", false, none }, YearParseCase { "BC", false, none },
+        YearParseCase { "bce", false, none }, YearParseCase { "2024 AD", false, 2024 },
+        YearParseCase { "2024 ce", false, 2024 }, YearParseCase { "2024 foo", false, none },
+        YearParseCase { "2024 foo", true, 2024 }, YearParseCase { "44 BC", false, -43 },
+        YearParseCase { "bce 44", false, -43 }, YearParseCase { "44 bce", false, -43 },
+        YearParseCase { "BC 44", false, -43 },
         // BCE years and the year zero both ways: 1 BCE is 0, 1 CE is 1.
-        ParseCase { "1 BCE", false, 0 }, ParseCase { "1 BC", false, 0 }, ParseCase { "1 CE", false, 1 },
-        ParseCase { "1", false, 1 }, ParseCase { "0 BC", false, none }, ParseCase { "2 BC", false, -1 },
+        YearParseCase { "1 BCE", false, 0 }, YearParseCase { "1 BC", false, 0 },
+        YearParseCase { "1 CE", false, 1 }, YearParseCase { "1", false, 1 },
+        YearParseCase { "0 BC", false, none }, YearParseCase { "2 BC", false, -1 },
         // A later era word wins; a second number is never read.
-        ParseCase { "bc 44 ad", false, 44 }, ParseCase { "ad 44 bc", false, -43 },
-        ParseCase { "44 BC 45", false, none }, ParseCase { "44 BC 45", true, -43 },
+        YearParseCase { "bc 44 ad", false, 44 }, YearParseCase { "ad 44 bc", false, -43 },
+        YearParseCase { "44 BC 45", false, none }, YearParseCase { "44 BC 45", true, -43 },
         // Whitespace is free, also inside and missing from era words.
-        ParseCase { "  44  ", false, 44 }, ParseCase { "44\u00A0BC", false, -43 },
-        ParseCase { "44\u2009BC", false, -43 }, ParseCase { "\t44 BC\t", false, -43 },
-        ParseCase { "44 before  christ", false, -43 }, ParseCase { "44 beforechrist", false, -43 },
-        ParseCase { "Anno Domini 44", false, 44 }, ParseCase { "44BC", false, -43 },
+        YearParseCase { "  44  ", false, 44 }, YearParseCase { "44\u00A0BC", false, -43 },
+        YearParseCase { "44\u2009BC", false, -43 }, YearParseCase { "\t44 BC\t", false, -43 },
+        YearParseCase { "44 before  christ", false, -43 }, YearParseCase { "44 beforechrist", false, -43 },
+        YearParseCase { "Anno Domini 44", false, 44 }, YearParseCase { "44BC", false, -43 },
         // Full-width digits and letters, any case.
-        ParseCase { "４４ ＢＣ", false, -43 }, ParseCase { "44 bC", false, -43 },
+        YearParseCase { "４４ ＢＣ", false, -43 }, YearParseCase { "44 bC", false, -43 },
         // Grouping separators inside a digit run.
-        ParseCase { "10,000 BC", false, -9999 }, ParseCase { "1,0000", false, none },
+        YearParseCase { "10,000 BC", false, -9999 }, YearParseCase { "1,0000", false, none },
         // Signs: strict refuses, lenient skips the minus and reads a CE year.
-        ParseCase { "-5", false, none }, ParseCase { "-5", true, 5 },
+        YearParseCase { "-5", false, none }, YearParseCase { "-5", true, 5 },
         // Too large for 64 bits: neither the quick path nor the scan reads it,
         // nor does lenient parsing read a tail of it.
-        ParseCase { "99999999999999999999", false, none }, ParseCase { "99999999999999999999", true, none },
-        ParseCase { "99999999999999999999 44", true, 44 },
+        YearParseCase { "99999999999999999999", false, none },
+        YearParseCase { "99999999999999999999", true, none },
+        YearParseCase { "99999999999999999999 44", true, 44 },
         // A long run of whitespace is crossed like a short one.
-        ParseCase { "44                                      BC", false, -43 }),
+        YearParseCase { "44                                      BC", false, -43 }),
     test::PrintedName());
 
 TEST(YearFormatter, LongTextsAreReadInOnePass)

@@ -20,11 +20,11 @@ void PrintTo(const Color& c, std::ostream* os)
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double quietNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr Color yellow = Color::sRGB(1, 1, 0);
-constexpr Color blue = Color::sRGB(0, 0, 1);
+constexpr Color sRGBBlue = Color::sRGB(0, 0, 1);
 
-Color extended(double r, double g, double b, double a = 1)
+Color extendedColor(double r, double g, double b, double a = 1)
 {
     return { r, g, b, a, ColorSpace::extendedSRGB };
 }
@@ -67,14 +67,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, HexString,
         HexCase { Color::sRGB(1, 0.5, 0, 1), false, "FF7F00" },
         HexCase { Color::sRGB(0.04, 0.999, 0.0625, 0.5), true, "0AFE0F7F" },
         // Converted into sRGB first: out-of-range values clip, linear values are encoded.
-        HexCase { extended(1.5, -0.2, 0.5), false, "FF007F" },
+        HexCase { extendedColor(1.5, -0.2, 0.5), false, "FF007F" },
         HexCase { Color { 0.2140411, 1, 0, 1, ColorSpace::linearSRGB }, false, "7FFF00" }),
     test::PrintedName());
 
 TEST(HexString, LogsColoursThatCannotBeConverted)
 {
     const int before = test::timesLogged(QStringLiteral("|ERR] can't convert color!!"));
-    EXPECT_EQ(hexString(Color::sRGB(nan, 0, 0), false), std::nullopt);
+    EXPECT_EQ(hexString(Color::sRGB(quietNaN, 0, 0), false), std::nullopt);
     EXPECT_EQ(test::timesLogged(QStringLiteral("|ERR] can't convert color!!")), before + 1);
 }
 
@@ -144,13 +144,13 @@ TEST(ContrastRatio, RunsFromOneToTwentyOne)
 {
     EXPECT_DOUBLE_EQ(contrastRatio(SharedColors::white, SharedColors::black), 21);
     EXPECT_DOUBLE_EQ(contrastRatio(SharedColors::black, SharedColors::white), 21);
-    EXPECT_DOUBLE_EQ(contrastRatio(blue, blue), 1);
+    EXPECT_DOUBLE_EQ(contrastRatio(sRGBBlue, sRGBBlue), 1);
     // The same colour tagged differently is the same light.
     EXPECT_NEAR(contrastRatio(Color::sRGBGray(0.5),
                     Color { 0.2140411, 0.2140411, 0.2140411, 1, ColorSpace::linearSRGB }),
         1, 1e-6);
-    EXPECT_DOUBLE_EQ(contrastRatio(Color::sRGB(nan, 0, 0), SharedColors::white), 0.5);
-    EXPECT_DOUBLE_EQ(contrastRatio(SharedColors::white, Color::sRGB(0, 0, 0, nan)), 0.5);
+    EXPECT_DOUBLE_EQ(contrastRatio(Color::sRGB(quietNaN, 0, 0), SharedColors::white), 0.5);
+    EXPECT_DOUBLE_EQ(contrastRatio(SharedColors::white, Color::sRGB(0, 0, 0, quietNaN)), 0.5);
 }
 
 TEST(ContrastRatio, SufficientFromFourAndAHalf)
@@ -187,7 +187,7 @@ TEST_P(LegibleColour, PicksTheBetterReadingCandidate)
 INSTANTIATE_TEST_SUITE_P(Cases, LegibleColour,
     ::testing::Values(
         LegibleCase { "yellow", yellow, contrastBias, SharedColors::black, SharedColors::gray40 },
-        LegibleCase { "blue", blue, contrastBias, SharedColors::white, SharedColors::gray60 },
+        LegibleCase { "blue", sRGBBlue, contrastBias, SharedColors::white, SharedColors::gray60 },
         LegibleCase { "white", SharedColors::white, contrastBias, SharedColors::black, SharedColors::gray40 },
         // The bias pushes the luminance below zero, which counts as zero.
         LegibleCase { "black", SharedColors::black, contrastBias, SharedColors::white, SharedColors::gray60 },
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LegibleColour,
         LegibleCase { "luminance 0.45", grayOfLuminance(0.45), contrastBias, SharedColors::black,
             SharedColors::gray40 },
         // Other spaces are converted into sRGB first.
-        LegibleCase { "extended beyond white", extended(2, 2, 2), contrastBias, SharedColors::black,
+        LegibleCase { "extended beyond white", extendedColor(2, 2, 2), contrastBias, SharedColors::black,
             SharedColors::gray40 },
         LegibleCase { "linear mid grey", Color { 0.05, 0.05, 0.05, 1, ColorSpace::linearSRGB }, contrastBias,
             SharedColors::white, SharedColors::gray60 }),
@@ -214,8 +214,8 @@ TEST(LegibleColour, UnusableColourGivesBlackAndIsLogged)
 {
     const QString line = QStringLiteral("|ERR] failed to convert to srgb");
     const int before = test::timesLogged(line);
-    EXPECT_EQ(contrastingBlackOrWhite(Color::sRGB(nan, 0, 0)), SharedColors::black);
-    EXPECT_EQ(contrastingMidGray(extended(0, nan, 0)), SharedColors::black);
+    EXPECT_EQ(contrastingBlackOrWhite(Color::sRGB(quietNaN, 0, 0)), SharedColors::black);
+    EXPECT_EQ(contrastingMidGray(extendedColor(0, quietNaN, 0)), SharedColors::black);
     EXPECT_EQ(test::timesLogged(line), before + 2);
 }
 
@@ -223,7 +223,7 @@ TEST(MostContrasting, TakesTheFirstBestOrBlack)
 {
     const Color lightGray = Color::sRGBGray(0.9);
     EXPECT_EQ(mostContrasting(lightGray, { SharedColors::white, SharedColors::black }), SharedColors::black);
-    EXPECT_EQ(mostContrasting(SharedColors::black, { blue, yellow, SharedColors::gray60 }), yellow);
+    EXPECT_EQ(mostContrasting(SharedColors::black, { sRGBBlue, yellow, SharedColors::gray60 }), yellow);
     EXPECT_EQ(mostContrasting(lightGray, {}), SharedColors::black);
     // Two candidates of equal contrast: the first one listed wins.
     const Color linearBlack { 0, 0, 0, 1, ColorSpace::linearSRGB };
@@ -258,23 +258,24 @@ TEST_P(Overlaid, CompositesInOrderKeepingTheBaseAlpha)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Overlaid,
     ::testing::Values(OverlayCase { "half black on white", SharedColors::white,
-                          { SharedColors::black.withAlpha(0.5) }, extended(0.5, 0.5, 0.5) },
-        OverlayCase { "nothing", SharedColors::white, {}, extended(1, 1, 1) },
+                          { SharedColors::black.withAlpha(0.5) }, extendedColor(0.5, 0.5, 0.5) },
+        OverlayCase { "nothing", SharedColors::white, {}, extendedColor(1, 1, 1) },
         OverlayCase { "in list order", SharedColors::white,
             { SharedColors::black.withAlpha(0.5), SharedColors::red.withAlpha(0.5) },
-            extended(0.75, 0.25, 0.25) },
-        OverlayCase { "translucent base keeps its alpha", SharedColors::red.withAlpha(0.3), { blue },
-            extended(0, 0, 1, 0.3) },
-        OverlayCase { "transparent overlay", SharedColors::red, { blue.withAlpha(0) }, extended(1, 0, 0) },
-        OverlayCase { "extended values survive", extended(1.2, 0, 0), { extended(-0.2, 0, 0, 0.5) },
-            extended(0.5, 0, 0) },
-        OverlayCase { "unusable overlay gives the base", SharedColors::red, { blue, Color::sRGB(nan, 0, 0) },
-            SharedColors::red }),
+            extendedColor(0.75, 0.25, 0.25) },
+        OverlayCase { "translucent base keeps its alpha", SharedColors::red.withAlpha(0.3), { sRGBBlue },
+            extendedColor(0, 0, 1, 0.3) },
+        OverlayCase {
+            "transparent overlay", SharedColors::red, { sRGBBlue.withAlpha(0) }, extendedColor(1, 0, 0) },
+        OverlayCase { "extended values survive", extendedColor(1.2, 0, 0), { extendedColor(-0.2, 0, 0, 0.5) },
+            extendedColor(0.5, 0, 0) },
+        OverlayCase { "unusable overlay gives the base", SharedColors::red,
+            { sRGBBlue, Color::sRGB(quietNaN, 0, 0) }, SharedColors::red }),
     test::PrintedName());
 
 TEST(Overlaid, UnusableBaseIsReturnedAsItIs)
 {
-    const Color result = overlaid(Color::sRGB(0.25, 0, 0, nan), { blue });
+    const Color result = overlaid(Color::sRGB(0.25, 0, 0, quietNaN), { sRGBBlue });
     EXPECT_EQ(result.space, ColorSpace::sRGB);
     EXPECT_EQ(result.red, 0.25);
     EXPECT_TRUE(std::isnan(result.alpha));
@@ -300,7 +301,7 @@ TEST_P(PaletteOrder, GroupsByHueThenLuma)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaletteOrder,
-    ::testing::Values(PaletteCase { SharedColors::red, { 1, 0.21 } }, PaletteCase { blue, { 3, 0.07 } },
+    ::testing::Values(PaletteCase { SharedColors::red, { 1, 0.21 } }, PaletteCase { sRGBBlue, { 3, 0.07 } },
         PaletteCase { Color::sRGBGray(0.5), { 0, 0.5 } }, PaletteCase { SharedColors::black, { 0, 0 } },
         PaletteCase { Color::sRGB(0, 1, 0), { 2, 0.72 } }, PaletteCase { yellow, { 2, 0.93 } },
         PaletteCase { Color::sRGB(0, 1, 1), { 3, 0.79 } },
@@ -308,14 +309,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, PaletteOrder,
         PaletteCase { Color::sRGB(1, 0, 1), { 0, 0.28 } },
         PaletteCase { Color::sRGB(1, 0.95, 0.95), { 0, 0.21 + 0.72 * 0.95 + 0.07 * 0.95 } },
         PaletteCase { Color::sRGB(1, 0.5, 0), { 1, 0.21 + 0.36 } },
-        PaletteCase { Color::sRGB(nan, 0, 0), { 0, 0 } }),
+        PaletteCase { Color::sRGB(quietNaN, 0, 0), { 0, 0 } }),
     test::PrintedName());
 
 TEST(PaletteOrder, SortsByGroupBeforeLuma)
 {
     EXPECT_LT(paletteSortKey(SharedColors::white), paletteSortKey(SharedColors::red));
     EXPECT_LT(paletteSortKey(Color::sRGB(0.5, 0, 0)), paletteSortKey(SharedColors::red));
-    EXPECT_LT(paletteSortKey(SharedColors::red), paletteSortKey(blue));
+    EXPECT_LT(paletteSortKey(SharedColors::red), paletteSortKey(sRGBBlue));
 }
 
 } // namespace

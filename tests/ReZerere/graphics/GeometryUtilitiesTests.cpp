@@ -53,8 +53,8 @@ TEST(RectAnchors, FollowTheStandardisedEdges)
     EXPECT_EQ(maxXmaxY(r), (Point { 10, 20 }));
     EXPECT_EQ(pointAtFraction(r, -1, 1), (Point { 0, 20 }));
     EXPECT_EQ(pointAtFraction(r, 0.5, 0), (Point { 7.5, 10 }));
-    EXPECT_EQ(horizontalRange(r), (ClosedRange { 0, 10 }));
-    EXPECT_EQ(verticalRange(r), (ClosedRange { 0, 20 }));
+    EXPECT_EQ(horizontalRange(r), (ClosedRange<double> { 0, 10 }));
+    EXPECT_EQ(verticalRange(r), (ClosedRange<double> { 0, 20 }));
 }
 
 TEST(RectConstruction, FromRangesCornersAndCentre)

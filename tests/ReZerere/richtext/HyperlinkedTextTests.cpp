@@ -1,4 +1,6 @@
 #include "Platform/attributed/AttributedPrinters.h"
+#include "Platform/attributed/SampleFonts.h"
+#include "ReZerere/richtext/RichTextParts.h"
 #include "support/CaseNames.h"
 
 #include <ReZerere/richtext/HyperlinkedText.h>
@@ -9,20 +11,12 @@
 namespace vellumark {
 namespace {
 
+using namespace test;
+
 using LinkRun = HyperlinkedText::Run;
 
-const Font helvetica = Font::withFamily(QStringLiteral("Helvetica"), 12);
-const Font helveticaBold = Font::withFamily(QStringLiteral("Helvetica"), 12, boldTrait);
 const QUrl first(QStringLiteral("https://first.example/"));
 const QUrl second(QStringLiteral("https://second.example/"));
-
-RichText fromParts(std::initializer_list<std::pair<QString, AttributeDictionary>> parts)
-{
-    AttributedString contents;
-    for (const auto& [text, attributes] : parts)
-        contents.append(text, attributes);
-    return RichText::fromAttributedString(contents, false);
-}
 
 struct HyperlinkCase {
     const char* name;

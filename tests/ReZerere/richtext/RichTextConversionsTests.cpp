@@ -1,4 +1,6 @@
 #include "Platform/attributed/AttributedPrinters.h"
+#include "Platform/attributed/SampleFonts.h"
+#include "ReZerere/richtext/RichTextParts.h"
 #include "support/CaseNames.h"
 
 #include <ReZerere/richtext/AttributedStringQueries.h>
@@ -14,24 +16,9 @@
 namespace vellumark {
 namespace {
 
-const Font helvetica = Font::withFamily(QStringLiteral("Helvetica"), 12);
-const Font helveticaBold = Font::withFamily(QStringLiteral("Helvetica"), 12, boldTrait);
+using namespace test;
+
 const Font times14 = Font::withFamily(QStringLiteral("Times"), 14);
-const QUrl exampleURL(QStringLiteral("https://example.com/"));
-
-AttributeDictionary fontOnly(const Font& font)
-{
-    return { { AttributeKey::font, font } };
-}
-
-RichText fromParts(std::initializer_list<std::pair<QString, AttributeDictionary>> parts)
-{
-    AttributedString contents;
-    for (const auto& [text, attributes] : parts)
-        contents.append(text, attributes);
-    return RichText::fromAttributedString(contents, false);
-}
-
 const Font* fontAt(const AttributedString& text, qsizetype index)
 {
     return text.attributes(index).get<Font>(AttributeKey::font);

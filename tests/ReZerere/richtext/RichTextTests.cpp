@@ -1,4 +1,6 @@
 #include "Platform/attributed/AttributedPrinters.h"
+#include "Platform/attributed/SampleFonts.h"
+#include "ReZerere/richtext/RichTextParts.h"
 #include "support/CaseNames.h"
 
 #include <ReZerere/richtext/AttributedStringQueries.h>
@@ -11,10 +13,9 @@
 namespace vellumark {
 namespace {
 
-const Font helvetica = Font::withFamily(QStringLiteral("Helvetica"), 12);
-const Font helveticaBold = Font::withFamily(QStringLiteral("Helvetica"), 12, boldTrait);
+using namespace test;
+
 const Font emoji = Font::withFamily(QStringLiteral("Apple Color Emoji"), 12);
-const QUrl exampleURL(QStringLiteral("https://example.com/"));
 
 const Font* fontAt(const RichText& text, qsizetype index)
 {
@@ -24,14 +25,6 @@ const Font* fontAt(const RichText& text, qsizetype index)
 const AttributeDictionary& attributesAt(const RichText& text, qsizetype index)
 {
     return text.attributedStringUsingCGFillColor().attributes(index);
-}
-
-RichText fromParts(std::initializer_list<std::pair<QString, AttributeDictionary>> parts)
-{
-    AttributedString contents;
-    for (const auto& [text, attributes] : parts)
-        contents.append(text, attributes);
-    return RichText::fromAttributedString(contents, false);
 }
 
 TEST(RichText, ConstructorsFromPlainText)

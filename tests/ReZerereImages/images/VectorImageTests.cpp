@@ -136,22 +136,24 @@ TEST_P(VectorBlackOnly, LooksAtVisibleSolidPaintsOfEveryGraphic)
     EXPECT_EQ(vectorImage(svg)->isTemplate(), GetParam().expected);
 }
 
-const Color black = Color::sRGB(0, 0, 0);
-const Color red = Color::sRGB(1, 0, 0);
+const Color vectorBlack = Color::sRGB(0, 0, 0);
+const Color vectorRed = Color::sRGB(1, 0, 0);
 const Color grey = Color::sRGB(0.5, 0.5, 0.5);
 
 INSTANTIATE_TEST_SUITE_P(Cases, VectorBlackOnly,
     ::testing::Values(BlackCase { "no_graphics", {}, true },
         // currentColor is no solid paint: it never fails.
-        BlackCase { "current_color_fill_black_stroke", { { std::nullopt, 1, black, 1 } }, true },
-        BlackCase { "translucent_black", { { black.withAlpha(0.3), 0.5, std::nullopt, 1 } }, true },
+        BlackCase { "current_color_fill_black_stroke", { { std::nullopt, 1, vectorBlack, 1 } }, true },
+        BlackCase { "translucent_black", { { vectorBlack.withAlpha(0.3), 0.5, std::nullopt, 1 } }, true },
         BlackCase { "one_red_stroke_among_many",
-            { { black, 1, std::nullopt, 1 }, { std::nullopt, 1, red, 1 }, { black, 1, black, 1 } }, false },
-        BlackCase { "red_fill_with_fill_opacity_0", { { red, 0, std::nullopt, 1 } }, true },
-        BlackCase { "red_fill_with_alpha_0", { { red.withAlpha(0), 1, std::nullopt, 1 } }, true },
-        BlackCase { "red_stroke_with_stroke_opacity_0", { { black, 1, red, 0 } }, true },
+            { { vectorBlack, 1, std::nullopt, 1 }, { std::nullopt, 1, vectorRed, 1 },
+                { vectorBlack, 1, vectorBlack, 1 } },
+            false },
+        BlackCase { "red_fill_with_fill_opacity_0", { { vectorRed, 0, std::nullopt, 1 } }, true },
+        BlackCase { "red_fill_with_alpha_0", { { vectorRed.withAlpha(0), 1, std::nullopt, 1 } }, true },
+        BlackCase { "red_stroke_with_stroke_opacity_0", { { vectorBlack, 1, vectorRed, 0 } }, true },
         BlackCase { "grey_fill", { { grey, 1, std::nullopt, 1 } }, false },
-        BlackCase { "faint_red_fill", { { red.withAlpha(0.01), 0.01, std::nullopt, 1 } }, false }),
+        BlackCase { "faint_red_fill", { { vectorRed.withAlpha(0.01), 0.01, std::nullopt, 1 } }, false }),
     test::PrintedName());
 
 // The built-in pictures need a reader; this one is a stand-in for the real one.

@@ -3,6 +3,7 @@
 #include <Roza/style/SVGPresentationAttributeSyntaxError.h>
 #include <Roza/syntax/SVGPathSyntaxError.h>
 
+#include "Roza/SVGSamples.h"
 #include "Roza/SVGTestPrinting.h"
 #include "support/CaseNames.h"
 
@@ -12,8 +13,8 @@
 namespace vellumark {
 namespace {
 
-const SVGPaint red = SVGPaint::rgba(1, 0, 0, 1);
-const SVGPaint blue = SVGPaint::rgba(0, 0, 1, 1);
+using namespace test;
+
 const SVGPaint green = SVGPaint::rgba(0, 128 / 255.0, 0, 1);
 
 QByteArray document(const char* body, const char* rootAttributes = "")

@@ -2,6 +2,7 @@
 #include <Roza/render/SVGDrawing.h>
 #include <Roza/render/SVGPathBuilding.h>
 
+#include "Roza/SVGSamples.h"
 #include "support/CaseNames.h"
 #include "support/TestEnvironment.h"
 
@@ -17,8 +18,8 @@
 namespace vellumark {
 namespace {
 
-const SVGPaint red = SVGPaint::rgba(1, 0, 0, 1);
-const SVGPaint blue = SVGPaint::rgba(0, 0, 1, 1);
+using namespace test;
+
 const QColor transparent(0, 0, 0, 0);
 
 // ---- building trees
@@ -52,11 +53,6 @@ SVGElement group(QList<SVGElement> children, SVGDrawingAttributes attributes = {
 SVGElement shape(SVGGraphic graphic, SVGDrawingAttributes attributes)
 {
     return { SVGElement::Graphic { std::nullopt, attributes, graphic } };
-}
-
-SVGGraphic rect(double x, double y, double width, double height)
-{
-    return { SVGGraphic::Rect { { x, y, width, height } } };
 }
 
 SVGPaint gradient(QList<SVGGradientStop> stops, SVGGradientUnits units = SVGGradientUnits::objectBoundingBox,

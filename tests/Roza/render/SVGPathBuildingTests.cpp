@@ -1,3 +1,4 @@
+#include "Roza/SVGSamples.h"
 #include "support/CaseNames.h"
 
 #include <Roza/render/SVGPathBuilding.h>
@@ -10,14 +11,11 @@
 namespace vellumark {
 namespace {
 
+using namespace test;
+
 SVGElement graphic(SVGGraphic shape, SVGDrawingAttributes attributes = {})
 {
     return { SVGElement::Graphic { std::nullopt, attributes, shape } };
-}
-
-SVGGraphic rect(double x, double y, double width, double height, double rx = 0, double ry = 0)
-{
-    return { SVGGraphic::Rect { { x, y, width, height }, rx, ry } };
 }
 
 QPainterPath arc(QPointF start, QPointF end, double rx, double ry, double rotation, bool largeArc, bool sweep)

@@ -1,3 +1,5 @@
+#include "Roza/SVGSamples.h"
+
 #include <Roza/render/SVGViewModel.h>
 
 #include <QImage>
@@ -7,8 +9,7 @@
 namespace vellumark {
 namespace {
 
-const SVGPaint red = SVGPaint::rgba(1, 0, 0, 1);
-const SVGPaint blue = SVGPaint::rgba(0, 0, 1, 1);
+using namespace test;
 
 // A 10 × 10 viewBox: a red square with a blue outline over its top half, and
 // a red-to-blue gradient bar below.

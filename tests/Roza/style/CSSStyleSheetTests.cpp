@@ -19,8 +19,8 @@ CSSRule rule(CSSSelector selector, Assignments assignments)
     return { std::move(selector), { std::nullopt, {}, std::move(assignments) } };
 }
 
-const A red = A::makeValue(SVGPaint::rgba(1, 0, 0, 1));
-const A blue = A::makeValue(SVGPaint::rgba(0, 0, 1, 1));
+const A redValue = A::makeValue(SVGPaint::rgba(1, 0, 0, 1));
+const A blueValue = A::makeValue(SVGPaint::rgba(0, 0, 1, 1));
 
 struct SheetCase {
     const char* text;
@@ -36,29 +36,32 @@ TEST_P(Roza_CSSStyleSheet, ReadsTheSupportedSubsetAndStopsQuietly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, Roza_CSSStyleSheet,
-    ::testing::Values(SheetCase { ".a { fill: red; stroke: #00f } #b{stroke-width:2}",
-                          { rule(CSSSelector::ofClass("a"), { { K::fill, red }, { K::stroke, blue } }),
-                              rule(CSSSelector::ofID("b"), { { K::strokeWidth, A::makeValue(2.0) } }) } },
+    ::testing::Values(
+        SheetCase { ".a { fill: red; stroke: #00f } #b{stroke-width:2}",
+            { rule(CSSSelector::ofClass("a"), { { K::fill, redValue }, { K::stroke, blueValue } }),
+                rule(CSSSelector::ofID("b"), { { K::strokeWidth, A::makeValue(2.0) } }) } },
         SheetCase { "/* c */ .a /* d */ { fill : red ; ; }",
-            { rule(CSSSelector::ofClass("a"), { { K::fill, red } }) } },
+            { rule(CSSSelector::ofClass("a"), { { K::fill, redValue } }) } },
         SheetCase { ". a{fill:red}# b{fill:blue}",
-            { rule(CSSSelector::ofClass("a"), { { K::fill, red } }),
-                rule(CSSSelector::ofID("b"), { { K::fill, blue } }) } },
+            { rule(CSSSelector::ofClass("a"), { { K::fill, redValue } }),
+                rule(CSSSelector::ofID("b"), { { K::fill, blueValue } }) } },
         SheetCase { ".-_x9 { font-size: 3px; fill: red }",
-            { rule(CSSSelector::ofClass("-_x9"), { { K::fill, red } }) } },
+            { rule(CSSSelector::ofClass("-_x9"), { { K::fill, redValue } }) } },
         SheetCase { ".a {}", { rule(CSSSelector::ofClass("a"), {}) } },
         SheetCase { ".a, .b { fill: red }", {} }, SheetCase { "path { fill: red } .a { fill: blue }", {} },
         SheetCase {
-            ".a { fill: red } svg .b { }", { rule(CSSSelector::ofClass("a"), { { K::fill, red } }) } },
-        SheetCase { ".a { fill: red } .b.c { }", { rule(CSSSelector::ofClass("a"), { { K::fill, red } }) } },
+            ".a { fill: red } svg .b { }", { rule(CSSSelector::ofClass("a"), { { K::fill, redValue } }) } },
+        SheetCase {
+            ".a { fill: red } .b.c { }", { rule(CSSSelector::ofClass("a"), { { K::fill, redValue } }) } },
         SheetCase { "@media print { .a { fill: red } }", {} }, SheetCase { ".a { fill: red", {} },
         SheetCase { ".a { fill: red /* x */ }", { rule(CSSSelector::ofClass("a"), {}) } },
         SheetCase { ".a { fill: red !important }", { rule(CSSSelector::ofClass("a"), {}) } },
         SheetCase { ".a { transform: rotate(10; fill: red }", {} },
         SheetCase { ".a { fill: red; bad } .b { fill: blue }", {} },
         SheetCase { ".a { fill: red } /* unclosed .b { fill: blue }",
-            { rule(CSSSelector::ofClass("a"), { { K::fill, red } }) } },
-        SheetCase { "#a { fill: red; fill: blue }", { rule(CSSSelector::ofID("a"), { { K::fill, blue } }) } },
+            { rule(CSSSelector::ofClass("a"), { { K::fill, redValue } }) } },
+        SheetCase {
+            "#a { fill: red; fill: blue }", { rule(CSSSelector::ofID("a"), { { K::fill, blueValue } }) } },
         SheetCase { "", {} }),
     test::PrintedName());
 
@@ -75,7 +78,7 @@ TEST(Roza_CSSStyleSheet, FailFastPassesOnTheAttributeError)
     }
     // Unknown properties are read and ignored, also with failFast.
     EXPECT_EQ(parseSVGStyleSheet(u".a { font: 12px \"x\"; fill: red }", true),
-        QList { rule(CSSSelector::ofClass("a"), { { K::fill, red } }) });
+        QList { rule(CSSSelector::ofClass("a"), { { K::fill, redValue } }) });
 }
 
 struct DeclarationCase {

@@ -2,6 +2,7 @@
 #include <Roza/style/SVGPresentationAttributeSyntaxError.h>
 #include <Roza/syntax/SVGTransformSyntaxError.h>
 
+#include "Roza/SVGSamples.h"
 #include "Roza/SVGTestPrinting.h"
 #include "support/CaseNames.h"
 
@@ -9,6 +10,8 @@
 
 namespace vellumark {
 namespace {
+
+using namespace test;
 
 using K = SVGPresentationAttributeKind;
 using A = SVGPresentationAttributeSet::Assignment;
@@ -28,9 +31,6 @@ TEST_P(Roza_SVGPresentationAttributeSet, ReadsAssignments)
     const ParseCase& c = GetParam();
     EXPECT_EQ(SVGPresentationAttributeSet::parse(c.attributes, false, false).assignments, c.expected);
 }
-
-const SVGPaint red = SVGPaint::rgba(1, 0, 0, 1);
-const SVGPaint blue = SVGPaint::rgba(0, 0, 1, 1);
 
 INSTANTIATE_TEST_SUITE_P(Attributes, Roza_SVGPresentationAttributeSet,
     ::testing::Values(

@@ -12,8 +12,8 @@ using test::enUS;
 
 const QString thinDash = QStringLiteral("\u2009\u2013\u2009");
 
-DateValueFormatter english(Components components = Components::yearMonthDay(), bool fourDigits = false,
-    bool readable = false, bool weekday = false, bool grouping = false)
+DateValueFormatter englishValueFormatter(Components components = Components::yearMonthDay(),
+    bool fourDigits = false, bool readable = false, bool weekday = false, bool grouping = false)
 {
     return DateValueFormatter(
         test::zonedContext(), enUS(), components, fourDigits, readable, weekday, grouping);
@@ -27,28 +27,30 @@ TEST(DateValueFormatter, PrintsDaysInTheFieldsOfItsFormatSpec)
         DateValueRole role;
         const char* text;
     } cases[] = {
-        { english(), { 2020, 5, 6 }, DateValueRole::pointInTime, "5/6/2020" },
-        { english(), { 2020, 5, 6 }, DateValueRole::startOfSpan, "5/6/2020" },
-        { english(Components::yearMonthDay(), false, true, true), { 2020, 5, 6 }, DateValueRole::pointInTime,
-            "Wed, May 6, 2020" },
-        { english(Components::yearMonth(), false, true), { 2020, 5, 6 }, DateValueRole::pointInTime,
-            "May 2020" },
-        { english(Components::monthDay()), { 2020, 5, 6 }, DateValueRole::pointInTime, "5/6" },
-        { english(Components::day()), { 2020, 5, 6 }, DateValueRole::pointInTime, "6" },
-        { english(Components({ Components::year(), Components::quarter() })), { 2020, 5, 6 },
+        { englishValueFormatter(), { 2020, 5, 6 }, DateValueRole::pointInTime, "5/6/2020" },
+        { englishValueFormatter(), { 2020, 5, 6 }, DateValueRole::startOfSpan, "5/6/2020" },
+        { englishValueFormatter(Components::yearMonthDay(), false, true, true), { 2020, 5, 6 },
+            DateValueRole::pointInTime, "Wed, May 6, 2020" },
+        { englishValueFormatter(Components::yearMonth(), false, true), { 2020, 5, 6 },
+            DateValueRole::pointInTime, "May 2020" },
+        { englishValueFormatter(Components::monthDay()), { 2020, 5, 6 }, DateValueRole::pointInTime, "5/6" },
+        { englishValueFormatter(Components::day()), { 2020, 5, 6 }, DateValueRole::pointInTime, "6" },
+        { englishValueFormatter(Components({ Components::year(), Components::quarter() })), { 2020, 5, 6 },
             DateValueRole::pointInTime, "Q2 2020" },
-        { english(Components::yearMonthDay(), true), { 20, 5, 6 }, DateValueRole::pointInTime, "5/6/0020" },
+        { englishValueFormatter(Components::yearMonthDay(), true), { 20, 5, 6 }, DateValueRole::pointInTime,
+            "5/6/0020" },
         // A stored end is shown as the day before it.
-        { english(), { 2001, 1, 1 }, DateValueRole::endOfSpan, "12/31/2000" },
-        { english(), { 2020, 3, 1 }, DateValueRole::endOfSpan, "2/29/2020" },
+        { englishValueFormatter(), { 2001, 1, 1 }, DateValueRole::endOfSpan, "12/31/2000" },
+        { englishValueFormatter(), { 2020, 3, 1 }, DateValueRole::endOfSpan, "2/29/2020" },
         // Across the calendar reform the day before is the system's own.
-        { english(), { 1582, 10, 15 }, DateValueRole::endOfSpan, "10/4/1582" },
+        { englishValueFormatter(), { 1582, 10, 15 }, DateValueRole::endOfSpan, "10/4/1582" },
         // Outside the day-precise zone only the year shows.
-        { english(), { 3500, 7, 4 }, DateValueRole::pointInTime, "3500" },
-        { english(), { 3001, 1, 1 }, DateValueRole::endOfSpan, "3000" },
-        { english(), { -2000, 7, 4 }, DateValueRole::pointInTime, "2001 BC" },
-        { english(Components::yearMonthDay(), true), { 3500, 7, 4 }, DateValueRole::pointInTime, "3500" },
-        { english(Components::yearMonthDay(), false, false, false, true), { 4500, 1, 1 },
+        { englishValueFormatter(), { 3500, 7, 4 }, DateValueRole::pointInTime, "3500" },
+        { englishValueFormatter(), { 3001, 1, 1 }, DateValueRole::endOfSpan, "3000" },
+        { englishValueFormatter(), { -2000, 7, 4 }, DateValueRole::pointInTime, "2001 BC" },
+        { englishValueFormatter(Components::yearMonthDay(), true), { 3500, 7, 4 }, DateValueRole::pointInTime,
+            "3500" },
+        { englishValueFormatter(Components::yearMonthDay(), false, false, false, true), { 4500, 1, 1 },
             DateValueRole::pointInTime, "4500" },
     };
     test::inEachTimeZone([&] {
@@ -60,7 +62,7 @@ TEST(DateValueFormatter, PrintsDaysInTheFieldsOfItsFormatSpec)
 
 TEST(DateValueFormatter, DaysBeforeTheCommonEraCarryTheEra)
 {
-    const DateValueFormatter formatter = english();
+    const DateValueFormatter formatter = englishValueFormatter();
     const std::pair<DateValue, const char*> cases[] = {
         { { -43, 3, 15 }, "3/15/44 BC" },
         // Year 0 is 1 BC, year 1 is 1 AD: the era year is never off by one.
@@ -79,7 +81,7 @@ TEST(DateValueFormatter, DaysBeforeTheCommonEraCarryTheEra)
 
 TEST(DateValueFormatter, YearOnlyFormatSpecPrintsYearsEverywhere)
 {
-    const DateValueFormatter formatter = english(Components::year());
+    const DateValueFormatter formatter = englishValueFormatter(Components::year());
     const std::pair<DateValue, const char*> cases[] = {
         { { 2020, 5, 6 }, "2020" },
         { { 1, 1, 1 }, "1" },
@@ -108,7 +110,7 @@ TEST(DateValueFormatter, GroupingSeparatorsOnlyInLongYearNumbers)
 
 TEST(DateValueFormatter, RangesOfDays)
 {
-    const DateValueFormatter formatter = english();
+    const DateValueFormatter formatter = englishValueFormatter();
     const DateValue may6 { 2020, 5, 6 };
     const struct {
         DateRange range;
@@ -137,7 +139,7 @@ TEST(DateValueFormatter, RangesOfDays)
 
 TEST(DateValueFormatter, RangeThatIsNoneGivesTheTextForNone)
 {
-    const DateValueFormatter formatter = english();
+    const DateValueFormatter formatter = englishValueFormatter();
     EXPECT_EQ(formatter.rangeString(DateRange::none()), QString());
     EXPECT_EQ(
         formatter.rangeString(DateRange::none(), QStringLiteral("no dates")), QStringLiteral("no dates"));
@@ -145,7 +147,7 @@ TEST(DateValueFormatter, RangeThatIsNoneGivesTheTextForNone)
 
 TEST(DateValueFormatter, RangeAcrossYearsWithoutYearsIsEmptyUnlessTheIntervalFormTellsIt)
 {
-    const DateValueFormatter formatter = english(Components::monthDay());
+    const DateValueFormatter formatter = englishValueFormatter(Components::monthDay());
     // Day-precise: the interval form shows what it needs.
     EXPECT_FALSE(formatter.rangeString(DateRange::range({ 2020, 12, 30 }, { 2021, 1, 3 })).isEmpty());
     // One end year-precise: two years cannot be told without years.
@@ -157,7 +159,7 @@ TEST(DateValueFormatter, RangeAcrossYearsWithoutYearsIsEmptyUnlessTheIntervalFor
 
 TEST(DateValueFormatter, ReversedRangeKeepsItsOrder)
 {
-    const DateValueFormatter formatter = english();
+    const DateValueFormatter formatter = englishValueFormatter();
     const DateRange reversed = DateRange::range({ 3600, 1, 1 }, { 3500, 6, 1 });
     EXPECT_EQ(formatter.rangeString(reversed), QStringLiteral("3600\u2009\u2013\u20093500"));
 }

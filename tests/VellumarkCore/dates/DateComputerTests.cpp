@@ -1,4 +1,5 @@
 #include "VellumarkCore/dates/DatePrinting.h"
+#include "VellumarkCore/dates/FormulaSamples.h"
 
 #include <VellumarkCore/dates/DateComputer.h>
 #include <VellumarkCore/dates/DateFormulaError.h>
@@ -9,16 +10,10 @@
 namespace vellumark {
 namespace {
 
+using namespace test;
+
 using Events = DocumentElementCollection<Event>;
 using ID = DocumentElementID<Event>;
-
-const DateFormula today = DateFormula::today();
-const DateFormula start = DateFormula::eventStartDate();
-
-DateFormula add(std::int64_t n, TimeUnit unit, const DateFormula& f)
-{
-    return DateFormula::adding(n, unit, f);
-}
 
 DateFormula fixed(DateValue d)
 {
@@ -41,13 +36,6 @@ Events collectionOf(std::initializer_list<Event> events)
     for (const Event& e : events)
         collection.insertOrReplace(e);
     return collection;
-}
-
-TimeContext contextWithToday(DateValue day)
-{
-    TimeContext context;
-    context.today = day;
-    return context;
 }
 
 class DateComputerTest : public ::testing::Test {

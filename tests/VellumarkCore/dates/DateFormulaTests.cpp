@@ -1,4 +1,5 @@
 #include "VellumarkCore/dates/DatePrinting.h"
+#include "VellumarkCore/dates/FormulaSamples.h"
 #include "VellumarkCore/dates/InEachTimeZone.h"
 #include "VellumarkCore/dates/MainStringsTable.h"
 
@@ -13,22 +14,11 @@
 namespace vellumark {
 namespace {
 
-DateFormula add(std::int64_t n, TimeUnit unit, const DateFormula& f)
-{
-    return DateFormula::adding(n, unit, f);
-}
-const DateFormula today = DateFormula::today();
-const DateFormula start = DateFormula::eventStartDate();
+using namespace test;
+
 DateFormula fixed(int y, int m, int d)
 {
     return DateFormula::fromDateValue(DateValue(y, m, d));
-}
-
-TimeContext contextWithToday(DateValue day)
-{
-    TimeContext context;
-    context.today = day;
-    return context;
 }
 
 DateFormulaError::Case errorOf(

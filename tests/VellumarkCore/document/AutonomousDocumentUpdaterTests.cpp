@@ -21,13 +21,6 @@ void deliverQueued()
     QCoreApplication::processEvents();
 }
 
-Event todayEvent(const QString& id)
-{
-    Event event = pointEvent(id, DateValue(2000, 1, 1));
-    event.dateFormula = DateFormula::today();
-    return event;
-}
-
 // The system as the tests make it: today is whatever `systemToday` says.
 class UpdaterTest : public ::testing::Test {
 protected:

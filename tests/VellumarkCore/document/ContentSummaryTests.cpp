@@ -13,7 +13,7 @@ namespace {
 
 using SectionID = DocumentElementID<Section>;
 
-SectionID sid(const char* text)
+SectionID summarySid(const char* text)
 {
     return SectionID(QString::fromLatin1(text));
 }
@@ -21,16 +21,16 @@ SectionID sid(const char* text)
 Section section(const char* id, std::optional<const char*> parent = std::nullopt)
 {
     Section s;
-    s.id = sid(id);
+    s.id = summarySid(id);
     if (parent)
-        s.parentID = sid(*parent);
+        s.parentID = summarySid(*parent);
     return s;
 }
 
 Event span(const char* id, std::optional<const char*> section, DateValue start, DateValue end)
 {
     return Event::make(DocumentElementID<Event>(QString::fromLatin1(id)),
-        section ? std::optional(sid(*section)) : std::nullopt, start, end);
+        section ? std::optional(summarySid(*section)) : std::nullopt, start, end);
 }
 
 Event point(const char* id, std::optional<const char*> section, DateValue day)
@@ -57,7 +57,7 @@ ContentSummaryIndex rebuilt(const QList<Event>& events, const QList<Section>& se
 TEST(ContentSummaryIndex, EmptyDocumentGivesTheEmptyIndex)
 {
     EXPECT_EQ(rebuilt({}, {}), ContentSummaryIndex {});
-    EXPECT_EQ(ContentSummaryIndex {}.summary(sid("S1")), ContentSummary {});
+    EXPECT_EQ(ContentSummaryIndex {}.summary(summarySid("S1")), ContentSummary {});
 }
 
 TEST(ContentSummaryIndex, TopLevelSectionsWithoutEvents)
@@ -65,8 +65,8 @@ TEST(ContentSummaryIndex, TopLevelSectionsWithoutEvents)
     const ContentSummaryIndex index = rebuilt({}, { section("S1"), section("S2") });
     EXPECT_EQ(index.document, summary(0, 0, 2, 2, 1));
     EXPECT_EQ(index.perSection.size(), 2);
-    EXPECT_EQ(index.summary(sid("S1")), ContentSummary {});
-    EXPECT_EQ(index.summary(sid("S2")), ContentSummary {});
+    EXPECT_EQ(index.summary(summarySid("S1")), ContentSummary {});
+    EXPECT_EQ(index.summary(summarySid("S2")), ContentSummary {});
 }
 
 // A > B > C with one event in C, whatever the order of the sections.
@@ -81,9 +81,9 @@ TEST_P(NestedSections, PassEveryFigureUpTheChain)
     const DateValue day(2024, 3, 5);
     const ContentSummaryIndex index = rebuilt({ point("E1", "C", day) }, ordered);
     const DateRange oneDay = DateRange::range(day, DateValue(2024, 3, 6));
-    EXPECT_EQ(index.summary(sid("C")), summary(1, 1, 0, 0, 0, oneDay));
-    EXPECT_EQ(index.summary(sid("B")), summary(0, 1, 1, 1, 1, oneDay));
-    EXPECT_EQ(index.summary(sid("A")), summary(0, 1, 1, 2, 2, oneDay));
+    EXPECT_EQ(index.summary(summarySid("C")), summary(1, 1, 0, 0, 0, oneDay));
+    EXPECT_EQ(index.summary(summarySid("B")), summary(0, 1, 1, 1, 1, oneDay));
+    EXPECT_EQ(index.summary(summarySid("A")), summary(0, 1, 1, 2, 2, oneDay));
     EXPECT_EQ(index.document, summary(0, 1, 1, 3, 3, oneDay));
 }
 
@@ -153,7 +153,7 @@ TEST(ContentSummaryIndex, AnEventInAMissingSectionCountsOnlyThere)
     const ContentSummaryIndex index = rebuilt(
         { point("E1", "gone", DateValue(2024, 3, 5)), point("E2", std::nullopt, DateValue(2020, 1, 1)) },
         { section("S1") });
-    EXPECT_EQ(index.summary(sid("gone")).directEventCount, 1);
+    EXPECT_EQ(index.summary(summarySid("gone")).directEventCount, 1);
     EXPECT_EQ(index.document.recursiveEventCount, 1);
     EXPECT_EQ(index.document.directEventCount, 1);
     EXPECT_EQ(index.document.dateRange, DateRange::range(DateValue(2020, 1, 1), DateValue(2020, 1, 2)));
@@ -163,7 +163,7 @@ TEST(ContentSummaryIndex, AMissingParentGetsAnEntryAndCountsAsALevel)
 {
     const ContentSummaryIndex index
         = rebuilt({ point("E1", "S1", DateValue(2024, 3, 5)) }, { section("S1", "gone") });
-    EXPECT_EQ(index.summary(sid("gone")),
+    EXPECT_EQ(index.summary(summarySid("gone")),
         summary(0, 1, 1, 1, 1, DateRange::range(DateValue(2024, 3, 5), DateValue(2024, 3, 6))));
     EXPECT_EQ(index.document.subsectionNestingDepth, 2);
     EXPECT_EQ(index.document.directSubsectionCount, 0);
@@ -173,8 +173,8 @@ TEST(ContentSummaryIndex, AMissingParentGetsAnEntryAndCountsAsALevel)
 TEST(ContentSummaryIndex, AParentCycleEndsTheWalk)
 {
     const ContentSummaryIndex index = rebuilt({}, { section("S1", "S2"), section("S2", "S1") });
-    EXPECT_EQ(index.summary(sid("S1")).recursiveSubsectionCount, 1);
-    EXPECT_EQ(index.summary(sid("S2")).recursiveSubsectionCount, 1);
+    EXPECT_EQ(index.summary(summarySid("S1")).recursiveSubsectionCount, 1);
+    EXPECT_EQ(index.summary(summarySid("S2")).recursiveSubsectionCount, 1);
     EXPECT_EQ(index.document.recursiveSubsectionCount, 2);
 }
 

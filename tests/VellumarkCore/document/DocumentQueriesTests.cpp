@@ -12,6 +12,7 @@ namespace vellumark {
 namespace {
 
 using namespace test;
+
 using Mutation = TimelineDocument::Mutation;
 using Key = DocumentMetadataKey::BuiltIn;
 
@@ -29,7 +30,7 @@ Event titled(Event event, const QString& title)
 
 // Work (S1) with work (S3, holding Deep S4) and Side (S5); Home (S2).
 // Alpha E1 in S4, Beta E2 in S5, alpha E3 in S2, Gamma E4 in no section.
-const TimelineDocument& fixture()
+const TimelineDocument& queriesFixture()
 {
     static const std::unique_ptr<TimelineDocument> doc = TimelineDocument::build([](Mutation& m) {
         m.addOrReplace(titled(makeSection("S1"), "Work"));
@@ -45,7 +46,7 @@ const TimelineDocument& fixture()
     return *doc;
 }
 
-template <class Element> QString idsOf(const QList<Element>& elements)
+template <class Element> QString joinedIdsOf(const QList<Element>& elements)
 {
     QStringList ids;
     for (const Element& element : elements)
@@ -78,7 +79,7 @@ class QueryingADocument : public ::testing::TestWithParam<QueryCase> { };
 
 TEST_P(QueryingADocument, Answers)
 {
-    EXPECT_EQ(GetParam().ask(fixture()), GetParam().answer);
+    EXPECT_EQ(GetParam().ask(queriesFixture()), GetParam().answer);
 }
 
 using D = const TimelineDocument&;
@@ -90,10 +91,11 @@ const QueryCase queryCases[] = {
     { "section_named_top_level_only", [](D d) { return idOf(d.sectionNamed("Deep", std::nullopt)); },
         "none" },
     { "event_named_ignores_case_first_wins", [](D d) { return idOf(d.eventNamed("ALPHA")); }, "E1" },
-    { "events_directly_in_no_section", [](D d) { return idsOf(d.allEventsDirectlyIn(std::nullopt)); }, "E4" },
+    { "events_directly_in_no_section", [](D d) { return joinedIdsOf(d.allEventsDirectlyIn(std::nullopt)); },
+        "E4" },
     { "events_directly_in_parent_exclude_subsections",
-        [](D d) { return idsOf(d.allEventsDirectlyIn(sid("S1"))); }, "" },
-    { "events_directly_in_leaf", [](D d) { return idsOf(d.allEventsDirectlyIn(sid("S4"))); }, "E1" },
+        [](D d) { return joinedIdsOf(d.allEventsDirectlyIn(sid("S1"))); }, "" },
+    { "events_directly_in_leaf", [](D d) { return joinedIdsOf(d.allEventsDirectlyIn(sid("S4"))); }, "E1" },
     { "within_ancestor", [](D d) { return yesNo(d.eventIsWithin(eid("E1"), sid("S1"))); }, "yes" },
     { "within_own_section", [](D d) { return yesNo(d.eventIsWithin(eid("E2"), sid("S5"))); }, "yes" },
     { "within_sibling_is_not", [](D d) { return yesNo(d.eventIsWithin(eid("E1"), sid("S5"))); }, "no" },
@@ -103,9 +105,9 @@ const QueryCase queryCases[] = {
         "yes" },
     { "within_no_section_unknown_event", [](D d) { return yesNo(d.eventIsWithin(eid("E9"), std::nullopt)); },
         "no" },
-    { "subsections_pre_order", [](D d) { return idsOf(*d.sectionAndAllSubsections(sid("S1"))); },
+    { "subsections_pre_order", [](D d) { return joinedIdsOf(*d.sectionAndAllSubsections(sid("S1"))); },
         "S1 S3 S4 S5" },
-    { "subsections_of_leaf", [](D d) { return idsOf(*d.sectionAndAllSubsections(sid("S4"))); }, "S4" },
+    { "subsections_of_leaf", [](D d) { return joinedIdsOf(*d.sectionAndAllSubsections(sid("S4"))); }, "S4" },
     { "subsections_of_unknown",
         [](D d) {
             return d.sectionAndAllSubsections(sid("S9")) ? QStringLiteral("list") : QStringLiteral("none");
@@ -124,7 +126,7 @@ const QueryCase queryCases[] = {
     { "contents",
         [](D d) -> QString {
             const auto contents = d.sectionAndAllContents(sid("S3"));
-            return idsOf(contents->first) + u'|' + idsOf(contents->second);
+            return joinedIdsOf(contents->first) + u'|' + joinedIdsOf(contents->second);
         },
         "S3 S4|E1" },
     { "contents_of_unknown",

@@ -39,6 +39,14 @@ inline Event pointEvent(const QString& id, DateValue day, std::optional<SectionI
     return event;
 }
 
+// A point event whose date is today's: its day follows the time context.
+inline Event todayEvent(const QString& id)
+{
+    Event event = pointEvent(id, DateValue(2000, 1, 1));
+    event.dateFormula = DateFormula::today();
+    return event;
+}
+
 inline Section makeSection(const QString& id, std::optional<QString> parent = {})
 {
     Section section;

@@ -8,6 +8,7 @@ namespace vellumark {
 namespace {
 
 using namespace test;
+
 using Mutation = TimelineDocument::Mutation;
 using Key = DocumentMetadataKey::BuiltIn;
 
@@ -262,13 +263,6 @@ TEST_F(EditCommit, AFreshDocumentMayBeCommittedWhole)
 }
 
 // An event whose start is today: its days follow the time context.
-Event todayEvent(const QString& id)
-{
-    Event event = pointEvent(id, DateValue(2000, 1, 1));
-    event.dateFormula = DateFormula::today();
-    return event;
-}
-
 TEST_F(EditCommit, ChangingTheTimeContextRecomputesFormulaDates)
 {
     commit([](Mutation& m) {

@@ -16,11 +16,7 @@ using EventID = DocumentElementID<Event>;
 using SectionID = DocumentElementID<Section>;
 using ObjectID = DocumentElementID<EmbeddedObject>;
 
-const SummaryFixture& fixture()
-{
-    static const SummaryFixture instance;
-    return instance;
-}
+using test::fixture;
 
 // Distinct fonts, so that runs show which font each part is in.
 RichEntityDescriptionStyle markedStyle()

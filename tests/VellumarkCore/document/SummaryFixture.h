@@ -135,4 +135,11 @@ struct SummaryFixture {
     }
 };
 
+// Built once: the fixture's document is only read.
+inline const SummaryFixture& fixture()
+{
+    static const SummaryFixture instance;
+    return instance;
+}
+
 } // namespace vellumark::test

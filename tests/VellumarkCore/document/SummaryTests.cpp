@@ -21,11 +21,7 @@ using test::SummaryFixture;
 using SectionID = DocumentElementID<Section>;
 using EventID = DocumentElementID<Event>;
 
-const SummaryFixture& fixture()
-{
-    static const SummaryFixture instance;
-    return instance;
-}
+using test::fixture;
 
 // "Alpha > Beta" with each automatic colour marked "(auto)".
 QString pathText(const std::optional<SectionPath>& path)

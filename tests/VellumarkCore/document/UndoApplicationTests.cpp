@@ -8,15 +8,9 @@ namespace vellumark {
 namespace {
 
 using namespace test;
+
 using Mutation = TimelineDocument::Mutation;
 using Key = DocumentMetadataKey::BuiltIn;
-
-Event todayEvent(const QString& id)
-{
-    Event event = pointEvent(id, DateValue(2000, 1, 1));
-    event.dateFormula = DateFormula::today();
-    return event;
-}
 
 // A document with a section tree, events in and outside sections, a
 // bookmarked event, an event on today, an image and a custom property.

@@ -17,17 +17,18 @@ namespace vellumark {
 namespace {
 
 using namespace test;
+
 using namespace Qt::StringLiterals;
 using Element = TimelineDocumentBuilderElement;
 
-std::shared_ptr<EditingContext> sampleContext()
+std::shared_ptr<EditingContext> displayStateContext()
 {
     return contextWith({ Element { pointEvent("E1", 3, 1) }, Element { pointEvent("E2", 3, 2) } });
 }
 
 TEST(EditingContextDisplayState, SavesFlagSelectionAndFilter)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     ec->setSel(selectionOf({ ev("E2"), ev("E1") }));
     ec->setEventFilter({ u"point"_s, EventFilter::isType(EventDurationType::point), FilteringOptions() });
     RestorableState state;
@@ -45,7 +46,7 @@ TEST(EditingContextDisplayState, SavesFlagSelectionAndFilter)
 
 TEST(EditingContextDisplayState, AnyFilterAndEmptyOrHugeSelectionsAreNotSaved)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     RestorableState state;
     state.setValue(std::optional(u"old"_s), EventFilterStringRestorableStateKey {});
     ec->saveRestorableState(state);
@@ -68,7 +69,7 @@ TEST(EditingContextDisplayState, AnyFilterAndEmptyOrHugeSelectionsAreNotSaved)
 
 TEST(EditingContextDisplayState, RestoreAppliesLayoutFlagFilterAndSelection)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     RestorableState state;
     state.setValue(std::optional(false), IsEditingRestorableStateKey {});
     state.setValue(std::optional(u"point"_s), EventFilterStringRestorableStateKey {});
@@ -97,7 +98,7 @@ TEST(EditingContextDisplayState, RestoreAppliesLayoutFlagFilterAndSelection)
 
 TEST(EditingContextDisplayState, TemplateRecordAppliesOnlyTheLayoutShare)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     ec->setSel(selectionOf({ ev("E2") }));
     RestorableState state;
     state.setValue(std::optional(false), IsEditingRestorableStateKey {});
@@ -116,7 +117,7 @@ TEST(EditingContextDisplayState, TemplateRecordAppliesOnlyTheLayoutShare)
 
 TEST(EditingContextDisplayState, UnparsableFilterIsLoggedAndLeftAlone)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     RestorableState state;
     state.setValue(std::optional(u"(a"_s), EventFilterStringRestorableStateKey {});
     const int before = timesLogged(u"|LOG] could not apply restored filter: "_s);
@@ -132,7 +133,7 @@ TEST(EditingContextDisplayState, UnparsableFilterIsLoggedAndLeftAlone)
 
 TEST(EditingContextDisplayState, FormatterPoolIsDroppedWholeWhenTheTimeContextChanges)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     const DateValueFormatSpec first = DateValueFormatSpec::withGrouping(english());
     DateValueFormatSpec second = first;
     second.includeDayOfWeek = !first.includeDayOfWeek;
@@ -186,7 +187,7 @@ ScrollRequest centring(DateValue date)
 
 TEST(EditingContextDisplayState, RevealDateRange)
 {
-    auto ec = sampleContext();
+    auto ec = displayStateContext();
     const TimeLayout& time = ec->layout().time();
     ScrollRecordingHost host;
     ec->revealDateRange(DateRange(DateValue(2021, 1, 1), DateValue(2021, 1, 5)), host);

@@ -15,7 +15,7 @@ namespace vellumark {
 namespace {
 
 using namespace Qt::StringLiterals;
-using ID = DocumentElementID<EmbeddedObject>;
+using ObjectID = DocumentElementID<EmbeddedObject>;
 using Position = EmbeddedObject::PositionInEvent;
 
 std::shared_ptr<const LoadedImage> pixels(QColor color, ImageID id)
@@ -27,7 +27,7 @@ std::shared_ptr<const LoadedImage> pixels(QColor color, ImageID id)
 
 EmbeddedObject object(const char* id, std::shared_ptr<const LoadedImage> image = nullptr)
 {
-    return EmbeddedObject { .id = ID(QString::fromUtf8(id)),
+    return EmbeddedObject { .id = ObjectID(QString::fromUtf8(id)),
         .width = 120,
         .anchor = { DocumentElementID<Event>(u"E4"_s), Position::end },
         .image = std::move(image),
@@ -54,9 +54,9 @@ TEST(EmbeddedObject, ImagesCompareByIdentifier)
 TEST(EmbeddedObject, CopiesShareTheImage)
 {
     const EmbeddedObject original = object("O1", pixels(Qt::red, ImageID(u"a.png"_s, false)));
-    const EmbeddedObject copy = original.withID(ID(u"O2"_s));
+    const EmbeddedObject copy = original.withID(ObjectID(u"O2"_s));
     EXPECT_EQ(copy.image.get(), original.image.get());
-    EXPECT_EQ(copy.id, ID(u"O2"_s));
+    EXPECT_EQ(copy.id, ObjectID(u"O2"_s));
 }
 
 TEST(EmbeddedObject, OrderAnchorAndStoredPositions)
@@ -64,7 +64,7 @@ TEST(EmbeddedObject, OrderAnchorAndStoredPositions)
     DocumentElementCollection<EmbeddedObject> objects;
     objects.insertOrReplace(object("O9"));
     objects.insertOrReplace(object("O10"));
-    EXPECT_EQ(objects.inOrder().first().id, ID(u"O10"_s));
+    EXPECT_EQ(objects.inOrder().first().id, ObjectID(u"O10"_s));
     EXPECT_TRUE(object("O1").isAnchored(DocumentElementID<Event>(u"E4"_s)));
     EXPECT_FALSE(object("O1").isAnchored(DocumentElementID<Event>(u"E40"_s)));
     EXPECT_EQ(EmbeddedObject::defaultOffset(), (Point { 40, 0 }));

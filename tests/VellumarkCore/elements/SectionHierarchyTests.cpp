@@ -11,14 +11,15 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using Sections = DocumentElementCollection<Section>;
-using ID = DocumentElementID<Section>;
+using ParentedSectionID = DocumentElementID<Section>;
 using Error = HierarchicalRelationshipError<Section>;
 
-Section section(const char* id, const char* parent = nullptr,
+Section parentedSection(const char* id, const char* parent = nullptr,
     std::optional<std::int64_t> track = std::nullopt, Section::State state = Section::State::normal)
 {
-    return Section { .id = ID(QString::fromUtf8(id)),
-        .parentID = parent ? std::optional<ID>(ID(QString::fromUtf8(parent))) : std::nullopt,
+    return Section { .id = ParentedSectionID(QString::fromUtf8(id)),
+        .parentID = parent ? std::optional<ParentedSectionID>(ParentedSectionID(QString::fromUtf8(parent)))
+                           : std::nullopt,
         .track = track,
         .state = state };
 }
@@ -31,7 +32,8 @@ Sections sectionsOf(const QList<Section>& list)
 // A with children B and C (B on an earlier track), D a child of B.
 Sections family()
 {
-    return sectionsOf({ section("A"), section("B", "A", 1), section("C", "A", 2), section("D", "B") });
+    return sectionsOf({ parentedSection("A"), parentedSection("B", "A", 1), parentedSection("C", "A", 2),
+        parentedSection("D", "B") });
 }
 
 QString name(const std::optional<Section>& node)
@@ -61,46 +63,49 @@ TEST(SectionHierarchyFold, EmptyCollectionVisitsTheRootOnce)
 
 TEST(SectionHierarchyFold, ChildrenBeforeParentsInCollectionOrder)
 {
-    const Sections sections
-        = sectionsOf({ section("A"), section("X", "A"), section("Y", "A", 2), section("Z", "A", 1) });
+    const Sections sections = sectionsOf({ parentedSection("A"), parentedSection("X", "A"),
+        parentedSection("Y", "A", 2), parentedSection("Z", "A", 1) });
     EXPECT_EQ(visits(sections, std::nullopt),
         (QStringList { u"Z:A@0,Z@0"_s, u"Y:A@0,Y@1"_s, u"X:A@0,X@2"_s, u"A:A@0"_s, u"root:"_s }));
-    EXPECT_EQ(visits(sections, sections.lookup(ID("A"))),
+    EXPECT_EQ(visits(sections, sections.lookup(ParentedSectionID("A"))),
         (QStringList { u"Z:Z@0"_s, u"Y:Y@1"_s, u"X:X@2"_s, u"A:"_s }));
 }
 
 TEST(SectionHierarchyFold, DescendantsAndIdentifierLists)
 {
     const Sections sections = family();
-    const QStringList descendants = sections.mapHierarchy<QStringList>(sections.lookup(ID("A")),
-        [](const std::optional<Section>& node, const ElementPath<Section>&,
-            const QList<QStringList>& children) {
-            QStringList list { name(node) };
-            for (const QStringList& child : children)
-                list += child;
-            return list;
-        });
+    const QStringList descendants
+        = sections.mapHierarchy<QStringList>(sections.lookup(ParentedSectionID("A")),
+            [](const std::optional<Section>& node, const ElementPath<Section>&,
+                const QList<QStringList>& children) {
+                QStringList list { name(node) };
+                for (const QStringList& child : children)
+                    list += child;
+                return list;
+            });
     EXPECT_EQ(descendants, (QStringList { "A", "B", "D", "C" }));
-    const QStringList identifiers = sections.mapHierarchy<QStringList>(sections.lookup(ID("A")),
-        [](const std::optional<Section>& node, const ElementPath<Section>&,
-            const QList<QStringList>& children) {
-            QStringList list;
-            for (const QStringList& child : children)
-                list += child;
-            if (node)
-                list.append(node->id.rawValue);
-            return list;
-        });
+    const QStringList identifiers
+        = sections.mapHierarchy<QStringList>(sections.lookup(ParentedSectionID("A")),
+            [](const std::optional<Section>& node, const ElementPath<Section>&,
+                const QList<QStringList>& children) {
+                QStringList list;
+                for (const QStringList& child : children)
+                    list += child;
+                if (node)
+                    list.append(node->id.rawValue);
+                return list;
+            });
     EXPECT_EQ(identifiers, (QStringList { "D", "B", "C", "A" }));
 }
 
 TEST(SectionHierarchyFold, UnreachableSectionsAreNeverVisited)
 {
-    const Sections sections
-        = sectionsOf({ section("A"), section("O", "missing"), section("X", "Y"), section("Y", "X") });
+    const Sections sections = sectionsOf({ parentedSection("A"), parentedSection("O", "missing"),
+        parentedSection("X", "Y"), parentedSection("Y", "X") });
     EXPECT_EQ(visits(sections, std::nullopt), (QStringList { u"A:A@0"_s, u"root:"_s }));
     // A start on a cycle visits each section of it once.
-    EXPECT_EQ(visits(sections, sections.lookup(ID("X"))), (QStringList { u"Y:Y@0"_s, u"X:"_s }));
+    EXPECT_EQ(
+        visits(sections, sections.lookup(ParentedSectionID("X"))), (QStringList { u"Y:Y@0"_s, u"X:"_s }));
 }
 
 TEST(SectionHierarchyFold, AThrowingVisitStopsTheFold)
@@ -110,7 +115,7 @@ TEST(SectionHierarchyFold, AThrowingVisitStopsTheFold)
     EXPECT_THROW(sections.mapHierarchy<int>(std::nullopt,
                      [&](const std::optional<Section>& node, const ElementPath<Section>&, const QList<int>&) {
                          ++calls;
-                         if (node && node->id == ID("D"))
+                         if (node && node->id == ParentedSectionID("D"))
                              throw std::runtime_error("stop");
                          return 0;
                      }),
@@ -120,10 +125,10 @@ TEST(SectionHierarchyFold, AThrowingVisitStopsTheFold)
 
 TEST(SectionHierarchyFold, AVeryDeepChainNeedsNoDeepStack)
 {
-    QList<Section> chain { section("S0") };
+    QList<Section> chain { parentedSection("S0") };
     for (int i = 1; i < 50000; ++i)
-        chain.append(Section {
-            .id = ID(QStringLiteral("S%1").arg(i)), .parentID = ID(QStringLiteral("S%1").arg(i - 1)) });
+        chain.append(Section { .id = ParentedSectionID(QStringLiteral("S%1").arg(i)),
+            .parentID = ParentedSectionID(QStringLiteral("S%1").arg(i - 1)) });
     const Sections sections(chain);
     const int depth = sections.mapHierarchy<int>(std::nullopt,
         [](const std::optional<Section>&, const ElementPath<Section>& path, const QList<int>& children) {
@@ -138,37 +143,41 @@ TEST(SectionHierarchyRelations, SelfOrAncestor)
     const Sections sections = family();
     const auto& index = sections.byKey();
     const int logged = test::totalLogged();
-    EXPECT_TRUE(Sections::isSelfOrAncestor(ID("A"), ID("A"), index));
-    EXPECT_TRUE(Sections::isSelfOrAncestor(ID("Q"), ID("Q"), index));
-    EXPECT_TRUE(Sections::isSelfOrAncestor(ID("A"), ID("D"), index));
-    EXPECT_TRUE(Sections::isSelfOrAncestor(ID("B"), ID("D"), index));
-    EXPECT_FALSE(Sections::isSelfOrAncestor(ID("D"), ID("A"), index));
-    EXPECT_FALSE(Sections::isSelfOrAncestor(ID("B"), ID("C"), index));
-    EXPECT_FALSE(Sections::isSelfOrAncestor(ID("A"), ID("Q"), index));
+    EXPECT_TRUE(Sections::isSelfOrAncestor(ParentedSectionID("A"), ParentedSectionID("A"), index));
+    EXPECT_TRUE(Sections::isSelfOrAncestor(ParentedSectionID("Q"), ParentedSectionID("Q"), index));
+    EXPECT_TRUE(Sections::isSelfOrAncestor(ParentedSectionID("A"), ParentedSectionID("D"), index));
+    EXPECT_TRUE(Sections::isSelfOrAncestor(ParentedSectionID("B"), ParentedSectionID("D"), index));
+    EXPECT_FALSE(Sections::isSelfOrAncestor(ParentedSectionID("D"), ParentedSectionID("A"), index));
+    EXPECT_FALSE(Sections::isSelfOrAncestor(ParentedSectionID("B"), ParentedSectionID("C"), index));
+    EXPECT_FALSE(Sections::isSelfOrAncestor(ParentedSectionID("A"), ParentedSectionID("Q"), index));
 
-    const Sections orphaned = sectionsOf({ section("A"), section("B", "gone") });
-    EXPECT_FALSE(Sections::isSelfOrAncestor(ID("A"), ID("B"), orphaned.byKey()));
+    const Sections orphaned = sectionsOf({ parentedSection("A"), parentedSection("B", "gone") });
+    EXPECT_FALSE(
+        Sections::isSelfOrAncestor(ParentedSectionID("A"), ParentedSectionID("B"), orphaned.byKey()));
     EXPECT_EQ(test::totalLogged(), logged);
 }
 
 TEST(SectionHierarchyRelations, ACycleIsLoggedAndAnswersFalse)
 {
-    const Sections sections = sectionsOf({ section("X", "Y"), section("Y", "X"), section("Z") });
+    const Sections sections
+        = sectionsOf({ parentedSection("X", "Y"), parentedSection("Y", "X"), parentedSection("Z") });
     const QString line = u"cycle at X"_s;
     const int before = test::timesLogged(line);
-    EXPECT_FALSE(Sections::isSelfOrAncestor(ID("Z"), ID("X"), sections.byKey()));
+    EXPECT_FALSE(
+        Sections::isSelfOrAncestor(ParentedSectionID("Z"), ParentedSectionID("X"), sections.byKey()));
     EXPECT_EQ(test::timesLogged(line), before + 1);
-    EXPECT_TRUE(Sections::isSelfOrAncestor(ID("Y"), ID("X"), sections.byKey()));
+    EXPECT_TRUE(Sections::isSelfOrAncestor(ParentedSectionID("Y"), ParentedSectionID("X"), sections.byKey()));
     EXPECT_EQ(test::timesLogged(line), before + 1);
 }
 
 TEST(SectionHierarchyRelations, MaximumNestingDepth)
 {
     EXPECT_EQ(Sections().maximumNestingDepth(), 0);
-    EXPECT_EQ(sectionsOf({ section("A"), section("B") }).maximumNestingDepth(), 1);
+    EXPECT_EQ(sectionsOf({ parentedSection("A"), parentedSection("B") }).maximumNestingDepth(), 1);
     EXPECT_EQ(family().maximumNestingDepth(), 3);
     // Children listed before their parents settle all the same.
-    EXPECT_EQ(sectionsOf({ section("A", "B", 0), section("B", "C", 1), section("C", nullptr, 2) })
+    EXPECT_EQ(sectionsOf({ parentedSection("A", "B", 0), parentedSection("B", "C", 1),
+                             parentedSection("C", nullptr, 2) })
                   .maximumNestingDepth(),
         3);
 }
@@ -178,19 +187,21 @@ TEST(SectionHierarchyRelations, BrokenLinksRaiseTheirErrors)
     const QString line = u"unknown parent ID gone for ID B"_s;
     const int before = test::timesLogged(line);
     try {
-        sectionsOf({ section("A"), section("B", "gone"), section("X", "Y"), section("Y", "X") })
+        sectionsOf({ parentedSection("A"), parentedSection("B", "gone"), parentedSection("X", "Y"),
+                       parentedSection("Y", "X") })
             .maximumNestingDepth();
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
-        EXPECT_EQ(error, Error::unknownParentID(ID("gone"), ID("B")));
+        EXPECT_EQ(error, Error::unknownParentID(ParentedSectionID("gone"), ParentedSectionID("B")));
     }
     EXPECT_EQ(test::timesLogged(line), before + 1);
     try {
-        sectionsOf({ section("A"), section("C", "X"), section("X", "Y"), section("Y", "X") })
+        sectionsOf({ parentedSection("A"), parentedSection("C", "X"), parentedSection("X", "Y"),
+                       parentedSection("Y", "X") })
             .maximumNestingDepth();
         ADD_FAILURE() << "no error";
     } catch (const Error& error) {
-        EXPECT_EQ(error, Error::parentageCycle(ID("C")));
+        EXPECT_EQ(error, Error::parentageCycle(ParentedSectionID("C")));
     }
 }
 

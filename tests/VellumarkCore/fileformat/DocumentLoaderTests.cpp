@@ -1,6 +1,7 @@
 #include <VellumarkCore/fileformat/DocumentLoader.h>
 #include <VellumarkCore/fileformat/DocumentNamespaces.h>
 
+#include "VellumarkCore/fileformat/DocumentNamespaceAliases.h"
 #include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ struct ProblemHandler {
     void reportProblem(const QString& text) { reports.append(text); }
 };
 
-const QString& docNS = DocumentNamespaces::document;
+using test::docNS;
 
 // <item name="…"/>: a leaf that needs its name and takes nothing else.
 class ItemReader final : public DocumentElementReader {

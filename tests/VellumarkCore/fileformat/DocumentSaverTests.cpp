@@ -12,7 +12,7 @@
 namespace vellumark {
 namespace {
 
-namespace ns = DocumentNamespaces;
+namespace savedNS = DocumentNamespaces;
 
 QString text(const DocumentSaver& saver)
 {
@@ -23,18 +23,18 @@ TEST(DocumentSaver, WritesTheDocumentLayout)
 {
     DocumentSaver saver(DocumentSavingOptions::standard());
     saver.startDocument();
-    saver.startElement(
-        ns::document, QStringLiteral("timeline"), { { QStringLiteral("version"), QStringLiteral("4.2") } });
-    saver.startElement(ns::document, QStringLiteral("metadata"));
-    saver.startElement(ns::dublinCore, QStringLiteral("title"), {}, true);
+    saver.startElement(savedNS::document, QStringLiteral("timeline"),
+        { { QStringLiteral("version"), QStringLiteral("4.2") } });
+    saver.startElement(savedNS::document, QStringLiteral("metadata"));
+    saver.startElement(savedNS::dublinCore, QStringLiteral("title"), {}, true);
     saver.characters(QStringLiteral("A < B & C's \"best\""));
     saver.endElement();
-    saver.startElement(ns::document, QStringLiteral("event"),
+    saver.startElement(savedNS::document, QStringLiteral("event"),
         { { QStringLiteral("start"), QStringLiteral("2020") }, { QStringLiteral("id"), QStringLiteral("E1") },
             { QStringLiteral("title"), QStringLiteral("say \"hi\" 'now'\nthen") } },
         std::nullopt, true);
     saver.endElement();
-    saver.startElement(ns::document, QStringLiteral("content"), {}, std::nullopt, true);
+    saver.startElement(savedNS::document, QStringLiteral("content"), {}, std::nullopt, true);
     saver.endElement();
     saver.finishDocument();
 
@@ -58,7 +58,7 @@ TEST(DocumentSaver, WritesTheDocumentLayout)
 TEST(DocumentSaver, RootWithoutAttributesDeclaresNamespacesFromTheFirstSpace)
 {
     DocumentSaver saver(DocumentSavingOptions::standard());
-    saver.startElement(ns::document, QStringLiteral("t"));
+    saver.startElement(savedNS::document, QStringLiteral("t"));
     saver.endElement();
     EXPECT_EQ(text(saver),
         QStringLiteral("<t xmlns=\"https://marrowby.com/xmlns/timeline/v1\"\n"
@@ -69,10 +69,10 @@ TEST(DocumentSaver, RootWithoutAttributesDeclaresNamespacesFromTheFirstSpace)
 TEST(DocumentSaver, WhitespaceThatMattersIsKeptAndInherited)
 {
     DocumentSaver saver(DocumentSavingOptions::standard());
-    saver.startElement(ns::document, QStringLiteral("r"));
-    saver.startElement(ns::xhtml, QStringLiteral("p"), {}, true);
+    saver.startElement(savedNS::document, QStringLiteral("r"));
+    saver.startElement(savedNS::xhtml, QStringLiteral("p"), {}, true);
     saver.characters(QStringLiteral("one "));
-    saver.startElement(ns::xhtml, QStringLiteral("b"),
+    saver.startElement(savedNS::xhtml, QStringLiteral("b"),
         { { QStringLiteral("a"), QStringLiteral("1") }, { QStringLiteral("c"), QStringLiteral("2") } });
     saver.characters(QStringLiteral("two"));
     saver.endElement();
@@ -100,7 +100,7 @@ TEST(DocumentSaver, MisuseIsABugWithItsText)
     EXPECT_EQ(bugText([](DocumentSaver& s) { s.characters(QStringLiteral("x")); }),
         QStringLiteral("tried to write character content outside of root element"));
     EXPECT_EQ(bugText([](DocumentSaver& s) {
-        s.startElement(ns::document, QStringLiteral("r"));
+        s.startElement(savedNS::document, QStringLiteral("r"));
         s.finishDocument();
     }),
         QStringLiteral("tried to complete a document with an open tag stack"));
@@ -117,8 +117,8 @@ TEST(DocumentSaver, MisuseIsABugWithItsText)
 TEST(DocumentSaver, ControlCharactersSurviveAReload)
 {
     DocumentSaver saver(DocumentSavingOptions::standard());
-    saver.startElement(
-        ns::document, QStringLiteral("r"), { { QStringLiteral("a"), QStringLiteral("x\ty\nz\r\x01!") } });
+    saver.startElement(savedNS::document, QStringLiteral("r"),
+        { { QStringLiteral("a"), QStringLiteral("x\ty\nz\r\x01!") } });
     saver.characters(QStringLiteral("one\ttwo\nthree\x07\x1f."));
     saver.endElement();
     EXPECT_TRUE(text(saver).startsWith(QStringLiteral("<r a=\"x&#9;y&#10;z&#13;!\"")));
@@ -146,7 +146,7 @@ TEST(DocumentSaver, ControlCharactersSurviveAReload)
 TEST(DocumentSaver, UnencodableTextIsRefused)
 {
     DocumentSaver saver(DocumentSavingOptions::standard());
-    saver.startElement(ns::document, QStringLiteral("r"));
+    saver.startElement(savedNS::document, QStringLiteral("r"));
     try {
         saver.characters(QString(QChar(0xD800)));
         ADD_FAILURE();

@@ -59,12 +59,12 @@ QString htmlOnly(const RichText& value)
 }
 
 // Reads `<title>body</title>`: the value, or the problem.
-struct ReadOutcome {
+struct RichTextReadOutcome {
     std::optional<RichText> value;
     std::optional<QString> problem;
 };
 
-ReadOutcome readTitleXML(const QString& xml)
+RichTextReadOutcome readTitleXML(const QString& xml)
 {
     std::optional<RichText> value;
     const std::optional<QString> problem = test::readFixture(
@@ -78,25 +78,25 @@ ReadOutcome readTitleXML(const QString& xml)
     return { problem ? std::nullopt : value, problem };
 }
 
-ReadOutcome readTitle(const QString& body)
+RichTextReadOutcome readTitle(const QString& body)
 {
     return readTitleXML(u"<title>"_s + body + u"</title>"_s);
 }
 
 // --- writing ---
 
-struct WriteCase {
+struct RichTextWriteCase {
     const char* name;
     std::function<RichText()> value;
     QString html; // the written "html" element
 };
 
-void PrintTo(const WriteCase& c, std::ostream* out)
+void PrintTo(const RichTextWriteCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class RichTextWriting : public testing::TestWithParam<WriteCase> { };
+class RichTextWriting : public testing::TestWithParam<RichTextWriteCase> { };
 
 TEST_P(RichTextWriting, WritesPlainLines)
 {
@@ -104,22 +104,24 @@ TEST_P(RichTextWriting, WritesPlainLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, RichTextWriting,
-    testing::Values(WriteCase { "empty", [] { return RichText(); }, u"<html></html>"_s },
-        WriteCase { "one_line", [] { return plain(u"Moon landing"_s); }, u"<html>Moon landing</html>"_s },
-        WriteCase {
+    testing::Values(RichTextWriteCase { "empty", [] { return RichText(); }, u"<html></html>"_s },
+        RichTextWriteCase {
+            "one_line", [] { return plain(u"Moon landing"_s); }, u"<html>Moon landing</html>"_s },
+        RichTextWriteCase {
             "escaped", [] { return plain(u"a < b & \"c\""_s); }, u"<html>a &lt; b &amp; \"c\"</html>"_s },
-        WriteCase { "three_lines_empty_middle",
+        RichTextWriteCase { "three_lines_empty_middle",
             [] {
                 return lines({ u"a"_s, u""_s, u"c"_s });
             },
             u"<html><html:p>a</html:p><html:p></html:p><html:p>c</html:p></html>"_s },
-        WriteCase { "one_line_and_newline", [] { return RichText::fromMultilineString(u"only\n"_s); },
+        RichTextWriteCase { "one_line_and_newline", [] { return RichText::fromMultilineString(u"only\n"_s); },
             u"<html>only</html>"_s },
-        WriteCase { "crlf_separates_two", [] { return RichText::fromMultilineString(u"a\r\nb"_s); },
+        RichTextWriteCase { "crlf_separates_two", [] { return RichText::fromMultilineString(u"a\r\nb"_s); },
             u"<html><html:p>a</html:p><html:p>b</html:p></html>"_s },
-        WriteCase { "unicode_separators", [] { return RichText::fromMultilineString(u"a\u2028b\u000Bc"_s); },
+        RichTextWriteCase { "unicode_separators",
+            [] { return RichText::fromMultilineString(u"a\u2028b\u000Bc"_s); },
             u"<html><html:p>a</html:p><html:p>b</html:p><html:p>c</html:p></html>"_s },
-        WriteCase { "formatting_not_in_html",
+        RichTextWriteCase { "formatting_not_in_html",
             [] {
                 RichText value;
                 value.appendInParagraph(u"bold"_s, { Attribute::bold(), Attribute::link(example) });
@@ -151,22 +153,22 @@ TEST(RichTextWriting, EmptyValueStillHasItsRTF)
 
 // --- reading ---
 
-struct ReadCase {
+struct RichTextReadCase {
     const char* name;
     QString body; // inside <title>
     std::function<RichText()> value;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* out)
+void PrintTo(const RichTextReadCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class RichTextReading : public testing::TestWithParam<ReadCase> { };
+class RichTextReading : public testing::TestWithParam<RichTextReadCase> { };
 
 TEST_P(RichTextReading, ReadsTheBestVariant)
 {
-    const ReadOutcome outcome = readTitle(GetParam().body);
+    const RichTextReadOutcome outcome = readTitle(GetParam().body);
     ASSERT_EQ(outcome.problem, std::nullopt);
     const RichText expected = GetParam().value();
     EXPECT_EQ(outcome.value->string(), expected.string());
@@ -176,42 +178,45 @@ TEST_P(RichTextReading, ReadsTheBestVariant)
 const QString rtfRich = uR"({\rtf1\ansi{\fonttbl\f0 Helvetica;}\f0\fs24 rich})"_s;
 
 INSTANTIATE_TEST_SUITE_P(Values, RichTextReading,
-    testing::Values(ReadCase { "no_variant", u""_s, [] { return RichText(); } },
-        ReadCase { "only_skipped_element", u"<legacy>old <x/></legacy><html:p>p</html:p>"_s,
+    testing::Values(RichTextReadCase { "no_variant", u""_s, [] { return RichText(); } },
+        RichTextReadCase { "only_skipped_element", u"<legacy>old <x/></legacy><html:p>p</html:p>"_s,
             [] { return RichText(); } },
-        ReadCase { "html_text", u"<html>One line</html>"_s, [] { return plain(u"One line"_s); } },
-        ReadCase { "html_paragraphs", u"<html><html:p>a</html:p><html:p></html:p><html:p>c</html:p></html>"_s,
+        RichTextReadCase { "html_text", u"<html>One line</html>"_s, [] { return plain(u"One line"_s); } },
+        RichTextReadCase { "html_paragraphs",
+            u"<html><html:p>a</html:p><html:p></html:p><html:p>c</html:p></html>"_s,
             [] {
                 return lines({ u"a"_s, u""_s, u"c"_s });
             } },
-        ReadCase { "rtf_after_html_wins", u"<html>plain</html><rtf>"_s + rtfRich + u"</rtf>"_s,
+        RichTextReadCase { "rtf_after_html_wins", u"<html>plain</html><rtf>"_s + rtfRich + u"</rtf>"_s,
             [] { return RichText::fromRTF(rtfRich); } },
-        ReadCase { "rtf_before_html_wins",
+        RichTextReadCase { "rtf_before_html_wins",
             u"<rtf>"_s + rtfRich + u"</rtf><html><html:p>plain</html:p></html>"_s,
             [] { return RichText::fromRTF(rtfRich); } },
-        ReadCase { "first_of_two_html", u"<html>first</html><html>second</html>"_s,
+        RichTextReadCase { "first_of_two_html", u"<html>first</html><html>second</html>"_s,
             [] { return plain(u"first"_s); } },
-        ReadCase { "rtf_trimmed", uR"(<rtf>{\rtf1 \par  padded  \par}</rtf>)"_s,
+        RichTextReadCase { "rtf_trimmed", uR"(<rtf>{\rtf1 \par  padded  \par}</rtf>)"_s,
             [] {
                 RichText value = RichText::fromRTF(uR"({\rtf1 \par  padded  \par})"_s);
                 value.trim();
                 return value;
             } },
-        ReadCase { "bold_with_italic_inside", u"<html><html:b>bold <html:i>both</html:i></html:b></html>"_s,
+        RichTextReadCase { "bold_with_italic_inside",
+            u"<html><html:b>bold <html:i>both</html:i></html:b></html>"_s,
             [] {
                 RichText value;
                 value.appendInParagraph(u"bold "_s, { Attribute::bold() });
                 value.appendInParagraph(u"both"_s, { Attribute::bold(), Attribute::italic() });
                 return value;
             } },
-        ReadCase { "strong_and_em", u"<html><html:strong>s</html:strong><html:em>e</html:em></html>"_s,
+        RichTextReadCase { "strong_and_em",
+            u"<html><html:strong>s</html:strong><html:em>e</html:em></html>"_s,
             [] {
                 RichText value;
                 value.appendInParagraph(u"s"_s, { Attribute::bold() });
                 value.appendInParagraph(u"e"_s, { Attribute::italic() });
                 return value;
             } },
-        ReadCase { "link",
+        RichTextReadCase { "link",
             u"<html><html:a href=\"https://example.com/\">go <html:b>now</html:b></html:a> on</html>"_s,
             [] {
                 RichText value;
@@ -220,36 +225,37 @@ INSTANTIATE_TEST_SUITE_P(Values, RichTextReading,
                 value.appendInParagraph(u" on"_s, {});
                 return value;
             } },
-        ReadCase { "list_items",
+        RichTextReadCase { "list_items",
             u"<html><html:ul>\n  <html:li>one</html:li>\n  <html:li>two</html:li>\n</html:ul></html>"_s,
             [] {
                 return lines({ u"one"_s, u"two"_s });
             } },
-        ReadCase { "nested_list",
+        RichTextReadCase { "nested_list",
             u"<html>a<html:ul><html:li>b<html:ul><html:li>c</html:li></html:ul></html:li></html:ul></html>"_s,
             [] {
                 return lines({ u"a"_s, u"b"_s, u"c"_s });
             } },
         // Whitespace between hand-made blocks stays (line breaks as spaces);
         // only both ends are trimmed.
-        ReadCase { "handmade_paragraphs", u"<html>\n  <html:p>a</html:p>\n  <html:p>b</html:p>\n</html>"_s,
+        RichTextReadCase { "handmade_paragraphs",
+            u"<html>\n  <html:p>a</html:p>\n  <html:p>b</html:p>\n</html>"_s,
             [] {
                 return lines({ u"a"_s, u"   "_s, u"b"_s });
             } }),
     test::PrintedName {});
 
-struct ProblemCase {
+struct RichTextProblemCase {
     const char* name;
     QString body; // inside <title>
     QString problem;
 };
 
-void PrintTo(const ProblemCase& c, std::ostream* out)
+void PrintTo(const RichTextProblemCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class RichTextRefusal : public testing::TestWithParam<ProblemCase> { };
+class RichTextRefusal : public testing::TestWithParam<RichTextProblemCase> { };
 
 TEST_P(RichTextRefusal, StopsTheLoad)
 {
@@ -257,36 +263,38 @@ TEST_P(RichTextRefusal, StopsTheLoad)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, RichTextRefusal,
-    testing::Values(
-        ProblemCase { "text_in_title", u"loose<html>x</html>"_s, u"text not allowed in this element"_s },
-        ProblemCase { "element_in_rtf", u"<rtf>{\\rtf1 <b/>}</rtf>"_s, u"unrecognized element b"_s },
-        ProblemCase { "document_element_in_html", u"<html><p>x</p></html>"_s, u"unrecognized element p"_s },
-        ProblemCase {
+    testing::Values(RichTextProblemCase { "text_in_title", u"loose<html>x</html>"_s,
+                        u"text not allowed in this element"_s },
+        RichTextProblemCase { "element_in_rtf", u"<rtf>{\\rtf1 <b/>}</rtf>"_s, u"unrecognized element b"_s },
+        RichTextProblemCase {
+            "document_element_in_html", u"<html><p>x</p></html>"_s, u"unrecognized element p"_s },
+        RichTextProblemCase {
             "unknown_xhtml", u"<html><html:span>x</html:span></html>"_s, u"unrecognized element span"_s },
-        ProblemCase { "li_outside_ul", u"<html><html:li>x</html:li></html>"_s, u"unrecognized element li"_s },
-        ProblemCase {
+        RichTextProblemCase {
+            "li_outside_ul", u"<html><html:li>x</html:li></html>"_s, u"unrecognized element li"_s },
+        RichTextProblemCase {
             "p_in_ul", u"<html><html:ul><html:p>x</html:p></html:ul></html>"_s, u"unrecognized element p"_s },
-        ProblemCase {
+        RichTextProblemCase {
             "text_in_ul", u"<html><html:ul>x</html:ul></html>"_s, u"text not allowed in this element"_s },
-        ProblemCase { "nested_links",
+        RichTextProblemCase { "nested_links",
             u"<html><html:a href=\"https://a.example/\"><html:a href=\"https://b.example/\">x</html:a></html:a></html>"_s,
             u"unrecognized element a"_s },
-        ProblemCase { "link_without_href", u"<html><html:a>x</html:a></html>"_s,
+        RichTextProblemCase { "link_without_href", u"<html><html:a>x</html:a></html>"_s,
             u"element a missing required attribute href"_s },
-        ProblemCase { "link_with_bad_href",
+        RichTextProblemCase { "link_with_bad_href",
             u"<html><html:a href=\"http://exa mple.com/\">x</html:a></html>"_s,
             u"element a missing required attribute href"_s },
-        ProblemCase { "link_with_empty_href", u"<html><html:a href=\"\">x</html:a></html>"_s,
+        RichTextProblemCase { "link_with_empty_href", u"<html><html:a href=\"\">x</html:a></html>"_s,
             u"element a missing required attribute href"_s },
-        ProblemCase { "html_after_rtf_still_checked_for_elements",
+        RichTextProblemCase { "html_after_rtf_still_checked_for_elements",
             u"<rtf>{\\rtf1 x}</rtf><html><html:span>x</html:span></html>"_s, u"unrecognized element span"_s },
-        ProblemCase { "html_after_rtf_still_checked_for_text",
+        RichTextProblemCase { "html_after_rtf_still_checked_for_text",
             u"<rtf>{\\rtf1 x}</rtf><html><html:ul>x</html:ul></html>"_s,
             u"text not allowed in this element"_s },
-        ProblemCase { "html_after_rtf_still_checked_for_links",
+        RichTextProblemCase { "html_after_rtf_still_checked_for_links",
             u"<rtf>{\\rtf1 x}</rtf><html><html:a>x</html:a></html>"_s,
             u"element a missing required attribute href"_s },
-        ProblemCase { "not_rtf", u"<rtf>plain words</rtf>"_s,
+        RichTextProblemCase { "not_rtf", u"<rtf>plain words</rtf>"_s,
             u"element rtf had invalid content (per RTFRichTextReader)"_s }),
     test::PrintedName {});
 
@@ -301,7 +309,7 @@ TEST(RichTextReading, UnreadableRTFIsLogged)
 
 TEST(RichTextReading, NonASCIIRTFDoesNotStopTheLoad)
 {
-    const ReadOutcome outcome = readTitle(u"<rtf>{\\rtf1 caf\u00e9}</rtf>"_s);
+    const RichTextReadOutcome outcome = readTitle(u"<rtf>{\\rtf1 caf\u00e9}</rtf>"_s);
     ASSERT_EQ(outcome.problem, std::nullopt);
     EXPECT_EQ(outcome.value->string(), u"caf\u00e9"_s);
 }
@@ -320,7 +328,7 @@ TEST(RichTextRoundTrip, FormattingSurvivesThroughRTF)
         writeRichTextVariants(value, saver);
         saver.endElement();
     });
-    const ReadOutcome outcome = readTitleXML(xml);
+    const RichTextReadOutcome outcome = readTitleXML(xml);
     ASSERT_EQ(outcome.problem, std::nullopt);
     EXPECT_EQ(outcome.value->string(), value.string());
     EXPECT_EQ(outcome.value->formattingDescription(), value.formattingDescription());
@@ -335,7 +343,7 @@ TEST(RichTextRoundTrip, WithoutRTFOnlyThePlainTextSurvives)
     value.appendParagraphBreak();
     value.appendInParagraph(u"<third> & last"_s, { Attribute::link(example) });
     const QString xml = htmlOnly(value);
-    const ReadOutcome outcome = readTitleXML(xml);
+    const RichTextReadOutcome outcome = readTitleXML(xml);
     ASSERT_EQ(outcome.problem, std::nullopt);
     EXPECT_EQ(outcome.value, lines({ u"Bold"_s, u""_s, u"<third> & last"_s }));
 }

@@ -22,7 +22,7 @@ CustomPropertyDef def(const QString& id, std::int64_t sequence, const QString& n
     return { PropID(id), sequence, name, std::move(type) };
 }
 
-QString written(const QList<CustomPropertyDef>& definitions)
+QString schemaWritten(const QList<CustomPropertyDef>& definitions)
 {
     TimelineDocument document;
     for (const CustomPropertyDef& definition : definitions)
@@ -30,12 +30,12 @@ QString written(const QList<CustomPropertyDef>& definitions)
     return test::writtenFixture([&](DocumentSaver& saver) { writeSchemaElement(document, saver); });
 }
 
-struct ReadOutcome {
+struct SchemaReadOutcome {
     QList<CustomPropertyDef> definitions;
     std::optional<QString> problem;
 };
 
-ReadOutcome readSchema(const QString& body)
+SchemaReadOutcome readSchema(const QString& body)
 {
     TimelineDocument document;
     const std::optional<QString> problem = test::readFixture(
@@ -47,12 +47,12 @@ ReadOutcome readSchema(const QString& body)
 
 TEST(SchemaWriting, WritesNothingWithoutDefinitions)
 {
-    EXPECT_EQ(written({}), u"\n"_s);
+    EXPECT_EQ(schemaWritten({}), u"\n"_s);
 }
 
 TEST(SchemaWriting, WritesOneDefinitionPerPropertyInOrder)
 {
-    EXPECT_EQ(written({ def(u"P2"_s, 1, u"Notes & more"_s, CustomPropertyType::string()),
+    EXPECT_EQ(schemaWritten({ def(u"P2"_s, 1, u"Notes & more"_s, CustomPropertyType::string()),
                   def(u"P1"_s, 0, u"Cost"_s, CustomPropertyType::number(2)) }),
         u"\n  <schema>"
         "\n    <prop-def id=\"P1\""
@@ -70,7 +70,7 @@ TEST(SchemaRoundTrip, ReadsBackWhatWasWritten)
                                                      CustomPropertyType::number(2, -1.5, 1e6)),
         def(u"P7"_s, 1, u"Who"_s, CustomPropertyType::string()),
         def(u"P3"_s, 2, u"Count"_s, CustomPropertyType::number(0, std::nullopt, 10)) };
-    const ReadOutcome read = readSchema(written(definitions));
+    const SchemaReadOutcome read = readSchema(schemaWritten(definitions));
     ASSERT_EQ(read.problem, std::nullopt);
     EXPECT_EQ(read.definitions, definitions);
 }
@@ -81,13 +81,13 @@ TEST(SchemaReading, NumbersAcceptedDefinitionsInFileOrder)
     const QString badType = u"|ERR] file error: prop P9 with unknown type"_s;
     const int noNameBefore = test::timesLogged(noName);
     const int badTypeBefore = test::timesLogged(badType);
-    const ReadOutcome read = readSchema(u"<schema>"
-                                        "<prop-def id=\"P5\" name=\"First\" type=\"number(1,*,*)\"/>"
-                                        "<prop-def id=\"P6\"/>"
-                                        "<prop-def id=\"P9\" name=\"Odd\" type=\"date\"/>"
-                                        "<prop-def id=\"P2\" name=\"Second\" extra=\"x\"/>"
-                                        "<prop-def name=\"Third\" id=\"P4\" type=\"string\"/>"
-                                        "</schema>"_s);
+    const SchemaReadOutcome read = readSchema(u"<schema>"
+                                              "<prop-def id=\"P5\" name=\"First\" type=\"number(1,*,*)\"/>"
+                                              "<prop-def id=\"P6\"/>"
+                                              "<prop-def id=\"P9\" name=\"Odd\" type=\"date\"/>"
+                                              "<prop-def id=\"P2\" name=\"Second\" extra=\"x\"/>"
+                                              "<prop-def name=\"Third\" id=\"P4\" type=\"string\"/>"
+                                              "</schema>"_s);
     ASSERT_EQ(read.problem, std::nullopt);
     EXPECT_EQ(read.definitions,
         (QList { def(u"P5"_s, 0, u"First"_s, CustomPropertyType::number(1)),
@@ -99,7 +99,7 @@ TEST(SchemaReading, NumbersAcceptedDefinitionsInFileOrder)
 
 TEST(SchemaReading, RepeatedIdentifierReplacesTheEarlierDefinition)
 {
-    const ReadOutcome read
+    const SchemaReadOutcome read
         = readSchema(u"<schema><prop-def id=\"P1\" name=\"Old\"/><prop-def id=\"P2\" name=\"B\"/>"
                      "<prop-def id=\"P1\" name=\"New\"/></schema>"_s);
     ASSERT_EQ(read.problem, std::nullopt);
@@ -108,18 +108,18 @@ TEST(SchemaReading, RepeatedIdentifierReplacesTheEarlierDefinition)
             def(u"P1"_s, 2, u"New"_s, CustomPropertyType::string()) }));
 }
 
-struct ProblemCase {
+struct SchemaProblemCase {
     const char* name;
     QString body;
     QString problem;
 };
 
-void PrintTo(const ProblemCase& c, std::ostream* out)
+void PrintTo(const SchemaProblemCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class SchemaRefusal : public testing::TestWithParam<ProblemCase> { };
+class SchemaRefusal : public testing::TestWithParam<SchemaProblemCase> { };
 
 TEST_P(SchemaRefusal, StopsTheLoad)
 {
@@ -127,18 +127,20 @@ TEST_P(SchemaRefusal, StopsTheLoad)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SchemaRefusal,
-    testing::Values(ProblemCase { "other_child", u"<schema><prop id=\"P1\" name=\"n\"/></schema>"_s,
+    testing::Values(SchemaProblemCase { "other_child", u"<schema><prop id=\"P1\" name=\"n\"/></schema>"_s,
                         u"unrecognized element prop"_s },
-        ProblemCase { "foreign_prop_def",
+        SchemaProblemCase { "foreign_prop_def",
             u"<schema><prop-def xmlns=\"urn:x\" id=\"P1\" name=\"n\"/></schema>"_s,
             u"unrecognized element prop-def"_s },
-        ProblemCase { "child_of_prop_def",
+        SchemaProblemCase { "child_of_prop_def",
             u"<schema><prop-def id=\"P1\" name=\"n\"><x/></prop-def></schema>"_s,
             u"unrecognized element x"_s },
-        ProblemCase { "child_of_left_out_prop_def", u"<schema><prop-def id=\"P1\"><x/></prop-def></schema>"_s,
-            u"unrecognized element x"_s },
-        ProblemCase { "text_in_schema", u"<schema>words</schema>"_s, u"text not allowed in this element"_s },
-        ProblemCase { "text_in_prop_def", u"<schema><prop-def id=\"P1\" name=\"n\">w</prop-def></schema>"_s,
+        SchemaProblemCase { "child_of_left_out_prop_def",
+            u"<schema><prop-def id=\"P1\"><x/></prop-def></schema>"_s, u"unrecognized element x"_s },
+        SchemaProblemCase {
+            "text_in_schema", u"<schema>words</schema>"_s, u"text not allowed in this element"_s },
+        SchemaProblemCase { "text_in_prop_def",
+            u"<schema><prop-def id=\"P1\" name=\"n\">w</prop-def></schema>"_s,
             u"text not allowed in this element"_s }),
     test::PrintedName {});
 

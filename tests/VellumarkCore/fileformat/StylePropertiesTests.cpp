@@ -9,6 +9,7 @@
 #include <VellumarkCore/styles/SectionStyle.h>
 #include <VellumarkCore/styles/TimeIndexStyle.h>
 
+#include "VellumarkCore/fileformat/DocumentNamespaceAliases.h"
 #include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,9 @@
 namespace vellumark {
 namespace {
 
-const QString& docNS = DocumentNamespaces::document;
+using test::docNS;
 
-struct ProblemHandler {
+struct StyleProblemHandler {
     QStringList reports;
     bool anyUnrepairedErrors = false;
     void reportProblem(const QString& text) { reports.append(text); }
@@ -50,7 +51,7 @@ template <StyleContainer T> struct ReadStyle {
 
 template <StyleContainer T> ReadStyle<T> readStyle(const QByteArray& xml, const T& seed)
 {
-    ProblemHandler handler;
+    StyleProblemHandler handler;
     DocumentLoader<T, StyleContainerReader<T>> loader(
         xml, handler,
         [&seed](const QString& ns, const QString& name) {
@@ -301,22 +302,22 @@ TEST(StyleProperties, LeaveOutFalseFlagsUnsetOptionsAndImplicitDefaults)
     EXPECT_FALSE(styleXML(SectionStyle::standard()).contains("body.color"));
 }
 
-struct ReadCase {
+struct StyleReadCase {
     std::string name;
     QByteArray body;
     std::function<void(DocumentStyle&)> expectedChange;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* out)
+void PrintTo(const StyleReadCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class StylePropertyReading : public testing::TestWithParam<ReadCase> { };
+class StylePropertyReading : public testing::TestWithParam<StyleReadCase> { };
 
 TEST_P(StylePropertyReading, ChangesOnlyWhatTheElementsName)
 {
-    const ReadCase& c = GetParam();
+    const StyleReadCase& c = GetParam();
     DocumentStyle seed = DocumentStyle::standard();
     seed.sectionDividerGridStyles
         = { GridlineStyle::solid(), GridlineStyle::none(), GridlineStyle::dotted() };
@@ -329,69 +330,74 @@ TEST_P(StylePropertyReading, ChangesOnlyWhatTheElementsName)
     EXPECT_TRUE(*read.style == expected) << styleXML(*read.style).toStdString();
 }
 
-const ColorChoice red = ColorChoice::color(Color::sRGB(1, 0, 0));
+const ColorChoice styleRed = ColorChoice::color(Color::sRGB(1, 0, 0));
 
 INSTANTIATE_TEST_SUITE_P(Cases, StylePropertyReading,
-    testing::Values(ReadCase { "no_properties", "", [](DocumentStyle&) {} },
-        ReadCase { "key_only", R"(<property key="hideAllDates"/>)", [](DocumentStyle&) {} },
-        ReadCase { "unknown_key", R"(<property key="future.key" value="true"/>)", [](DocumentStyle&) {} },
-        ReadCase { "value_of_another_kind", R"(<property key="background.color" value="red"/>)",
+    testing::Values(StyleReadCase { "no_properties", "", [](DocumentStyle&) {} },
+        StyleReadCase { "key_only", R"(<property key="hideAllDates"/>)", [](DocumentStyle&) {} },
+        StyleReadCase {
+            "unknown_key", R"(<property key="future.key" value="true"/>)", [](DocumentStyle&) {} },
+        StyleReadCase { "value_of_another_kind", R"(<property key="background.color" value="red"/>)",
             [](DocumentStyle&) {} },
-        ReadCase { "unparsable_option", R"(<property key="highlight.today.style" value="Fill"/>)",
+        StyleReadCase { "unparsable_option", R"(<property key="highlight.today.style" value="Fill"/>)",
             [](DocumentStyle&) {} },
-        ReadCase { "legacy_event_height_sets_both", R"(<property key="layout.height.event" points="44"/>)",
+        StyleReadCase { "legacy_event_height_sets_both",
+            R"(<property key="layout.height.event" points="44"/>)",
             [](DocumentStyle& s) { s.eventSpanHeight = s.eventPointHeight = 44; } },
-        ReadCase { "empty_points_empty_a_list", R"(<property key="leftPanel.widths" points=""/>)",
+        StyleReadCase { "empty_points_empty_a_list", R"(<property key="leftPanel.widths" points=""/>)",
             [](DocumentStyle& s) { s.leftHeaderWidths.clear(); } },
-        ReadCase { "empty_points_leave_a_number", R"(<property key="highlight.today.width" points=" "/>)",
-            [](DocumentStyle&) {} },
-        ReadCase { "points_win_over_value", R"(<property key="highlight.today.width" points="3" value="5"/>)",
+        StyleReadCase { "empty_points_leave_a_number",
+            R"(<property key="highlight.today.width" points=" "/>)", [](DocumentStyle&) {} },
+        StyleReadCase { "points_win_over_value",
+            R"(<property key="highlight.today.width" points="3" value="5"/>)",
             [](DocumentStyle& s) { s.todayHighlightWidth = 3; } },
-        ReadCase { "colour_wins_over_value",
+        StyleReadCase { "colour_wins_over_value",
             R"(<property key="background.color" color="sRGB 1 0 0 1" value="auto"/>)",
-            [](DocumentStyle& s) { s.backgroundColor = red; } },
-        ReadCase { "font_wins_over_colour",
+            [](DocumentStyle& s) { s.backgroundColor = styleRed; } },
+        StyleReadCase { "font_wins_over_colour",
             R"(<property key="background.color" face="Courier" size="12" auto="auto"/>)",
             [](DocumentStyle&) {} },
-        ReadCase { "auto_colour", R"(<property key="background.color" auto="auto"/>)",
+        StyleReadCase { "auto_colour", R"(<property key="background.color" auto="auto"/>)",
             [](DocumentStyle& s) { s.backgroundColor = ColorChoice::automatic(); } },
-        ReadCase { "optional_colour_is_set", R"(<property key="highlight.past.color" srgb-hex="FF0000"/>)",
-            [](DocumentStyle& s) { s.pastHighlightColor = red; } },
-        ReadCase { "nested_property_counts_as_sibling",
+        StyleReadCase { "optional_colour_is_set",
+            R"(<property key="highlight.past.color" srgb-hex="FF0000"/>)",
+            [](DocumentStyle& s) { s.pastHighlightColor = styleRed; } },
+        StyleReadCase { "nested_property_counts_as_sibling",
             R"(<property key="hideAllDates" value="true"><property key="highlight.today.width" points="7"/></property>)",
             [](DocumentStyle& s) {
                 s.hideAllDates = true;
                 s.todayHighlightWidth = 7;
             } },
-        ReadCase { "flag_set_keeps_known_names",
+        StyleReadCase { "flag_set_keeps_known_names",
             R"(<property key="timeIndex.borders.which" value="top, sideways,bottom ,"/>)",
             [](DocumentStyle& s) {
                 s.timelineHeader.horizontalBorders
                     = { TimeIndexHorizontalLineStyle::top, TimeIndexHorizontalLineStyle::bottom };
             } },
-        ReadCase { "empty_flag_set", R"(<property key="timeIndex.borders.which" value=""/>)",
+        StyleReadCase { "empty_flag_set", R"(<property key="timeIndex.borders.which" value=""/>)",
             [](DocumentStyle& s) { s.timelineHeader.horizontalBorders = {}; } },
-        ReadCase { "list_element_past_the_end_pads_with_none",
+        StyleReadCase { "list_element_past_the_end_pads_with_none",
             R"(<property key="grid.sectionlevel.5" value="dashed"/>)",
             [](DocumentStyle& s) {
                 s.sectionDividerGridStyles << GridlineStyle::none() << GridlineStyle::none()
                                            << GridlineStyle::dashed();
             } },
-        ReadCase { "none_at_the_end_shortens_past_trailing_nones",
+        StyleReadCase { "none_at_the_end_shortens_past_trailing_nones",
             R"(<property key="grid.sectionlevel.2" value="none"/>)",
             [](DocumentStyle& s) { s.sectionDividerGridStyles = { GridlineStyle::solid() }; } },
-        ReadCase { "list_index_beyond_the_cap", R"(<property key="grid.sectionlevel.65" value="solid"/>)",
+        StyleReadCase { "list_index_beyond_the_cap",
+            R"(<property key="grid.sectionlevel.65" value="solid"/>)", [](DocumentStyle&) {} },
+        StyleReadCase { "list_key_without_index", R"(<property key="grid.sectionlevel.#" value="solid"/>)",
             [](DocumentStyle&) {} },
-        ReadCase { "list_key_without_index", R"(<property key="grid.sectionlevel.#" value="solid"/>)",
-            [](DocumentStyle&) {} },
-        ReadCase { "unwritten_key_is_still_read", R"(<property key="grid.time.style" value="dotted#3"/>)",
+        StyleReadCase { "unwritten_key_is_still_read",
+            R"(<property key="grid.time.style" value="dotted#3"/>)",
             [](DocumentStyle& s) { s.legacyTimeIndexGridStyle = GridlineStyle::dotted(3); } },
-        ReadCase { "locale", R"(<property key="dateLocale" value="de_CH"/>)",
+        StyleReadCase { "locale", R"(<property key="dateLocale" value="de_CH"/>)",
             [](DocumentStyle& s) { s.locale = LocaleChoice::use("de_CH"); } },
-        ReadCase { "later_property_wins",
+        StyleReadCase { "later_property_wins",
             R"(<property key="hideAllDates" value="true"/><property key="hideAllDates" value="false"/>)",
             [](DocumentStyle&) {} }),
-    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<StyleReadCase>& info) { return info.param.name; });
 
 TEST(StylePropertyReading, LegacyPointSizeSetsThePointShapeHeight)
 {

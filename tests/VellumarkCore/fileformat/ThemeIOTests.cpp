@@ -8,6 +8,7 @@
 
 #include <Platform/errors/Error.h>
 
+#include "VellumarkCore/fileformat/DocumentNamespaceAliases.h"
 #include "support/LogProbe.h"
 #include "support/QStringPrinting.h"
 
@@ -20,7 +21,7 @@
 namespace vellumark {
 namespace {
 
-const QString& docNS = DocumentNamespaces::document;
+using test::docNS;
 using EventID = DocumentTheme::EventID;
 using SectionID = DocumentTheme::SectionID;
 using ObjectID = DocumentTheme::ImageID;
@@ -184,18 +185,18 @@ TEST(ThemeElement, OfCopiedEventsHoldsTheirStylesAndIconsOnly)
     EXPECT_TRUE(read.value->eventStyles.value(EventID("E5")) == EventStyle::standardPoint());
 }
 
-struct ReadCase {
+struct ThemeReadCase {
     std::string name;
     QByteArray body;
     std::function<void(DocumentTheme&)> expectedChange;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* out)
+void PrintTo(const ThemeReadCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class ThemeReading : public testing::TestWithParam<ReadCase> { };
+class ThemeReading : public testing::TestWithParam<ThemeReadCase> { };
 
 TEST_P(ThemeReading, SetsOrAddsOnTopOfTheStandardTheme)
 {
@@ -216,8 +217,8 @@ EventStyle withKeepColors(EventStyle style)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ThemeReading,
-    testing::Values(ReadCase { "empty", "", [](DocumentTheme&) {} },
-        ReadCase { "legacy_default_event_style_sets_both_defaults",
+    testing::Values(ThemeReadCase { "empty", "", [](DocumentTheme&) {} },
+        ThemeReadCase { "legacy_default_event_style_sets_both_defaults",
             "<default-event-style>" + keepColors + "</default-event-style>",
             [](DocumentTheme& t) {
                 t.savedEventStyles.insert(SavedKey::defaultFor(EventDurationType::point),
@@ -225,28 +226,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThemeReading,
                 t.savedEventStyles.insert(SavedKey::defaultFor(EventDurationType::span),
                     withKeepColors(EventStyle::standardSpan()));
             } },
-        ReadCase { "later_saved_point_default_replaces_the_legacy_one",
+        ThemeReadCase { "later_saved_point_default_replaces_the_legacy_one",
             "<default-event-style>" + keepColors + R"(</default-event-style><event-style type="point"/>)",
             [](DocumentTheme& t) {
                 t.savedEventStyles.insert(SavedKey::defaultFor(EventDurationType::span),
                     withKeepColors(EventStyle::standardSpan()));
             } },
-        ReadCase { "saved_style_with_a_name",
+        ThemeReadCase { "saved_style_with_a_name",
             R"(<event-style type="point" name="Keep">)" + keepColors + "</event-style>",
             [](DocumentTheme& t) {
                 t.savedEventStyles.insert(SavedKey { EventDurationType::point, "Keep" },
                     withKeepColors(EventStyle::standardPoint()));
             } },
-        ReadCase { "event_id_wins_over_type_and_seeds_a_span_style",
+        ThemeReadCase { "event_id_wins_over_type_and_seeds_a_span_style",
             R"(<event-style event-id="E1" type="point" name="x">)" + keepColors + "</event-style>",
             [](DocumentTheme& t) {
                 t.eventStyles.insert(EventID("E1"), withKeepColors(EventStyle::standardSpan()));
             } },
-        ReadCase { "capitalised_type_is_skipped",
+        ThemeReadCase { "capitalised_type_is_skipped",
             R"(<event-style type="Point">)" + keepColors + "</event-style>", [](DocumentTheme&) {} },
-        ReadCase { "event_style_without_target_is_skipped", "<event-style>" + keepColors + "</event-style>",
-            [](DocumentTheme&) {} },
-        ReadCase { "section_style_without_id_is_skipped",
+        ThemeReadCase { "event_style_without_target_is_skipped",
+            "<event-style>" + keepColors + "</event-style>", [](DocumentTheme&) {} },
+        ThemeReadCase { "section_style_without_id_is_skipped",
             R"(<section-style><property key="events.commonColors" value="true"/></section-style>)"
             R"(<section-style section-id="S1"><property key="body.color" auto="auto"/></section-style>)",
             [](DocumentTheme& t) {
@@ -254,20 +255,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThemeReading,
                 style.sectionBodyBackgroundColor = ColorChoice::automatic();
                 t.sectionStyles.insert(SectionID("S1"), style);
             } },
-        ReadCase { "image_styles_start_without_lines",
+        ThemeReadCase { "image_styles_start_without_lines",
             R"(<image-style image-id="O1"/><default-image-style><property key="line.color" srgb-hex="FF0000"/></default-image-style>)"
             R"(<image-style><property key="anchor.style" value="solid"/></image-style>)",
             [](DocumentTheme& t) {
                 t.imageStyles.insert(ObjectID("O1"), EmbeddedImageStyle {});
                 t.defaultImageStyle.lineColor = ColorChoice::color(Color::sRGB(1, 0, 0));
             } },
-        ReadCase { "unknown_elements_are_skipped_with_their_content",
+        ThemeReadCase { "unknown_elements_are_skipped_with_their_content",
             R"(<stickers><sticker x="1">text</sticker></stickers><document-style><property key="hideAllDates" value="true"/></document-style>)",
             [](DocumentTheme& t) { t.documentStyle.hideAllDates = true; } },
-        ReadCase { "unknown_builtin_design_is_dropped",
+        ThemeReadCase { "unknown_builtin_design_is_dropped",
             R"(<index-style id="#decade"><row><property key="unit" value="year"/></row></index-style>)",
             [](DocumentTheme&) {} },
-        ReadCase { "builtin_design_adopts_row_settings_by_position",
+        ThemeReadCase { "builtin_design_adopts_row_settings_by_position",
             R"(<index-style id="#month" title="Renamed"><row><property key="unit" value="year"/><property key="grid.style" value="dashed"/></row>)"
             R"(<row><property key="unit" value="week"/><property key="grid.style" value="solid#8"/></row><row/></index-style>)",
             [](DocumentTheme& t) {
@@ -277,13 +278,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThemeReading,
                     style.rows[0].textStyle = TimeIndexStyle::RowTextStyle::regular;
                 });
             } },
-        ReadCase { "user_design_read_twice_keeps_the_second",
+        ThemeReadCase { "user_design_read_twice_keeps_the_second",
             R"(<index-style id="I3" title="One"><row/></index-style><index-style id="I3"><row/><row/></index-style>)",
             [](DocumentTheme& t) {
                 t.timeIndexStyles.insertOrReplace(TimeIndexStyle { TimeIndexStyle::ID("I3"), QString(),
                     { TimeIndexStyle::Row::defaultRow(), TimeIndexStyle::Row::defaultRow() } });
             } },
-        ReadCase { "library_icons_are_not_copied",
+        ThemeReadCase { "library_icons_are_not_copied",
             R"(<point-shape id="birds:owl"><img src="media/owl.png"/></point-shape>)"
             R"(<point-shape id="star"><img src="media/star.png"/></point-shape>)"
             R"(<point-shape id="u1" title="No picture"/>)"
@@ -291,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThemeReading,
             [](DocumentTheme& t) {
                 t.documentIconSet.entries.append(icon(PointIconID::notInIconPack("u7"), "Mine", "u7.png"));
             } }),
-    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ThemeReadCase>& info) { return info.param.name; });
 
 TEST(ThemeReading, LogsTheLegacyDefaultStyle)
 {

@@ -54,18 +54,18 @@ TimeContext withBounds(YearRange years, Mode mode, DayOfWeek day = DayOfWeek::su
 
 // --- writing ---
 
-struct WriteCase {
+struct TimeContextWriteCase {
     const char* name;
     std::function<TimeContext()> context;
     QString xml;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* out)
+void PrintTo(const TimeContextWriteCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class TimeContextWriting : public testing::TestWithParam<WriteCase> { };
+class TimeContextWriting : public testing::TestWithParam<TimeContextWriteCase> { };
 
 TEST_P(TimeContextWriting, WritesTheStoredSettings)
 {
@@ -73,27 +73,27 @@ TEST_P(TimeContextWriting, WritesTheStoredSettings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TimeContextWriting,
-    testing::Values(WriteCase { "standard_bounds", [] { return fixed(DayOfWeek::monday); },
+    testing::Values(TimeContextWriteCase { "standard_bounds", [] { return fixed(DayOfWeek::monday); },
                         u"<time-context first-weekday=\"2\"/>"_s },
-        WriteCase { "no_precise_zone",
+        TimeContextWriteCase { "no_precise_zone",
             [] {
                 return withBounds(
                     TimeBounds::widestYearRange, Mode::noDatePreciseZone(), DayOfWeek::saturday);
             },
             u"<time-context first-weekday=\"7\"\n                precise-dates=\"none\"/>"_s },
-        WriteCase { "own_years",
+        TimeContextWriteCase { "own_years",
             [] {
                 return withBounds({ -5000, 3000 }, Mode::maximumDatePreciseZone());
             },
             u"<time-context first-weekday=\"1\"\n                years-end=\"3000\"\n"
             "                years-start=\"-5000\"/>"_s },
-        WriteCase { "only_start_differs",
+        TimeContextWriteCase { "only_start_differs",
             [] {
                 return withBounds({ -5000, 100001 }, Mode::maximumDatePreciseZone());
             },
             u"<time-context first-weekday=\"1\"\n                years-end=\"100001\"\n"
             "                years-start=\"-5000\"/>"_s },
-        WriteCase { "zone_of_its_own",
+        TimeContextWriteCase { "zone_of_its_own",
             [] {
                 return withBounds(TimeBounds::widestYearRange, Mode::specificDatePreciseZone({ 1500, 2100 }));
             },
@@ -103,19 +103,19 @@ INSTANTIATE_TEST_SUITE_P(Values, TimeContextWriting,
 
 // --- reading ---
 
-struct ReadCase {
+struct TimeContextReadCase {
     const char* name;
     QString attributes;
     std::function<TimeContext()> expected; // read into the standard context
     QString logged; // a line the read logs, if any
 };
 
-void PrintTo(const ReadCase& c, std::ostream* out)
+void PrintTo(const TimeContextReadCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class TimeContextReading : public testing::TestWithParam<ReadCase> { };
+class TimeContextReading : public testing::TestWithParam<TimeContextReadCase> { };
 
 TEST_P(TimeContextReading, ReadsOrLogsEachSetting)
 {
@@ -151,53 +151,54 @@ TimeContext standardMode(Mode mode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, TimeContextReading,
-    testing::Values(ReadCase { "nothing", u""_s, [] { return TimeContext(); }, {} },
-        ReadCase { "monday", u"first-weekday=\"2\""_s,
+    testing::Values(TimeContextReadCase { "nothing", u""_s, [] { return TimeContext(); }, {} },
+        TimeContextReadCase { "monday", u"first-weekday=\"2\""_s,
             [] { return standardWith([](TimeContext& c) { c.setFirstWeekday(DayOfWeek::monday); }); }, {} },
-        ReadCase { "weekday_0", u"first-weekday=\"0\""_s, [] { return TimeContext(); },
+        TimeContextReadCase { "weekday_0", u"first-weekday=\"0\""_s, [] { return TimeContext(); },
             u"illegal value for first-weekday: 0"_s },
-        ReadCase { "weekday_8", u"first-weekday=\"8\""_s, [] { return TimeContext(); },
+        TimeContextReadCase { "weekday_8", u"first-weekday=\"8\""_s, [] { return TimeContext(); },
             u"illegal value for first-weekday: 8"_s },
-        ReadCase { "weekday_two_digits", u"first-weekday=\"12\""_s, [] { return TimeContext(); },
+        TimeContextReadCase { "weekday_two_digits", u"first-weekday=\"12\""_s, [] { return TimeContext(); },
             u"illegal value for first-weekday: 12"_s },
-        ReadCase { "years", u"years-start=\"-5000\" years-end=\"3000\""_s,
+        TimeContextReadCase { "years", u"years-start=\"-5000\" years-end=\"3000\""_s,
             [] {
                 return standardYears({ -5000, 3000 });
             },
             {} },
-        ReadCase { "plus_sign", u"years-start=\"+5\""_s,
+        TimeContextReadCase { "plus_sign", u"years-start=\"+5\""_s,
             [] {
                 return standardYears({ 5, 100001 });
             },
             {} },
-        ReadCase { "start_with_space", u"years-start=\" 5\""_s, [] { return TimeContext(); },
+        TimeContextReadCase { "start_with_space", u"years-start=\" 5\""_s, [] { return TimeContext(); },
             u"illegal value for years-start:  5"_s },
-        ReadCase { "start_beyond_last", u"years-start=\"100001\""_s, [] { return TimeContext(); },
+        TimeContextReadCase { "start_beyond_last", u"years-start=\"100001\""_s, [] { return TimeContext(); },
             u"illegal value for years-start: 100001"_s },
-        ReadCase { "end_before_first", u"years-end=\"-1000000\""_s, [] { return TimeContext(); },
+        TimeContextReadCase { "end_before_first", u"years-end=\"-1000000\""_s, [] { return TimeContext(); },
             u"illegal value for years-end: -1000000"_s },
-        ReadCase { "end_not_a_number", u"years-start=\"10\" years-end=\"2e3\""_s,
+        TimeContextReadCase { "end_not_a_number", u"years-start=\"10\" years-end=\"2e3\""_s,
             [] {
                 return standardYears({ 10, 100001 });
             },
             u"illegal value for years-end: 2e3"_s },
-        ReadCase { "reversed_years", u"years-start=\"500\" years-end=\"100\" precise-dates=\"none\""_s,
+        TimeContextReadCase { "reversed_years",
+            u"years-start=\"500\" years-end=\"100\" precise-dates=\"none\""_s,
             [] { return standardMode(Mode::noDatePreciseZone()); }, u"illegal years: 500 up to 100"_s },
-        ReadCase { "precise_none", u"precise-dates=\"none\""_s,
+        TimeContextReadCase { "precise_none", u"precise-dates=\"none\""_s,
             [] { return standardMode(Mode::noDatePreciseZone()); }, {} },
-        ReadCase { "precise_other_text", u"precise-dates=\"day\""_s,
+        TimeContextReadCase { "precise_other_text", u"precise-dates=\"day\""_s,
             [] { return standardMode(Mode::maximumDatePreciseZone()); }, {} },
-        ReadCase { "zone_of_its_own",
+        TimeContextReadCase { "zone_of_its_own",
             u"precise-dates=\"max\" precise-years-start=\"1500\" precise-years-end=\"2100\""_s,
             [] {
                 return standardMode(Mode::specificDatePreciseZone({ 1500, 2100 }));
             },
             {} },
-        ReadCase { "zone_with_bad_year",
+        TimeContextReadCase { "zone_with_bad_year",
             u"precise-dates=\"max\" precise-years-start=\"x\" precise-years-end=\"2100\""_s,
             [] { return standardMode(Mode::maximumDatePreciseZone()); },
             u"illegal value for precise-years-start: x"_s },
-        ReadCase { "zone_years_reversed",
+        TimeContextReadCase { "zone_years_reversed",
             u"precise-dates=\"max\" precise-years-start=\"2100\" precise-years-end=\"1500\""_s,
             [] { return standardMode(Mode::maximumDatePreciseZone()); },
             u"illegal precise years: 2100 up to 1500"_s }),

@@ -5,6 +5,7 @@
 
 #include <ReZerereImages/PlaceholderImage.h>
 
+#include "VellumarkCore/fileformat/DocumentNamespaceAliases.h"
 #include "support/LogProbe.h"
 #include "support/QStringPrinting.h"
 
@@ -15,9 +16,9 @@
 namespace vellumark {
 namespace {
 
-const QString& docNS = DocumentNamespaces::document;
+using test::docNS;
 
-struct ProblemHandler {
+struct IndexProblemHandler {
     QStringList reports;
     bool anyUnrepairedErrors = false;
     void reportProblem(const QString& text) { reports.append(text); }
@@ -34,30 +35,30 @@ QByteArray rooted(const QByteArray& element)
         + element.mid(end);
 }
 
-template <class Reader, class Value> struct Read {
+template <class Reader, class Value> struct IndexRead {
     std::optional<Value> value;
     QStringList reports;
 };
 
-Read<TimeIndexStyleReader, TimeIndexStyle> readIndexStyle(const QByteArray& element)
+IndexRead<TimeIndexStyleReader, TimeIndexStyle> readIndexStyle(const QByteArray& element)
 {
-    ProblemHandler handler;
+    IndexProblemHandler handler;
     DocumentLoader<std::optional<TimeIndexStyle>, TimeIndexStyleReader> loader(rooted(element), handler,
         &TimeIndexStyleReader::make, [](TimeIndexStyleReader& reader) { return reader.timeIndexStyle(); });
     auto result = loader.parse();
     return { result.value ? *result.value : std::nullopt, handler.reports };
 }
 
-Read<PointShapeReader, PointIcon> readPointShape(const QByteArray& element)
+IndexRead<PointShapeReader, PointIcon> readPointShape(const QByteArray& element)
 {
-    ProblemHandler handler;
+    IndexProblemHandler handler;
     DocumentLoader<std::optional<PointIcon>, PointShapeReader> loader(rooted(element), handler,
         &PointShapeReader::make, [](PointShapeReader& reader) { return reader.pointIcon(); });
     auto result = loader.parse();
     return { result.value ? *result.value : std::nullopt, handler.reports };
 }
 
-QString written(const std::function<void(DocumentSaver&)>& write)
+QString indexWritten(const std::function<void(DocumentSaver&)>& write)
 {
     DocumentSaver saver(DocumentSavingOptions::standard());
     saver.startElement(docNS, QStringLiteral("theme"));
@@ -78,7 +79,8 @@ TimeIndexStyle userStyle()
 
 TEST(IndexStyleElement, WritesTheDesignAndReadsItBack)
 {
-    const QString xml = written([](DocumentSaver& saver) { writeIndexStyleElement(userStyle(), saver); });
+    const QString xml
+        = indexWritten([](DocumentSaver& saver) { writeIndexStyleElement(userStyle(), saver); });
     EXPECT_TRUE(xml.contains(QStringLiteral("<index-style id=\"I3\"\n")));
     EXPECT_TRUE(xml.contains(QStringLiteral("title=\"Quarters &amp; &lt;years&gt;\">")));
     EXPECT_EQ(xml.count(QStringLiteral("<row>")), 2);
@@ -92,8 +94,9 @@ TEST(IndexStyleElement, WritesTheDesignAndReadsItBack)
 TEST(IndexStyleElement, LeavesOutUnchangedBuiltInDesignsOnly)
 {
     QList<TimeIndexStyle> styles = TimeIndexStyle::builtIns();
-    EXPECT_EQ(
-        written([&](DocumentSaver& saver) { writeIndexStyleElements(styles, saver); }).count("<index-style"),
+    EXPECT_EQ(indexWritten([&](DocumentSaver& saver) {
+        writeIndexStyleElements(styles, saver);
+    }).count("<index-style"),
         0);
 
     styles[2].rows[1].gridStyle = GridlineStyle::dashed(); // "#month"
@@ -103,7 +106,7 @@ TEST(IndexStyleElement, LeavesOutUnchangedBuiltInDesignsOnly)
     TimeIndexStyle rowless = userStyle().withID(TimeIndexStyle::ID("I4"));
     rowless.rows.clear();
     styles << renamedYear << unknownBuiltIn << userStyle() << rowless;
-    const QString xml = written([&](DocumentSaver& saver) { writeIndexStyleElements(styles, saver); });
+    const QString xml = indexWritten([&](DocumentSaver& saver) { writeIndexStyleElements(styles, saver); });
     QStringList ids;
     for (qsizetype at = xml.indexOf("<index-style id=\""); at >= 0;
          at = xml.indexOf("<index-style id=\"", at + 1))
@@ -126,22 +129,22 @@ TEST(IndexStyleElement, ReadsRowsOverTheRowSeedAndAnEmptyTitleWhenAbsent)
     EXPECT_EQ(read.value->rows, (QList<TimeIndexStyle::Row> { TimeIndexStyle::Row::defaultRow(), month }));
 }
 
-struct RefusalCase {
+struct IndexRefusalCase {
     std::string name;
     QByteArray element;
     QString report;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* out)
+void PrintTo(const IndexRefusalCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class ThemeChildRefusals : public testing::TestWithParam<RefusalCase> { };
+class ThemeChildRefusals : public testing::TestWithParam<IndexRefusalCase> { };
 
 TEST_P(ThemeChildRefusals, EndTheLoad)
 {
-    const RefusalCase& c = GetParam();
+    const IndexRefusalCase& c = GetParam();
     const QStringList reports = c.element.startsWith("<index") ? readIndexStyle(c.element).reports
                                                                : readPointShape(c.element).reports;
     ASSERT_EQ(reports.size(), 1);
@@ -150,23 +153,24 @@ TEST_P(ThemeChildRefusals, EndTheLoad)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ThemeChildRefusals,
-    testing::Values(RefusalCase { "index_style_without_id", R"(<index-style title="x"><row/></index-style>)",
-                        "element index-style missing required attribute id at" },
-        RefusalCase { "index_style_without_rows", R"(<index-style id="I1"></index-style>)",
+    testing::Values(
+        IndexRefusalCase { "index_style_without_id", R"(<index-style title="x"><row/></index-style>)",
+            "element index-style missing required attribute id at" },
+        IndexRefusalCase { "index_style_without_rows", R"(<index-style id="I1"></index-style>)",
             "element index-style had invalid content (per TimeIndexStyleReader) at" },
-        RefusalCase { "index_style_with_another_child",
+        IndexRefusalCase { "index_style_with_another_child",
             R"(<index-style id="I1"><row/><column/></index-style>)", "unrecognized element column at" },
-        RefusalCase { "point_shape_without_id", R"(<point-shape><img src="media/a.png"/></point-shape>)",
+        IndexRefusalCase { "point_shape_without_id", R"(<point-shape><img src="media/a.png"/></point-shape>)",
             "element point-shape missing required attribute id at" },
-        RefusalCase { "img_without_src", R"(<point-shape id="u1"><img/></point-shape>)",
+        IndexRefusalCase { "img_without_src", R"(<point-shape id="u1"><img/></point-shape>)",
             "element img missing required attribute src at" },
-        RefusalCase { "img_with_content", R"(<point-shape id="u1"><img src="a">x</img></point-shape>)",
+        IndexRefusalCase { "img_with_content", R"(<point-shape id="u1"><img src="a">x</img></point-shape>)",
             "text not allowed in this element at" },
-        RefusalCase { "point_shape_with_another_child",
+        IndexRefusalCase { "point_shape_with_another_child",
             R"(<point-shape id="u1"><s:img src="a"/></point-shape>)", "unrecognized element img at" }),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<IndexRefusalCase>& info) { return info.param.name; });
 
-PointIcon icon(PointIconID id, QString title, QString imageName, bool internalOnly = false)
+PointIcon indexIcon(PointIconID id, QString title, QString imageName, bool internalOnly = false)
 {
     return PointIcon { std::move(id), std::move(title),
         std::make_shared<PlaceholderImage>(ImageID(imageName, internalOnly), imageName) };
@@ -174,10 +178,10 @@ PointIcon icon(PointIconID id, QString title, QString imageName, bool internalOn
 
 TEST(PointShapeElement, NamesTheIconAndItsPictureInTheContainer)
 {
-    const QString xml = written([](DocumentSaver& saver) {
-        writePointShapeElement(icon(PointIconID::notInIconPack("u7"), "Mine", "u7.png"), saver);
-        writePointShapeElement(icon(PointIconID::inIconPack("birds", "owl"), "Owl", "owl.svg"), saver);
-        writePointShapeElement(icon(PointIconID::system("star"), "Star", "star.svg"), saver);
+    const QString xml = indexWritten([](DocumentSaver& saver) {
+        writePointShapeElement(indexIcon(PointIconID::notInIconPack("u7"), "Mine", "u7.png"), saver);
+        writePointShapeElement(indexIcon(PointIconID::inIconPack("birds", "owl"), "Owl", "owl.svg"), saver);
+        writePointShapeElement(indexIcon(PointIconID::system("star"), "Star", "star.svg"), saver);
     });
     EXPECT_EQ(xml,
         QStringLiteral("<theme xmlns=\"%1\"\n"
@@ -199,8 +203,9 @@ TEST(PointShapeElement, MarksAnApplicationPictureThatNoContainerHolds)
 {
     const int before = test::timesLogged(
         QStringLiteral("|SNO] tried to find container path for internal-only image name"));
-    const QString xml = written([](DocumentSaver& saver) {
-        writePointShapeElement(icon(PointIconID::notInIconPack("u1"), "Odd", "builtin.png", true), saver);
+    const QString xml = indexWritten([](DocumentSaver& saver) {
+        writePointShapeElement(
+            indexIcon(PointIconID::notInIconPack("u1"), "Odd", "builtin.png", true), saver);
     });
     EXPECT_TRUE(xml.contains(QStringLiteral("<img src=\"media/*builtin.png\"/>")));
     EXPECT_EQ(
@@ -210,10 +215,10 @@ TEST(PointShapeElement, MarksAnApplicationPictureThatNoContainerHolds)
 
 TEST(PointShapeElement, SortsADocumentsIconsByTitleAsFileBrowsersDo)
 {
-    const QString xml = written([](DocumentSaver& saver) {
-        writeDocumentPointShapeElements({ icon(PointIconID::notInIconPack("a"), "Icon 10", "a.png"),
-                                            icon(PointIconID::notInIconPack("b"), "icon 2", "b.png"),
-                                            icon(PointIconID::notInIconPack("c"), "Icon 1", "c.png") },
+    const QString xml = indexWritten([](DocumentSaver& saver) {
+        writeDocumentPointShapeElements({ indexIcon(PointIconID::notInIconPack("a"), "Icon 10", "a.png"),
+                                            indexIcon(PointIconID::notInIconPack("b"), "icon 2", "b.png"),
+                                            indexIcon(PointIconID::notInIconPack("c"), "Icon 1", "c.png") },
             saver);
     });
     const qsizetype one = xml.indexOf("\"Icon 1\"");

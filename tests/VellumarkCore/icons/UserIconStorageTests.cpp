@@ -325,19 +325,19 @@ TEST_F(UserIconStorageTest, RenamesAndLeavesTheCatalogueAloneForAnAbsentIcon)
     EXPECT_EQ(catalogEntries(), titles(set));
 }
 
-struct MoveCase {
+struct StorageMoveCase {
     const char* name;
     QList<Op::Placement> moves;
     const char* result;
     QList<Op::Placement> inverse;
 };
 
-void PrintTo(const MoveCase& c, std::ostream* out)
+void PrintTo(const StorageMoveCase& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class UserIconMoves : public UserIconStorageTest, public ::testing::WithParamInterface<MoveCase> { };
+class UserIconMoves : public UserIconStorageTest, public ::testing::WithParamInterface<StorageMoveCase> { };
 
 TEST_P(UserIconMoves, PlaceIconsAtTheirTargetsAndUndo)
 {
@@ -352,11 +352,11 @@ TEST_P(UserIconMoves, PlaceIconsAtTheirTargetsAndUndo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UserIconMoves,
-    ::testing::Values(MoveCase { "one_up", { { 4, 1 } }, "AEBCD", { { 1, 4 } } },
-        MoveCase { "one_down", { { 0, 2 } }, "BCADE", { { 2, 0 } } },
-        MoveCase { "in_place", { { 2, 2 } }, "ABCDE", { { 2, 2 } } },
-        MoveCase { "a_block", { { 0, 2 }, { 4, 3 } }, "BCAED", { { 2, 0 }, { 3, 4 } } },
-        MoveCase { "out_of_range_dropped", { { 1, 5 }, { -1, 0 }, { 3, 0 } }, "DABCE", { { 0, 3 } } }),
+    ::testing::Values(StorageMoveCase { "one_up", { { 4, 1 } }, "AEBCD", { { 1, 4 } } },
+        StorageMoveCase { "one_down", { { 0, 2 } }, "BCADE", { { 2, 0 } } },
+        StorageMoveCase { "in_place", { { 2, 2 } }, "ABCDE", { { 2, 2 } } },
+        StorageMoveCase { "a_block", { { 0, 2 }, { 4, 3 } }, "BCAED", { { 2, 0 }, { 3, 4 } } },
+        StorageMoveCase { "out_of_range_dropped", { { 1, 5 }, { -1, 0 }, { 3, 0 } }, "DABCE", { { 0, 3 } } }),
     test::PrintedName());
 
 TEST_F(UserIconStorageTest, DeletesAndPutsIconsBackWhereTheyWere)
@@ -431,7 +431,7 @@ TEST_F(UserIconStorageTest, KeepsAnIconWhoseFileCannotBeDeleted)
 }
 
 // A store whose catalogue writes fail.
-class UnwritableCatalog : public InCoreBlobStorage {
+class UnwritableStorageCatalog : public InCoreBlobStorage {
 public:
     void writeItem(const QByteArray& data, const QString& name) override
     {
@@ -443,7 +443,7 @@ public:
 
 TEST(UserIconStorageFailures, ACatalogueWriteFailureEndsTheEditKeepingWhatWasDone)
 {
-    auto store = std::make_shared<UnwritableCatalog>();
+    auto store = std::make_shared<UnwritableStorageCatalog>();
     const UserIconStorage storage(store, ImageCache::shared());
     EXPECT_EQ(storage.loadIconSet(), UserIconStorage::emptyIconSet());
     IconSet set = UserIconStorage::emptyIconSet();

@@ -11,6 +11,7 @@ namespace vellumark {
 namespace {
 
 using namespace test;
+
 using DraggingEvent = DragClipping::DraggingEvent;
 
 DraggingEvent dragging(const QString& id, DateValue date, DateValue end, bool locked = false)
@@ -26,7 +27,7 @@ DateValue mar(int day)
 }
 
 // 20 points per day, March 2021 in view.
-TimeLayout dayAxis()
+TimeLayout clippingDayAxis()
 {
     return updatedLayout(TimeIndexStyle::dayStyle(), 20, DateValue(2021, 2, 20), DateValue(2021, 4, 10));
 }
@@ -71,7 +72,7 @@ TEST(DragClipping, EmptyClippingHasNoDatesAndNoLeader)
 
 TEST(DragClipping, TinyAndVerticalMovesChangeNoDate)
 {
-    const TimeLayout layout = dayAxis();
+    const TimeLayout layout = clippingDayAxis();
     DragClipping clipping = clippingOf({ { dragging("A", mar(10), mar(20)) } });
     clipping.initialAnchorLocation = { 100, 0 };
     clipping.lastMoveDidSnap = true;
@@ -86,7 +87,7 @@ TEST(DragClipping, TinyAndVerticalMovesChangeNoDate)
 
 TEST(DragClipping, WithoutSnappingSpansKeepTheirDaysFromTheInitialDates)
 {
-    const TimeLayout layout = dayAxis();
+    const TimeLayout layout = clippingDayAxis();
     DragClipping clipping
         = clippingOf({ { dragging("A", mar(10), mar(20)), dragging("P", mar(11), mar(11)) } });
     clipping.initialAnchorLocation = { 100, 0 };

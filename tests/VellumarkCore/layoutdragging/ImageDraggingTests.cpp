@@ -13,6 +13,7 @@ namespace vellumark {
 namespace {
 
 using namespace test;
+
 using Position = EmbeddedObject::PositionInEvent;
 
 PositionedEvent placedEvent(const QString& id, DateValue start, DateValue end, const Rect& box)
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImageMove,
             "point_far_right_is_midpoint", "O0", { 900, 55 }, Position::midpoint, { 900 - 10 - 405, -10 } }),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
-struct ResizeCase {
+struct ImageResizeCase {
     const char* name;
     ImageResizeHandle handle;
     Point to;
@@ -94,11 +95,11 @@ struct ResizeCase {
     Point offset;
 };
 
-class ImageResize : public ::testing::TestWithParam<ResizeCase> { };
+class ImageResize : public ::testing::TestWithParam<ImageResizeCase> { };
 
 TEST_P(ImageResize, WidthAndOffsetFollowTheRect)
 {
-    const ResizeCase& c = GetParam();
+    const ImageResizeCase& c = GetParam();
     const ImageScene scene;
     const EmbeddedObject resized = ImageDragging::resized(scene.images[1], c.handle, c.to);
     EXPECT_EQ(resized.width, c.width);
@@ -108,10 +109,11 @@ TEST_P(ImageResize, WidthAndOffsetFollowTheRect)
 // O1's rect runs from (140, 60) to (240, 110); its offset is the default (40, 0).
 INSTANTIATE_TEST_SUITE_P(Cases, ImageResize,
     ::testing::Values(
-        ResizeCase { "se_doubles_in_place", ImageResizeHandle::se, { 340, 160 }, 200, { 40, 0 } },
-        ResizeCase { "nw_doubles_moving_the_corner", ImageResizeHandle::nw, { 40, 10 }, 200, { -60, -50 } },
-        ResizeCase { "inside_out_keeps_the_rect", ImageResizeHandle::nw, { 300, 200 }, 100, { 40, 0 } }),
-    [](const ::testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
+        ImageResizeCase { "se_doubles_in_place", ImageResizeHandle::se, { 340, 160 }, 200, { 40, 0 } },
+        ImageResizeCase {
+            "nw_doubles_moving_the_corner", ImageResizeHandle::nw, { 40, 10 }, 200, { -60, -50 } },
+        ImageResizeCase { "inside_out_keeps_the_rect", ImageResizeHandle::nw, { 300, 200 }, 100, { 40, 0 } }),
+    [](const ::testing::TestParamInfo<ImageResizeCase>& info) { return std::string(info.param.name); });
 
 // A live document holding S1, P1 and the two images, and the layout state
 // of the scene above around it.

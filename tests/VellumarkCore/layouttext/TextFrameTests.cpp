@@ -115,12 +115,12 @@ bool isNotPaper(const QColor& c)
     return c != paper;
 }
 
-const QString longTitle = QStringLiteral("A rather long event title");
+const QString frameLongTitle = QStringLiteral("A rather long event title");
 
 TEST(TextFrame, ClippedLineDrawsOnlyItsBoxInBothBranches)
 {
     const TextFrame frame
-        = frameOf(RichText::fromMultilineString(longTitle, dejaVu(16)), { 0, 60, 10, 40 }, 10);
+        = frameOf(RichText::fromMultilineString(frameLongTitle, dejaVu(16)), { 0, 60, 10, 40 }, 10);
     ASSERT_DOUBLE_EQ(frame.lines[0].line.bounds.width(), 30);
     const BackgroundMap white(SharedColors::white, Rect(0, 0, 300, 80));
 

@@ -13,9 +13,9 @@
 namespace vellumark {
 namespace {
 
-const Color red = Color::sRGB(1, 0, 0, 1);
+const Color recordRed = Color::sRGB(1, 0, 0, 1);
 const Color green = Color::sRGB(0, 1, 0, 1);
-const Color blue = Color::sRGB(0, 0, 1, 1);
+const Color recordBlue = Color::sRGB(0, 0, 1, 1);
 
 TEST(EventStyle, BuiltInStylesDifferOnlyInGraphicColour)
 {
@@ -62,12 +62,12 @@ TEST(EventStyle, EqualityCoversTheInMemoryFields)
 TEST(EventStyle, ListsItsSpecificColours)
 {
     EventStyle style = EventStyle::standardSpan();
-    style.baseTextColor = ColorChoice::color(red);
+    style.baseTextColor = ColorChoice::color(recordRed);
     style.timeboxColor = ColorChoice::automatic();
     style.timeRangeHighlightColor = ColorChoice::color(green);
-    EXPECT_EQ(style.containedColors(), (QList<Color> { red, green }));
+    EXPECT_EQ(style.containedColors(), (QList<Color> { recordRed, green }));
     style.timeRangeHighlightColor.reset();
-    EXPECT_EQ(style.containedColors(), (QList<Color> { red }));
+    EXPECT_EQ(style.containedColors(), (QList<Color> { recordRed }));
 }
 
 TEST(EventStyle, PointEventAdoptsSpanStyle)
@@ -79,7 +79,7 @@ TEST(EventStyle, PointEventAdoptsSpanStyle)
     point.titlePositioning = EventTitlePositioning::afterGraphic;
 
     EventStyle copied = EventStyle::standardSpan();
-    copied.timeboxColor = ColorChoice::color(red);
+    copied.timeboxColor = ColorChoice::color(recordRed);
     copied.titlePositioning = EventTitlePositioning::insideCentered;
 
     EventStyle adopted = point;
@@ -88,7 +88,7 @@ TEST(EventStyle, PointEventAdoptsSpanStyle)
     EXPECT_EQ(adopted.pointShapeKey, point.pointShapeKey);
     EXPECT_EQ(adopted.pointShapeHeight, 30);
     EXPECT_TRUE(adopted.pointShapeKeepColor);
-    EXPECT_EQ(adopted.timeboxColor, ColorChoice::color(red));
+    EXPECT_EQ(adopted.timeboxColor, ColorChoice::color(recordRed));
 
     copied.titlePositioning = EventTitlePositioning::beforeGraphic;
     adopted = point;
@@ -127,15 +127,15 @@ TEST(SectionStyle, StandardStyleAndColours)
     EXPECT_EQ(standard.containedColors(), (QList<Color> { Color::sRGB(0, 0.25, 0.5, 1) }));
 
     SectionStyle style = standard;
-    style.baseTextColor = ColorChoice::color(red);
+    style.baseTextColor = ColorChoice::color(recordRed);
     style.sectionBodyBackgroundColor = ColorChoice::color(green);
-    style.commonEventTextColor = ColorChoice::color(blue);
-    EXPECT_EQ(style.containedColors(), (QList<Color> { red, Color::sRGB(0, 0.25, 0.5, 1), green }));
+    style.commonEventTextColor = ColorChoice::color(recordBlue);
+    EXPECT_EQ(style.containedColors(), (QList<Color> { recordRed, Color::sRGB(0, 0.25, 0.5, 1), green }));
 }
 
 TEST(EmbeddedImageStyle, EqualityAndNoColours)
 {
-    EmbeddedImageStyle a { GridlineStyle::solid(2), GridlineStyle::none(), ColorChoice::color(red) };
+    EmbeddedImageStyle a { GridlineStyle::solid(2), GridlineStyle::none(), ColorChoice::color(recordRed) };
     EmbeddedImageStyle b = a;
     b.anchorLineStyle = GridlineStyle::solid(3);
     EXPECT_NE(a, b);
@@ -185,12 +185,12 @@ TEST(SectionColorOverrides, NearestPreferringAncestorWins)
     EXPECT_EQ(span.timeboxColor, ColorChoice::color(green));
     EXPECT_TRUE(span.containsSectionColorOverrides);
 
-    preferring.commonEventPointColor = ColorChoice::color(red);
-    preferring.commonEventTextColor = ColorChoice::color(blue);
+    preferring.commonEventPointColor = ColorChoice::color(recordRed);
+    preferring.commonEventTextColor = ColorChoice::color(recordBlue);
     tree.stored.insert(QStringLiteral("S2"), preferring);
     const EventStyle point = tree.resolve(EventStyle::standardPoint(), true, QStringLiteral("S3"));
-    EXPECT_EQ(point.timeboxColor, ColorChoice::color(red));
-    EXPECT_EQ(point.baseTextColor, ColorChoice::color(blue));
+    EXPECT_EQ(point.timeboxColor, ColorChoice::color(recordRed));
+    EXPECT_EQ(point.baseTextColor, ColorChoice::color(recordBlue));
 
     tree.stored.clear();
     EXPECT_EQ(tree.resolve(own, false, QStringLiteral("S3")), own);
@@ -240,15 +240,16 @@ TEST(DocumentStyle, StandardValues)
 TEST(DocumentStyle, ColoursAndEquality)
 {
     DocumentStyle style = DocumentStyle::standard();
-    style.timelineHeader.backgroundColor = ColorChoice::color(red);
+    style.timelineHeader.backgroundColor = ColorChoice::color(recordRed);
     style.timelineHeader.textColor = ColorChoice::color(green);
-    style.weekendHighlightColor = ColorChoice::color(blue);
+    style.weekendHighlightColor = ColorChoice::color(recordBlue);
     style.pastHighlightColor = ColorChoice::automatic();
     EXPECT_EQ(style.containedColors(),
-        (QList<Color> { Color::sRGB(1, 1, 1, 1), red, green, Color::sRGB(0.01, 0.55, 1, 1), blue }));
+        (QList<Color> {
+            Color::sRGB(1, 1, 1, 1), recordRed, green, Color::sRGB(0.01, 0.55, 1, 1), recordBlue }));
 
     DocumentStyle other = DocumentStyle::standard();
-    other.adhocHighlightColor = ColorChoice::color(red);
+    other.adhocHighlightColor = ColorChoice::color(recordRed);
     EXPECT_NE(other, DocumentStyle::standard());
     EXPECT_EQ(other.containedColors(), DocumentStyle::standard().containedColors());
 

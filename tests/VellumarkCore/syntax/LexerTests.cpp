@@ -43,7 +43,7 @@ using TagToken = LexerToken<EmptyLexerSymbols>;
 using FnSymbol = FunctionalTerm::FunctionalSyntaxSymbols;
 using FnToken = LexerToken<FnSymbol>;
 
-const Locale english = Locale::withIdentifier(QStringLiteral("en_US"));
+const Locale lexerEnglish = Locale::withIdentifier(QStringLiteral("en_US"));
 
 TokenRange r(qsizetype start, qsizetype end)
 {
@@ -82,7 +82,7 @@ class LexerWithoutSymbols : public ::testing::TestWithParam<TagCase> { };
 TEST_P(LexerWithoutSymbols, Tokens)
 {
     const TagCase& c = GetParam();
-    const Lexer<EmptyLexerSymbols> lexer(LexerOptions { c.options }, english);
+    const Lexer<EmptyLexerSymbols> lexer(LexerOptions { c.options }, lexerEnglish);
     EXPECT_EQ(lexer.tokens(s(c.text)), c.tokens) << "«" << c.text << "» options " << c.options;
 }
 
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LexerWithoutSymbols,
 
 TEST(Lexer, FunctionalSymbols)
 {
-    const Lexer<FnSymbol> lexer(LexerOptions {}, english);
+    const Lexer<FnSymbol> lexer(LexerOptions {}, lexerEnglish);
     const QList<FnToken> expected { FnToken::word(s("add"), r(0, 3)),
         FnToken::punc(FnSymbol::openParen, r(3, 4)), FnToken::word(s("1"), r(4, 5)),
         FnToken::punc(FnSymbol::comma, r(5, 6)), FnToken::word(s("day"), r(6, 9)),
@@ -151,7 +151,7 @@ TEST(Lexer, FunctionalSymbols)
 
 TEST(Lexer, LongestSymbolFirstInStableOrder)
 {
-    const Lexer<ComparisonSymbols> lexer(LexerOptions {}, english);
+    const Lexer<ComparisonSymbols> lexer(LexerOptions {}, lexerEnglish);
     EXPECT_EQ(lexer.specialSymbols(),
         (std::vector<ComparisonSymbols> { ComparisonSymbols::lessOrEqual, ComparisonSymbols::notEqual,
             ComparisonSymbols::less, ComparisonSymbols::equal }));
@@ -160,12 +160,12 @@ TEST(Lexer, LongestSymbolFirstInStableOrder)
         (QList<T> { T::word(s("a"), r(0, 1)), T::punc(ComparisonSymbols::lessOrEqual, r(1, 3)),
             T::word(s("b"), r(3, 4)), T::punc(ComparisonSymbols::less, r(4, 5)), T::word(s("c"), r(5, 6)) }));
     // A symbol inside tags-only text is skipped like everything else.
-    EXPECT_TRUE(Lexer<ComparisonSymbols>(LexerOptions::tagsOnly, english).tokens(u"a<=b").isEmpty());
+    EXPECT_TRUE(Lexer<ComparisonSymbols>(LexerOptions::tagsOnly, lexerEnglish).tokens(u"a<=b").isEmpty());
 }
 
 TEST(Lexer, QuotationMarksFollowTheLocale)
 {
-    const Lexer<EmptyLexerSymbols> english_(LexerOptions {}, english);
+    const Lexer<EmptyLexerSymbols> english_(LexerOptions {}, lexerEnglish);
     EXPECT_EQ(english_.openq(), s("“"));
     EXPECT_EQ(english_.closeq(), s("”"));
     EXPECT_EQ(english_.openqFirstChar(), s("“"));

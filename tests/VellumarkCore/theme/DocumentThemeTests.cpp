@@ -17,10 +17,10 @@ namespace {
 
 using SectionID = DocumentTheme::SectionID;
 using EventID = DocumentTheme::EventID;
-using ImageID = DocumentTheme::ImageID;
+using ThemeImageID = DocumentTheme::ImageID;
 using Key = DocumentTheme::SavedEventStyleKey;
 
-const Color red = Color::sRGB(1, 0, 0);
+const Color themeRed = Color::sRGB(1, 0, 0);
 const Color green = Color::sRGB(0, 1, 0);
 
 EventStyle styleColored(const Color& color)
@@ -66,13 +66,13 @@ TEST(DocumentTheme, StandardThemeHoldsTheBuiltInDefaultsAndDesigns)
 TEST(DocumentTheme, CopiesAreIndependentValues)
 {
     DocumentTheme original = DocumentTheme::standard();
-    original.setEventStyle(EventID(QStringLiteral("E1")), styleColored(red));
+    original.setEventStyle(EventID(QStringLiteral("E1")), styleColored(themeRed));
     DocumentTheme copy = original;
     EXPECT_EQ(copy, original);
 
     copy.setEventStyle(EventID(QStringLiteral("E1")), styleColored(green));
     EXPECT_NE(copy, original);
-    EXPECT_EQ(original.explicitEventStyle(EventID(QStringLiteral("E1"))), styleColored(red));
+    EXPECT_EQ(original.explicitEventStyle(EventID(QStringLiteral("E1"))), styleColored(themeRed));
     EXPECT_EQ(DocumentTheme::standard().eventStyles.size(), 0);
 }
 
@@ -86,9 +86,9 @@ TEST(DocumentTheme, EqualityLooksAtEveryField)
                 t.setSectionStyle(SectionID(QStringLiteral("S1")), SectionStyle::standard());
             } },
         { "default section", [](DocumentTheme& t) { t.defaultSectionStyle.preferCommonEventColors = true; } },
-        { "image table", [](DocumentTheme& t) { t.setImageStyle(ImageID(QStringLiteral("O1")), {}); } },
+        { "image table", [](DocumentTheme& t) { t.setImageStyle(ThemeImageID(QStringLiteral("O1")), {}); } },
         { "default image",
-            [](DocumentTheme& t) { t.defaultImageStyle.lineColor = ColorChoice::color(red); } },
+            [](DocumentTheme& t) { t.defaultImageStyle.lineColor = ColorChoice::color(themeRed); } },
         { "event table",
             [](DocumentTheme& t) {
                 t.setEventStyle(EventID(QStringLiteral("E1")), EventStyle::standardSpan());
@@ -137,11 +137,11 @@ TEST(DocumentTheme, SectionStylesFallBackToTheDefaultAndModifyingStoresAnEntry)
 TEST(DocumentTheme, ImageStylesFallBackToTheDefault)
 {
     DocumentTheme theme = DocumentTheme::standard();
-    const ImageID o1(QStringLiteral("O1"));
+    const ThemeImageID o1(QStringLiteral("O1"));
     theme.defaultImageStyle.borderLineStyle = GridlineStyle::solid(1);
     EXPECT_EQ(theme.imageStyle(o1), theme.defaultImageStyle);
-    const EmbeddedImageStyle stored
-        = theme.modifyImageStyle(o1, [](EmbeddedImageStyle& s) { s.lineColor = ColorChoice::color(red); });
+    const EmbeddedImageStyle stored = theme.modifyImageStyle(
+        o1, [](EmbeddedImageStyle& s) { s.lineColor = ColorChoice::color(themeRed); });
     EXPECT_EQ(stored.borderLineStyle, GridlineStyle::solid(1));
     EXPECT_EQ(theme.imageStyles.value(o1), stored);
 }
@@ -172,15 +172,15 @@ TEST_P(EventStyleFallback, ResolvesTheStyle)
 INSTANTIATE_TEST_SUITE_P(DocumentTheme, EventStyleFallback,
     ::testing::Values(
         EventFallbackCase { "own_entry",
-            [](DocumentTheme& t) { t.setEventStyle(EventID(QStringLiteral("E1")), styleColored(red)); },
-            EventDurationType::point, styleColored(red) },
+            [](DocumentTheme& t) { t.setEventStyle(EventID(QStringLiteral("E1")), styleColored(themeRed)); },
+            EventDurationType::point, styleColored(themeRed) },
         EventFallbackCase { "saved_span_default",
             [](DocumentTheme& t) {
                 t.setSavedEventStyle(EventDurationType::span, QString(), styleColored(green));
             },
             EventDurationType::span, styleColored(green) },
         EventFallbackCase { "another_events_entry_is_not_used",
-            [](DocumentTheme& t) { t.setEventStyle(EventID(QStringLiteral("E2")), styleColored(red)); },
+            [](DocumentTheme& t) { t.setEventStyle(EventID(QStringLiteral("E2")), styleColored(themeRed)); },
             EventDurationType::point, EventStyle::standardPoint() },
         EventFallbackCase { "span_default_removed_gives_built_in_span",
             [](DocumentTheme& t) { t.savedEventStyles.remove(Key::defaultFor(EventDurationType::span)); },
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(DocumentTheme, EventStyleFallback,
             [](DocumentTheme& t) {
                 t.savedEventStyles.remove(Key::defaultFor(EventDurationType::point));
                 t.setSavedEventStyle(
-                    EventDurationType::point, QStringLiteral("Milestone"), styleColored(red));
+                    EventDurationType::point, QStringLiteral("Milestone"), styleColored(themeRed));
             },
             EventDurationType::point, EventStyle::standardPoint() },
         EventFallbackCase { "blank_theme_gives_built_in_point",
@@ -200,14 +200,14 @@ INSTANTIATE_TEST_SUITE_P(DocumentTheme, EventStyleFallback,
 TEST(DocumentTheme, DefaultEventStyleIgnoresNamedStyles)
 {
     DocumentTheme theme;
-    theme.setSavedEventStyle(EventDurationType::point, QStringLiteral("Milestone"), styleColored(red));
+    theme.setSavedEventStyle(EventDurationType::point, QStringLiteral("Milestone"), styleColored(themeRed));
     EXPECT_EQ(theme.defaultEventStyle(true), EventStyle::standardPoint());
     EXPECT_EQ(theme.defaultEventStyle(EventDurationType::span), EventStyle::standardSpan());
 }
 
 TEST(DocumentTheme, DefaultStylesDropTheTimeRangeHighlightExceptWhereStoredAsGiven)
 {
-    EventStyle highlighted = styleColored(red);
+    EventStyle highlighted = styleColored(themeRed);
     highlighted.timeRangeHighlightColor = ColorChoice::color(green);
     EventStyle plain = highlighted;
     plain.timeRangeHighlightColor = std::nullopt;
@@ -262,7 +262,7 @@ TEST(DocumentTheme, ModifyEventStyleStoresOnlyWhenTheFunctionSucceeds)
 TEST(DocumentTheme, MapEventStylesKeepsTheKeys)
 {
     DocumentTheme theme;
-    theme.setEventStyle(EventID(QStringLiteral("E1")), styleColored(red));
+    theme.setEventStyle(EventID(QStringLiteral("E1")), styleColored(themeRed));
     theme.setEventStyle(EventID(QStringLiteral("E2")), styleColored(green));
     theme.mapEventStyles([](const EventStyle& s) {
         EventStyle mapped = s;
@@ -270,7 +270,8 @@ TEST(DocumentTheme, MapEventStylesKeepsTheKeys)
         return mapped;
     });
     ASSERT_EQ(theme.eventStyles.size(), 2);
-    EXPECT_EQ(theme.eventStyles.value(EventID(QStringLiteral("E1"))).timeboxColor, ColorChoice::color(red));
+    EXPECT_EQ(
+        theme.eventStyles.value(EventID(QStringLiteral("E1"))).timeboxColor, ColorChoice::color(themeRed));
     EXPECT_EQ(theme.eventStyles.value(EventID(QStringLiteral("E2"))).pointShapeHeight, 7);
 }
 
@@ -316,7 +317,7 @@ TEST_P(AssignEventStyle, StoresTheEffectiveStyle)
 {
     const AssignCase& c = GetParam();
     DocumentTheme theme = DocumentTheme::standard();
-    theme.setSavedEventStyle(EventDurationType::point, QString(), styleColored(red));
+    theme.setSavedEventStyle(EventDurationType::point, QString(), styleColored(themeRed));
     theme.setSavedEventStyle(EventDurationType::span, QString(), styleColored(green));
     Event event;
     event.id = EventID(QStringLiteral("E7"));
@@ -359,8 +360,8 @@ TEST(DocumentTheme, AssignEventStyleStartsFromTheEventsOwnEntry)
     Event event = Event::make(
         EventID(QStringLiteral("E1")), std::nullopt, DateValue(2020, 1, 1), DateValue(2020, 1, 5));
     event.title = styledTitle(QStringLiteral("Trip"), titleFont);
-    theme.setEventStyle(event.id, styleColored(red));
-    EXPECT_EQ(theme.assignEventStyle(event).timeboxColor, ColorChoice::color(red));
+    theme.setEventStyle(event.id, styleColored(themeRed));
+    EXPECT_EQ(theme.assignEventStyle(event).timeboxColor, ColorChoice::color(themeRed));
     EXPECT_EQ(theme.explicitEventStyle(event.id)->baseFont, titleFont);
 }
 

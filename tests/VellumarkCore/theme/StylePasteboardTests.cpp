@@ -14,13 +14,14 @@ namespace vellumark {
 namespace {
 
 using namespace test;
+
 using namespace Qt::StringLiterals;
 using Element = StylePasteboard::Element;
 using Kind = StylePasteboard::CopiedStyle::Kind;
 
 const Font serif = Font::withFamily(u"Serif Test"_s, 17);
-const Color red = Color::sRGB(1, 0, 0, 1);
-const Color blue = Color::sRGB(0, 0, 1, 1);
+const Color pasteboardRed = Color::sRGB(1, 0, 0, 1);
+const Color pasteboardBlue = Color::sRGB(0, 0, 1, 1);
 
 Element ev(const QString& id)
 {
@@ -51,8 +52,8 @@ protected:
                 style.pointShapeKeepColor = true;
             });
             m.updateEventStyle(eid(u"E2"_s), [](EventStyle& style) {
-                style.timeboxColor = ColorChoice::color(red);
-                style.baseTextColor = ColorChoice::color(blue);
+                style.timeboxColor = ColorChoice::color(pasteboardRed);
+                style.baseTextColor = ColorChoice::color(pasteboardBlue);
                 style.baseFont = serif;
             });
         });
@@ -120,13 +121,13 @@ TEST_F(StylePasteboardTest, ASpanStyleOnAPointEventKeepsItsIconAndRestylesSectio
     EXPECT_EQ(point.pointShapeKey, PointIconID::system(u"star"_s));
     EXPECT_EQ(point.pointShapeHeight, 22);
     EXPECT_TRUE(point.pointShapeKeepColor);
-    EXPECT_EQ(point.timeboxColor, ColorChoice::color(red));
+    EXPECT_EQ(point.timeboxColor, ColorChoice::color(pasteboardRed));
     EXPECT_EQ(point.baseFont, serif);
     EXPECT_EQ(doc->events().lookup(eid(u"E1"_s))->title.initialNonEmojiFont(), serif);
 
     const SectionStyle section = doc->theme().sectionStyle(sid(u"S1"_s));
-    EXPECT_EQ(section.baseTextColor, ColorChoice::color(blue));
-    EXPECT_EQ(section.sectionHeaderBackgroundColor, ColorChoice::color(red));
+    EXPECT_EQ(section.baseTextColor, ColorChoice::color(pasteboardBlue));
+    EXPECT_EQ(section.sectionHeaderBackgroundColor, ColorChoice::color(pasteboardRed));
     EXPECT_EQ(doc->sections().lookup(sid(u"S1"_s))->title.initialNonEmojiFont(), serif);
 
     // Pasting leaves the copied style for the next paste.
@@ -138,8 +139,8 @@ TEST_F(StylePasteboardTest, ASectionStyleOnAnEventGivesItTheSectionsFontAndColou
     doc->update(u"Restyle"_s, [](TimelineDocument::Mutation& m) {
         m.updateSectionStyle(sid(u"S1"_s), [](SectionStyle& style) {
             style.baseFont = serif;
-            style.baseTextColor = ColorChoice::color(blue);
-            style.sectionHeaderBackgroundColor = ColorChoice::color(red);
+            style.baseTextColor = ColorChoice::color(pasteboardBlue);
+            style.sectionHeaderBackgroundColor = ColorChoice::color(pasteboardRed);
         });
     });
     const EventStyle before = eventStyle(*doc, u"E1"_s);
@@ -147,8 +148,8 @@ TEST_F(StylePasteboardTest, ASectionStyleOnAnEventGivesItTheSectionsFontAndColou
     paste({ ev(u"E1"_s) });
     const EventStyle after = eventStyle(*doc, u"E1"_s);
     EXPECT_EQ(after.baseFont, serif);
-    EXPECT_EQ(after.baseTextColor, ColorChoice::color(blue));
-    EXPECT_EQ(after.timeboxColor, ColorChoice::color(red));
+    EXPECT_EQ(after.baseTextColor, ColorChoice::color(pasteboardBlue));
+    EXPECT_EQ(after.timeboxColor, ColorChoice::color(pasteboardRed));
     EXPECT_EQ(after.pointShapeKey, before.pointShapeKey);
     EXPECT_EQ(after.rightEndStyle, before.rightEndStyle);
     EXPECT_EQ(after.titlePositioning, before.titlePositioning);
@@ -159,13 +160,14 @@ TEST_F(StylePasteboardTest, ImageStylesGoOntoEveryImageIdentifier)
     doc->update(u"Restyle"_s, [](TimelineDocument::Mutation& m) {
         m.updateTheme([](DocumentTheme& theme) {
             EmbeddedImageStyle style = theme.imageStyle(EmbeddedObjectID(u"O1"_s));
-            style.lineColor = ColorChoice::color(red);
+            style.lineColor = ColorChoice::color(pasteboardRed);
             theme.setImageStyle(EmbeddedObjectID(u"O1"_s), style);
         });
     });
     pasteboard.copyStyle(img(u"O1"_s), *doc);
     paste({ img(u"O2"_s) });
-    EXPECT_EQ(doc->theme().imageStyle(EmbeddedObjectID(u"O2"_s)).lineColor, ColorChoice::color(red));
+    EXPECT_EQ(
+        doc->theme().imageStyle(EmbeddedObjectID(u"O2"_s)).lineColor, ColorChoice::color(pasteboardRed));
 }
 
 TEST(StylePasteboardShared, IsOneInstanceStartingEmpty)

@@ -14,11 +14,6 @@ namespace vellumark {
 namespace {
 
 // Year bounds are clamped into [-999999, 100001], so they fit a day's year.
-DateValue januaryFirst(std::int64_t year)
-{
-    return DateValue(std::int32_t(year));
-}
-
 DateValueFormatSpec dayFormatSpec(const Locale& locale, bool extraReadable)
 {
     return DateValueFormatSpec(
@@ -81,7 +76,7 @@ const Font& TimeLayout::font(TimeIndexStyle::RowTextStyle style) const
 double TimeLayout::xForDate(DateValue date) const
 {
     const YearRange& years = m_timeContext.bounds.yearRange;
-    date = std::clamp(date, januaryFirst(years.lower), januaryFirst(years.upper));
+    date = std::clamp(date, DateValue::januaryFirst(years.lower), DateValue::januaryFirst(years.upper));
     if (!m_timeContext.bounds.preciseDateRange().contains(date))
         date = DateValue(date.year());
     return m_timeContext.fractionalUnitsBetween(axisUnit(), m_zeroDate, date) * m_timeScalePoints;
@@ -106,10 +101,10 @@ DateValue TimeLayout::dateForX(double x, TimeUnit unit, DateValueRole role) cons
     const DateValue d = m_timeContext.addFractional(axisUnit(), m_zeroDate, n);
 
     const YearRange& years = m_timeContext.bounds.yearRange;
-    if (d < januaryFirst(years.lower))
-        return januaryFirst(years.lower);
-    if (d >= januaryFirst(years.upper))
-        return m_timeContext.add(-1, unit, januaryFirst(years.upper));
+    if (d < DateValue::januaryFirst(years.lower))
+        return DateValue::januaryFirst(years.lower);
+    if (d >= DateValue::januaryFirst(years.upper))
+        return m_timeContext.add(-1, unit, DateValue::januaryFirst(years.upper));
 
     const TimeUnit alignment = m_timeContext.bounds.preciseDateRange().contains(d) ? unit : TimeUnit::year;
     if (role == DateValueRole::endOfSpan && std::abs(n - std::trunc(n)) >= 0.001)
@@ -312,8 +307,8 @@ void TimeLayout::fitDateRange(
 void TimeLayout::updateAbsoluteXRange()
 {
     const YearRange& years = m_timeContext.bounds.yearRange;
-    const double lo = xForDate(januaryFirst(years.lower));
-    const double hi = std::max(lo, xForDate(januaryFirst(years.upper)));
+    const double lo = xForDate(DateValue::januaryFirst(years.lower));
+    const double hi = std::max(lo, xForDate(DateValue::januaryFirst(years.upper)));
     m_absoluteXRange = { lo, hi };
     const auto [lower, upper] = m_timeIndexRange;
     if (lower < upper && (lower < lo || upper > hi))

@@ -9,7 +9,7 @@ namespace vellumark {
 
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double unbounded = std::numeric_limits<double>::infinity();
 
 double finiteOr(double value, double fallback)
 {
@@ -19,15 +19,15 @@ double finiteOr(double value, double fallback)
 // The lowest y any pending label still needs; rows below it place nothing new.
 double lowestNeededY(const PendingLabelFramesetters& pending)
 {
-    double lowest = -infinity;
+    double lowest = -unbounded;
     for (const std::shared_ptr<Framesetter>& framesetter : pending) {
-        lowest = std::max(lowest, finiteOr(framesetter->previousRect().maxY, -infinity));
+        lowest = std::max(lowest, finiteOr(framesetter->previousRect().maxY, -unbounded));
         const auto& offsets = framesetter->lineTopOffsets();
         const auto& lines = framesetter->lines();
         for (std::size_t i = std::size_t(framesetter->linesCompleted());
              i < lines.size() && i < offsets.size(); ++i)
-            lowest = std::max(
-                lowest, finiteOr(framesetter->frameTop() + offsets[i] + lines[i].bounds.height(), -infinity));
+            lowest = std::max(lowest,
+                finiteOr(framesetter->frameTop() + offsets[i] + lines[i].bounds.height(), -unbounded));
     }
     return lowest;
 }
@@ -45,7 +45,7 @@ std::optional<double> rightEdgeBelow(const Framesetter& framesetter, double cont
         if (!std::isfinite(offsets[i]))
             continue;
         if (framesetter.frameTop() + offsets[i] + lines[i].bounds.height() > contentBottom)
-            right = std::max(right.value_or(-infinity), origins[i] + lines[i].bounds.maxX());
+            right = std::max(right.value_or(-unbounded), origins[i] + lines[i].bounds.maxX());
     }
     return right;
 }
@@ -62,13 +62,13 @@ void placeInRow(Framesetter& framesetter, double bottomLimit, double prevRight)
             const Framesetter::Rect current = framesetter.previousRect();
             const double lineTop = framesetter.frameTop() + framesetter.lineTopOffsets()[std::size_t(i)];
             if (!(lineTop + lines[std::size_t(i)].bounds.height() <= bottomLimit)) {
-                framesetter.setPreviousRect({ 0.0, bottomLimit, prevRight, infinity });
+                framesetter.setPreviousRect({ 0.0, bottomLimit, prevRight, unbounded });
                 stopped = true;
                 break;
             }
             const bool below = current.maxY <= lineTop;
             const double minX = below ? prevRight : std::max(prevRight, current.minX);
-            const double maxX = below ? infinity : current.maxX;
+            const double maxX = below ? unbounded : current.maxX;
             if (!framesetter.placeLines(i, i + 1, minX, maxX)) {
                 stopped = true;
                 break;
@@ -114,7 +114,7 @@ int placeOverflowLabelRows(PendingLabelFramesetters& pending, Rect& contentUnion
         }
         ++cycles;
         bottomLimit += step;
-        double prevRight = -infinity;
+        double prevRight = -unbounded;
         const double contentBottom = contentMaxY();
         for (const std::shared_ptr<Framesetter>& framesetter : pending) {
             if (!framesetter->complete())
