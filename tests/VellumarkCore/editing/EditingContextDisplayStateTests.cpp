@@ -152,18 +152,16 @@ TEST(EditingContextDisplayState, FormatterPoolIsDroppedWholeWhenTheTimeContextCh
     EXPECT_NE(ec->dateValueFormatter(second), b) << "the other spec's formatter went too";
 }
 
-// Records scroll requests.
-class ScrollRecordingHost final : public EditingHost {
+// A host with no view: every request is dropped. The recording hosts below
+// override what they keep.
+class QuietHost : public EditingHost {
 public:
-    std::optional<Rect> viewport;
-    QList<ScrollRequest> scrolls;
-
-    std::optional<Rect> documentViewport() const override { return viewport; }
+    std::optional<Rect> documentViewport() const override { return std::nullopt; }
     std::optional<DateValue> centerDate() const override { return std::nullopt; }
     double currentZoom() const override { return 1; }
     void zoom(double, bool) override { }
     void setTimeScale(const TimeScaleRequest&) override { }
-    void scroll(const ScrollRequest& request) override { scrolls.append(request); }
+    void scroll(const ScrollRequest&) override { }
     void presentAlert(const QString&, const std::optional<QString>&, const QList<AlertChoice>&,
         const std::function<void()>&) override
     {
@@ -178,6 +176,16 @@ public:
     void chooseDocumentTemplate(const QString&, const std::function<void(const DocumentTemplate&)>&) override
     {
     }
+};
+
+// Records scroll requests.
+class ScrollRecordingHost final : public QuietHost {
+public:
+    std::optional<Rect> viewport;
+    QList<ScrollRequest> scrolls;
+
+    std::optional<Rect> documentViewport() const override { return viewport; }
+    void scroll(const ScrollRequest& request) override { scrolls.append(request); }
 };
 
 ScrollRequest centring(DateValue date)
@@ -242,20 +250,13 @@ TEST(PresentError, DescribedErrorsGiveMessageAndSuggestion)
 }
 
 // Keeps what the alert was given.
-class AlertRecordingHost final : public EditingHost {
+class AlertRecordingHost final : public QuietHost {
 public:
     QString message;
     std::optional<QString> informative;
-    QStringList buttons;
     QList<AlertChoice> choices;
     std::function<void()> cancel;
 
-    std::optional<Rect> documentViewport() const override { return std::nullopt; }
-    std::optional<DateValue> centerDate() const override { return std::nullopt; }
-    double currentZoom() const override { return 1; }
-    void zoom(double, bool) override { }
-    void setTimeScale(const TimeScaleRequest&) override { }
-    void scroll(const ScrollRequest&) override { }
     void presentAlert(const QString& m, const std::optional<QString>& i, const QList<AlertChoice>& c,
         const std::function<void()>& onCancel) override
     {
@@ -263,16 +264,6 @@ public:
         informative = i;
         choices = c;
         cancel = onCancel;
-    }
-    void promptForNewName(const QString&, const QString&, const std::function<bool(const QString&)>&,
-        const std::function<void(const QString&)>&) override
-    {
-    }
-    void focusTimelineBody() override { }
-    std::optional<Point> invocationLocationInDocument() const override { return std::nullopt; }
-    void invalidateRestorableState() override { }
-    void chooseDocumentTemplate(const QString&, const std::function<void(const DocumentTemplate&)>&) override
-    {
     }
 };
 
