@@ -22,7 +22,7 @@ const char* EncryptionError::what() const noexcept
 QString EncryptionError::localizedDescription() const
 {
     // The English text is its own key in the main table.
-    return StringsBundle::main().localizedString(QString::fromUtf8(what()), {}, std::nullopt);
+    return localizedMainString(QString::fromUtf8(what()));
 }
 
 std::size_t qHash(const EncryptionError& error, std::size_t seed) noexcept

@@ -152,7 +152,7 @@ QString filled(const QString& format, const DCAReaderProblem& problem)
 
 QString DCAReaderProblem::failureReason() const
 {
-    return filled(StringsBundle::main().localizedString(englishFormat(m_case), {}, std::nullopt), *this);
+    return filled(localizedMainString(englishFormat(m_case)), *this);
 }
 
 void DCAReaderProblem::describe()

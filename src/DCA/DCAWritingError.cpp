@@ -28,7 +28,7 @@ WritingError::WritingError(Case errorCase, QString name)
 
 QString WritingError::localizedDescription() const
 {
-    return StringsBundle::main().localizedString(englishFormat(), {}, std::nullopt).arg(shownName(m_name));
+    return localizedMainString(englishFormat()).arg(shownName(m_name));
 }
 
 } // namespace vellumark::DCA

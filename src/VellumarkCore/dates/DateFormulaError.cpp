@@ -31,7 +31,7 @@ const char* englishMessage(DateFormulaError::Case errorCase)
 QString DateFormulaError::localizedDescription() const
 {
     // The English message is its own key in the application's default table.
-    return StringsBundle::main().localizedString(QString::fromUtf8(englishMessage(m_case)), {}, std::nullopt);
+    return localizedMainString(QString::fromUtf8(englishMessage(m_case)));
 }
 
 const char* DateFormulaError::what() const noexcept

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 QString title(EventDurationType type)
 {
     const QString english = type == EventDurationType::point ? u"Point"_s : u"Span"_s;
-    return StringsBundle::main().localizedString(english, english, std::nullopt);
+    return localizedMainString(english);
 }
 
 Event Event::make(const std::optional<DocumentElementID<Event>>& id,

@@ -87,7 +87,7 @@ QString title(Section::State state)
         english = u"Hidden"_s;
         break;
     }
-    return StringsBundle::main().localizedString(english, english, std::nullopt);
+    return localizedMainString(english);
 }
 
 } // namespace vellumark

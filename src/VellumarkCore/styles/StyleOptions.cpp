@@ -8,13 +8,6 @@ namespace vellumark {
 
 namespace {
 
-// Titles that translators see: the English text is the key of the
-// application's table.
-QString localizedTitle(const QString& english)
-{
-    return StringsBundle::main().localizedString(english, QString(), std::nullopt);
-}
-
 template <class E> QList<E> allCases(std::initializer_list<E> cases)
 {
     return QList<E>(cases);
@@ -77,15 +70,15 @@ QString UserPickable<EventDateLabeling>::title(EventDateLabeling value)
 {
     switch (value) {
     case EventDateLabeling::none:
-        return localizedTitle(QStringLiteral("None"));
+        return localizedMainString(QStringLiteral("None"));
     case EventDateLabeling::md:
-        return localizedTitle(QStringLiteral("Month, Day"));
+        return localizedMainString(QStringLiteral("Month, Day"));
     case EventDateLabeling::ym:
-        return localizedTitle(QStringLiteral("Year, Month"));
+        return localizedMainString(QStringLiteral("Year, Month"));
     case EventDateLabeling::ymd:
-        return localizedTitle(QStringLiteral("Year, Month, Day"));
+        return localizedMainString(QStringLiteral("Year, Month, Day"));
     case EventDateLabeling::y:
-        return localizedTitle(QStringLiteral("Year Only"));
+        return localizedMainString(QStringLiteral("Year Only"));
     }
     return {};
 }
@@ -118,17 +111,17 @@ QString UserPickable<EventTitlePositioning>::title(EventTitlePositioning value)
 {
     switch (value) {
     case EventTitlePositioning::hidden:
-        return localizedTitle(QStringLiteral("Hidden"));
+        return localizedMainString(QStringLiteral("Hidden"));
     case EventTitlePositioning::beforeGraphic:
-        return localizedTitle(QStringLiteral("Before"));
+        return localizedMainString(QStringLiteral("Before"));
     case EventTitlePositioning::afterGraphic:
-        return localizedTitle(QStringLiteral("After"));
+        return localizedMainString(QStringLiteral("After"));
     case EventTitlePositioning::insideLeft:
-        return localizedTitle(QStringLiteral("Left"));
+        return localizedMainString(QStringLiteral("Left"));
     case EventTitlePositioning::insideCentered:
-        return localizedTitle(QStringLiteral("Center"));
+        return localizedMainString(QStringLiteral("Center"));
     case EventTitlePositioning::insideRight:
-        return localizedTitle(QStringLiteral("Right"));
+        return localizedMainString(QStringLiteral("Right"));
     }
     return {};
 }
@@ -241,7 +234,7 @@ QString UserPickable<SpanEventEndStyle>::title(SpanEventEndStyle value)
             "Angled Right", "Angled Left", "Pointed Inward", "Jagged" };
         std::array<QString, 8> result;
         for (std::size_t i = 0; i < result.size(); ++i)
-            result[i] = localizedTitle(QString::fromLatin1(english[i]));
+            result[i] = localizedMainString(QString::fromLatin1(english[i]));
         return result;
     }();
     return titles.at(static_cast<std::size_t>(value));

@@ -34,7 +34,7 @@ const QString& DocumentTheme::applyDocumentThemeActionName()
 {
     static const QString name = [] {
         const QString english = QStringLiteral("Apply Document Theme");
-        return StringsBundle::main().localizedString(english, english, std::nullopt);
+        return localizedMainString(english);
     }();
     return name;
 }

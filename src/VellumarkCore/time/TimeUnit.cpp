@@ -76,7 +76,7 @@ std::optional<TimeUnit> timeUnitFromStringified(const QString& text)
 QString title(TimeUnit unit)
 {
     // Looked up with the English text as its own key in the application's default table.
-    return StringsBundle::main().localizedString(englishTitle(unit), {}, std::nullopt);
+    return localizedMainString(englishTitle(unit));
 }
 
 QList<TimeUnit> timeUnitPickableCases()

@@ -12,8 +12,7 @@ namespace vellumark {
 
 void AutomaticEventLayout::arrange(Style style, TimelineDocument& document)
 {
-    const QString intent
-        = StringsBundle::main().localizedString(QStringLiteral("Arrange Events"), QString(), std::nullopt);
+    const QString intent = localizedMainString(QStringLiteral("Arrange Events"));
     document.update(intent, [style](TimelineDocument::Mutation& mutation) {
         mutation.transformEvents([](Event event) {
             event.track = std::nullopt;
