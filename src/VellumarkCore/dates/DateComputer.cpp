@@ -60,7 +60,9 @@ DocumentElementCollection<Event>::Change DateComputer::computeDates(DocumentElem
     }
     for (const Event& event : working) {
         const std::optional<Event> stored = events.lookup(event.id);
-        if (stored && stored->date == event.date && stored->end == event.end)
+        // A repaired end formula is a change even when the days stay the same.
+        if (stored && stored->date == event.date && stored->end == event.end
+            && stored->endFormula == event.endFormula)
             continue;
         if (stored)
             change.old.append(*stored);

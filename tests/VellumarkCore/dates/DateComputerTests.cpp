@@ -174,6 +174,22 @@ TEST_F(DateComputerTest, AnEndBeforeItsStartIsRepairedOrReported)
     EXPECT_EQ(reported, collectionOf({ backwards }));
 }
 
+TEST_F(DateComputerTest, ARepairedEndIsStoredEvenWhenTheDaysStayTheSame)
+{
+    // The days already read as a point on the start, so only the end formula
+    // changes when the backwards end is repaired.
+    Event backwards = event("E1", fixed(DateValue(2020, 5, 10)), add(-3, TimeUnit::day, start));
+    backwards.date = DateValue(2020, 5, 10);
+    backwards.end = DateValue(2020, 5, 10);
+    Events events = collectionOf({ backwards });
+
+    const auto change = computer.computeDates(events, { ID("E1") }, context, true, false);
+
+    EXPECT_TRUE(events.lookup(ID("E1"))->endFormula == start);
+    EXPECT_EQ(change.old, QList<Event> { backwards });
+    EXPECT_EQ(change.new_, QList<Event> { *events.lookup(ID("E1")) });
+}
+
 TEST_F(DateComputerTest, AnAbsurdCountFromAFileIsAnErrorThatLeavesTheDaysAlone)
 {
     Events events = collectionOf({ event("E1", add(999999999999999, TimeUnit::day, today), start) });
