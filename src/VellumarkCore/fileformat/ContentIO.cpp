@@ -64,6 +64,8 @@ DocumentElementHandling ContentReader::handleChildElement(
         return DocumentElementHandling::pushReader(std::make_unique<DocumentElementSkipper>());
     if (auto reader = EventReader::make(namespaceURI, name, [this](Event event) {
             setFixedDates(event);
+            if (event.sectionID)
+                shareSectionIdentifier(*event.sectionID);
             m_events.append(std::move(event));
         }))
         return DocumentElementHandling::pushReader(std::move(reader));
@@ -96,6 +98,18 @@ void ContentReader::setFixedDates(Event& event)
         event.date = *start;
         event.end = *end;
     }
+}
+
+void ContentReader::shareSectionIdentifier(DocumentElementID<Section>& id)
+{
+    // Many events name one section: they hold one copy of its identifier.
+    if (const auto known = m_sectionIdentifiers.constFind(id.rawValue); known != m_sectionIdentifiers.cend()) {
+        id.rawValue = *known;
+        return;
+    }
+    // Bounded, should every event name a section of its own.
+    if (m_sectionIdentifiers.size() < maximumSharedSectionIdentifiers)
+        m_sectionIdentifiers.insert(id.rawValue);
 }
 
 bool ContentReader::holdsSectionNeedingIdentifier(const DocumentElementID<Section>& id) const

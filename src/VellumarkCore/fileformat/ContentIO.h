@@ -61,6 +61,9 @@ private:
 
     void storeSectionsNeedingIdentifiers();
     static void setFixedDates(Event& event);
+    void shareSectionIdentifier(DocumentElementID<Section>& id);
+
+    static constexpr qsizetype maximumSharedSectionIdentifiers = 1 << 14;
 
     TimelineDocument& m_document;
     // The events as they come, in the file's order, which is the
@@ -69,6 +72,7 @@ private:
     DocumentElementCollection<Event>::Builder m_events { 0,
         [](const Event&, const Event& later) { return later; } };
     QList<Section> m_sectionsNeedingIdentifiers;
+    QSet<QString> m_sectionIdentifiers;
 };
 
 class TagReader final : public DocumentElementReader {
