@@ -204,7 +204,8 @@ void XMLParser::flushCharacters()
     if (m_pendingCharacters.empty())
         return;
     if (m_pendingCharacters != m_lastCharacterBytes) {
-        m_lastCharacters = QString::fromUtf8(m_pendingCharacters.data(), qsizetype(m_pendingCharacters.size()));
+        m_lastCharacters
+            = QString::fromUtf8(m_pendingCharacters.data(), qsizetype(m_pendingCharacters.size()));
         m_lastCharacterBytes.swap(m_pendingCharacters);
     }
     // Keeps its storage for the next run of text.

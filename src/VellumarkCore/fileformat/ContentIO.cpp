@@ -103,7 +103,8 @@ void ContentReader::setFixedDates(Event& event)
 void ContentReader::shareSectionIdentifier(DocumentElementID<Section>& id)
 {
     // Many events name one section: they hold one copy of its identifier.
-    if (const auto known = m_sectionIdentifiers.constFind(id.rawValue); known != m_sectionIdentifiers.cend()) {
+    if (const auto known = m_sectionIdentifiers.constFind(id.rawValue);
+        known != m_sectionIdentifiers.cend()) {
         id.rawValue = *known;
         return;
     }

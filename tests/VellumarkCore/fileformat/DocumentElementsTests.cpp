@@ -270,6 +270,20 @@ TEST(EventElement, ChildrenRepeatedEventsAndProps)
         CustomPropertyValue::string(u"y"_s));
 }
 
+TEST(EventElement, EventsOfOneSectionShareItsIdentifier)
+{
+    const Read r = read(content(u"<event id=\"E1\" section=\"S1\" date=\"2020-01-01\" end=\"+0\"/>"
+                                u"<event id=\"E2\" section=\"S2\" date=\"2020-01-01\" end=\"+0\"/>"
+                                u"<event id=\"E3\" section=\"S1\" date=\"2020-01-01\" end=\"+0\"/>"_s));
+    ASSERT_EQ(r.result.kind, decltype(r.result)::Kind::success) << r.reports.join(u'\n').toStdString();
+    const auto section = [&](const QString& id) {
+        return r.document().events().lookup(DocumentElementID<Event>(id))->sectionID->rawValue;
+    };
+    EXPECT_EQ(section(u"E1"_s), u"S1"_s);
+    EXPECT_EQ(section(u"E2"_s), u"S2"_s);
+    EXPECT_EQ(section(u"E3"_s).constData(), section(u"E1"_s).constData());
+}
+
 TEST(EventElement, PropsAndTagsAreWrittenInPlainStringOrder)
 {
     Event event = eventWith(DateFormula::fromDateValue(DateValue(2020, 1, 1)), DateFormula::eventStartDate());
