@@ -848,7 +848,7 @@ std::optional<AttributedString> readOneRunRTF(QStringView rtf)
     };
     if (!take(u"{\\rtf1\\ansi\\ansicpg1252\\uc1\n"))
         return std::nullopt;
-    QString fontName;
+    QStringView fontName;
     if (take(u"{\\fonttbl{\\f0\\fnil\\fcharset0 ")) {
         const qsizetype end = rest.indexOf(u';');
         if (end < 0)
@@ -856,7 +856,7 @@ std::optional<AttributedString> readOneRunRTF(QStringView rtf)
         const QStringView name = rest.first(end);
         if (!std::all_of(name.begin(), name.end(), isPlain))
             return std::nullopt;
-        fontName = name.trimmed().toString();
+        fontName = name.trimmed();
         rest = rest.sliced(end + 1);
         if (fontName.isEmpty() || !take(u"}}\n"))
             return std::nullopt;
@@ -894,10 +894,10 @@ std::optional<AttributedString> readOneRunRTF(QStringView rtf)
         if (last && last->halfPoints == halfPoints && last->added == added && last->fontName == fontName) {
             attributes = last->attributes;
         } else {
-            Font font = sharedFont(fontName, added);
+            Font font = sharedFont(fontName.toString(), added);
             font.pointSize = halfPoints / 2.0;
             attributes.set(AttributeKey::font, font);
-            last = LastRun { fontName, halfPoints, added, attributes };
+            last = LastRun { fontName.toString(), halfPoints, added, attributes };
         }
     }
     if (!rest.endsWith(u"}}"))

@@ -62,7 +62,7 @@ DocumentElementHandling ContentReader::handleChildElement(
 {
     if (namespaceURI == ns::document && name == QLatin1String("requires"))
         return DocumentElementHandling::pushReader(std::make_unique<DocumentElementSkipper>());
-    if (auto reader = EventReader::make(namespaceURI, name, [this](Event event) {
+    if (auto reader = EventReader::make(namespaceURI, name, [this](Event&& event) {
             setFixedDates(event);
             if (event.sectionID)
                 shareSectionIdentifier(*event.sectionID);

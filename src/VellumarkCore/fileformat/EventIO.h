@@ -25,7 +25,8 @@ void writeEventElement(const Event& event, DocumentSaver& saver);
 
 class EventReader final : public DocumentElementReader {
 public:
-    using Handler = std::function<void(Event)>;
+    // Takes the event over.
+    using Handler = std::function<void(Event&&)>;
     // The open "title" or "description" child.
     enum class EventPropertyKey : std::uint8_t { title, description };
 
