@@ -12,10 +12,11 @@ using namespace vellumark;
 // The XML reading alone: parser, element readers and the document they fill,
 // stopping where the document check would begin, beside expat's bare parse
 // of the same bytes.
+// range(1): every so many events is a point event (none for 0).
 static void BM_DocumentParseBesideExpat(benchmark::State& state)
 {
     const int events = int(state.range(0));
-    const QByteArray bytes = generateddocuments::plainFile(events);
+    const QByteArray bytes = generateddocuments::plainFile(events, int(state.range(1)));
     measureBesidePeer(
         state,
         [&] {
@@ -38,8 +39,9 @@ static void BM_DocumentParseBesideExpat(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_DocumentParseBesideExpat)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
+    ->Args({ 1'000, 0 })
+    ->Args({ 10'000, 0 })
+    ->Args({ 100'000, 0 })
+    ->Args({ 10'000, 2 })
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -17,10 +17,10 @@ using namespace vellumark;
 
 // A document as people make them: a few dozen sections, events over them
 // with titles, some descriptions, tags and property values, a few computed
-// starts.
-inline std::unique_ptr<TimelineDocument> generatedDocument(int events)
+// starts. With pointEvery, every so many events is a point event.
+inline std::unique_ptr<TimelineDocument> generatedDocument(int events, int pointEvery = 0)
 {
-    return TimelineDocument::build([events](TimelineDocument::Mutation& m) {
+    return TimelineDocument::build([events, pointEvery](TimelineDocument::Mutation& m) {
         constexpr int sections = 40;
         for (int s = 0; s < sections; ++s) {
             Section section;
@@ -46,6 +46,8 @@ inline std::unique_ptr<TimelineDocument> generatedDocument(int events)
                 event.customProperties.props.insert(
                     DocumentElementID<CustomPropertyDef>(QStringLiteral("P1")),
                     CustomPropertyValue::string(QString::number(i)));
+            if (pointEvery > 0 && i % pointEvery == 0)
+                event.endFormula = DateFormula::eventStartDate();
             if (i % 50 == 0)
                 event.dateFormula
                     = DateFormula::adding(i % 9, TimeUnit::day, DateFormula::fromDateValue(start));
@@ -59,10 +61,10 @@ inline std::unique_ptr<TimelineDocument> generatedDocument(int events)
 }
 
 // The generated document as a plain (uncompressed XML) file.
-inline QByteArray plainFile(int events)
+inline QByteArray plainFile(int events, int pointEvery = 0)
 {
     const DocumentSavingOptions plain { DocumentContainerFormat::plainFile(), false, false };
-    return composeDocument(*generatedDocument(events), std::nullopt, plain);
+    return composeDocument(*generatedDocument(events, pointEvery), std::nullopt, plain);
 }
 
 } // namespace generateddocuments

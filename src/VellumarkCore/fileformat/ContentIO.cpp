@@ -62,12 +62,15 @@ DocumentElementHandling ContentReader::handleChildElement(
 {
     if (namespaceURI == ns::document && name == QLatin1String("requires"))
         return DocumentElementHandling::pushReader(std::make_unique<DocumentElementSkipper>());
-    if (auto reader = EventReader::make(namespaceURI, name, [this](Event&& event) {
-            setFixedDates(event);
-            if (event.sectionID)
-                shareSectionIdentifier(*event.sectionID);
-            m_events.append(std::move(event));
-        }))
+    if (auto reader = EventReader::make(
+            namespaceURI, name,
+            [this](Event&& event) {
+                setFixedDates(event);
+                if (event.sectionID)
+                    shareSectionIdentifier(*event.sectionID);
+                m_events.append(std::move(event));
+            },
+            &m_formulas))
         return DocumentElementHandling::pushReader(std::move(reader));
     if (auto reader = SectionReader::make(m_document, *this, namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));

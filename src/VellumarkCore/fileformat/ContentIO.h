@@ -11,6 +11,7 @@
 #include <VellumarkCore/elements/Section.h>
 #include <VellumarkCore/fileformat/DocumentElementReader.h>
 #include <VellumarkCore/fileformat/DocumentSaver.h>
+#include <VellumarkCore/fileformat/EventIO.h>
 
 #include <QHash>
 #include <QList>
@@ -73,6 +74,7 @@ private:
         [](const Event&, const Event& later) { return later; } };
     QList<Section> m_sectionsNeedingIdentifiers;
     QSet<QString> m_sectionIdentifiers;
+    EventFormulaCache m_formulas;
 };
 
 class TagReader final : public DocumentElementReader {
