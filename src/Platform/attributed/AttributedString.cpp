@@ -181,7 +181,9 @@ template <class Edit> void AttributedString::editRuns(TextRange range, Edit edit
     const qsizetype last = splitRunAt(range.end);
     for (qsizetype i = first; i < last; ++i)
         edit(m_runs[i].attributes);
-    normalize();
+    // A single run has no neighbour to merge with.
+    if (m_runs.size() > 1)
+        normalize();
 }
 
 void AttributedString::setAttributes(const AttributeDictionary& attributes, TextRange range)

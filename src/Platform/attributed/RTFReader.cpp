@@ -848,7 +848,7 @@ std::optional<AttributedString> readOneRunRTF(QStringView rtf)
     };
     if (!take(u"{\\rtf1\\ansi\\ansicpg1252\\uc1\n"))
         return std::nullopt;
-    QString fontName;
+    QStringView fontName;
     if (take(u"{\\fonttbl{\\f0\\fnil\\fcharset0 ")) {
         const qsizetype end = rest.indexOf(u';');
         if (end < 0)
@@ -856,13 +856,22 @@ std::optional<AttributedString> readOneRunRTF(QStringView rtf)
         const QStringView name = rest.first(end);
         if (!std::all_of(name.begin(), name.end(), isPlain))
             return std::nullopt;
-        fontName = name.trimmed().toString();
+        fontName = name.trimmed();
         rest = rest.sliced(end + 1);
         if (fontName.isEmpty() || !take(u"}}\n"))
             return std::nullopt;
     }
     if (!take(u"{"))
         return std::nullopt;
+    // Texts read one after another mostly share their font and size: the
+    // attributes of the last one are used again when they match.
+    struct LastRun {
+        QString fontName;
+        int halfPoints = 0;
+        quint32 added = 0;
+        AttributeDictionary attributes;
+    };
+    thread_local std::optional<LastRun> last;
     AttributeDictionary attributes;
     if (!fontName.isEmpty()) {
         if (!take(u"\\f0\\fs"))
@@ -882,26 +891,32 @@ std::optional<AttributedString> readOneRunRTF(QStringView rtf)
             added |= italicTrait;
         if (!take(u" "))
             return std::nullopt;
-        Font font = sharedFont(fontName, added);
-        font.pointSize = halfPoints / 2.0;
-        attributes.set(AttributeKey::font, font);
+        if (last && last->halfPoints == halfPoints && last->added == added && last->fontName == fontName) {
+            attributes = last->attributes;
+        } else {
+            Font font = sharedFont(fontName.toString(), added);
+            font.pointSize = halfPoints / 2.0;
+            attributes.set(AttributeKey::font, font);
+            last = LastRun { fontName.toString(), halfPoints, added, attributes };
+        }
     }
     if (!rest.endsWith(u"}}"))
         return std::nullopt;
     const QStringView body = rest.first(rest.size() - 2);
     constexpr QStringView paragraphBreak = u"\\par\n";
-    QString text;
-    text.reserve(body.size());
+    QString text(body.size(), Qt::Uninitialized);
+    QChar* out = text.data();
     for (qsizetype i = 0; i < body.size(); ++i) {
         if (body[i] == u'\\' && body.sliced(i).startsWith(paragraphBreak)) {
-            text.append(u'\n');
+            *out++ = u'\n';
             i += paragraphBreak.size() - 1;
         } else if (isPlain(body[i])) {
-            text.append(body[i]);
+            *out++ = body[i];
         } else {
             return std::nullopt;
         }
     }
+    text.truncate(out - text.constData());
     if (text.isEmpty())
         return std::nullopt;
     return AttributedString(text, attributes);

@@ -201,10 +201,16 @@ template <class Event> void XMLParser::deliver(Event&& event)
 
 void XMLParser::flushCharacters()
 {
-    if (m_pendingCharacters.isEmpty())
+    if (m_pendingCharacters.empty())
         return;
-    const QString text = QString::fromUtf8(m_pendingCharacters);
+    if (m_pendingCharacters != m_lastCharacterBytes) {
+        m_lastCharacters
+            = QString::fromUtf8(m_pendingCharacters.data(), qsizetype(m_pendingCharacters.size()));
+        m_lastCharacterBytes.swap(m_pendingCharacters);
+    }
+    // Keeps its storage for the next run of text.
     m_pendingCharacters.clear();
+    const QString text = m_lastCharacters;
     deliver([&] { m_delegate->foundCharacters(*this, text); });
 }
 
@@ -274,7 +280,7 @@ void XMLParser::characterData(void* userData, const char* text, int length)
 {
     auto* self = static_cast<XMLParser*>(userData);
     if (!self->m_stopped)
-        self->m_pendingCharacters.append(text, length);
+        self->m_pendingCharacters.append(text, std::size_t(length));
 }
 
 } // namespace vellumark

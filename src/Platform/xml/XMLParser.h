@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vellumark {
@@ -97,7 +98,12 @@ private:
     QByteArray m_data;
     XMLParserDelegate* m_delegate = nullptr;
     void* m_parser = nullptr;
-    QByteArray m_pendingCharacters;
+    // The character data since the last element event, as expat gives it.
+    std::string m_pendingCharacters;
+    // The last text delivered and its bytes: documents repeat the same
+    // indentation between elements, which is then handed out shared.
+    std::string m_lastCharacterBytes;
+    QString m_lastCharacters;
     std::unique_ptr<NameTable> m_names;
     // The names of the open elements, innermost last, for their end events.
     std::vector<const ExpandedName*> m_openElements;

@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QPalette>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace vellumark {
@@ -89,8 +91,36 @@ AttributedString RichText::attributedString(
     return result;
 }
 
+namespace {
+
+// The attributes of a text of one run as fromAttributedString leaves them
+// without rebasing fonts. Texts read one after another mostly share them, so
+// the last answer is kept.
+AttributeDictionary storedSingleRunAttributes(const AttributeDictionary& attributes)
+{
+    thread_local std::optional<std::pair<AttributeDictionary, AttributeDictionary>> last;
+    if (last && last->first == attributes)
+        return last->second;
+    AttributeDictionary stored = attributes;
+    stored.remove(AttributeKey::foregroundColor);
+    stored.set(AttributeKey::foregroundColorFromContext, true);
+    last.emplace(attributes, stored);
+    return stored;
+}
+
+} // namespace
+
 RichText RichText::fromAttributedString(const AttributedString& text, bool standardizingFonts)
 {
+    if (!standardizingFonts && text.runs().size() == 1) {
+        // One run needs no splitting or merging of runs.
+        const AttributeDictionary& attributes = text.runs().first().attributes;
+        RichText result;
+        result.m_realContents = AttributedString(text.string(), storedSingleRunAttributes(attributes));
+        result.m_indeterminateStyling = false;
+        result.m_containsAnyHyperlinks = attributes.contains(AttributeKey::link);
+        return result;
+    }
     AttributedString contents = text;
     contents.removeAttribute(AttributeKey::foregroundColor, contents.wholeRange());
     const bool hasLinks = containsAnyLinks(contents);

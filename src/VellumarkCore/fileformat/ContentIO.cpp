@@ -62,10 +62,15 @@ DocumentElementHandling ContentReader::handleChildElement(
 {
     if (namespaceURI == ns::document && name == QLatin1String("requires"))
         return DocumentElementHandling::pushReader(std::make_unique<DocumentElementSkipper>());
-    if (auto reader = EventReader::make(namespaceURI, name, [this](Event event) {
-            setFixedDates(event);
-            m_events.append(std::move(event));
-        }))
+    if (auto reader = EventReader::make(
+            namespaceURI, name,
+            [this](Event&& event) {
+                setFixedDates(event);
+                if (event.sectionID)
+                    shareSectionIdentifier(*event.sectionID);
+                m_events.append(std::move(event));
+            },
+            &m_formulas))
         return DocumentElementHandling::pushReader(std::move(reader));
     if (auto reader = SectionReader::make(m_document, *this, namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
@@ -96,6 +101,19 @@ void ContentReader::setFixedDates(Event& event)
         event.date = *start;
         event.end = *end;
     }
+}
+
+void ContentReader::shareSectionIdentifier(DocumentElementID<Section>& id)
+{
+    // Many events name one section: they hold one copy of its identifier.
+    if (const auto known = m_sectionIdentifiers.constFind(id.rawValue);
+        known != m_sectionIdentifiers.cend()) {
+        id.rawValue = *known;
+        return;
+    }
+    // Bounded, should every event name a section of its own.
+    if (m_sectionIdentifiers.size() < maximumSharedSectionIdentifiers)
+        m_sectionIdentifiers.insert(id.rawValue);
 }
 
 bool ContentReader::holdsSectionNeedingIdentifier(const DocumentElementID<Section>& id) const

@@ -11,6 +11,7 @@
 #include <VellumarkCore/elements/Section.h>
 #include <VellumarkCore/fileformat/DocumentElementReader.h>
 #include <VellumarkCore/fileformat/DocumentSaver.h>
+#include <VellumarkCore/fileformat/EventIO.h>
 
 #include <QHash>
 #include <QList>
@@ -61,6 +62,9 @@ private:
 
     void storeSectionsNeedingIdentifiers();
     static void setFixedDates(Event& event);
+    void shareSectionIdentifier(DocumentElementID<Section>& id);
+
+    static constexpr qsizetype maximumSharedSectionIdentifiers = 1 << 14;
 
     TimelineDocument& m_document;
     // The events as they come, in the file's order, which is the
@@ -69,6 +73,8 @@ private:
     DocumentElementCollection<Event>::Builder m_events { 0,
         [](const Event&, const Event& later) { return later; } };
     QList<Section> m_sectionsNeedingIdentifiers;
+    QSet<QString> m_sectionIdentifiers;
+    EventFormulaCache m_formulas;
 };
 
 class TagReader final : public DocumentElementReader {

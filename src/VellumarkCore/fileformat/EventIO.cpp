@@ -101,12 +101,27 @@ void writeEventElement(const Event& event, DocumentSaver& saver)
     saver.endElement();
 }
 
+std::optional<DateFormula> EventFormulaCache::parsed(const QString& text)
+{
+    if (const auto known = m_parsed.constFind(text); known != m_parsed.cend())
+        return *known;
+    std::optional<DateFormula> formula = parsedFormula(text);
+    if (formula && m_parsed.size() < maximumKept)
+        m_parsed.insert(text, *formula);
+    return formula;
+}
+
 std::unique_ptr<EventReader> EventReader::make(
-    const QString& namespaceURI, const QString& name, Handler handler)
+    const QString& namespaceURI, const QString& name, Handler handler, EventFormulaCache* formulas)
 {
     if (namespaceURI != ns::document || name != QLatin1String("event"))
         return nullptr;
-    return std::unique_ptr<EventReader>(new EventReader(std::move(handler)));
+    return std::unique_ptr<EventReader>(new EventReader(std::move(handler), formulas));
+}
+
+std::optional<DateFormula> EventReader::parsedFormula(const QString& text) const
+{
+    return m_formulas ? m_formulas->parsed(text) : vellumark::parsedFormula(text);
 }
 
 std::optional<DocumentElementProblem> EventReader::readAttributes(const Attributes& attributes)

@@ -8,6 +8,7 @@
 #include <VellumarkCore/fileformat/DocumentElementReader.h>
 #include <VellumarkCore/fileformat/DocumentSaver.h>
 
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -23,16 +24,30 @@ class RichTextReader;
 // formula as its term text.
 void writeEventElement(const Event& event, DocumentSaver& saver);
 
+// The formulas of the events of one document, each distinct text parsed
+// once: documents repeat a few of them (every point event ends at "start").
+class EventFormulaCache {
+public:
+    // None when the text is no formula.
+    std::optional<DateFormula> parsed(const QString& text);
+
+private:
+    // Bounded, should every event have a formula of its own.
+    static constexpr qsizetype maximumKept = 1 << 12;
+    QHash<QString, DateFormula> m_parsed;
+};
+
 class EventReader final : public DocumentElementReader {
 public:
-    using Handler = std::function<void(Event)>;
+    // Takes the event over.
+    using Handler = std::function<void(Event&&)>;
     // The open "title" or "description" child.
     enum class EventPropertyKey : std::uint8_t { title, description };
 
     // Only "event" of the document namespace. The handler receives the event
-    // at its end tag.
-    static std::unique_ptr<EventReader> make(
-        const QString& namespaceURI, const QString& name, Handler handler);
+    // at its end tag. Formulas are parsed through the cache when one is given.
+    static std::unique_ptr<EventReader> make(const QString& namespaceURI, const QString& name,
+        Handler handler, EventFormulaCache* formulas = nullptr);
 
     std::optional<DocumentElementProblem> readAttributes(const Attributes& attributes) override;
     DocumentElementHandling handleChildElement(
@@ -42,12 +57,16 @@ public:
     QString readerTypeName() const override { return QStringLiteral("EventReader"); }
 
 private:
-    explicit EventReader(Handler handler)
+    EventReader(Handler handler, EventFormulaCache* formulas)
         : m_handler(std::move(handler))
+        , m_formulas(formulas)
     {
     }
 
+    std::optional<DateFormula> parsedFormula(const QString& text) const;
+
     Handler m_handler;
+    EventFormulaCache* m_formulas = nullptr;
     std::optional<Event> m_event;
     std::optional<EventPropertyKey> m_currentPropertyKey;
     RichTextReader* m_richTextReader = nullptr;

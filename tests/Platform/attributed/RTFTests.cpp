@@ -293,6 +293,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, RTFReaderShortcut,
         OneRunCase { "unclosed", RTF_HEADER "{open" }),
     test::PrintedName());
 
+// Texts read one after another that differ in font, size or traits only.
+TEST(RTFReader, OneRunTextsInARowEachGetTheirOwnFont)
+{
+    const char* const texts[] = {
+        RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 a}}",
+        RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 b}}",
+        RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs32 c}}",
+        RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs32\\b d}}",
+        RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs32\\i e}}",
+        RTF_HEADER RTF_FONT("Times") "{\\f0\\fs32\\i f}}",
+        RTF_HEADER "{g}}",
+        RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 h}}",
+    };
+    for (const char* text : texts) {
+        const QString rtf = QString::fromLatin1(text);
+        EXPECT_EQ(readRTF(QStringView(rtf)), readRTFInFull(QStringView(rtf))) << text;
+    }
+}
+
 #undef RTF_FONT
 #undef RTF_HEADER
 

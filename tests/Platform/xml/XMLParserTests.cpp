@@ -83,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(Documents, Platform_xmlEvents,
             { "<a a", "\"x.c { fill: red }&Az", "/a" } },
         EventCase { "declaration_and_utf8",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\xc3\xa9<b/>\xe2\x9e\xa4</a>",
-            { "<a a", "\"\u00e9", "<b b", "/b", "\"\u27a4", "/a" } }),
+            { "<a a", "\"\u00e9", "<b b", "/b", "\"\u27a4", "/a" } },
+        // Runs of text that repeat the one before, and runs that differ from it.
+        EventCase { "repeated_and_changing_text", "<a>x<b/>x<b/>xy<b/>x<b/>\xc3\xa9</a>",
+            { "<a a", "\"x", "<b b", "/b", "\"x", "<b b", "/b", "\"xy", "<b b", "/b", "\"x", "<b b", "/b",
+                "\"\u00e9", "/a" } }),
     test::PrintedName());
 
 // Names are split once and then shared; a document with ever new names (more

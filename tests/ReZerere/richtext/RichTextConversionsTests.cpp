@@ -121,6 +121,37 @@ TEST(RichTextImport, StandardizingRebasesOnTheNoteStorageFont)
         RichText::fromAttributedString(AttributedString(QStringLiteral("x")), false).containsAnyHyperlinks());
 }
 
+// Texts of one run imported one after another, each with other attributes.
+TEST(RichTextImport, OneRunTextsInARowKeepTheirOwnAttributes)
+{
+    const QUrl url(QStringLiteral("https://a.example/"));
+    const struct {
+        AttributeDictionary given;
+        AttributeDictionary stored;
+        bool linked;
+    } cases[] = {
+        { { { AttributeKey::font, times14 } },
+            { { AttributeKey::font, times14 }, { AttributeKey::foregroundColorFromContext, true } }, false },
+        { { { AttributeKey::font, times14 }, { AttributeKey::foregroundColor, QColor(Qt::red) } },
+            { { AttributeKey::font, times14 }, { AttributeKey::foregroundColorFromContext, true } }, false },
+        { { { AttributeKey::font, times14 }, { AttributeKey::link, url } },
+            { { AttributeKey::font, times14 }, { AttributeKey::link, url },
+                { AttributeKey::foregroundColorFromContext, true } },
+            true },
+        { {}, { { AttributeKey::foregroundColorFromContext, true } }, false },
+        { { { AttributeKey::font, times14 } },
+            { { AttributeKey::font, times14 }, { AttributeKey::foregroundColorFromContext, true } }, false },
+    };
+    for (const auto& c : cases) {
+        const RichText text
+            = RichText::fromAttributedString(AttributedString(QStringLiteral("one run"), c.given), false);
+        EXPECT_EQ(
+            text.attributedStringUsingCGFillColor(), AttributedString(QStringLiteral("one run"), c.stored));
+        EXPECT_EQ(text.containsAnyHyperlinks(), c.linked);
+        EXPECT_FALSE(text.indeterminateStyling());
+    }
+}
+
 TEST(RichTextRTF, RoundTripKeepsTextBoldItalicAndLinks)
 {
     RichText text;

@@ -218,6 +218,33 @@ TEST(EventElement, ComputedStartWithPlainEndReadsBackTheSame)
     EXPECT_EQ(back->endFormula, event.endFormula);
 }
 
+// Formulas repeated from event to event, and others between them, each read
+// into its own event; a bad one after good ones is still refused.
+TEST(EventElement, RepeatedFormulasEachReadIntoTheirEvent)
+{
+    const Read r
+        = read(content(u"<event id=\"E1\" date-formula=\"today\" end-formula=\"start\"/>"
+                       u"<event id=\"E2\" date-formula=\"add(2,week,today)\" end-formula=\"start\"/>"
+                       u"<event id=\"E3\" date-formula=\"today\" end-formula=\"add(1,day,today)\"/>"
+                       u"<event id=\"E4\" date-formula=\"add(2,week,today)\" end-formula=\"start\"/>"_s));
+    ASSERT_EQ(r.result.kind, decltype(r.result)::Kind::success) << r.reports.join(u'\n').toStdString();
+    const auto event
+        = [&](const QString& id) { return *r.document().events().lookup(DocumentElementID<Event>(id)); };
+    const DateFormula inTwoWeeks = DateFormula::adding(2, TimeUnit::week, DateFormula::today());
+    EXPECT_EQ(event(u"E1"_s).dateFormula, DateFormula::today());
+    EXPECT_EQ(event(u"E1"_s).endFormula, DateFormula::eventStartDate());
+    EXPECT_EQ(event(u"E2"_s).dateFormula, inTwoWeeks);
+    EXPECT_EQ(event(u"E3"_s).dateFormula, DateFormula::today());
+    EXPECT_EQ(event(u"E3"_s).endFormula, DateFormula::adding(1, TimeUnit::day, DateFormula::today()));
+    EXPECT_EQ(event(u"E4"_s).dateFormula, inTwoWeeks);
+    EXPECT_EQ(event(u"E4"_s).endFormula, DateFormula::eventStartDate());
+
+    const Read refused
+        = read(content(u"<event id=\"E1\" date-formula=\"today\" end-formula=\"start\"/>"
+                       u"<event id=\"E2\" date-formula=\"add(2,today\" end-formula=\"start\"/>"_s));
+    EXPECT_NE(refused.result.kind, decltype(refused.result)::Kind::success);
+}
+
 TEST(EventElement, OlderFilesWithAFixedEndAfterAComputedStartGiveAPointEvent)
 {
     const Read r = read(content(u"<event id=\"E7\" date-formula=\"today\" end=\"2030-01-01\"/>"
@@ -268,6 +295,20 @@ TEST(EventElement, ChildrenRepeatedEventsAndProps)
         CustomPropertyValue::string(u" 3 "_s));
     EXPECT_EQ(event.customProperties.props.value(DocumentElementID<CustomPropertyDef>(u"P2"_s)),
         CustomPropertyValue::string(u"y"_s));
+}
+
+TEST(EventElement, EventsOfOneSectionShareItsIdentifier)
+{
+    const Read r = read(content(u"<event id=\"E1\" section=\"S1\" date=\"2020-01-01\" end=\"+0\"/>"
+                                u"<event id=\"E2\" section=\"S2\" date=\"2020-01-01\" end=\"+0\"/>"
+                                u"<event id=\"E3\" section=\"S1\" date=\"2020-01-01\" end=\"+0\"/>"_s));
+    ASSERT_EQ(r.result.kind, decltype(r.result)::Kind::success) << r.reports.join(u'\n').toStdString();
+    const auto section = [&](const QString& id) {
+        return r.document().events().lookup(DocumentElementID<Event>(id))->sectionID->rawValue;
+    };
+    EXPECT_EQ(section(u"E1"_s), u"S1"_s);
+    EXPECT_EQ(section(u"E2"_s), u"S2"_s);
+    EXPECT_EQ(section(u"E3"_s).constData(), section(u"E1"_s).constData());
 }
 
 TEST(EventElement, PropsAndTagsAreWrittenInPlainStringOrder)

@@ -1,0 +1,70 @@
+#pragma once
+
+// Generated documents for the file-format benchmarks.
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/fileformat/DocumentPipelines.h>
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+
+#include <memory>
+
+namespace generateddocuments {
+
+using namespace vellumark;
+
+// A document as people make them: a few dozen sections, events over them
+// with titles, some descriptions, tags and property values, a few computed
+// starts. With pointEvery, every so many events is a point event.
+inline std::unique_ptr<TimelineDocument> generatedDocument(int events, int pointEvery = 0)
+{
+    return TimelineDocument::build([events, pointEvery](TimelineDocument::Mutation& m) {
+        constexpr int sections = 40;
+        for (int s = 0; s < sections; ++s) {
+            Section section;
+            section.id = DocumentElementID<Section>(QStringLiteral("S%1").arg(s + 1));
+            section.title = RichText::fromMultilineString(QStringLiteral("Section %1").arg(s + 1));
+            m.addOrReplace(section);
+        }
+        QList<Event> list;
+        list.reserve(events);
+        for (int i = 0; i < events; ++i) {
+            const DateValue start(1900 + i % 200, 1 + i % 12, 1 + i % 28);
+            Event event = Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(i + 1)),
+                DocumentElementID<Section>(QStringLiteral("S%1").arg(1 + i % sections)), start,
+                DateValue(start.year() + i % 3, start.month(), start.day()));
+            event.title = RichText::fromMultilineString(
+                QStringLiteral("Event number %1 of the set").arg(i * 7919 % 100003));
+            if (i % 5 == 0)
+                event.description
+                    = RichText::fromMultilineString(QStringLiteral("Notes on %1\nand more").arg(i));
+            if (i % 3 == 0)
+                event.tags = { QStringLiteral("tag%1").arg(i % 17) };
+            if (i % 4 == 0)
+                event.customProperties.props.insert(
+                    DocumentElementID<CustomPropertyDef>(QStringLiteral("P1")),
+                    CustomPropertyValue::string(QString::number(i)));
+            if (pointEvery > 0 && i % pointEvery == 0)
+                event.endFormula = DateFormula::eventStartDate();
+            if (i % 50 == 0)
+                event.dateFormula
+                    = DateFormula::adding(i % 9, TimeUnit::day, DateFormula::fromDateValue(start));
+            list.append(std::move(event));
+        }
+        QHash<DocumentElementID<Event>, Event> byID;
+        for (Event& event : list)
+            byID.insert(event.id, std::move(event));
+        m.doc().setEvents(byID);
+    });
+}
+
+// The generated document as a plain (uncompressed XML) file.
+inline QByteArray plainFile(int events, int pointEvery = 0)
+{
+    const DocumentSavingOptions plain { DocumentContainerFormat::plainFile(), false, false };
+    return composeDocument(*generatedDocument(events, pointEvery), std::nullopt, plain);
+}
+
+} // namespace generateddocuments
