@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
 #include <mutex>
 
 namespace vellumark {
@@ -351,6 +352,106 @@ std::optional<LineMeasures> measureFromAdvances(
     return measures;
 }
 
+// The width of the first `end` code units of text followed by token,
+// exactly as measureFromAdvances finds it for the joined text (same sums in
+// the same order), without joining them; nothing when the joined text would
+// not be measured from advances. text must have been measured from advances,
+// with its carets; `end` lies within it.
+class JoinedWidths {
+public:
+    JoinedWidths(
+        const AttributedString& text, const std::vector<double>& carets, const AttributedString& token)
+        : m_text(text)
+        , m_carets(carets)
+        , m_token(token)
+    {
+        const QString& string = token.string();
+        if (string.isEmpty() || text.isEmpty())
+            return;
+        // Empty runs would make the joined runs differ from these.
+        const auto hasEmptyRun = [](const AttributedString& of) {
+            return std::any_of(of.runs().begin(), of.runs().end(),
+                [](const AttributedString::Run& run) { return run.length <= 0; });
+        };
+        if (hasEmptyRun(text) || hasEmptyRun(token))
+            return;
+        const Font* textFont = text.runs().first().attributes.get<Font>(AttributeKey::font);
+        m_font = textFont ? *textFont : Font::systemFont();
+        for (const AttributedString::Run& run : token.runs()) {
+            const Font* runFont = run.attributes.get<Font>(AttributeKey::font);
+            if (!((runFont ? *runFont : Font::systemFont()) == m_font))
+                return;
+        }
+        for (const QChar character : string) {
+            if (!isPlainCharacter(character.unicode()))
+                return;
+        }
+        m_usable = true;
+    }
+
+    std::optional<double> width(qsizetype end) const
+    {
+        if (!m_usable || end <= 0 || end > m_text.length())
+            return std::nullopt;
+        FontAdvances& advances = fontAdvances(m_font);
+        const QString& text = m_text.string();
+        const QString& token = m_token.string();
+        // The kept text's last run continues into the token's first when their attributes match.
+        const AttributeDictionary* lastKept = nullptr;
+        qsizetype position = 0;
+        for (const AttributedString::Run& run : m_text.runs()) {
+            position += run.length;
+            if (position >= end) {
+                lastKept = &run.attributes;
+                break;
+            }
+        }
+        if (!lastKept)
+            return std::nullopt;
+        const bool joined = *lastKept == m_token.runs().first().attributes;
+
+        // Up to the last kept character the sums are those of the text's carets.
+        double width = m_carets[std::size_t(end - 1)];
+        // A term is a character's advance plus its kerning with the next one in its run.
+        const auto term = [&](char16_t code, std::optional<char16_t> next) -> std::optional<double> {
+            std::optional<double> advance = advances.advance(code);
+            if (advance && next) {
+                const std::optional<double> kerning
+                    = advances.advance(*next) ? advances.kerning(code, *next) : std::nullopt;
+                advance = kerning ? std::optional(*advance + *kerning) : std::nullopt;
+            }
+            return advance;
+        };
+        const std::optional<double> last
+            = term(text.at(end - 1).unicode(), joined ? std::optional(token.at(0).unicode()) : std::nullopt);
+        if (!last)
+            return std::nullopt;
+        width += *last;
+        qsizetype tokenIndex = 0;
+        for (const AttributedString::Run& run : m_token.runs()) {
+            for (qsizetype i = tokenIndex; i < tokenIndex + run.length; ++i) {
+                const std::optional<double> next = term(token.at(i).unicode(),
+                    i + 1 < tokenIndex + run.length ? std::optional(token.at(i + 1).unicode())
+                                                    : std::nullopt);
+                if (!next)
+                    return std::nullopt;
+                width += *next;
+            }
+            tokenIndex += run.length;
+        }
+        if (!advances.lineMeasures())
+            return std::nullopt;
+        return width;
+    }
+
+private:
+    const AttributedString& m_text;
+    const std::vector<double>& m_carets;
+    const AttributedString& m_token;
+    Font m_font;
+    bool m_usable = false;
+};
+
 } // namespace
 
 TypesetLine::TypesetLine()
@@ -469,6 +570,39 @@ std::optional<TypesetLine> TypesetLine::truncatedAtEnd(double width, const Types
     }
     if (guess == 0)
         guess = std::min<qsizetype>(1, last - 1);
+    if (fromAdvances) {
+        // Candidates measured from advances need not be set to be measured:
+        // their widths are sums of the same advances. Only the one kept is set.
+        const JoinedWidths joined(text, carets, token.attributedString());
+        const auto fits = [&](qsizetype index) -> std::optional<bool> {
+            const std::optional<double> joinedWidth = joined.width(boundaries[index]);
+            return joinedWidth ? std::optional(*joinedWidth <= width) : std::nullopt;
+        };
+        bool measured = true;
+        std::optional<qsizetype> fitting;
+        for (qsizetype index = guess; index > 0; --index) {
+            const std::optional<bool> fit = fits(index);
+            if (!fit || *fit) {
+                measured = fit.has_value();
+                fitting = index;
+                break;
+            }
+        }
+        if (measured && !fitting)
+            return token;
+        for (qsizetype index = measured ? *fitting + 1 : last; index < last; ++index) {
+            const std::optional<bool> fit = fits(index);
+            if (!fit) {
+                measured = false;
+                break;
+            }
+            if (!*fit)
+                break;
+            fitting = index;
+        }
+        if (measured)
+            return withToken(boundaries[*fitting]);
+    }
     std::optional<TypesetLine> best;
     qsizetype fitting = 0;
     for (qsizetype index = guess; index > 0; --index) {
