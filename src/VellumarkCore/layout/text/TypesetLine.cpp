@@ -11,6 +11,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 namespace vellumark {
@@ -159,6 +160,9 @@ LineMeasures measuresOf(const QTextLayout& layout)
 // would: left to right, no shaping beyond kerning, no marks, no controls.
 bool isPlainCharacter(char16_t code)
 {
+    // Printable ASCII is Latin or common, left to right or neutral, unmarked.
+    if (code >= 0x20 && code < 0x7f)
+        return true;
     if (code < 0x20 || (code >= 0x7f && code < 0xa0) || QChar::isSurrogate(code))
         return false;
     const QChar character(code);
@@ -208,6 +212,8 @@ public:
 
     std::optional<double> advance(char16_t code)
     {
+        if (code < asciiLimit && m_asciiKnown[code])
+            return m_asciiAdvances[code];
         if (const auto found = m_advances.constFind(code); found != m_advances.cend())
             return *found;
         std::optional<double> advance;
@@ -221,6 +227,11 @@ public:
                     advance = std::nullopt;
             }
         }
+        if (code < asciiLimit) {
+            m_asciiAdvances[code] = advance;
+            m_asciiKnown[code] = true;
+            return advance;
+        }
         if (m_advances.size() >= characterLimit)
             m_advances.clear();
         m_advances.insert(code, advance);
@@ -230,14 +241,26 @@ public:
     // Only for characters that have an advance.
     std::optional<double> kerning(char16_t first, char16_t second)
     {
+        const bool ascii = first < asciiLimit && second < asciiLimit;
+        const std::size_t asciiKey = std::size_t(first) * asciiLimit + second;
+        if (ascii && !m_asciiKernings.empty() && m_asciiKernings[asciiKey].known)
+            return m_asciiKernings[asciiKey].kerning;
         const quint32 key = (quint32(first) << 16) | second;
-        if (const auto found = m_kernings.constFind(key); found != m_kernings.cend())
-            return *found;
+        if (!ascii) {
+            if (const auto found = m_kernings.constFind(key); found != m_kernings.cend())
+                return *found;
+        }
         std::optional<double> kerning;
         const QChar pair[] = { QChar(first), QChar(second) };
         const Probe probe = set(QString(pair, 2));
         if (probe.glyphs == 2)
             kerning = probe.measures.width - *advance(first) - *advance(second);
+        if (ascii) {
+            if (m_asciiKernings.empty())
+                m_asciiKernings.resize(std::size_t(asciiLimit) * asciiLimit);
+            m_asciiKernings[asciiKey] = { true, kerning };
+            return kerning;
+        }
         if (m_kernings.size() >= pairLimit)
             m_kernings.clear();
         m_kernings.insert(key, kerning);
@@ -250,6 +273,13 @@ public:
 private:
     static constexpr qsizetype characterLimit = 4096;
     static constexpr qsizetype pairLimit = 16384;
+    // ASCII characters and pairs, which most labels consist of, are kept
+    // in tables rather than hashes.
+    static constexpr char16_t asciiLimit = 0x80;
+    struct KnownKerning {
+        bool known = false;
+        std::optional<double> kerning;
+    };
 
     struct Probe {
         LineMeasures measures;
@@ -275,41 +305,73 @@ private:
     std::optional<LineMeasures> m_measures;
     QHash<char16_t, std::optional<double>> m_advances;
     QHash<quint32, std::optional<double>> m_kernings;
+    std::array<std::optional<double>, asciiLimit> m_asciiAdvances {};
+    std::array<bool, asciiLimit> m_asciiKnown {};
+    // Made on the first ASCII pair.
+    std::vector<KnownKerning> m_asciiKernings;
 };
 
 FontAdvances& fontAdvances(const Font& font)
 {
     constexpr qsizetype fontLimit = 64;
     thread_local QHash<Font, std::shared_ptr<FontAdvances>> cache;
-    if (const auto found = cache.constFind(font); found != cache.cend())
-        return **found;
-    if (cache.size() >= fontLimit)
-        cache.clear();
-    return **cache.insert(font, std::make_shared<FontAdvances>(font));
+    // Labels ask for one font over and over: the last one is at hand without hashing.
+    thread_local std::optional<Font> lastFont;
+    thread_local std::shared_ptr<FontAdvances> lastAdvances;
+    if (lastAdvances && *lastFont == font)
+        return *lastAdvances;
+    auto found = cache.constFind(font);
+    if (found == cache.cend()) {
+        if (cache.size() >= fontLimit)
+            cache.clear();
+        found = cache.insert(font, std::make_shared<FontAdvances>(font));
+    }
+    lastFont = font;
+    lastAdvances = *found;
+    return *lastAdvances;
 }
 
 // The measures of a plain text in one font (the runs may differ in
 // anything else), and the caret x before each of its characters and after
 // the last, from the font's advances; nothing when the text needs the full
 // layout. Runs are set apart, so kerning stops at their edges.
+// Calls visit(attributes, start, end) on each run of text that holds
+// characters, in order; as enumerating the attributes of the whole text does.
+template <class Visitor> void forEachRun(const AttributedString& text, Visitor&& visit)
+{
+    const qsizetype length = text.length();
+    qsizetype position = 0;
+    for (const AttributedString::Run& run : text.runs()) {
+        const qsizetype start = std::max<qsizetype>(position, 0);
+        position += run.length;
+        const qsizetype end = std::min(position, length);
+        if (start < end && !visit(run.attributes, start, end))
+            return;
+    }
+}
+
 std::optional<LineMeasures> measureFromAdvances(
     const AttributedString& text, std::vector<double>* carets = nullptr)
 {
     const QString& string = text.string();
     if (string.isEmpty())
         return std::nullopt;
-    std::optional<Font> font;
+    const Font* font = nullptr;
+    std::optional<Font> systemFont;
     bool plain = true;
-    text.enumerateAttributes(
-        text.wholeRange(), [&](const AttributeDictionary& attributes, TextRange, bool& stop) {
-            const Font* runFont = attributes.get<Font>(AttributeKey::font);
-            const Font used = runFont ? *runFont : Font::systemFont();
-            if (!font)
-                font = used;
-            else if (!(*font == used))
-                plain = false;
-            stop = !plain;
-        });
+    forEachRun(text, [&](const AttributeDictionary& attributes, qsizetype, qsizetype) {
+        const Font* used = attributes.get<Font>(AttributeKey::font);
+        if (!used) {
+            if (!systemFont)
+                systemFont = Font::systemFont();
+            used = &*systemFont;
+        }
+        if (!font)
+            font = used;
+        else if (!(*font == *used))
+            plain = false;
+        return plain;
+    });
     if (!plain || !font)
         return std::nullopt;
     for (const QChar character : string) {
@@ -325,11 +387,11 @@ std::optional<LineMeasures> measureFromAdvances(
         carets->push_back(0);
     }
     bool failed = false;
-    text.enumerateAttributes(text.wholeRange(), [&](const AttributeDictionary&, TextRange range, bool& stop) {
-        for (qsizetype i = range.start; i < range.start + range.length(); ++i) {
+    forEachRun(text, [&](const AttributeDictionary&, qsizetype start, qsizetype end) {
+        for (qsizetype i = start; i < end; ++i) {
             const char16_t code = string.at(i).unicode();
             std::optional<double> advance = advances.advance(code);
-            if (advance && i + 1 < range.start + range.length()) {
+            if (advance && i + 1 < end) {
                 const char16_t next = string.at(i + 1).unicode();
                 const std::optional<double> kerning
                     = advances.advance(next) ? advances.kerning(code, next) : std::nullopt;
@@ -337,13 +399,13 @@ std::optional<LineMeasures> measureFromAdvances(
             }
             if (!advance) {
                 failed = true;
-                stop = true;
-                return;
+                return false;
             }
             width += *advance;
             if (carets)
                 carets->push_back(width);
         }
+        return true;
     });
     if (failed || !advances.lineMeasures())
         return std::nullopt;
