@@ -157,6 +157,11 @@ TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<Positioned
     // holds them; the spans' graphics apart.
     LabelBands placed;
     LabelBands spanBands;
+    // A row's points and, mostly, one or two labels per event; its spans.
+    const std::size_t count = std::size_t(row.size());
+    placed.reserve(3 * count);
+    spanBands.reserve(count);
+    exclusions.reserve(qsizetype(3 * count));
 
     // An event's label may be placed up to three times; its sources are
     // gathered once, and a label offered the very room it had before is the
