@@ -166,7 +166,8 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
 
     const DocumentTheme& theme = context.document.theme();
     const double trackTopY = track.yrange.lowerBound;
-    QList<PositionedEvent> row;
+    QList<PositionedEvent>& row = pass.row;
+    row.clear();
     row.reserve(track.events.size());
     // Most events have no style of their own: the defaults are fetched once a row.
     std::optional<EventStyle> defaultStyles[2];
