@@ -364,6 +364,22 @@ void RichText::stripParagraphStyles()
     m_realContents.removeAttribute(AttributeKey::paragraphStyle, m_realContents.wholeRange());
 }
 
+namespace {
+
+// Whether every run holds characters and together they hold the text.
+bool runsCoverExactly(const AttributedString& text)
+{
+    qsizetype covered = 0;
+    for (const AttributedString::Run& run : text.runs()) {
+        if (run.length <= 0)
+            return false;
+        covered += run.length;
+    }
+    return covered == text.length();
+}
+
+} // namespace
+
 template <class Visitor> void RichText::walkParagraphs(Visitor visitor) const
 {
     const QString& text = string();
@@ -398,7 +414,12 @@ void RichText::enumerateParagraphs(const std::function<void(const RichText&, boo
 {
     walkParagraphs([&](TextRange range, bool& stop) {
         RichText paragraph;
-        paragraph.m_realContents = m_realContents.substring(range);
+        // A text of one paragraph, as most titles are, is shared rather than
+        // copied when the copy would be equal: runs that exactly cover it.
+        if (range.start == 0 && range.end == m_realContents.length() && runsCoverExactly(m_realContents))
+            paragraph.m_realContents = m_realContents;
+        else
+            paragraph.m_realContents = m_realContents.substring(range);
         paragraph.m_indeterminateStyling = false;
         paragraph.m_containsAnyHyperlinks = containsAnyLinks(paragraph.m_realContents);
         visitor(paragraph, stop);

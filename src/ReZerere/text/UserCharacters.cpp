@@ -54,6 +54,17 @@ QList<qsizetype> characterBoundaries(QStringView text)
     boundaries.append(0);
     if (text.isEmpty())
         return boundaries;
+    // Plain ASCII, as most labels and titles are, needs no break data: the
+    // only cluster longer than one code unit is CR LF.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        boundaries.reserve(text.size() + 1);
+        for (qsizetype i = 1; i < text.size(); ++i) {
+            if (!(text[i - 1] == u'\r' && text[i] == u'\n'))
+                boundaries.append(i);
+        }
+        boundaries.append(text.size());
+        return boundaries;
+    }
     icu::BreakIterator* iterator = characterIterator();
     if (!iterator) {
         // Without break data, code points stand in for characters.

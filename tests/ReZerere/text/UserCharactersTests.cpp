@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+
+#include <memory>
+
 namespace vellumark {
 namespace {
 
@@ -16,6 +21,38 @@ TEST(UserCharacters, BoundariesFollowGraphemeClusters)
     // A family emoji joined by ZWJ: one character of 8 code units.
     const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
     EXPECT_EQ(characterBoundaries(family), QList<qsizetype>({ 0, family.size() }));
+}
+
+// Grapheme boundaries straight from the break data, to hold the ASCII
+// shortcut to.
+QList<qsizetype> icuBoundaries(const QString& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> iterator(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    EXPECT_TRUE(U_SUCCESS(status));
+    const icu::UnicodeString string(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
+    iterator->setText(string);
+    QList<qsizetype> boundaries { 0 };
+    for (int32_t next = iterator->next(); next != icu::BreakIterator::DONE; next = iterator->next())
+        boundaries.append(next);
+    return boundaries;
+}
+
+TEST(UserCharacters, AsciiBoundariesAgreeWithTheBreakData)
+{
+    // Every pair of ASCII code units, and runs of CR and LF in every order.
+    for (char16_t first = 0; first < 0x80; ++first) {
+        for (char16_t second = 0; second < 0x80; ++second) {
+            const QChar units[] = { QChar(first), QChar(second), QChar(u'x') };
+            const QString text(units, 3);
+            ASSERT_EQ(characterBoundaries(text), icuBoundaries(text))
+                << "code units " << int(first) << ", " << int(second);
+        }
+    }
+    for (const QString& text : { QStringLiteral("\r\r\n\n"), QStringLiteral("\n\r\n\r"),
+             QStringLiteral("a\r\n\r\nb"), QStringLiteral("\r"), QStringLiteral("Event 12\t\r\n") })
+        EXPECT_EQ(characterBoundaries(text), icuBoundaries(text)) << text.toStdString();
 }
 
 TEST(UserCharacters, PropertiesComeFromTheFirstCodePoint)

@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace vellumark {
 namespace {
@@ -323,6 +324,47 @@ TEST_P(TypesetLineMeasuring, TruncatesToTheWidestPrefixTheFullLayoutFits)
         ASSERT_TRUE(cut.has_value()) << share;
         EXPECT_EQ(cut->attributedString().string(), expected.value_or(QStringLiteral("\u2026"))) << share;
         EXPECT_EQ(cut->width(), TypesetLine::measuredInFull(cut->attributedString()).width()) << share;
+    }
+}
+
+// Rooms exactly as wide as a candidate cut: measuring the candidates any
+// other way than setting them must not miss one by rounding. (Shaped
+// scripts are left out: their prefixes do not widen steadily, and the
+// search looks only near the predicted cut.)
+TEST_P(TypesetLineMeasuring, TruncatesAtARoomExactlyAsWideAsACandidate)
+{
+    if (GetParam().fromAdvances == false)
+        GTEST_SKIP() << "shaped or mixed text";
+    const AttributedString text = GetParam().text();
+    const TypesetLine line(text);
+    const QList<qsizetype> boundaries = characterBoundaries(text.string());
+    for (const AttributedString& tokenText : { plain(QStringLiteral("\u2026")), plain(QStringLiteral("..")),
+             plain(QStringLiteral("\u2026"), dejaVu(9)) }) {
+        const TypesetLine token(tokenText);
+        std::vector<double> widths;
+        std::vector<QString> strings;
+        for (qsizetype i = 1; i + 1 < boundaries.size(); ++i) {
+            AttributedString kept = text.substring({ 0, boundaries[i] });
+            kept.append(tokenText);
+            widths.push_back(TypesetLine::measuredInFull(kept).width());
+            strings.push_back(kept.string());
+        }
+        for (std::size_t candidate = 0; candidate < widths.size(); ++candidate) {
+            const double room = widths[candidate];
+            if (!(room < line.width()) || token.width() > room)
+                continue;
+            std::optional<QString> expected;
+            for (std::size_t i = 0; i < widths.size(); ++i) {
+                if (widths[i] <= room)
+                    expected = strings[i];
+            }
+            const std::optional<TypesetLine> cut = line.truncatedAtEnd(room, token);
+            ASSERT_TRUE(cut.has_value()) << candidate;
+            EXPECT_EQ(cut->attributedString().string(), expected.value_or(tokenText.string()))
+                << tokenText.string().toStdString() << " room of candidate " << candidate;
+            EXPECT_EQ(cut->width(), TypesetLine::measuredInFull(cut->attributedString()).width())
+                << candidate;
+        }
     }
 }
 

@@ -166,14 +166,26 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
 
     const DocumentTheme& theme = context.document.theme();
     const double trackTopY = track.yrange.lowerBound;
-    QList<PositionedEvent> row;
+    QList<PositionedEvent>& row = pass.row;
+    row.clear();
     row.reserve(track.events.size());
+    // Most events have no style of their own: the defaults are fetched once a row.
+    std::optional<EventStyle> defaultStyles[2];
+    const auto styleOf = [&](const PositionableEvent& event) -> const EventStyle& {
+        if (const EventStyle* own = theme.eventStyles.find(event.eventStyleID))
+            return *own;
+        const EventDurationType type = event.durationType();
+        std::optional<EventStyle>& style = defaultStyles[type == EventDurationType::point ? 0 : 1];
+        if (!style)
+            style = theme.defaultEventStyle(type);
+        return *style;
+    };
     for (const PositionableEvent& event : track.events) {
         if (!pass.earliestStart || event.date < *pass.earliestStart)
             pass.earliestStart = event.date;
         if (!pass.latestEnd || event.end > *pass.latestEnd)
             pass.latestEnd = event.end;
-        const EventStyle style = theme.eventStyle(event.eventStyleID, event.durationType());
+        const EventStyle& style = styleOf(event);
         PositionedEvent positioned = makePositionedEvent(context, trackTopY, event, style, sectionID);
         pass.contentUnion = pass.contentUnion.unionWith(positioned.timeBounds);
         if (positioned.highlightsTimeRange)

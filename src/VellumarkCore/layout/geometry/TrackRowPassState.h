@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/dates/DateValue.h>
 #include <VellumarkCore/layout/records/PositionableEvent.h>
+#include <VellumarkCore/layout/records/PositionedEvent.h>
 #include <VellumarkCore/layout/text/Framesetter.h>
 #include <VellumarkCore/styles/EventStyle.h>
 
@@ -27,6 +28,9 @@ struct TrackRowPassState {
     QList<std::shared_ptr<Framesetter>> pendingFramesetters;
     // Half the gap between tracks.
     double halfGap = 0;
+    // The events of the row being placed; kept from row to row so that its
+    // storage is not asked for anew for every row.
+    QList<PositionedEvent> row;
 };
 
 } // namespace vellumark

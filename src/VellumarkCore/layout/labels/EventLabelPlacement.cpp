@@ -92,8 +92,12 @@ struct Avoiding {
     }
 };
 
-std::shared_ptr<Framesetter> makeLabelFramesetterAvoiding(EventLayoutContext& context, double minX,
-    double maxX, const PositionedEvent& event, const Avoiding& avoiding);
+// What a label is set from, the same however often its event's label is
+// placed within a row: the source texts and the event's memo of set lines.
+struct LabelSource {
+    std::vector<RichText> lines;
+    std::shared_ptr<TextLineMemo> memo;
+};
 
 // The event's memo of set label lines, made on first use; none for an event
 // the geometry has not cached.
@@ -107,6 +111,41 @@ std::shared_ptr<TextLineMemo> labelLineMemo(EventLayoutContext& context, const D
     return cached->labelLines;
 }
 
+LabelSource labelSourceOf(EventLayoutContext& context, const PositionedEvent& event)
+{
+    const PositionableEvent& positionable = event.positionableEvent;
+    const DocumentTheme& theme = context.document.theme();
+    std::optional<RichText> dateText;
+    if (const EventStyle* style = theme.eventStyles.find(positionable.id))
+        dateText = context.eventDateLabeler.dateText(*style, positionable.date, positionable.end);
+    else
+        dateText = context.eventDateLabeler.dateText(
+            theme.defaultEventStyle(positionable.durationType()), positionable.date, positionable.end);
+    LabelSource source;
+    source.lines.reserve(dateText ? 2 : 1);
+    source.lines.push_back(positionable.title);
+    if (dateText)
+        source.lines.push_back(*std::move(dateText));
+    source.memo = labelLineMemo(context, positionable.id);
+    return source;
+}
+
+// The room a label was offered: its anchor and the edges left and right of it.
+struct LabelRoom {
+    double xguide = 0;
+    double left = 0;
+    double right = 0;
+
+    bool operator==(const LabelRoom&) const = default;
+};
+
+// The room for the event's label clear of the bands; nothing for a hidden title.
+std::optional<LabelRoom> labelRoom(double minX, double maxX, const PositionedEvent& event,
+    const Avoiding& avoiding, Framesetter::XAlignment& xalign);
+
+std::shared_ptr<Framesetter> makeLabelFramesetterIn(EventLayoutContext& context, const LabelRoom& room,
+    Framesetter::XAlignment xalign, const PositionedEvent& event, const LabelSource& source);
+
 } // namespace
 
 TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<PositionedEvent>& row)
@@ -118,14 +157,37 @@ TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<Positioned
     // holds them; the spans' graphics apart.
     LabelBands placed;
     LabelBands spanBands;
+    // A row's points and, mostly, one or two labels per event; its spans.
+    const std::size_t count = std::size_t(row.size());
+    placed.reserve(3 * count);
+    spanBands.reserve(count);
+    exclusions.reserve(qsizetype(3 * count));
+
+    // An event's label may be placed up to three times; its sources are
+    // gathered once, and a label offered the very room it had before is the
+    // label it already has.
+    std::vector<std::optional<LabelSource>> sources(std::size_t(row.size()));
+    std::vector<std::optional<LabelRoom>> rooms(std::size_t(row.size()));
 
     const auto make
         = [&](qsizetype index, double minX, double maxX, const LabelBands* spans, const Rect* skipCovering) {
               const PositionedEvent& event = row.at(index);
-              std::shared_ptr<Framesetter> framesetter = makeLabelFramesetterAvoiding(
-                  context, minX, maxX, event, Avoiding { placed, spans, skipCovering, int(index) });
-              if (!framesetter)
+              Framesetter::XAlignment xalign = Framesetter::XAlignment::min;
+              const std::optional<LabelRoom> room = labelRoom(
+                  minX, maxX, event, Avoiding { placed, spans, skipCovering, int(index) }, xalign);
+              if (!room)
                   return;
+              std::optional<LabelRoom>& previousRoom = rooms[std::size_t(index)];
+              std::shared_ptr<Framesetter> framesetter;
+              if (previousRoom && *previousRoom == *room && labels.framesetters.at(index)) {
+                  framesetter = labels.framesetters.at(index);
+              } else {
+                  std::optional<LabelSource>& source = sources[std::size_t(index)];
+                  if (!source)
+                      source = labelSourceOf(context, event);
+                  framesetter = makeLabelFramesetterIn(context, *room, xalign, event, *source);
+                  previousRoom = room;
+              }
               const TextExclusion exclusion = exclusionOf(event.positionableEvent.id, *framesetter);
               placed.add(exclusion.minX, exclusion.maxX, int(index));
               exclusions.append(exclusion);
@@ -184,24 +246,29 @@ std::shared_ptr<Framesetter> makeLabelFramesetter(EventLayoutContext& context, d
     LabelBands bands;
     for (const TextExclusion& exclusion : exclusions)
         bands.add(exclusion.minX, exclusion.maxX, exclusion.owner == event.positionableEvent.id ? 0 : 1);
-    return makeLabelFramesetterAvoiding(context, minX, maxX, event, Avoiding { bands, nullptr, nullptr, 0 });
+    Framesetter::XAlignment xalign = Framesetter::XAlignment::min;
+    const std::optional<LabelRoom> room
+        = labelRoom(minX, maxX, event, Avoiding { bands, nullptr, nullptr, 0 }, xalign);
+    if (!room)
+        return nullptr;
+    return makeLabelFramesetterIn(context, *room, xalign, event, labelSourceOf(context, event));
 }
 
 namespace {
 
-std::shared_ptr<Framesetter> makeLabelFramesetterAvoiding(EventLayoutContext& context, double minX,
-    double maxX, const PositionedEvent& event, const Avoiding& avoiding)
+std::optional<LabelRoom> labelRoom(double minX, double maxX, const PositionedEvent& event,
+    const Avoiding& avoiding, Framesetter::XAlignment& xalign)
 {
     const Rect& bounds = event.timeBounds;
     const double spacingL = event.labelSpacingL;
     const double spacingR = event.labelSpacingR;
     double xguide = 0;
-    Framesetter::XAlignment xalign = Framesetter::XAlignment::min;
+    xalign = Framesetter::XAlignment::min;
     double low = -infinity;
     double high = infinity;
     switch (event.effectiveTitlePositioning) {
     case EventTitlePositioning::hidden:
-        return nullptr;
+        return std::nullopt;
     case EventTitlePositioning::beforeGraphic:
         xguide = bounds.minX() - spacingL;
         xalign = Framesetter::XAlignment::max;
@@ -236,26 +303,25 @@ std::shared_ptr<Framesetter> makeLabelFramesetterAvoiding(EventLayoutContext& co
     double left = std::max(minX, low);
     double right = std::min(maxX, high);
     avoiding.narrow(xguide, left, right);
-    const DocumentElementID<Event>& id = event.positionableEvent.id;
+    return LabelRoom { xguide, left, right };
+}
 
-    const TimelineDocument& document = context.document;
-    const DocumentTheme& theme = document.theme();
-    const EventStyle style = theme.explicitEventStyle(id).value_or(
-        theme.defaultEventStyle(event.positionableEvent.durationType()));
-    const std::optional<RichText> dateText
-        = context.eventDateLabeler.dateText(style, event.positionableEvent.date, event.positionableEvent.end);
-    std::vector<RichText> sourceLines { event.positionableEvent.title };
-    if (dateText)
-        sourceLines.push_back(*dateText);
+std::shared_ptr<Framesetter> makeLabelFramesetterIn(EventLayoutContext& context, const LabelRoom& room,
+    Framesetter::XAlignment xalign, const PositionedEvent& event, const LabelSource& source)
+{
+    const DocumentElementID<Event>& id = event.positionableEvent.id;
+    const double xguide = room.xguide;
+    const double left = room.left;
+    const double right = room.right;
 
     Framesetter::Options options = Framesetter::Options::truncateWithMarker | Framesetter::Options::styleTags;
     if (event.spanVerticalLayout != SpanEventVerticalLayout::thinAtTop)
         options = options | Framesetter::Options::centerVertically;
 
-    const DocumentStyle& documentStyle = theme.documentStyle;
+    const DocumentStyle& documentStyle = context.document.theme().documentStyle;
     const double rowBottom = event.trackTopY + documentStyle.eventSpanHeight;
-    auto framesetter = std::make_shared<Framesetter>(sourceLines, xalign, id, options, xguide,
-        Framesetter::Rect { event.trackTopY, rowBottom, left, right }, labelLineMemo(context, id));
+    auto framesetter = std::make_shared<Framesetter>(source.lines, xalign, id, options, xguide,
+        Framesetter::Rect { event.trackTopY, rowBottom, left, right }, source.memo);
     if (!framesetter->complete())
         framesetter->setLines(
             { rowBottom, rowBottom + documentStyle.pointsBetweenTracks * 0.5, left, right });

@@ -29,6 +29,15 @@ std::vector<LabelBands::Band>::const_iterator LabelBands::upperBoundByMax(double
         m_byMax.begin(), m_byMax.end(), [&](const Band& band) { return band.maxX <= x; });
 }
 
+void LabelBands::reserve(std::size_t count)
+{
+    m_all.reserve(count);
+    m_byMin.reserve(count);
+    m_endsUpTo.reserve(count);
+    m_byMax.reserve(count);
+    m_startsFrom.reserve(count);
+}
+
 void LabelBands::add(double minX, double maxX, int owner)
 {
     const Band band { minX, maxX, owner };

@@ -16,6 +16,8 @@ public:
     static constexpr double infinity = std::numeric_limits<double>::infinity();
 
     void add(double minX, double maxX, int owner);
+    // Room for `count` bands without growing.
+    void reserve(std::size_t count);
     bool isEmpty() const { return m_all.empty(); }
 
     // The greatest right edge of the bands that start left of x (at or

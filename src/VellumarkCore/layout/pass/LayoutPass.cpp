@@ -25,6 +25,11 @@ struct PerformingLayoutScope {
     ~PerformingLayoutScope() { flag = false; }
 };
 
+struct DropUnplacedEvents {
+    PositionedEventMap& events;
+    ~DropUnplacedEvents() { events.dropUnplaced(); }
+};
+
 // The number of left-panel header columns; 0 for a broken section tree.
 int leftPanelColumnCount(const TimelineDocument& document)
 {
@@ -71,8 +76,11 @@ void Layout::performLayout()
     positionedSections.clear();
     positionedTrackDividers.clear();
     positionedImages.clear();
-    positionedEvents.clear();
+    // Events placed as last pass overwrite their entries; the rest go once
+    // the tracks are walked, however the walk ends.
+    positionedEvents.restart();
     positionedEvents.reserve(document.events().count());
+    const DropUnplacedEvents dropUnplaced { positionedEvents };
     positionedTrackDividers.append(
         PositionedTrackDivider { 0.0, document.usesSections() ? std::optional<int>(1) : std::nullopt });
 
@@ -135,6 +143,7 @@ void Layout::performLayout()
     };
 
     trackMap.walkPositioned(groupTop, track, groupBottom);
+    positionedEvents.dropUnplaced();
 
     for (const EmbeddedObject& object : document.embeddedObjects()) {
         if (std::optional<PositionedImage> image = placeImage(object)) {

@@ -10,14 +10,21 @@ namespace vellumark {
 
 // The placed events of a layout by event identifier, in the order they were
 // placed. Replacing an entry keeps its place.
+//
+// A layout pass places mostly the same events in the same order as the pass
+// before; between restart() and dropUnplaced() the entries of the last pass
+// are overwritten in place while the order holds, so that the index is not
+// built anew every pass. Meanwhile find and contains see only the entries
+// placed since restart(); size, values and iteration are meant for after
+// dropUnplaced().
 class PositionedEventMap {
 public:
     using EventID = DocumentElementID<Event>;
     using const_iterator = QList<PositionedEvent>::const_iterator;
 
-    qsizetype size() const { return m_values.size(); }
-    bool isEmpty() const { return m_values.isEmpty(); }
-    bool contains(const EventID& id) const { return m_index.contains(id); }
+    qsizetype size() const { return m_placed; }
+    bool isEmpty() const { return m_placed == 0; }
+    bool contains(const EventID& id) const { return find(id) != nullptr; }
     const PositionedEvent* find(const EventID& id) const;
     PositionedEvent* find(const EventID& id);
     // Appended under its event's identifier when new, else replaced in place.
@@ -25,6 +32,10 @@ public:
     void insertOrAssign(PositionedEvent&& event);
     void clear();
     void reserve(qsizetype size);
+    // Starts placing anew, keeping the entries to be overwritten.
+    void restart() { m_placed = 0; }
+    // Drops the entries of the last pass that were not placed again.
+    void dropUnplaced();
 
     // In placing order.
     const QList<PositionedEvent>& values() const { return m_values; }
@@ -32,8 +43,12 @@ public:
     const_iterator end() const { return m_values.cend(); }
 
 private:
+    template <class Value> void place(Value&& event);
+
     QList<PositionedEvent> m_values;
     QHash<EventID, qsizetype> m_index;
+    // Entries from here on are left from before restart().
+    qsizetype m_placed = 0;
 };
 
 } // namespace vellumark

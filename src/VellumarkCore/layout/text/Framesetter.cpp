@@ -37,14 +37,14 @@ double centredTop(const Framesetter::Rect& rect, double height)
 
 } // namespace
 
-std::vector<RichText> Framesetter::paragraphsOf(const RichText& source) const
+TextLineMemo::ParagraphList Framesetter::paragraphsOf(const RichText& source) const
 {
     if (m_memo) {
-        if (const std::vector<RichText>* known = m_memo->paragraphs(source))
-            return *known;
+        if (TextLineMemo::ParagraphList known = m_memo->paragraphs(source))
+            return known;
     }
-    std::vector<RichText> paragraphs;
-    source.enumerateParagraphs([&](const RichText& paragraph, bool&) { paragraphs.push_back(paragraph); });
+    auto paragraphs = std::make_shared<std::vector<RichText>>();
+    source.enumerateParagraphs([&](const RichText& paragraph, bool&) { paragraphs->push_back(paragraph); });
     if (m_memo)
         m_memo->insertParagraphs(source, paragraphs);
     return paragraphs;
@@ -100,7 +100,8 @@ Framesetter::Framesetter(const std::vector<RichText>& sourceLines, XAlignment xa
     const double band = rect.maxY - rect.minY;
 
     for (std::size_t s = 0; s < sourceLines.size(); ++s) {
-        for (const RichText& line : paragraphsOf(sourceLines[s])) {
+        const TextLineMemo::ParagraphList paragraphs = paragraphsOf(sourceLines[s]);
+        for (const RichText& line : *paragraphs) {
             TextLine prepared = prepareLine(line.attributedStringUsingCGFillColor());
             const vellumark::Rect& box = prepared.bounds;
             // Empty lines before the first visible one vanish.

@@ -127,7 +127,7 @@ private:
 
     bool shortenLine(qsizetype index, double room);
     // The lines of a source text, split at paragraph separators.
-    std::vector<RichText> paragraphsOf(const RichText& source) const;
+    TextLineMemo::ParagraphList paragraphsOf(const RichText& source) const;
     // Tag colours and link underlines, then the set line and its measures.
     TextLine prepareLine(const AttributedString& text) const;
 

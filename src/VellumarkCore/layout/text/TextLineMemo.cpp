@@ -2,16 +2,16 @@
 
 namespace vellumark {
 
-const std::vector<RichText>* TextLineMemo::paragraphs(const RichText& source) const
+TextLineMemo::ParagraphList TextLineMemo::paragraphs(const RichText& source) const
 {
     for (const Paragraphs& known : m_paragraphs) {
         if (known.source == source)
-            return &known.paragraphs;
+            return known.paragraphs;
     }
     return nullptr;
 }
 
-void TextLineMemo::insertParagraphs(const RichText& source, std::vector<RichText> paragraphs)
+void TextLineMemo::insertParagraphs(const RichText& source, ParagraphList paragraphs)
 {
     makeRoom();
     m_paragraphs.push_back({ source, std::move(paragraphs) });

@@ -6,6 +6,7 @@
 
 #include <Platform/attributed/AttributedString.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,8 +22,11 @@ class TextLineMemo {
 public:
     static constexpr std::size_t limit = 32;
 
-    const std::vector<RichText>* paragraphs(const RichText& source) const;
-    void insertParagraphs(const RichText& source, std::vector<RichText> paragraphs);
+    // Shared, so that a hit costs no copy and outlives the memo starting over.
+    using ParagraphList = std::shared_ptr<const std::vector<RichText>>;
+
+    ParagraphList paragraphs(const RichText& source) const;
+    void insertParagraphs(const RichText& source, ParagraphList paragraphs);
 
     std::optional<TextLine> prepared(const AttributedString& text, bool styleTags) const;
     void insertPrepared(const AttributedString& text, bool styleTags, const TextLine& line);
@@ -37,7 +41,7 @@ public:
 private:
     struct Paragraphs {
         RichText source;
-        std::vector<RichText> paragraphs;
+        ParagraphList paragraphs;
     };
     struct Prepared {
         AttributedString text;

@@ -10,6 +10,8 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
+#include <array>
 #include <mutex>
 
 namespace vellumark {
@@ -158,6 +160,9 @@ LineMeasures measuresOf(const QTextLayout& layout)
 // would: left to right, no shaping beyond kerning, no marks, no controls.
 bool isPlainCharacter(char16_t code)
 {
+    // Printable ASCII is Latin or common, left to right or neutral, unmarked.
+    if (code >= 0x20 && code < 0x7f)
+        return true;
     if (code < 0x20 || (code >= 0x7f && code < 0xa0) || QChar::isSurrogate(code))
         return false;
     const QChar character(code);
@@ -207,6 +212,8 @@ public:
 
     std::optional<double> advance(char16_t code)
     {
+        if (code < asciiLimit && m_asciiKnown[code])
+            return m_asciiAdvances[code];
         if (const auto found = m_advances.constFind(code); found != m_advances.cend())
             return *found;
         std::optional<double> advance;
@@ -220,6 +227,11 @@ public:
                     advance = std::nullopt;
             }
         }
+        if (code < asciiLimit) {
+            m_asciiAdvances[code] = advance;
+            m_asciiKnown[code] = true;
+            return advance;
+        }
         if (m_advances.size() >= characterLimit)
             m_advances.clear();
         m_advances.insert(code, advance);
@@ -229,14 +241,26 @@ public:
     // Only for characters that have an advance.
     std::optional<double> kerning(char16_t first, char16_t second)
     {
+        const bool ascii = first < asciiLimit && second < asciiLimit;
+        const std::size_t asciiKey = std::size_t(first) * asciiLimit + second;
+        if (ascii && !m_asciiKernings.empty() && m_asciiKernings[asciiKey].known)
+            return m_asciiKernings[asciiKey].kerning;
         const quint32 key = (quint32(first) << 16) | second;
-        if (const auto found = m_kernings.constFind(key); found != m_kernings.cend())
-            return *found;
+        if (!ascii) {
+            if (const auto found = m_kernings.constFind(key); found != m_kernings.cend())
+                return *found;
+        }
         std::optional<double> kerning;
         const QChar pair[] = { QChar(first), QChar(second) };
         const Probe probe = set(QString(pair, 2));
         if (probe.glyphs == 2)
             kerning = probe.measures.width - *advance(first) - *advance(second);
+        if (ascii) {
+            if (m_asciiKernings.empty())
+                m_asciiKernings.resize(std::size_t(asciiLimit) * asciiLimit);
+            m_asciiKernings[asciiKey] = { true, kerning };
+            return kerning;
+        }
         if (m_kernings.size() >= pairLimit)
             m_kernings.clear();
         m_kernings.insert(key, kerning);
@@ -249,6 +273,13 @@ public:
 private:
     static constexpr qsizetype characterLimit = 4096;
     static constexpr qsizetype pairLimit = 16384;
+    // ASCII characters and pairs, which most labels consist of, are kept
+    // in tables rather than hashes.
+    static constexpr char16_t asciiLimit = 0x80;
+    struct KnownKerning {
+        bool known = false;
+        std::optional<double> kerning;
+    };
 
     struct Probe {
         LineMeasures measures;
@@ -274,41 +305,73 @@ private:
     std::optional<LineMeasures> m_measures;
     QHash<char16_t, std::optional<double>> m_advances;
     QHash<quint32, std::optional<double>> m_kernings;
+    std::array<std::optional<double>, asciiLimit> m_asciiAdvances {};
+    std::array<bool, asciiLimit> m_asciiKnown {};
+    // Made on the first ASCII pair.
+    std::vector<KnownKerning> m_asciiKernings;
 };
 
 FontAdvances& fontAdvances(const Font& font)
 {
     constexpr qsizetype fontLimit = 64;
     thread_local QHash<Font, std::shared_ptr<FontAdvances>> cache;
-    if (const auto found = cache.constFind(font); found != cache.cend())
-        return **found;
-    if (cache.size() >= fontLimit)
-        cache.clear();
-    return **cache.insert(font, std::make_shared<FontAdvances>(font));
+    // Labels ask for one font over and over: the last one is at hand without hashing.
+    thread_local std::optional<Font> lastFont;
+    thread_local std::shared_ptr<FontAdvances> lastAdvances;
+    if (lastAdvances && *lastFont == font)
+        return *lastAdvances;
+    auto found = cache.constFind(font);
+    if (found == cache.cend()) {
+        if (cache.size() >= fontLimit)
+            cache.clear();
+        found = cache.insert(font, std::make_shared<FontAdvances>(font));
+    }
+    lastFont = font;
+    lastAdvances = *found;
+    return *lastAdvances;
 }
 
 // The measures of a plain text in one font (the runs may differ in
 // anything else), and the caret x before each of its characters and after
 // the last, from the font's advances; nothing when the text needs the full
 // layout. Runs are set apart, so kerning stops at their edges.
+// Calls visit(attributes, start, end) on each run of text that holds
+// characters, in order; as enumerating the attributes of the whole text does.
+template <class Visitor> void forEachRun(const AttributedString& text, Visitor&& visit)
+{
+    const qsizetype length = text.length();
+    qsizetype position = 0;
+    for (const AttributedString::Run& run : text.runs()) {
+        const qsizetype start = std::max<qsizetype>(position, 0);
+        position += run.length;
+        const qsizetype end = std::min(position, length);
+        if (start < end && !visit(run.attributes, start, end))
+            return;
+    }
+}
+
 std::optional<LineMeasures> measureFromAdvances(
     const AttributedString& text, std::vector<double>* carets = nullptr)
 {
     const QString& string = text.string();
     if (string.isEmpty())
         return std::nullopt;
-    std::optional<Font> font;
+    const Font* font = nullptr;
+    std::optional<Font> systemFont;
     bool plain = true;
-    text.enumerateAttributes(
-        text.wholeRange(), [&](const AttributeDictionary& attributes, TextRange, bool& stop) {
-            const Font* runFont = attributes.get<Font>(AttributeKey::font);
-            const Font used = runFont ? *runFont : Font::systemFont();
-            if (!font)
-                font = used;
-            else if (!(*font == used))
-                plain = false;
-            stop = !plain;
-        });
+    forEachRun(text, [&](const AttributeDictionary& attributes, qsizetype, qsizetype) {
+        const Font* used = attributes.get<Font>(AttributeKey::font);
+        if (!used) {
+            if (!systemFont)
+                systemFont = Font::systemFont();
+            used = &*systemFont;
+        }
+        if (!font)
+            font = used;
+        else if (!(*font == *used))
+            plain = false;
+        return plain;
+    });
     if (!plain || !font)
         return std::nullopt;
     for (const QChar character : string) {
@@ -324,11 +387,11 @@ std::optional<LineMeasures> measureFromAdvances(
         carets->push_back(0);
     }
     bool failed = false;
-    text.enumerateAttributes(text.wholeRange(), [&](const AttributeDictionary&, TextRange range, bool& stop) {
-        for (qsizetype i = range.start; i < range.start + range.length(); ++i) {
+    forEachRun(text, [&](const AttributeDictionary&, qsizetype start, qsizetype end) {
+        for (qsizetype i = start; i < end; ++i) {
             const char16_t code = string.at(i).unicode();
             std::optional<double> advance = advances.advance(code);
-            if (advance && i + 1 < range.start + range.length()) {
+            if (advance && i + 1 < end) {
                 const char16_t next = string.at(i + 1).unicode();
                 const std::optional<double> kerning
                     = advances.advance(next) ? advances.kerning(code, next) : std::nullopt;
@@ -336,13 +399,13 @@ std::optional<LineMeasures> measureFromAdvances(
             }
             if (!advance) {
                 failed = true;
-                stop = true;
-                return;
+                return false;
             }
             width += *advance;
             if (carets)
                 carets->push_back(width);
         }
+        return true;
     });
     if (failed || !advances.lineMeasures())
         return std::nullopt;
@@ -350,6 +413,106 @@ std::optional<LineMeasures> measureFromAdvances(
     measures.width = width;
     return measures;
 }
+
+// The width of the first `end` code units of text followed by token,
+// exactly as measureFromAdvances finds it for the joined text (same sums in
+// the same order), without joining them; nothing when the joined text would
+// not be measured from advances. text must have been measured from advances,
+// with its carets; `end` lies within it.
+class JoinedWidths {
+public:
+    JoinedWidths(
+        const AttributedString& text, const std::vector<double>& carets, const AttributedString& token)
+        : m_text(text)
+        , m_carets(carets)
+        , m_token(token)
+    {
+        const QString& string = token.string();
+        if (string.isEmpty() || text.isEmpty())
+            return;
+        // Empty runs would make the joined runs differ from these.
+        const auto hasEmptyRun = [](const AttributedString& of) {
+            return std::any_of(of.runs().begin(), of.runs().end(),
+                [](const AttributedString::Run& run) { return run.length <= 0; });
+        };
+        if (hasEmptyRun(text) || hasEmptyRun(token))
+            return;
+        const Font* textFont = text.runs().first().attributes.get<Font>(AttributeKey::font);
+        m_font = textFont ? *textFont : Font::systemFont();
+        for (const AttributedString::Run& run : token.runs()) {
+            const Font* runFont = run.attributes.get<Font>(AttributeKey::font);
+            if (!((runFont ? *runFont : Font::systemFont()) == m_font))
+                return;
+        }
+        for (const QChar character : string) {
+            if (!isPlainCharacter(character.unicode()))
+                return;
+        }
+        m_usable = true;
+    }
+
+    std::optional<double> width(qsizetype end) const
+    {
+        if (!m_usable || end <= 0 || end > m_text.length())
+            return std::nullopt;
+        FontAdvances& advances = fontAdvances(m_font);
+        const QString& text = m_text.string();
+        const QString& token = m_token.string();
+        // The kept text's last run continues into the token's first when their attributes match.
+        const AttributeDictionary* lastKept = nullptr;
+        qsizetype position = 0;
+        for (const AttributedString::Run& run : m_text.runs()) {
+            position += run.length;
+            if (position >= end) {
+                lastKept = &run.attributes;
+                break;
+            }
+        }
+        if (!lastKept)
+            return std::nullopt;
+        const bool joined = *lastKept == m_token.runs().first().attributes;
+
+        // Up to the last kept character the sums are those of the text's carets.
+        double width = m_carets[std::size_t(end - 1)];
+        // A term is a character's advance plus its kerning with the next one in its run.
+        const auto term = [&](char16_t code, std::optional<char16_t> next) -> std::optional<double> {
+            std::optional<double> advance = advances.advance(code);
+            if (advance && next) {
+                const std::optional<double> kerning
+                    = advances.advance(*next) ? advances.kerning(code, *next) : std::nullopt;
+                advance = kerning ? std::optional(*advance + *kerning) : std::nullopt;
+            }
+            return advance;
+        };
+        const std::optional<double> last
+            = term(text.at(end - 1).unicode(), joined ? std::optional(token.at(0).unicode()) : std::nullopt);
+        if (!last)
+            return std::nullopt;
+        width += *last;
+        qsizetype tokenIndex = 0;
+        for (const AttributedString::Run& run : m_token.runs()) {
+            for (qsizetype i = tokenIndex; i < tokenIndex + run.length; ++i) {
+                const std::optional<double> next = term(token.at(i).unicode(),
+                    i + 1 < tokenIndex + run.length ? std::optional(token.at(i + 1).unicode())
+                                                    : std::nullopt);
+                if (!next)
+                    return std::nullopt;
+                width += *next;
+            }
+            tokenIndex += run.length;
+        }
+        if (!advances.lineMeasures())
+            return std::nullopt;
+        return width;
+    }
+
+private:
+    const AttributedString& m_text;
+    const std::vector<double>& m_carets;
+    const AttributedString& m_token;
+    Font m_font;
+    bool m_usable = false;
+};
 
 } // namespace
 
@@ -469,6 +632,39 @@ std::optional<TypesetLine> TypesetLine::truncatedAtEnd(double width, const Types
     }
     if (guess == 0)
         guess = std::min<qsizetype>(1, last - 1);
+    if (fromAdvances) {
+        // Candidates measured from advances need not be set to be measured:
+        // their widths are sums of the same advances. Only the one kept is set.
+        const JoinedWidths joined(text, carets, token.attributedString());
+        const auto fits = [&](qsizetype index) -> std::optional<bool> {
+            const std::optional<double> joinedWidth = joined.width(boundaries[index]);
+            return joinedWidth ? std::optional(*joinedWidth <= width) : std::nullopt;
+        };
+        bool measured = true;
+        std::optional<qsizetype> fitting;
+        for (qsizetype index = guess; index > 0; --index) {
+            const std::optional<bool> fit = fits(index);
+            if (!fit || *fit) {
+                measured = fit.has_value();
+                fitting = index;
+                break;
+            }
+        }
+        if (measured && !fitting)
+            return token;
+        for (qsizetype index = measured ? *fitting + 1 : last; index < last; ++index) {
+            const std::optional<bool> fit = fits(index);
+            if (!fit) {
+                measured = false;
+                break;
+            }
+            if (!*fit)
+                break;
+            fitting = index;
+        }
+        if (measured)
+            return withToken(boundaries[*fitting]);
+    }
     std::optional<TypesetLine> best;
     qsizetype fitting = 0;
     for (qsizetype index = guess; index > 0; --index) {
