@@ -29,6 +29,20 @@ QHash<CustomPropertyID, CustomPropertyDef> definitionsByID(
     return byID;
 }
 
+// Puts back events the check changed. Many of them (a file that was never
+// checked: every event gets its track) go in with one rebuild and sort of
+// the collection instead of one insertion each.
+void storeChangedEvents(DocumentElementCollection<Event>& events, const QHash<EventID, Event>& changed)
+{
+    if (changed.size() <= events.count() / 16) {
+        for (const Event& event : changed)
+            events.insertOrReplace(event);
+        return;
+    }
+    events.rebuild([&changed](const Event& event) { return changed.contains(event.id); },
+        [&changed](const Event& event) { return changed.value(event.id); }, [](const Event&) {});
+}
+
 // Where an event that is not in a leaf section of a sectioned document goes:
 // the first leaf below its section when that exists, else the first leaf of
 // the document, else a new top-level section. Worked out only when an event
@@ -240,21 +254,20 @@ void DocumentCheck::writeBackTrackPlacements(TimelineDocument& doc, const TrackP
         section->track = placement.track;
         doc.m_sections.insertOrReplace(*section);
     }
+    QHash<EventID, Event> moved;
     for (const TrackPlacements::EventPlacement& placement : placements.events) {
         // Compared where it is stored: most events are placed where they are.
-        const std::optional<qsizetype> position = doc.m_events.positionOf(placement.eventID);
-        if (!position)
+        const Event* stored = doc.m_events.byKey().find(placement.eventID);
+        if (!stored || (stored->sectionID == placement.sectionID && stored->track == placement.track))
             continue;
-        const Event& stored = doc.m_events[*position];
-        if (stored.sectionID == placement.sectionID && stored.track == placement.track)
-            continue;
-        Event event = stored;
+        Event event = *stored;
         event.sectionID = placement.sectionID;
         event.track = placement.track;
-        doc.m_events.insertOrReplace(event);
         if (event.isBookmarked)
             doc.m_bookmarkedEvents.insert(event.id);
+        moved.insert(event.id, std::move(event));
     }
+    storeChangedEvents(doc.m_events, moved);
 }
 
 void DocumentCheck::pruneDocumentIconSet(TimelineDocument& doc)
@@ -276,15 +289,16 @@ void DocumentCheck::repairLegacyGridlines(TimelineDocument& doc)
 void DocumentCheck::checkCustomProperties(TimelineDocument& doc, DocumentCheckProblemHandling& problemHandler)
 {
     const QHash<CustomPropertyID, CustomPropertyDef> definitions = definitionsByID(doc.m_customProperties);
-    const DocumentElementCollection<Event> events = doc.m_events;
-    for (const Event& event : events.inOrder()) {
+    QHash<EventID, Event> changed;
+    for (const Event& event : doc.m_events.inOrder()) {
         if (event.customProperties.props.isEmpty())
             continue;
         CustomPropertySet checked = event.customProperties;
         checked.checkValues(definitions, event.id, problemHandler);
         if (!(checked == event.customProperties))
-            doc.m_events.insertOrReplace(event.setting(&Event::customProperties, std::move(checked)));
+            changed.insert(event.id, event.setting(&Event::customProperties, std::move(checked)));
     }
+    storeChangedEvents(doc.m_events, changed);
 }
 
 void DocumentCheck::refreshDerivedValues(TimelineDocument& doc)
