@@ -3,6 +3,7 @@
 
 #include "support/ExpatPeer.h"
 #include "support/PeerTiming.h"
+#include "support/ThreadClock.h"
 
 #include <malloc.h>
 
@@ -131,6 +132,34 @@ static void BM_DocumentLoadUncheckedBesideExpat(benchmark::State& state)
     measureLoad(state, Consistency::unchecked);
 }
 BENCHMARK(BM_DocumentLoadUncheckedBesideExpat)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The check alone, as it runs on a file the application saved once that file
+// is read: each iteration checks a fresh copy of the loaded document.
+static void BM_DocumentCheckOfSavedDocument(benchmark::State& state)
+{
+    const QByteArray bytes = plainFile(int(state.range(0)));
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    const DocumentLoadResult<LoadedDocumentContents> loaded = loadDocumentWithoutPassword(bytes, problems);
+    if (loaded.kind != DocumentLoadResult<LoadedDocumentContents>::Kind::success) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    std::vector<std::unique_ptr<TimelineDocument>> checked;
+    for (auto _ : state) {
+        auto copy = std::make_unique<TimelineDocument>(*loaded.value->document, false);
+        const double start = threadSeconds();
+        const bool usable = copy->checkAndFixup(problems);
+        state.SetIterationTime(threadSeconds() - start);
+        if (!usable)
+            state.SkipWithError("check failed");
+        checked.push_back(std::move(copy));
+    }
+}
+BENCHMARK(BM_DocumentCheckOfSavedDocument)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_DocumentSave(benchmark::State& state)
 {
