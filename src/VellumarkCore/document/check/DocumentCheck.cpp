@@ -29,6 +29,23 @@ QHash<CustomPropertyID, CustomPropertyDef> definitionsByID(
     return byID;
 }
 
+// Whether checking the values against their definitions would keep every
+// one as it is and report nothing: what a file the application saved holds.
+bool holdsCheckedValues(
+    const CustomPropertySet& set, const QHash<CustomPropertyID, CustomPropertyDef>& definitions)
+{
+    for (auto it = set.props.cbegin(); it != set.props.cend(); ++it) {
+        const auto definition = definitions.constFind(it.key());
+        if (definition == definitions.cend())
+            return false;
+        const CustomPropertyType::CoercionResult coerced = definition->type.coerce(it.value());
+        if (coerced.kind != CustomPropertyType::CoercionResult::Kind::value
+            || !(*coerced.value == it.value()))
+            return false;
+    }
+    return true;
+}
+
 // Puts back events the check changed. Many of them (a file that was never
 // checked: every event gets its track) go in with one rebuild and sort of
 // the collection instead of one insertion each.
@@ -233,6 +250,8 @@ bool DocumentCheck::computeDates(TimelineDocument& doc, DocumentCheckProblemHand
 TrackPlacements DocumentCheck::trackPlacements(const TimelineDocument& doc)
 {
     TrackPlacements placements;
+    placements.sections.reserve(doc.m_sections.count());
+    placements.events.reserve(doc.m_events.count());
     visitTrackPlacements(
         doc.m_events, doc.m_sections,
         [&](const SectionID& id, const std::optional<SectionID>& parent, std::int64_t track) {
@@ -291,7 +310,7 @@ void DocumentCheck::checkCustomProperties(TimelineDocument& doc, DocumentCheckPr
     const QHash<CustomPropertyID, CustomPropertyDef> definitions = definitionsByID(doc.m_customProperties);
     QHash<EventID, Event> changed;
     for (const Event& event : doc.m_events.inOrder()) {
-        if (event.customProperties.props.isEmpty())
+        if (event.customProperties.props.isEmpty() || holdsCheckedValues(event.customProperties, definitions))
             continue;
         CustomPropertySet checked = event.customProperties;
         checked.checkValues(definitions, event.id, problemHandler);
