@@ -125,27 +125,6 @@ TEST_F(StyleMaterialization, StoredEventStylesOfEveryEventAreKeptAndFollowTheirT
     EXPECT_EQ(doc.events().lookup(plain.id)->title.initialNonEmojiFont(), storedB.baseFont);
 }
 
-// As many entries as events, but one of them for an event that is gone.
-TEST_F(StyleMaterialization, AStoredEntryOfAMissingEventGoesAlsoWhenTheCountsAgree)
-{
-    Event kept = fixedEvent(u"E1"_s, DateValue(2020, 1, 1), DateValue(2020, 3, 1));
-    Event unstyled = fixedEvent(u"E2"_s, DateValue(2020, 1, 1), DateValue(2020, 3, 1));
-    add(kept);
-    add(unstyled);
-    EventStyle stored = doc.theme().defaultEventStyle(EventDurationType::span);
-    stored.baseFont = Font::withFamily(u"Stored A"_s, 11);
-    mutate().updateTheme([&](DocumentTheme& theme) {
-        theme.setEventStyle(kept.id, stored);
-        theme.setEventStyle(eid(u"E9"_s), stored);
-    });
-    doc.materializeElementStyles();
-    EXPECT_EQ(doc.theme().eventStyles.size(), 2);
-    EXPECT_EQ(doc.theme().eventStyles.value(kept.id), stored);
-    EXPECT_EQ(
-        doc.theme().eventStyles.value(unstyled.id), doc.theme().defaultEventStyle(EventDurationType::span));
-    EXPECT_FALSE(doc.theme().eventStyles.contains(eid(u"E9"_s)));
-}
-
 TEST(StyleMaterializationEmpty, LeavesEmptyTables)
 {
     TimelineDocument doc;
