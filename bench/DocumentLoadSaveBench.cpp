@@ -3,20 +3,32 @@
 
 #include "support/ExpatPeer.h"
 #include "support/PeerTiming.h"
+#include "support/ThreadClock.h"
 
 #include <malloc.h>
+
+#include <vector>
 
 using namespace vellumark;
 
 namespace {
 
+enum class Consistency { asSaved, unchecked };
+
 // A document as people make them: a few dozen sections, events over them
 // with titles, some descriptions, tags and property values, a few computed
-// starts.
-std::unique_ptr<TimelineDocument> generatedDocument(int events)
+// starts. As saved, it has been through the check the application runs on
+// every document it opens, so loading it repairs nothing; unchecked, its
+// events have no tracks and its property values no definition, and loading
+// repairs every one of them.
+std::unique_ptr<TimelineDocument> generatedDocument(
+    int events, Consistency consistency = Consistency::asSaved)
 {
-    return TimelineDocument::build([events](TimelineDocument::Mutation& m) {
+    auto document = TimelineDocument::build([events, consistency](TimelineDocument::Mutation& m) {
         constexpr int sections = 40;
+        if (consistency == Consistency::asSaved)
+            m.addOrReplace(CustomPropertyDef { DocumentElementID<CustomPropertyDef>(QStringLiteral("P1")), 0,
+                QStringLiteral("Reference"), CustomPropertyType::string() });
         for (int s = 0; s < sections; ++s) {
             Section section;
             section.id = DocumentElementID<Section>(QStringLiteral("S%1").arg(s + 1));
@@ -51,13 +63,18 @@ std::unique_ptr<TimelineDocument> generatedDocument(int events)
             byID.insert(event.id, std::move(event));
         m.doc().setEvents(byID);
     });
+    if (consistency == Consistency::asSaved) {
+        DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+        document->checkAndFixup(problems);
+    }
+    return document;
 }
 
 const DocumentSavingOptions plain { DocumentContainerFormat::plainFile(), false, false };
 
-QByteArray plainFile(int events)
+QByteArray plainFile(int events, Consistency consistency = Consistency::asSaved)
 {
-    return composeDocument(*generatedDocument(events), std::nullopt, plain);
+    return composeDocument(*generatedDocument(events, consistency), std::nullopt, plain);
 }
 
 // The main arena's allocated bytes and the blocks malloc mapped on their
@@ -68,33 +85,77 @@ std::size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-} // namespace
-
-// Loading a plain file (parse, readers, date computation) beside expat's
-// bare parse of the same bytes. bytes_per_event: the heap the loaded
-// document holds, divided by its events.
-static void BM_DocumentLoadBesideExpat(benchmark::State& state)
+// Loading a plain file (parse, readers, date computation, the check) beside
+// expat's bare parse of the same bytes. bytes_per_event: the heap the loaded
+// document holds, divided by its events. Closing the document is not timed.
+void measureLoad(benchmark::State& state, Consistency consistency)
 {
     const int events = int(state.range(0));
-    const QByteArray bytes = plainFile(events);
+    const QByteArray bytes = plainFile(events, consistency);
     double heldBytes = 0;
+    // Kept until the loop ends, so that no iteration times freeing the last one.
+    std::vector<DocumentLoadResult<LoadedDocumentContents>> loaded;
     measureBesidePeer(
         state,
         [&] {
             const std::size_t before = heapInUse();
             DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
-            auto loaded = loadDocumentWithoutPassword(bytes, problems);
+            loaded.push_back(loadDocumentWithoutPassword(bytes, problems));
             heldBytes = double(heapInUse() - before);
-            if (loaded.kind != DocumentLoadResult<LoadedDocumentContents>::Kind::success)
+            if (loaded.back().kind != DocumentLoadResult<LoadedDocumentContents>::Kind::success)
                 state.SkipWithError("load failed");
-            benchmark::DoNotOptimize(loaded);
+            benchmark::DoNotOptimize(loaded.back());
         },
         [&] { benchmark::DoNotOptimize(expatpeer::parseWithExpat(bytes)); });
+    loaded.clear();
     state.counters["bytes_per_event"] = heldBytes / events;
     state.counters["file_MB"] = double(bytes.size()) / (1 << 20);
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
+
+} // namespace
+
+// A file as the application saves it.
+static void BM_DocumentLoadBesideExpat(benchmark::State& state)
+{
+    measureLoad(state, Consistency::asSaved);
+}
 BENCHMARK(BM_DocumentLoadBesideExpat)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A file that was never checked: the check repairs every event.
+static void BM_DocumentLoadUncheckedBesideExpat(benchmark::State& state)
+{
+    measureLoad(state, Consistency::unchecked);
+}
+BENCHMARK(BM_DocumentLoadUncheckedBesideExpat)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The check alone, as it runs on a file the application saved once that file
+// is read: each iteration checks a fresh copy of the loaded document.
+static void BM_DocumentCheckOfSavedDocument(benchmark::State& state)
+{
+    const QByteArray bytes = plainFile(int(state.range(0)));
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    const DocumentLoadResult<LoadedDocumentContents> loaded = loadDocumentWithoutPassword(bytes, problems);
+    if (loaded.kind != DocumentLoadResult<LoadedDocumentContents>::Kind::success) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    std::vector<std::unique_ptr<TimelineDocument>> checked;
+    for (auto _ : state) {
+        auto copy = std::make_unique<TimelineDocument>(*loaded.value->document, false);
+        const double start = threadSeconds();
+        const bool usable = copy->checkAndFixup(problems);
+        state.SetIterationTime(threadSeconds() - start);
+        if (!usable)
+            state.SkipWithError("check failed");
+        checked.push_back(std::move(copy));
+    }
+}
+BENCHMARK(BM_DocumentCheckOfSavedDocument)
     ->Arg(10'000)
     ->Arg(100'000)
     ->UseManualTime()

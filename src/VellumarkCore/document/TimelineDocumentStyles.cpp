@@ -5,16 +5,18 @@ namespace vellumark {
 namespace {
 
 // A title without styling of its own takes the style's font; otherwise the
-// title's first non-emoji font becomes the style's. True when the title changed.
-bool agreeTitleAndFont(RichText& title, Font& baseFont)
+// title's first non-emoji font becomes the style's. The title it must take,
+// when it changes.
+std::optional<RichText> agreeTitleAndFont(const RichText& title, Font& baseFont)
 {
     if (title.indeterminateStyling()) {
-        title.setFont(baseFont);
-        return true;
+        RichText styled = title;
+        styled.setFont(baseFont);
+        return styled;
     }
     if (std::optional<Font> font = title.initialNonEmojiFont())
         baseFont = *font;
-    return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -24,24 +26,28 @@ void TimelineDocument::materializeElementStyles()
     // Every style comes from the theme as it was; the new tables go in once
     // all elements of their kind have been seen.
     StyleTable<SectionID, SectionStyle> sectionStyles;
-    m_sections.modifyEachInPlace([&](Section section) {
+    m_sections.modifyEachInPlace([&](const Section& section) -> std::optional<Section> {
         SectionStyle style = m_theme.sectionStyle(section.id);
-        agreeTitleAndFont(section.title, style.baseFont);
+        std::optional<RichText> title = agreeTitleAndFont(section.title, style.baseFont);
         sectionStyles.insert(section.id, style);
-        return section;
+        if (!title)
+            return std::nullopt;
+        Section styled = section;
+        styled.title = std::move(*title);
+        return styled;
     });
     m_theme.sectionStyles = std::move(sectionStyles);
 
     StyleTable<EventID, EventStyle> eventStyles;
-    m_events.modifyEachInPlace([&](Event event) -> std::optional<Event> {
+    m_events.modifyEachInPlace([&](const Event& event) -> std::optional<Event> {
         EventStyle style = m_theme.explicitEventStyle(event.id).value_or(
             m_theme.defaultEventStyle(isFormulaPairKnownToBeZeroDuration(event.dateFormula, event.endFormula)
                     ? EventDurationType::point
                     : EventDurationType::span));
-        const bool titleChanged = agreeTitleAndFont(event.title, style.baseFont);
+        std::optional<RichText> title = agreeTitleAndFont(event.title, style.baseFont);
         eventStyles.insert(event.id, style);
         // Events whose titles carry their own fonts are left unwritten.
-        return titleChanged ? std::optional<Event>(std::move(event)) : std::nullopt;
+        return title ? std::optional(event.setting(&Event::title, std::move(*title))) : std::nullopt;
     });
     m_theme.eventStyles = std::move(eventStyles);
 

@@ -459,7 +459,7 @@ public:
                 index.insert(element.id, handle);
                 continue;
             }
-            Element changed = transform(Element(element));
+            Element changed = transform(element);
             if (!(changed.id == element.id))
                 throw ChangedIdentifierError(element.id.rawValue, changed.id.rawValue);
             restyle(std::as_const(changed));
@@ -482,7 +482,8 @@ public:
     // Overwrites each element where it stands, for transforms that cannot
     // change the order. A transform may answer an optional element: none
     // leaves that element as it is, unwritten, so that a pass that changes
-    // few elements copies few chunks. A transform that changes an identifier
+    // few elements copies few chunks; one that takes the element by const
+    // reference then copies no element it leaves. A transform that changes an identifier
     // is refused with ChangedIdentifierError and the collection is left as
     // it was.
     template <class Transform> void modifyEachInPlace(Transform&& transform)
@@ -492,7 +493,7 @@ public:
         const DocumentElementCollection before = *this;
         for (qsizetype position = 0; position < count(); ++position) {
             const Element& element = m_inOrder.at(position);
-            auto result = transform(Element(element));
+            auto result = transform(element);
             if constexpr (std::is_same_v<decltype(result), std::optional<Element>>) {
                 if (!result)
                     continue;

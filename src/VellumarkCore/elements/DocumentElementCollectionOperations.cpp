@@ -106,15 +106,15 @@ void showAllHiddenSections(DocumentElementCollection<Section>& sections, Documen
 void flattenNextDayEndFormulas(DocumentElementCollection<Event>& events, const TimeContext& context)
 {
     static const QList<DateFormula::Addition> oneDay { { 1, TimeUnit::day } };
-    events.modifyEachInPlace([&](Event event) -> std::optional<Event> {
+    events.modifyEachInPlace([&](const Event& event) -> std::optional<Event> {
         // The formula as stored: one addition of one day to a fixed day.
         if (event.endFormula.additions() != oneDay)
             return std::nullopt;
         const std::optional<DateValue> fixed = event.endFormula.base().dateValue();
         if (!fixed)
             return std::nullopt;
-        event.endFormula = DateFormula::fromDateValue(context.add(1, TimeUnit::day, *fixed));
-        return event;
+        return event.setting(
+            &Event::endFormula, DateFormula::fromDateValue(context.add(1, TimeUnit::day, *fixed)));
     });
 }
 

@@ -32,18 +32,33 @@ bool buildsBefore(const Event& a, const Event& b)
 
 } // namespace
 
-EventsBySection sortedEventsBySection(const DocumentElementCollection<Event>& collection)
+QHash<std::optional<DocumentElementID<Section>>, std::vector<const Event*>> sortedEventReferencesBySection(
+    const DocumentElementCollection<Event>& collection)
 {
-    // Sorted by reference: each event is copied once, into its section's list.
     std::vector<const Event*> events;
     events.reserve(std::size_t(collection.count()));
     for (const Event& event : collection)
         events.push_back(&event);
     std::stable_sort(
         events.begin(), events.end(), [](const Event* a, const Event* b) { return buildsBefore(*a, *b); });
-    EventsBySection bySection;
+    QHash<std::optional<DocumentElementID<Section>>, std::vector<const Event*>> bySection;
     for (const Event* event : events)
-        bySection[event->sectionID].append(*event);
+        bySection[event->sectionID].push_back(event);
+    return bySection;
+}
+
+EventsBySection sortedEventsBySection(const DocumentElementCollection<Event>& collection)
+{
+    // Sorted by reference: each event is copied once, into its section's list.
+    const auto references = sortedEventReferencesBySection(collection);
+    EventsBySection bySection;
+    bySection.reserve(references.size());
+    for (auto it = references.cbegin(); it != references.cend(); ++it) {
+        QList<Event>& list = bySection[it.key()];
+        list.reserve(qsizetype(it.value().size()));
+        for (const Event* event : it.value())
+            list.append(*event);
+    }
     return bySection;
 }
 

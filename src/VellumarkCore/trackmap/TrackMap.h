@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vellumark {
 
@@ -109,6 +110,9 @@ private:
 // The document's events by section, each list in the order the build places
 // them: numbered events by number, then the others by start, end, identifier.
 EventsBySection sortedEventsBySection(const DocumentElementCollection<Event>& events);
+// The same lists by reference into the collection, valid while it is unchanged.
+QHash<std::optional<DocumentElementID<Section>>, std::vector<const Event*>> sortedEventReferencesBySection(
+    const DocumentElementCollection<Event>& events);
 
 // The section-tree build: the group of a section (none: the root) and of
 // every section below it.

@@ -31,15 +31,64 @@ TrackGroupEntry::EventPlacement storeEventPlacement(const TimelineDocument::Muta
     };
 }
 
+namespace {
+
+using SectionID = DocumentElementID<Section>;
+using EventReferences = QHash<std::optional<SectionID>, std::vector<const Event*>>;
+
+// The shape of the section tree the track map builds: a section with the
+// groups of its children, or, without children, a leaf holding its events.
+struct PlacementGroup {
+    std::optional<SectionID> section;
+    std::vector<PlacementGroup> subgroups;
+};
+
+// TrackGroupEntry::visitTracks over a tree built without filter or packing,
+// walked without building its tracks: numbered events share the track of
+// their number (they come sorted by it), every other event has a track of
+// its own.
+std::int64_t visitGroup(const PlacementGroup& group, std::int64_t number, const EventReferences& events,
+    const TrackGroupEntry::SectionPlacement& sectionPlaced,
+    const TrackGroupEntry::EventPlacement& eventPlaced)
+{
+    if (!group.subgroups.empty()) {
+        for (const PlacementGroup& subgroup : group.subgroups) {
+            if (subgroup.section && sectionPlaced)
+                sectionPlaced(*subgroup.section, group.section, number);
+            number = visitGroup(subgroup, number + 1, events, sectionPlaced, eventPlaced);
+        }
+        return number;
+    }
+    const auto found = events.constFind(group.section);
+    if (found == events.cend())
+        return number;
+    std::optional<std::int64_t> lastStoredNumber;
+    for (const Event* event : found.value()) {
+        if (!event->track || event->track != lastStoredNumber)
+            ++number;
+        lastStoredNumber = event->track;
+        if (eventPlaced)
+            eventPlaced(event->id, group.section, number - 1);
+    }
+    return number;
+}
+
+} // namespace
+
 void visitTrackPlacements(const DocumentElementCollection<Event>& events,
     const DocumentElementCollection<Section>& sections,
     const TrackGroupEntry::SectionPlacement& sectionPlaced,
     const TrackGroupEntry::EventPlacement& eventPlaced)
 {
-    qsizetype depth = 0;
-    const TrackGroupEntry root = buildSectionGroupTree(
-        sections, std::nullopt, depth, false, sortedEventsBySection(events), EventFilter::any(), false);
-    root.visitTracks(0, sectionPlaced, eventPlaced);
+    // The events are sorted by reference and never copied: a document check
+    // places every event of a document being opened.
+    const PlacementGroup root = sections.mapHierarchy<PlacementGroup>(std::nullopt,
+        [](const std::optional<Section>& node, const ElementPath<Section>&,
+            const QList<PlacementGroup>& children) {
+            return PlacementGroup { node ? std::optional(node->id) : std::nullopt,
+                std::vector<PlacementGroup>(children.cbegin(), children.cend()) };
+        });
+    visitGroup(root, 0, sortedEventReferencesBySection(events), sectionPlaced, eventPlaced);
 }
 
 } // namespace vellumark

@@ -11,12 +11,13 @@ namespace vellumark {
 TrackGroupEntry::SectionPlacement storeSectionPlacement(const TimelineDocument::Mutation& mutation);
 TrackGroupEntry::EventPlacement storeEventPlacement(const TimelineDocument::Mutation& mutation);
 
-// Builds a track map from the sections and the events' stored numbers (no
-// filter, unnumbered events each in a track of their own) and reports every
-// placement of its numbering pass from 0: each section with its parent, each
-// placed event with its section. Events the map cannot place (in a missing
-// section or one with subsections, or without a section while sections
-// exist) are not reported. For the document check, which writes them back.
+// Reports every placement of the numbering pass from 0 of a track map built
+// from the sections and the events' stored numbers (no filter, unnumbered
+// events each in a track of their own), without building the map: each
+// section with its parent, each placed event with its section. Events the
+// map cannot place (in a missing section or one with subsections, or without
+// a section while sections exist) are not reported. For the document check,
+// which writes them back.
 void visitTrackPlacements(const DocumentElementCollection<Event>& events,
     const DocumentElementCollection<Section>& sections,
     const TrackGroupEntry::SectionPlacement& sectionPlaced,

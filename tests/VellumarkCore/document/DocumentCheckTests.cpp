@@ -185,6 +185,16 @@ const CheckCase checkCases[] = {
     { "extra_property_dropped_also_when_not_repairing",
         { {}, { withProperty(day("E1"), "P9", CustomPropertyValue::number(5)) }, {}, {} }, false,
         { "error: E1: extra property P9 (not repairing)" }, false, " | E1 | " },
+    { "valid_property_values_kept_beside_an_extra_one",
+        { {},
+            { withProperty(withProperty(day("E1"), "P1", CustomPropertyValue::number(5)), "P2",
+                  CustomPropertyValue::string("x")),
+                withProperty(withProperty(day("E2"), "P1", CustomPropertyValue::number(5)), "P9",
+                    CustomPropertyValue::string("y")) },
+            {},
+            { definition("P1", CustomPropertyType::number(0)),
+                definition("P2", CustomPropertyType::string()) } },
+        true, { "error: E2: extra property P9 (repairing)" }, true, " | E1 {P1=5,P2=x}, E2 {P1=5} | " },
     { "property_values_coerced_and_incompatible_dropped",
         { {},
             { withProperty(withProperty(withProperty(day("E1"), "P1", CustomPropertyValue::string("12")),
@@ -357,6 +367,54 @@ TEST(DocumentCheck, TrackPlacementsThatDifferAreWrittenBack)
     EXPECT_TRUE(doc->bookmarkedEvents().contains(eid("E1")));
     EXPECT_FALSE(doc->events().contains(eid("E9")));
 }
+
+struct WriteBackCase {
+    std::string name;
+    int moved;
+};
+
+void PrintTo(const WriteBackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WritingBackManyPlacements : public ::testing::TestWithParam<WriteBackCase> { };
+
+// A few placements are written one by one, many at once; either way every
+// event ends on its new track, in order, and found where it is stored.
+TEST_P(WritingBackManyPlacements, LeavesEveryEventOnItsTrackInOrder)
+{
+    constexpr int count = 40;
+    Fixture fixture { { makeSection("S1") }, {}, {}, {} };
+    for (int i = 0; i < count; ++i) {
+        Event event = in(day(QStringLiteral("E%1").arg(i)), "S1");
+        event.track = i;
+        fixture.events.append(event);
+    }
+    std::unique_ptr<TimelineDocument> doc = fixture.make();
+    TrackPlacements placements;
+    for (int i = 0; i < count; ++i) {
+        // The moved events go after the others, in reverse.
+        const std::int64_t track = i < GetParam().moved ? 1000 - i : i;
+        placements.events.append({ eid(QStringLiteral("E%1").arg(i)), sid("S1"), track });
+    }
+    DocumentCheck::writeBackTrackPlacements(*doc, placements);
+
+    QList<TrackPlacements::EventPlacement> byTrack = placements.events;
+    std::sort(byTrack.begin(), byTrack.end(), [](const auto& a, const auto& b) { return a.track < b.track; });
+    const DocumentElementCollection<Event>& events = doc->events();
+    ASSERT_EQ(events.count(), count);
+    for (qsizetype position = 0; position < count; ++position) {
+        const TrackPlacements::EventPlacement& placement = byTrack[position];
+        EXPECT_EQ(events[position].id, placement.eventID) << position;
+        EXPECT_EQ(events[position].track, placement.track) << position;
+        EXPECT_EQ(events.positionOf(placement.eventID), std::optional(position)) << position;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WritingBackManyPlacements,
+    ::testing::Values(WriteBackCase { "one_of_forty_moved", 1 }, WriteBackCase { "all_forty_moved", 40 }),
+    [](const ::testing::TestParamInfo<WriteBackCase>& info) { return info.param.name; });
 
 TEST(DocumentCheck, TheDocumentIconSetKeepsOnlyUsedIconsSorted)
 {

@@ -98,6 +98,33 @@ TEST_F(StyleMaterialization, EntriesOfMissingElementsGoExceptImageStyles)
     EXPECT_TRUE(doc.theme().imageStyles.contains(EmbeddedObjectID(u"O9"_s)));
 }
 
+// A file saved after a check: every event has its entry. A title's own font
+// still becomes its style's; a title without styling takes its stored style's.
+TEST_F(StyleMaterialization, StoredEventStylesOfEveryEventAreKeptAndFollowTheirTitles)
+{
+    Event styled = fixedEvent(u"E1"_s, DateValue(2020, 1, 1), DateValue(2020, 3, 1));
+    styled.title = RichText::fromString(u"Serif"_s, serif);
+    Event plain = fixedEvent(u"E2"_s, DateValue(2020, 1, 1), DateValue(2020, 3, 1));
+    add(styled);
+    add(plain);
+    EventStyle storedA = doc.theme().defaultEventStyle(EventDurationType::span);
+    storedA.baseFont = Font::withFamily(u"Stored A"_s, 11);
+    EventStyle storedB = storedA;
+    storedB.baseFont = Font::withFamily(u"Stored B"_s, 13);
+    mutate().updateTheme([&](DocumentTheme& theme) {
+        theme.setEventStyle(styled.id, storedA);
+        theme.setEventStyle(plain.id, storedB);
+    });
+    doc.materializeElementStyles();
+    EventStyle expectedA = storedA;
+    expectedA.baseFont = serif;
+    EXPECT_EQ(doc.theme().eventStyles.size(), 2);
+    EXPECT_EQ(doc.theme().eventStyles.value(styled.id), expectedA);
+    EXPECT_EQ(doc.theme().eventStyles.value(plain.id), storedB);
+    EXPECT_EQ(doc.events().lookup(styled.id)->title, styled.title);
+    EXPECT_EQ(doc.events().lookup(plain.id)->title.initialNonEmojiFont(), storedB.baseFont);
+}
+
 TEST(StyleMaterializationEmpty, LeavesEmptyTables)
 {
     TimelineDocument doc;

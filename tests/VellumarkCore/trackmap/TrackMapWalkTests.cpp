@@ -186,6 +186,81 @@ TEST(TrackMapNumbering, ReportsPlacementsOfADocumentForItsCheck)
     EXPECT_EQ(placements, QStringList({ "A<-:0", "A1<A:1", "E2@A1:2", "E1@A1:3" }));
 }
 
+// Documents as they may come from a file, before any check: events in parent
+// sections, in missing ones and in none; repeated and gapped track numbers;
+// parent links that run in a circle.
+struct PlacementCase {
+    std::string name;
+    QList<SectionSpec> sections;
+    QList<EventSpec> events;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QStringList recordedPlacements(const std::function<void(
+        const TrackGroupEntry::SectionPlacement&, const TrackGroupEntry::EventPlacement&)>& visit)
+{
+    QStringList placements;
+    visit(
+        [&](const SectionID& id, const std::optional<SectionID>& parent, std::int64_t n) {
+            placements.append(
+                QStringLiteral("%1<%2:%3").arg(id.rawValue, parent ? parent->rawValue : "-").arg(n));
+        },
+        [&](const EventID& id, const std::optional<SectionID>& section, std::int64_t n) {
+            placements.append(
+                QStringLiteral("%1@%2:%3").arg(id.rawValue, section ? section->rawValue : "-").arg(n));
+        });
+    return placements;
+}
+
+class TrackPlacementsOfUncheckedDocuments : public ::testing::TestWithParam<PlacementCase> { };
+
+// The check places events without building the map's tracks; it must number
+// them exactly as the map built from the same document does.
+TEST_P(TrackPlacementsOfUncheckedDocuments, AgreeWithTheNumberingOfTheBuiltMap)
+{
+    QList<Section> sectionList;
+    for (const SectionSpec& spec : GetParam().sections)
+        sectionList.append(
+            makeSection(spec.id, spec.parent.isEmpty() ? std::nullopt : std::optional(spec.parent)));
+    QList<Event> eventList;
+    for (const EventSpec& spec : GetParam().events)
+        eventList.append(eventFrom(spec));
+    const DocumentElementCollection<Section> sections(sectionList);
+    const DocumentElementCollection<Event> events(eventList);
+
+    const QStringList fromMap = recordedPlacements([&](const auto& sectionPlaced, const auto& eventPlaced) {
+        qsizetype depth = 0;
+        buildSectionGroupTree(
+            sections, std::nullopt, depth, false, sortedEventsBySection(events), EventFilter::any(), false)
+            .visitTracks(0, sectionPlaced, eventPlaced);
+    });
+    const QStringList visited = recordedPlacements([&](const auto& sectionPlaced, const auto& eventPlaced) {
+        visitTrackPlacements(events, sections, sectionPlaced, eventPlaced);
+    });
+    EXPECT_FALSE(fromMap.isEmpty());
+    EXPECT_EQ(visited, fromMap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackPlacementsOfUncheckedDocuments,
+    ::testing::Values(
+        PlacementCase { "no_sections", {},
+            { { "E1", "", 3, 5 }, { "E2", "", 1, 1, 4 }, { "E3", "", 2, 9, 4 }, { "E4", "", 1, 1, 0 },
+                { "E5", "", 1, 2 }, { "E6", "", 1, 2 }, { "E7", "Gone", 1, 2 } } },
+        PlacementCase { "nested_sections",
+            { { "A" }, { "A1", "A" }, { "A2", "A" }, { "A2a", "A2" }, { "B" } },
+            { { "E1", "A1", 4, 6, 7 }, { "E2", "A1", 1, 2, 7 }, { "E3", "A1", 1, 2, 2 }, { "E4", "A1", 2, 2 },
+                { "E5", "A1", 1, 3 }, { "E6", "A2a", 1, 2 }, { "E7", "A", 1, 2 }, { "E8", "A2", 1, 2, 1 },
+                { "E9", "", 1, 2 }, { "E10", "Gone", 1, 2, 1 } } },
+        PlacementCase { "circular_parents", { { "T" }, { "X", "Y" }, { "Y", "X" }, { "T1", "T" } },
+            { { "E1", "T1", 1, 2, 3 }, { "E2", "X", 1, 2 }, { "E3", "T", 1, 2 }, { "E4", "T1", 1, 1 },
+                { "E5", "T1", 1, 1 } } },
+        PlacementCase { "sections_without_events", { { "A" }, { "A1", "A" }, { "B" } }, {} }),
+    PrintedName());
+
 struct NeighbourCase {
     std::string name;
     TreeIndexPath path;

@@ -29,6 +29,37 @@ QHash<CustomPropertyID, CustomPropertyDef> definitionsByID(
     return byID;
 }
 
+// Whether checking the values against their definitions would keep every
+// one as it is and report nothing: what a file the application saved holds.
+bool holdsCheckedValues(
+    const CustomPropertySet& set, const QHash<CustomPropertyID, CustomPropertyDef>& definitions)
+{
+    for (auto it = set.props.cbegin(); it != set.props.cend(); ++it) {
+        const auto definition = definitions.constFind(it.key());
+        if (definition == definitions.cend())
+            return false;
+        const CustomPropertyType::CoercionResult coerced = definition->type.coerce(it.value());
+        if (coerced.kind != CustomPropertyType::CoercionResult::Kind::value
+            || !(*coerced.value == it.value()))
+            return false;
+    }
+    return true;
+}
+
+// Puts back events the check changed. Many of them (a file that was never
+// checked: every event gets its track) go in with one rebuild and sort of
+// the collection instead of one insertion each.
+void storeChangedEvents(DocumentElementCollection<Event>& events, const QHash<EventID, Event>& changed)
+{
+    if (changed.size() <= events.count() / 16) {
+        for (const Event& event : changed)
+            events.insertOrReplace(event);
+        return;
+    }
+    events.rebuild([&changed](const Event& event) { return changed.contains(event.id); },
+        [&changed](const Event& event) { return changed.value(event.id); }, [](const Event&) {});
+}
+
 // Where an event that is not in a leaf section of a sectioned document goes:
 // the first leaf below its section when that exists, else the first leaf of
 // the document, else a new top-level section. Worked out only when an event
@@ -219,6 +250,8 @@ bool DocumentCheck::computeDates(TimelineDocument& doc, DocumentCheckProblemHand
 TrackPlacements DocumentCheck::trackPlacements(const TimelineDocument& doc)
 {
     TrackPlacements placements;
+    placements.sections.reserve(doc.m_sections.count());
+    placements.events.reserve(doc.m_events.count());
     visitTrackPlacements(
         doc.m_events, doc.m_sections,
         [&](const SectionID& id, const std::optional<SectionID>& parent, std::int64_t track) {
@@ -240,21 +273,20 @@ void DocumentCheck::writeBackTrackPlacements(TimelineDocument& doc, const TrackP
         section->track = placement.track;
         doc.m_sections.insertOrReplace(*section);
     }
+    QHash<EventID, Event> moved;
     for (const TrackPlacements::EventPlacement& placement : placements.events) {
         // Compared where it is stored: most events are placed where they are.
-        const std::optional<qsizetype> position = doc.m_events.positionOf(placement.eventID);
-        if (!position)
+        const Event* stored = doc.m_events.byKey().find(placement.eventID);
+        if (!stored || (stored->sectionID == placement.sectionID && stored->track == placement.track))
             continue;
-        const Event& stored = doc.m_events[*position];
-        if (stored.sectionID == placement.sectionID && stored.track == placement.track)
-            continue;
-        Event event = stored;
+        Event event = *stored;
         event.sectionID = placement.sectionID;
         event.track = placement.track;
-        doc.m_events.insertOrReplace(event);
         if (event.isBookmarked)
             doc.m_bookmarkedEvents.insert(event.id);
+        moved.insert(event.id, std::move(event));
     }
+    storeChangedEvents(doc.m_events, moved);
 }
 
 void DocumentCheck::pruneDocumentIconSet(TimelineDocument& doc)
@@ -276,15 +308,16 @@ void DocumentCheck::repairLegacyGridlines(TimelineDocument& doc)
 void DocumentCheck::checkCustomProperties(TimelineDocument& doc, DocumentCheckProblemHandling& problemHandler)
 {
     const QHash<CustomPropertyID, CustomPropertyDef> definitions = definitionsByID(doc.m_customProperties);
-    const DocumentElementCollection<Event> events = doc.m_events;
-    for (const Event& event : events.inOrder()) {
-        if (event.customProperties.props.isEmpty())
+    QHash<EventID, Event> changed;
+    for (const Event& event : doc.m_events.inOrder()) {
+        if (event.customProperties.props.isEmpty() || holdsCheckedValues(event.customProperties, definitions))
             continue;
         CustomPropertySet checked = event.customProperties;
         checked.checkValues(definitions, event.id, problemHandler);
         if (!(checked == event.customProperties))
-            doc.m_events.insertOrReplace(event.setting(&Event::customProperties, std::move(checked)));
+            changed.insert(event.id, event.setting(&Event::customProperties, std::move(checked)));
     }
+    storeChangedEvents(doc.m_events, changed);
 }
 
 void DocumentCheck::refreshDerivedValues(TimelineDocument& doc)
