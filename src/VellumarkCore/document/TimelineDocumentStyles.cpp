@@ -39,13 +39,29 @@ void TimelineDocument::materializeElementStyles()
     m_theme.sectionStyles = std::move(sectionStyles);
 
     StyleTable<EventID, EventStyle> eventStyles;
+    eventStyles.reserve(m_events.count());
     m_events.modifyEachInPlace([&](const Event& event) -> std::optional<Event> {
-        EventStyle style = m_theme.explicitEventStyle(event.id).value_or(
-            m_theme.defaultEventStyle(isFormulaPairKnownToBeZeroDuration(event.dateFormula, event.endFormula)
+        std::optional<RichText> title;
+        if (const SharedValue<EventStyle>* stored = m_theme.eventStyles.findHandle(event.id)) {
+            // A stored style goes over as it is, without a copy, unless the
+            // title's font changes it.
+            Font baseFont = (*stored)->baseFont;
+            title = agreeTitleAndFont(event.title, baseFont);
+            if (baseFont == (*stored)->baseFont) {
+                eventStyles.insertHandle(event.id, *stored);
+            } else {
+                EventStyle style = **stored;
+                style.baseFont = std::move(baseFont);
+                eventStyles.insert(event.id, style);
+            }
+        } else {
+            EventStyle style = m_theme.defaultEventStyle(
+                isFormulaPairKnownToBeZeroDuration(event.dateFormula, event.endFormula)
                     ? EventDurationType::point
-                    : EventDurationType::span));
-        std::optional<RichText> title = agreeTitleAndFont(event.title, style.baseFont);
-        eventStyles.insert(event.id, style);
+                    : EventDurationType::span);
+            title = agreeTitleAndFont(event.title, style.baseFont);
+            eventStyles.insert(event.id, style);
+        }
         // Events whose titles carry their own fonts are left unwritten.
         return title ? std::optional(event.setting(&Event::title, std::move(*title))) : std::nullopt;
     });
