@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -89,6 +90,34 @@ BENCHMARK(BM_ColdLayoutPass)
     ->Args({ 1000, 100 })
     ->Args({ 10000, 1000 })
     ->Args({ 100000, 1000 })
+    ->Unit(benchmark::kMillisecond);
+
+// What a user waits for when a document opens: a layout made for the loaded
+// document and its first pass. Destroying the layout is not timed, as
+// loading is timed without freeing the document.
+void BM_FirstLayoutPass(benchmark::State& state)
+{
+    const auto doc = documentOf(int(state.range(0)), int(state.range(1)));
+    qsizetype positioned = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto layout = std::make_unique<Layout>(doc);
+        layout->performLayout();
+        positioned = layout->positionedEventCount();
+        benchmark::DoNotOptimize(positioned);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        layout.reset();
+    }
+    if (positioned != state.range(0))
+        state.SkipWithError("not every event was positioned");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FirstLayoutPass)
+    ->Args({ 1000, 100 })
+    ->Args({ 10000, 1000 })
+    ->Args({ 100000, 1000 })
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // A warm pass: one event's title is edited through the document, as a user

@@ -6,6 +6,8 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
+
 namespace vellumark {
 
 namespace {
@@ -383,6 +385,18 @@ bool runsCoverExactly(const AttributedString& text)
 template <class Visitor> void RichText::walkParagraphs(Visitor visitor) const
 {
     const QString& text = string();
+    // Most texts hold no separator at all: one paragraph, no need to find
+    // the characters. A separator is a single code unit, so a text without
+    // any of those units has none.
+    const bool anySeparatorUnit = std::any_of(
+        text.begin(), text.end(), [](QChar unit) { return isParagraphSeparator(QStringView(&unit, 1)); });
+    if (!anySeparatorUnit) {
+        if (!text.isEmpty()) {
+            bool stop = false;
+            visitor(TextRange { 0, text.size() }, stop);
+        }
+        return;
+    }
     const QList<qsizetype> boundaries = characterBoundaries(text);
     qsizetype current = 0;
     for (qsizetype k = 0; k + 1 < boundaries.size(); ++k) {

@@ -51,13 +51,15 @@ QString normalized(QStringView text, bool compatibility, bool compose)
 QList<qsizetype> characterBoundaries(QStringView text)
 {
     QList<qsizetype> boundaries;
+    // Plain ASCII, as most labels and titles are, needs no break data: the
+    // only cluster longer than one code unit is CR LF.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii)
+        boundaries.reserve(text.size() + 1);
     boundaries.append(0);
     if (text.isEmpty())
         return boundaries;
-    // Plain ASCII, as most labels and titles are, needs no break data: the
-    // only cluster longer than one code unit is CR LF.
-    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
-        boundaries.reserve(text.size() + 1);
+    if (ascii) {
         for (qsizetype i = 1; i < text.size(); ++i) {
             if (!(text[i - 1] == u'\r' && text[i] == u'\n'))
                 boundaries.append(i);

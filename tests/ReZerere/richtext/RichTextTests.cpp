@@ -405,7 +405,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Paragraphs,
         ParagraphCase { "two", u"a\nb", { "a", "b" } }, ParagraphCase { "trailingBreak", u"a\n", { "a" } },
         ParagraphCase { "twoBreaks", u"\n\n", { "", "" } }, ParagraphCase { "empty", u"", {} },
         ParagraphCase {
-            "otherSeparators", u"a\u000bb\u000cc\rd\u0085e\u2029f", { "a", "b", "c", "d", "e", "f" } }),
+            "otherSeparators", u"a\u000bb\u000cc\rd\u0085e\u2029f", { "a", "b", "c", "d", "e", "f" } },
+        ParagraphCase { "noSeparator", u"title", { "title" } },
+        ParagraphCase {
+            "noSeparatorNonAscii", u"caf\u00e9 \u2713", { QString::fromUtf16(u"caf\u00e9 \u2713") } },
+        ParagraphCase {
+            "separatorAfterCombiningMark", u"e\u0301\nb", { QString::fromUtf16(u"e\u0301"), "b" } }),
     test::PrintedName());
 
 TEST(RichText, ParagraphWalksStopAndPassOnErrors)

@@ -407,6 +407,27 @@ TEST(Framesetter, UnboundedRoomSetsEveryLineAtItsNaturalWidth)
     EXPECT_DOUBLE_EQ(framesetter.frameTop(), 0);
 }
 
+TEST(Framesetter, ManyLinesAreAllSetInOrder)
+{
+    QStringList texts;
+    for (int i = 1; i <= 12; ++i)
+        texts.append(QStringLiteral("Line %1").arg(i));
+    const LineMeasure line = measure(texts.first());
+    const Framesetter framesetter = set({ texts.join(u'\n') }, { 0, infinity, 0, infinity });
+    EXPECT_TRUE(framesetter.complete());
+    ASSERT_EQ(framesetter.linesCompleted(), 12);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shownText(framesetter.lines()[std::size_t(i)]), texts[i]);
+        EXPECT_NEAR(
+            framesetter.lineTopOffsets()[std::size_t(i)], double(i) * (line.height + line.leading), 1e-9);
+        EXPECT_DOUBLE_EQ(
+            framesetter.lineXOrigins()[std::size_t(i)], -framesetter.lines()[std::size_t(i)].bounds.origin.x);
+    }
+    ASSERT_TRUE(framesetter.textFrame().has_value());
+    EXPECT_EQ(framesetter.textFrame()->lines.size(), 12u);
+}
+
 TEST(Framesetter, HorizontalExtentCoversThePlacedLinesInTheBand)
 {
     const QString wide = QStringLiteral("Wide line here");

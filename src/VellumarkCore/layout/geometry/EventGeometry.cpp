@@ -20,13 +20,42 @@ namespace vellumark {
 namespace {
 
 // The gap between a label beside a point event and the event's visible shape.
-double pointLabelSpacing(const TimelineDocument& document, const EventStyle& style, double height)
+using KnownInsets = std::vector<std::pair<PointIconID, std::optional<double>>>;
+
+// The horizontal inset fraction of the icon's shape; none without a shape.
+std::optional<double> pointIconInset(const TimelineDocument& document, const PointIconID& key)
+{
+    const std::optional<PointIcon> icon = document.lookupPointIcon(key);
+    if (!icon || !icon->shape)
+        return std::nullopt;
+    return icon->shape->fractionalInsets().horizontal;
+}
+
+std::optional<double> pointIconInset(
+    const TimelineDocument& document, const PointIconID& key, KnownInsets* known)
+{
+    // Few icons recur in a pass; beyond this many, icons are measured each time.
+    constexpr std::size_t knownLimit = 32;
+    if (!known)
+        return pointIconInset(document, key);
+    for (const auto& [knownKey, inset] : *known) {
+        if (knownKey == key)
+            return inset;
+    }
+    const std::optional<double> inset = pointIconInset(document, key);
+    if (known->size() < knownLimit)
+        known->emplace_back(key, inset);
+    return inset;
+}
+
+double pointLabelSpacing(
+    const TimelineDocument& document, const EventStyle& style, double height, KnownInsets* known)
 {
     constexpr double spacing = 6.0;
-    const std::optional<PointIcon> icon = document.lookupPointIcon(style.pointShapeKey);
-    if (!icon || !icon->shape)
+    const std::optional<double> inset = pointIconInset(document, style.pointShapeKey, known);
+    if (!inset)
         return spacing;
-    return spacing - height * icon->shape->fractionalInsets().horizontal;
+    return spacing - height * *inset;
 }
 
 std::pair<double, double> spanLabelSpacings(EventTitlePositioning positioning, double capL, double capR)
@@ -73,7 +102,7 @@ double centredBaseline(const Font& font, double centerY)
 
 PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTopY,
     const PositionableEvent& event, const EventStyle& style,
-    const std::optional<DocumentElementID<Section>>& sectionID)
+    const std::optional<DocumentElementID<Section>>& sectionID, KnownInsets* knownInsets)
 {
     const DocumentStyle& documentStyle = context.document.theme().documentStyle;
     const TimeLayout& time = context.time;
@@ -114,7 +143,7 @@ PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTop
         const double h
             = style.pointShapeHeight > 0.0 ? style.pointShapeHeight : documentStyle.eventPointHeight;
         positioned.timeBounds = Rect(anchorX - h * 0.5, centerY - h * 0.5, h, h);
-        const double spacing = pointLabelSpacing(context.document, style, h);
+        const double spacing = pointLabelSpacing(context.document, style, h, knownInsets);
         positioned.labelSpacingL = spacing;
         positioned.labelSpacingR = spacing;
     } else {
@@ -186,7 +215,8 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
         if (!pass.latestEnd || event.end > *pass.latestEnd)
             pass.latestEnd = event.end;
         const EventStyle& style = styleOf(event);
-        PositionedEvent positioned = makePositionedEvent(context, trackTopY, event, style, sectionID);
+        PositionedEvent positioned
+            = makePositionedEvent(context, trackTopY, event, style, sectionID, &pass.pointIconInsets);
         pass.contentUnion = pass.contentUnion.unionWith(positioned.timeBounds);
         if (positioned.highlightsTimeRange)
             pass.highlightedEvents.append({ event, style });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <VellumarkCore/dates/DateValue.h>
+#include <VellumarkCore/icons/PointIconID.h>
 #include <VellumarkCore/layout/records/PositionableEvent.h>
 #include <VellumarkCore/layout/records/PositionedEvent.h>
 #include <VellumarkCore/layout/text/Framesetter.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace vellumark {
 
@@ -31,6 +33,10 @@ struct TrackRowPassState {
     // The events of the row being placed; kept from row to row so that its
     // storage is not asked for anew for every row.
     QList<PositionedEvent> row;
+    // The horizontal inset fraction of each point icon met so far (none for
+    // an icon without a shape): measuring an icon's shape is costly, and a
+    // pass meets a few icons over and over.
+    std::vector<std::pair<PointIconID, std::optional<double>>> pointIconInsets;
 };
 
 } // namespace vellumark

@@ -65,6 +65,9 @@ void Layout::performLayout()
     if (level == 3) {
         cachedEventLayoutInfo = {};
         cachedEventLayoutInfo.reserve(m_document->events().count());
+    } else if (cachedEventLayoutInfo.isEmpty()) {
+        // The first pass fills the cache: sized once, not grown event by event.
+        cachedEventLayoutInfo.reserve(m_document->events().count());
     }
 
     const TimelineDocument& document = *m_document;

@@ -5,6 +5,8 @@
 
 #include <ReZerere/richtext/AttributedStringQueries.h>
 
+#include <QVarLengthArray>
+
 #include <cmath>
 
 namespace vellumark {
@@ -99,8 +101,19 @@ Framesetter::Framesetter(const std::vector<RichText>& sourceLines, XAlignment xa
     qsizetype fitCount = 0;
     const double band = rect.maxY - rect.minY;
 
+    // The lines are counted first, so that each per-line list is allocated once.
+    QVarLengthArray<TextLineMemo::ParagraphList, 4> paragraphLists;
+    std::size_t lineCount = 0;
+    for (const RichText& source : sourceLines) {
+        paragraphLists.push_back(paragraphsOf(source));
+        lineCount += paragraphLists.back()->size();
+    }
+    m_sourceLines.reserve(lineCount);
+    m_lines.reserve(lineCount);
+    m_lineTopOffsets.reserve(lineCount);
+
     for (std::size_t s = 0; s < sourceLines.size(); ++s) {
-        const TextLineMemo::ParagraphList paragraphs = paragraphsOf(sourceLines[s]);
+        const TextLineMemo::ParagraphList& paragraphs = paragraphLists[qsizetype(s)];
         for (const RichText& line : *paragraphs) {
             TextLine prepared = prepareLine(line.attributedStringUsingCGFillColor());
             const vellumark::Rect& box = prepared.bounds;
@@ -199,7 +212,8 @@ bool Framesetter::placeLines(qsizetype from, qsizetype to, double minX, double m
         return false;
     // A failed placement leaves every line as it was, so that a later
     // rectangle with more room still gets the whole line.
-    std::vector<std::pair<qsizetype, TextLine>> shortened;
+    // Mostly one or two lines: kept inline, not on the heap.
+    QVarLengthArray<std::pair<qsizetype, TextLine>, 2> shortened;
     const bool wasTruncated = m_contentWasTruncated;
     auto fail = [&] {
         for (auto& [index, line] : shortened)
@@ -214,10 +228,11 @@ bool Framesetter::placeLines(qsizetype from, qsizetype to, double minX, double m
         const double width = line.bounds.size.width;
         // False when the line had to be shortened below the minimum room.
         auto shortenTo = [&](double room) {
-            TextLine before = line;
-            if (!shortenLine(i, room))
+            // A line that fits is kept, and needs no copy to go back to.
+            if (!(room < line.bounds.size.width))
                 return true;
-            shortened.emplace_back(i, std::move(before));
+            shortened.emplace_back(i, line);
+            shortenLine(i, room);
             m_contentWasTruncated = true;
             return room >= minimumLineWidth;
         };
@@ -328,6 +343,7 @@ void Framesetter::makeTextFrame()
     frame.contentWasTruncated = m_contentWasTruncated;
     frame.containsAnyHyperlinks = std::any_of(m_sourceLines.begin(), m_sourceLines.end(),
         [](const RichText& line) { return line.containsAnyHyperlinks(); });
+    frame.lines.reserve(std::size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
         const TextLine& line = m_lines[std::size_t(i)];
         const Point origin { m_lineXOrigins[std::size_t(i)],

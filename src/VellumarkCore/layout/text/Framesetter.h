@@ -11,8 +11,11 @@
 #include <Platform/geometry/Rect.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <limits>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -71,6 +74,9 @@ public:
     Framesetter(const std::vector<RichText>& sourceLines, XAlignment xalign,
         std::optional<DocumentElementID<Event>> eventID, Options options, double xguide, const Rect& rect,
         std::shared_ptr<TextLineMemo> memo = nullptr);
+    // The per-line lists live in the framesetter's own storage.
+    Framesetter(const Framesetter&) = delete;
+    Framesetter& operator=(const Framesetter&) = delete;
 
     // Offers a further rectangle; ignored unless it touches or overlaps the
     // previous one vertically, is wider than the minimum and holds xguide.
@@ -101,10 +107,10 @@ public:
     Options options() const { return m_options; }
     double xguide() const { return m_xguide; }
     XAlignment xalign() const { return m_xalign; }
-    const std::vector<RichText>& sourceLines() const { return m_sourceLines; }
-    const std::vector<TextLine>& lines() const { return m_lines; }
-    const std::vector<double>& lineTopOffsets() const { return m_lineTopOffsets; }
-    const std::vector<double>& lineXOrigins() const { return m_lineXOrigins; }
+    const std::pmr::vector<RichText>& sourceLines() const { return m_sourceLines; }
+    const std::pmr::vector<TextLine>& lines() const { return m_lines; }
+    const std::pmr::vector<double>& lineTopOffsets() const { return m_lineTopOffsets; }
+    const std::pmr::vector<double>& lineXOrigins() const { return m_lineXOrigins; }
     double frameTop() const { return m_frameTop; }
     qsizetype firstSupplementalLine() const { return m_firstSupplementalLine; }
     qsizetype linesCompleted() const { return m_linesCompleted; }
@@ -131,15 +137,21 @@ private:
     // Tag colours and link underlines, then the set line and its measures.
     TextLine prepareLine(const AttributedString& text) const;
 
+    // A label has a few lines: its per-line lists are carved from this
+    // storage, which is allocated with the framesetter, rather than each
+    // from the heap. Longer texts spill over to the heap.
+    alignas(std::max_align_t) std::array<std::byte, 448> m_lineStorage;
+    std::pmr::monotonic_buffer_resource m_lineArena { m_lineStorage.data(), m_lineStorage.size() };
+
     std::optional<TextFrame> m_textFrame;
     bool m_complete = false;
     std::optional<DocumentElementID<Event>> m_eventID;
     Options m_options;
     double m_xguide = 0;
-    std::vector<RichText> m_sourceLines;
-    std::vector<TextLine> m_lines;
-    std::vector<double> m_lineTopOffsets;
-    std::vector<double> m_lineXOrigins;
+    std::pmr::vector<RichText> m_sourceLines { &m_lineArena };
+    std::pmr::vector<TextLine> m_lines { &m_lineArena };
+    std::pmr::vector<double> m_lineTopOffsets { &m_lineArena };
+    std::pmr::vector<double> m_lineXOrigins { &m_lineArena };
     double m_frameTop = 0;
     qsizetype m_firstSupplementalLine = 0;
     qsizetype m_linesCompleted = 0;

@@ -2,6 +2,18 @@
 
 namespace vellumark {
 
+namespace {
+
+// A label has a title and mostly a date line: room for both is taken at
+// once rather than by growing one entry at a time.
+template <class Entries> void reserveFirst(Entries& entries)
+{
+    if (entries.capacity() == 0)
+        entries.reserve(2);
+}
+
+} // namespace
+
 TextLineMemo::ParagraphList TextLineMemo::paragraphs(const RichText& source) const
 {
     for (const Paragraphs& known : m_paragraphs) {
@@ -14,6 +26,7 @@ TextLineMemo::ParagraphList TextLineMemo::paragraphs(const RichText& source) con
 void TextLineMemo::insertParagraphs(const RichText& source, ParagraphList paragraphs)
 {
     makeRoom();
+    reserveFirst(m_paragraphs);
     m_paragraphs.push_back({ source, std::move(paragraphs) });
 }
 
@@ -29,6 +42,7 @@ std::optional<TextLine> TextLineMemo::prepared(const AttributedString& text, boo
 void TextLineMemo::insertPrepared(const AttributedString& text, bool styleTags, const TextLine& line)
 {
     makeRoom();
+    reserveFirst(m_prepared);
     m_prepared.push_back({ text, styleTags, line });
 }
 
@@ -46,6 +60,7 @@ void TextLineMemo::insertTruncated(
     const AttributedString& text, const AttributedString& marker, double room, const TextLine& line)
 {
     makeRoom();
+    reserveFirst(m_truncated);
     m_truncated.push_back({ text, marker, room, line });
 }
 
