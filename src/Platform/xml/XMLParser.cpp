@@ -39,6 +39,10 @@ struct XMLParser::ExpandedName {
     std::optional<QString> namespaceURI;
     QString localName;
     QString qualifiedName;
+    // As an attribute name: values seen with it, converted once. An attribute
+    // mostly takes a few values (kinds, flags, style settings) that then cost
+    // no allocation; identifiers fill the few places kept and pass.
+    std::unordered_map<std::string, QString, NameHash, std::equal_to<>> values;
 };
 
 struct XMLParser::NameTable {
@@ -52,6 +56,27 @@ struct XMLParser::NameTable {
 
     // Intern namespace addresses separately: many names share a few.
     std::unordered_map<std::string, QString, NameHash, std::equal_to<>> namespaces;
+
+    // Attribute values kept per name and in all, and the longest kept.
+    static constexpr std::size_t maximumValuesPerName = 64;
+    static constexpr std::size_t maximumValuesKept = 1 << 14;
+    static constexpr std::size_t maximumValueLength = 64;
+    std::size_t valuesKept = 0;
+
+    QString value(ExpandedName& attribute, const char* text)
+    {
+        const std::string_view bytes(text);
+        if (bytes.size() > maximumValueLength)
+            return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (auto it = attribute.values.find(bytes); it != attribute.values.end())
+            return it->second;
+        QString converted = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (attribute.values.size() < maximumValuesPerName && valuesKept < maximumValuesKept) {
+            attribute.values.emplace(std::string(bytes), converted);
+            ++valuesKept;
+        }
+        return converted;
+    }
 
     static ExpandedName split(std::string_view name, NameTable& table)
     {
@@ -83,7 +108,7 @@ struct XMLParser::NameTable {
         return result;
     }
 
-    const ExpandedName& lookUp(const char* name)
+    ExpandedName& lookUp(const char* name)
     {
         const std::string_view text(name);
         if (auto it = names.find(text); it != names.end())
@@ -214,7 +239,7 @@ void XMLParser::flushCharacters()
     deliver([&] { m_delegate->foundCharacters(*this, text); });
 }
 
-const XMLParser::ExpandedName& XMLParser::expandedName(const char* name)
+XMLParser::ExpandedName& XMLParser::expandedName(const char* name)
 {
     return m_names->lookUp(name);
 }
@@ -236,10 +261,9 @@ void XMLParser::startElement(void* userData, const char* name, const char** attr
         ++count;
     list.reserve(count);
     for (const char** attribute = attributes; *attribute; attribute += 2) {
-        const ExpandedName& attributeName = self->expandedName(attribute[0]);
-        list.append(
-            XMLAttribute { attributeName.namespaceURI, attributeName.localName, attributeName.qualifiedName,
-                QString::fromUtf8(attribute[1], qsizetype(std::strlen(attribute[1]))) });
+        ExpandedName& attributeName = self->expandedName(attribute[0]);
+        list.append(XMLAttribute { attributeName.namespaceURI, attributeName.localName,
+            attributeName.qualifiedName, self->m_names->value(attributeName, attribute[1]) });
     }
     self->deliver([&] {
         self->m_delegate->didStartElement(

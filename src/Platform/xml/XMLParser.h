@@ -93,7 +93,7 @@ private:
     // Names split once per distinct name as expat reports it; see the .cpp.
     struct ExpandedName;
     struct NameTable;
-    const ExpandedName& expandedName(const char* name);
+    ExpandedName& expandedName(const char* name);
 
     QByteArray m_data;
     XMLParserDelegate* m_delegate = nullptr;

@@ -153,8 +153,11 @@ void addTimeIndexStyleFromFile(DocumentTheme& theme, const TimeIndexStyle& style
 ThemeReader::ThemeReader(DocumentTheme theme, LibraryIconLookup libraryContainsIcon)
     : m_theme(std::move(theme))
     , m_libraryContainsIcon(std::move(libraryContainsIcon))
+    , m_eventStyleMemo(std::make_unique<StylePropertyMemo<EventStyle>>())
 {
 }
+
+ThemeReader::~ThemeReader() = default;
 
 std::unique_ptr<ThemeReader> ThemeReader::make(DocumentTheme theme, LibraryIconLookup libraryContainsIcon,
     const QString& namespaceURI, const QString& name)
@@ -194,7 +197,8 @@ DocumentElementHandling ThemeReader::handleChildElement(
     if (name == eventStyleElement) {
         if (const auto id = attributes.constFind(eventIDAttribute); id != attributes.cend()) {
             m_styleObjectID = EventID(*id);
-            return push(EventStyle::standardSpan());
+            return DocumentElementHandling::pushReader(std::make_unique<StyleContainerReader<EventStyle>>(
+                EventStyle::standardSpan(), m_eventStyleMemo.get()));
         }
         const auto type = attributes.constFind(typeAttribute);
         if (type == attributes.cend())

@@ -18,6 +18,8 @@
 
 namespace vellumark {
 
+template <StyleContainer T> struct StylePropertyMemo;
+
 // What the theme writer needs of a document besides its theme: the
 // identifiers of its elements, in the order of their collections. Styles of
 // identifiers not listed here are not written.
@@ -58,6 +60,7 @@ public:
     // Only for "theme" or "timeline-theme" of the document namespace.
     static std::unique_ptr<ThemeReader> make(DocumentTheme theme, LibraryIconLookup libraryContainsIcon,
         const QString& namespaceURI, const QString& name);
+    ~ThemeReader() override;
 
     // The version, when given, must be one this application reads.
     std::optional<DocumentElementProblem> readAttributes(const Attributes& attributes) override;
@@ -87,6 +90,9 @@ private:
     DocumentTheme m_theme;
     LibraryIconLookup m_libraryContainsIcon;
     StyleObjectID m_styleObjectID;
+    // Shared by the readers of per-event styles, which all start as the
+    // standard span style.
+    std::unique_ptr<StylePropertyMemo<EventStyle>> m_eventStyleMemo;
 };
 
 } // namespace vellumark

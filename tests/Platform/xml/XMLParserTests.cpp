@@ -87,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Documents, Platform_xmlEvents,
         // Runs of text that repeat the one before, and runs that differ from it.
         EventCase { "repeated_and_changing_text", "<a>x<b/>x<b/>xy<b/>x<b/>\xc3\xa9</a>",
             { "<a a", "\"x", "<b b", "/b", "\"x", "<b b", "/b", "\"xy", "<b b", "/b", "\"x", "<b b", "/b",
-                "\"\u00e9", "/a" } }),
+                "\"\u00e9", "/a" } },
+        // Attribute values that repeat, under the same name and under another.
+        EventCase { "repeated_attribute_values", R"(<a k="x" v="1"><b k="x" v="2"/><b v="x" k="1"/></a>)",
+            { "<a a k/k=x v/v=1", "<b b k/k=x v/v=2", "/b", "<b b v/v=x k/k=1", "/b", "/a" } }),
     test::PrintedName());
 
 // Names are split once and then shared; a document with ever new names (more
@@ -112,6 +115,30 @@ TEST(Platform_xml, EveryElementGetsItsOwnNamesHoweverManyThereAre)
     EXPECT_EQ(delegate.events[40001], "<e19999 e19999");
     EXPECT_EQ(delegate.events[40002], "/e19999");
     EXPECT_EQ(delegate.events[40003], "/{urn:a}r");
+}
+
+// Values are converted once per attribute name and then shared; ever new
+// values (more than are kept) and long ones still read as written.
+TEST(Platform_xml, EveryAttributeGetsItsOwnValueHoweverManyThereAre)
+{
+    const QByteArray longValue(200, 'w');
+    QByteArray xml("<r>");
+    for (int i = 0; i < 20000; ++i)
+        xml += "<e id=\"v" + QByteArray::number(i) + "\" k=\"" + QByteArray::number(i % 3) + "\" l=\""
+            + longValue + QByteArray::number(i % 2) + "\"/>";
+    xml += "</r>";
+    XMLParser parser(xml);
+    RecordingDelegate delegate;
+    parser.setDelegate(&delegate);
+    ASSERT_TRUE(parser.parse());
+    ASSERT_EQ(delegate.events.size(), 40002);
+    for (int i : { 0, 1, 2, 63, 64, 65, 19999 })
+        EXPECT_EQ(delegate.events[1 + 2 * i],
+            QStringLiteral("<e e id/id=v%1 k/k=%2 l/l=%3%4")
+                .arg(i)
+                .arg(i % 3)
+                .arg(QString::fromLatin1(longValue))
+                .arg(i % 2));
 }
 
 TEST(Platform_xml, ReportsMalformedDocumentsWithLineAndColumn)

@@ -294,6 +294,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThemeReading,
             } }),
     [](const testing::TestParamInfo<ThemeReadCase>& info) { return info.param.name; });
 
+// Runs of per-event styles that repeat, extend, cut short or change the one
+// before them: each event gets the style its element gives on its own.
+TEST(ThemeReading, EachEventStyleInARunIsItsOwn)
+{
+    const QByteArray red = R"(<property key="graphic.color" color="sRGB 1.0 0.0 0.0 1.0"/>)";
+    const QByteArray blue = R"(<property key="graphic.color" color="sRGB 0.0 0.0 1.0 1.0"/>)";
+    const QByteArray greenTitles = R"(<property key="title.text.baseColor" color="sRGB 0.0 1.0 0.0 1.0"/>)";
+    const QList<QByteArray> bodies { red + keepColors + greenTitles, red + keepColors + greenTitles,
+        red + keepColors, red + keepColors + greenTitles, blue + keepColors + greenTitles,
+        blue + keepColors + greenTitles, blue + greenTitles + keepColors, blue, "",
+        blue + keepColors + greenTitles + red,
+        blue + "<property key=\"dateLabeling\" value=\"none\">" + red + "</property>" };
+    QByteArray run;
+    for (qsizetype i = 0; i < bodies.size(); ++i)
+        run += "<event-style event-id=\"E" + QByteArray::number(i) + "\">" + bodies[i] + "</event-style>";
+    const Result read = readTheme(run);
+    ASSERT_EQ(read.kind, Result::Kind::success);
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        const Result alone = readTheme("<event-style event-id=\"E\">" + bodies[i] + "</event-style>");
+        ASSERT_EQ(alone.kind, Result::Kind::success);
+        EXPECT_TRUE(read.value->eventStyles.value(EventID(QStringLiteral("E%1").arg(i)))
+            == alone.value->eventStyles.value(EventID("E")))
+            << "event " << i;
+    }
+}
+
 TEST(ThemeReading, LogsTheLegacyDefaultStyle)
 {
     const QString line = QStringLiteral("|LOG] ") + ThemeReader::legacyDefaultStyleMessage;
