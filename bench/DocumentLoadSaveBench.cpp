@@ -2,6 +2,7 @@
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
 
 #include "support/ExpatPeer.h"
+#include "support/GeneratedDocuments.h"
 #include "support/PeerTiming.h"
 #include "support/ThreadClock.h"
 
@@ -10,72 +11,12 @@
 #include <vector>
 
 using namespace vellumark;
+using generateddocuments::Consistency;
+using generateddocuments::generatedDocument;
+using generateddocuments::plain;
+using generateddocuments::plainFile;
 
 namespace {
-
-enum class Consistency { asSaved, unchecked };
-
-// A document as people make them: a few dozen sections, events over them
-// with titles, some descriptions, tags and property values, a few computed
-// starts. As saved, it has been through the check the application runs on
-// every document it opens, so loading it repairs nothing; unchecked, its
-// events have no tracks and its property values no definition, and loading
-// repairs every one of them.
-std::unique_ptr<TimelineDocument> generatedDocument(
-    int events, Consistency consistency = Consistency::asSaved)
-{
-    auto document = TimelineDocument::build([events, consistency](TimelineDocument::Mutation& m) {
-        constexpr int sections = 40;
-        if (consistency == Consistency::asSaved)
-            m.addOrReplace(CustomPropertyDef { DocumentElementID<CustomPropertyDef>(QStringLiteral("P1")), 0,
-                QStringLiteral("Reference"), CustomPropertyType::string() });
-        for (int s = 0; s < sections; ++s) {
-            Section section;
-            section.id = DocumentElementID<Section>(QStringLiteral("S%1").arg(s + 1));
-            section.title = RichText::fromMultilineString(QStringLiteral("Section %1").arg(s + 1));
-            m.addOrReplace(section);
-        }
-        QList<Event> list;
-        list.reserve(events);
-        for (int i = 0; i < events; ++i) {
-            const DateValue start(1900 + i % 200, 1 + i % 12, 1 + i % 28);
-            Event event = Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(i + 1)),
-                DocumentElementID<Section>(QStringLiteral("S%1").arg(1 + i % sections)), start,
-                DateValue(start.year() + i % 3, start.month(), start.day()));
-            event.title = RichText::fromMultilineString(
-                QStringLiteral("Event number %1 of the set").arg(i * 7919 % 100003));
-            if (i % 5 == 0)
-                event.description
-                    = RichText::fromMultilineString(QStringLiteral("Notes on %1\nand more").arg(i));
-            if (i % 3 == 0)
-                event.tags = { QStringLiteral("tag%1").arg(i % 17) };
-            if (i % 4 == 0)
-                event.customProperties.props.insert(
-                    DocumentElementID<CustomPropertyDef>(QStringLiteral("P1")),
-                    CustomPropertyValue::string(QString::number(i)));
-            if (i % 50 == 0)
-                event.dateFormula
-                    = DateFormula::adding(i % 9, TimeUnit::day, DateFormula::fromDateValue(start));
-            list.append(std::move(event));
-        }
-        QHash<DocumentElementID<Event>, Event> byID;
-        for (Event& event : list)
-            byID.insert(event.id, std::move(event));
-        m.doc().setEvents(byID);
-    });
-    if (consistency == Consistency::asSaved) {
-        DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
-        document->checkAndFixup(problems);
-    }
-    return document;
-}
-
-const DocumentSavingOptions plain { DocumentContainerFormat::plainFile(), false, false };
-
-QByteArray plainFile(int events, Consistency consistency = Consistency::asSaved)
-{
-    return composeDocument(*generatedDocument(events, consistency), std::nullopt, plain);
-}
 
 // The main arena's allocated bytes and the blocks malloc mapped on their
 // own (large allocations are not in the arena); the load runs on this thread.

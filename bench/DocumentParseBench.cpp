@@ -16,7 +16,8 @@ using namespace vellumark;
 static void BM_DocumentParseBesideExpat(benchmark::State& state)
 {
     const int events = int(state.range(0));
-    const QByteArray bytes = generateddocuments::plainFile(events, int(state.range(1)));
+    const QByteArray bytes = generateddocuments::plainFile(
+        events, generateddocuments::Consistency::asSaved, int(state.range(1)));
     measureBesidePeer(
         state,
         [&] {

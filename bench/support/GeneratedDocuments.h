@@ -15,13 +15,23 @@ namespace generateddocuments {
 
 using namespace vellumark;
 
+enum class Consistency { asSaved, unchecked };
+
 // A document as people make them: a few dozen sections, events over them
 // with titles, some descriptions, tags and property values, a few computed
-// starts. With pointEvery, every so many events is a point event.
-inline std::unique_ptr<TimelineDocument> generatedDocument(int events, int pointEvery = 0)
+// starts. As saved, it has been through the check the application runs on
+// every document it opens, so loading it repairs nothing; unchecked, its
+// events have no tracks and its property values no definition, and loading
+// repairs every one of them. With pointEvery, every so many events is a
+// point event.
+inline std::unique_ptr<TimelineDocument> generatedDocument(
+    int events, Consistency consistency = Consistency::asSaved, int pointEvery = 0)
 {
-    return TimelineDocument::build([events, pointEvery](TimelineDocument::Mutation& m) {
+    auto document = TimelineDocument::build([events, consistency, pointEvery](TimelineDocument::Mutation& m) {
         constexpr int sections = 40;
+        if (consistency == Consistency::asSaved)
+            m.addOrReplace(CustomPropertyDef { DocumentElementID<CustomPropertyDef>(QStringLiteral("P1")), 0,
+                QStringLiteral("Reference"), CustomPropertyType::string() });
         for (int s = 0; s < sections; ++s) {
             Section section;
             section.id = DocumentElementID<Section>(QStringLiteral("S%1").arg(s + 1));
@@ -58,13 +68,19 @@ inline std::unique_ptr<TimelineDocument> generatedDocument(int events, int point
             byID.insert(event.id, std::move(event));
         m.doc().setEvents(byID);
     });
+    if (consistency == Consistency::asSaved) {
+        DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+        document->checkAndFixup(problems);
+    }
+    return document;
 }
 
 // The generated document as a plain (uncompressed XML) file.
-inline QByteArray plainFile(int events, int pointEvery = 0)
+inline const DocumentSavingOptions plain { DocumentContainerFormat::plainFile(), false, false };
+
+inline QByteArray plainFile(int events, Consistency consistency = Consistency::asSaved, int pointEvery = 0)
 {
-    const DocumentSavingOptions plain { DocumentContainerFormat::plainFile(), false, false };
-    return composeDocument(*generatedDocument(events, pointEvery), std::nullopt, plain);
+    return composeDocument(*generatedDocument(events, consistency, pointEvery), std::nullopt, plain);
 }
 
 } // namespace generateddocuments
