@@ -149,13 +149,11 @@ TEST(TrackMapWalk, FailingCallbackEndsTheWalk)
     EXPECT_FALSE(bottomReached);
 }
 
-TEST(TrackMapNumbering, SectionsThenTheirTracksInOneSequence)
+QStringList recordedPlacements(const std::function<void(
+        const TrackGroupEntry::SectionPlacement&, const TrackGroupEntry::EventPlacement&)>& visit)
 {
-    const auto document = makeDocument(
-        { { "A" }, { "B" } }, { { "E1", "A", 1, 2 }, { "E2", "A", 1, 2 }, { "E3", "B", 1, 2 } });
     QStringList placements;
-    const std::int64_t next = builtMap(*document).rootTrackGroup.visitTracks(
-        0,
+    visit(
         [&](const SectionID& id, const std::optional<SectionID>& parent, std::int64_t n) {
             placements.append(
                 QStringLiteral("%1<%2:%3").arg(id.rawValue, parent ? parent->rawValue : "-").arg(n));
@@ -164,6 +162,18 @@ TEST(TrackMapNumbering, SectionsThenTheirTracksInOneSequence)
             placements.append(
                 QStringLiteral("%1@%2:%3").arg(id.rawValue, section ? section->rawValue : "-").arg(n));
         });
+    return placements;
+}
+
+TEST(TrackMapNumbering, SectionsThenTheirTracksInOneSequence)
+{
+    const auto document = makeDocument(
+        { { "A" }, { "B" } }, { { "E1", "A", 1, 2 }, { "E2", "A", 1, 2 }, { "E3", "B", 1, 2 } });
+    std::int64_t next = 0;
+    const QStringList placements
+        = recordedPlacements([&](const auto& sectionPlaced, const auto& eventPlaced) {
+              next = builtMap(*document).rootTrackGroup.visitTracks(0, sectionPlaced, eventPlaced);
+          });
     EXPECT_EQ(next, 5);
     EXPECT_EQ(placements, QStringList({ "A<-:0", "E1@A:1", "E2@A:2", "B<-:3", "E3@B:4" }));
 }
@@ -172,17 +182,10 @@ TEST(TrackMapNumbering, ReportsPlacementsOfADocumentForItsCheck)
 {
     const auto document = makeDocument({ { "A" }, { "A1", "A" } },
         { { "E1", "A1", 1, 2, 9 }, { "E2", "A1", 1, 2, 3 }, { "Eout", "A", 1, 2 } });
-    QStringList placements;
-    visitTrackPlacements(
-        document->events(), document->sections(),
-        [&](const SectionID& id, const std::optional<SectionID>& parent, std::int64_t n) {
-            placements.append(
-                QStringLiteral("%1<%2:%3").arg(id.rawValue, parent ? parent->rawValue : "-").arg(n));
-        },
-        [&](const EventID& id, const std::optional<SectionID>& section, std::int64_t n) {
-            placements.append(
-                QStringLiteral("%1@%2:%3").arg(id.rawValue, section ? section->rawValue : "-").arg(n));
-        });
+    const QStringList placements
+        = recordedPlacements([&](const auto& sectionPlaced, const auto& eventPlaced) {
+              visitTrackPlacements(document->events(), document->sections(), sectionPlaced, eventPlaced);
+          });
     EXPECT_EQ(placements, QStringList({ "A<-:0", "A1<A:1", "E2@A1:2", "E1@A1:3" }));
 }
 
@@ -198,22 +201,6 @@ struct PlacementCase {
 void PrintTo(const PlacementCase& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-QStringList recordedPlacements(const std::function<void(
-        const TrackGroupEntry::SectionPlacement&, const TrackGroupEntry::EventPlacement&)>& visit)
-{
-    QStringList placements;
-    visit(
-        [&](const SectionID& id, const std::optional<SectionID>& parent, std::int64_t n) {
-            placements.append(
-                QStringLiteral("%1<%2:%3").arg(id.rawValue, parent ? parent->rawValue : "-").arg(n));
-        },
-        [&](const EventID& id, const std::optional<SectionID>& section, std::int64_t n) {
-            placements.append(
-                QStringLiteral("%1@%2:%3").arg(id.rawValue, section ? section->rawValue : "-").arg(n));
-        });
-    return placements;
 }
 
 class TrackPlacementsOfUncheckedDocuments : public ::testing::TestWithParam<PlacementCase> { };
