@@ -331,10 +331,6 @@ FontAdvances& fontAdvances(const Font& font)
     return *lastAdvances;
 }
 
-// The measures of a plain text in one font (the runs may differ in
-// anything else), and the caret x before each of its characters and after
-// the last, from the font's advances; nothing when the text needs the full
-// layout. Runs are set apart, so kerning stops at their edges.
 // Calls visit(attributes, start, end) on each run of text that holds
 // characters, in order; as enumerating the attributes of the whole text does.
 template <class Visitor> void forEachRun(const AttributedString& text, Visitor&& visit)
@@ -350,6 +346,23 @@ template <class Visitor> void forEachRun(const AttributedString& text, Visitor&&
     }
 }
 
+// A character's share of a line's width: its advance plus its kerning with
+// the next character of its run; nothing when either is unknown.
+std::optional<double> advanceTerm(FontAdvances& advances, char16_t code, std::optional<char16_t> next)
+{
+    std::optional<double> advance = advances.advance(code);
+    if (advance && next) {
+        const std::optional<double> kerning
+            = advances.advance(*next) ? advances.kerning(code, *next) : std::nullopt;
+        advance = kerning ? std::optional(*advance + *kerning) : std::nullopt;
+    }
+    return advance;
+}
+
+// The measures of a plain text in one font (the runs may differ in
+// anything else), and the caret x before each of its characters and after
+// the last, from the font's advances; nothing when the text needs the full
+// layout. Runs are set apart, so kerning stops at their edges.
 std::optional<LineMeasures> measureFromAdvances(
     const AttributedString& text, std::vector<double>* carets = nullptr)
 {
@@ -389,14 +402,8 @@ std::optional<LineMeasures> measureFromAdvances(
     bool failed = false;
     forEachRun(text, [&](const AttributeDictionary&, qsizetype start, qsizetype end) {
         for (qsizetype i = start; i < end; ++i) {
-            const char16_t code = string.at(i).unicode();
-            std::optional<double> advance = advances.advance(code);
-            if (advance && i + 1 < end) {
-                const char16_t next = string.at(i + 1).unicode();
-                const std::optional<double> kerning
-                    = advances.advance(next) ? advances.kerning(code, next) : std::nullopt;
-                advance = kerning ? std::optional(*advance + *kerning) : std::nullopt;
-            }
+            const std::optional<double> advance = advanceTerm(advances, string.at(i).unicode(),
+                i + 1 < end ? std::optional(string.at(i + 1).unicode()) : std::nullopt);
             if (!advance) {
                 failed = true;
                 return false;
@@ -474,16 +481,8 @@ public:
 
         // Up to the last kept character the sums are those of the text's carets.
         double width = m_carets[std::size_t(end - 1)];
-        // A term is a character's advance plus its kerning with the next one in its run.
-        const auto term = [&](char16_t code, std::optional<char16_t> next) -> std::optional<double> {
-            std::optional<double> advance = advances.advance(code);
-            if (advance && next) {
-                const std::optional<double> kerning
-                    = advances.advance(*next) ? advances.kerning(code, *next) : std::nullopt;
-                advance = kerning ? std::optional(*advance + *kerning) : std::nullopt;
-            }
-            return advance;
-        };
+        const auto term
+            = [&](char16_t code, std::optional<char16_t> next) { return advanceTerm(advances, code, next); };
         const std::optional<double> last
             = term(text.at(end - 1).unicode(), joined ? std::optional(token.at(0).unicode()) : std::nullopt);
         if (!last)
