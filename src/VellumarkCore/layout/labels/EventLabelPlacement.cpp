@@ -130,9 +130,11 @@ LabelSource labelSourceOf(EventLayoutContext& context, const PositionedEvent& ev
     return source;
 }
 
-// The room a label was offered: its anchor and the edges left and right of it.
+// The room a label was offered: its anchor, how it aligns there, and the
+// edges left and right of it.
 struct LabelRoom {
     double xguide = 0;
+    Framesetter::XAlignment xalign = Framesetter::XAlignment::min;
     double left = 0;
     double right = 0;
 
@@ -140,11 +142,11 @@ struct LabelRoom {
 };
 
 // The room for the event's label clear of the bands; nothing for a hidden title.
-std::optional<LabelRoom> labelRoom(double minX, double maxX, const PositionedEvent& event,
-    const Avoiding& avoiding, Framesetter::XAlignment& xalign);
+std::optional<LabelRoom> labelRoom(
+    double minX, double maxX, const PositionedEvent& event, const Avoiding& avoiding);
 
 std::shared_ptr<Framesetter> makeLabelFramesetterIn(EventLayoutContext& context, const LabelRoom& room,
-    Framesetter::XAlignment xalign, const PositionedEvent& event, const LabelSource& source);
+    const PositionedEvent& event, const LabelSource& source);
 
 } // namespace
 
@@ -172,9 +174,8 @@ TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<Positioned
     const auto make
         = [&](qsizetype index, double minX, double maxX, const LabelBands* spans, const Rect* skipCovering) {
               const PositionedEvent& event = row.at(index);
-              Framesetter::XAlignment xalign = Framesetter::XAlignment::min;
-              const std::optional<LabelRoom> room = labelRoom(
-                  minX, maxX, event, Avoiding { placed, spans, skipCovering, int(index) }, xalign);
+              const std::optional<LabelRoom> room
+                  = labelRoom(minX, maxX, event, Avoiding { placed, spans, skipCovering, int(index) });
               if (!room)
                   return;
               std::optional<LabelRoom>& previousRoom = rooms[std::size_t(index)];
@@ -185,7 +186,7 @@ TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<Positioned
                   std::optional<LabelSource>& source = sources[std::size_t(index)];
                   if (!source)
                       source = labelSourceOf(context, event);
-                  framesetter = makeLabelFramesetterIn(context, *room, xalign, event, *source);
+                  framesetter = makeLabelFramesetterIn(context, *room, event, *source);
                   previousRoom = room;
               }
               const TextExclusion exclusion = exclusionOf(event.positionableEvent.id, *framesetter);
@@ -246,24 +247,23 @@ std::shared_ptr<Framesetter> makeLabelFramesetter(EventLayoutContext& context, d
     LabelBands bands;
     for (const TextExclusion& exclusion : exclusions)
         bands.add(exclusion.minX, exclusion.maxX, exclusion.owner == event.positionableEvent.id ? 0 : 1);
-    Framesetter::XAlignment xalign = Framesetter::XAlignment::min;
     const std::optional<LabelRoom> room
-        = labelRoom(minX, maxX, event, Avoiding { bands, nullptr, nullptr, 0 }, xalign);
+        = labelRoom(minX, maxX, event, Avoiding { bands, nullptr, nullptr, 0 });
     if (!room)
         return nullptr;
-    return makeLabelFramesetterIn(context, *room, xalign, event, labelSourceOf(context, event));
+    return makeLabelFramesetterIn(context, *room, event, labelSourceOf(context, event));
 }
 
 namespace {
 
-std::optional<LabelRoom> labelRoom(double minX, double maxX, const PositionedEvent& event,
-    const Avoiding& avoiding, Framesetter::XAlignment& xalign)
+std::optional<LabelRoom> labelRoom(
+    double minX, double maxX, const PositionedEvent& event, const Avoiding& avoiding)
 {
     const Rect& bounds = event.timeBounds;
     const double spacingL = event.labelSpacingL;
     const double spacingR = event.labelSpacingR;
     double xguide = 0;
-    xalign = Framesetter::XAlignment::min;
+    Framesetter::XAlignment xalign = Framesetter::XAlignment::min;
     double low = -infinity;
     double high = infinity;
     switch (event.effectiveTitlePositioning) {
@@ -303,11 +303,11 @@ std::optional<LabelRoom> labelRoom(double minX, double maxX, const PositionedEve
     double left = std::max(minX, low);
     double right = std::min(maxX, high);
     avoiding.narrow(xguide, left, right);
-    return LabelRoom { xguide, left, right };
+    return LabelRoom { xguide, xalign, left, right };
 }
 
 std::shared_ptr<Framesetter> makeLabelFramesetterIn(EventLayoutContext& context, const LabelRoom& room,
-    Framesetter::XAlignment xalign, const PositionedEvent& event, const LabelSource& source)
+    const PositionedEvent& event, const LabelSource& source)
 {
     const DocumentElementID<Event>& id = event.positionableEvent.id;
     const double xguide = room.xguide;
@@ -320,7 +320,7 @@ std::shared_ptr<Framesetter> makeLabelFramesetterIn(EventLayoutContext& context,
 
     const DocumentStyle& documentStyle = context.document.theme().documentStyle;
     const double rowBottom = event.trackTopY + documentStyle.eventSpanHeight;
-    auto framesetter = std::make_shared<Framesetter>(source.lines, xalign, id, options, xguide,
+    auto framesetter = std::make_shared<Framesetter>(source.lines, room.xalign, id, options, xguide,
         Framesetter::Rect { event.trackTopY, rowBottom, left, right }, source.memo);
     if (!framesetter->complete())
         framesetter->setLines(
