@@ -166,14 +166,14 @@ public:
     // False when the key had no entry.
     bool remove(const Key& key)
     {
-        const const_iterator found = constFind(key);
-        if (found == end())
+        const auto at = lowerBound(key);
+        if (at == m_entries.cend() || !(at->first == key))
             return false;
         // The last entry's removal gives the room back.
         if (m_entries.size() == 1)
             m_entries = QList<Entry>();
         else
-            m_entries.remove(std::distance(begin(), found));
+            m_entries.remove(at - m_entries.cbegin());
         return true;
     }
 
