@@ -5,6 +5,8 @@
 #include "VellumarkCore/customprops/CustomPropertyValue.h"
 #include "VellumarkCore/elements/DocumentElementID.h"
 
+#include <ReZerere/collections/SortedFlatMap.h>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -22,7 +24,11 @@ struct Event;
 struct CustomPropertySet {
     using ID = DocumentElementID<CustomPropertyDef>;
 
-    QHash<ID, CustomPropertyValue> props;
+    using Values = SortedFlatMap<ID, CustomPropertyValue>;
+
+    // Sorted by identifier: an event holds a few values at most, and a map
+    // of them takes one small allocation (none when empty).
+    Values props;
 
     // The shared empty set that new events start with.
     static const CustomPropertySet& empty();

@@ -2,27 +2,25 @@
 
 #include "VellumarkCore/elements/DocumentCheckProblemHandling.h"
 
-#include <algorithm>
-
 namespace vellumark {
 
 void CustomPropertySet::checkValues(const QHash<ID, CustomPropertyDef>& definitions,
     const DocumentElementID<Event>& eventID, DocumentCheckProblemHandling& problemHandler)
 {
-    // By identifier, so that the report lines come in a fixed order.
-    QList<ID> ids = props.keys();
-    std::sort(ids.begin(), ids.end());
-    QHash<ID, CustomPropertyValue> kept;
-    for (const ID& id : std::as_const(ids)) {
+    // The entries come by identifier, so that the report lines come in a
+    // fixed order.
+    QList<Values::Entry> kept;
+    kept.reserve(props.size());
+    for (const auto& [id, value] : props.entries()) {
         const auto definition = definitions.constFind(id);
         if (definition == definitions.cend()) {
             problemHandler.error(eventID.rawValue + QStringLiteral(": extra property ") + id.rawValue);
             continue;
         }
-        const CustomPropertyType::CoercionResult coerced = definition->type.coerce(props.value(id));
+        const CustomPropertyType::CoercionResult coerced = definition->type.coerce(value);
         switch (coerced.kind) {
         case CustomPropertyType::CoercionResult::Kind::value:
-            kept.insert(id, *coerced.value);
+            kept.append({ id, *coerced.value });
             break;
         case CustomPropertyType::CoercionResult::Kind::noValue:
             break;
@@ -32,7 +30,7 @@ void CustomPropertySet::checkValues(const QHash<ID, CustomPropertyDef>& definiti
             break;
         }
     }
-    props = std::move(kept);
+    props = Values::fromEntries(std::move(kept));
 }
 
 } // namespace vellumark

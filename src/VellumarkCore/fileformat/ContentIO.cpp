@@ -70,7 +70,7 @@ DocumentElementHandling ContentReader::handleChildElement(
                     shareSectionIdentifier(*event.sectionID);
                 m_events.append(std::move(event));
             },
-            &m_formulas))
+            &m_formulas, &m_tagSets))
         return DocumentElementHandling::pushReader(std::move(reader));
     if (auto reader = SectionReader::make(m_document, *this, namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
@@ -157,6 +157,26 @@ void ContentReader::storeSectionsNeedingIdentifiers()
     if (eventsMoved)
         m_document.setEvents(events);
     m_sectionsNeedingIdentifiers.clear();
+}
+
+QSet<QString> TagSetCache::shared(QList<QString>& tags)
+{
+    if (tags.isEmpty())
+        return {};
+    std::sort(tags.begin(), tags.end());
+    tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+    const std::size_t key = qHashRange(tags.cbegin(), tags.cend());
+    const auto [first, last] = m_sets.equal_range(key);
+    for (auto candidate = first; candidate != last; ++candidate) {
+        if (candidate->size() == tags.size()
+            && std::all_of(
+                tags.cbegin(), tags.cend(), [&](const QString& tag) { return candidate->contains(tag); }))
+            return *candidate;
+    }
+    QSet<QString> set(tags.cbegin(), tags.cend());
+    if (m_sets.size() < maximumKept)
+        m_sets.insert(key, set);
+    return set;
 }
 
 std::unique_ptr<TagReader> TagReader::make(

@@ -15,9 +15,11 @@
 
 #include <QHash>
 #include <QList>
+#include <QMultiHash>
 #include <QSet>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +34,23 @@ void writeContentElement(const TimelineDocument& document, DocumentSaver& saver)
 void writeTagElements(const QSet<QString>& tags, DocumentSaver& saver);
 void writePropElement(const CustomPropertyValue& value,
     const DocumentElementID<CustomPropertyDef>& definition, DocumentSaver& saver);
+
+// The tag sets of one document's elements. Documents use a small vocabulary
+// of tags, so most sets recur: each distinct one is built once, and the
+// elements that carry it share it.
+class TagSetCache {
+public:
+    // The set of the tags, given in any order and with repeats: an equal set
+    // made before when there is one, else a new one, kept for the next while
+    // there is room. Leaves the list sorted and without repeats.
+    QSet<QString> shared(QList<QString>& tags);
+
+private:
+    // Bounded, should every element carry a set of its own.
+    static constexpr qsizetype maximumKept = 512;
+    // By the hash of the set's sorted tags.
+    QMultiHash<std::size_t, QSet<QString>> m_sets;
+};
 
 class ContentReader final : public DocumentElementReader {
 public:
@@ -53,6 +72,8 @@ public:
         m_sectionsNeedingIdentifiers.append(std::move(section));
     }
     bool holdsSectionNeedingIdentifier(const DocumentElementID<Section>& id) const;
+    // Shared by the events and sections of the content.
+    TagSetCache& tagSets() { return m_tagSets; }
 
 private:
     explicit ContentReader(TimelineDocument& document)
@@ -75,6 +96,7 @@ private:
     QList<Section> m_sectionsNeedingIdentifiers;
     QSet<QString> m_sectionIdentifiers;
     EventFormulaCache m_formulas;
+    TagSetCache m_tagSets;
 };
 
 class TagReader final : public DocumentElementReader {

@@ -13,6 +13,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <utility>
 
 namespace vellumark {
 
@@ -111,12 +112,12 @@ std::optional<DateFormula> EventFormulaCache::parsed(const QString& text)
     return formula;
 }
 
-std::unique_ptr<EventReader> EventReader::make(
-    const QString& namespaceURI, const QString& name, Handler handler, EventFormulaCache* formulas)
+std::unique_ptr<EventReader> EventReader::make(const QString& namespaceURI, const QString& name,
+    Handler handler, EventFormulaCache* formulas, TagSetCache* tagSets)
 {
     if (namespaceURI != ns::document || name != QLatin1String("event"))
         return nullptr;
-    return std::unique_ptr<EventReader>(new EventReader(std::move(handler), formulas));
+    return std::unique_ptr<EventReader>(new EventReader(std::move(handler), formulas, tagSets));
 }
 
 std::optional<DateFormula> EventReader::parsedFormula(const QString& text) const
@@ -219,10 +220,7 @@ DocumentElementHandling EventReader::handleChildElement(
     }
     if (auto reader = CustomPropertyValueReader::make(namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
-    if (auto reader = TagReader::make(namespaceURI, name, [this](const QString& tag) {
-            if (m_event)
-                m_event->tags.insert(tag);
-        }))
+    if (auto reader = TagReader::make(namespaceURI, name, [this](const QString& tag) { m_tags.append(tag); }))
         return DocumentElementHandling::pushReader(std::move(reader));
     return DocumentElementHandling::illegalStartElement();
 }
@@ -242,16 +240,29 @@ bool EventReader::endElement(const QString& namespaceURI, const QString& name)
         m_richTextReader = nullptr;
         return true;
     }
-    if (namespaceURI == ns::document && name == QLatin1String("event") && m_handler)
+    if (namespaceURI == ns::document && name == QLatin1String("event") && m_handler) {
+        if (!m_tags.isEmpty())
+            m_event->tags = m_tagSets ? m_tagSets->shared(m_tags) : TagSetCache().shared(m_tags);
+        if (!m_propertyValues.isEmpty()) {
+            // Held by the event: no unused room.
+            m_propertyValues.squeeze();
+            m_event->customProperties.props
+                = CustomPropertySet::Values::fromEntries(std::exchange(m_propertyValues, {}));
+        }
         m_handler(std::move(*m_event));
+    }
     return true;
 }
 
 void EventReader::childReaderFinished(DocumentElementReader& child)
 {
     auto* value = dynamic_cast<CustomPropertyValueReader*>(&child);
-    if (value && value->id() && m_event)
-        m_event->customProperties.props.insert(*value->id(), CustomPropertyValue::string(value->string()));
+    if (!value || !value->id() || !m_event)
+        return;
+    // Most events hold one value: room for exactly one.
+    if (m_propertyValues.isEmpty())
+        m_propertyValues.reserve(1);
+    m_propertyValues.append({ *value->id(), CustomPropertyValue::string(value->string()) });
 }
 
 } // namespace vellumark

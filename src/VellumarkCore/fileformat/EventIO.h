@@ -9,6 +9,7 @@
 #include <VellumarkCore/fileformat/DocumentSaver.h>
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -19,6 +20,7 @@
 namespace vellumark {
 
 class RichTextReader;
+class TagSetCache;
 
 // A start or end that is a plain day is written as that day; any other
 // formula as its term text.
@@ -45,9 +47,10 @@ public:
     enum class EventPropertyKey : std::uint8_t { title, description };
 
     // Only "event" of the document namespace. The handler receives the event
-    // at its end tag. Formulas are parsed through the cache when one is given.
+    // at its end tag. Formulas are parsed, and tag sets shared, through the
+    // caches when given.
     static std::unique_ptr<EventReader> make(const QString& namespaceURI, const QString& name,
-        Handler handler, EventFormulaCache* formulas = nullptr);
+        Handler handler, EventFormulaCache* formulas = nullptr, TagSetCache* tagSets = nullptr);
 
     std::optional<DocumentElementProblem> readAttributes(const Attributes& attributes) override;
     DocumentElementHandling handleChildElement(
@@ -57,9 +60,10 @@ public:
     QString readerTypeName() const override { return QStringLiteral("EventReader"); }
 
 private:
-    EventReader(Handler handler, EventFormulaCache* formulas)
+    EventReader(Handler handler, EventFormulaCache* formulas, TagSetCache* tagSets)
         : m_handler(std::move(handler))
         , m_formulas(formulas)
+        , m_tagSets(tagSets)
     {
     }
 
@@ -67,7 +71,12 @@ private:
 
     Handler m_handler;
     EventFormulaCache* m_formulas = nullptr;
+    TagSetCache* m_tagSets = nullptr;
     std::optional<Event> m_event;
+    // The tags and property values as they come, made into the event's at
+    // its end.
+    QList<QString> m_tags;
+    QList<CustomPropertySet::Values::Entry> m_propertyValues;
     std::optional<EventPropertyKey> m_currentPropertyKey;
     RichTextReader* m_richTextReader = nullptr;
 };

@@ -95,10 +95,7 @@ DocumentElementHandling SectionReader::handleChildElement(
         m_richTextReader = reader.get();
         return DocumentElementHandling::pushReader(std::move(reader));
     }
-    if (auto reader = TagReader::make(namespaceURI, name, [this](const QString& tag) {
-            if (m_section)
-                m_section->tags.insert(tag);
-        }))
+    if (auto reader = TagReader::make(namespaceURI, name, [this](const QString& tag) { m_tags.append(tag); }))
         return DocumentElementHandling::pushReader(std::move(reader));
     return DocumentElementHandling::illegalStartElement();
 }
@@ -119,6 +116,8 @@ bool SectionReader::endElement(const QString& namespaceURI, const QString& name)
     }
     if (namespaceURI != ns::document || name != QLatin1String("section"))
         return true;
+    if (!m_tags.isEmpty())
+        m_section->tags = m_content.tagSets().shared(m_tags);
     if (m_section->id.isEmpty() || m_section->id.isPlaceholder())
         m_content.addSectionNeedingIdentifier(std::move(*m_section));
     else

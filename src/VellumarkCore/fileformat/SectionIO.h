@@ -7,6 +7,7 @@
 #include <VellumarkCore/fileformat/DocumentElementReader.h>
 #include <VellumarkCore/fileformat/DocumentSaver.h>
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -51,6 +52,8 @@ private:
     std::optional<Section> m_section;
     std::optional<PropertyElement> m_currentPropertyElement;
     RichTextReader* m_richTextReader = nullptr;
+    // The tags as they come, made into the section's at its end.
+    QList<QString> m_tags;
 };
 
 } // namespace vellumark

@@ -71,6 +71,31 @@ TEST(CustomPropertySet, ReadingTheOtherKindLogsAndGivesNothing)
     EXPECT_EQ(test::timesLogged(u"|SNO] key P3 expected double"_s), doubles + 1);
 }
 
+// Identifiers are matched by canonical equivalence: a composed and a
+// decomposed spelling name one entry, however the values came in.
+TEST(CustomPropertySet, CanonicallyEquivalentIdentifiersNameOneEntry)
+{
+    const ID composed(u"caf\u00E9"_s);
+    const ID decomposed(u"cafe\u0301"_s);
+    CustomPropertySet set;
+    set.props.insert(ID(u"cafe"_s), Value::number(1));
+    set.props.insert(composed, Value::number(2));
+    set.props.insert(ID(u"caf\u00E9s"_s), Value::number(3));
+    set.props.insert(decomposed, Value::number(4));
+    EXPECT_EQ(set.props.size(), 3);
+    EXPECT_EQ(set.number(composed), 4);
+    EXPECT_EQ(set.number(decomposed), 4);
+
+    CustomPropertySet other;
+    other.props.insert(ID(u"caf\u00E9s"_s), Value::number(3));
+    other.props.insert(decomposed, Value::number(4));
+    other.props.insert(ID(u"cafe"_s), Value::number(1));
+    EXPECT_EQ(set, other);
+    other.props.remove(composed);
+    EXPECT_EQ(other.props.size(), 2);
+    EXPECT_FALSE(other.props.contains(decomposed));
+}
+
 TEST(CustomPropertySchemaChange, RenamingListsTheOldDefinitionAndKeepsValues)
 {
     const QList old { def("A", "Cost", Type::number(2)) };

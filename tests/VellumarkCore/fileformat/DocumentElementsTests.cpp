@@ -1,5 +1,6 @@
 #include <VellumarkCore/dates/DateFormula.h>
 #include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/fileformat/ContentIO.h>
 #include <VellumarkCore/fileformat/DocumentLoader.h>
 #include <VellumarkCore/fileformat/DocumentNamespaces.h>
 #include <VellumarkCore/fileformat/DocumentSaver.h>
@@ -309,6 +310,84 @@ TEST(EventElement, EventsOfOneSectionShareItsIdentifier)
     EXPECT_EQ(section(u"E1"_s), u"S1"_s);
     EXPECT_EQ(section(u"E2"_s), u"S2"_s);
     EXPECT_EQ(section(u"E3"_s).constData(), section(u"E1"_s).constData());
+}
+
+// Elements with equal tags share one set, whatever the order and repeats of
+// their tags in the file; sets that differ, if only in case, stay apart.
+TEST(EventElement, EqualTagSetsAreSharedAndOthersKeptApart)
+{
+    const auto event = [](const char* id, const QString& tags) -> QString {
+        return u"<event id=\""_s + QLatin1String(id) + u"\" date=\"2020-01-01\" end=\"+0\">"_s + tags
+            + u"</event>"_s;
+    };
+    const Read r = read(content(u"<section id=\"S1\"><tag>b</tag><tag>a</tag></section>"
+                                u"<section id=\"S2\"><tag>A</tag></section>"_s
+        + event("ab", u"<tag>a</tag><tag>b</tag>"_s) + event("ba", u"<tag>b</tag><tag>a</tag>"_s)
+        + event("aba", u"<tag>a</tag><tag>b</tag><tag>a</tag>"_s) + event("Ab", u"<tag>A</tag><tag>b</tag>"_s)
+        + event("a", u"<tag>a</tag>"_s) + event("A", u"<tag>A</tag>"_s)
+        + event("abc", u"<tag>a</tag><tag>b</tag><tag>c</tag>"_s) + event("joined", u"<tag>ab</tag>"_s)
+        + event("spaced", u"<tag> a</tag><tag>b</tag>"_s) + event("none", QString())
+        + event("a_again", u"<tag>a</tag><tag></tag>"_s)));
+    ASSERT_EQ(r.result.kind, decltype(r.result)::Kind::success) << r.reports.join(u'\n').toStdString();
+    const auto tags = [&](const char* id) {
+        return r.document().events().lookup(DocumentElementID<Event>(QString::fromLatin1(id)))->tags;
+    };
+    const auto sectionTags = [&](const char* id) {
+        return r.document().sections().lookup(DocumentElementID<Section>(QString::fromLatin1(id)))->tags;
+    };
+    const struct {
+        const char* id;
+        QSet<QString> tags;
+    } expected[] = {
+        { "ab", { u"a"_s, u"b"_s } },
+        { "ba", { u"a"_s, u"b"_s } },
+        { "aba", { u"a"_s, u"b"_s } },
+        { "Ab", { u"A"_s, u"b"_s } },
+        { "a", { u"a"_s } },
+        { "A", { u"A"_s } },
+        { "abc", { u"a"_s, u"b"_s, u"c"_s } },
+        { "joined", { u"ab"_s } },
+        { "spaced", { u" a"_s, u"b"_s } },
+        { "none", {} },
+        { "a_again", { u"a"_s } },
+    };
+    for (const auto& [id, set] : expected) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(tags(id), set);
+    }
+    EXPECT_EQ(sectionTags("S1"), (QSet<QString> { u"a"_s, u"b"_s }));
+    EXPECT_EQ(sectionTags("S2"), QSet<QString> { u"A"_s });
+
+    // One set behind equal ones: the same storage.
+    const auto storage = [](const QSet<QString>& set) { return &*set.cbegin(); };
+    EXPECT_EQ(storage(tags("ba")), storage(tags("ab")));
+    EXPECT_EQ(storage(tags("aba")), storage(tags("ab")));
+    EXPECT_EQ(storage(sectionTags("S1")), storage(tags("ab")));
+    EXPECT_EQ(storage(tags("a_again")), storage(tags("a")));
+    EXPECT_EQ(storage(sectionTags("S2")), storage(tags("A")));
+}
+
+// Past the number of sets it keeps, the cache still gives every element its
+// own tags, and still shares the sets it kept.
+TEST(TagSetCache, GivesTheRightSetPastItsBound)
+{
+    TagSetCache cache;
+    QList<QSet<QString>> first;
+    for (int i = 0; i < 2000; ++i) {
+        QList<QString> tags { u"t%1"_s.arg(i), u"common"_s, u"t%1"_s.arg(i) };
+        const QSet<QString> set = cache.shared(tags);
+        ASSERT_EQ(set, (QSet<QString> { u"t%1"_s.arg(i), u"common"_s })) << i;
+        first.append(set);
+    }
+    for (const int i : { 0, 1, 1999 }) {
+        QList<QString> tags { u"common"_s, u"t%1"_s.arg(i) };
+        const QSet<QString> set = cache.shared(tags);
+        EXPECT_EQ(set, first[i]) << i;
+    }
+    QList<QString> early { u"common"_s, u"t0"_s };
+    EXPECT_EQ(&*cache.shared(early).cbegin(), &*first[0].cbegin());
+    QList<QString> none;
+    EXPECT_TRUE(cache.shared(none).isEmpty());
 }
 
 TEST(EventElement, PropsAndTagsAreWrittenInPlainStringOrder)
