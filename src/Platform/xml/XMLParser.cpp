@@ -74,9 +74,13 @@ struct XMLParser::NameTable {
 
     static std::size_t recentSlot(std::string_view text)
     {
-        const std::size_t tailLength = std::min<std::size_t>(text.size(), sizeof(std::uint64_t));
         std::uint64_t tail = 0;
-        std::memcpy(&tail, text.data() + text.size() - tailLength, tailLength);
+        if (text.size() >= sizeof(tail)) {
+            std::memcpy(&tail, text.data() + text.size() - sizeof(tail), sizeof(tail));
+        } else {
+            for (const char c : text)
+                tail = (tail << 8) | static_cast<unsigned char>(c);
+        }
         return std::size_t(((tail ^ text.size()) * 0x9E3779B97F4A7C15ull) >> (64 - recentSlotBits));
     }
 
