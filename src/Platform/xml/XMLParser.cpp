@@ -72,16 +72,47 @@ struct XMLParser::NameTable {
     static constexpr int recentSlotBits = 8;
     std::array<RecentName, std::size_t(1) << recentSlotBits> recent {};
 
-    static std::size_t recentSlot(std::string_view text)
+    static std::uint64_t lastBytes(std::string_view text)
     {
-        std::uint64_t tail = 0;
-        if (text.size() >= sizeof(tail)) {
-            std::memcpy(&tail, text.data() + text.size() - sizeof(tail), sizeof(tail));
+        std::uint64_t bytes = 0;
+        if (text.size() >= sizeof(bytes)) {
+            std::memcpy(&bytes, text.data() + text.size() - sizeof(bytes), sizeof(bytes));
         } else {
             for (const char c : text)
-                tail = (tail << 8) | static_cast<unsigned char>(c);
+                bytes = (bytes << 8) | static_cast<unsigned char>(c);
         }
-        return std::size_t(((tail ^ text.size()) * 0x9E3779B97F4A7C15ull) >> (64 - recentSlotBits));
+        return bytes;
+    }
+    static std::uint64_t firstBytes(std::string_view text)
+    {
+        std::uint64_t bytes = 0;
+        if (text.size() < sizeof(bytes))
+            return lastBytes(text);
+        std::memcpy(&bytes, text.data(), sizeof(bytes));
+        return bytes;
+    }
+    static constexpr std::uint64_t mixer = 0x9E3779B97F4A7C15ull;
+
+    static std::size_t recentSlot(std::string_view text)
+    {
+        return std::size_t(((lastBytes(text) ^ text.size()) * mixer) >> (64 - recentSlotBits));
+    }
+
+    // The same for kept attribute values, by attribute name and value (where
+    // values differ, first or last bytes).
+    struct RecentValue {
+        const ExpandedName* attribute = nullptr;
+        std::string_view text;
+        const QString* value = nullptr;
+    };
+    static constexpr int recentValueSlotBits = 10;
+    std::array<RecentValue, std::size_t(1) << recentValueSlotBits> recentValues {};
+
+    static std::size_t recentValueSlot(const ExpandedName& attribute, std::string_view text)
+    {
+        const std::uint64_t key = lastBytes(text) ^ (firstBytes(text) * mixer) ^ text.size()
+            ^ std::uint64_t(reinterpret_cast<std::uintptr_t>(&attribute));
+        return std::size_t((key * mixer) >> (64 - recentValueSlotBits));
     }
 
     // Intern namespace addresses separately: many names share a few.
@@ -103,18 +134,28 @@ struct XMLParser::NameTable {
             slot = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
             return &slot;
         }
-        if (auto it = attribute.values.find(bytes); it != attribute.values.end()) {
+        RecentValue& recent = recentValues[recentValueSlot(attribute, bytes)];
+        if (recent.attribute == &attribute && recent.text == bytes) {
             ++attribute.valueHits;
-            return &it->second;
+            return recent.value;
         }
-        slot = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-        if (attribute.values.size() < maximumValuesPerName && valuesKept < maximumValuesKept) {
+        auto it = attribute.values.find(bytes);
+        if (it == attribute.values.end()) {
+            slot = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+            if (attribute.values.size() >= maximumValuesPerName || valuesKept >= maximumValuesKept) {
+                if (++attribute.valueMisses == valueMissesJudged)
+                    attribute.looksUpValues = attribute.valueHits >= valueMissesJudged / 4;
+                return &slot;
+            }
             ++valuesKept;
-            return &attribute.values.emplace(std::string(bytes), slot).first->second;
+            it = attribute.values.emplace(std::string(bytes), slot).first;
+        } else {
+            ++attribute.valueHits;
         }
-        if (++attribute.valueMisses == valueMissesJudged)
-            attribute.looksUpValues = attribute.valueHits >= valueMissesJudged / 4;
-        return &slot;
+        // The key's characters and the value stay where they are for the
+        // table's life.
+        recent = RecentValue { &attribute, it->first, &it->second };
+        return &it->second;
     }
 
     static ExpandedName split(std::string_view text, NameTable& table)

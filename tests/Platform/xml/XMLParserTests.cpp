@@ -91,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(Documents, Platform_xmlEvents,
         // Attribute values that repeat, under the same name and under another.
         EventCase { "repeated_attribute_values", R"(<a k="x" v="1"><b k="x" v="2"/><b v="x" k="1"/></a>)",
             { "<a a k/k=x v/v=1", "<b b k/k=x v/v=2", "/b", "<b b v/v=x k/k=1", "/b", "/a" } },
+        // Values of one length, start and ending that differ in between.
+        EventCase { "attribute_values_alike_but_in_the_middle",
+            R"(<a c="sRGB 1.0 0.25 0.5 1.0"><b c="sRGB 1.0 0.75 0.5 1.0"/><b c="sRGB 1.0 0.25 0.5 1.0"/></a>)",
+            { "<a a c/c=sRGB 1.0 0.25 0.5 1.0", "<b b c/c=sRGB 1.0 0.75 0.5 1.0", "/b",
+                "<b b c/c=sRGB 1.0 0.25 0.5 1.0", "/b", "/a" } },
         // Names of one length and ending, in namespaces that differ early on.
         EventCase { "prefixed_names_alike_but_for_namespace",
             R"(<p:e xmlns:p="urn:a/tail" p:x="1"><p:e xmlns:p="urn:b/tail" p:x="2"/><p:e p:x="3"/></p:e>)",
