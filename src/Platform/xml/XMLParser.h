@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -91,8 +92,8 @@ private:
     void* m_parser = nullptr;
     // The character data since the last element event, as expat gives it.
     std::string m_pendingCharacters;
-    // The last text delivered and its bytes: documents repeat the same
-    // indentation between elements, which is then handed out shared.
+    // The last other text delivered and its bytes: a run that repeats it is
+    // handed out shared.
     std::string m_lastCharacterBytes;
     QString m_lastCharacters;
     // A line break and so many spaces, by length: the indentation between
