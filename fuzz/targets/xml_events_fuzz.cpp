@@ -11,7 +11,7 @@ class Delegate final : public vellumark::XMLParserDelegate {
 public:
     void didStartElement(vellumark::XMLParser&, const QString& localName,
         const std::optional<QString>& namespaceURI, const QString& qualifiedName,
-        const QList<vellumark::XMLAttribute>& attributes) override
+        const vellumark::XMLAttributeList& attributes) override
     {
         length += localName.size() + namespaceURI.value_or(QString()).size() + qualifiedName.size()
             + attributes.size();

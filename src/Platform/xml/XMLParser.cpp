@@ -3,6 +3,8 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -36,13 +38,17 @@ struct NameHash {
 // distinct name is split and converted once; the events hand out shared
 // copies of the same strings.
 struct XMLParser::ExpandedName {
-    std::optional<QString> namespaceURI;
-    QString localName;
-    QString qualifiedName;
+    XMLName name;
     // As an attribute name: values seen with it, converted once. An attribute
     // mostly takes a few values (kinds, flags, style settings) that then cost
     // no allocation; identifiers fill the few places kept and pass.
     std::unordered_map<std::string, QString, NameHash, std::equal_to<>> values;
+    // Values looked up in vain once no more could be kept, and values found:
+    // an attribute whose values hardly repeat (identifiers, dates) is no
+    // longer looked up.
+    std::uint32_t valueMisses = 0;
+    std::uint32_t valueHits = 0;
+    bool looksUpValues = true;
 };
 
 struct XMLParser::NameTable {
@@ -54,6 +60,61 @@ struct XMLParser::NameTable {
     // the stack of open elements points at them.
     std::vector<std::unique_ptr<ExpandedName>> unkept;
 
+    // The last kept name met in each slot, the slot chosen by the name's
+    // length and last bytes, where the names of one document differ (the
+    // namespace comes first and is mostly the same). A name found here is
+    // neither hashed whole nor searched for in the table; a name whose slot
+    // holds another takes the table, so the answer never depends on the slot.
+    struct RecentName {
+        std::string_view text;
+        ExpandedName* name = nullptr;
+    };
+    static constexpr int recentSlotBits = 8;
+    std::array<RecentName, std::size_t(1) << recentSlotBits> recent {};
+
+    static std::uint64_t lastBytes(std::string_view text)
+    {
+        std::uint64_t bytes = 0;
+        if (text.size() >= sizeof(bytes)) {
+            std::memcpy(&bytes, text.data() + text.size() - sizeof(bytes), sizeof(bytes));
+        } else {
+            for (const char c : text)
+                bytes = (bytes << 8) | static_cast<unsigned char>(c);
+        }
+        return bytes;
+    }
+    static std::uint64_t firstBytes(std::string_view text)
+    {
+        std::uint64_t bytes = 0;
+        if (text.size() < sizeof(bytes))
+            return lastBytes(text);
+        std::memcpy(&bytes, text.data(), sizeof(bytes));
+        return bytes;
+    }
+    static constexpr std::uint64_t mixer = 0x9E3779B97F4A7C15ull;
+
+    static std::size_t recentSlot(std::string_view text)
+    {
+        return std::size_t(((lastBytes(text) ^ text.size()) * mixer) >> (64 - recentSlotBits));
+    }
+
+    // The same for kept attribute values, by attribute name and value (where
+    // values differ, first or last bytes).
+    struct RecentValue {
+        const ExpandedName* attribute = nullptr;
+        std::string_view text;
+        const QString* value = nullptr;
+    };
+    static constexpr int recentValueSlotBits = 10;
+    std::array<RecentValue, std::size_t(1) << recentValueSlotBits> recentValues {};
+
+    static std::size_t recentValueSlot(const ExpandedName& attribute, std::string_view text)
+    {
+        const std::uint64_t key = lastBytes(text) ^ (firstBytes(text) * mixer) ^ text.size()
+            ^ std::uint64_t(reinterpret_cast<std::uintptr_t>(&attribute));
+        return std::size_t((key * mixer) >> (64 - recentValueSlotBits));
+    }
+
     // Intern namespace addresses separately: many names share a few.
     std::unordered_map<std::string, QString, NameHash, std::equal_to<>> namespaces;
 
@@ -61,49 +122,69 @@ struct XMLParser::NameTable {
     static constexpr std::size_t maximumValuesPerName = 64;
     static constexpr std::size_t maximumValuesKept = 1 << 14;
     static constexpr std::size_t maximumValueLength = 64;
+    // Misses after which an attribute that mostly misses stops looking.
+    static constexpr std::uint32_t valueMissesJudged = 1024;
     std::size_t valuesKept = 0;
 
-    QString value(ExpandedName& attribute, const char* text)
+    // The value of an attribute: a kept one, or converted into the slot.
+    const QString* value(ExpandedName& attribute, const char* text, QString& slot)
     {
         const std::string_view bytes(text);
-        if (bytes.size() > maximumValueLength)
-            return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-        if (auto it = attribute.values.find(bytes); it != attribute.values.end())
-            return it->second;
-        QString converted = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-        if (attribute.values.size() < maximumValuesPerName && valuesKept < maximumValuesKept) {
-            attribute.values.emplace(std::string(bytes), converted);
-            ++valuesKept;
+        if (bytes.size() > maximumValueLength || !attribute.looksUpValues) {
+            slot = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+            return &slot;
         }
-        return converted;
+        RecentValue& recent = recentValues[recentValueSlot(attribute, bytes)];
+        if (recent.attribute == &attribute && recent.text == bytes) {
+            ++attribute.valueHits;
+            return recent.value;
+        }
+        auto it = attribute.values.find(bytes);
+        if (it == attribute.values.end()) {
+            slot = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+            if (attribute.values.size() >= maximumValuesPerName || valuesKept >= maximumValuesKept) {
+                if (++attribute.valueMisses == valueMissesJudged)
+                    attribute.looksUpValues = attribute.valueHits >= valueMissesJudged / 4;
+                return &slot;
+            }
+            ++valuesKept;
+            it = attribute.values.emplace(std::string(bytes), slot).first;
+        } else {
+            ++attribute.valueHits;
+        }
+        // The key's characters and the value stay where they are for the
+        // table's life.
+        recent = RecentValue { &attribute, it->first, &it->second };
+        return &it->second;
     }
 
-    static ExpandedName split(std::string_view name, NameTable& table)
+    static ExpandedName split(std::string_view text, NameTable& table)
     {
         ExpandedName result;
-        const std::size_t first = name.find(namespaceSeparator);
+        XMLName& name = result.name;
+        const std::size_t first = text.find(namespaceSeparator);
         if (first == std::string_view::npos) {
-            result.localName = QString::fromUtf8(name.data(), qsizetype(name.size()));
-            result.qualifiedName = result.localName;
+            name.localName = QString::fromUtf8(text.data(), qsizetype(text.size()));
+            name.qualifiedName = name.localName;
             return result;
         }
-        const std::string_view uri = name.substr(0, first);
+        const std::string_view uri = text.substr(0, first);
         auto known = table.namespaces.find(uri);
         if (known == table.namespaces.end())
             known = table.namespaces
                         .emplace(std::string(uri), QString::fromUtf8(uri.data(), qsizetype(uri.size())))
                         .first;
-        result.namespaceURI = known->second;
-        const std::string_view rest = name.substr(first + 1);
+        name.namespaceURI = known->second;
+        const std::string_view rest = text.substr(first + 1);
         const std::size_t second = rest.find(namespaceSeparator);
         const std::string_view local = rest.substr(0, second);
-        result.localName = QString::fromUtf8(local.data(), qsizetype(local.size()));
+        name.localName = QString::fromUtf8(local.data(), qsizetype(local.size()));
         if (second == std::string_view::npos) {
-            result.qualifiedName = result.localName;
+            name.qualifiedName = name.localName;
         } else {
             const std::string_view prefix = rest.substr(second + 1);
-            result.qualifiedName = QString::fromUtf8(prefix.data(), qsizetype(prefix.size()))
-                + QLatin1Char(':') + result.localName;
+            name.qualifiedName = QString::fromUtf8(prefix.data(), qsizetype(prefix.size())) + QLatin1Char(':')
+                + name.localName;
         }
         return result;
     }
@@ -111,17 +192,25 @@ struct XMLParser::NameTable {
     ExpandedName& lookUp(const char* name)
     {
         const std::string_view text(name);
-        if (auto it = names.find(text); it != names.end())
-            return it->second;
-        if (names.size() < maximumKept)
-            return names.emplace(std::string(text), split(text, *this)).first->second;
-        unkept.push_back(std::make_unique<ExpandedName>(split(text, *this)));
-        return *unkept.back();
+        RecentName& slot = recent[recentSlot(text)];
+        if (slot.name && slot.text == text)
+            return *slot.name;
+        auto it = names.find(text);
+        if (it == names.end()) {
+            if (names.size() >= maximumKept) {
+                unkept.push_back(std::make_unique<ExpandedName>(split(text, *this)));
+                return *unkept.back();
+            }
+            it = names.emplace(std::string(text), split(text, *this)).first;
+        }
+        // The key's characters stay where they are for the table's life.
+        slot = RecentName { it->first, &it->second };
+        return it->second;
     }
 };
 
 void XMLParserDelegate::didStartElement(
-    XMLParser&, const QString&, const std::optional<QString>&, const QString&, const QList<XMLAttribute>&)
+    XMLParser&, const QString&, const std::optional<QString>&, const QString&, const XMLAttributeList&)
 {
 }
 
@@ -224,19 +313,35 @@ template <class Event> void XMLParser::deliver(Event&& event)
     }
 }
 
+const QString* XMLParser::indentation(const std::string& text)
+{
+    if (text.size() > maximumIndentation || text.front() != '\n'
+        || !std::all_of(text.begin() + 1, text.end(), [](char c) { return c == ' '; }))
+        return nullptr;
+    if (m_indentations.size() < text.size())
+        m_indentations.resize(text.size());
+    QString& known = m_indentations[text.size() - 1];
+    if (known.isNull())
+        known = QString::fromLatin1(text.data(), qsizetype(text.size()));
+    return &known;
+}
+
 void XMLParser::flushCharacters()
 {
     if (m_pendingCharacters.empty())
         return;
-    if (m_pendingCharacters != m_lastCharacterBytes) {
-        m_lastCharacters
-            = QString::fromUtf8(m_pendingCharacters.data(), qsizetype(m_pendingCharacters.size()));
-        m_lastCharacterBytes.swap(m_pendingCharacters);
+    const QString* text = indentation(m_pendingCharacters);
+    if (!text) {
+        if (m_pendingCharacters != m_lastCharacterBytes) {
+            m_lastCharacters
+                = QString::fromUtf8(m_pendingCharacters.data(), qsizetype(m_pendingCharacters.size()));
+            m_lastCharacterBytes.swap(m_pendingCharacters);
+        }
+        text = &m_lastCharacters;
     }
     // Keeps its storage for the next run of text.
     m_pendingCharacters.clear();
-    const QString text = m_lastCharacters;
-    deliver([&] { m_delegate->foundCharacters(*this, text); });
+    deliver([&] { m_delegate->foundCharacters(*this, *text); });
 }
 
 XMLParser::ExpandedName& XMLParser::expandedName(const char* name)
@@ -250,24 +355,25 @@ void XMLParser::startElement(void* userData, const char* name, const char** attr
     if (self->m_stopped)
         return;
     self->flushCharacters();
-    const ExpandedName& element = self->expandedName(name);
+    const XMLName& element = self->expandedName(name).name;
     self->m_openElements.push_back(&element);
-    // A list the delegate kept a copy of is shared, and clearing it then
-    // leaves the copy alone.
-    QList<XMLAttribute>& list = self->m_attributes;
-    list.clear();
-    qsizetype count = 0;
+    std::size_t count = 0;
     for (const char** attribute = attributes; *attribute; attribute += 2)
         ++count;
-    list.reserve(count);
-    for (const char** attribute = attributes; *attribute; attribute += 2) {
-        ExpandedName& attributeName = self->expandedName(attribute[0]);
-        list.append(XMLAttribute { attributeName.namespaceURI, attributeName.localName,
-            attributeName.qualifiedName, self->m_names->value(attributeName, attribute[1]) });
+    // Both keep their storage from tag to tag.
+    std::vector<XMLAttributeList::Entry>& list = self->m_attributes;
+    list.clear();
+    if (self->m_attributeValues.size() < count)
+        self->m_attributeValues.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ExpandedName& attributeName = self->expandedName(attributes[2 * i]);
+        list.push_back({ &attributeName.name,
+            self->m_names->value(attributeName, attributes[2 * i + 1], self->m_attributeValues[i]) });
     }
+    const XMLAttributeList view(list.data(), qsizetype(list.size()));
     self->deliver([&] {
         self->m_delegate->didStartElement(
-            *self, element.localName, element.namespaceURI, element.qualifiedName, list);
+            *self, element.localName, element.namespaceURI, element.qualifiedName, view);
     });
 }
 
@@ -278,7 +384,7 @@ void XMLParser::endElement(void* userData, const char*)
         return;
     self->flushCharacters();
     // expat reports the end with the start's name: take it from the stack.
-    const ExpandedName& element = *self->m_openElements.back();
+    const XMLName& element = *self->m_openElements.back();
     self->m_openElements.pop_back();
     self->deliver([&] {
         self->m_delegate->didEndElement(

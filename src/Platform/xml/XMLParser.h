@@ -1,9 +1,11 @@
 #pragma once
 
+#include <Platform/xml/XMLAttributeList.h>
+
 #include <QByteArray>
-#include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -11,17 +13,6 @@
 #include <vector>
 
 namespace vellumark {
-
-// One attribute of a start tag. Attributes without a prefix are in no
-// namespace; the qualified name is the name as written ("xlink:href").
-struct XMLAttribute {
-    std::optional<QString> namespaceURI;
-    QString localName;
-    QString qualifiedName;
-    QString value;
-
-    bool operator==(const XMLAttribute&) const = default;
-};
 
 // Where and why a parse failed. Lines and columns count from 1.
 struct XMLParserError {
@@ -36,14 +27,14 @@ class XMLParser;
 
 // Receives the events of an XMLParser, in document order. Character data
 // (CDATA sections and entity expansions included) arrives in one piece between
-// two element events.
+// two element events. The strings handed over may be shared with later events.
 class XMLParserDelegate {
 public:
     virtual ~XMLParserDelegate() = default;
 
     virtual void didStartElement(XMLParser& parser, const QString& localName,
         const std::optional<QString>& namespaceURI, const QString& qualifiedName,
-        const QList<XMLAttribute>& attributes);
+        const XMLAttributeList& attributes);
     virtual void foundCharacters(XMLParser& parser, const QString& text);
     virtual void didEndElement(XMLParser& parser, const QString& localName,
         const std::optional<QString>& namespaceURI, const QString& qualifiedName);
@@ -88,6 +79,7 @@ private:
     static void startDoctype(
         void* userData, const char* name, const char* systemID, const char* publicID, int hasInternalSubset);
     void flushCharacters();
+    const QString* indentation(const std::string& text);
     template <class Event> void deliver(Event&& event);
 
     // Names split once per distinct name as expat reports it; see the .cpp.
@@ -100,14 +92,21 @@ private:
     void* m_parser = nullptr;
     // The character data since the last element event, as expat gives it.
     std::string m_pendingCharacters;
-    // The last text delivered and its bytes: documents repeat the same
-    // indentation between elements, which is then handed out shared.
+    // The last other text delivered and its bytes: a run that repeats it is
+    // handed out shared.
     std::string m_lastCharacterBytes;
     QString m_lastCharacters;
+    // A line break and so many spaces, by length: the indentation between
+    // the elements of a saved document, made once per depth.
+    static constexpr std::size_t maximumIndentation = 256;
+    std::vector<QString> m_indentations;
     std::unique_ptr<NameTable> m_names;
     // The names of the open elements, innermost last, for their end events.
-    std::vector<const ExpandedName*> m_openElements;
-    QList<XMLAttribute> m_attributes;
+    std::vector<const XMLName*> m_openElements;
+    // The current start tag's attributes, and the values among them that no
+    // name keeps.
+    std::vector<XMLAttributeList::Entry> m_attributes;
+    std::vector<QString> m_attributeValues;
     bool m_stopped = false;
     bool m_parsed = false;
     std::exception_ptr m_delegateException;

@@ -16,11 +16,11 @@ const QString svgNamespace = QStringLiteral("http://www.w3.org/2000/svg");
 
 // Attributes by their name as written; attributes with a prefix keep it, so
 // "foo:fill" is never taken for "fill".
-SVGAttributeMap attributeMap(const QList<XMLAttribute>& attributes)
+SVGAttributeMap attributeMap(const XMLAttributeList& attributes)
 {
     SVGAttributeMap map;
-    for (const XMLAttribute& attribute : attributes)
-        map.insert(attribute.qualifiedName, attribute.value);
+    for (qsizetype i = 0; i < attributes.size(); ++i)
+        map.insert(attributes.qualifiedName(i), attributes.value(i));
     return map;
 }
 
@@ -100,7 +100,7 @@ void SVGXMLParserDelegate::pushGraphic(
 }
 
 void SVGXMLParserDelegate::didStartElement(XMLParser& parser, const QString& localName,
-    const std::optional<QString>& namespaceURI, const QString&, const QList<XMLAttribute>& attributes)
+    const std::optional<QString>& namespaceURI, const QString&, const XMLAttributeList& attributes)
 {
     // Refused outright: resolution and the tree recurse once per level.
     if (m_stack.size() >= SVGReader::maximumNestingDepth) {

@@ -68,7 +68,7 @@ public:
 
     void didStartElement(XMLParser& parser, const QString& localName,
         const std::optional<QString>& namespaceURI, const QString& qualifiedName,
-        const QList<XMLAttribute>& attributes) override;
+        const XMLAttributeList& attributes) override;
     void foundCharacters(XMLParser& parser, const QString& text) override;
     void didEndElement(XMLParser& parser, const QString& localName,
         const std::optional<QString>& namespaceURI, const QString& qualifiedName) override;

@@ -22,19 +22,16 @@ public:
     }
 
     void didStartElement(XMLParser&, const QString& localName, const std::optional<QString>& namespaceURI,
-        const QString&, const QList<XMLAttribute>& attributes) override
+        const QString&, const XMLAttributeList& attributes) override
     {
         if (!namespaceURI) {
             m_loader.reportNonrecoverableError(unloadableBecause(Reason::badXML),
                 QStringLiteral("illegal element ") + localName + QStringLiteral(" without namespace"));
             return;
         }
-        // One list serves every tag: its storage is kept from tag to tag.
-        m_attributes.clear();
-        m_attributes.reserve(attributes.size());
-        for (const XMLAttribute& attribute : attributes)
-            m_attributes.appendNew(attribute.qualifiedName, attribute.value);
-        m_loader.startElement(*namespaceURI, localName, m_attributes);
+        // The readers look at the parser's own strings.
+        const DocumentElementReader::Attributes view(attributes);
+        m_loader.startElement(*namespaceURI, localName, view);
     }
 
     void foundCharacters(XMLParser&, const QString& text) override { m_loader.characters(text); }
@@ -48,7 +45,6 @@ public:
 
 private:
     DocumentLoaderCore& m_loader;
-    DocumentElementReader::Attributes m_attributes;
 };
 
 DocumentLoaderCore::DocumentLoaderCore(QByteArray xmlData, ReportProblem reportProblem)

@@ -29,7 +29,7 @@ public:
 
     void didStartElement(XMLParser& parser, const QString& localName,
         const std::optional<QString>& namespaceURI, const QString& qualifiedName,
-        const QList<XMLAttribute>& attributes) override
+        const XMLAttributeList& attributes) override
     {
         QString line = QLatin1Char('<') + name(namespaceURI, localName) + QLatin1Char(' ') + qualifiedName;
         for (const XMLAttribute& attribute : attributes)
@@ -90,7 +90,27 @@ INSTANTIATE_TEST_SUITE_P(Documents, Platform_xmlEvents,
                 "\"\u00e9", "/a" } },
         // Attribute values that repeat, under the same name and under another.
         EventCase { "repeated_attribute_values", R"(<a k="x" v="1"><b k="x" v="2"/><b v="x" k="1"/></a>)",
-            { "<a a k/k=x v/v=1", "<b b k/k=x v/v=2", "/b", "<b b v/v=x k/k=1", "/b", "/a" } }),
+            { "<a a k/k=x v/v=1", "<b b k/k=x v/v=2", "/b", "<b b v/v=x k/k=1", "/b", "/a" } },
+        // Values of one length, start and ending that differ in between.
+        EventCase { "attribute_values_alike_but_in_the_middle",
+            R"(<a c="sRGB 1.0 0.25 0.5 1.0"><b c="sRGB 1.0 0.75 0.5 1.0"/><b c="sRGB 1.0 0.25 0.5 1.0"/></a>)",
+            { "<a a c/c=sRGB 1.0 0.25 0.5 1.0", "<b b c/c=sRGB 1.0 0.75 0.5 1.0", "/b",
+                "<b b c/c=sRGB 1.0 0.25 0.5 1.0", "/b", "/a" } },
+        // Names of one length and ending, in namespaces that differ early on.
+        EventCase { "prefixed_names_alike_but_for_namespace",
+            R"(<p:e xmlns:p="urn:a/tail" p:x="1"><p:e xmlns:p="urn:b/tail" p:x="2"/><p:e p:x="3"/></p:e>)",
+            { "<{urn:a/tail}e p:e {urn:a/tail}x/p:x=1", "<{urn:b/tail}e p:e {urn:b/tail}x/p:x=2",
+                "/{urn:b/tail}e", "<{urn:a/tail}e p:e {urn:a/tail}x/p:x=3", "/{urn:a/tail}e",
+                "/{urn:a/tail}e" } },
+        EventCase { "default_names_alike_but_for_namespace",
+            R"(<e xmlns="urn:a/long-tail"><e xmlns="urn:b/long-tail"/><e/></e>)",
+            { "<{urn:a/long-tail}e e", "<{urn:b/long-tail}e e", "/{urn:b/long-tail}e",
+                "<{urn:a/long-tail}e e", "/{urn:a/long-tail}e", "/{urn:a/long-tail}e" } },
+        // Line breaks and spaces between elements, and text of the same length
+        // that only starts so.
+        EventCase { "indentation_and_text_alike", "<a>\n  <b/>\n x<b/>\n\t <b/>\n    <b/>\n  </a>",
+            { "<a a", "\"\n  ", "<b b", "/b", "\"\n x", "<b b", "/b", "\"\n\t ", "<b b", "/b", "\"\n    ",
+                "<b b", "/b", "\"\n  ", "/a" } }),
     test::PrintedName());
 
 // Names are split once and then shared; a document with ever new names (more

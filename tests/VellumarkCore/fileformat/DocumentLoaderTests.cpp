@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vellumark {
 namespace {
@@ -32,6 +33,7 @@ public:
         if (!attributes.contains(QStringLiteral("name")))
             return DocumentElementProblem::missingRequiredAttribute(QStringLiteral("name"));
         name = attributes.value(QStringLiteral("name"));
+        kept = attributes;
         if (name == QStringLiteral("bad"))
             return DocumentElementProblem::illegalAttributeValue(QStringLiteral("name"), name);
         if (name == QStringLiteral("odd"))
@@ -43,6 +45,7 @@ public:
         return std::nullopt;
     }
     QString name;
+    Attributes kept;
 };
 
 // <root version="…"> with <item> children, <note> text children it reads
@@ -84,8 +87,10 @@ public:
     }
     void childReaderFinished(DocumentElementReader& child) override
     {
-        if (auto* item = dynamic_cast<ItemReader*>(&child))
+        if (auto* item = dynamic_cast<ItemReader*>(&child)) {
             items.append(item->name);
+            keptAttributes.push_back(item->kept);
+        }
     }
     void contributeBasicMetadata(BasicFileMetadata& metadata) override
     {
@@ -95,6 +100,7 @@ public:
 
     QString version;
     QStringList items;
+    std::vector<Attributes> keptAttributes;
     QString notes;
     bool inNote = false;
 };
@@ -226,6 +232,29 @@ TEST(DocumentLoader, MetadataReadBeforeAFailureTravelsWithTheError)
     ASSERT_EQ(loaded.result.kind, DocumentLoadResult<QStringList>::Kind::documentError);
     EXPECT_EQ(loaded.result.metadata,
         (BasicFileMetadata { QStringLiteral("5.0"), QStringLiteral("Vellumark"), QStringLiteral("3.1") }));
+}
+
+// The parser reuses its attribute storage from tag to tag: what a reader
+// keeps of its attributes must be its own.
+TEST(DocumentLoader, AttributesAReaderKeepsOutliveTheirStartTag)
+{
+    ProblemHandler handler;
+    DocumentLoader<QStringList, RootReader> loader(
+        document("<item name=\"a\" xml:lang=\"en\"/><item name=\"b\"/><item xml:lang=\"fr\" name=\"c\"/>"),
+        handler, [](const QString&, const QString&) { return std::make_unique<RootReader>(); },
+        [](RootReader& root) {
+            QStringList kept;
+            for (const DocumentElementReader::Attributes& attributes : root.keptAttributes) {
+                QString line;
+                for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+                    line += it.key() + u'=' + *it + u' ';
+                kept.append(line);
+            }
+            return kept;
+        });
+    const DocumentLoadResult<QStringList> result = loader.parse();
+    ASSERT_EQ(result.kind, DocumentLoadResult<QStringList>::Kind::success);
+    EXPECT_EQ(*result.value, (QStringList { "name=a xml:lang=en ", "name=b ", "xml:lang=fr name=c " }));
 }
 
 TEST(DocumentLoader, DoctypeWithoutIdentifiersIsAccepted)

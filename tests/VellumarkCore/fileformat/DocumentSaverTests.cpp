@@ -132,9 +132,9 @@ TEST(DocumentSaver, ControlCharactersSurviveAReload)
         {
         }
         void didStartElement(XMLParser&, const QString&, const std::optional<QString>&, const QString&,
-            const QList<XMLAttribute>& attributes) override
+            const XMLAttributeList& attributes) override
         {
-            *value = attributes.value(0).value;
+            *value = attributes.value(0);
         }
     } delegate(&readBack);
     XMLParser parser(saver.xmlData());
