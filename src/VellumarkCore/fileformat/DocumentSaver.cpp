@@ -115,8 +115,6 @@ struct Output {
     }
 };
 
-// Appends at most `room` bytes written by `write` to the buffer. Text that
-// cannot be encoded throws, and nothing of the call stays in the buffer.
 // A big document's buffer asks for huge pages where the system grants them
 // on request: faulting in fresh memory 4 KiB at a time can cost more than
 // writing the text into it.
@@ -138,6 +136,8 @@ void reserveRoom(QByteArray& buffer, qsizetype needed)
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+// Appends at most `room` bytes written by `write` to the buffer. Text that
+// cannot be encoded throws, and nothing of the call stays in the buffer.
 template <typename Write> void append(QByteArray& buffer, qsizetype room, Write&& write)
 {
     const qsizetype size = buffer.size();
