@@ -114,6 +114,9 @@ static void BM_DocumentSave(benchmark::State& state)
     }
     state.SetLabel(state.range(1) ? "archive" : "plain");
     state.SetBytesProcessed(state.iterations() * size);
+    // Seconds per event: the same figure for every size while saving stays linear.
+    state.counters["time_per_event"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DocumentSave)
     ->Args({ 10'000, 0 })

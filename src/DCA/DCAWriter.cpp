@@ -5,6 +5,8 @@
 
 #include <ReZerere/compression/RawDeflate.h>
 
+#include <QtEndian>
+
 namespace vellumark {
 
 namespace DCA {
@@ -19,29 +21,31 @@ void appendMemberBlock(
         preparedName = name->toUtf8();
         preparedName.append('\0');
     }
-    if (compress) {
-        const auto area = qsizetype(double(payload.size()) * 1.00031 + 5.0);
-        if (const std::optional<QByteArray> encoded = RawDeflate::deflate(payload, area);
-            encoded && !encoded->isEmpty()) {
-            appendLittleEndian(buffer, quint16(1));
-            appendLittleEndian(buffer, crc);
-            appendLittleEndian(buffer, quint64(encoded->size()));
+    const auto appendHeader = [&](bool compressed, qsizetype storedSize) {
+        appendLittleEndian(buffer, quint16(compressed ? 1 : 0));
+        appendLittleEndian(buffer, crc);
+        appendLittleEndian(buffer, quint64(storedSize));
+        if (compressed)
             appendLittleEndian(buffer, quint64(payload.size()));
-            if (name) {
-                buffer.append(preparedName);
-                padToMultiple(buffer, alignment);
-            }
-            buffer.append(*encoded);
+        if (name) {
+            buffer.append(preparedName);
+            padToMultiple(buffer, alignment);
+        }
+    };
+    if (compress) {
+        // The stream goes straight behind its header; its size is filled in
+        // once known.
+        const qsizetype headerStart = buffer.size();
+        appendHeader(true, 0);
+        const auto area = qsizetype(double(payload.size()) * 1.00031 + 5.0);
+        if (const std::optional<qsizetype> encoded = RawDeflate::deflateAppending(payload, area, buffer);
+            encoded && *encoded > 0) {
+            qToLittleEndian(quint64(*encoded), buffer.data() + headerStart + 2 + 4);
             return;
         }
+        buffer.truncate(headerStart);
     }
-    appendLittleEndian(buffer, quint16(0));
-    appendLittleEndian(buffer, crc);
-    appendLittleEndian(buffer, quint64(payload.size()));
-    if (name) {
-        buffer.append(preparedName);
-        padToMultiple(buffer, alignment);
-    }
+    appendHeader(false, payload.size());
     buffer.append(payload);
 }
 

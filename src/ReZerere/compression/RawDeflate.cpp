@@ -30,36 +30,55 @@ quint32 crc32(QByteArrayView input)
 
 std::optional<QByteArray> deflate(QByteArrayView input, qsizetype outputLimit)
 {
+    QByteArray output;
+    if (!deflateAppending(input, outputLimit, output))
+        return std::nullopt;
+    return output;
+}
+
+std::optional<qsizetype> deflateAppending(QByteArrayView input, qsizetype outputLimit, QByteArray& output)
+{
     z_stream stream {};
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return std::nullopt;
-    QByteArray output(std::max<qsizetype>(outputLimit, 0), Qt::Uninitialized);
+    const qsizetype start = output.size();
+    const qsizetype limit = std::max<qsizetype>(outputLimit, 0);
+    // Documents shrink to a small fraction: room for a sixteenth of the input
+    // is a start, doubled while the stream wants more.
+    qsizetype room = std::min(limit, std::max(firstOutputChunk, input.size() / 16));
+    output.resize(start + room);
     qsizetype consumed = 0;
     qsizetype produced = 0;
     int status = Z_OK;
     while (status == Z_OK) {
+        if (produced == room) {
+            if (room == limit)
+                break;
+            room = std::min(limit, room * 2);
+            output.resize(start + room);
+        }
         if (stream.avail_in == 0 && consumed < input.size()) {
             const qsizetype part = std::min(input.size() - consumed, zlibChunk);
             stream.next_in = bytes(input.data() + consumed);
             stream.avail_in = uInt(part);
             consumed += part;
         }
-        const qsizetype room = std::min(output.size() - produced, zlibChunk);
-        if (room == 0)
-            break;
-        stream.next_out = reinterpret_cast<Bytef*>(output.data() + produced);
-        stream.avail_out = uInt(room);
+        const qsizetype space = std::min(room - produced, zlibChunk);
+        stream.next_out = reinterpret_cast<Bytef*>(output.data() + start + produced);
+        stream.avail_out = uInt(space);
         const int flush = consumed == input.size() ? Z_FINISH : Z_NO_FLUSH;
         status = ::deflate(&stream, flush);
-        produced += room - qsizetype(stream.avail_out);
+        produced += space - qsizetype(stream.avail_out);
         if (status == Z_BUF_ERROR && stream.avail_out > 0)
             status = Z_OK; // more input wanted
     }
     deflateEnd(&stream);
-    if (status != Z_STREAM_END)
+    if (status != Z_STREAM_END) {
+        output.resize(start);
         return std::nullopt;
-    output.truncate(produced);
-    return output;
+    }
+    output.resize(start + produced);
+    return produced;
 }
 
 InflateResult inflate(QByteArrayView input, qsizetype outputLimit, qsizetype expectedSize)
@@ -76,8 +95,9 @@ InflateResult inflate(QByteArrayView input, qsizetype outputLimit, qsizetype exp
     while (status == Z_OK) {
         if (produced == out.size()) {
             // One byte beyond the limit shows a longer stream.
-            const qsizetype wanted = produced == 0 && expectedSize > 0 ? expectedSize + 1
-                                                                       : std::max(produced * 2, firstOutputChunk);
+            const qsizetype wanted = produced == 0 && expectedSize > 0
+                ? expectedSize + 1
+                : std::max(produced * 2, firstOutputChunk);
             const qsizetype grown = limit - produced < wanted - produced ? limit + 1 : wanted;
             if (grown <= produced)
                 break;

@@ -18,6 +18,12 @@ quint32 crc32(QByteArrayView bytes);
 // not fit or the encoder fails.
 std::optional<QByteArray> deflate(QByteArrayView input, qsizetype outputLimit);
 
+// Appends the stream of the input to output and answers its size, if it fits
+// in outputLimit bytes; none, with output as it was, when it does not fit or
+// the encoder fails. The output grows as the stream does, never by the whole
+// limit at once.
+std::optional<qsizetype> deflateAppending(QByteArrayView input, qsizetype outputLimit, QByteArray& output);
+
 enum class InflateStatus {
     complete,
     // The stream holds more than outputLimit bytes; data has the first outputLimit.

@@ -2,12 +2,166 @@
 
 #include "VellumarkCore/fileformat/DocumentNamespaces.h"
 
-#include <QStringEncoder>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace vellumark {
+
+namespace {
+
+enum class Escaping { none, content, attribute };
+
+// The most bytes one UTF-16 unit can take: three in UTF-8, six as "&quot;".
+constexpr qsizetype maximumUnitSize = 3;
+constexpr qsizetype maximumEscapedUnitSize = 6;
+
+// What an ASCII character becomes; plain ones are copied as they are.
+struct Replacement {
+    bool plain = true;
+    std::string_view text;
+};
+using ReplacementTable = std::array<Replacement, 128>;
+
+constexpr ReplacementTable replacements(Escaping escaping)
+{
+    ReplacementTable table {};
+    if (escaping == Escaping::none)
+        return table;
+    const bool inAttribute = escaping == Escaping::attribute;
+    // Other C0 controls cannot appear in XML 1.0 at all, not even as
+    // references; writing them would make the file unreadable.
+    for (int c = 0; c < 0x20; ++c)
+        table[c] = { false, {} };
+    table['&'] = { false, "&amp;" };
+    table['<'] = { false, "&lt;" };
+    table['>'] = { false, "&gt;" };
+    if (inAttribute) {
+        table['\''] = { false, "&apos;" };
+        table['"'] = { false, "&quot;" };
+        // A parser normalises raw tabs and line breaks in attribute values
+        // to spaces; references keep them.
+        table['\t'] = { false, "&#9;" };
+        table['\n'] = { false, "&#10;" };
+        table['\r'] = { false, "&#13;" };
+    } else {
+        table['\t'] = {};
+        table['\n'] = {};
+        table['\r'] = {};
+    }
+    return table;
+}
+
+constexpr ReplacementTable contentReplacements = replacements(Escaping::content);
+constexpr ReplacementTable attributeReplacements = replacements(Escaping::attribute);
+
+// Writes into room made beforehand for the worst case, so that appending
+// costs no check per byte. A text with a lone surrogate clears `encoded`
+// and leaves the cursor where the text began.
+struct Output {
+    char* cursor;
+    bool encoded = true;
+
+    void put(char c) { *cursor++ = c; }
+    void put(std::string_view text)
+    {
+        std::copy(text.begin(), text.end(), cursor);
+        cursor += text.size();
+    }
+    void lineBreak(qsizetype indent)
+    {
+        *cursor++ = '\n';
+        cursor = std::fill_n(cursor, indent, ' ');
+    }
+    void put(QStringView text) { put(text, nullptr); }
+    void put(QStringView text, const ReplacementTable* table)
+    {
+        char* out = cursor;
+        const char16_t* it = text.utf16();
+        const char16_t* const end = it + text.size();
+        while (it != end) {
+            const char16_t c = *it++;
+            if (c < 0x80) {
+                if (table && !(*table)[c].plain) {
+                    const std::string_view replacement = (*table)[c].text;
+                    out = std::copy(replacement.begin(), replacement.end(), out);
+                } else {
+                    *out++ = char(c);
+                }
+            } else if (c < 0x800) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else if (!QChar::isSurrogate(c)) {
+                *out++ = char(0xE0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else if (QChar::isHighSurrogate(c) && it != end && QChar::isLowSurrogate(*it)) {
+                const char32_t u = QChar::surrogateToUcs4(c, *it++);
+                *out++ = char(0xF0 | (u >> 18));
+                *out++ = char(0x80 | ((u >> 12) & 0x3F));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else {
+                encoded = false;
+                return;
+            }
+        }
+        cursor = out;
+    }
+};
+
+// A big document's buffer asks for huge pages where the system grants them
+// on request: faulting in fresh memory 4 KiB at a time can cost more than
+// writing the text into it.
+constexpr qsizetype hugePageThreshold = qsizetype(32) << 20;
+
+void reserveRoom(QByteArray& buffer, qsizetype needed)
+{
+    if (needed <= buffer.capacity())
+        return;
+    const qsizetype capacity = std::max({ needed, buffer.capacity() * 2, qsizetype(64) << 10 });
+    buffer.reserve(capacity);
+    if (capacity < hugePageThreshold)
+        return;
+    const auto pageSize = quintptr(sysconf(_SC_PAGESIZE));
+    // The whole pages around the buffer: advising part of a mapping would
+    // split it, and the next growth could no longer move it without a copy.
+    const auto begin = quintptr(buffer.data()) & ~(pageSize - 1);
+    const auto end = (quintptr(buffer.data()) + quintptr(capacity) + pageSize - 1) & ~(pageSize - 1);
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Appends at most `room` bytes written by `write` to the buffer. Text that
+// cannot be encoded throws, and nothing of the call stays in the buffer.
+template <typename Write> void append(QByteArray& buffer, qsizetype room, Write&& write)
+{
+    const qsizetype size = buffer.size();
+    reserveRoom(buffer, size + room);
+    buffer.resize(size + room);
+    Output output { buffer.data() + size };
+    write(output);
+    if (!output.encoded) {
+        buffer.resize(size);
+        throw DocumentWritingError::characterEncodingProblem();
+    }
+    buffer.resize(output.cursor - buffer.constData());
+}
+
+qsizetype textRoom(QStringView text)
+{
+    return text.size() * maximumUnitSize;
+}
+qsizetype escapedRoom(QStringView text)
+{
+    return text.size() * maximumEscapedUnitSize;
+}
+
+} // namespace
 
 DocumentSaver::DocumentSaver(DocumentSavingOptions options)
     : m_options(std::move(options))
@@ -38,68 +192,10 @@ QString DocumentSaver::standardDoubleFormat(double value)
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
-void DocumentSaver::writeRaw(const char* text)
-{
-    m_xmlData.append(text);
-}
-
-void DocumentSaver::write(const QString& text)
-{
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        throw DocumentWritingError::characterEncodingProblem();
-    m_xmlData.append(bytes);
-}
-
-namespace {
-QString escaped(const QString& text, bool inAttribute)
-{
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            result += QStringLiteral("&amp;");
-            break;
-        case '<':
-            result += QStringLiteral("&lt;");
-            break;
-        case '>':
-            result += QStringLiteral("&gt;");
-            break;
-        case '\'':
-            result += inAttribute ? QStringLiteral("&apos;") : QStringLiteral("'");
-            break;
-        case '"':
-            result += inAttribute ? QStringLiteral("&quot;") : QStringLiteral("\"");
-            break;
-        // A parser normalises raw tabs and line breaks in attribute values to
-        // spaces; references keep them.
-        case '\t':
-            result += inAttribute ? QStringLiteral("&#9;") : QStringLiteral("\t");
-            break;
-        case '\n':
-            result += inAttribute ? QStringLiteral("&#10;") : QStringLiteral("\n");
-            break;
-        case '\r':
-            result += inAttribute ? QStringLiteral("&#13;") : QStringLiteral("\r");
-            break;
-        default:
-            // Other C0 controls cannot appear in XML 1.0 at all, not even as
-            // references; writing them would make the file unreadable.
-            if (c.unicode() < 0x20)
-                break;
-            result += c;
-        }
-    }
-    return result;
-}
-} // namespace
-
 void DocumentSaver::startDocument()
 {
-    writeRaw("<?xml version=\"1.0\"?>\n");
+    constexpr std::string_view prolog = "<?xml version=\"1.0\"?>\n";
+    append(m_xmlData, qsizetype(prolog.size()), [&](Output& out) { out.put(prolog); });
 }
 
 void DocumentSaver::startElement(const QString& namespaceURI, const QString& name,
@@ -109,35 +205,63 @@ void DocumentSaver::startElement(const QString& namespaceURI, const QString& nam
     // An unknown namespace fails before anything of the tag is written.
     const std::optional<QString> prefix = namespacePrefix(namespaceURI);
     Element element { namespaceURI, prefix, name, whitespaceMatters.value_or(false), 0 };
-    QString tag;
+    bool breakLine = false;
     if (!isRoot) {
         const Element& parent = m_elementStack.back();
         element.indent = parent.indent + 2;
         element.whitespaceMatters = whitespaceMatters.value_or(parent.whitespaceMatters);
-        if (!parent.whitespaceMatters)
-            tag += QLatin1Char('\n') + QString(element.indent, QLatin1Char(' '));
+        breakLine = !parent.whitespaceMatters;
     }
-    const QString qualifiedName = prefix ? *prefix + QLatin1Char(':') + name : name;
-    tag += QLatin1Char('<') + qualifiedName;
 
-    // Further attributes line up under the first.
-    const QString continuation
-        = QLatin1Char('\n') + QString(element.indent + qualifiedName.size() + 2, QLatin1Char(' '));
-    bool first = true;
-    const auto appendAttribute = [&](const QString& key, const QString& value) {
-        tag += first ? QStringLiteral(" ") : continuation;
-        first = false;
-        tag += key + QStringLiteral("=\"") + escaped(value, true) + QLatin1Char('"');
-    };
+    static const std::array<std::pair<QString, QString>, 3> namespaceDeclarations { {
+        { QStringLiteral("xmlns"), DocumentNamespaces::document },
+        { QStringLiteral("xmlns:dc"), DocumentNamespaces::dublinCore },
+        { QStringLiteral("xmlns:html"), DocumentNamespaces::xhtml },
+    } };
+
+    // Further attributes line up under the first, counted in UTF-16 units.
+    const qsizetype qualifiedNameSize = (prefix ? prefix->size() + 1 : 0) + name.size();
+    const qsizetype continuationIndent = element.indent + qualifiedNameSize + 2;
+    const qsizetype attributeRoom = 1 + continuationIndent + 3;
+    qsizetype room = 1 + element.indent + 1 + (prefix ? textRoom(*prefix) + 1 : 0) + textRoom(name) + 2;
     for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
-        appendAttribute(it.key(), it.value());
+        room += attributeRoom + textRoom(it.key()) + escapedRoom(it.value());
     if (isRoot) {
-        appendAttribute(QStringLiteral("xmlns"), DocumentNamespaces::document);
-        appendAttribute(QStringLiteral("xmlns:dc"), DocumentNamespaces::dublinCore);
-        appendAttribute(QStringLiteral("xmlns:html"), DocumentNamespaces::xhtml);
+        for (const auto& [key, value] : namespaceDeclarations)
+            room += attributeRoom + textRoom(key) + escapedRoom(value);
     }
-    tag += selfClosing ? QStringLiteral("/>") : QStringLiteral(">");
-    write(tag);
+
+    append(m_xmlData, room, [&](Output& out) {
+        if (breakLine)
+            out.lineBreak(element.indent);
+        out.put('<');
+        if (prefix) {
+            out.put(*prefix);
+            out.put(':');
+        }
+        out.put(QStringView(name));
+        bool first = true;
+        const auto putAttribute = [&](const QString& key, const QString& value) {
+            if (first)
+                out.put(' ');
+            else
+                out.lineBreak(continuationIndent);
+            first = false;
+            out.put(QStringView(key));
+            out.put(std::string_view("=\""));
+            out.put(value, &attributeReplacements);
+            out.put('"');
+        };
+        for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
+            putAttribute(it.key(), it.value());
+        if (isRoot) {
+            for (const auto& [key, value] : namespaceDeclarations)
+                putAttribute(key, value);
+        }
+        if (selfClosing)
+            out.put('/');
+        out.put('>');
+    });
     if (!selfClosing)
         m_elementStack.push_back(std::move(element));
 }
@@ -148,12 +272,19 @@ void DocumentSaver::endElement()
         throw DocumentWritingError::bug(QStringLiteral("extra endElement() call"));
     const Element element = std::move(m_elementStack.back());
     m_elementStack.pop_back();
-    QString tag;
-    if (!element.whitespaceMatters)
-        tag += QLatin1Char('\n') + QString(element.indent, QLatin1Char(' '));
-    tag += QStringLiteral("</") + (element.prefix ? *element.prefix + QLatin1Char(':') : QString())
-        + element.name + QLatin1Char('>');
-    write(tag);
+    const qsizetype room = 1 + element.indent + 2 + (element.prefix ? textRoom(*element.prefix) + 1 : 0)
+        + textRoom(element.name) + 1;
+    append(m_xmlData, room, [&](Output& out) {
+        if (!element.whitespaceMatters)
+            out.lineBreak(element.indent);
+        out.put(std::string_view("</"));
+        if (element.prefix) {
+            out.put(QStringView(*element.prefix));
+            out.put(':');
+        }
+        out.put(QStringView(element.name));
+        out.put('>');
+    });
 }
 
 void DocumentSaver::characters(const QString& text)
@@ -161,7 +292,7 @@ void DocumentSaver::characters(const QString& text)
     if (m_elementStack.empty())
         throw DocumentWritingError::bug(
             QStringLiteral("tried to write character content outside of root element"));
-    write(escaped(text, false));
+    append(m_xmlData, escapedRoom(text), [&](Output& out) { out.put(text, &contentReplacements); });
 }
 
 void DocumentSaver::finishDocument()
@@ -169,7 +300,7 @@ void DocumentSaver::finishDocument()
     if (!m_elementStack.empty())
         throw DocumentWritingError::bug(
             QStringLiteral("tried to complete a document with an open tag stack"));
-    writeRaw("\n");
+    append(m_xmlData, 1, [](Output& out) { out.put('\n'); });
 }
 
 } // namespace vellumark

@@ -59,9 +59,6 @@ public:
     static std::optional<QString> namespacePrefix(const QString& namespaceURI);
 
 private:
-    void write(const QString& text);
-    void writeRaw(const char* text);
-
     DocumentSavingOptions m_options;
     QByteArray m_xmlData;
     std::vector<Element> m_elementStack;
