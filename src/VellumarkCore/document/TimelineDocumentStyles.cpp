@@ -38,18 +38,20 @@ void TimelineDocument::materializeElementStyles()
     });
     m_theme.sectionStyles = std::move(sectionStyles);
 
-    StyleTable<EventID, EventStyle> eventStyles;
-    eventStyles.reserve(m_events.count());
+    // Nearly every event keeps the style stored for it: the new table starts
+    // as the stored one, sharing its shards, and only entries that change are
+    // written. Lookups go to the stored table, which stays as it was.
+    const StyleTable<EventID, EventStyle>& storedStyles = m_theme.eventStyles;
+    StyleTable<EventID, EventStyle> eventStyles = storedStyles;
+    qsizetype storedForEvents = 0;
     m_events.modifyEachInPlace([&](const Event& event) -> std::optional<Event> {
         std::optional<RichText> title;
-        if (const SharedValue<EventStyle>* stored = m_theme.eventStyles.findHandle(event.id)) {
-            // A stored style goes over as it is, without a copy, unless the
-            // title's font changes it.
+        if (const SharedValue<EventStyle>* stored = storedStyles.findHandle(event.id)) {
+            ++storedForEvents;
+            // A stored style stays as it is unless the title's font changes it.
             Font baseFont = (*stored)->baseFont;
             title = agreeTitleAndFont(event.title, baseFont);
-            if (baseFont == (*stored)->baseFont) {
-                eventStyles.insertHandle(event.id, *stored);
-            } else {
+            if (!(baseFont == (*stored)->baseFont)) {
                 EventStyle style = **stored;
                 style.baseFont = std::move(baseFont);
                 eventStyles.insert(event.id, style);
@@ -65,6 +67,17 @@ void TimelineDocument::materializeElementStyles()
         // Events whose titles carry their own fonts are left unwritten.
         return title ? std::optional(event.setting(&Event::title, std::move(*title))) : std::nullopt;
     });
+    // Entries left by events that are gone; only looked for when the stored
+    // table holds more than the events found in it.
+    if (storedForEvents != storedStyles.size()) {
+        QList<EventID> stale;
+        for (auto it = storedStyles.cbegin(); it != storedStyles.cend(); ++it) {
+            if (!m_events.contains(it.key()))
+                stale.append(it.key());
+        }
+        for (const EventID& id : std::as_const(stale))
+            eventStyles.remove(id);
+    }
     m_theme.eventStyles = std::move(eventStyles);
 
     for (const EmbeddedObject& object : m_embeddedObjects) {
