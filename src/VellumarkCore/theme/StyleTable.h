@@ -110,6 +110,25 @@ public:
         const auto it = shard.constFind(key);
         return it == shard.cend() ? nullptr : &it.value();
     }
+    // The same, and the entry then keeps the given key, equal to its own: a
+    // table filled from keys read apart from their elements holds the
+    // elements' own texts instead of copies. A shard that another table
+    // shares keeps its key, so that a copy is never made for this.
+    const SharedValue<Value>* findHandleAdoptingKey(const Key& key)
+    {
+        if (m_shards.isEmpty())
+            return nullptr;
+        const qsizetype index = shardOf(key);
+        if (!m_shards.isDetached() || !m_shards.at(index).isDetached())
+            return findHandle(key);
+        Shard& shard = m_shards[index];
+        const auto it = shard.find(key);
+        if (it == shard.end())
+            return nullptr;
+        // Equal keys hash alike, so the entry stays where it is.
+        const_cast<Key&>(it.key()) = key;
+        return &it.value();
+    }
     Value value(const Key& key, const Value& fallback = Value()) const
     {
         const Value* entry = find(key);

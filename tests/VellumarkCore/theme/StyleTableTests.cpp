@@ -20,6 +20,39 @@ Table tableOf(int count, int offset = 0)
     return table;
 }
 
+// The text the table holds for a key.
+QString storedKey(const Table& table, const QString& key)
+{
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if (it.key() == key)
+            return it.key();
+    }
+    return {};
+}
+
+TEST(StyleTable, AnEntryAdoptsTheCallersKeyUnlessAnotherTableSharesIt)
+{
+    Table table = tableOf(1000);
+    const QString key = QStringLiteral("E%1").arg(7);
+    ASSERT_NE(storedKey(table, key).constData(), key.constData());
+    {
+        const Table copy = table;
+        const SharedValue<int>* handle = table.findHandleAdoptingKey(key);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(**handle, 7);
+        EXPECT_NE(storedKey(table, key).constData(), key.constData());
+        EXPECT_NE(storedKey(copy, key).constData(), key.constData());
+        EXPECT_EQ(copy, tableOf(1000));
+    }
+    const SharedValue<int>* handle = table.findHandleAdoptingKey(key);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(**handle, 7);
+    EXPECT_EQ(storedKey(table, key).constData(), key.constData());
+    EXPECT_EQ(table.findHandleAdoptingKey(QStringLiteral("E1000")), nullptr);
+    EXPECT_EQ(table.value(key), 7);
+    EXPECT_EQ(table, tableOf(1000));
+}
+
 TEST(StyleTable, KeepsItsCountThroughReplacementsAndRemovals)
 {
     Table table = tableOf(1000);
