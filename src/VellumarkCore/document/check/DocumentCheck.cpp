@@ -216,6 +216,9 @@ void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemH
         }
         LeafFinder finder(doc.m_sections);
         for (const Event& event : events.inOrder()) {
+            // A leaf exists: most events are settled with one look.
+            if (event.sectionID && leaves.contains(*event.sectionID))
+                continue;
             QString message;
             if (!event.sectionID) {
                 message = QStringLiteral("event ") + event.id.rawValue
@@ -224,11 +227,9 @@ void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemH
                 message = QStringLiteral("event ") + event.id.rawValue
                     + QStringLiteral(" references section ") + event.sectionID->rawValue
                     + QStringLiteral(" which does not exist");
-            } else if (!leaves.contains(*event.sectionID)) {
+            } else {
                 message = QStringLiteral("event ") + event.id.rawValue
                     + QStringLiteral(" references non-leaf section ") + event.sectionID->rawValue;
-            } else {
-                continue;
             }
             // The event is moved, never deleted: once mended this is a
             // warning. Left as it is, the document breaks the rule that
