@@ -13,7 +13,12 @@ namespace vellumark {
 template <class T> class SharedValue {
 public:
     SharedValue() = default;
-    explicit SharedValue(T value)
+    // The value is copied or moved once, straight into its box.
+    explicit SharedValue(const T& value)
+        : d(new Box(value))
+    {
+    }
+    explicit SharedValue(T&& value)
         : d(new Box(std::move(value)))
     {
     }
@@ -30,7 +35,11 @@ public:
 
 private:
     struct Box : QSharedData {
-        explicit Box(T value)
+        explicit Box(const T& value)
+            : value(value)
+        {
+        }
+        explicit Box(T&& value)
             : value(std::move(value))
         {
         }

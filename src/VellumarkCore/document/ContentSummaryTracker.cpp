@@ -6,16 +6,14 @@ namespace vellumark {
 
 namespace {
 
+// One walk of the tree for a day met before or not; a second only when the
+// day's count falls to zero.
 void count(QMap<DateValue, std::int64_t>& days, DateValue day, std::int64_t by)
 {
-    auto it = days.find(day);
-    if (it == days.end()) {
-        days.insert(day, by);
-        return;
-    }
-    *it += by;
-    if (*it == 0)
-        days.erase(it);
+    std::int64_t& events = days[day];
+    events += by;
+    if (events == 0)
+        days.remove(day);
 }
 
 } // namespace

@@ -23,8 +23,8 @@ std::optional<RichText> agreeTitleAndFont(const RichText& title, Font& baseFont)
 
 void TimelineDocument::materializeElementStyles()
 {
-    // Every style comes from the theme as it was; the new tables go in once
-    // all elements of their kind have been seen.
+    // Every section style comes from the theme as it was; the new table goes
+    // in once all sections have been seen.
     StyleTable<SectionID, SectionStyle> sectionStyles;
     m_sections.modifyEachInPlace([&](const Section& section) -> std::optional<Section> {
         SectionStyle style = m_theme.sectionStyle(section.id);
@@ -38,18 +38,21 @@ void TimelineDocument::materializeElementStyles()
     });
     m_theme.sectionStyles = std::move(sectionStyles);
 
-    StyleTable<EventID, EventStyle> eventStyles;
-    eventStyles.reserve(m_events.count());
+    // Nearly every event keeps the style stored for it: the table is changed
+    // where it stands, entry by entry; each event reads only its own entry.
+    // The entries take the events' identifiers, so that the texts read for
+    // the styles are not kept beside them.
+    StyleTable<EventID, EventStyle>& eventStyles = m_theme.eventStyles;
+    const qsizetype storedCount = eventStyles.size();
+    qsizetype storedForEvents = 0;
     m_events.modifyEachInPlace([&](const Event& event) -> std::optional<Event> {
         std::optional<RichText> title;
-        if (const SharedValue<EventStyle>* stored = m_theme.eventStyles.findHandle(event.id)) {
-            // A stored style goes over as it is, without a copy, unless the
-            // title's font changes it.
+        if (const SharedValue<EventStyle>* stored = eventStyles.findHandleAdoptingKey(event.id)) {
+            ++storedForEvents;
+            // A stored style stays as it is unless the title's font changes it.
             Font baseFont = (*stored)->baseFont;
             title = agreeTitleAndFont(event.title, baseFont);
-            if (baseFont == (*stored)->baseFont) {
-                eventStyles.insertHandle(event.id, *stored);
-            } else {
+            if (!(baseFont == (*stored)->baseFont)) {
                 EventStyle style = **stored;
                 style.baseFont = std::move(baseFont);
                 eventStyles.insert(event.id, style);
@@ -65,7 +68,17 @@ void TimelineDocument::materializeElementStyles()
         // Events whose titles carry their own fonts are left unwritten.
         return title ? std::optional(event.setting(&Event::title, std::move(*title))) : std::nullopt;
     });
-    m_theme.eventStyles = std::move(eventStyles);
+    // Entries left by events that are gone; only looked for when the table
+    // held more than the events found in it.
+    if (storedForEvents != storedCount) {
+        QList<EventID> stale;
+        for (auto it = eventStyles.cbegin(); it != eventStyles.cend(); ++it) {
+            if (!m_events.contains(it.key()))
+                stale.append(it.key());
+        }
+        for (const EventID& id : std::as_const(stale))
+            eventStyles.remove(id);
+    }
 
     for (const EmbeddedObject& object : m_embeddedObjects) {
         if (!m_theme.imageStyles.contains(object.id))

@@ -144,15 +144,8 @@ public:
             m_chunks.reserve(expectedCount / Sequence::chunkSize + 1);
         }
 
-        void append(Element element)
-        {
-            if (m_chunks.isEmpty() || m_chunks.last().size() == Sequence::chunkSize) {
-                m_chunks.append(QList<Shared>());
-                m_chunks.last().reserve(Sequence::chunkSize);
-            }
-            m_chunks.last().append(Shared(std::move(element)));
-            ++m_count;
-        }
+        void append(const Element& element) { appendShared(Shared(element)); }
+        void append(Element&& element) { appendShared(Shared(std::move(element))); }
 
         DocumentElementCollection build() &&
         {
@@ -176,6 +169,16 @@ public:
         }
 
     private:
+        void appendShared(Shared shared)
+        {
+            if (m_chunks.isEmpty() || m_chunks.last().size() == Sequence::chunkSize) {
+                m_chunks.append(QList<Shared>());
+                m_chunks.last().reserve(Sequence::chunkSize);
+            }
+            m_chunks.last().append(std::move(shared));
+            ++m_count;
+        }
+
         QList<QList<Shared>> m_chunks;
         qsizetype m_count = 0;
         Combine m_combine;
@@ -491,8 +494,11 @@ public:
         if (isEmpty())
             return;
         const DocumentElementCollection before = *this;
-        for (qsizetype position = 0; position < count(); ++position) {
-            const Element& element = m_inOrder.at(position);
+        // Walked with an iterator: replacing an element leaves the chunks'
+        // layout as it is.
+        auto it = m_inOrder.begin();
+        for (qsizetype position = 0; position < count(); ++position, ++it) {
+            const Element& element = *it;
             auto result = transform(element);
             if constexpr (std::is_same_v<decltype(result), std::optional<Element>>) {
                 if (!result)

@@ -110,6 +110,32 @@ public:
         const auto it = shard.constFind(key);
         return it == shard.cend() ? nullptr : &it.value();
     }
+    // The same, and the entry then keeps the given key, equal to its own: a
+    // table filled from keys read apart from their elements holds the
+    // elements' own texts instead of copies, and the texts the elements
+    // spell. A shard that another table shares is copied only when the
+    // key's text differs, never to share memory alone.
+    const SharedValue<Value>* findHandleAdoptingKey(const Key& key)
+    {
+        if (m_shards.isEmpty())
+            return nullptr;
+        const qsizetype index = shardOf(key);
+        if (!m_shards.isDetached() || !m_shards.at(index).isDetached()) {
+            const Shard& shared = m_shards.at(index);
+            const auto found = shared.constFind(key);
+            if (found == shared.cend())
+                return nullptr;
+            if (sameText(found.key(), key))
+                return &found.value();
+        }
+        Shard& shard = m_shards[index];
+        const auto it = shard.find(key);
+        if (it == shard.end())
+            return nullptr;
+        // Equal keys hash alike, so the entry stays where it is.
+        const_cast<Key&>(it.key()) = key;
+        return &it.value();
+    }
     Value value(const Key& key, const Value& fallback = Value()) const
     {
         const Value* entry = find(key);
@@ -196,6 +222,16 @@ private:
         recent[next] = made;
         next = (next + 1) % recentCount;
         return made;
+    }
+
+    // Keys spelled alike; equal keys (identifiers compared canonically) may
+    // be spelled otherwise.
+    static bool sameText(const Key& a, const Key& b)
+    {
+        if constexpr (requires { a.rawValue; })
+            return a.rawValue == b.rawValue;
+        else
+            return a == b;
     }
 
     // A fixed seed, so that equal tables spread their keys alike.

@@ -48,8 +48,7 @@ struct PlacementGroup {
 // their number (they come sorted by it), every other event has a track of
 // its own.
 std::int64_t visitGroup(const PlacementGroup& group, std::int64_t number, const EventReferences& events,
-    const TrackGroupEntry::SectionPlacement& sectionPlaced,
-    const TrackGroupEntry::EventPlacement& eventPlaced)
+    const TrackGroupEntry::SectionPlacement& sectionPlaced, const StoredEventPlacement& eventPlaced)
 {
     if (!group.subgroups.empty()) {
         for (const PlacementGroup& subgroup : group.subgroups) {
@@ -68,7 +67,7 @@ std::int64_t visitGroup(const PlacementGroup& group, std::int64_t number, const 
             ++number;
         lastStoredNumber = event->track;
         if (eventPlaced)
-            eventPlaced(event->id, group.section, number - 1);
+            eventPlaced(*event, group.section, number - 1);
     }
     return number;
 }
@@ -79,6 +78,18 @@ void visitTrackPlacements(const DocumentElementCollection<Event>& events,
     const DocumentElementCollection<Section>& sections,
     const TrackGroupEntry::SectionPlacement& sectionPlaced,
     const TrackGroupEntry::EventPlacement& eventPlaced)
+{
+    StoredEventPlacement placed;
+    if (eventPlaced) {
+        placed = [&eventPlaced](const Event& event, const std::optional<SectionID>& section,
+                     std::int64_t number) { eventPlaced(event.id, section, number); };
+    }
+    visitTrackPlacements(events, sections, sectionPlaced, placed);
+}
+
+void visitTrackPlacements(const DocumentElementCollection<Event>& events,
+    const DocumentElementCollection<Section>& sections,
+    const TrackGroupEntry::SectionPlacement& sectionPlaced, const StoredEventPlacement& eventPlaced)
 {
     // The events are sorted by reference and never copied: a document check
     // places every event of a document being opened.

@@ -23,4 +23,12 @@ void visitTrackPlacements(const DocumentElementCollection<Event>& events,
     const TrackGroupEntry::SectionPlacement& sectionPlaced,
     const TrackGroupEntry::EventPlacement& eventPlaced);
 
+// The same walk reporting each placed event as the collection holds it, so
+// that the caller compares and copies it without looking it up.
+using StoredEventPlacement = std::function<void(
+    const Event& stored, const std::optional<DocumentElementID<Section>>& section, std::int64_t number)>;
+void visitTrackPlacements(const DocumentElementCollection<Event>& events,
+    const DocumentElementCollection<Section>& sections,
+    const TrackGroupEntry::SectionPlacement& sectionPlaced, const StoredEventPlacement& eventPlaced);
+
 } // namespace vellumark

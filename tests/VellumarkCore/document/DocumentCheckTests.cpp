@@ -368,6 +368,39 @@ TEST(DocumentCheck, TrackPlacementsThatDifferAreWrittenBack)
     EXPECT_FALSE(doc->events().contains(eid("E9")));
 }
 
+// The check places every event as the walk over the section tree numbers
+// it: numbered events of a leaf share their number's track, the others get
+// one each; events already where they belong are left unwritten.
+TEST(DocumentCheck, PlacingTracksStoresTheWalksNumbering)
+{
+    const auto tracked = [](Event event, std::int64_t track) {
+        event.track = track;
+        return event;
+    };
+    Event bookmarked = in(day("E4"), "S3");
+    bookmarked.isBookmarked = true;
+    Fixture fixture { { makeSection("S1"), makeSection("S2", QStringLiteral("S1")), makeSection("S3") },
+        { in(day("E1"), "S2"), tracked(in(day("E2"), "S2"), 7), tracked(in(day("E3"), "S3"), 5), bookmarked,
+            tracked(in(day("E5"), "S2"), 7) },
+        {}, {} };
+    std::unique_ptr<TimelineDocument> doc = fixture.make();
+    DocumentCheck::placeTracks(*doc);
+
+    const std::pair<const char*, std::int64_t> sections[] = { { "S1", 0 }, { "S2", 1 }, { "S3", 4 } };
+    for (const auto& [id, track] : sections)
+        EXPECT_EQ(doc->sections().lookup(sid(id))->track, track) << id;
+    EXPECT_EQ(doc->sections().lookup(sid("S2"))->parentID, sid("S1"));
+    const std::pair<const char*, std::int64_t> events[]
+        = { { "E2", 2 }, { "E5", 2 }, { "E1", 3 }, { "E3", 5 }, { "E4", 6 } };
+    for (const auto& [id, track] : events) {
+        const std::optional<Event> event = doc->events().lookup(eid(id));
+        ASSERT_TRUE(event) << id;
+        EXPECT_EQ(event->track, track) << id;
+        EXPECT_TRUE(doc->events().positionOf(eid(id))) << id;
+    }
+    EXPECT_TRUE(doc->bookmarkedEvents().contains(eid("E4")));
+}
+
 struct WriteBackCase {
     std::string name;
     int moved;

@@ -1,5 +1,7 @@
 #include <VellumarkCore/theme/StyleTable.h>
 
+#include <VellumarkCore/elements/DocumentElementID.h>
+
 #include "support/QStringPrinting.h"
 
 #include <QSet>
@@ -18,6 +20,59 @@ Table tableOf(int count, int offset = 0)
     for (int i = 0; i < count; ++i)
         table.insert(QStringLiteral("E%1").arg(i), i + offset);
     return table;
+}
+
+// The text the table holds for a key.
+QString storedKey(const Table& table, const QString& key)
+{
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if (it.key() == key)
+            return it.key();
+    }
+    return {};
+}
+
+TEST(StyleTable, AnEntryAdoptsTheCallersKeyUnlessAnotherTableSharesIt)
+{
+    Table table = tableOf(1000);
+    const QString key = QStringLiteral("E%1").arg(7);
+    ASSERT_NE(storedKey(table, key).constData(), key.constData());
+    {
+        const Table copy = table;
+        const SharedValue<int>* handle = table.findHandleAdoptingKey(key);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(**handle, 7);
+        EXPECT_NE(storedKey(table, key).constData(), key.constData());
+        EXPECT_NE(storedKey(copy, key).constData(), key.constData());
+        EXPECT_EQ(copy, tableOf(1000));
+    }
+    const SharedValue<int>* handle = table.findHandleAdoptingKey(key);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(**handle, 7);
+    EXPECT_EQ(storedKey(table, key).constData(), key.constData());
+    EXPECT_EQ(table.findHandleAdoptingKey(QStringLiteral("E1000")), nullptr);
+    EXPECT_EQ(table.value(key), 7);
+    EXPECT_EQ(table, tableOf(1000));
+}
+
+// Identifiers spelled otherwise but canonically equal name one entry; the
+// entry takes the caller's spelling, also in a shard another table shares,
+// which keeps its own.
+TEST(StyleTable, AnEntryTakesTheSpellingOfTheCallersIdentifier)
+{
+    struct Element;
+    using ID = DocumentElementID<Element>;
+    const ID decomposed(QStringLiteral("Caf") + QChar(u'e') + QChar(0x0301));
+    const ID composed(QStringLiteral("Caf") + QChar(0x00E9));
+    StyleTable<ID, int> table;
+    table.insert(decomposed, 1);
+    const StyleTable<ID, int> copy = table;
+    const SharedValue<int>* handle = table.findHandleAdoptingKey(composed);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(**handle, 1);
+    EXPECT_EQ(table.begin().key().rawValue, composed.rawValue);
+    EXPECT_EQ(copy.begin().key().rawValue, decomposed.rawValue);
+    EXPECT_EQ(table.size(), 1);
 }
 
 TEST(StyleTable, KeepsItsCountThroughReplacementsAndRemovals)

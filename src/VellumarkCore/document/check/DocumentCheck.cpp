@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <utility>
+
 namespace vellumark {
 
 namespace {
@@ -125,6 +127,51 @@ bool holdsItsFixedDays(const Event& event)
     return end && event.end == *end && !(*end < *start);
 }
 
+// Stores placements that differ from the document: sections at once, the
+// events that move gathered and put back together at the end.
+class PlacementWriter {
+public:
+    PlacementWriter(DocumentElementCollection<Section>& sections, DocumentElementCollection<Event>& events,
+        QSet<EventID>& bookmarked)
+        : m_sections(sections)
+        , m_events(events)
+        , m_bookmarked(bookmarked)
+    {
+    }
+
+    void placeSection(const TrackPlacements::SectionPlacement& placement)
+    {
+        std::optional<Section> section = m_sections.lookup(placement.sectionID);
+        if (!section || (section->track == placement.track && section->parentID == placement.parentID))
+            return;
+        section->parentID = placement.parentID;
+        section->track = placement.track;
+        m_sections.insertOrReplace(*section);
+    }
+
+    // The event as the collection holds it; it stays there until the moved
+    // events are stored.
+    void placeEvent(const Event& stored, const std::optional<SectionID>& section, std::int64_t track)
+    {
+        if (stored.sectionID == section && stored.track == track)
+            return;
+        Event event = stored;
+        event.sectionID = section;
+        event.track = track;
+        if (event.isBookmarked)
+            m_bookmarked.insert(event.id);
+        m_moved.insert(event.id, std::move(event));
+    }
+
+    void storeMovedEvents() { storeChangedEvents(m_events, std::exchange(m_moved, {})); }
+
+private:
+    DocumentElementCollection<Section>& m_sections;
+    DocumentElementCollection<Event>& m_events;
+    QSet<EventID>& m_bookmarked;
+    QHash<EventID, Event> m_moved;
+};
+
 } // namespace
 
 void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemHandling& problemHandler)
@@ -169,6 +216,9 @@ void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemH
         }
         LeafFinder finder(doc.m_sections);
         for (const Event& event : events.inOrder()) {
+            // A leaf exists: most events are settled with one look.
+            if (event.sectionID && leaves.contains(*event.sectionID))
+                continue;
             QString message;
             if (!event.sectionID) {
                 message = QStringLiteral("event ") + event.id.rawValue
@@ -177,11 +227,9 @@ void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemH
                 message = QStringLiteral("event ") + event.id.rawValue
                     + QStringLiteral(" references section ") + event.sectionID->rawValue
                     + QStringLiteral(" which does not exist");
-            } else if (!leaves.contains(*event.sectionID)) {
+            } else {
                 message = QStringLiteral("event ") + event.id.rawValue
                     + QStringLiteral(" references non-leaf section ") + event.sectionID->rawValue;
-            } else {
-                continue;
             }
             // The event is moved, never deleted: once mended this is a
             // warning. Left as it is, the document breaks the rule that
@@ -247,46 +295,36 @@ bool DocumentCheck::computeDates(TimelineDocument& doc, DocumentCheckProblemHand
     return true;
 }
 
-TrackPlacements DocumentCheck::trackPlacements(const TimelineDocument& doc)
+void DocumentCheck::placeTracks(TimelineDocument& doc)
 {
-    TrackPlacements placements;
-    placements.sections.reserve(doc.m_sections.count());
-    placements.events.reserve(doc.m_events.count());
+    // The walk hands over each event as stored: most are placed where they
+    // are, which is seen without looking them up.
+    PlacementWriter writer(doc.m_sections, doc.m_events, doc.m_bookmarkedEvents);
+    QList<TrackPlacements::SectionPlacement> sections;
+    sections.reserve(doc.m_sections.count());
     visitTrackPlacements(
         doc.m_events, doc.m_sections,
         [&](const SectionID& id, const std::optional<SectionID>& parent, std::int64_t track) {
-            placements.sections.append({ id, parent, track });
+            sections.append({ id, parent, track });
         },
-        [&](const EventID& id, const std::optional<SectionID>& section, std::int64_t track) {
-            placements.events.append({ id, section, track });
+        [&](const Event& stored, const std::optional<SectionID>& section, std::int64_t track) {
+            writer.placeEvent(stored, section, track);
         });
-    return placements;
+    for (const TrackPlacements::SectionPlacement& placement : std::as_const(sections))
+        writer.placeSection(placement);
+    writer.storeMovedEvents();
 }
 
 void DocumentCheck::writeBackTrackPlacements(TimelineDocument& doc, const TrackPlacements& placements)
 {
-    for (const TrackPlacements::SectionPlacement& placement : placements.sections) {
-        std::optional<Section> section = doc.m_sections.lookup(placement.sectionID);
-        if (!section || (section->track == placement.track && section->parentID == placement.parentID))
-            continue;
-        section->parentID = placement.parentID;
-        section->track = placement.track;
-        doc.m_sections.insertOrReplace(*section);
-    }
-    QHash<EventID, Event> moved;
+    PlacementWriter writer(doc.m_sections, doc.m_events, doc.m_bookmarkedEvents);
+    for (const TrackPlacements::SectionPlacement& placement : placements.sections)
+        writer.placeSection(placement);
     for (const TrackPlacements::EventPlacement& placement : placements.events) {
-        // Compared where it is stored: most events are placed where they are.
-        const Event* stored = doc.m_events.byKey().find(placement.eventID);
-        if (!stored || (stored->sectionID == placement.sectionID && stored->track == placement.track))
-            continue;
-        Event event = *stored;
-        event.sectionID = placement.sectionID;
-        event.track = placement.track;
-        if (event.isBookmarked)
-            doc.m_bookmarkedEvents.insert(event.id);
-        moved.insert(event.id, std::move(event));
+        if (const Event* stored = doc.m_events.byKey().find(placement.eventID))
+            writer.placeEvent(*stored, placement.sectionID, placement.track);
     }
-    storeChangedEvents(doc.m_events, moved);
+    writer.storeMovedEvents();
 }
 
 void DocumentCheck::pruneDocumentIconSet(TimelineDocument& doc)
@@ -343,7 +381,7 @@ bool TimelineDocument::checkAndFixup(DocumentCheckProblemHandling& problemHandle
         return false;
     }
     materializeElementStyles();
-    DocumentCheck::writeBackTrackPlacements(*this, DocumentCheck::trackPlacements(*this));
+    DocumentCheck::placeTracks(*this);
     DocumentCheck::pruneDocumentIconSet(*this);
     DocumentCheck::repairLegacyGridlines(*this);
     DocumentCheck::checkCustomProperties(*this, problemHandler);

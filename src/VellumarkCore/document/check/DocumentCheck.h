@@ -16,9 +16,11 @@ public:
     // start becomes the start (a warning). False when a formula cannot be
     // computed; the events are then as they were.
     static bool computeDates(TimelineDocument& doc, DocumentCheckProblemHandling& problemHandler);
-    // Where the track map puts the sections and events.
-    static TrackPlacements trackPlacements(const TimelineDocument& doc);
-    // Stores the placements that differ from the document.
+    // Stores where the track map puts the sections and events, where that
+    // differs from the document.
+    static void placeTracks(TimelineDocument& doc);
+    // Stores the given placements that differ from the document; those of
+    // identifiers it does not hold are passed over.
     static void writeBackTrackPlacements(TimelineDocument& doc, const TrackPlacements& placements);
     // Only the icons the styles use, sorted by title; nothing is added.
     static void pruneDocumentIconSet(TimelineDocument& doc);
