@@ -28,14 +28,6 @@ quint32 crc32(QByteArrayView input)
     return quint32(crc);
 }
 
-std::optional<QByteArray> deflate(QByteArrayView input, qsizetype outputLimit)
-{
-    QByteArray output;
-    if (!deflateAppending(input, outputLimit, output))
-        return std::nullopt;
-    return output;
-}
-
 std::optional<qsizetype> deflateAppending(QByteArrayView input, qsizetype outputLimit, QByteArray& output)
 {
     z_stream stream {};

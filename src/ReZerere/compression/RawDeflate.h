@@ -14,10 +14,6 @@ namespace RawDeflate {
 // The standard CRC-32 (the one of gzip and PNG), started from 0.
 quint32 crc32(QByteArrayView bytes);
 
-// The stream of the input, if it fits in outputLimit bytes; none when it does
-// not fit or the encoder fails.
-std::optional<QByteArray> deflate(QByteArrayView input, qsizetype outputLimit);
-
 // Appends the stream of the input to output and answers its size, if it fits
 // in outputLimit bytes; none, with output as it was, when it does not fit or
 // the encoder fails. The output grows as the stream does, never by the whole
