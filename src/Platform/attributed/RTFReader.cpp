@@ -838,8 +838,10 @@ std::optional<AttributedString> readOneRunRTF(QStringView rtf)
 {
     QStringView rest = rtf;
     // An equality test of the leading characters: cheaper than startsWith,
-    // which compares for order.
-    const auto take = [&rest](QStringView prefix) {
+    // which compares for order. The prefixes are literals, their lengths
+    // known without a search for their ends.
+    const auto take = [&rest]<std::size_t N>(const char16_t(&literal)[N]) {
+        const QStringView prefix(literal, qsizetype(N - 1));
         if (rest.size() < prefix.size() || rest.first(prefix.size()) != prefix)
             return false;
         rest = rest.sliced(prefix.size());
