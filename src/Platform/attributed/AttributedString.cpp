@@ -25,8 +25,9 @@ bool isParagraphBreak(QChar c)
 AttributedString::AttributedString(const QString& text, const AttributeDictionary& attributes)
     : m_text(text)
 {
+    // One run in a list of exactly its size.
     if (!text.isEmpty())
-        m_runs.append(Run { text.size(), attributes });
+        m_runs = QList<Run>(1, Run { text.size(), attributes });
 }
 
 TextRange AttributedString::checked(TextRange range) const

@@ -837,8 +837,12 @@ private:
 std::optional<AttributedString> readOneRunRTF(QStringView rtf)
 {
     QStringView rest = rtf;
-    const auto take = [&rest](QStringView prefix) {
-        if (!rest.startsWith(prefix))
+    // An equality test of the leading characters: cheaper than startsWith,
+    // which compares for order. The prefixes are literals, their lengths
+    // known without a search for their ends.
+    const auto take = [&rest]<std::size_t N>(const char16_t(&literal)[N]) {
+        const QStringView prefix(literal, qsizetype(N - 1));
+        if (rest.size() < prefix.size() || rest.first(prefix.size()) != prefix)
             return false;
         rest = rest.sliced(prefix.size());
         return true;
@@ -900,14 +904,15 @@ std::optional<AttributedString> readOneRunRTF(QStringView rtf)
             last = LastRun { fontName.toString(), halfPoints, added, attributes };
         }
     }
-    if (!rest.endsWith(u"}}"))
+    if (rest.size() < 2 || rest[rest.size() - 2] != u'}' || rest.back() != u'}')
         return std::nullopt;
     const QStringView body = rest.first(rest.size() - 2);
     constexpr QStringView paragraphBreak = u"\\par\n";
     QString text(body.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i < body.size(); ++i) {
-        if (body[i] == u'\\' && body.sliced(i).startsWith(paragraphBreak)) {
+        if (body[i] == u'\\' && body.size() - i >= paragraphBreak.size()
+            && body.sliced(i, paragraphBreak.size()) == paragraphBreak) {
             *out++ = u'\n';
             i += paragraphBreak.size() - 1;
         } else if (isPlain(body[i])) {

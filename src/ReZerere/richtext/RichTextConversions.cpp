@@ -155,7 +155,18 @@ std::optional<QString> RichText::toRTFString() const
 
 RichText RichText::fromRTF(const QString& rtf)
 {
-    return fromAttributedString(readRTF(QStringView(rtf)), false);
+    AttributedString text = readRTF(QStringView(rtf));
+    if (text.runs().size() != 1)
+        return fromAttributedString(text, false);
+    // As fromAttributedString does for one run, but the run read takes its
+    // stored attributes in place: no second run list is made.
+    const AttributeDictionary& attributes = text.runs().first().attributes;
+    RichText result;
+    result.m_containsAnyHyperlinks = attributes.contains(AttributeKey::link);
+    text.setAttributes(storedSingleRunAttributes(attributes), text.wholeRange());
+    result.m_realContents = std::move(text);
+    result.m_indeterminateStyling = false;
+    return result;
 }
 
 void RichText::appendInParagraph(const QString& characters, const QList<InlineAttribute>& attributes)

@@ -68,10 +68,14 @@ void writeRichTextVariants(const RichText& value, DocumentSaver& saver)
 DocumentElementHandling RichTextReader::handleChildElement(
     const QString& namespaceURI, const QString& name, const Attributes&)
 {
+    // "rtf" has no children.
+    if (m_insideRTF)
+        return DocumentElementHandling::illegalStartElement();
     if (namespaceURI == DocumentNamespaces::document) {
         if (name == rtfName) {
-            m_openVariantRank = variantRank(name);
-            return DocumentElementHandling::pushReader(std::make_unique<RTFRichTextReader>());
+            m_insideRTF = true;
+            m_rtfString.clear();
+            return DocumentElementHandling::processWithCurrentReader();
         }
         if (name == htmlName) {
             m_openVariantRank = variantRank(name);
@@ -84,9 +88,44 @@ DocumentElementHandling RichTextReader::handleChildElement(
     return DocumentElementHandling::pushReader(std::make_unique<DocumentElementSkipper>());
 }
 
+bool RichTextReader::foundCharacters(const QString& text)
+{
+    if (!m_insideRTF)
+        return DocumentElementReader::foundCharacters(text);
+    m_rtfString += text;
+    return true;
+}
+
 bool RichTextReader::endElement(const QString&, const QString&)
 {
+    if (!m_insideRTF)
+        return true;
+    // The end of "rtf": a second one is read (and must be valid) but the
+    // first is kept.
+    RichText richText;
+    try {
+        richText = RichText::fromRTF(m_rtfString);
+    } catch (const Error& error) {
+        logError(u"RTF error: "_s + error.localizedDescription());
+        return false;
+    } catch (const std::exception& error) {
+        logError(u"RTF error: "_s + QString::fromUtf8(error.what()));
+        return false;
+    }
+    m_insideRTF = false;
+    m_rtfString.clear();
+    richText.trim();
+    const int rank = *variantRank(rtfName);
+    if (rank < m_preferenceOrderFoundThusFar) {
+        m_richText = std::move(richText);
+        m_preferenceOrderFoundThusFar = rank;
+    }
     return true;
+}
+
+QString RichTextReader::readerTypeName() const
+{
+    return m_insideRTF ? QStringLiteral("RTFRichTextReader") : QStringLiteral("RichTextReader");
 }
 
 void RichTextReader::childReaderFinished(DocumentElementReader& child)
@@ -99,27 +138,6 @@ void RichTextReader::childReaderFinished(DocumentElementReader& child)
         m_richText = variant->richText();
         m_preferenceOrderFoundThusFar = *rank;
     }
-}
-
-bool RTFRichTextReader::foundCharacters(const QString& text)
-{
-    m_rtfString += text;
-    return true;
-}
-
-bool RTFRichTextReader::endElement(const QString&, const QString&)
-{
-    try {
-        m_richText = RichText::fromRTF(m_rtfString);
-    } catch (const Error& error) {
-        logError(u"RTF error: "_s + error.localizedDescription());
-        return false;
-    } catch (const std::exception& error) {
-        logError(u"RTF error: "_s + QString::fromUtf8(error.what()));
-        return false;
-    }
-    m_richText.trim();
-    return true;
 }
 
 void XMLRichTextReader::blockBreak()

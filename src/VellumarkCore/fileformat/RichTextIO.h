@@ -39,32 +39,26 @@ public:
 
     DocumentElementHandling handleChildElement(
         const QString& namespaceURI, const QString& name, const Attributes& attributes) override;
+    bool foundCharacters(const QString& text) override;
     bool endElement(const QString& namespaceURI, const QString& name) override;
     void childReaderFinished(DocumentElementReader& child) override;
-    QString readerTypeName() const override { return QStringLiteral("RichTextReader"); }
+    // Inside "rtf" the name of the reader of that element, as failures
+    // there are its failures.
+    QString readerTypeName() const override;
 
     const RichText& richText() const { return m_richText; }
 
 private:
     RichText m_richText;
+    // "rtf" (source text, read as ASCII RTF at its end) is read here rather
+    // than by a reader of its own: nearly every title has one, and a reader
+    // each would cost an allocation per title.
+    bool m_insideRTF = false;
+    QString m_rtfString;
     // The rank of the variant element now open; none between variants.
     std::optional<int> m_openVariantRank;
     // Rank of the variant that supplied m_richText; 2 is worse than any.
     int m_preferenceOrderFoundThusFar = 2;
-};
-
-// "rtf": RTF source text, read as ASCII RTF at its end.
-class RTFRichTextReader final : public RichTextVariantReader {
-public:
-    bool foundCharacters(const QString& text) override;
-    bool endElement(const QString& namespaceURI, const QString& name) override;
-    QString readerTypeName() const override { return QStringLiteral("RTFRichTextReader"); }
-
-    const RichText& richText() const override { return m_richText; }
-
-private:
-    RichText m_richText;
-    QString m_rtfString;
 };
 
 // "html": text with a few XHTML elements (p, ul, li, b, strong, i, em, a),

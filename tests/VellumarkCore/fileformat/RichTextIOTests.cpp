@@ -194,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Values, RichTextReading,
             [] { return RichText::fromRTF(rtfRich); } },
         RichTextReadCase { "first_of_two_html", u"<html>first</html><html>second</html>"_s,
             [] { return plain(u"first"_s); } },
+        RichTextReadCase { "first_of_two_rtf", u"<rtf>"_s + rtfRich + u"</rtf><rtf>{\\rtf1 second}</rtf>"_s,
+            [] { return RichText::fromRTF(rtfRich); } },
         RichTextReadCase { "rtf_trimmed", uR"(<rtf>{\rtf1 \par  padded  \par}</rtf>)"_s,
             [] {
                 RichText value = RichText::fromRTF(uR"({\rtf1 \par  padded  \par})"_s);
@@ -295,7 +297,11 @@ INSTANTIATE_TEST_SUITE_P(Values, RichTextRefusal,
             u"<rtf>{\\rtf1 x}</rtf><html><html:a>x</html:a></html>"_s,
             u"element a missing required attribute href"_s },
         RichTextProblemCase { "not_rtf", u"<rtf>plain words</rtf>"_s,
-            u"element rtf had invalid content (per RTFRichTextReader)"_s }),
+            u"element rtf had invalid content (per RTFRichTextReader)"_s },
+        RichTextProblemCase { "second_rtf_still_checked", u"<rtf>{\\rtf1 x}</rtf><rtf>plain words</rtf>"_s,
+            u"element rtf had invalid content (per RTFRichTextReader)"_s },
+        RichTextProblemCase {
+            "text_after_rtf", u"<rtf>{\\rtf1 x}</rtf>stray"_s, u"text not allowed in this element"_s }),
     test::PrintedName {});
 
 TEST(RichTextReading, UnreadableRTFIsLogged)
