@@ -1,6 +1,7 @@
 #pragma once
 
 #include <VellumarkCore/fileformat/DocumentElementReader.h>
+#include <VellumarkCore/fileformat/SameText.h>
 #include <VellumarkCore/fileformat/StyleProperties.h>
 #include <VellumarkCore/styles/StyleKeys.h>
 
@@ -23,6 +24,23 @@ template <StyleContainer T> struct StylePropertyMemo {
     std::vector<StoredPropertyValue> decoded;
     // Set once an element was read to its end.
     std::optional<T> style;
+    // The namespace and name of the last property element: the parser hands
+    // out the same strings for the next one.
+    QString propertyNamespace;
+    QString propertyName;
+
+    bool isPropertyElement(const QString& namespaceURI, const QString& name)
+    {
+        if (name.constData() == propertyName.constData() && name.size() == propertyName.size()
+            && namespaceURI.constData() == propertyNamespace.constData()
+            && namespaceURI.size() == propertyNamespace.size())
+            return !propertyName.isNull();
+        if (!isStylePropertyElement(namespaceURI, name))
+            return false;
+        propertyNamespace = namespaceURI;
+        propertyName = name;
+        return true;
+    }
 
     bool matches(std::size_t index, const DocumentElementAttributes& attributes) const
     {
@@ -31,7 +49,7 @@ template <StyleContainer T> struct StylePropertyMemo {
             return false;
         std::size_t i = begin;
         for (auto it = attributes.cbegin(); it != attributes.cend(); ++it, ++i) {
-            if (entries[i].key != it.key() || entries[i].value != it.value())
+            if (!sameText(entries[i].value, it.value()) || !sameText(entries[i].key, it.key()))
                 return false;
         }
         return true;
@@ -74,7 +92,8 @@ public:
     DocumentElementHandling handleChildElement(
         const QString& namespaceURI, const QString& name, const Attributes& attributes) override
     {
-        if (!isStylePropertyElement(namespaceURI, name))
+        if (!(m_memo ? m_memo->isPropertyElement(namespaceURI, name)
+                     : isStylePropertyElement(namespaceURI, name)))
             return DocumentElementHandling::illegalStartElement();
         ++m_openProperties;
         if (m_matching) {
