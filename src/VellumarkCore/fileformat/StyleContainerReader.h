@@ -147,10 +147,11 @@ public:
             return DocumentElementHandling::illegalStartElement();
         ++m_openProperties;
         if (m_matching) {
-            if (m_matched == 0)
-                m_record = m_memo->find(&attributes);
-            if (m_record && m_matched < m_record->decoded.size()
-                && m_record->matches(m_matched, attributes)) {
+            // find() compares the first property itself.
+            const bool matched = m_matched == 0
+                ? (m_record = m_memo->find(&attributes)) != nullptr
+                : m_matched < m_record->decoded.size() && m_record->matches(m_matched, attributes);
+            if (matched) {
                 ++m_matched;
                 return DocumentElementHandling::processWithCurrentReader();
             }
