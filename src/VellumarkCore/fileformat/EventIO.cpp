@@ -6,6 +6,7 @@
 #include "VellumarkCore/fileformat/DocumentNames.h"
 #include "VellumarkCore/fileformat/DocumentNamespaces.h"
 #include "VellumarkCore/fileformat/RichTextIO.h"
+#include "VellumarkCore/fileformat/SameText.h"
 
 #include <ReZerere/bundle/VersionNumber.h>
 #include <ReZerere/logging/Log.h>
@@ -13,6 +14,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace vellumark {
@@ -104,11 +106,22 @@ void writeEventElement(const Event& event, DocumentSaver& saver)
 
 std::optional<DateFormula> EventFormulaCache::parsed(const QString& text)
 {
-    if (const auto known = m_parsed.constFind(text); known != m_parsed.cend())
-        return *known;
-    std::optional<DateFormula> formula = parsedFormula(text);
-    if (formula && m_parsed.size() < maximumKept)
-        m_parsed.insert(text, *formula);
+    // Neighbouring events mostly repeat a formula, and the parser hands out
+    // one shared string for it.
+    if (m_last && sameText(text, m_lastText))
+        return *m_last;
+    std::optional<DateFormula> formula;
+    if (const auto known = m_parsed.constFind(text); known != m_parsed.cend()) {
+        formula = *known;
+    } else {
+        formula = parsedFormula(text);
+        if (formula && m_parsed.size() < maximumKept)
+            m_parsed.insert(text, *formula);
+    }
+    if (formula) {
+        m_lastText = text;
+        m_last = formula;
+    }
     return formula;
 }
 
@@ -127,23 +140,47 @@ std::optional<DateFormula> EventReader::parsedFormula(const QString& text) const
 
 std::optional<DocumentElementProblem> EventReader::readAttributes(const Attributes& attributes)
 {
-    const auto attribute = [&attributes](const QString& key) -> std::optional<QString> {
-        const auto found = attributes.constFind(key);
-        return found == attributes.cend() ? std::nullopt : std::optional<QString>(found.value());
+    // One pass over the start tag picks out every attribute read below.
+    enum Field {
+        idField,
+        dateField,
+        dateFormulaField,
+        endField,
+        endFormulaField,
+        sectionField,
+        tagsField,
+        trackField,
+        bookmarkField,
+        lockedField,
+        nameCount
     };
+    static const std::array<const QString*, nameCount> names { &idAttribute, &dateAttribute,
+        &dateFormulaAttribute, &endAttribute, &endFormulaAttribute, &sectionAttribute, &tagsAttribute,
+        &trackAttribute, &bookmarkAttribute, &lockedAttribute };
+    std::array<const QString*, nameCount> values {};
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
+        const QString& key = it.key();
+        for (std::size_t n = 0; n < values.size(); ++n) {
+            if (!values[n] && sameText(key, *names[n])) {
+                values[n] = &it.value();
+                break;
+            }
+        }
+    }
+    const auto attribute = [&values](Field field) { return values[field]; };
 
-    const std::optional<QString> id = attribute(idAttribute);
+    const QString* id = attribute(idField);
     if (!id)
         return DocumentElementProblem::missingRequiredAttribute(idAttribute);
 
     DateFormula start;
-    if (const std::optional<QString> text = attribute(dateFormulaAttribute)) {
+    if (const QString* text = attribute(dateFormulaField)) {
         std::optional<DateFormula> formula = parsedFormula(*text);
         if (!formula)
             return DocumentElementProblem::illegalAttributeValue(dateFormulaAttribute, *text);
         start = std::move(*formula);
     } else {
-        const std::optional<QString> day = attribute(dateAttribute);
+        const QString* day = attribute(dateField);
         if (!day)
             return DocumentElementProblem::missingRequiredAttribute(dateAttribute);
         const std::optional<DateValue> value = parseISODate(*day, false);
@@ -153,13 +190,13 @@ std::optional<DocumentElementProblem> EventReader::readAttributes(const Attribut
     }
 
     DateFormula end;
-    if (const std::optional<QString> text = attribute(endFormulaAttribute)) {
+    if (const QString* text = attribute(endFormulaField)) {
         std::optional<DateFormula> formula = parsedFormula(*text);
         if (!formula)
             return DocumentElementProblem::illegalAttributeValue(endFormulaAttribute, *text);
         end = std::move(*formula);
     } else {
-        const std::optional<QString> day = attribute(endAttribute);
+        const QString* day = attribute(endField);
         if (!day)
             return DocumentElementProblem::missingRequiredAttribute(endAttribute);
         if (*day == QLatin1String("+0")) {
@@ -182,16 +219,16 @@ std::optional<DocumentElementProblem> EventReader::readAttributes(const Attribut
     }
 
     std::optional<DocumentElementID<Section>> section;
-    if (const std::optional<QString> text = attribute(sectionAttribute))
+    if (const QString* text = attribute(sectionField))
         section = DocumentElementID<Section>(*text);
-    if (const std::optional<QString> text = attribute(tagsAttribute))
+    if (const QString* text = attribute(tagsField))
         logMessage(
             QStringLiteral("found obsolete (as of 1.4) `tags` attribute in element, with value ") + *text);
     std::optional<std::int64_t> track;
-    if (const std::optional<QString> text = attribute(trackAttribute))
+    if (const QString* text = attribute(trackField))
         track = parseTrackAttribute(*text);
-    const std::optional<QString> bookmark = attribute(bookmarkAttribute);
-    const std::optional<QString> locked = attribute(lockedAttribute);
+    const QString* bookmark = attribute(bookmarkField);
+    const QString* locked = attribute(lockedField);
 
     Event event;
     event.id = DocumentElementID<Event>(*id);

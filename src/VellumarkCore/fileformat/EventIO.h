@@ -37,6 +37,9 @@ private:
     // Bounded, should every event have a formula of its own.
     static constexpr qsizetype maximumKept = 1 << 12;
     QHash<QString, DateFormula> m_parsed;
+    // The last text parsed and its formula.
+    QString m_lastText;
+    std::optional<DateFormula> m_last;
 };
 
 class EventReader final : public DocumentElementReader {

@@ -63,7 +63,7 @@ void writeTexts(DocumentSaver& saver, const QMap<QString, QString>& texts)
 
 bool isStylePropertyElement(const QString& namespaceURI, const QString& name)
 {
-    return namespaceURI == DocumentNamespaces::document && name == propertyElement;
+    return name == propertyElement && namespaceURI == DocumentNamespaces::document;
 }
 
 std::variant<StoredPropertyValue, DocumentElementProblem> decodeStoredProperty(

@@ -295,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThemeReading,
     [](const testing::TestParamInfo<ThemeReadCase>& info) { return info.param.name; });
 
 // Runs of per-event styles that repeat, extend, cut short or change the one
-// before them: each event gets the style its element gives on its own.
+// before them, or alternate between several: each event gets the style its
+// element gives on its own.
 TEST(ThemeReading, EachEventStyleInARunIsItsOwn)
 {
     const QByteArray red = R"(<property key="graphic.color" color="sRGB 1.0 0.0 0.0 1.0"/>)";
@@ -305,7 +306,10 @@ TEST(ThemeReading, EachEventStyleInARunIsItsOwn)
         red + keepColors, red + keepColors + greenTitles, blue + keepColors + greenTitles,
         blue + keepColors + greenTitles, blue + greenTitles + keepColors, blue, "",
         blue + keepColors + greenTitles + red,
-        blue + "<property key=\"dateLabeling\" value=\"none\">" + red + "</property>" };
+        blue + "<property key=\"dateLabeling\" value=\"none\">" + red + "</property>",
+        // Back to earlier kinds, then more kinds than are remembered in turn.
+        red + keepColors + greenTitles, "", blue + greenTitles, red, greenTitles, keepColors, blue + red, red,
+        greenTitles, red + keepColors, red + greenTitles, blue + greenTitles };
     QByteArray run;
     for (qsizetype i = 0; i < bodies.size(); ++i)
         run += "<event-style event-id=\"E" + QByteArray::number(i) + "\">" + bodies[i] + "</event-style>";
