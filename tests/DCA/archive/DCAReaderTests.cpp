@@ -4,8 +4,7 @@
 #include <DCA/DCAWriter.h>
 
 #include "support/QStringPrinting.h"
-
-#include <QRandomGenerator>
+#include "support/SeededBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -196,10 +195,7 @@ TEST_P(DCARoundTrip, WhatTheWriterWritesTheReaderReads)
     std::optional<DCAEncryption> encryption;
     if (c.encrypt)
         encryption = testKey();
-    QByteArray random(5000, Qt::Uninitialized);
-    QRandomGenerator generator(3);
-    for (char& b : random)
-        b = char(generator.bounded(256));
+    const QByteArray random = test::seededRandomBytes(5000, 3);
     const QByteArray primary = QByteArray("<timeline/>").repeated(300);
     DCAWriter writer(QStringLiteral("Vellumark/1.0/1"), encryption, primary, c.compress);
     const QList<std::pair<QString, QByteArray>> attachments = {

@@ -2,11 +2,11 @@
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/logging/QvLogBuffer.h>
 
+#include "support/SeededBytes.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -42,11 +42,7 @@ void setIsize(QByteArray& member, quint32 isize)
 
 QByteArray randomBytes(qsizetype size)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(42);
-    for (char& b : bytes)
-        b = char(generator.bounded(256));
-    return bytes;
+    return test::seededRandomBytes(size, 42);
 }
 
 TEST(Gzip, RoundTripsWithTheFixedHeader)

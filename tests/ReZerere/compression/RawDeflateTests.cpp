@@ -1,6 +1,6 @@
 #include <ReZerere/compression/RawDeflate.h>
 
-#include <QRandomGenerator>
+#include "support/SeededBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,7 @@ namespace {
 
 QByteArray incompressibleBytes(qsizetype size)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(7);
-    for (char& b : bytes)
-        b = char(generator.bounded(256));
-    return bytes;
+    return test::seededRandomBytes(size, 7);
 }
 
 struct AppendingCase {
