@@ -28,7 +28,7 @@ public:
     // value and names the key through key().
     class const_iterator {
     public:
-        using iterator_category = std::bidirectional_iterator_tag;
+        using iterator_category = std::forward_iterator_tag;
         using value_type = T;
         using difference_type = std::ptrdiff_t;
         using pointer = const T*;
@@ -55,23 +55,11 @@ public:
             ++m_at;
             return before;
         }
-        const_iterator& operator--()
-        {
-            --m_at;
-            return *this;
-        }
-        const_iterator operator--(int)
-        {
-            const_iterator before = *this;
-            --m_at;
-            return before;
-        }
         bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
 
     private:
         typename QList<Entry>::const_iterator m_at {};
     };
-    using iterator = const_iterator;
 
     SortedFlatMap() = default;
     // Of repeated keys, the last value is kept.
@@ -107,11 +95,8 @@ public:
     const_iterator end() const { return const_iterator(m_entries.cend()); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
-    const_iterator constBegin() const { return begin(); }
-    const_iterator constEnd() const { return end(); }
 
     qsizetype size() const { return m_entries.size(); }
-    qsizetype count() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
 
     // The entry of the key, or end().
@@ -120,7 +105,6 @@ public:
         const auto at = lowerBound(key);
         return const_iterator(at != m_entries.cend() && at->first == key ? at : m_entries.cend());
     }
-    const_iterator find(const Key& key) const { return constFind(key); }
     bool contains(const Key& key) const { return constFind(key) != end(); }
     // The value of the key, or the given one without an entry.
     T value(const Key& key, const T& absent = T()) const
@@ -176,8 +160,6 @@ public:
             m_entries.remove(at - m_entries.cbegin());
         return true;
     }
-
-    void clear() { m_entries = QList<Entry>(); }
 
     bool operator==(const SortedFlatMap& other) const { return m_entries == other.m_entries; }
 

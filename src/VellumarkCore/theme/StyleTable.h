@@ -100,21 +100,11 @@ public:
         const auto it = shard.constFind(key);
         return it == shard.cend() ? nullptr : it.value().get();
     }
-    // The handle of the entry, or nullptr: another table can hold the same
-    // value without a copy or a comparison.
-    const SharedValue<Value>* findHandle(const Key& key) const
-    {
-        if (m_shards.isEmpty())
-            return nullptr;
-        const Shard& shard = m_shards.at(shardOf(key));
-        const auto it = shard.constFind(key);
-        return it == shard.cend() ? nullptr : &it.value();
-    }
-    // The same, and the entry then keeps the given key, equal to its own: a
-    // table filled from keys read apart from their elements holds the
-    // elements' own texts instead of copies, and the texts the elements
-    // spell. A shard that another table shares is copied only when the
-    // key's text differs, never to share memory alone.
+    // The handle of the entry, or nullptr; the entry then keeps the given
+    // key, equal to its own: a table filled from keys read apart from their
+    // elements holds the elements' own texts instead of copies, and the
+    // texts the elements spell. A shard that another table shares is copied
+    // only when the key's text differs, never to share memory alone.
     const SharedValue<Value>* findHandleAdoptingKey(const Key& key)
     {
         if (m_shards.isEmpty())
@@ -148,23 +138,6 @@ public:
         const qsizetype before = shard.size();
         shard.insert(key, shared(value));
         m_size += shard.size() - before;
-    }
-    void insertHandle(const Key& key, SharedValue<Value> value)
-    {
-        Shard& shard = mutableShard(key);
-        const qsizetype before = shard.size();
-        shard.insert(key, std::move(value));
-        m_size += shard.size() - before;
-    }
-    // Room for about this many entries, so that filling the table does not
-    // grow its shards step by step.
-    void reserve(qsizetype entries)
-    {
-        if (m_shards.isEmpty())
-            m_shards.resize(shardCount);
-        const qsizetype perShard = entries / shardCount + entries / (4 * shardCount) + 1;
-        for (Shard& shard : m_shards)
-            shard.reserve(perShard);
     }
     // Removes the entry; nothing happens when there is none.
     void remove(const Key& key)
