@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 
@@ -66,7 +67,12 @@ static void BM_AppOpenBesideLoadAndLayout(benchmark::State& state)
     state.counters["peer_ms"] = benchmark::Counter(peerSeconds * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;
 }
-BENCHMARK(BM_AppOpenBesideLoadAndLayout)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Fixed iterations: each one opens 100,000 events.
+BENCHMARK(BM_AppOpenBesideLoadAndLayout)
+    ->Arg(100'000)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // How long a save holds the main thread: collecting the display state, the
 // snapshot and handing the rest to a worker. Goal: under 20 ms. Each
@@ -99,4 +105,9 @@ static void BM_AppSaveMainThreadPart(benchmark::State& state)
     }
     state.counters["write_ms"] = benchmark::Counter(writeSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_AppSaveMainThreadPart)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Fixed iterations: the timed part is short, the untimed write is not.
+BENCHMARK(BM_AppSaveMainThreadPart)
+    ->Arg(100'000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

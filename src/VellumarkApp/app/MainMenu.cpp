@@ -38,6 +38,13 @@ QAction* findTagged(QMenu* menu, int tag)
     return nullptr;
 }
 
+// The platform's key for a standard command, or ours where it has none.
+QKeySequence standardOr(QKeySequence::StandardKey key, const QString& fallback)
+{
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+    return bindings.isEmpty() ? QKeySequence(fallback) : bindings.first();
+}
+
 void collectCommands(QMenu* menu, QList<QAction*>& into)
 {
     for (QAction* action : menu->actions()) {
@@ -93,8 +100,9 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     examplesItem->setVisible(false);
     file->addSeparator();
     addCommand(file, QStringLiteral("Close"), QStringLiteral("performClose:"), 0, QKeySequence::Close);
-    addCommand(file, QStringLiteral("Save…"), QStringLiteral("saveDocument:"), 0, QKeySequence::Save);
-    addCommand(file, QStringLiteral("Save As…"), QStringLiteral("saveDocumentAs:"), 0, QKeySequence::SaveAs);
+    addCommand(file, QStringLiteral("Save"), QStringLiteral("saveDocument:"), 0, QKeySequence::Save);
+    addCommand(file, QStringLiteral("Save As…"), QStringLiteral("saveDocumentAs:"), 0,
+        standardOr(QKeySequence::SaveAs, QStringLiteral("Ctrl+Shift+S")));
     addCommand(file, QStringLiteral("Revert to Saved"), QStringLiteral("revertDocumentToSaved:"));
     addCommand(file, QStringLiteral("Save as Template…"), QStringLiteral("qv_saveAsTemplate:"));
     addCommand(file, QStringLiteral("Save as Plain XML"), QStringLiteral("qv_enableUnpackagedSaving:"));
@@ -107,11 +115,13 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     file->addSeparator();
     addCommand(
         file, QStringLiteral("Settings…"), QStringLiteral("showPreferences:"), 0, QKeySequence::Preferences);
-    addCommand(file, QStringLiteral("Quit Vellumark"), QStringLiteral("terminate:"), 0, QKeySequence::Quit);
+    addCommand(file, QStringLiteral("Quit Vellumark"), QStringLiteral("terminate:"), 0,
+        standardOr(QKeySequence::Quit, QStringLiteral("Ctrl+Q")));
 
     QMenu* edit = addMenu(menuBar, QStringLiteral("&Edit"), dispatcher);
     QAction* undo = addCommand(edit, QStringLiteral("Undo"), QStringLiteral("undo:"), 0, QKeySequence::Undo);
-    QAction* redo = addCommand(edit, QStringLiteral("Redo"), QStringLiteral("redo:"), 0, QKeySequence::Redo);
+    QAction* redo = addCommand(edit, QStringLiteral("Redo"), QStringLiteral("redo:"), 0,
+        standardOr(QKeySequence::Redo, QStringLiteral("Ctrl+Shift+Z")));
     QObject::connect(edit, &QMenu::aboutToShow, edit, [undo, redo, sources] {
         if (sources.undoTitle)
             undo->setText(sources.undoTitle());
