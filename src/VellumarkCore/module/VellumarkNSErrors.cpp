@@ -38,7 +38,11 @@ Error makeUnreadableDocumentError(
 {
     if (reason.reasonCase != DocumentUnloadableReason::Case::futureVersion)
         return Error(Error::fileDomain(), Error::fileReadCorruptFileCode,
-            u"This document is in an unsupported format or contains errors."_s,
+            // A damaged archive names the block and the check that failed.
+            reason.reasonCase == DocumentUnloadableReason::Case::damagedContainer
+                    && !reason.failureReason.isEmpty()
+                ? reason.failureReason
+                : u"This document is in an unsupported format or contains errors."_s,
             u"Check that the file has not been damaged or partially downloaded, and that it was produced by "
             u"Vellumark."_s);
     const bool creatorDeclared

@@ -93,11 +93,16 @@ INSTANTIATE_TEST_SUITE_P(Table, UnreadableDocumentError,
             BasicFileMetadata { u"4.3"_s, u"Vellumark"_s, std::nullopt }, genericNewer },
         UnreadableCase {
             "newer_without_metadata", Reason::futureVersion({ 4, 3, 0 }), std::nullopt, genericNewer },
-        UnreadableCase { "schema_error_ignores_creator", unloadableBecause(Reason::Case::schemaError), namedCreator,
-            unsupported },
+        UnreadableCase { "schema_error_ignores_creator", unloadableBecause(Reason::Case::schemaError),
+            namedCreator, unsupported },
         UnreadableCase { "bad_xml", unloadableBecause(Reason::Case::badXML), std::nullopt, unsupported },
-        UnreadableCase {
-            "failed_checks", unloadableBecause(Reason::Case::failedPostLoadChecks), std::nullopt, unsupported }),
+        UnreadableCase { "failed_checks", unloadableBecause(Reason::Case::failedPostLoadChecks), std::nullopt,
+            unsupported },
+        UnreadableCase { "damaged_container_names_the_block",
+            Reason::damagedContainer(u"The container is damaged: the padding byte at 40 is not zero."_s),
+            std::nullopt, u"The container is damaged: the padding byte at 40 is not zero."_s },
+        UnreadableCase { "damaged_container_without_reason", Reason::damagedContainer(QString()),
+            std::nullopt, unsupported }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

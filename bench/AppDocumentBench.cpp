@@ -1,0 +1,113 @@
+// Opening and saving a 100,000-event document as the application does.
+#include <VellumarkApp/document/DocumentEncryptionCache.h>
+#include <VellumarkApp/document/DocumentFileIO.h>
+#include <VellumarkApp/document/TimelineNSDocument.h>
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/fileformat/DocumentPipelines.h>
+#include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/module/Identifiers.h>
+
+#include "support/GeneratedDocuments.h"
+#include "support/ThreadClock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+using namespace vellumark;
+using generateddocuments::generatedDocument;
+
+namespace {
+
+QByteArray containerFile(int events)
+{
+    return composeDocument(*generatedDocument(events), std::nullopt, DocumentSavingOptions::standard());
+}
+
+void runUntilSaved(TimelineNSDocument& document)
+{
+    while (document.isSaving())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+// Opening as the application does (decoding, then the document's reload,
+// layout and undo reset on the main thread) beside loadDocument and one
+// layout pass of the loaded document. Goal: ratio under 1.2. Each side's
+// documents are closed after the timing.
+static void BM_AppOpenBesideLoadAndLayout(benchmark::State& state)
+{
+    const QByteArray bytes = containerFile(int(state.range(0)));
+    double peerSeconds = 0;
+    double oursSeconds = 0;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeDefault();
+        DocumentLoadResult<LoadedDocument> loaded = loadDocument(
+            bytes, [](const auto&) { return std::nullopt; }, problems);
+        std::shared_ptr<TimelineDocument> peerDocument = std::move(loaded.value->document);
+        auto layout = std::make_unique<Layout>(peerDocument);
+        layout->performLayout();
+        const double between = threadSeconds();
+        DocumentReadResult read = readDocumentData(bytes, DocumentEncryptionCache::shared());
+        auto document = std::make_unique<TimelineNSDocument>();
+        document->readFromLoaded(std::move(*read.loaded), Identifiers::documentTypeIdentifier, std::nullopt);
+        const double end = threadSeconds();
+        peerSeconds += between - start;
+        oursSeconds += end - between;
+        state.SetIterationTime(end - between);
+        benchmark::DoNotOptimize(document);
+    }
+    state.counters["peer_ms"] = benchmark::Counter(peerSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;
+}
+// Fixed iterations: each one opens 100,000 events.
+BENCHMARK(BM_AppOpenBesideLoadAndLayout)
+    ->Arg(100'000)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// How long a save holds the main thread: collecting the display state, the
+// snapshot and handing the rest to a worker. Goal: under 20 ms. Each
+// iteration edits one event first, so every save has something new to write;
+// write_ms is the worker's composing and writing, untimed here.
+static void BM_AppSaveMainThreadPart(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("big.vellumark"));
+    DocumentReadResult read
+        = readDocumentData(containerFile(int(state.range(0))), DocumentEncryptionCache::shared());
+    TimelineNSDocument document;
+    document.readFromLoaded(std::move(*read.loaded), Identifiers::documentTypeIdentifier, path);
+    double writeSeconds = 0;
+    int round = 0;
+    for (auto _ : state) {
+        document.ec().doc().update(QStringLiteral("Rename"), [round](TimelineDocument::Mutation& m) {
+            m.updateEvent(DocumentElementID<Event>(QStringLiteral("E1")), [round](Event& event) {
+                event.title = RichText::fromString(QStringLiteral("Round %1").arg(round));
+            });
+        });
+        ++round;
+        const auto start = std::chrono::steady_clock::now();
+        document.saveToURL(path, TimelineNSDocument::SaveOperation::save);
+        const auto handedOver = std::chrono::steady_clock::now();
+        runUntilSaved(document);
+        const auto written = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(handedOver - start).count());
+        writeSeconds += std::chrono::duration<double>(written - handedOver).count();
+    }
+    state.counters["write_ms"] = benchmark::Counter(writeSeconds * 1e3, benchmark::Counter::kAvgIterations);
+}
+// Fixed iterations: the timed part is short, the untimed write is not.
+BENCHMARK(BM_AppSaveMainThreadPart)
+    ->Arg(100'000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

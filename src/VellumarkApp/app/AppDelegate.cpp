@@ -1,0 +1,215 @@
+#include "VellumarkApp/app/AppDelegate.h"
+
+#include "VellumarkApp/app/AppPrompts.h"
+#include "VellumarkApp/app/SelectorTarget.h"
+#include "VellumarkApp/app/WindowNoticeManager.h"
+#include "VellumarkApp/document/ExampleDocuments.h"
+#include "VellumarkApp/document/TimelineDocumentController.h"
+
+#include <VellumarkCore/document/AutonomousDocumentUpdater.h>
+#include <VellumarkCore/editing/ActionBinding.h>
+#include <VellumarkCore/icons/IconCollection.h>
+#include <VellumarkCore/module/Identifiers.h>
+#include <VellumarkCore/preferences/Preferences.h>
+#include <VellumarkCore/theme/Colors.h>
+
+#include <Platform/defaults/UserDefaults.h>
+#include <ReZerere/bundle/QvBundleInfo.h>
+#include <ReZerere/logging/Log.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QMessageBox>
+
+namespace vellumark {
+
+namespace {
+
+const QString recoveryOptionsKey = QStringLiteral("NSLocalizedRecoveryOptions");
+const QString underlyingErrorKey = QStringLiteral("NSUnderlyingError");
+
+bool offersRecovery(const Error& error)
+{
+    return error.userInfo().contains(recoveryOptionsKey);
+}
+
+int senderTag(QObject* sender)
+{
+    if (const auto* action = qobject_cast<QAction*>(sender))
+        return ActionBinding::tag(action);
+    return 0;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate()
+    : m_openURL([](const QUrl& url) { QDesktopServices::openUrl(url); })
+    , m_terminate([] { QCoreApplication::quit(); })
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationWillFinishLaunching()
+{
+    logLaunchTimer(QStringLiteral("startup.1"));
+    IconCollection::shared();
+    m_documentController = std::make_unique<TimelineDocumentController>();
+    m_applicationResponder = makeApplicationResponder();
+    m_documentController->setApplicationResponder(m_applicationResponder);
+    // The examples submenu is put into each window's main menu as it is built.
+    createICloudDocumentsFolder();
+}
+
+void AppDelegate::createICloudDocumentsFolder()
+{
+    // There is no cloud document container on this platform: nothing to create.
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    logLaunchTimer(QStringLiteral("startup.2"));
+    m_documentController->okToPresentOpenPanel = true;
+    if (!WindowNoticeManager::shared()) {
+        QvFirstTimeLaunchDetector detector(UserDefaults::standard());
+        WindowNoticeManager::setShared(std::make_unique<WindowNoticeManager>(
+            detector.confirmAppLaunchSuccessful(QDateTime::currentDateTimeUtc())));
+    }
+    // No welcome window yet: nothing to show at start-up.
+    m_allStartupWindowsHaveBeenConsidered = true;
+    // The automatic background colour follows the application palette, the
+    // initial value included.
+    Colors::followApplicationPalette();
+    CalendarDayChangeNotifier::shared();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    UserDefaults::standard().synchronize();
+}
+
+bool AppDelegate::shouldOpenUntitledFile(bool applicationIsActive, bool welcomeWindowVisible,
+    bool allStartupWindowsConsidered, bool showWelcomeAtStartup)
+{
+    if (!applicationIsActive)
+        return false;
+    if (welcomeWindowVisible)
+        return false;
+    if (allStartupWindowsConsidered)
+        return true;
+    return !showWelcomeAtStartup;
+}
+
+bool AppDelegate::applicationShouldOpenUntitledFile(bool applicationIsActive) const
+{
+    return shouldOpenUntitledFile(applicationIsActive, false, m_allStartupWindowsHaveBeenConsidered,
+        Preferences::instance().showWelcomeAtStartup());
+}
+
+Error AppDelegate::presentableError(const Error& error)
+{
+    if (offersRecovery(error))
+        return error;
+    const auto underlying = error.userInfo().constFind(underlyingErrorKey);
+    if (underlying != error.userInfo().cend()) {
+        if (const auto* inner = std::any_cast<Error>(&*underlying); inner && offersRecovery(*inner))
+            return *inner;
+    }
+    return error;
+}
+
+bool AppDelegate::continueUserActivity(const QString& activityType, const QVariantMap& userInfo)
+{
+    if (activityType != Identifiers::editingActivityType) {
+        logError(QStringLiteral("asked to resume activity of unknown type ") + activityType);
+        return false;
+    }
+    const QString exampleName = userInfo.value(exampleNameKey).toString();
+    if (!exampleName.isEmpty()) {
+        const std::optional<ExampleDocuments::ExampleDoc> example
+            = ExampleDocuments::shared().example(exampleName);
+        if (!example) {
+            logError(QStringLiteral("asked to resume unknown example name ") + exampleName);
+            return false;
+        }
+        m_documentController->openExample(*example);
+        return true;
+    }
+    QString path = userInfo.value(documentURLKey).toString();
+    if (path.isEmpty())
+        path = userInfo.value(bookmarkKey).toString();
+    if (path.isEmpty()) {
+        logMessage(QStringLiteral("asked to continue a user activity missing any document locator"));
+        return false;
+    }
+    m_documentController->openDocument(path, true);
+    return true;
+}
+
+void AppDelegate::terminate()
+{
+    m_documentController->closeAllForQuit([this](bool mayQuit) {
+        if (!mayQuit)
+            return;
+        applicationWillTerminate();
+        if (m_terminate)
+            m_terminate();
+    });
+}
+
+std::shared_ptr<CommandResponder> AppDelegate::makeApplicationResponder()
+{
+    auto target = std::make_shared<SelectorTarget>();
+    TimelineDocumentController* controller = m_documentController.get();
+    const auto activeWindow = [] { return QApplication::activeWindow(); };
+    target->add(QStringLiteral("newDocument:"),
+        { [controller](QObject*) { controller->openUntitledDocumentAndDisplay(); } });
+    target->add(QStringLiteral("openDocument:"),
+        { [controller, activeWindow](QObject*) { controller->openDocumentCommand(activeWindow()); } });
+    target->add(QStringLiteral("qv_openRecentDocument:"),
+        { [controller](QObject* sender) { controller->openRecentDocument(senderTag(sender)); } });
+    target->add(QStringLiteral("clearRecentDocuments:"),
+        { [controller](QObject*) { controller->clearRecentDocuments(); },
+            [controller](ValidatedMenuItem&) { return !controller->recentDocumentURLs().isEmpty(); } });
+    target->add(QStringLiteral("qv_openExampleDocument:"),
+        { [controller](QObject* sender) { controller->openExampleDocument(senderTag(sender)); } });
+    // No template chooser or template window yet: New from Template makes a
+    // document from the default template.
+    target->add(QStringLiteral("qv_chooseTemplate:"),
+        { [controller](QObject*) { controller->openUntitledDocumentAndDisplay(); } });
+    // Quitting closes the windows whose menus send the command: after it has returned.
+    target->add(QStringLiteral("terminate:"), { [this](QObject*) {
+        QMetaObject::invokeMethod(
+            this, [this] { terminate(); }, Qt::QueuedConnection);
+    } });
+    target->add(QStringLiteral("showPreferences:"), { [activeWindow](QObject*) {
+        AppPrompts::current().runAlert({ AlertRequest::Style::informational,
+                                           QStringLiteral("Settings are not available in this version yet."),
+                                           QString(), { QStringLiteral("OK") } },
+            activeWindow());
+    } });
+    target->add(QStringLiteral("qv_showAbout:"), { [activeWindow](QObject*) {
+        QMessageBox::about(activeWindow(), QStringLiteral("About Vellumark"),
+            QStringLiteral("Vellumark ") + QvBundleProperties::fullVersionString());
+    } });
+    const auto openPage = [this](const std::optional<QUrl>& url) {
+        if (url && m_openURL)
+            m_openURL(*url);
+    };
+    target->add(
+        QStringLiteral("qv_showWeb:"), { [openPage](QObject*) { openPage(Identifiers::websiteURL()); } });
+    target->add(QStringLiteral("openTimelineGallery:"),
+        { [openPage](QObject*) { openPage(Identifiers::timelineGalleryURL()); } });
+    target->add(QStringLiteral("qv_showWhatsNew:"), { [openPage](QObject*) {
+        openPage(Identifiers::releaseNotesURL());
+        if (WindowNoticeManager* notices = WindowNoticeManager::shared())
+            notices->dismissNotice();
+    } });
+    // The document window fills the Bookmarks menu; this answers when none does.
+    target->add(QStringLiteral("qv_updateBookmarksMenu:"), { [](QObject*) {} });
+    return std::make_shared<TargetResponder>(target);
+}
+
+} // namespace vellumark

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <Platform/errors/Error.h>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+namespace vellumark {
+
+class CommandResponder;
+class TimelineDocumentController;
+
+// The application's delegate: the two steps of start-up, the untitled
+// document decision, errors adapted before they are shown, the continuation
+// of an editing activity, and the application-wide menu commands.
+class AppDelegate final : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString iCloudContainerIdentifier = QStringLiteral("iCloud.com.marrowby.vellumark");
+    static inline const QString exampleNameKey = QStringLiteral("QvExampleName");
+    static inline const QString documentURLKey = QStringLiteral("QvDocumentURL");
+    static inline const QString bookmarkKey = QStringLiteral("QvBookmark");
+
+    AppDelegate();
+    ~AppDelegate() override;
+
+    void applicationWillFinishLaunching();
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+
+    // The decision itself, first rule that applies: inactive → no; welcome
+    // window visible → no; start-up windows considered → yes; otherwise yes
+    // only without the welcome window at start-up.
+    static bool shouldOpenUntitledFile(bool applicationIsActive, bool welcomeWindowVisible,
+        bool allStartupWindowsConsidered, bool showWelcomeAtStartup);
+    bool applicationShouldOpenUntitledFile(bool applicationIsActive) const;
+
+    // The error to show: one that offers recovery, else its underlying error
+    // when that one does ("NSUnderlyingError" in the user information), else itself.
+    static Error presentableError(const Error& error);
+
+    // An activity of the editing type, from its user information (an example
+    // name, or the document's address or bookmark). False when not handled.
+    bool continueUserActivity(const QString& activityType, const QVariantMap& userInfo);
+
+    bool allStartupWindowsHaveBeenConsidered() const { return m_allStartupWindowsHaveBeenConsidered; }
+    TimelineDocumentController& documentController() const { return *m_documentController; }
+    const std::shared_ptr<CommandResponder>& applicationResponder() const { return m_applicationResponder; }
+
+    // Opens web pages (tests replace it).
+    void setURLOpener(std::function<void(const QUrl&)> opener) { m_openURL = std::move(opener); }
+    // Runs when the Quit command has closed every document.
+    void setTerminationHandler(std::function<void()> handler) { m_terminate = std::move(handler); }
+    // Quit: every document closes or is kept as a draft, then the handler runs.
+    void terminate();
+
+private:
+    std::shared_ptr<CommandResponder> makeApplicationResponder();
+    static void createICloudDocumentsFolder();
+
+    std::unique_ptr<TimelineDocumentController> m_documentController;
+    std::shared_ptr<CommandResponder> m_applicationResponder;
+    bool m_allStartupWindowsHaveBeenConsidered = false;
+    std::function<void(const QUrl&)> m_openURL;
+    std::function<void()> m_terminate;
+};
+
+} // namespace vellumark

@@ -1,0 +1,132 @@
+#include "VellumarkApp/app/AppPrompts.h"
+
+#include "VellumarkApp/password/PasswordSheets.h"
+
+#include <VellumarkCore/module/Identifiers.h>
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vellumark {
+
+namespace {
+
+std::shared_ptr<AppPrompts>& installed()
+{
+    static std::shared_ptr<AppPrompts> prompts = std::make_shared<DialogPrompts>();
+    return prompts;
+}
+
+QString documentFilter()
+{
+    return QStringLiteral("Vellumark timelines (*.") + Identifiers::documentFileExtension
+        + QStringLiteral(")");
+}
+
+class DialogPasswordPrompt final : public PasswordPromptSession {
+public:
+    DialogPasswordPrompt(const std::optional<QString>& subjectPath, const std::optional<QString>& hint)
+        : m_dialog(new PasswordPromptVC(subjectPath, hint))
+    {
+        m_dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    ~DialogPasswordPrompt() override { delete m_dialog; }
+
+    std::optional<QString> run(bool incorrect) override
+    {
+        if (incorrect)
+            m_dialog->setIncorrectPassword(true);
+        m_dialog->passwordEntry->selectAll();
+        m_dialog->passwordEntry->setFocus(Qt::OtherFocusReason);
+        if (m_dialog->exec() != 1)
+            return std::nullopt;
+        return m_dialog->passwordEntry->text();
+    }
+    void close() override { m_dialog->hide(); }
+
+private:
+    PasswordPromptVC* m_dialog;
+};
+
+} // namespace
+
+AppPrompts& AppPrompts::current()
+{
+    return *installed();
+}
+
+void AppPrompts::install(std::shared_ptr<AppPrompts> prompts)
+{
+    installed() = prompts ? std::move(prompts) : std::make_shared<DialogPrompts>();
+}
+
+int AppPrompts::presentError(const Error& error, QWidget* parent, const QStringList& buttons)
+{
+    return runAlert({ AlertRequest::Style::warning, error.localizedDescription(), error.recoverySuggestion(),
+                        buttons.isEmpty() ? QStringList { QStringLiteral("OK") } : buttons },
+        parent);
+}
+
+int DialogPrompts::runAlert(const AlertRequest& request, QWidget* parent)
+{
+    QMessageBox box(parent);
+    box.setIcon(request.style == AlertRequest::Style::informational ? QMessageBox::Information
+            : request.style == AlertRequest::Style::warning         ? QMessageBox::Warning
+                                                                    : QMessageBox::Critical);
+    box.setText(request.message);
+    box.setInformativeText(request.informativeText);
+    QList<QPushButton*> buttons;
+    for (const QString& title : request.buttons)
+        buttons.append(box.addButton(title, QMessageBox::ActionRole));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(buttons.first());
+    box.exec();
+    return int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+std::unique_ptr<PasswordPromptSession> DialogPrompts::makePasswordPrompt(
+    const std::optional<QString>& subjectPath, const std::optional<QString>& hint)
+{
+    return std::make_unique<DialogPasswordPrompt>(subjectPath, hint);
+}
+
+SaveChangesAnswer DialogPrompts::askToSaveChanges(const QString& documentName, QWidget* parent)
+{
+    QMessageBox box(parent);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(
+        QStringLiteral("Do you want to save the changes made to the document “%1”?").arg(documentName));
+    box.setInformativeText(QStringLiteral("Your changes will be lost if you don’t save them."));
+    QPushButton* save = box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    QPushButton* dontSave = box.addButton(QStringLiteral("Don’t Save"), QMessageBox::DestructiveRole);
+    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.exec();
+    if (box.clickedButton() == save)
+        return SaveChangesAnswer::save;
+    if (box.clickedButton() == dontSave)
+        return SaveChangesAnswer::dontSave;
+    return SaveChangesAnswer::cancel;
+}
+
+std::optional<QString> DialogPrompts::chooseSavePath(const QString& suggestedPath, QWidget* parent)
+{
+    QString path
+        = QFileDialog::getSaveFileName(parent, QStringLiteral("Save"), suggestedPath, documentFilter());
+    if (path.isEmpty())
+        return std::nullopt;
+    if (!path.endsWith(QLatin1Char('.') + Identifiers::documentFileExtension))
+        path += QLatin1Char('.') + Identifiers::documentFileExtension;
+    return path;
+}
+
+QStringList DialogPrompts::chooseFilesToOpen(QWidget* parent)
+{
+    return QFileDialog::getOpenFileNames(parent, QStringLiteral("Open"), QString(),
+        documentFilter() + QStringLiteral(";;Templates (*.") + Identifiers::templateFileExtension
+            + QStringLiteral(");;All files (*)"));
+}
+
+} // namespace vellumark

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <Platform/errors/Error.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace vellumark {
+
+// One alert: its style, texts and buttons in display order (the first is the default).
+struct AlertRequest {
+    enum class Style : std::uint8_t { informational, warning, critical };
+    Style style = Style::warning;
+    QString message;
+    QString informativeText;
+    QStringList buttons;
+    bool operator==(const AlertRequest&) const = default;
+};
+
+// The password prompt of one opening: asked again after each wrong password.
+class PasswordPromptSession {
+public:
+    virtual ~PasswordPromptSession() = default;
+    // Runs the prompt modally; the typed password, or none for Cancel.
+    // `incorrect` shows the wrong-password message.
+    virtual std::optional<QString> run(bool incorrect) = 0;
+    virtual void close() = 0;
+};
+
+enum class SaveChangesAnswer : std::uint8_t { save, dontSave, cancel };
+
+// Every question the application asks the user in a modal window. The
+// application installs the one made of dialogs; tests install scripted
+// answers.
+class AppPrompts {
+public:
+    virtual ~AppPrompts() = default;
+
+    // The button chosen, by index into request.buttons; -1 when closed otherwise.
+    virtual int runAlert(const AlertRequest& request, QWidget* parent) = 0;
+    virtual std::unique_ptr<PasswordPromptSession> makePasswordPrompt(
+        const std::optional<QString>& subjectPath, const std::optional<QString>& hint)
+        = 0;
+    virtual SaveChangesAnswer askToSaveChanges(const QString& documentName, QWidget* parent) = 0;
+    // None when cancelled.
+    virtual std::optional<QString> chooseSavePath(const QString& suggestedPath, QWidget* parent) = 0;
+    virtual QStringList chooseFilesToOpen(QWidget* parent) = 0;
+
+    // An error with its description and recovery suggestion, and the given
+    // buttons ("OK" when none); the button chosen.
+    int presentError(const Error& error, QWidget* parent, const QStringList& buttons = {});
+
+    static AppPrompts& current();
+    static void install(std::shared_ptr<AppPrompts> prompts);
+};
+
+// Prompts as dialogs.
+class DialogPrompts final : public AppPrompts {
+public:
+    int runAlert(const AlertRequest& request, QWidget* parent) override;
+    std::unique_ptr<PasswordPromptSession> makePasswordPrompt(
+        const std::optional<QString>& subjectPath, const std::optional<QString>& hint) override;
+    SaveChangesAnswer askToSaveChanges(const QString& documentName, QWidget* parent) override;
+    std::optional<QString> chooseSavePath(const QString& suggestedPath, QWidget* parent) override;
+    QStringList chooseFilesToOpen(QWidget* parent) override;
+};
+
+} // namespace vellumark

@@ -1,0 +1,191 @@
+#include "VellumarkApp/app/MainMenu.h"
+
+#include "VellumarkApp/document/DisplayName.h"
+#include "VellumarkApp/document/ExampleDocuments.h"
+
+#include <VellumarkCore/editing/ActionBinding.h>
+#include <VellumarkCore/editing/CommandDispatcher.h>
+#include <VellumarkCoreUI/editing/MenuValidation.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace vellumark {
+
+namespace {
+
+QMenu* addMenu(
+    QMenuBar* menuBar, const QString& title, const std::shared_ptr<const CommandDispatcher>& dispatcher)
+{
+    QMenu* menu = menuBar->addMenu(title);
+    MenuValidation::install(menu, dispatcher);
+    return menu;
+}
+
+QAction* findTagged(QMenu* menu, int tag)
+{
+    for (QAction* action : menu->actions()) {
+        const QVariant plainTag = action->property("vellumarkTag");
+        if ((plainTag.isValid() && plainTag.toInt() == tag)
+            || (ActionBinding::selector(action) && ActionBinding::tag(action) == tag))
+            return action;
+        if (action->menu()) {
+            if (QAction* found = findTagged(action->menu(), tag))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// The platform's key for a standard command, or ours where it has none.
+QKeySequence standardOr(QKeySequence::StandardKey key, const QString& fallback)
+{
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+    return bindings.isEmpty() ? QKeySequence(fallback) : bindings.first();
+}
+
+void collectCommands(QMenu* menu, QList<QAction*>& into)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->menu())
+            collectCommands(action->menu(), into);
+        else if (ActionBinding::selector(action))
+            into.append(action);
+    }
+}
+
+} // namespace
+
+QAction* addCommand(QMenu* menu, const std::shared_ptr<const CommandDispatcher>& dispatcher,
+    const QString& title, const QString& selector, int tag, const QKeySequence& shortcut)
+{
+    QAction* action = menu->addAction(title);
+    ActionBinding::setSelector(action, selector, tag);
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    ActionBinding::bind(action, dispatcher);
+    return action;
+}
+
+void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatcher>& dispatcher,
+    const MainMenuSources& sources, const ExampleDocuments& examples)
+{
+    const auto addCommand = [&dispatcher](QMenu* menu, const QString& title, const QString& selector,
+                                int tag = 0, const QKeySequence& shortcut = {}) {
+        return vellumark::addCommand(menu, dispatcher, title, selector, tag, shortcut);
+    };
+    QMenu* file = addMenu(menuBar, QStringLiteral("&File"), dispatcher);
+    addCommand(file, QStringLiteral("New"), QStringLiteral("newDocument:"), 0, QKeySequence::New);
+    addCommand(file, QStringLiteral("New from Template…"), QStringLiteral("qv_chooseTemplate:"));
+    addCommand(file, QStringLiteral("Open…"), QStringLiteral("openDocument:"), 0, QKeySequence::Open);
+    QMenu* recent = file->addMenu(QStringLiteral("Open Recent"));
+    // Rebuilt before validation runs on the same signal.
+    QObject::connect(recent, &QMenu::aboutToShow, recent, [recent, sources, dispatcher] {
+        recent->clear();
+        const QStringList paths = sources.recentDocuments ? sources.recentDocuments() : QStringList();
+        for (qsizetype index = 0; index < paths.size(); ++index) {
+            QAction* item = vellumark::addCommand(recent, dispatcher, displayNameForPath(paths[index]),
+                QStringLiteral("qv_openRecentDocument:"), int(index));
+            item->setToolTip(paths[index]);
+        }
+        if (!paths.isEmpty())
+            recent->addSeparator();
+        vellumark::addCommand(
+            recent, dispatcher, QStringLiteral("Clear Menu"), QStringLiteral("clearRecentDocuments:"));
+    });
+    MenuValidation::install(recent, dispatcher);
+    QAction* examplesItem = file->addAction(QStringLiteral("Open Example"));
+    examplesItem->setProperty("vellumarkTag", examplesMenuItemTag);
+    examplesItem->setVisible(false);
+    file->addSeparator();
+    addCommand(file, QStringLiteral("Close"), QStringLiteral("performClose:"), 0, QKeySequence::Close);
+    addCommand(file, QStringLiteral("Save"), QStringLiteral("saveDocument:"), 0, QKeySequence::Save);
+    addCommand(file, QStringLiteral("Save As…"), QStringLiteral("saveDocumentAs:"), 0,
+        standardOr(QKeySequence::SaveAs, QStringLiteral("Ctrl+Shift+S")));
+    addCommand(file, QStringLiteral("Revert to Saved"), QStringLiteral("revertDocumentToSaved:"));
+    addCommand(file, QStringLiteral("Save as Template…"), QStringLiteral("qv_saveAsTemplate:"));
+    addCommand(file, QStringLiteral("Save as Plain XML"), QStringLiteral("qv_enableUnpackagedSaving:"));
+    file->addSeparator();
+    addCommand(file, QStringLiteral("Set Password…"), QStringLiteral("qv_setDocumentPassword:"));
+    addCommand(file, QStringLiteral("Change or Remove Password…"),
+        QStringLiteral("qv_changeOrRemoveDocumentPassword:"));
+    file->addSeparator();
+    addCommand(file, QStringLiteral("Print…"), QStringLiteral("printDocument:"), 0, QKeySequence::Print);
+    file->addSeparator();
+    addCommand(
+        file, QStringLiteral("Settings…"), QStringLiteral("showPreferences:"), 0, QKeySequence::Preferences);
+    addCommand(file, QStringLiteral("Quit Vellumark"), QStringLiteral("terminate:"), 0,
+        standardOr(QKeySequence::Quit, QStringLiteral("Ctrl+Q")));
+
+    QMenu* edit = addMenu(menuBar, QStringLiteral("&Edit"), dispatcher);
+    QAction* undo = addCommand(edit, QStringLiteral("Undo"), QStringLiteral("undo:"), 0, QKeySequence::Undo);
+    QAction* redo = addCommand(edit, QStringLiteral("Redo"), QStringLiteral("redo:"), 0,
+        standardOr(QKeySequence::Redo, QStringLiteral("Ctrl+Shift+Z")));
+    QObject::connect(edit, &QMenu::aboutToShow, edit, [undo, redo, sources] {
+        if (sources.undoTitle)
+            undo->setText(sources.undoTitle());
+        if (sources.redoTitle)
+            redo->setText(sources.redoTitle());
+    });
+    edit->addSeparator();
+    addCommand(edit, QStringLiteral("Cut"), QStringLiteral("cut:"), 0, QKeySequence::Cut);
+    addCommand(edit, QStringLiteral("Copy"), QStringLiteral("copy:"), 0, QKeySequence::Copy);
+    addCommand(edit, QStringLiteral("Paste"), QStringLiteral("paste:"), 0, QKeySequence::Paste);
+    addCommand(edit, QStringLiteral("Select All"), QStringLiteral("selectAll:"), 0, QKeySequence::SelectAll);
+
+    QMenu* bookmarks = addMenu(menuBar, QStringLiteral("&Bookmarks"), dispatcher);
+    QObject::connect(bookmarks, &QMenu::aboutToShow, bookmarks, [bookmarks, dispatcher] {
+        dispatcher->sendAction(QStringLiteral("qv_updateBookmarksMenu:"), bookmarks);
+    });
+
+    QMenu* help = addMenu(menuBar, QStringLiteral("&Help"), dispatcher);
+    addCommand(help, QStringLiteral("Welcome to Vellumark"), QStringLiteral("qv_showWelcomeWindow:"));
+    addCommand(help, QStringLiteral("What’s New"), QStringLiteral("qv_showWhatsNew:"));
+    addCommand(help, QStringLiteral("Vellumark Website"), QStringLiteral("qv_showWeb:"));
+    addCommand(help, QStringLiteral("Timeline Gallery"), QStringLiteral("openTimelineGallery:"));
+    addCommand(help, QStringLiteral("Point Event Icons"), QStringLiteral("qv_viewPointShapes:"));
+    addCommand(help, QStringLiteral("Send Feedback…"), QStringLiteral("qv_openFeedbackDialog:"));
+    addCommand(help, QStringLiteral("About Vellumark"), QStringLiteral("qv_showAbout:"));
+
+    setSubmenuForItemWithTag(menuBar, makeExamplesMenu(examples, dispatcher, menuBar), examplesMenuItemTag);
+}
+
+QMenu* makeExamplesMenu(const ExampleDocuments& examples,
+    const std::shared_ptr<const CommandDispatcher>& dispatcher, QWidget* owner)
+{
+    auto* menu = new QMenu(QStringLiteral("Open Example"), owner);
+    for (const ExampleDocuments::ExampleDoc& example : examples.examples())
+        addCommand(
+            menu, dispatcher, example.title, QStringLiteral("qv_openExampleDocument:"), example.menuTag);
+    menu->addSeparator();
+    addCommand(menu, dispatcher, QStringLiteral("More Examples…"), QStringLiteral("openTimelineGallery:"));
+    MenuValidation::install(menu, dispatcher);
+    return menu;
+}
+
+bool setSubmenuForItemWithTag(QMenuBar* menuBar, QMenu* submenu, int tag)
+{
+    for (QAction* top : menuBar->actions()) {
+        if (!top->menu())
+            continue;
+        if (QAction* item = findTagged(top->menu(), tag)) {
+            item->setMenu(submenu);
+            item->setVisible(true);
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<QAction*> allCommandActions(QMenuBar* menuBar)
+{
+    QList<QAction*> actions;
+    for (QAction* top : menuBar->actions()) {
+        if (top->menu())
+            collectCommands(top->menu(), actions);
+    }
+    return actions;
+}
+
+} // namespace vellumark

@@ -1,0 +1,95 @@
+#include "VellumarkApp/app/VellumarkApplication.h"
+
+#include "VellumarkApp/app/AppDelegate.h"
+#include "VellumarkApp/app/AppPrompts.h"
+#include "VellumarkApp/app/SingleInstance.h"
+#include "VellumarkApp/document/DraftStore.h"
+#include "VellumarkApp/document/TimelineDocumentController.h"
+#include "VellumarkApp/document/TimelineNSDocument.h"
+
+#include <VellumarkCore/module/VellumarkNSErrors.h>
+
+#include <QApplication>
+
+namespace vellumark {
+
+namespace {
+
+void presentOpeningError(const std::optional<Error>& error)
+{
+    // A cancelled password prompt is the user's choice, not a failure to show.
+    if (error && !isUserCancelled(*error) && !VellumarkNSErrors::encryptionParameters(*error))
+        AppPrompts::current().presentError(AppDelegate::presentableError(*error), nullptr);
+}
+
+} // namespace
+
+std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
+{
+    auto delegate = std::make_unique<AppDelegate>();
+    delegate->applicationWillFinishLaunching();
+    TimelineDocumentController& controller = delegate->documentController();
+    controller.setQuitsWhenLastDocumentCloses(options.quitWhenLastDocumentCloses);
+
+    AppDelegate* const raw = delegate.get();
+    const auto considerUntitledDocument = [raw, controller = &controller] {
+        if (controller->documents().isEmpty() && controller->openingsInProgress() == 0
+            && raw->applicationShouldOpenUntitledFile(true))
+            controller->openUntitledDocumentAndDisplay();
+    };
+    if (!options.files.isEmpty()) {
+        auto pending = std::make_shared<qsizetype>(options.files.size());
+        for (const QString& file : options.files) {
+            controller.openDocument(file, true,
+                [pending, considerUntitledDocument](
+                    const std::shared_ptr<TimelineNSDocument>&, bool, const std::optional<Error>& error) {
+                    presentOpeningError(error);
+                    // Nothing opened at all: start as without files.
+                    if (--*pending == 0)
+                        considerUntitledDocument();
+                });
+        }
+    }
+    const bool hasDrafts = options.files.isEmpty() && !DraftStore::existingDrafts().isEmpty();
+    if (hasDrafts)
+        controller.reopenDrafts();
+    delegate->applicationDidFinishLaunching();
+    if (options.files.isEmpty() && !hasDrafts)
+        considerUntitledDocument();
+    return delegate;
+}
+
+int runVellumark(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vellumark"));
+    QApplication::setOrganizationName(QStringLiteral("marrowby"));
+    QApplication::setDesktopFileName(QStringLiteral("app.vellumark"));
+    // Documents decide when the application ends, not windows.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QStringList files;
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        if (!arguments[index].startsWith(QLatin1Char('-')))
+            files.append(arguments[index]);
+    }
+    if (!files.isEmpty() && SingleInstance::handOff(files))
+        return 0;
+
+    std::unique_ptr<AppDelegate> delegate = startApplication({ files, true });
+    SingleInstance instance;
+    instance.listen([controller = &delegate->documentController()](const QStringList& handed) {
+        for (const QString& file : handed) {
+            controller->openDocument(file, true,
+                [](const std::shared_ptr<TimelineNSDocument>&, bool, const std::optional<Error>& error) {
+                    presentOpeningError(error);
+                });
+        }
+    });
+    const int result = QApplication::exec();
+    delegate->applicationWillTerminate();
+    return result;
+}
+
+} // namespace vellumark

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+namespace vellumark {
+
+class AppDelegate;
+
+// How the application starts.
+struct StartupOptions {
+    // The files to open, as given on the command line.
+    QStringList files;
+    // Leave once the last document has closed (the program does; tests do not).
+    bool quitWhenLastDocumentCloses = true;
+};
+
+// The program's start-up, in-process: the delegate's first step, the files
+// given (or, with none, the drafts of the last run), the second step, and an
+// untitled document when nothing else opened. Needs a QApplication.
+std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options);
+
+// The program: hands the files to a running instance when there is one;
+// otherwise starts the application and runs its event loop.
+int runVellumark(int argc, char** argv);
+
+} // namespace vellumark

@@ -1,0 +1,95 @@
+#include "VellumarkApp/document/DocumentFileIO.h"
+
+#include "VellumarkApp/document/DocumentEncryptionCache.h"
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/fileformat/DocumentFileWriting.h>
+#include <VellumarkCore/module/VellumarkNSErrors.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace vellumark {
+
+namespace {
+
+constexpr int fileReadUnknownErrorCode = 256;
+constexpr int fileReadNoSuchFileErrorCode = 260;
+constexpr int fileWriteUnknownErrorCode = 512;
+
+} // namespace
+
+DocumentReadResult readDocumentData(const QByteArray& data, const DocumentEncryptionCache& cache)
+{
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeDefault();
+    DocumentLoadResult<LoadedDocument> result = loadDocument(
+        data, [&cache](const DCAReader::FileEncryptionIdentifier& id) { return cache.lookup(id); }, problems);
+    DocumentReadResult outcome;
+    switch (result.kind) {
+    case DocumentLoadResult<LoadedDocument>::Kind::success:
+        outcome.loaded = std::move(*result.value);
+        break;
+    case DocumentLoadResult<LoadedDocument>::Kind::needsPassword:
+        outcome.error = VellumarkNSErrors::makePasswordError(result.parameters, false);
+        break;
+    case DocumentLoadResult<LoadedDocument>::Kind::documentError:
+        outcome.error = VellumarkNSErrors::makeUnreadableDocumentError(result.reason, result.metadata);
+        break;
+    }
+    return outcome;
+}
+
+DocumentReadResult readDocumentFile(const QString& path, const DocumentEncryptionCache& cache)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const bool missing = !file.exists();
+        return { std::nullopt,
+            Error(Error::fileDomain(), missing ? fileReadNoSuchFileErrorCode : fileReadUnknownErrorCode,
+                QStringLiteral("The file “%1” couldn’t be opened.").arg(QFileInfo(path).fileName()),
+                file.errorString()) };
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return { std::nullopt,
+            Error(Error::fileDomain(), fileReadUnknownErrorCode,
+                QStringLiteral("The file “%1” couldn’t be read.").arg(QFileInfo(path).fileName()),
+                file.errorString()) };
+    return readDocumentData(data, cache);
+}
+
+QByteArray composeSnapshot(const SaveSnapshot& snapshot)
+{
+    try {
+        snapshot.document->updateCreationMetadata();
+        return composeDocument(*snapshot.document, snapshot.displayState, snapshot.options);
+    } catch (const Error&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw errorFromException(error, QStringLiteral("The document could not be saved."));
+    }
+}
+
+void writeSnapshot(const SaveSnapshot& snapshot, const QString& path)
+{
+    const QByteArray bytes = composeSnapshot(snapshot);
+    try {
+        writeDocumentFile(path, bytes);
+    } catch (const Error& error) {
+        throw Error(error.domain(), error.code(),
+            QStringLiteral("The document “%1” could not be saved.").arg(QFileInfo(path).fileName()),
+            error.localizedDescription());
+    } catch (const std::exception& error) {
+        throw errorFromException(
+            error, QStringLiteral("The document “%1” could not be saved.").arg(QFileInfo(path).fileName()));
+    }
+}
+
+Error errorFromException(const std::exception& error, const QString& what)
+{
+    if (const auto* platformError = dynamic_cast<const Error*>(&error))
+        return *platformError;
+    return Error(Error::fileDomain(), fileWriteUnknownErrorCode, what, localizedDescriptionOf(error));
+}
+
+} // namespace vellumark

@@ -1,0 +1,62 @@
+#pragma once
+
+// The parts of reading and saving a document that run off the main thread:
+// they touch only their own values and the encryption cache.
+
+#include <VellumarkCore/document/RestorableState.h>
+#include <VellumarkCore/fileformat/DocumentPipelines.h>
+#include <VellumarkCore/fileformat/DocumentSavingOptions.h>
+
+#include <Platform/errors/Error.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace vellumark {
+
+class DocumentEncryptionCache;
+class TimelineDocument;
+
+// A document decoded from a file, or why it could not be.
+struct DocumentReadResult {
+    std::optional<LoadedDocument> loaded;
+    std::optional<Error> error;
+};
+
+// Decodes a file's bytes with the keys the cache holds. A file that needs a
+// password the cache lacks gives the password-required error with the
+// container's parameters; an unreadable one the unreadable-document error.
+DocumentReadResult readDocumentData(const QByteArray& data, const DocumentEncryptionCache& cache);
+// The same from a file; a file that cannot be read gives a file error.
+DocumentReadResult readDocumentFile(const QString& path, const DocumentEncryptionCache& cache);
+
+// What a save writes, taken on the main thread: a working copy of the live
+// document (sharing its elements), the display state and the container.
+struct SaveSnapshot {
+    std::shared_ptr<TimelineDocument> document;
+    RestorableState displayState;
+    DocumentSavingOptions options = DocumentSavingOptions::standard();
+};
+
+// Stamps the creator metadata into the snapshot's copy and composes the
+// file. Throws Error.
+QByteArray composeSnapshot(const SaveSnapshot& snapshot);
+// Composes and writes atomically (temporary file, then rename): a failure
+// leaves the previous file whole. Throws Error.
+void writeSnapshot(const SaveSnapshot& snapshot, const QString& path);
+
+// The user cancelled (a save panel, a prompt): nothing to present.
+inline constexpr int userCancelledErrorCode = 3072;
+Error userCancelledError();
+inline bool isUserCancelled(const Error& error)
+{
+    return error.domain() == Error::fileDomain() && error.code() == userCancelledErrorCode;
+}
+
+// Any failure as the error the user is shown.
+Error errorFromException(const std::exception& error, const QString& what);
+
+} // namespace vellumark

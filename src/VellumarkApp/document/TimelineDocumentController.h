@@ -1,0 +1,116 @@
+#pragma once
+
+#include "VellumarkApp/document/DocumentFileIO.h"
+#include "VellumarkApp/document/ExampleDocuments.h"
+
+#include <Platform/errors/Error.h>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace vellumark {
+
+class CommandResponder;
+class TimelineNSDocument;
+
+// The application's document controller: it opens files (on worker
+// threads, asking for passwords as often as the user keeps answering),
+// makes untitled documents from the default template, opens examples as
+// untitled copies, keeps the recent-documents list, reopens drafts, and
+// closes documents and the application without losing changes.
+class TimelineDocumentController final : public QObject {
+    Q_OBJECT
+public:
+    using OpenCompletion = std::function<void(
+        std::shared_ptr<TimelineNSDocument>, bool alreadyOpen, const std::optional<Error>&)>;
+
+    static inline const QString recentDocumentListUpdatedNotification
+        = QStringLiteral("QvRecentDocumentListUpdated");
+    static inline const QString recentDocumentsKey = QStringLiteral("QvRecentDocuments");
+    static constexpr int maximumRecentDocumentCount = 10;
+
+    TimelineDocumentController();
+    ~TimelineDocumentController() override;
+
+    // The first controller made in the process, while it exists.
+    static TimelineDocumentController* shared();
+
+    // Set at the end of start-up: from then on Open shows the open panel.
+    bool okToPresentOpenPanel = false;
+    // The welcome window's copy of the recent list; emptied whenever the list may change.
+    std::optional<QStringList> recentDocumentURLsCache;
+
+    // The application link of every window's command chain.
+    void setApplicationResponder(std::shared_ptr<CommandResponder> responder);
+    // Leave the application once the last document has closed (the program does; tests do not).
+    void setQuitsWhenLastDocumentCloses(bool quits) { m_quitsWhenLastDocumentCloses = quits; }
+
+    const QList<std::shared_ptr<TimelineNSDocument>>& documents() const { return m_documents; }
+    std::shared_ptr<TimelineNSDocument> documentForURL(const QString& path) const;
+    // Counts openings not yet finished (reading or asking for a password).
+    int openingsInProgress() const { return m_openingsInProgress; }
+
+    // The Open command: the open panel, once start-up has ended.
+    void openDocumentCommand(QWidget* parent);
+    // Every opening of a file. Icon packs open no document.
+    void openDocument(const QString& path, bool display, OpenCompletion completion = {});
+    // A new untitled document from the default template, not yet shown.
+    std::shared_ptr<TimelineNSDocument> makeUntitledDocument(std::optional<Error>* error = nullptr);
+    std::shared_ptr<TimelineNSDocument> openUntitledDocumentAndDisplay();
+    // The example with the menu tag, as an untitled copy.
+    void openExampleDocument(int menuTag);
+    void openExample(const ExampleDocuments::ExampleDoc& example);
+    // Drafts left by earlier runs, as untitled edited documents.
+    void reopenDrafts();
+
+    void addDocument(const std::shared_ptr<TimelineNSDocument>& document);
+    void removeDocument(const std::shared_ptr<TimelineNSDocument>& document);
+    // Makes the document's window when it has none, and shows it.
+    void showDocument(const std::shared_ptr<TimelineNSDocument>& document);
+    // Closes unless the user cancels; changes are saved or given up first.
+    void closeDocument(
+        const std::shared_ptr<TimelineNSDocument>& document, std::function<void(bool closed)> completion);
+    // Every document closes or is kept as a draft; the completion learns
+    // whether the application may quit.
+    void closeAllForQuit(std::function<void(bool mayQuit)> completion);
+
+    // Recent documents, newest first, at most ten; examples and drafts never enter.
+    QStringList recentDocumentURLs() const;
+    void noteNewRecentDocumentURL(const QString& path);
+    void clearRecentDocuments();
+    void openRecentDocument(int index);
+
+Q_SIGNALS:
+    void documentsChanged();
+
+private:
+    struct OpenAttempt;
+    void attemptOpening(const std::shared_ptr<OpenAttempt>& attempt);
+    void attemptFinished(const std::shared_ptr<OpenAttempt>& attempt, DocumentReadResult& read);
+    void finishOpening(const std::shared_ptr<OpenAttempt>& attempt,
+        std::shared_ptr<TimelineNSDocument> document, bool alreadyOpen, const std::optional<Error>& error);
+    void exampleOpened(const ExampleDocuments::ExampleDoc& example,
+        const std::shared_ptr<TimelineNSDocument>& document, bool alreadyOpen,
+        const std::optional<Error>& error);
+    void recentListChanged();
+    QString nextUntitledName();
+    void closeNextForQuit(
+        QList<std::shared_ptr<TimelineNSDocument>> remaining, std::function<void(bool)> completion);
+    QWidget* windowOf(const std::shared_ptr<TimelineNSDocument>& document) const;
+
+    QList<std::shared_ptr<TimelineNSDocument>> m_documents;
+    std::shared_ptr<CommandResponder> m_applicationResponder;
+    bool m_quitsWhenLastDocumentCloses = false;
+    int m_openingsInProgress = 0;
+    int m_untitledCount = 0;
+};
+
+} // namespace vellumark

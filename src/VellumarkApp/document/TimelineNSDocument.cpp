@@ -1,0 +1,587 @@
+#include "VellumarkApp/document/TimelineNSDocument.h"
+
+#include "VellumarkApp/app/AppPrompts.h"
+#include "VellumarkApp/document/DisplayName.h"
+#include "VellumarkApp/document/DocumentEncryptionCache.h"
+#include "VellumarkApp/document/DocumentTemplateLibrary.h"
+#include "VellumarkApp/document/DraftStore.h"
+#include "VellumarkApp/document/ExampleDocuments.h"
+#include "VellumarkApp/password/PasswordSheets.h"
+#include "VellumarkApp/print/PrintingView.h"
+#include "VellumarkApp/window/TimelineWindow.h"
+
+#include <VellumarkCore/document/AutonomousDocumentUpdater.h>
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/module/Identifiers.h>
+#include <VellumarkCore/preferences/Preferences.h>
+
+#include <Platform/notifications/NotificationCenter.h>
+#include <Platform/types/UniformTypeTable.h>
+#include <ReZerere/logging/Log.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vellumark {
+
+namespace {
+
+bool defaultColorDragProbe()
+{
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton))
+        return false;
+    const QWidget* window = QApplication::activePopupWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    return window
+        && (qobject_cast<const QColorDialog*>(window) || window->property("vellumarkColorPicker").toBool());
+}
+
+TimelineNSDocument::ColorDragProbe& colorDragProbe()
+{
+    static TimelineNSDocument::ColorDragProbe probe = &defaultColorDragProbe;
+    return probe;
+}
+
+constexpr int colorDragCleanupPollMilliseconds = 30;
+
+} // namespace
+
+Error TimelineNSDocument::AutosavingExampleDocument::error()
+{
+    // The recovery options mark an error that offers its own way out.
+    return Error(QStringLiteral("app.vellumark.example"), 1, description, recoverySuggestion,
+        { { QStringLiteral("NSLocalizedRecoveryOptions"), recoveryOptions() } });
+}
+
+TimelineNSDocument::TimelineNSDocument()
+    : m_ec(EditingContext::create(true))
+    , m_changePort(QStringLiteral("NSDocument"), m_ec->doc().changeRouter())
+    , m_fileType(Identifiers::documentTypeIdentifier)
+{
+    m_updater = std::make_unique<AutonomousDocumentUpdater>(m_ec->doc(), NotificationCenter::defaultCenter());
+    m_undoManager.removeAllActions();
+    updateChangeCount(ChangeKind::cleared);
+    // The port is this object's, so its subscription ends with it.
+    m_changePort.handle<DocumentChange>([this](const DocumentChange& change) { handleChange(change); });
+
+    m_autosaveTimer.setSingleShot(true);
+    m_autosaveTimer.setInterval(defaultAutosaveDelayMilliseconds);
+    connect(&m_autosaveTimer, &QTimer::timeout, this, [this] { autosave(); });
+    m_colorDragCleanupTimer.setInterval(colorDragCleanupPollMilliseconds);
+    connect(&m_colorDragCleanupTimer, &QTimer::timeout, this, [this] {
+        if (colorDragInProgress())
+            return;
+        m_alreadyRegisteredFirstUndoForColorPanelDrag = false;
+        m_colorPanelDragSuppressionCleanupRegistered = false;
+        m_colorDragCleanupTimer.stop();
+    });
+}
+
+TimelineNSDocument::~TimelineNSDocument()
+{
+    m_autosaveTimer.stop();
+    m_colorDragCleanupTimer.stop();
+    m_window.reset();
+    if (m_heldEncryptionIdentifier)
+        DocumentEncryptionCache::shared().release(*m_heldEncryptionIdentifier);
+}
+
+void TimelineNSDocument::setFileURL(std::optional<QString> path)
+{
+    m_fileURL = std::move(path);
+    Q_EMIT displayNameChanged();
+}
+
+QString TimelineNSDocument::displayName() const
+{
+    if (m_displayName)
+        return *m_displayName;
+    if (m_fileURL)
+        return displayNameForPath(*m_fileURL);
+    return m_untitledName;
+}
+
+void TimelineNSDocument::setDisplayName(std::optional<QString> name)
+{
+    m_displayName = std::move(name);
+    Q_EMIT displayNameChanged();
+}
+
+void TimelineNSDocument::setUntitledName(QString name)
+{
+    m_untitledName = std::move(name);
+    Q_EMIT displayNameChanged();
+}
+
+QString TimelineNSDocument::typeNameForPath(const QString& path)
+{
+    const UniformType* type = UniformTypeTable::shared().typeForFilenameExtension(QFileInfo(path).suffix());
+    if (type && type->identifier == Identifiers::templateTypeIdentifier)
+        return Identifiers::templateTypeIdentifier;
+    return Identifiers::documentTypeIdentifier;
+}
+
+void TimelineNSDocument::readFromLoaded(
+    LoadedDocument loaded, const QString& typeName, const std::optional<QString>& path)
+{
+    // Hold the new key before letting go of an earlier one: a revert reads
+    // the same file, whose entry must not disappear in between.
+    const std::optional<DocumentEncryptionCache::Identifier> previousHold = m_heldEncryptionIdentifier;
+    m_encryption = loaded.encryption;
+    m_heldEncryptionIdentifier.reset();
+    if (m_encryption) {
+        m_heldEncryptionIdentifier = m_encryption->parameters().fileEncryptionIdentifier;
+        DocumentEncryptionCache::shared().retain(*m_heldEncryptionIdentifier);
+    }
+    if (previousHold)
+        DocumentEncryptionCache::shared().release(*previousHold);
+
+    EditingContext::ReloadType reloadType = EditingContext::ReloadType::regularDocument();
+    RestorableState state = std::move(loaded.displayState);
+    const std::optional<QString> example
+        = path ? ExampleDocuments::shared().exampleBasename(*path) : std::nullopt;
+    if (example) {
+        reloadType = EditingContext::ReloadType::bundledExample(*example);
+        m_fileURL = path;
+    } else if (typeName == Identifiers::templateTypeIdentifier) {
+        m_fileURL.reset();
+        m_fileType = Identifiers::documentTypeIdentifier;
+        reloadType = EditingContext::ReloadType::templateForNewDocument();
+        state.isFromTemplate = true;
+    } else {
+        m_fileURL = path;
+        m_fileType = typeName;
+    }
+    m_ec->reload(*loaded.document, reloadType);
+    lastLoadedRestorableState = std::move(state);
+    m_ec->layout().performLayout();
+    m_undoManager.removeAllActions();
+    updateChangeCount(ChangeKind::cleared);
+    Q_EMIT displayNameChanged();
+}
+
+void TimelineNSDocument::updateChangeCount(ChangeKind kind)
+{
+    const bool wasEdited = isDocumentEdited();
+    switch (kind) {
+    case ChangeKind::done:
+    case ChangeKind::redone:
+        ++m_changeCount;
+        break;
+    case ChangeKind::undone:
+        --m_changeCount;
+        break;
+    case ChangeKind::cleared:
+        m_changeCount = 0;
+        break;
+    }
+    if (kind == ChangeKind::cleared)
+        m_autosaveTimer.stop();
+    else
+        scheduleAutosave();
+    if (wasEdited != isDocumentEdited())
+        Q_EMIT displayNameChanged();
+}
+
+void TimelineNSDocument::scheduleAutosave()
+{
+    if (Preferences::instance().autosave())
+        m_autosaveTimer.start();
+}
+
+void TimelineNSDocument::handleChange(const DocumentChange& change)
+{
+    registerUndo(change);
+}
+
+void TimelineNSDocument::setColorDragProbe(ColorDragProbe probe)
+{
+    colorDragProbe() = probe ? std::move(probe) : ColorDragProbe(&defaultColorDragProbe);
+}
+
+bool TimelineNSDocument::colorDragInProgress()
+{
+    return colorDragProbe()();
+}
+
+void TimelineNSDocument::registerUndo(const DocumentChange& change)
+{
+    const std::optional<DocumentUndoRecord> record = change.makeUndoRecord();
+    if (!record)
+        return;
+    // A drag in a colour control sends a theme change per mouse move: only
+    // the first of a drag registers, restoring the theme from before it.
+    const bool dragging = record->isThemeOnly() && colorDragInProgress();
+    if (dragging && m_alreadyRegisteredFirstUndoForColorPanelDrag)
+        return;
+    m_undoManager.registerUndo([this, record = *record] { m_ec->doc().applyUndo(record); });
+    m_alreadyRegisteredFirstUndoForColorPanelDrag = dragging;
+    if (dragging && !m_colorPanelDragSuppressionCleanupRegistered)
+        registerColorDragCleanup();
+    QString name = record->intentOfChange;
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    m_undoManager.setActionName(name);
+    updateChangeCount(m_undoManager.isUndoing() ? ChangeKind::undone
+            : m_undoManager.isRedoing()         ? ChangeKind::redone
+                                                : ChangeKind::done);
+}
+
+void TimelineNSDocument::registerColorDragCleanup()
+{
+    // Runs once the button is up again, so the next drag registers afresh.
+    m_colorPanelDragSuppressionCleanupRegistered = true;
+    m_colorDragCleanupTimer.start();
+}
+
+DocumentSavingOptions TimelineNSDocument::savingOptions() const
+{
+    DocumentSavingOptions options = DocumentSavingOptions::standard();
+    // A password always wins: plain XML would write the timeline in clear.
+    if (m_encryption)
+        options.containerFormat = DocumentContainerFormat::dcaEncrypted(*m_encryption);
+    else if (m_saveInPlainFormat)
+        options.containerFormat = DocumentContainerFormat::plainFile();
+    else
+        options.containerFormat = DocumentContainerFormat::dca();
+    return options;
+}
+
+SaveSnapshot TimelineNSDocument::takeSnapshot() const
+{
+    return { std::make_shared<TimelineDocument>(m_ec->doc(), false), restorableStateForNextSave,
+        savingOptions() };
+}
+
+void TimelineNSDocument::collectRestorableState(RestorableState& state) const
+{
+    m_ec->saveRestorableState(state);
+    storePrintSettings(state);
+}
+
+void TimelineNSDocument::saveToURL(const QString& path, SaveOperation operation, SaveCompletion completion)
+{
+    if (ExampleDocuments::shared().isExample(path)) {
+        logMessage(QStringLiteral("not saving over the built-in example ") + path);
+        if (completion)
+            completion(std::nullopt);
+        return;
+    }
+    m_pendingSaves.push_back({ path, operation, std::move(completion) });
+    if (!m_saving)
+        startNextSave();
+}
+
+void TimelineNSDocument::startNextSave()
+{
+    if (m_pendingSaves.empty()) {
+        m_saving = false;
+        return;
+    }
+    m_saving = true;
+    PendingSave save = std::move(m_pendingSaves.front());
+    m_pendingSaves.pop_front();
+
+    restorableStateForNextSave = RestorableState();
+    collectRestorableState(restorableStateForNextSave);
+    SaveSnapshot snapshot = takeSnapshot();
+    const int changeCountAtSnapshot = m_changeCount;
+    // From here on the live document is free: composing and writing use
+    // only the snapshot.
+    auto* watcher = new QFutureWatcher<std::optional<Error>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, save, changeCountAtSnapshot] {
+        const std::optional<Error> error = watcher->result();
+        watcher->deleteLater();
+        finishSave(save, changeCountAtSnapshot, error);
+        startNextSave();
+    });
+    watcher->setFuture(
+        QtConcurrent::run([snapshot = std::move(snapshot), path = save.path]() -> std::optional<Error> {
+            try {
+                writeSnapshot(snapshot, path);
+                return std::nullopt;
+            } catch (const std::exception& error) {
+                return errorFromException(error, QStringLiteral("The document could not be saved."));
+            }
+        }));
+}
+
+void TimelineNSDocument::finishSave(
+    const PendingSave& save, int changeCountAtSnapshot, const std::optional<Error>& error)
+{
+    if (!error) {
+        switch (save.operation) {
+        case SaveOperation::save:
+        case SaveOperation::saveAs:
+        case SaveOperation::autosaveInPlace: {
+            const bool newFile = m_fileURL != save.path;
+            m_fileURL = save.path;
+            m_fileType = Identifiers::documentTypeIdentifier;
+            if (newFile)
+                m_displayName.reset();
+            m_changeCount -= changeCountAtSnapshot;
+            if (m_changeCount == 0)
+                m_autosaveTimer.stop();
+            removeDraft();
+            if (save.operation != SaveOperation::autosaveInPlace)
+                Q_EMIT savedToURL(save.path);
+            break;
+        }
+        case SaveOperation::autosaveElsewhere:
+            m_draftPath = save.path;
+            break;
+        case SaveOperation::saveTo:
+            break;
+        }
+        if ((save.operation == SaveOperation::save || save.operation == SaveOperation::saveAs)
+            && m_ec->bundledExampleBasename()) {
+            m_changeCount = 0;
+            m_ec->setBundledExampleBasename(std::nullopt);
+            m_ec->setIsEditing(true);
+        }
+    }
+    Q_EMIT displayNameChanged();
+    if (save.completion)
+        save.completion(error);
+}
+
+Error userCancelledError()
+{
+    return Error(Error::fileDomain(), userCancelledErrorCode, QStringLiteral("The operation was cancelled."));
+}
+
+void TimelineNSDocument::saveDocument(QWidget* parent, SaveCompletion completion)
+{
+    if (m_ec->bundledExampleBasename()) {
+        const int choice = AppPrompts::current().runAlert(
+            { AlertRequest::Style::informational, QStringLiteral("Example Document"),
+                QStringLiteral(
+                    "This example document is part of the Vellumark app, and you can't save changes "
+                    "to it. Use Save As to save a copy elsewhere."),
+                { QStringLiteral("Cancel"), QStringLiteral("Save As…") } },
+            parent);
+        if (choice == 1)
+            saveDocumentAs(parent, std::move(completion));
+        else if (completion)
+            completion(userCancelledError());
+        return;
+    }
+    if (m_fileURL) {
+        saveToURL(*m_fileURL, SaveOperation::save, std::move(completion));
+        return;
+    }
+    saveDocumentAs(parent, std::move(completion));
+}
+
+void TimelineNSDocument::saveDocumentAs(QWidget* parent, SaveCompletion completion)
+{
+    const QString folder = m_fileURL && !ExampleDocuments::shared().isExample(*m_fileURL)
+        ? QFileInfo(*m_fileURL).absolutePath()
+        : QDir::homePath();
+    const std::optional<QString> path = AppPrompts::current().chooseSavePath(
+        QDir(folder).filePath(displayName() + QLatin1Char('.') + Identifiers::documentFileExtension), parent);
+    if (!path) {
+        if (completion)
+            completion(userCancelledError());
+        return;
+    }
+    saveToURL(*path, SaveOperation::saveAs, std::move(completion));
+}
+
+std::optional<Error> TimelineNSDocument::checkAutosavingSafety() const
+{
+    if (m_ec->bundledExampleBasename())
+        return AutosavingExampleDocument::error();
+    return std::nullopt;
+}
+
+bool TimelineNSDocument::attemptExampleRecovery(int optionIndex)
+{
+    if (optionIndex == 0) {
+        m_ec->setBundledExampleBasename(std::nullopt);
+        return true;
+    }
+    // Undo Changes: the example as shipped, still locked.
+    const std::optional<QString> basename = m_ec->bundledExampleBasename();
+    const auto example = basename ? ExampleDocuments::shared().example(*basename) : std::nullopt;
+    if (example) {
+        DocumentReadResult read = readDocumentFile(example->url, DocumentEncryptionCache::shared());
+        if (read.loaded) {
+            const QString title = displayName();
+            readFromLoaded(std::move(*read.loaded), Identifiers::documentTypeIdentifier, example->url);
+            m_fileURL.reset();
+            m_displayName = title;
+            Q_EMIT displayNameChanged();
+        }
+    }
+    return false;
+}
+
+void TimelineNSDocument::autosave()
+{
+    if (!isDocumentEdited())
+        return;
+    if (m_saving) {
+        scheduleAutosave();
+        return;
+    }
+    if (const std::optional<Error> unsafe = checkAutosavingSafety()) {
+        const int choice = AppPrompts::current().presentError(*unsafe,
+            m_window ? static_cast<QWidget*>(m_window.get()) : nullptr,
+            AutosavingExampleDocument::recoveryOptions());
+        if (!attemptExampleRecovery(choice))
+            return;
+    }
+    const auto reportFailure = [this](const std::optional<Error>& error) {
+        if (error)
+            AppPrompts::current().presentError(
+                *error, m_window ? static_cast<QWidget*>(m_window.get()) : nullptr);
+    };
+    if (m_fileURL) {
+        saveToURL(*m_fileURL, SaveOperation::autosaveInPlace, reportFailure);
+        return;
+    }
+    if (!m_draftPath)
+        m_draftPath = DraftStore::newDraftPath();
+    saveToURL(*m_draftPath, SaveOperation::autosaveElsewhere, reportFailure);
+}
+
+void TimelineNSDocument::removeDraft()
+{
+    if (!m_draftPath)
+        return;
+    QFile::remove(*m_draftPath);
+    m_draftPath.reset();
+}
+
+void TimelineNSDocument::revertDocumentToSaved(std::function<void(const std::optional<Error>&)> completion)
+{
+    if (!m_fileURL) {
+        if (completion)
+            completion(userCancelledError());
+        return;
+    }
+    const QString path = *m_fileURL;
+    auto* watcher = new QFutureWatcher<std::shared_ptr<DocumentReadResult>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, completion] {
+        const std::shared_ptr<DocumentReadResult> read = watcher->result();
+        watcher->deleteLater();
+        if (read->loaded)
+            readFromLoaded(std::move(*read->loaded), m_fileType, path);
+        if (completion)
+            completion(read->error);
+    });
+    watcher->setFuture(QtConcurrent::run([path] {
+        return std::make_shared<DocumentReadResult>(
+            readDocumentFile(path, DocumentEncryptionCache::shared()));
+    }));
+}
+
+void TimelineNSDocument::saveAsTemplate(QWidget* parent)
+{
+    try {
+        const DocumentTemplate saved = DocumentTemplateLibrary::shared().saveAsNewTemplate(*m_ec);
+        AppPrompts::current().runAlert({ AlertRequest::Style::informational,
+                                           QStringLiteral("Saved as the template “%1”.").arg(saved.name),
+                                           QString(), { QStringLiteral("OK") } },
+            parent);
+    } catch (const std::exception& error) {
+        AppPrompts::current().presentError(
+            errorFromException(error, QStringLiteral("The template could not be saved.")), parent);
+    }
+}
+
+void TimelineNSDocument::setPassword(const QString& password, const QString& hint)
+{
+    if (m_encryption)
+        return;
+    m_encryption = DCAEncryption(password, hint, m_calibration);
+    updateChangeCount(ChangeKind::done);
+}
+
+bool TimelineNSDocument::changePassword(
+    const QString& oldPassword, const QString& newPassword, const QString& hint)
+{
+    if (!m_encryption || !m_encryption->matchesPassword(oldPassword))
+        return false;
+    m_encryption = DCAEncryption(newPassword, hint, m_calibration);
+    updateChangeCount(ChangeKind::done);
+    return true;
+}
+
+bool TimelineNSDocument::removePassword(const QString& oldPassword)
+{
+    if (!m_encryption || !m_encryption->matchesPassword(oldPassword))
+        return false;
+    m_encryption.reset();
+    updateChangeCount(ChangeKind::done);
+    return true;
+}
+
+void TimelineNSDocument::showSetPasswordSheet(QWidget* parent)
+{
+    if (!parent)
+        return;
+    auto* sheet = new SetPasswordVC(weak_from_this(), parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+}
+
+void TimelineNSDocument::showChangePasswordSheet(QWidget* parent)
+{
+    if (!parent)
+        return;
+    auto* sheet = new ChangePasswordVC(weak_from_this(), parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+}
+
+void TimelineNSDocument::storePrintSettings(RestorableState& state) const
+{
+    PrintSettingsRestorableStateKey::write(state, m_printInfo.encodedSubset());
+}
+
+void TimelineNSDocument::restorePrintSettings(const RestorableState& state)
+{
+    const std::optional<QString> stored = PrintSettingsRestorableStateKey::read(state);
+    if (!stored)
+        return;
+    try {
+        m_printInfo.applyEncodedSubset(*stored);
+    } catch (const std::exception& error) {
+        logError(QStringLiteral("failed to decode print settings: ") + QString::fromUtf8(error.what()));
+        return;
+    }
+    m_printInfo.applyMarginRule();
+}
+
+void TimelineNSDocument::printDocument(QWidget* parent)
+{
+    m_printInfo.applyMarginRule();
+    QPrinter printer(QPrinter::HighResolution);
+    m_printInfo.applyTo(printer);
+    printer.setDocName(displayName());
+    QPrintDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printDocumentPages(printer, *m_ec, displayName());
+    // The choices made in the dialog become the document's print settings.
+    m_printInfo.takeFrom(printer);
+}
+
+void TimelineNSDocument::setWindow(std::unique_ptr<TimelineWindow> window)
+{
+    m_window = std::move(window);
+}
+
+} // namespace vellumark

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "VellumarkApp/document/DisableableUndoManager.h"
+#include "VellumarkApp/document/DocumentFileIO.h"
+#include "VellumarkApp/password/SetPasswordDelegate.h"
+#include "VellumarkApp/print/PrintInfo.h"
+
+#include <VellumarkCore/document/ChangePort.h>
+#include <VellumarkCore/document/RestorableState.h>
+#include <VellumarkCore/elements/DocumentChange.h>
+#include <VellumarkCore/fileformat/DocumentSavingOptions.h>
+
+#include <Platform/errors/Error.h>
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace vellumark {
+
+class AutonomousDocumentUpdater;
+class EditingContext;
+class TimelineWindow;
+
+// One open timeline file: its editing context (document and layout), undo
+// manager, password key, print settings and window; how it is read, saved,
+// autosaved, reverted and protected. Main thread only, except the file work
+// it hands to worker threads (DocumentFileIO.h).
+class TimelineNSDocument final : public QObject,
+                                 public SetPasswordDelegate,
+                                 public std::enable_shared_from_this<TimelineNSDocument> {
+    Q_OBJECT
+public:
+    enum class ChangeKind : std::uint8_t { done, undone, redone, cleared };
+    enum class SaveOperation : std::uint8_t { save, saveAs, saveTo, autosaveInPlace, autosaveElsewhere };
+    using SaveCompletion = std::function<void(const std::optional<Error>&)>;
+
+    // The error of an autosave of a changed built-in example, with its two ways out.
+    struct AutosavingExampleDocument {
+        static inline const QString description
+            = QStringLiteral("This document is a built-in example, and can't be edited.");
+        static inline const QString recoverySuggestion = QStringLiteral(
+            "Click Make Editable Copy to create a new, untitled copy, and\ncontinue editing. "
+            "Click Undo Changes to revert your changes and\nleave the document locked.");
+        static QStringList recoveryOptions()
+        {
+            return { QStringLiteral("Make Editable Copy"), QStringLiteral("Undo Changes") };
+        }
+        static Error error();
+    };
+
+    // Decides whether a colour control is being dragged now.
+    using ColorDragProbe = std::function<bool()>;
+
+    TimelineNSDocument();
+    ~TimelineNSDocument() override;
+
+    static constexpr int defaultAutosaveDelayMilliseconds = 5000;
+
+    // Identity.
+    const std::optional<QString>& fileURL() const { return m_fileURL; }
+    void setFileURL(std::optional<QString> path);
+    const QString& fileType() const { return m_fileType; }
+    void setFileType(QString type) { m_fileType = std::move(type); }
+    // The name set for it, else the file's, else its untitled name.
+    QString displayName() const;
+    void setDisplayName(std::optional<QString> name);
+    void setUntitledName(QString name);
+
+    EditingContext& ec() const { return *m_ec; }
+    const std::shared_ptr<EditingContext>& editingContext() const { return m_ec; }
+    DisableableUndoManager& undoManager() { return m_undoManager; }
+
+    // Reading: the main thread's half, after DocumentFileIO decoded the file.
+    // `path` is the file read; the type decides templates.
+    void readFromLoaded(LoadedDocument loaded, const QString& typeName, const std::optional<QString>& path);
+    // The type name of a file by its extension.
+    static QString typeNameForPath(const QString& path);
+
+    // Change count: edited while not zero.
+    bool isDocumentEdited() const { return m_changeCount != 0; }
+    int changeCount() const { return m_changeCount; }
+    void updateChangeCount(ChangeKind kind);
+
+    // Fields of the document.
+    RestorableState restorableStateForNextSave;
+    std::optional<RestorableState> lastLoadedRestorableState;
+    bool shouldRestoreState = true;
+    bool saveInPlainFormat() const { return m_saveInPlainFormat; }
+    // Plain XML from now on, unless the document has a password.
+    void enableUnpackagedSaving() { m_saveInPlainFormat = true; }
+
+    // Saving.
+    DocumentSavingOptions savingOptions() const;
+    // A working copy of the live document with the options and display state.
+    SaveSnapshot takeSnapshot() const;
+    // Writes off the main thread, one save at a time; the completion runs on
+    // the main thread. A built-in example's own file is never written.
+    void saveToURL(const QString& path, SaveOperation operation, SaveCompletion completion = {});
+    bool isSaving() const { return m_saving || !m_pendingSaves.empty(); }
+    // The Save and Save As commands, asking where when needed.
+    void saveDocument(QWidget* parent, SaveCompletion completion = {});
+    void saveDocumentAs(QWidget* parent, SaveCompletion completion = {});
+    // The autosave check: the example error for a changed built-in example.
+    std::optional<Error> checkAutosavingSafety() const;
+    // 0: Make Editable Copy; 1: Undo Changes (reads the example again). True when recovered.
+    bool attemptExampleRecovery(int optionIndex);
+    // Autosaves now when edited: in place with a file, else as a draft.
+    void autosave();
+    int autosaveDelayMilliseconds() const { return m_autosaveTimer.interval(); }
+    void setAutosaveDelayMilliseconds(int milliseconds) { m_autosaveTimer.setInterval(milliseconds); }
+    bool autosaveIsScheduled() const { return m_autosaveTimer.isActive(); }
+    // Where this untitled document's draft is kept, once autosaved.
+    const std::optional<QString>& draftPath() const { return m_draftPath; }
+    void setDraftPath(std::optional<QString> path) { m_draftPath = std::move(path); }
+    void removeDraft();
+    // Reads the file again into the same editing context; the completion
+    // learns the error, if any.
+    void revertDocumentToSaved(std::function<void(const std::optional<Error>&)> completion = {});
+    void saveAsTemplate(QWidget* parent);
+
+    // Passwords (the sheets' delegate).
+    const std::optional<DCAEncryption>& encryption() const override { return m_encryption; }
+    void setPassword(const QString& password, const QString& hint) override;
+    bool changePassword(const QString& oldPassword, const QString& newPassword, const QString& hint) override;
+    bool removePassword(const QString& oldPassword) override;
+    // The calibration of new passwords' key derivations (tests use a fast one).
+    void setPasswordCalibration(DCAEncryption::Calibration calibration)
+    {
+        m_calibration = std::move(calibration);
+    }
+    void showSetPasswordSheet(QWidget* parent);
+    void showChangePasswordSheet(QWidget* parent);
+    bool isLocked() const { return false; }
+
+    // Undo registration for each change of the document.
+    void registerUndo(const DocumentChange& change);
+    static void setColorDragProbe(ColorDragProbe probe);
+    static bool colorDragInProgress();
+    bool alreadyRegisteredFirstUndoForColorPanelDrag() const
+    {
+        return m_alreadyRegisteredFirstUndoForColorPanelDrag;
+    }
+    bool colorPanelDragSuppressionCleanupRegistered() const
+    {
+        return m_colorPanelDragSuppressionCleanupRegistered;
+    }
+
+    // Printing.
+    PrintInfo& printInfo() { return m_printInfo; }
+    const PrintInfo& printInfo() const { return m_printInfo; }
+    void storePrintSettings(RestorableState& state) const;
+    void restorePrintSettings(const RestorableState& state);
+    void printDocument(QWidget* parent);
+
+    // The window, made by the document controller; the document owns it.
+    TimelineWindow* window() const { return m_window.get(); }
+    void setWindow(std::unique_ptr<TimelineWindow> window);
+    // What the window keeps in the file: its display state and the print settings.
+    void collectRestorableState(RestorableState& state) const;
+
+Q_SIGNALS:
+    // Name, file or edited state changed: windows update their titles.
+    void displayNameChanged();
+    // A save to a file the user chose ended well: the recent list learns it.
+    void savedToURL(const QString& path);
+
+private:
+    struct PendingSave {
+        QString path;
+        SaveOperation operation;
+        SaveCompletion completion;
+    };
+
+    void startNextSave();
+    void finishSave(const PendingSave& save, int changeCountAtSnapshot, const std::optional<Error>& error);
+    void scheduleAutosave();
+    void handleChange(const DocumentChange& change);
+    void registerColorDragCleanup();
+
+    std::shared_ptr<EditingContext> m_ec;
+    ChangePort m_changePort;
+    std::unique_ptr<AutonomousDocumentUpdater> m_updater;
+    DisableableUndoManager m_undoManager;
+    std::optional<QString> m_fileURL;
+    QString m_fileType;
+    std::optional<QString> m_displayName;
+    QString m_untitledName = QStringLiteral("Untitled");
+    std::optional<DCAEncryption> m_encryption;
+    // The cache entry this document holds since it was read; a password
+    // changed since does not move the hold.
+    std::optional<std::array<std::uint8_t, 16>> m_heldEncryptionIdentifier;
+    DCAEncryption::Calibration m_calibration = &DCAEncryption::standardCalibration;
+    bool m_saveInPlainFormat = false;
+    int m_changeCount = 0;
+    bool m_alreadyRegisteredFirstUndoForColorPanelDrag = false;
+    bool m_colorPanelDragSuppressionCleanupRegistered = false;
+    QTimer m_colorDragCleanupTimer;
+    QTimer m_autosaveTimer;
+    std::optional<QString> m_draftPath;
+    std::deque<PendingSave> m_pendingSaves;
+    bool m_saving = false;
+    PrintInfo m_printInfo;
+    std::unique_ptr<TimelineWindow> m_window;
+};
+
+} // namespace vellumark

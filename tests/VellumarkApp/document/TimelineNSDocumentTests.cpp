@@ -1,0 +1,650 @@
+#include "VellumarkApp/AppTestSupport.h"
+
+#include <VellumarkApp/document/DocumentEncryptionCache.h>
+#include <VellumarkApp/document/DraftStore.h>
+#include <VellumarkApp/document/ExampleDocuments.h>
+#include <VellumarkApp/document/TestEvent.h>
+#include <VellumarkApp/document/TimelineNSDocument.h>
+
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/module/Identifiers.h>
+#include <VellumarkCore/module/VellumarkNSErrors.h>
+#include <VellumarkCore/preferences/Preferences.h>
+
+#include <ReZerere/bundle/QvBundleInfo.h>
+
+#include "support/CaseNames.h"
+#include "support/LogProbe.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace vellumark;
+using namespace vellumark::test;
+
+namespace {
+
+using Kind = DocumentContainerFormat::Kind;
+
+// The fewest iterations a password gets: tests need no calibration.
+std::uint32_t quickCalibration(qsizetype, qsizetype, int)
+{
+    return DCAEncryption::minimumIterationCount;
+}
+
+std::shared_ptr<TimelineNSDocument> readDocumentAt(const QString& path)
+{
+    DocumentReadResult read = readDocumentFile(path, DocumentEncryptionCache::shared());
+    if (!read.loaded)
+        return nullptr;
+    auto document = std::make_shared<TimelineNSDocument>();
+    document->setPasswordCalibration(&quickCalibration);
+    document->readFromLoaded(std::move(*read.loaded), TimelineNSDocument::typeNameForPath(path), path);
+    return document;
+}
+
+std::optional<Error> save(TimelineNSDocument& document, const QString& path,
+    TimelineNSDocument::SaveOperation operation = TimelineNSDocument::SaveOperation::save)
+{
+    bool finished = false;
+    std::optional<Error> outcome;
+    document.saveToURL(path, operation, [&](const std::optional<Error>& error) {
+        outcome = error;
+        finished = true;
+    });
+    EXPECT_TRUE(runUntil([&] { return finished; }));
+    return outcome;
+}
+
+void editTitle(
+    TimelineNSDocument& document, const QString& title, const QString& intent = QStringLiteral("Rename"))
+{
+    document.ec().doc().update(intent, [&](TimelineDocument::Mutation& m) {
+        m.updateEvent(DocumentElementID<Event>(QStringLiteral("E1")),
+            [&](Event& event) { event.title = RichText::fromMultilineString(title); });
+    });
+}
+
+// Ends the undo group the last edit opened, as the next user event would.
+void nextTurn()
+{
+    QCoreApplication::processEvents();
+}
+
+void changeBackground(TimelineNSDocument& document, double red)
+{
+    document.ec().doc().update(
+        QStringLiteral("Change Background Color"), [red](TimelineDocument::Mutation& m) {
+            m.updateTheme([red](DocumentTheme& theme) {
+                theme.documentStyle.backgroundColor = ColorChoice::color(Color::sRGB(red, 0.5, 0.5, 1));
+            });
+        });
+}
+
+class TimelineNSDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = makeScratchFolder(QStringLiteral("document"));
+        path = writeDocument(QDir(folder).filePath(QStringLiteral("a.vellumark")),
+            *documentWithEvents({ QStringLiteral("Launch"), QStringLiteral("Landing") }));
+        Preferences::instance().setAutosave(true);
+    }
+    void TearDown() override
+    {
+        TimelineNSDocument::setColorDragProbe(nullptr);
+        ExampleDocuments::setShared(ExampleDocuments());
+    }
+
+    QString folder;
+    QString path;
+    ScriptedPromptsScope prompts;
+};
+
+// --- reading
+
+TEST_F(TimelineNSDocumentTest, ReadingGivesACleanDocumentWithAnEmptyUndoStack)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(eventTitles(document->ec().doc()),
+        (QStringList { QStringLiteral("Launch"), QStringLiteral("Landing") }));
+    EXPECT_EQ(document->fileURL(), path);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->undoManager().canUndo());
+    EXPECT_EQ(document->displayName(), QStringLiteral("a"));
+}
+
+TEST_F(TimelineNSDocumentTest, ATemplateOpensAsAnUntitledDocumentMarkedFromTemplate)
+{
+    const QString templatePath = QDir(folder).filePath(QStringLiteral("t.vellumarkt"));
+    QFile::copy(path, templatePath);
+    const auto document = readDocumentAt(templatePath);
+    ASSERT_TRUE(document);
+    EXPECT_FALSE(document->fileURL());
+    EXPECT_EQ(document->fileType(), Identifiers::documentTypeIdentifier);
+    ASSERT_TRUE(document->lastLoadedRestorableState);
+    EXPECT_TRUE(document->lastLoadedRestorableState->isFromTemplate);
+}
+
+TEST_F(TimelineNSDocumentTest, ADamagedContainerSaysWhichBlockFailedAndItsFileStaysAsItWas)
+{
+    QByteArray bytes = fileBytes(path);
+    bytes.truncate(bytes.size() - 40);
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(bytes);
+    damaged.close();
+
+    const DocumentReadResult read = readDocumentFile(path, DocumentEncryptionCache::shared());
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(read.error->domain(), Error::fileDomain());
+    EXPECT_EQ(read.error->code(), Error::fileReadCorruptFileCode);
+    EXPECT_TRUE(read.error->localizedDescription().contains(QStringLiteral("damaged")))
+        << read.error->localizedDescription().toStdString();
+    EXPECT_EQ(fileBytes(path), bytes);
+}
+
+TEST_F(TimelineNSDocumentTest, AMissingFileSaysItCouldNotBeOpened)
+{
+    const DocumentReadResult read = readDocumentFile(
+        QDir(folder).filePath(QStringLiteral("none.vellumark")), DocumentEncryptionCache::shared());
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(
+        read.error->localizedDescription(), QStringLiteral("The file “none.vellumark” couldn’t be opened."));
+}
+
+// --- saving
+
+struct ContainerCase {
+    const char* name;
+    bool plainFlag;
+    bool password;
+    Kind expected;
+};
+void PrintTo(const ContainerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SavedContainerTest : public TimelineNSDocumentTest,
+                           public ::testing::WithParamInterface<ContainerCase> { };
+
+TEST_P(SavedContainerTest, TheFileHasTheContainerThePasswordAndFlagAskFor)
+{
+    const ContainerCase& c = GetParam();
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    if (c.password)
+        document->setPassword(QStringLiteral("secret"), QStringLiteral("the usual"));
+    if (c.plainFlag)
+        document->enableUnpackagedSaving();
+    EXPECT_EQ(document->savingOptions().containerFormat.kind, c.expected);
+    ASSERT_FALSE(save(*document, path));
+
+    const QByteArray bytes = fileBytes(path);
+    const DocumentReadResult reread = readDocumentData(bytes, DocumentEncryptionCache());
+    switch (c.expected) {
+    case Kind::plainFile:
+        EXPECT_TRUE(bytes.startsWith("<?xml"));
+        ASSERT_TRUE(reread.loaded);
+        break;
+    case Kind::dca:
+        EXPECT_FALSE(bytes.startsWith("<?xml"));
+        EXPECT_FALSE(bytes.startsWith("\x1f\x8b"));
+        ASSERT_TRUE(reread.loaded);
+        EXPECT_FALSE(reread.loaded->encryption);
+        break;
+    case Kind::dcaEncrypted:
+        ASSERT_TRUE(reread.error);
+        EXPECT_TRUE(VellumarkNSErrors::encryptionParameters(*reread.error));
+        EXPECT_FALSE(bytes.contains("Launch"));
+        break;
+    case Kind::gzip:
+        FAIL() << "no save writes gzip";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, SavedContainerTest,
+    ::testing::Values(ContainerCase { "no_password", false, false, Kind::dca },
+        ContainerCase { "plain_flag", true, false, Kind::plainFile },
+        ContainerCase { "password", false, true, Kind::dcaEncrypted },
+        ContainerCase { "password_wins_over_plain_flag", true, true, Kind::dcaEncrypted }),
+    PrintedName {});
+
+TEST_F(TimelineNSDocumentTest, CreatorMetadataIsStampedIntoTheFileOnly)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    editTitle(*document, QStringLiteral("Launch day"));
+    const DocumentMetadataKey creator(DocumentMetadataKey::BuiltIn::creatorSoftwareName);
+    ASSERT_FALSE(document->ec().doc().stringForMetadataKey(creator));
+    ASSERT_FALSE(save(*document, path));
+    EXPECT_FALSE(document->ec().doc().stringForMetadataKey(creator))
+        << "the open document keeps its metadata";
+
+    const auto reread = readDocumentAt(path);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->ec().doc().stringForMetadataKey(creator), QvBundleProperties::name());
+    EXPECT_TRUE(reread->ec().doc().stringForMetadataKey(DocumentMetadataKey::BuiltIn::creatorPlatform));
+    EXPECT_EQ(eventTitles(reread->ec().doc()).first(), QStringLiteral("Launch day"));
+}
+
+TEST_F(TimelineNSDocumentTest, SaveCleansTheDocumentAndKeepsEditsMadeWhileItWrote)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    editTitle(*document, QStringLiteral("First"));
+    bool finished = false;
+    document->saveToURL(path, TimelineNSDocument::SaveOperation::save, [&](const auto&) { finished = true; });
+    // An edit after the snapshot is not in this save, so the document stays edited.
+    editTitle(*document, QStringLiteral("Second"));
+    ASSERT_TRUE(runUntil([&] { return finished; }));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(eventTitles(readDocumentAt(path)->ec().doc()).first(), QStringLiteral("First"));
+    ASSERT_FALSE(save(*document, path));
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(TimelineNSDocumentTest, AFailedSaveSaysWhyAndLeavesTheOldFileWhole)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    const QByteArray before = fileBytes(path);
+    // A lone surrogate cannot be written as UTF-8.
+    editTitle(*document, QStringLiteral("Broken ") + QChar(0xD800));
+    const std::optional<Error> error = save(*document, path);
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->localizedDescription().isEmpty());
+    EXPECT_TRUE(error->recoverySuggestion().contains(QStringLiteral("UTF-8")))
+        << error->recoverySuggestion().toStdString();
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { QStringLiteral("a.vellumark") })
+        << "no temporary file is left behind";
+}
+
+TEST_F(TimelineNSDocumentTest, SavesRunOneAtATimeInTheOrderAsked)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    QStringList finished;
+    const QString other = QDir(folder).filePath(QStringLiteral("b.vellumark"));
+    editTitle(*document, QStringLiteral("One"));
+    document->saveToURL(
+        other, TimelineNSDocument::SaveOperation::saveTo, [&](const auto&) { finished << "saveTo"; });
+    document->saveToURL(
+        path, TimelineNSDocument::SaveOperation::save, [&](const auto&) { finished << "save"; });
+    EXPECT_TRUE(document->isSaving());
+    ASSERT_TRUE(runUntil([&] { return finished.size() == 2; }));
+    EXPECT_EQ(finished, (QStringList { QStringLiteral("saveTo"), QStringLiteral("save") }));
+    EXPECT_FALSE(document->isSaving());
+    EXPECT_EQ(document->fileURL(), path) << "Save To leaves the document's file as it was";
+}
+
+// --- autosave and drafts
+
+TEST_F(TimelineNSDocumentTest, AnEditSchedulesAnAutosaveInPlaceFiveSecondsLater)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->autosaveDelayMilliseconds(), 5000);
+    editTitle(*document, QStringLiteral("Autosaved"));
+    EXPECT_TRUE(document->autosaveIsScheduled());
+    document->setAutosaveDelayMilliseconds(0);
+    editTitle(*document, QStringLiteral("Autosaved again"));
+    ASSERT_TRUE(runUntil([&] { return !document->isDocumentEdited(); }));
+    EXPECT_EQ(eventTitles(readDocumentAt(path)->ec().doc()).first(), QStringLiteral("Autosaved again"));
+}
+
+TEST_F(TimelineNSDocumentTest, WithAutosaveOffNothingIsScheduled)
+{
+    Preferences::instance().setAutosave(false);
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    editTitle(*document, QStringLiteral("Kept in memory"));
+    EXPECT_FALSE(document->autosaveIsScheduled());
+    Preferences::instance().setAutosave(true);
+}
+
+TEST_F(TimelineNSDocumentTest, AnUntitledDocumentAutosavesADraftThatGoesOnceSaved)
+{
+    auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    document->setFileURL(std::nullopt);
+    editTitle(*document, QStringLiteral("Draft"));
+    document->autosave();
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    ASSERT_TRUE(document->draftPath());
+    EXPECT_TRUE(DraftStore::isDraft(*document->draftPath()));
+    EXPECT_EQ(
+        eventTitles(readDocumentAt(*document->draftPath())->ec().doc()).first(), QStringLiteral("Draft"));
+    EXPECT_TRUE(document->isDocumentEdited()) << "a draft is no save";
+
+    const QString draft = *document->draftPath();
+    const QString chosen = QDir(folder).filePath(QStringLiteral("kept.vellumark"));
+    prompts->savePaths.push_back(chosen);
+    bool finished = false;
+    document->saveDocument(nullptr, [&](const auto&) { finished = true; });
+    ASSERT_TRUE(runUntil([&] { return finished; }));
+    EXPECT_EQ(document->fileURL(), chosen);
+    EXPECT_FALSE(QFile::exists(draft));
+    EXPECT_FALSE(document->draftPath());
+}
+
+TEST_F(TimelineNSDocumentTest, RevertReadsTheFileAgainIntoTheSameContext)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    const auto context = document->editingContext();
+    editTitle(*document, QStringLiteral("Changed"));
+    bool finished = false;
+    document->revertDocumentToSaved([&](const auto& error) {
+        EXPECT_FALSE(error);
+        finished = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return finished; }));
+    EXPECT_EQ(document->editingContext(), context);
+    EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Launch"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->undoManager().canUndo());
+}
+
+// --- examples
+
+class ExampleDocumentTest : public TimelineNSDocumentTest {
+protected:
+    void SetUp() override
+    {
+        TimelineNSDocumentTest::SetUp();
+        ExampleDocuments::setShared(
+            ExampleDocuments({ { 1, QStringLiteral("Moon"), QStringLiteral("Moon Landing"), path } }));
+        document = readDocumentAt(path);
+        ASSERT_TRUE(document);
+        // As the document controller opens an example: an untitled copy under its title.
+        document->setFileURL(std::nullopt);
+        document->setDisplayName(QStringLiteral("Moon Landing"));
+    }
+
+    std::shared_ptr<TimelineNSDocument> document;
+};
+
+TEST_F(ExampleDocumentTest, OpensLockedAndSaveShowsTheExampleAlert)
+{
+    EXPECT_EQ(document->ec().bundledExampleBasename(), QStringLiteral("Moon"));
+    EXPECT_FALSE(document->ec().isEditing());
+    prompts->alertAnswers.push_back(0);
+    bool finished = false;
+    document->saveDocument(nullptr, [&](const auto&) { finished = true; });
+    EXPECT_TRUE(finished);
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    EXPECT_EQ(prompts->alerts[0].message, QStringLiteral("Example Document"));
+    EXPECT_EQ(
+        prompts->alerts[0].buttons, (QStringList { QStringLiteral("Cancel"), QStringLiteral("Save As…") }));
+    EXPECT_TRUE(prompts->savePaths.empty());
+}
+
+TEST_F(ExampleDocumentTest, SaveAsTurnsItIntoAnOrdinaryEditableDocument)
+{
+    const QString copy = QDir(folder).filePath(QStringLiteral("mine.vellumark"));
+    prompts->alertAnswers.push_back(1);
+    prompts->savePaths.push_back(copy);
+    bool finished = false;
+    document->saveDocument(nullptr, [&](const auto&) { finished = true; });
+    ASSERT_TRUE(runUntil([&] { return finished; }));
+    EXPECT_FALSE(document->ec().bundledExampleBasename());
+    EXPECT_TRUE(document->ec().isEditing());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(document->displayName(), QStringLiteral("mine"));
+}
+
+TEST_F(ExampleDocumentTest, AnExamplesOwnFileIsNeverWritten)
+{
+    const QByteArray before = fileBytes(path);
+    document->ec().setIsEditing(true);
+    editTitle(*document, QStringLiteral("Overwritten?"));
+    EXPECT_FALSE(save(*document, path));
+    EXPECT_EQ(fileBytes(path), before);
+}
+
+TEST_F(ExampleDocumentTest, AutosaveOffersMakeEditableCopyWhichGoesOnAsADraft)
+{
+    document->ec().setIsEditing(true);
+    editTitle(*document, QStringLiteral("My moon"));
+    prompts->alertAnswers.push_back(0);
+    document->autosave();
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    EXPECT_EQ(prompts->alerts[0].message,
+        QStringLiteral("This document is a built-in example, and can't be edited."));
+    EXPECT_EQ(prompts->alerts[0].buttons, TimelineNSDocument::AutosavingExampleDocument::recoveryOptions());
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    EXPECT_FALSE(document->ec().bundledExampleBasename());
+    ASSERT_TRUE(document->draftPath());
+    EXPECT_EQ(
+        eventTitles(readDocumentAt(*document->draftPath())->ec().doc()).first(), QStringLiteral("My moon"));
+    document->removeDraft();
+}
+
+TEST_F(ExampleDocumentTest, AutosaveUndoChangesPutsTheExampleBackLocked)
+{
+    document->ec().setIsEditing(true);
+    editTitle(*document, QStringLiteral("My moon"));
+    prompts->alertAnswers.push_back(1);
+    document->autosave();
+    EXPECT_FALSE(document->isSaving());
+    EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Launch"));
+    EXPECT_EQ(document->ec().bundledExampleBasename(), QStringLiteral("Moon"));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->fileURL());
+    EXPECT_EQ(document->displayName(), QStringLiteral("Moon Landing"));
+}
+
+// --- undo
+
+TEST_F(TimelineNSDocumentTest, EachUserEditIsOneUndoStepNamedByItsIntent)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    editTitle(*document, QStringLiteral("Cut"), QStringLiteral("Cut & Paste"));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Cut && Paste"));
+    nextTurn();
+    editTitle(*document, QStringLiteral("Plain"), QStringLiteral("Rename Event"));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Rename Event"));
+
+    document->undoManager().undo();
+    EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Cut"));
+    EXPECT_EQ(document->undoManager().redoActionName(), QStringLiteral("Rename Event"));
+    document->undoManager().undo();
+    EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Launch"));
+    EXPECT_FALSE(document->isDocumentEdited()) << "undoing every edit returns to the saved state";
+    document->undoManager().redo();
+    EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Cut"));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Cut && Paste"));
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(TimelineNSDocumentTest, AutomaticAndReloadedChangesRegisterNothing)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    TimeContext later = document->ec().doc().timeContext();
+    later.today = DateValue(2031, 5, 6);
+    document->ec().doc().refreshAfterDateChange(later);
+    const auto reread = readDocumentAt(path);
+    document->ec().reload(reread->ec().doc(), EditingContext::ReloadType::regularDocument());
+    EXPECT_FALSE(document->undoManager().canUndo());
+    EXPECT_FALSE(document->isDocumentEdited());
+}
+
+TEST_F(TimelineNSDocumentTest, AColourDragIsOneUndoStepBackToTheColourBeforeIt)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    const ColorChoice before = document->ec().doc().theme().documentStyle.backgroundColor;
+    bool buttonHeld = true;
+    TimelineNSDocument::setColorDragProbe([&] { return buttonHeld; });
+    changeBackground(*document, 0.1);
+    nextTurn();
+    changeBackground(*document, 0.2);
+    nextTurn();
+    changeBackground(*document, 0.3);
+    nextTurn();
+    const ColorChoice last = document->ec().doc().theme().documentStyle.backgroundColor;
+    EXPECT_TRUE(document->alreadyRegisteredFirstUndoForColorPanelDrag());
+
+    buttonHeld = false;
+    ASSERT_TRUE(runUntil([&] { return !document->colorPanelDragSuppressionCleanupRegistered(); }));
+    EXPECT_FALSE(document->alreadyRegisteredFirstUndoForColorPanelDrag());
+
+    document->undoManager().undo();
+    EXPECT_EQ(document->ec().doc().theme().documentStyle.backgroundColor, before);
+    EXPECT_FALSE(document->undoManager().canUndo()) << "the whole drag was one step";
+    document->undoManager().redo();
+    EXPECT_EQ(document->ec().doc().theme().documentStyle.backgroundColor, last);
+}
+
+TEST_F(TimelineNSDocumentTest, ColourClicksWithoutADragAreStepsOfTheirOwn)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    TimelineNSDocument::setColorDragProbe([] { return false; });
+    changeBackground(*document, 0.1);
+    nextTurn();
+    changeBackground(*document, 0.2);
+    document->undoManager().undo();
+    EXPECT_TRUE(document->undoManager().canUndo());
+}
+
+TEST_F(TimelineNSDocumentTest, UndoAndRedoAreRefusedWhileCreatingAnElement)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    editTitle(*document, QStringLiteral("Changed"));
+    auto reasons = document->undoManager().reasonsDisabled();
+    reasons.insert(DisableableUndoManager::ReasonDisabled::creatingElement);
+    document->undoManager().setReasonsDisabled(reasons);
+    EXPECT_FALSE(document->undoManager().canUndo());
+    document->undoManager().undo();
+    EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Changed"));
+    document->undoManager().setReasonsDisabled({});
+    EXPECT_TRUE(document->undoManager().canUndo());
+}
+
+// --- passwords
+
+TEST_F(TimelineNSDocumentTest, PasswordsAreSetChangedAndRemovedOnlyWithTheOldOne)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    document->setPassword(QStringLiteral("one"), QStringLiteral("first"));
+    ASSERT_TRUE(document->encryption());
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_FALSE(document->undoManager().canUndo()) << "a password is no edit of the timeline";
+    const auto firstIdentifier = document->encryption()->parameters().fileEncryptionIdentifier;
+
+    document->setPassword(QStringLiteral("ignored"), QString());
+    EXPECT_TRUE(document->encryption()->matchesPassword(QStringLiteral("one")));
+
+    EXPECT_FALSE(document->changePassword(QStringLiteral("wrong"), QStringLiteral("two"), QString()));
+    EXPECT_TRUE(
+        document->changePassword(QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("second")));
+    EXPECT_NE(document->encryption()->parameters().fileEncryptionIdentifier, firstIdentifier);
+    EXPECT_EQ(document->encryption()->parameters().passwordHint, QStringLiteral("second"));
+
+    EXPECT_FALSE(document->removePassword(QStringLiteral("one")));
+    EXPECT_TRUE(document->removePassword(QStringLiteral("two")));
+    EXPECT_FALSE(document->encryption());
+}
+
+// --- printing
+
+struct MarginCase {
+    const char* name;
+    double top;
+    double expectedLeft;
+    double expectedTop;
+};
+void PrintTo(const MarginCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MarginRuleTest : public ::testing::TestWithParam<MarginCase> { };
+
+TEST_P(MarginRuleTest, ATopMarginAboveZeroMakesEveryMargin72Points)
+{
+    PrintInfo info;
+    info.topMargin = GetParam().top;
+    info.leftMargin = 10;
+    info.applyMarginRule();
+    EXPECT_EQ(info.leftMargin, GetParam().expectedLeft);
+    EXPECT_EQ(info.topMargin, GetParam().expectedTop);
+}
+
+INSTANTIATE_TEST_SUITE_P(Margins, MarginRuleTest,
+    ::testing::Values(MarginCase { "top_18", 18, 72, 72 }, MarginCase { "top_0_keeps_all", 0, 10, 0 }),
+    PrintedName {});
+
+TEST_F(TimelineNSDocumentTest, PrintSettingsTravelWithTheFileAsSortedJSON)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    document->printInfo().orientation = PrintInfo::Orientation::landscape;
+    document->printInfo().paperName = QStringLiteral("Letter");
+    document->printInfo().topMargin = 18;
+    RestorableState state;
+    document->storePrintSettings(state);
+    const QString stored = state.storage.value(QStringLiteral("print-settings"));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("{\"bottomMargin\":"))) << stored.toStdString();
+
+    TimelineNSDocument other;
+    other.restorePrintSettings(state);
+    EXPECT_EQ(other.printInfo().orientation, PrintInfo::Orientation::landscape);
+    EXPECT_EQ(other.printInfo().paperName, QStringLiteral("Letter"));
+    EXPECT_EQ(other.printInfo().topMargin, 72) << "restoring applies the margin rule";
+
+    state.isFromTemplate = true;
+    TimelineNSDocument fromTemplate;
+    fromTemplate.restorePrintSettings(state);
+    EXPECT_EQ(fromTemplate.printInfo(), PrintInfo()) << "a template's print settings are not taken";
+}
+
+TEST_F(TimelineNSDocumentTest, DamagedPrintSettingsAreLoggedAndIgnored)
+{
+    RestorableState state;
+    state.storage.insert(QStringLiteral("print-settings"), QStringLiteral("{\"topMargin\": \"wide\"}"));
+    TimelineNSDocument document;
+    document.restorePrintSettings(state);
+    EXPECT_EQ(document.printInfo(), PrintInfo());
+    int logged = 0;
+    for (const auto& entry : loggedEntries()) {
+        if (entry.message.contains(QStringLiteral("|ERR] failed to decode print settings: ")))
+            logged += entry.count;
+    }
+    EXPECT_EQ(logged, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TestEvent, SpansTheDocumentsTodayUnderAFreshIdentifier)
+{
+    TimelineDocument document;
+    const Event first = testEvent(document);
+    const Event second = testEvent(document);
+    EXPECT_TRUE(first.id.rawValue.startsWith(QLatin1Char('E')));
+    EXPECT_NE(first.id, second.id);
+    EXPECT_EQ(first.title.string(), QStringLiteral("Test"));
+    EXPECT_EQ(first.date, document.timeContext().today);
+    EXPECT_EQ(first.end,
+        DateFormula::fromDateValue(first.date)
+            .dayAfter(document.timeContext())
+            .evaluate(document.timeContext(), std::nullopt));
+    EXPECT_FALSE(first.description.string().isEmpty());
+}
+
+} // namespace

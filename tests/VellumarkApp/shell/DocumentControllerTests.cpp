@@ -1,0 +1,284 @@
+#include "VellumarkApp/AppTestSupport.h"
+
+#include <VellumarkApp/document/DocumentEncryptionCache.h>
+#include <VellumarkApp/document/ExampleDocuments.h>
+#include <VellumarkApp/document/TimelineDocumentController.h>
+#include <VellumarkApp/document/TimelineNSDocument.h>
+#include <VellumarkApp/window/TimelineWindow.h>
+
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/module/VellumarkNSErrors.h>
+#include <VellumarkCore/preferences/Preferences.h>
+
+#include <Platform/notifications/NotificationCenter.h>
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace vellumark;
+using namespace vellumark::test;
+
+namespace {
+
+struct Opened {
+    bool finished = false;
+    std::shared_ptr<TimelineNSDocument> document;
+    bool alreadyOpen = false;
+    std::optional<Error> error;
+};
+
+Opened open(TimelineDocumentController& controller, const QString& path, bool display = false)
+{
+    auto outcome = std::make_shared<Opened>();
+    controller.openDocument(path, display,
+        [outcome](std::shared_ptr<TimelineNSDocument> document, bool alreadyOpen,
+            const std::optional<Error>& error) {
+            outcome->document = std::move(document);
+            outcome->alreadyOpen = alreadyOpen;
+            outcome->error = error;
+            outcome->finished = true;
+        });
+    EXPECT_TRUE(runUntil([outcome] { return outcome->finished; }));
+    return *outcome;
+}
+
+class DocumentControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = makeScratchFolder(QStringLiteral("controller"));
+        DocumentEncryptionCache::shared().removeAll();
+        // Encrypted once per test program: a key derivation is slow.
+        static const DCAEncryption key(QStringLiteral("right"), QStringLiteral("the usual"));
+        encryption = key;
+        DocumentSavingOptions options = DocumentSavingOptions::standard();
+        options.containerFormat = DocumentContainerFormat::dcaEncrypted(*encryption);
+        locked = writeDocument(QDir(folder).filePath(QStringLiteral("locked.vellumark")),
+            *documentWithEvents({ QStringLiteral("Secret") }), options);
+        plain = writeDocument(QDir(folder).filePath(QStringLiteral("plain.vellumark")),
+            *documentWithEvents({ QStringLiteral("Open") }));
+    }
+
+    DocumentEncryptionCache::Identifier identifier() const
+    {
+        return encryption->parameters().fileEncryptionIdentifier;
+    }
+
+    QString folder;
+    QString locked;
+    QString plain;
+    std::optional<DCAEncryption> encryption;
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+};
+
+TEST_F(DocumentControllerTest, AWrongPasswordAsksAgainAndTheRightOneOpensAndHoldsTheKey)
+{
+    prompts->passwords = { QStringLiteral("wrong"), QStringLiteral("right") };
+    const Opened opened = open(controller, locked);
+    ASSERT_TRUE(opened.document) << (opened.error ? opened.error->localizedDescription().toStdString() : "");
+    EXPECT_EQ(eventTitles(opened.document->ec().doc()), QStringList { QStringLiteral("Secret") });
+    ASSERT_EQ(prompts->passwordAsks.size(), 2);
+    EXPECT_EQ(prompts->passwordAsks[0].path, locked);
+    EXPECT_EQ(prompts->passwordAsks[0].hint, QStringLiteral("the usual"));
+    EXPECT_FALSE(prompts->passwordAsks[0].incorrect);
+    EXPECT_TRUE(prompts->passwordAsks[1].incorrect) << "the second time shows the wrong-password message";
+    EXPECT_EQ(prompts->passwordPromptsClosed, 1);
+    ASSERT_TRUE(DocumentEncryptionCache::shared().entry(identifier()));
+    EXPECT_EQ(DocumentEncryptionCache::shared().entry(identifier())->refcount, 1);
+    EXPECT_EQ(opened.document->encryption(), encryption);
+}
+
+TEST_F(DocumentControllerTest, CancellingEndsWithThePasswordErrorAndLeavesNoKeyBehind)
+{
+    prompts->passwords = { QStringLiteral("wrong"), std::nullopt };
+    const Opened opened = open(controller, locked);
+    EXPECT_FALSE(opened.document);
+    ASSERT_TRUE(opened.error);
+    EXPECT_EQ(opened.error->domain(), QStringLiteral("app.vellumark.error"));
+    EXPECT_EQ(opened.error->code(), 2);
+    EXPECT_TRUE(opened.error->userInfo().contains(QStringLiteral("encryptionParameters")));
+    EXPECT_EQ(VellumarkNSErrors::encryptionParameters(*opened.error), encryption->parameters());
+    EXPECT_EQ(prompts->passwordPromptsClosed, 1);
+    EXPECT_EQ(DocumentEncryptionCache::shared().count(), 0u) << "the wrong key the opening added is gone";
+    EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, TheKeyLivesAsLongAsADocumentOfThatFileIsOpen)
+{
+    const QString copy = QDir(folder).filePath(QStringLiteral("copy.vellumark"));
+    ASSERT_TRUE(QFile::copy(locked, copy));
+    prompts->passwords = { QStringLiteral("right") };
+    Opened first = open(controller, locked);
+    ASSERT_TRUE(first.document);
+    Opened second = open(controller, copy);
+    ASSERT_TRUE(second.document);
+    EXPECT_EQ(prompts->passwordAsks.size(), 1) << "the copy shares the file identifier, so no second prompt";
+    EXPECT_EQ(DocumentEncryptionCache::shared().entry(identifier())->refcount, 2);
+
+    controller.removeDocument(first.document);
+    first = {};
+    EXPECT_EQ(DocumentEncryptionCache::shared().entry(identifier())->refcount, 1);
+    controller.removeDocument(second.document);
+    second = {};
+    EXPECT_FALSE(DocumentEncryptionCache::shared().entry(identifier()));
+}
+
+TEST_F(DocumentControllerTest, ASavedEncryptedDocumentReopensWithItsPassword)
+{
+    prompts->passwords = { QStringLiteral("right") };
+    Opened opened = open(controller, locked);
+    ASSERT_TRUE(opened.document);
+    opened.document->ec().doc().update(QStringLiteral("Rename"), [](TimelineDocument::Mutation& m) {
+        m.updateEvent(DocumentElementID<Event>(QStringLiteral("E1")), [](Event& event) {
+            event.title = RichText::fromMultilineString(QStringLiteral("Still secret"));
+        });
+    });
+    bool saved = false;
+    opened.document->saveToURL(
+        *opened.document->fileURL(), TimelineNSDocument::SaveOperation::save, [&](const auto& error) {
+            EXPECT_FALSE(error);
+            saved = true;
+        });
+    ASSERT_TRUE(runUntil([&] { return saved; }));
+    EXPECT_FALSE(fileBytes(locked).contains("Still secret"));
+    controller.removeDocument(opened.document);
+    opened = {};
+
+    prompts->passwords = { QStringLiteral("right") };
+    const Opened reopened = open(controller, locked);
+    ASSERT_TRUE(reopened.document);
+    EXPECT_EQ(eventTitles(reopened.document->ec().doc()), QStringList { QStringLiteral("Still secret") });
+}
+
+TEST_F(DocumentControllerTest, OpeningAnOpenFileGivesTheSameDocument)
+{
+    const Opened first = open(controller, plain);
+    const Opened again = open(controller, plain);
+    EXPECT_TRUE(again.alreadyOpen);
+    EXPECT_EQ(again.document, first.document);
+    EXPECT_EQ(controller.documents().size(), 1);
+}
+
+TEST_F(DocumentControllerTest, AnIconPackOpensNoDocument)
+{
+    const QString pack = QDir(folder).filePath(QStringLiteral("shapes.iconpack"));
+    QFile file(pack);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("pack");
+    file.close();
+    const Opened opened = open(controller, pack);
+    EXPECT_FALSE(opened.document);
+    EXPECT_FALSE(opened.error);
+    EXPECT_TRUE(controller.documents().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, UntitledDocumentsStartFromBasicLightInTheStandardTheme)
+{
+    const auto first = controller.makeUntitledDocument();
+    const auto second = controller.makeUntitledDocument();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->fileURL());
+    EXPECT_EQ(first->displayName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(second->displayName(), QStringLiteral("Untitled 2"));
+    EXPECT_TRUE(first->ec().doc().events().isEmpty());
+    EXPECT_EQ(first->ec().doc().theme().documentStyle, DocumentTheme::standard().documentStyle);
+    EXPECT_FALSE(first->isDocumentEdited());
+    EXPECT_FALSE(first->undoManager().canUndo());
+}
+
+TEST_F(DocumentControllerTest, RecentDocumentsKeepTheTenNewestAndNeverExamples)
+{
+    controller.clearRecentDocuments();
+    int notifications = 0;
+    const Subscription observer = NotificationCenter::defaultCenter().addObserver(
+        TimelineDocumentController::recentDocumentListUpdatedNotification,
+        [&](const Notification&) { ++notifications; });
+    QStringList paths;
+    for (int index = 0; index < 12; ++index) {
+        paths.prepend(QDir(folder).filePath(QStringLiteral("doc%1.vellumark").arg(index)));
+        controller.noteNewRecentDocumentURL(paths.first());
+    }
+    EXPECT_EQ(controller.recentDocumentURLs(), paths.mid(0, 10));
+    EXPECT_EQ(notifications, 12);
+
+    ExampleDocuments::setShared(
+        ExampleDocuments({ { 1, QStringLiteral("Moon"), QStringLiteral("Moon"), plain } }));
+    controller.noteNewRecentDocumentURL(plain);
+    ExampleDocuments::setShared(ExampleDocuments());
+    EXPECT_EQ(controller.recentDocumentURLs().first(), paths.first());
+
+    controller.noteNewRecentDocumentURL(paths[5]);
+    EXPECT_EQ(controller.recentDocumentURLs().first(), paths[5]);
+    EXPECT_EQ(controller.recentDocumentURLs().count(paths[5]), 1);
+
+    controller.clearRecentDocuments();
+    EXPECT_TRUE(controller.recentDocumentURLs().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, OpeningAFileEntersItIntoTheRecentList)
+{
+    controller.clearRecentDocuments();
+    open(controller, plain);
+    EXPECT_EQ(controller.recentDocumentURLs(), QStringList { plain });
+}
+
+TEST_F(DocumentControllerTest, AnExampleOpensAsAnUntitledCopyUnderItsTitle)
+{
+    ExampleDocuments::setShared(
+        ExampleDocuments({ { 7, QStringLiteral("Moon"), QStringLiteral("Moon Landing"), plain } }));
+    controller.openExampleDocument(7);
+    ASSERT_TRUE(runUntil([&] { return !controller.documents().isEmpty(); }));
+    const auto document = controller.documents().first();
+    EXPECT_FALSE(document->fileURL());
+    EXPECT_EQ(document->displayName(), QStringLiteral("Moon Landing"));
+    EXPECT_EQ(document->ec().bundledExampleBasename(), QStringLiteral("Moon"));
+    ASSERT_TRUE(document->window());
+    EXPECT_TRUE(document->window()->windowTitle().startsWith(QStringLiteral("Moon Landing")));
+    ExampleDocuments::setShared(ExampleDocuments());
+}
+
+TEST_F(DocumentControllerTest, ClosingAnEditedUntitledDocumentAsksAndCancelKeepsIt)
+{
+    Preferences::instance().setAutosave(true);
+    const auto document = controller.openUntitledDocumentAndDisplay();
+    ASSERT_TRUE(document);
+    document->ec().doc().update(QStringLiteral("Add"), [](TimelineDocument::Mutation& m) {
+        m.addOrReplace(Event::make(DocumentElementID<Event>(QStringLiteral("*")), std::nullopt,
+            DateValue(2000, 1, 1), DateValue(2000, 1, 2)));
+    });
+    prompts->saveChangesAnswers = { SaveChangesAnswer::cancel, SaveChangesAnswer::dontSave };
+    bool closed = true;
+    controller.closeDocument(document, [&](bool result) { closed = result; });
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(controller.documents().size(), 1);
+    controller.closeDocument(document, [&](bool result) { closed = result; });
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(controller.documents().isEmpty());
+    EXPECT_EQ(
+        prompts->saveChangesAsked, (QStringList { QStringLiteral("Untitled"), QStringLiteral("Untitled") }));
+}
+
+TEST_F(DocumentControllerTest, ClosingAnEditedFileWithAutosaveSavesItWithoutAsking)
+{
+    Preferences::instance().setAutosave(true);
+    Opened opened = open(controller, plain);
+    ASSERT_TRUE(opened.document);
+    opened.document->ec().doc().update(QStringLiteral("Rename"), [](TimelineDocument::Mutation& m) {
+        m.updateEvent(DocumentElementID<Event>(QStringLiteral("E1")),
+            [](Event& event) { event.title = RichText::fromMultilineString(QStringLiteral("Closed")); });
+    });
+    bool closed = false;
+    controller.closeDocument(opened.document, [&](bool result) { closed = result; });
+    ASSERT_TRUE(runUntil([&] { return closed; }));
+    EXPECT_TRUE(prompts->saveChangesAsked.isEmpty());
+    DocumentReadResult reread = readDocumentFile(plain, DocumentEncryptionCache::shared());
+    ASSERT_TRUE(reread.loaded);
+    EXPECT_EQ(eventTitles(*reread.loaded->document), QStringList { QStringLiteral("Closed") });
+}
+
+} // namespace

@@ -1,0 +1,307 @@
+#include "VellumarkApp/AppTestSupport.h"
+
+#include <VellumarkApp/app/AppDelegate.h>
+#include <VellumarkApp/app/MainMenu.h>
+#include <VellumarkApp/app/SingleInstance.h>
+#include <VellumarkApp/app/VellumarkApplication.h>
+#include <VellumarkApp/document/DraftStore.h>
+#include <VellumarkApp/document/ExampleDocuments.h>
+#include <VellumarkApp/document/TimelineDocumentController.h>
+#include <VellumarkApp/document/TimelineNSDocument.h>
+#include <VellumarkApp/window/TimelineWindow.h>
+
+#include <VellumarkCore/editing/ActionBinding.h>
+#include <VellumarkCore/editing/CommandDispatcher.h>
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/module/Identifiers.h>
+#include <VellumarkCore/preferences/Preferences.h>
+
+#include "support/CaseNames.h"
+#include "support/LogProbe.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+using namespace vellumark;
+using namespace vellumark::test;
+
+namespace {
+
+// --- the untitled-document decision
+
+struct UntitledCase {
+    const char* name;
+    bool active;
+    bool welcomeVisible;
+    bool considered;
+    bool showWelcomeAtStartup;
+    bool expected;
+};
+void PrintTo(const UntitledCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UntitledDecisionTest : public ::testing::TestWithParam<UntitledCase> { };
+
+TEST_P(UntitledDecisionTest, TheFirstRuleThatAppliesDecides)
+{
+    const UntitledCase& c = GetParam();
+    EXPECT_EQ(
+        AppDelegate::shouldOpenUntitledFile(c.active, c.welcomeVisible, c.considered, c.showWelcomeAtStartup),
+        c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, UntitledDecisionTest,
+    ::testing::Values(UntitledCase { "inactive_never", false, false, true, false, false },
+        UntitledCase { "welcome_visible_never", true, true, true, false, false },
+        UntitledCase { "after_startup_always", true, false, true, true, true },
+        UntitledCase { "early_without_welcome_preference", true, false, false, false, true },
+        UntitledCase { "early_with_welcome_preference", true, false, false, true, false }),
+    PrintedName {});
+
+// --- errors and activities
+
+TEST(AppDelegate, PresentsTheErrorThatOffersRecovery)
+{
+    const QHash<QString, std::any> recovery { { QStringLiteral("NSLocalizedRecoveryOptions"),
+        QStringList { "Fix" } } };
+    const Error recoverable(QStringLiteral("inner"), 1, QStringLiteral("Inner"), {}, recovery);
+    const Error plain(QStringLiteral("inner"), 2, QStringLiteral("Plain"));
+    const Error wrapping(QStringLiteral("outer"), 3, QStringLiteral("Outer"), {},
+        { { QStringLiteral("NSUnderlyingError"), recoverable } });
+    const Error wrappingPlain(QStringLiteral("outer"), 4, QStringLiteral("Outer"), {},
+        { { QStringLiteral("NSUnderlyingError"), plain } });
+    EXPECT_EQ(AppDelegate::presentableError(recoverable).code(), 1);
+    EXPECT_EQ(AppDelegate::presentableError(wrapping).code(), 1);
+    EXPECT_EQ(AppDelegate::presentableError(wrappingPlain).code(), 4);
+    EXPECT_EQ(AppDelegate::presentableError(plain).code(), 2);
+    EXPECT_EQ(
+        AppDelegate::presentableError(TimelineNSDocument::AutosavingExampleDocument::error()).code(), 1);
+}
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = makeScratchFolder(QStringLiteral("app"));
+        Preferences::instance().setAutosave(true);
+        for (const QString& draft : DraftStore::existingDrafts())
+            QFile::remove(draft);
+        path = writeDocument(QDir(folder).filePath(QStringLiteral("a.vellumark")),
+            *documentWithEvents(
+                { QStringLiteral("Launch"), QStringLiteral("Orbit"), QStringLiteral("Landing") }));
+    }
+    void TearDown() override { ExampleDocuments::setShared(ExampleDocuments()); }
+
+    std::unique_ptr<AppDelegate> start(const QStringList& files)
+    {
+        std::unique_ptr<AppDelegate> delegate = startApplication({ files, false });
+        delegate->setURLOpener([this](const QUrl& url) { openedURLs.append(url); });
+        EXPECT_TRUE(runUntil([&] { return delegate->documentController().openingsInProgress() == 0; }));
+        return delegate;
+    }
+
+    QString folder;
+    QString path;
+    QList<QUrl> openedURLs;
+    ScriptedPromptsScope prompts;
+};
+
+TEST_F(ApplicationTest, StartingWithoutFilesOpensAnUntitledDocumentInAWindow)
+{
+    const auto delegate = start({});
+    EXPECT_TRUE(delegate->allStartupWindowsHaveBeenConsidered());
+    EXPECT_TRUE(delegate->documentController().okToPresentOpenPanel);
+    ASSERT_EQ(delegate->documentController().documents().size(), 1);
+    const auto document = delegate->documentController().documents().first();
+    EXPECT_FALSE(document->fileURL());
+    ASSERT_TRUE(document->window());
+    EXPECT_TRUE(document->window()->isVisible());
+    EXPECT_TRUE(document->window()->windowTitle().startsWith(QStringLiteral("Untitled")));
+    EXPECT_EQ(timesLogged(QStringLiteral("no default template!")), 0);
+}
+
+TEST_F(ApplicationTest, StartingWithAFileOpensOnlyThatFile)
+{
+    const auto delegate = start({ path });
+    ASSERT_EQ(delegate->documentController().documents().size(), 1);
+    const auto document = delegate->documentController().documents().first();
+    EXPECT_EQ(document->fileURL(), path);
+    EXPECT_EQ(eventTitles(document->ec().doc()).size(), 3);
+    EXPECT_TRUE(document->window()->windowTitle().startsWith(QStringLiteral("a")));
+}
+
+TEST_F(ApplicationTest, AFileThatCannotBeReadSaysWhyAndAnUntitledDocumentOpensInstead)
+{
+    const QString broken = QDir(folder).filePath(QStringLiteral("broken.vellumark"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<timeline but not really");
+    file.close();
+    const auto delegate = start({ broken });
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    EXPECT_EQ(prompts->alerts[0].message,
+        QStringLiteral("This document is in an unsupported format or contains errors."));
+    EXPECT_EQ(fileBytes(broken), QByteArray("<timeline but not really"));
+    ASSERT_EQ(delegate->documentController().documents().size(), 1);
+    EXPECT_FALSE(delegate->documentController().documents().first()->fileURL());
+}
+
+TEST_F(ApplicationTest, DraftsOfTheLastRunReopenAsEditedUntitledDocuments)
+{
+    const QString draft
+        = writeDocument(DraftStore::newDraftPath(), *documentWithEvents({ QStringLiteral("Unsaved") }));
+    const auto delegate = start({});
+    ASSERT_EQ(delegate->documentController().documents().size(), 1);
+    const auto document = delegate->documentController().documents().first();
+    EXPECT_FALSE(document->fileURL());
+    EXPECT_EQ(document->draftPath(), draft);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(eventTitles(document->ec().doc()), QStringList { QStringLiteral("Unsaved") });
+    EXPECT_FALSE(delegate->documentController().recentDocumentURLs().contains(draft));
+    document->removeDraft();
+}
+
+TEST_F(ApplicationTest, QuitKeepsAnEditedUntitledDocumentAsADraft)
+{
+    const auto delegate = start({});
+    bool terminated = false;
+    delegate->setTerminationHandler([&] { terminated = true; });
+    const auto document = delegate->documentController().documents().first();
+    document->ec().doc().update(QStringLiteral("Add"), [](TimelineDocument::Mutation& m) {
+        m.addOrReplace(Event::make(DocumentElementID<Event>(QStringLiteral("*")), std::nullopt,
+            DateValue(2001, 1, 1), DateValue(2001, 1, 2)));
+    });
+    delegate->terminate();
+    ASSERT_TRUE(runUntil([&] { return terminated; }));
+    EXPECT_TRUE(prompts->saveChangesAsked.isEmpty());
+    ASSERT_EQ(DraftStore::existingDrafts().size(), 1);
+    QFile::remove(DraftStore::existingDrafts().first());
+}
+
+TEST_F(ApplicationTest, ContinuingAnActivityOpensItsExampleOrDocument)
+{
+    ExampleDocuments::setShared(
+        ExampleDocuments({ { 3, QStringLiteral("Moon"), QStringLiteral("Moon Landing"), path } }));
+    const auto delegate = start({});
+    const QString editing = Identifiers::editingActivityType;
+    EXPECT_FALSE(delegate->continueUserActivity(QStringLiteral("other.type"), {}));
+    EXPECT_EQ(timesLogged(QStringLiteral("|ERR] asked to resume activity of unknown type other.type")), 1);
+    EXPECT_FALSE(
+        delegate->continueUserActivity(editing, { { AppDelegate::exampleNameKey, QStringLiteral("Mars") } }));
+    EXPECT_EQ(timesLogged(QStringLiteral("|ERR] asked to resume unknown example name Mars")), 1);
+    EXPECT_FALSE(delegate->continueUserActivity(editing, {}));
+    EXPECT_EQ(
+        timesLogged(QStringLiteral("|LOG] asked to continue a user activity missing any document locator")),
+        1);
+
+    EXPECT_TRUE(
+        delegate->continueUserActivity(editing, { { AppDelegate::exampleNameKey, QStringLiteral("Moon") } }));
+    ASSERT_TRUE(runUntil([&] { return delegate->documentController().documents().size() == 2; }));
+    EXPECT_EQ(
+        delegate->documentController().documents().last()->displayName(), QStringLiteral("Moon Landing"));
+}
+
+TEST_F(ApplicationTest, WebCommandsOpenTheirPages)
+{
+    const auto delegate = start({});
+    TimelineWindow* window = delegate->documentController().documents().first()->window();
+    EXPECT_TRUE(window->performCommand(QStringLiteral("qv_showWeb:")));
+    EXPECT_TRUE(window->performCommand(QStringLiteral("openTimelineGallery:")));
+    ASSERT_EQ(openedURLs.size(), 2);
+    EXPECT_EQ(openedURLs[1], Identifiers::timelineGalleryURL());
+}
+
+// --- menus
+
+TEST_F(ApplicationTest, TheExamplesSubmenuSitsUnderTheTaggedItem)
+{
+    ExampleDocuments::setShared(
+        ExampleDocuments({ { 11, QStringLiteral("Moon"), QStringLiteral("Moon Landing"), path } }));
+    const auto delegate = start({});
+    TimelineWindow* window = delegate->documentController().documents().first()->window();
+    QAction* exampleItem = window->commandAction(QStringLiteral("qv_openExampleDocument:"));
+    ASSERT_TRUE(exampleItem);
+    EXPECT_EQ(exampleItem->text(), QStringLiteral("Moon Landing"));
+    EXPECT_EQ(ActionBinding::tag(exampleItem), 11);
+    exampleItem->trigger();
+    ASSERT_TRUE(runUntil([&] { return delegate->documentController().documents().size() == 2; }));
+    EXPECT_EQ(delegate->documentController().documents().last()->ec().bundledExampleBasename(),
+        QStringLiteral("Moon"));
+}
+
+TEST_F(ApplicationTest, ExactlyOnePasswordItemShowsAndNeitherWorksWhileReadOnly)
+{
+    const auto delegate = start({ path });
+    const auto document = delegate->documentController().documents().first();
+    TimelineWindow* window = document->window();
+    QAction* set = window->commandAction(QStringLiteral("qv_setDocumentPassword:"));
+    QAction* change = window->commandAction(QStringLiteral("qv_changeOrRemoveDocumentPassword:"));
+    ASSERT_TRUE(set && change);
+    const auto validate = [&] {
+        ActionBinding::validateAsMenuItem(set, *window->dispatcher());
+        ActionBinding::validateAsMenuItem(change, *window->dispatcher());
+    };
+    validate();
+    EXPECT_TRUE(set->isVisible() && set->isEnabled());
+    EXPECT_FALSE(change->isVisible());
+
+    document->setPasswordCalibration(
+        [](qsizetype, qsizetype, int) { return DCAEncryption::minimumIterationCount; });
+    document->setPassword(QStringLiteral("pw"), QString());
+    validate();
+    EXPECT_FALSE(set->isVisible());
+    EXPECT_TRUE(change->isVisible() && change->isEnabled());
+
+    document->ec().setIsEditing(false);
+    validate();
+    EXPECT_FALSE(change->isEnabled());
+}
+
+TEST_F(ApplicationTest, UndoAndRedoItemsNameTheStep)
+{
+    const auto delegate = start({ path });
+    const auto document = delegate->documentController().documents().first();
+    TimelineWindow* window = document->window();
+    document->ec().doc().update(QStringLiteral("Cut & Paste"),
+        [](TimelineDocument::Mutation& m) { m.deleteEvent(DocumentElementID<Event>(QStringLiteral("E2"))); });
+    QAction* undo = window->commandAction(QStringLiteral("undo:"));
+    ASSERT_TRUE(undo);
+    Q_EMIT qobject_cast<QMenu*>(undo->parent())->aboutToShow();
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Cut && Paste"));
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(eventTitles(document->ec().doc()).size(), 3);
+}
+
+// --- handing files to the running instance
+
+TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningOne)
+{
+    const QString name = QStringLiteral("vellumark-test-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance running;
+    QStringList received;
+    ASSERT_TRUE(running.listen([&](const QStringList& files) { received = files; }, name));
+    SingleInstance second;
+    EXPECT_FALSE(second.listen([](const QStringList&) {}, name)) << "one instance listens";
+
+    QFuture<bool> handed = QtConcurrent::run([name] {
+        return SingleInstance::handOff(
+            { QStringLiteral("/tmp/one.vellumark"), QStringLiteral("/tmp/two words.vellumark") }, name);
+    });
+    ASSERT_TRUE(runUntil([&] { return handed.isFinished(); }));
+    EXPECT_TRUE(handed.result());
+    EXPECT_EQ(received,
+        (QStringList { QStringLiteral("/tmp/one.vellumark"), QStringLiteral("/tmp/two words.vellumark") }));
+    EXPECT_FALSE(SingleInstance::handOff({ QStringLiteral("/tmp/x") }, name + QStringLiteral("-nobody")));
+}
+
+} // namespace
