@@ -4,6 +4,11 @@
 #include <VellumarkCore/clipboard/PasteboardIO.h>
 #include <VellumarkCore/clipboard/WritablePasteboard.h>
 #include <VellumarkCore/editing/actions/CopyPasteDupeActions.h>
+#include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
+#include <VellumarkCore/fileformat/DocumentPipelines.h>
+#include <VellumarkCore/fileformat/DocumentSavingOptions.h>
+#include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/layout/axis/TimeLayout.h>
 
 #include <ReZerere/compression/Gzip.h>
 #include <ReZerereImages/ImageCache.h>
@@ -261,6 +266,78 @@ TEST_F(Clipboard, PasteIntoSectionRefusesImages)
         u"Only events can be pasted into a section; there are no events on the clipboard"_s);
 }
 
+TEST_F(Clipboard, PasteAtPointStartsTheEarliestEventAtTheDateUnderThePoint)
+{
+    Window a = documentA();
+    a.select(selectionOf({ ev("E1"), ev("E2") }));
+    a.actions().copy();
+    Window b = documentB();
+    const double x = layoutOf(*b.ec).time().xForDate(DateValue(2021, 6, 1));
+    b.host->invocationLocationInDocumentValue = Point(x, 0);
+    EXPECT_EQ(b.actions().availabilityForAction(u"qv_pasteAtPoint:"_s), ActionAvailability::ready);
+    b.actions().performAction(u"qv_pasteAtPoint:"_s, nullptr);
+    ASSERT_EQ(eventsTitled(b.ec->doc(), u"First"_s).size(), 1);
+    EXPECT_EQ(eventsTitled(b.ec->doc(), u"First"_s).first().date, DateValue(2021, 6, 1));
+    // The other keeps its distance in time.
+    EXPECT_EQ(eventsTitled(b.ec->doc(), u"Second"_s).first().date, DateValue(2021, 6, 5));
+}
+
+TEST_F(Clipboard, CopyAsPlainTextDescribesTheSelectionAndForgetsTheClipping)
+{
+    Window a = documentA();
+    a.select(selectionOf({ ev("E1") }));
+    a.actions().copy();
+    a.select(selectionOf({ ev("E1"), ev("E2") }));
+    a.actions().performAction(u"qv_copyAsPlainText:"_s, nullptr);
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(text.contains(u"First"_s) && text.contains(u"Second"_s)) << text.toStdString();
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(u"text/rtf"_s));
+    EXPECT_EQ(ClipboardManager::shared().availableClipping(), std::nullopt);
+}
+
+TEST_F(Clipboard, StyleIconAndImageSurviveACopyBetweenFilesAndASaveAndReopen)
+{
+    const auto shape = pngImage(5, 5, qRgb(0, 128, 0));
+    Window a = documentA();
+    a.ec->doc().update(u"icon"_s, [&](const TimelineDocument::Mutation& m) {
+        m.updateTheme([&](DocumentTheme& theme) {
+            theme.documentIconSet.entries.append(
+                PointIcon { PointIconID::notInIconPack(u"mine"_s), u"Mine"_s, shape });
+        });
+        m.updateEventStyle(eventID("E1"), [](EventStyle& style) {
+            style.pointShapeKey = PointIconID::notInIconPack(u"mine"_s);
+            style.pointShapeHeight = 33;
+        });
+    });
+    a.select(selectionOf({ ev("E1") }));
+    a.actions().copy();
+    // As another process reading the clipboard.
+    ClipboardManager::shared() = ClipboardManager(WritablePasteboard::general());
+    Window b = documentB();
+    UndoLog undo(b.ec->doc());
+    ASSERT_TRUE(b.actions().paste(std::nullopt));
+
+    const QByteArray saved = composeDocument(b.ec->doc(), std::nullopt, DocumentSavingOptions::standard());
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    auto reopened = loadDocumentWithoutPassword(saved, problems);
+    ASSERT_TRUE(reopened.value);
+    const TimelineDocument& doc = *reopened.value->document;
+    const QList<Event> pasted = eventsTitled(doc, u"First"_s);
+    ASSERT_EQ(pasted.size(), 1);
+    const EventStyle style = doc.theme().eventStyle(pasted.first().id, EventDurationType::point);
+    EXPECT_EQ(style.pointShapeKey, PointIconID::notInIconPack(u"mine"_s));
+    EXPECT_EQ(style.pointShapeHeight, 33);
+    ASSERT_TRUE(doc.theme().documentIconSet.icon(PointIconID::notInIconPack(u"mine"_s)));
+    ASSERT_EQ(doc.embeddedObjects().count(), 1);
+    EXPECT_EQ(doc.embeddedObjects().begin()->anchor.event, pasted.first().id);
+    ASSERT_TRUE(doc.embeddedObjects().begin()->image);
+    EXPECT_TRUE(doc.embeddedObjects().begin()->image->isBitmap());
+
+    undo.undoLast();
+    EXPECT_EQ(b.ec->doc().events().count(), 1);
+    EXPECT_TRUE(b.ec->doc().embeddedObjects().isEmpty());
+}
+
 struct AvailabilityCase {
     const char* name;
     bool copyEvents;
@@ -370,6 +447,18 @@ TEST(PasteboardPacking, SeveralItemsSurviveTheClipboard)
     EXPECT_EQ(WritablePasteboard::general()->items(), items);
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(
         u"application/x-com.marrowby.vellumark.pasteboard.events"_s));
+}
+
+TEST(PasteboardPacking, DamagedPackedItemsYieldTheItemsReadSoFar)
+{
+    QMimeData data;
+    data.setData(u"text/plain"_s, "first");
+    // A count far beyond what the blob holds.
+    data.setData(
+        u"application/x-com.marrowby.vellumark.pasteboard.items"_s, QByteArray("\x7f\xff\xff\xff", 4));
+    const QList<PasteboardItem> items = unpackPasteboardItems(data);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().data(u"text/plain"_s), QByteArray("first"));
 }
 
 } // namespace
