@@ -21,7 +21,7 @@ using namespace vellumark;
 struct Window {
     explicit Window(int count, const QString& prefix)
     {
-        auto doc = std::make_shared<TimelineDocument>();
+        TimelineDocument doc;
         QHash<DocumentElementID<Event>, Event> events;
         events.reserve(count);
         for (int i = 0; i < count; ++i) {
@@ -31,8 +31,9 @@ struct Window {
             event.title = RichText::fromString(prefix + QString::number(i));
             events.insert(event.id, event);
         }
-        doc->setEvents(events);
-        ec = EditingContext::forDocument(doc);
+        doc.setEvents(events);
+        ec = EditingContext::create(true);
+        ec->reload(doc, EditingContext::ReloadType::regularDocument());
         undo = ec->doc().changeRouter()->publisher<DocumentChange>().subscribe(
             [this](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
     }
