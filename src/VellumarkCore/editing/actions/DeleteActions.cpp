@@ -15,7 +15,6 @@ namespace vellumark {
 
 namespace {
 
-
 struct SectionAlertTexts {
     QString message;
     QString informativeText;
