@@ -361,6 +361,18 @@ void RichText::toggleUnderline()
         m_realContents.addAttribute(AttributeKey::underlineStyle, qint64(1), m_realContents.wholeRange());
 }
 
+void RichText::replaceText(const QString& text)
+{
+    const QString& current = string();
+    qsizetype shared = 0;
+    while (shared < current.size() && shared < text.size() && current.at(shared) == text.at(shared))
+        ++shared;
+    // Never split a surrogate pair.
+    if (shared > 0 && shared < current.size() && current.at(shared).isLowSurrogate())
+        --shared;
+    m_realContents.replaceCharacters(TextRange { shared, current.size() }, text.mid(shared));
+}
+
 void RichText::stripParagraphStyles()
 {
     m_realContents.removeAttribute(AttributeKey::paragraphStyle, m_realContents.wholeRange());

@@ -102,6 +102,9 @@ public:
     void setLink(const std::optional<QUrl>& url);
     void replaceRange(TextRange range, const QString& string, const QUrl& link);
     void toggleUnderline();
+    // The text becomes the given one: the leading part both share keeps its
+    // formatting, the rest is replaced with the new rest.
+    void replaceText(const QString& text);
     void stripParagraphStyles();
 
     // The range of each paragraph, separators excluded. An exception thrown by

@@ -7,10 +7,16 @@ void DataDrivenEditingHost::zoom(double magnification, bool)
     currentZoomValue = magnification;
 }
 
-void DataDrivenEditingHost::presentAlert(const QString& message, const std::optional<QString>&,
-    const QList<AlertChoice>& choices, const std::function<void()>& onCancel)
+void DataDrivenEditingHost::presentAlert(const QString& message,
+    const std::optional<QString>& informativeText, const QList<AlertChoice>& choices,
+    const std::function<void()>& onCancel)
 {
     lastAlertMessage = message;
+    lastAlertInformativeText = informativeText;
+    lastAlertChoices.clear();
+    for (const AlertChoice& choice : choices)
+        lastAlertChoices.append(choice.title);
+    ++alertCount;
     if (applyChoiceInNextAlert) {
         for (const AlertChoice& choice : choices) {
             if (choice.title == *applyChoiceInNextAlert) {

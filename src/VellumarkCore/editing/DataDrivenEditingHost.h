@@ -2,6 +2,8 @@
 
 #include "VellumarkCore/editing/EditingHost.h"
 
+#include <QStringList>
+
 namespace vellumark {
 
 // A headless host whose answers are preset in its fields: for tests, for
@@ -13,6 +15,13 @@ public:
     double currentZoomValue = 1.0;
     // The message of the latest alert.
     std::optional<QString> lastAlertMessage = std::nullopt;
+    // The informative text and the choice titles of the latest alert.
+    std::optional<QString> lastAlertInformativeText = std::nullopt;
+    QStringList lastAlertChoices = {};
+    // How many alerts were presented.
+    int alertCount = 0;
+    // The latest scroll request.
+    std::optional<ScrollRequest> lastScrollRequest = std::nullopt;
     // The name given at every rename prompt.
     std::optional<QString> nextRenameAnswer = std::nullopt;
     std::optional<Point> invocationLocationInDocumentValue = std::nullopt;
@@ -26,7 +35,7 @@ public:
     double currentZoom() const override { return currentZoomValue; }
     void zoom(double magnification, bool animated) override;
     void setTimeScale(const TimeScaleRequest&) override { }
-    void scroll(const ScrollRequest&) override { }
+    void scroll(const ScrollRequest& request) override { lastScrollRequest = request; }
     // Takes the first choice titled applyChoiceInNextAlert, else cancels.
     void presentAlert(const QString& message, const std::optional<QString>& informativeText,
         const QList<AlertChoice>& choices, const std::function<void()>& onCancel) override;

@@ -229,8 +229,11 @@ Selection::State Selection::state() const
             return State::embeddedObjectSelected(*first.embeddedObjectID());
         }
     }
-    if (first.kind() != it->kind())
-        return State::of(State::Case::heterogeneousSelection);
+    // Every item counts, so that the answer does not depend on the order
+    // the items were selected in.
+    for (; it != selectedItems.end(); ++it)
+        if (it->kind() != first.kind())
+            return State::of(State::Case::heterogeneousSelection);
     switch (first.kind()) {
     case Kind::event:
         return State::of(State::Case::multipleEventsSelected);

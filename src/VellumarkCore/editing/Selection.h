@@ -56,7 +56,7 @@ struct Selection {
     };
     using Items = OrderedSet<SelectedItem>;
 
-    // What the selection holds, read from at most its first two items.
+    // What the selection holds; several items of more than one kind are heterogeneous.
     struct State {
         enum class Case : std::uint8_t {
             nothingSelected,

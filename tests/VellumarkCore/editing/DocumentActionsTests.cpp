@@ -59,6 +59,17 @@ const char* name(DocumentState state)
 std::shared_ptr<EditingContext> contextIn(DocumentState state)
 {
     auto ec = EditingContext::create(state == DocumentState::editing);
+    // Two selected spans of no section: every selection command of the table is ready.
+    ec->doc().update(QStringLiteral("spans"), [](const TimelineDocument::Mutation& m) {
+        for (const char* id : { "E1", "E2" })
+            m.addOrReplace(Event::make(DocumentElementID<Event>(QString::fromUtf8(id)), std::nullopt,
+                DateValue(2020, 1, 1), DateValue(2020, 2, 1)));
+    });
+    Selection selection;
+    selection.selectedItems
+        = Selection::Items { Selection::SelectedItem::event(DocumentElementID<Event>("E1")),
+              Selection::SelectedItem::event(DocumentElementID<Event>("E2")) };
+    ec->setSel(selection);
     if (state == DocumentState::example)
         ec->setBundledExampleBasename(QStringLiteral("Solar System"));
     return ec;
@@ -208,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RegisteredValidation,
         ValidationCase { "copy:", readOnly, true }, ValidationCase { "qv_copyAsPlainText:", example, true },
         ValidationCase { "cut:", readOnly, false }, ValidationCase { "paste:", readOnly, false },
         ValidationCase { "qv_duplicateSelectedItem:", example, false },
-        ValidationCase { "qv_copyStyle:", readOnly, true },
+        // Copying a style needs editing as well as a single item.
+        ValidationCase { "qv_copyStyle:", readOnly, false },
         ValidationCase { "qv_pasteStyle:", readOnly, false },
         ValidationCase { "qv_pasteSectionStyle:", example, false },
         ValidationCase { "qv_pasteHexColor:", readOnly, false },

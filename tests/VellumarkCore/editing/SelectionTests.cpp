@@ -128,7 +128,7 @@ void PrintTo(const StateCase& c, std::ostream* os)
 
 class SelectionState : public ::testing::TestWithParam<StateCase> { };
 
-TEST_P(SelectionState, IsReadFromTheFirstTwoItems)
+TEST_P(SelectionState, ClassifiesEveryItem)
 {
     EXPECT_EQ(GetParam().selection.state(), GetParam().expected);
 }
@@ -148,9 +148,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SelectionState,
             State::of(State::Case::multipleEOsSelected) },
         StateCase { "event_and_section_same_text", selectionOf({ ev("X1"), sec("X1") }),
             State::of(State::Case::heterogeneousSelection) },
-        // Only the first two are compared.
+        // Every item counts, whatever the order of selection.
         StateCase { "two_events_then_section", selectionOf({ ev("E1"), ev("E2"), sec("S1") }),
-            State::of(State::Case::multipleEventsSelected) }),
+            State::of(State::Case::heterogeneousSelection) },
+        StateCase { "section_then_two_events", selectionOf({ sec("S1"), ev("E1"), ev("E2") }),
+            State::of(State::Case::heterogeneousSelection) }),
     test::PrintedName {});
 
 TEST(Selection, AnEmptySelectionAnswersItsQueries)

@@ -30,8 +30,9 @@ protected:
 TEST_F(MenuValidationTest, ValidatesCommandActionsBeforeTheMenuShows)
 {
     QMenu menu;
-    QAction* merge = menu.addAction(QStringLiteral("Merge Events"));
-    ActionBinding::setSelector(merge, QStringLiteral("qv_mergeSelectedEvents:"));
+    // A command that changes the document and needs no selection.
+    QAction* merge = menu.addAction(QStringLiteral("Paste Color"));
+    ActionBinding::setSelector(merge, QStringLiteral("qv_pasteHexColor:"));
     QAction* readOnly = menu.addAction(QStringLiteral("Read Only"));
     ActionBinding::setSelector(readOnly, QStringLiteral("qv_toggleReadOnlyMode:"));
     QAction* unknown = menu.addAction(QStringLiteral("Unknown"));

@@ -1,6 +1,7 @@
 #include "VellumarkCore/editing/actions/SectionManagementActions.h"
 
 #include "VellumarkCore/editing/EditingContext.h"
+#include "VellumarkCore/editing/actions/CountedIntent.h"
 
 namespace vellumark {
 
@@ -32,6 +33,26 @@ QList<ActionSelector> SectionManagementActions::handledActions()
 bool SectionManagementActions::actionModifiesDocument(const ActionSelector& action)
 {
     return handledActions().contains(action);
+}
+
+ActionAvailability SectionManagementActions::availabilityForAction(const ActionSelector& action) const
+{
+    if (action == QStringLiteral("qv_duplicateSectionWithContents:"))
+        return ec()->sel().containsAnySection() ? ActionAvailability::ready : ActionAvailability::unready;
+    return ActionAvailability::ready;
+}
+
+QString SectionManagementActions::deleteSectionsIntent(qsizetype count, bool cut)
+{
+    return cut ? countedIntent(
+               QStringLiteral("Cut Section"), QStringLiteral("Cut "), count, QStringLiteral(" Sections"))
+               : countedIntent(QStringLiteral("Delete Section"), QStringLiteral("Delete "), count,
+                   QStringLiteral(" Sections"));
+}
+
+void SectionManagementActions::removeSections(const QList<SectionID>& ids, TimelineDocument& workingCopy)
+{
+    TimelineDocument::Mutation(workingCopy).deleteSections(ids);
 }
 
 } // namespace vellumark

@@ -165,6 +165,45 @@ DragClipping EventDragging::dragClipping(const QList<EventID>& ids, EventInjecti
     return m_context.trackMap->dragClipping(ids, trackPolicy, constraint, Point(x, y), y - top, snapRadius);
 }
 
+DragClipping EventDragging::dragClippingForEvents(const QList<EventID>& ids) const
+{
+    for (const EventID& id : ids)
+        if (!m_context.positionedEvent(id))
+            logMessage(u"unknown selected event ID "_s + id.rawValue);
+    return m_context.trackMap->dragClipping(
+        ids, EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap, std::nullopt, Point(0, 0), 0, 0);
+}
+
+DragClipping EventDragging::placeClipping(
+    const DragClipping& clipping, Point point, TimelineDocument& workingCopy) const
+{
+    DragClipping moved = clipping;
+    moved.moveHorizontally(*m_context.time, point.x);
+    forgetGeometry(moved);
+    const DocumentStyle& style = workingCopy.theme().documentStyle;
+    // As a drag of several events: the point is the top of the first row.
+    const double y = point.y - moved.anchorYOffset + style.pointsBetweenTracks + style.eventSpanHeight * 0.5;
+    m_context.trackMap->insertEvents(rowsOf(moved), NewEventVerticalPlacement::atAbsoluteY(y), false,
+        moved.policy.trackPolicy, moved.initialOverlaps);
+    moved.moveEvents(workingCopy);
+    m_context.trackMap->tidyGroups();
+    writeTrackNumbers(*m_context.trackMap, workingCopy);
+    m_context.invalidateAll();
+    return moved;
+}
+
+void EventDragging::placeClippingAtEndOfSection(
+    const DragClipping& clipping, const SectionID& section, TimelineDocument& workingCopy) const
+{
+    forgetGeometry(clipping);
+    m_context.trackMap->insertEvents(rowsOf(clipping), NewEventVerticalPlacement::newAtEnd(section), true,
+        clipping.policy.trackPolicy, clipping.initialOverlaps);
+    m_context.invalidateAll();
+    clipping.moveEvents(workingCopy);
+    m_context.trackMap->tidyGroups();
+    writeTrackNumbers(*m_context.trackMap, workingCopy);
+}
+
 DragClipping EventDragging::beginDraggingEvents(const QList<EventID>& ids,
     EventInjectionTrackPolicy trackPolicy, std::optional<HorizontalOrVertical> constraint, double x, double y,
     double snapRadius) const

@@ -80,6 +80,19 @@ public:
     // The dragged events already carry their nudged dates.
     void nudgeEvents(const DragClipping& clipping, const std::optional<QString>& intent) const;
 
+    // Pasting: the shown events of the identifiers grouped by the rows that
+    // show them, in track order (unknown ones logged and left out).
+    DragClipping dragClippingForEvents(const QList<EventID>& ids) const;
+    // Moves pasted events (already in the working copy) as a drag to the
+    // point would: the anchor's x onto the point's, the point's y choosing
+    // sections and tracks. Writes dates, sections and track numbers into the
+    // copy, for the caller to commit; the moved clipping.
+    DragClipping placeClipping(
+        const DragClipping& clipping, Point point, TimelineDocument& workingCopy) const;
+    // The same with the events' own dates, as new tracks at the end of the section.
+    void placeClippingAtEndOfSection(
+        const DragClipping& clipping, const SectionID& section, TimelineDocument& workingCopy) const;
+
     // The style a dragged or placed event is drawn with; a copy is drawn
     // with its source's until committed.
     EventStyle effectiveEventStyle(const PositionedEvent& event) const;

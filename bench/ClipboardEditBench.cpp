@@ -1,0 +1,108 @@
+#include <VellumarkCore/clipboard/ClipboardManager.h>
+#include <VellumarkCore/clipboard/WritablePasteboard.h>
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/DataDrivenEditingHost.h>
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/editing/actions/CopyPasteDupeActions.h>
+#include <VellumarkCore/editing/actions/DeleteActions.h>
+#include <VellumarkCore/elements/DocumentChange.h>
+#include <VellumarkCore/layout/Layout.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace vellumark;
+
+// An editable context over a document of fixed-day events without
+// sections, laid out once, with every committed change kept for undo.
+struct Window {
+    explicit Window(int count, const QString& prefix)
+    {
+        TimelineDocument doc;
+        QHash<DocumentElementID<Event>, Event> events;
+        events.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const DateValue day(1800 + i % 400, 1 + i % 12, 1 + i % 28);
+            Event event
+                = Event::make(DocumentElementID<Event>(prefix + QString::number(i)), std::nullopt, day, day);
+            event.title = RichText::fromString(prefix + QString::number(i));
+            events.insert(event.id, event);
+        }
+        doc.setEvents(events);
+        ec = EditingContext::create(true);
+        ec->reload(doc, EditingContext::ReloadType::regularDocument());
+        undo = ec->doc().changeRouter()->publisher<DocumentChange>().subscribe(
+            [this](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
+    }
+
+    void selectFirst(int count) const
+    {
+        Selection selection;
+        int n = 0;
+        for (const Event& event : ec->doc().events()) {
+            if (n++ == count)
+                break;
+            selection.selectedItems.insert(Selection::SelectedItem::event(event.id));
+        }
+        ec->setSel(selection);
+    }
+
+    std::shared_ptr<EditingContext> ec;
+    std::shared_ptr<DataDrivenEditingHost> host = std::make_shared<DataDrivenEditingHost>();
+    std::optional<DocumentUndoRecord> lastRecord;
+    Subscription undo;
+};
+
+// Copy 10,000 events from one document (payload written to a pasteboard in
+// memory) and paste them into a document of state.range(0) events; the
+// paste is undone outside the timing.
+void BM_CopyAndPasteTenThousandEvents(benchmark::State& state)
+{
+    ClipboardManager::shared() = ClipboardManager(std::make_shared<MemoryPasteboard>());
+    Window source(10000, QStringLiteral("C"));
+    source.selectFirst(10000);
+    Window target(int(state.range(0)), QStringLiteral("E"));
+    for (auto _ : state) {
+        CopyPasteDupeActions(source.ec, source.host).copy();
+        if (!CopyPasteDupeActions(target.ec, target.host).paste(std::nullopt))
+            state.SkipWithError("nothing was pasted");
+        state.PauseTiming();
+        target.ec->doc().applyUndo(target.lastRecord);
+        target.ec->setSel({});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CopyAndPasteTenThousandEvents)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Delete state.range(1) selected events of a document of state.range(0)
+// events; undone outside the timing.
+void BM_DeleteSelectedEvents(benchmark::State& state)
+{
+    Window window(int(state.range(0)), QStringLiteral("E"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.selectFirst(int(state.range(1)));
+        state.ResumeTiming();
+        DeleteActions(window.ec, window.host).deleteSelectedItems(false, false);
+        state.PauseTiming();
+        if (window.ec->doc().events().count() != state.range(0) - state.range(1))
+            state.SkipWithError("the events were not deleted");
+        window.ec->doc().applyUndo(window.lastRecord);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteSelectedEvents)
+    ->Args({ 100000, 1000 })
+    ->Args({ 100000, 10000 })
+    ->Args({ 10000, 1000 })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+} // namespace

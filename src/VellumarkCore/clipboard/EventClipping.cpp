@@ -1,0 +1,179 @@
+#include <VellumarkCore/clipboard/EventClipping.h>
+
+#include <VellumarkCore/clipboard/PasteboardIO.h>
+#include <VellumarkCore/clipboard/WritablePasteboard.h>
+#include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/layout/axis/TimeLayout.h>
+#include <VellumarkCore/layout/dragging/LayoutEditing.h>
+
+#include <ReZerere/logging/Log.h>
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace vellumark {
+
+namespace {
+
+constexpr std::int64_t maximumPastedTrack = 1 << 16;
+
+bool isBuiltInClippingShape(const PointIconID& id)
+{
+    const auto* inPack = std::get_if<PointIconID::InIconPack>(&id.value);
+    return inPack && inPack->pack.isEmpty();
+}
+
+} // namespace
+
+std::optional<EventClipping> EventClipping::fromSelection(
+    const QList<EventID>& ids, const TimelineDocument& document, Layout& layout)
+{
+    if (ids.isEmpty())
+        return std::nullopt;
+    const DragClipping grouped = LayoutEditing::eventDragging(layout).dragClippingForEvents(ids);
+    EventClipping clipping;
+    std::int64_t track = 0;
+    for (const QList<DragClipping::DraggingEvent>& row : grouped.eventsByTrack) {
+        for (const DragClipping::DraggingEvent& event : row)
+            clipping.addSelectedEvent(event.pe.id, document, track);
+        ++track;
+    }
+    return clipping;
+}
+
+void EventClipping::addSelectedEvent(const EventID& id, const TimelineDocument& document, std::int64_t track)
+{
+    if (eventStyles.contains(id))
+        return;
+    std::optional<Event> event = document.events().lookup(id);
+    if (!event)
+        return;
+    event->sectionID.reset();
+    event->track = track;
+    events.append(*event);
+
+    const DocumentTheme& theme = document.theme();
+    EventStyle style = theme.explicitEventStyle(id).value_or(theme.defaultEventStyle(event->durationType()));
+    if (event->isPoint() && !isBuiltInClippingShape(style.pointShapeKey)) {
+        const bool present = std::any_of(pointShapes.cbegin(), pointShapes.cend(),
+            [&](const PointIcon& icon) { return icon.id == style.pointShapeKey; });
+        if (!present) {
+            if (const std::optional<PointIcon> icon = theme.documentIconSet.icon(style.pointShapeKey)) {
+                pointShapes.append(*icon);
+            } else {
+                logError(QStringLiteral("copied an event whose point-shape key (")
+                    + style.pointShapeKey.stringValue() + QStringLiteral(") is unknown to its icon set"));
+                style.pointShapeKey = PointIconID::system(QStringLiteral("diamond"));
+            }
+        }
+    }
+    eventStyles.insert(id, style);
+    for (const EmbeddedObject& object : document.embeddedObjects())
+        if (object.isAnchored(id))
+            attachments.append(object);
+}
+
+std::optional<EventClipping> EventClipping::fromPasteboard(const WritablePasteboard& pasteboard)
+{
+    const std::shared_ptr<TimelineDocument> transfer
+        = PasteboardIO::readPasteboardContainer(eventsPasteboardTypeIdentifier, pasteboard.items());
+    if (!transfer)
+        return std::nullopt;
+    EventClipping clipping;
+    QSet<EventID> ids;
+    for (const Event& event : transfer->events()) {
+        clipping.events.append(event);
+        clipping.eventStyles.insert(event.id, transfer->theme().eventStyle(event.id, event.durationType()));
+        ids.insert(event.id);
+    }
+    clipping.pointShapes = transfer->theme().documentIconSet.entries;
+    for (const EmbeddedObject& object : transfer->embeddedObjects())
+        if (ids.contains(object.anchor.event))
+            clipping.attachments.append(object);
+    return clipping;
+}
+
+EventClipping EventClipping::renewingIDs(TimelineDocument& target) const
+{
+    EventClipping renewed;
+    renewed.pointShapes = pointShapes;
+    QHash<EventID, EventID> newIDs;
+    renewed.events.reserve(events.size());
+    for (Event event : events) {
+        const EventID newID = target.allocateFreshEventID();
+        newIDs.insert(event.id, newID);
+        if (const auto style = eventStyles.constFind(event.id); style != eventStyles.cend())
+            renewed.eventStyles.insert(newID, *style);
+        event.id = newID;
+        renewed.events.append(std::move(event));
+    }
+    for (EmbeddedObject object : attachments) {
+        object.id = target.allocateFreshEmbeddedObjectID();
+        if (const auto anchor = newIDs.constFind(object.anchor.event); anchor != newIDs.cend())
+            object.anchor.event = *anchor;
+        renewed.attachments.append(std::move(object));
+    }
+    return renewed;
+}
+
+EventClipping EventClipping::recomputingDates(const TimelineDocument& target) const
+{
+    EventClipping recomputed = *this;
+    const TimeContext& context = target.timeContext();
+    for (Event& event : recomputed.events)
+        event = event.evaluateDateFormulas(context);
+    return recomputed;
+}
+
+std::optional<DragClipping> EventClipping::paste(
+    TimelineDocument& workingCopy, const TimeLayout& timeLayout) const
+{
+    if (events.isEmpty())
+        return std::nullopt;
+    const TimelineDocument::Mutation mutation(workingCopy);
+    DragClipping result;
+    std::optional<DateValue> earliest;
+    for (Event event : events) {
+        if (!event.id.isValid())
+            event.id = workingCopy.allocateFreshEventID();
+        const auto style = eventStyles.constFind(event.id);
+        const bool hasStyle = style != eventStyles.cend();
+        if (hasStyle && event.title.indeterminateStyling())
+            event.title.setFont(style->baseFont);
+        mutation.addOrReplace(event);
+        mutation.updateTheme([&](DocumentTheme& theme) {
+            if (hasStyle)
+                theme.setEventStyle(event.id, *style);
+            else
+                theme.assignEventStyle(event);
+        });
+        if (!earliest || event.date < *earliest)
+            earliest = event.date;
+        // A payload from outside may name any row: one far beyond what a
+        // copy makes counts as none rather than as that many empty rows.
+        if (event.track && *event.track >= 0 && *event.track <= maximumPastedTrack) {
+            if (result.eventsByTrack.size() <= *event.track)
+                result.eventsByTrack.resize(*event.track + 1);
+            PositionableEvent positionable(event);
+            positionable.eventStyleID = event.id;
+            result.eventsByTrack[*event.track].append({ positionable, event.date, event.end });
+        }
+    }
+    for (EmbeddedObject object : attachments) {
+        if (!object.id.isValid())
+            object.id = workingCopy.allocateFreshEmbeddedObjectID();
+        mutation.addOrReplace(object);
+    }
+    mutation.updateTheme([&](DocumentTheme& theme) {
+        for (const PointIcon& icon : pointShapes)
+            if (!theme.documentIconSet.contains(icon.id))
+                theme.documentIconSet.entries.append(icon);
+    });
+    result.initialAnchorLocation = Point(timeLayout.xForDate(*earliest), 0);
+    result.anchorYOffset = 0;
+    result.policy = { EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, 0, std::nullopt };
+    return result;
+}
+
+} // namespace vellumark

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/elements/EmbeddedObject.h>
+#include <VellumarkCore/elements/Event.h>
+#include <VellumarkCore/icons/PointIcon.h>
+#include <VellumarkCore/layout/dragging/DragClipping.h>
+#include <VellumarkCore/styles/EventStyle.h>
+
+#include <QHash>
+#include <QList>
+
+#include <optional>
+
+namespace vellumark {
+
+class Layout;
+class TimeLayout;
+class WritablePasteboard;
+
+// Copied events with what they need elsewhere: the style each had, the
+// point shapes their styles name and the images attached to them. Made from
+// a selection or a pasteboard payload, renewed for the document it goes
+// into, then pasted into a working copy of that document.
+struct EventClipping {
+    using EventID = TimelineDocument::EventID;
+
+    // From a selection: no section, and as track the number of the row group.
+    QList<Event> events;
+    QHash<EventID, EventStyle> eventStyles;
+    // Never the built-in shapes when made from a selection.
+    QList<PointIcon> pointShapes;
+    QList<EmbeddedObject> attachments;
+
+    // Grouped by the rows the layout shows them in; none for no identifiers.
+    static std::optional<EventClipping> fromSelection(
+        const QList<EventID>& ids, const TimelineDocument& document, Layout& layout);
+    // The event payload of the pasteboard; none when there is none or it
+    // cannot be read.
+    static std::optional<EventClipping> fromPasteboard(const WritablePasteboard& pasteboard);
+
+    // Adds the event (once) with its style, its point shape and its images.
+    void addSelectedEvent(const EventID& id, const TimelineDocument& document, std::int64_t track);
+
+    // Fresh identifiers allocated in the target; images follow their events.
+    EventClipping renewingIDs(TimelineDocument& target) const;
+    // Dates computed in the target's time context; throws DateFormulaError.
+    EventClipping recomputingDates(const TimelineDocument& target) const;
+    // Inserts everything into the working copy, without a section, and
+    // answers the drag clipping of the events that have a track, anchored at
+    // the earliest start; none without events.
+    std::optional<DragClipping> paste(TimelineDocument& workingCopy, const TimeLayout& timeLayout) const;
+
+    bool operator==(const EventClipping&) const = default;
+};
+
+} // namespace vellumark

@@ -1,0 +1,248 @@
+#include <VellumarkCore/clipboard/PasteboardIO.h>
+
+#include <VellumarkCore/clipboard/PasteboardReaders.h>
+#include <VellumarkCore/clipboard/WritablePasteboard.h>
+#include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
+#include <VellumarkCore/fileformat/DocumentContainer.h>
+#include <VellumarkCore/fileformat/DocumentElementReader.h>
+#include <VellumarkCore/fileformat/DocumentLoader.h>
+#include <VellumarkCore/fileformat/DocumentNamespaces.h>
+#include <VellumarkCore/fileformat/DocumentSaver.h>
+#include <VellumarkCore/fileformat/DocumentSavingOptions.h>
+#include <VellumarkCore/fileformat/EmbeddedObjectIO.h>
+#include <VellumarkCore/fileformat/EventIO.h>
+#include <VellumarkCore/fileformat/ThemeIO.h>
+#include <VellumarkCore/icons/IconCollection.h>
+
+#include <Platform/errors/Error.h>
+#include <ReZerere/bundle/VersionNumber.h>
+
+#include <ReZerere/compression/Gzip.h>
+#include <ReZerere/logging/Log.h>
+#include <ReZerereImages/ImageCache.h>
+
+#include <QHash>
+
+namespace vellumark {
+
+namespace {
+
+bool isBuiltInPayloadShape(const PointIconID& id)
+{
+    const auto* inPack = std::get_if<PointIconID::InIconPack>(&id.value);
+    return inPack && inPack->pack.isEmpty();
+}
+
+void addImageOnce(
+    QList<std::shared_ptr<const LoadedImage>>& images, const std::shared_ptr<const LoadedImage>& image)
+{
+    if (!image)
+        return;
+    const ImageID id = image->id();
+    for (const auto& present : images)
+        if (present->id() == id)
+            return;
+    images.append(image);
+}
+
+// The first item the payload, then one item per picture.
+std::optional<QList<PasteboardItem>> payloadItems(const QString& type,
+    const std::function<void(DocumentSaver&, QList<std::shared_ptr<const LoadedImage>>&)>& writeContents)
+{
+    DocumentSaver saver(DocumentSavingOptions::pasteboard());
+    QList<std::shared_ptr<const LoadedImage>> images;
+    try {
+        saver.startDocument();
+        saver.startElement(DocumentNamespaces::document, QStringLiteral("selection"));
+        writeContents(saver, images);
+        saver.endElement();
+        saver.finishDocument();
+    } catch (const std::exception& error) {
+        logError(QStringLiteral("failed to encode data for pasteboard: ") + localizedDescriptionOf(error));
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> compressed = Gzip::gzip(saver.xmlData());
+    if (!compressed) {
+        logError(QStringLiteral("failed to encode data for pasteboard: compression failed"));
+        return std::nullopt;
+    }
+    QList<PasteboardItem> items { PasteboardItem { { { type, *compressed } } } };
+    for (const auto& image : images) {
+        const std::optional<QByteArray> data = image->exportData();
+        if (!data) {
+            logError(QStringLiteral("failed to export image"));
+            return std::nullopt;
+        }
+        items.append(PasteboardItem { { { image->utiForExport(), *data } } });
+    }
+    return items;
+}
+
+// The root reader of transfer documents: events, embedded images and the
+// theme of copied events, nothing else.
+class PasteboardElementReader final : public DocumentElementReader {
+public:
+    static std::unique_ptr<PasteboardElementReader> make(const QString& namespaceURI, const QString& name)
+    {
+        if (namespaceURI != DocumentNamespaces::document || name != QLatin1String("selection"))
+            return nullptr;
+        return std::unique_ptr<PasteboardElementReader>(new PasteboardElementReader());
+    }
+
+    DocumentElementHandling handleChildElement(
+        const QString& namespaceURI, const QString& name, const Attributes&) override
+    {
+        if (auto reader = EventReader::make(namespaceURI, name, [this](Event&& event) {
+                // A later event of the same identifier replaces the earlier one.
+                const EventID id = event.id;
+                m_events.insert(id, std::move(event));
+            }))
+            return DocumentElementHandling::pushReader(std::move(reader));
+        if (auto reader = AttachmentReader::make(*transferDoc, namespaceURI, name))
+            return DocumentElementHandling::pushReader(std::move(reader));
+        if (namespaceURI == DocumentNamespaces::document
+            && (name == QLatin1String("theme") || name == QLatin1String("timeline-theme"))) {
+            const std::shared_ptr<IconCollection> icons = transferDoc->iconCollection();
+            if (auto reader = ThemeReader::make(
+                    transferDoc->theme(),
+                    [icons](const PointIconID& id) { return icons && icons->containsIcon(id); }, namespaceURI,
+                    QStringLiteral("theme")))
+                return DocumentElementHandling::pushReader(std::move(reader));
+        }
+        return DocumentElementHandling::illegalStartElement();
+    }
+
+    void childReaderFinished(DocumentElementReader& child) override
+    {
+        if (auto* theme = dynamic_cast<ThemeReader*>(&child))
+            TimelineDocument::Mutation(*transferDoc).updateTheme([theme](DocumentTheme& documentTheme) {
+                documentTheme = theme->takeTheme();
+            });
+    }
+
+    bool endElement(const QString& namespaceURI, const QString& name) override
+    {
+        if (namespaceURI == DocumentNamespaces::document && name == QLatin1String("selection"))
+            transferDoc->setEvents(m_events);
+        return true;
+    }
+
+    QString readerTypeName() const override { return QStringLiteral("PasteboardElementReader"); }
+
+    std::shared_ptr<TimelineDocument> transferDoc
+        = std::make_shared<TimelineDocument>(IconCollection::shared());
+
+private:
+    using EventID = TimelineDocument::EventID;
+    PasteboardElementReader() = default;
+    QHash<EventID, Event> m_events;
+};
+
+} // namespace
+
+namespace PasteboardIO {
+
+std::optional<QList<PasteboardItem>> eventPayloadItems(const QString& type, const QList<Event>& events,
+    const QHash<TimelineDocument::EventID, EventStyle>& eventStyles, const QList<PointIcon>& pointShapes,
+    const QList<EmbeddedObject>& attachments)
+{
+    return payloadItems(type, [&](DocumentSaver& saver, QList<std::shared_ptr<const LoadedImage>>& images) {
+        for (const Event& event : events)
+            writeEventElement(event, saver);
+        for (const EmbeddedObject& object : attachments) {
+            writeEmbedElement(object, saver);
+            addImageOnce(images, object.image);
+        }
+        QList<PointIcon> written;
+        for (const PointIcon& icon : pointShapes)
+            if (!isBuiltInPayloadShape(icon.id))
+                written.append(icon);
+        writeClippingThemeElement(eventStyles, written, saver);
+        // Built-in shapes too: the picture list covers every shape.
+        for (const PointIcon& icon : pointShapes)
+            addImageOnce(images, icon.shape);
+    });
+}
+
+std::optional<QList<PasteboardItem>> imagePayloadItems(const QString& type,
+    const QList<LoadedImageWithMetadata>& images, const QList<EmbeddedObject>& attachedImages)
+{
+    return payloadItems(
+        type, [&](DocumentSaver& saver, QList<std::shared_ptr<const LoadedImage>>& collected) {
+            for (const EmbeddedObject& object : attachedImages)
+                writeEmbedElement(object, saver);
+            for (const LoadedImageWithMetadata& image : images)
+                if (image.image)
+                    collected.append(image.image);
+        });
+}
+
+bool writeEventsToPasteboard(WritablePasteboard& pasteboard, const QString& type, const QList<Event>& events,
+    const QHash<TimelineDocument::EventID, EventStyle>& eventStyles, const QList<PointIcon>& pointShapes,
+    const QList<EmbeddedObject>& attachments)
+{
+    const std::optional<QList<PasteboardItem>> items
+        = eventPayloadItems(type, events, eventStyles, pointShapes, attachments);
+    return items && pasteboard.writeItems(*items);
+}
+
+bool writeImagesToPasteboard(WritablePasteboard& pasteboard, const QString& type,
+    const QList<LoadedImageWithMetadata>& images, const QList<EmbeddedObject>& attachedImages)
+{
+    const std::optional<QList<PasteboardItem>> items = imagePayloadItems(type, images, attachedImages);
+    return items && pasteboard.writeItems(*items);
+}
+
+std::shared_ptr<TimelineDocument> readTransferDocument(
+    const QByteArray& payload, const QList<LoadedImageWithMetadata>& images)
+{
+    // Nothing to decrypt with: an encrypted payload fails to open.
+    const DocumentContainer::ContainerOpenResult opened
+        = DocumentContainer::openContainer(payload, [](const auto&) { return std::nullopt; });
+    if (opened.kind != DocumentContainer::ContainerOpenResult::Kind::opened || !opened.container)
+        return nullptr;
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeDefault();
+    DocumentLoader<std::shared_ptr<TimelineDocument>, PasteboardElementReader> loader(
+        opened.container->primaryDocument(), problems,
+        [](const QString& namespaceURI, const QString& name) {
+            return PasteboardElementReader::make(namespaceURI, name);
+        },
+        [](PasteboardElementReader& reader) { return reader.transferDoc; });
+    loader.setMetadataFromLoadAttempt(opened.container->basicMetadata());
+    auto parsed = loader.parse();
+    if (parsed.kind != decltype(parsed)::Kind::success || !parsed.value)
+        return nullptr;
+    std::shared_ptr<TimelineDocument> transfer = std::move(*parsed.value);
+    const std::optional<QString>& declared = loader.metadataFromLoadAttempt().declaredDocumentFormatVersion;
+    const VersionNumber version = declared
+        ? VersionNumber::parse(*declared).value_or(VersionNumber { 4, 2, 0 })
+        : VersionNumber { 4, 2, 0 };
+    transfer->loadEmbeddedImages(
+        version, [&images](const ImageID& id, const QString&) -> std::shared_ptr<const LoadedImage> {
+            for (const LoadedImageWithMetadata& image : images)
+                if (image.image && image.image->id() == id)
+                    return image.image;
+            return nullptr;
+        });
+    return transfer;
+}
+
+std::shared_ptr<TimelineDocument> readPasteboardContainer(
+    const QString& type, const QList<PasteboardItem>& items)
+{
+    if (items.isEmpty())
+        return nullptr;
+    const std::optional<QByteArray> payload = items.first().data(type);
+    if (!payload)
+        return nullptr;
+    QList<LoadedImageWithMetadata> images;
+    const std::shared_ptr<ImageCache> cache = ImageCache::shared();
+    for (qsizetype i = 1; i < items.size(); ++i)
+        if (std::optional<LoadedImageWithMetadata> image = readPasteboardImages(items.at(i), *cache))
+            images.append(std::move(*image));
+    return readTransferDocument(*payload, images);
+}
+
+} // namespace PasteboardIO
+
+} // namespace vellumark

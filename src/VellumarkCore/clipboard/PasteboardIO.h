@@ -1,0 +1,60 @@
+#pragma once
+
+#include <VellumarkCore/clipboard/CocoaPasteboard.h>
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/elements/EmbeddedObject.h>
+#include <VellumarkCore/icons/PointIcon.h>
+#include <VellumarkCore/styles/EventStyle.h>
+
+#include <ReZerereImages/LoadedImageWithMetadata.h>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace vellumark {
+
+class ImageCache;
+class WritablePasteboard;
+
+inline const QString eventsPasteboardTypeIdentifier
+    = QStringLiteral("com.marrowby.vellumark.pasteboard.events");
+inline const QString attachmentsPasteboardTypeIdentifier
+    = QStringLiteral("com.marrowby.vellumark.pasteboard.attachments");
+
+// The two private payloads: a gzip-compressed transfer document whose root
+// is "selection" as the first item, each picture it refers to as an item of
+// its own after it.
+namespace PasteboardIO {
+
+// Both replace the pasteboard's contents; false (logged, nothing written)
+// when the payload or a picture cannot be encoded.
+bool writeEventsToPasteboard(WritablePasteboard& pasteboard, const QString& type, const QList<Event>& events,
+    const QHash<TimelineDocument::EventID, EventStyle>& eventStyles, const QList<PointIcon>& pointShapes,
+    const QList<EmbeddedObject>& attachments);
+bool writeImagesToPasteboard(WritablePasteboard& pasteboard, const QString& type,
+    const QList<LoadedImageWithMetadata>& images, const QList<EmbeddedObject>& attachedImages);
+
+// The items the writers put on a pasteboard; none when encoding fails.
+std::optional<QList<PasteboardItem>> eventPayloadItems(const QString& type, const QList<Event>& events,
+    const QHash<TimelineDocument::EventID, EventStyle>& eventStyles, const QList<PointIcon>& pointShapes,
+    const QList<EmbeddedObject>& attachments);
+std::optional<QList<PasteboardItem>> imagePayloadItems(const QString& type,
+    const QList<LoadedImageWithMetadata>& images, const QList<EmbeddedObject>& attachedImages);
+
+// The transfer document of the first item's payload of that type, with its
+// pictures taken from the items; none when there is no such payload or it
+// cannot be read.
+std::shared_ptr<TimelineDocument> readPasteboardContainer(
+    const QString& type, const QList<PasteboardItem>& items);
+// The payload bytes alone, through the container opening and its limits;
+// the pictures are looked up among the given ones. For outside bytes.
+std::shared_ptr<TimelineDocument> readTransferDocument(
+    const QByteArray& payload, const QList<LoadedImageWithMetadata>& images);
+
+} // namespace PasteboardIO
+
+} // namespace vellumark

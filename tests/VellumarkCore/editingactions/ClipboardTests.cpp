@@ -1,0 +1,465 @@
+#include "VellumarkCore/editingactions/ActionTestSupport.h"
+
+#include <VellumarkCore/clipboard/ClipboardManager.h>
+#include <VellumarkCore/clipboard/PasteboardIO.h>
+#include <VellumarkCore/clipboard/WritablePasteboard.h>
+#include <VellumarkCore/editing/actions/CopyPasteDupeActions.h>
+#include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
+#include <VellumarkCore/fileformat/DocumentPipelines.h>
+#include <VellumarkCore/fileformat/DocumentSavingOptions.h>
+#include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/layout/axis/TimeLayout.h>
+
+#include <ReZerere/compression/Gzip.h>
+#include <ReZerereImages/ImageCache.h>
+
+#include <support/QStringPrinting.h>
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+using namespace Qt::StringLiterals;
+using Element = TimelineDocumentBuilderElement;
+
+std::shared_ptr<const LoadedImage> pngImage(int width, int height, QRgb color)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return ImageCache::shared()->loadImage(bytes, std::nullopt);
+}
+
+struct Window {
+    std::shared_ptr<EditingContext> ec;
+    std::shared_ptr<DataDrivenEditingHost> host = std::make_shared<DataDrivenEditingHost>();
+
+    CopyPasteDupeActions actions() const { return CopyPasteDupeActions(ec, host); }
+    void select(const Selection& selection) const { ec->setSel(selection); }
+};
+
+// A: E1 on 1 March and E2 on 5 March (with an image on E1), no sections.
+Window documentA()
+{
+    EmbeddedObject image = imageOn("O1", "E1");
+    image.image = pngImage(4, 2, qRgb(255, 0, 0));
+    image.width = 40;
+    return { contextWith({ Element { pointEvent("E1", 3, 1, RichText::fromString(u"First"_s)) },
+        Element { pointEvent("E2", 3, 5, RichText::fromString(u"Second"_s)) }, Element { image } }) };
+}
+
+// B: one event E9 of its own.
+Window documentB()
+{
+    return { contextWith({ Element { pointEvent("E9", 7, 1, RichText::fromString(u"Own"_s)) } }) };
+}
+
+class Clipboard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QGuiApplication::clipboard()->clear();
+        ClipboardManager::shared() = ClipboardManager(WritablePasteboard::general());
+    }
+};
+
+QList<Event> eventsTitled(const TimelineDocument& doc, const QString& title)
+{
+    QList<Event> found;
+    for (const Event& event : doc.events())
+        if (event.title.string() == title)
+            found.append(event);
+    return found;
+}
+
+TEST_F(Clipboard, CopyInOneDocumentPasteTwiceInAnother)
+{
+    Window a = documentA();
+    Window b = documentB();
+    a.select(selectionOf({ ev("E2"), ev("E1") }));
+    a.actions().performAction(u"copy:"_s, nullptr);
+
+    UndoLog undo(b.ec->doc());
+    ASSERT_TRUE(b.actions().paste(std::nullopt));
+    ASSERT_TRUE(b.actions().paste(std::nullopt));
+    EXPECT_EQ(undo.intents, (QStringList { u"Paste 2 Events"_s, u"Paste 2 Events"_s }));
+
+    const QList<Event> firsts = eventsTitled(b.ec->doc(), u"First"_s);
+    ASSERT_EQ(firsts.size(), 2);
+    EXPECT_NE(firsts.at(0).id, firsts.at(1).id);
+    EXPECT_NE(firsts.at(0).id, eventID("E1"));
+    EXPECT_EQ(firsts.at(0).date, DateValue(2021, 3, 1));
+    EXPECT_EQ(eventsTitled(b.ec->doc(), u"Second"_s).first().date, DateValue(2021, 3, 5));
+    EXPECT_EQ(b.ec->doc().events().count(), 5);
+    // Each pasted event brought its own copy of the image.
+    EXPECT_EQ(b.ec->doc().embeddedObjects().count(), 2);
+    // The latest paste is selected.
+    EXPECT_EQ(b.ec->sel().eventCount(), 2);
+    for (const Event& event : b.ec->doc().events())
+        if (b.ec->sel().containsEvent(event.id)) {
+            EXPECT_NE(event.id, firsts.at(0).id);
+            EXPECT_TRUE(event.title.string() == u"First"_s || event.title.string() == u"Second"_s);
+        }
+
+    undo.undoLast();
+    EXPECT_EQ(b.ec->doc().events().count(), 3);
+}
+
+TEST_F(Clipboard, APayloadFromElsewhereIsReadFromThePasteboard)
+{
+    Window a = documentA();
+    Window b = documentB();
+    a.select(selectionOf({ ev("E1"), ev("E2") }));
+    a.actions().copy();
+    // Another process would remember nothing.
+    ClipboardManager::shared() = ClipboardManager(WritablePasteboard::general());
+    EXPECT_EQ(ClipboardManager::shared().availableClipping(),
+        ClipboardManager::PotentiallyAvailableClipping::events);
+    ASSERT_TRUE(b.actions().paste(std::nullopt));
+    ASSERT_EQ(eventsTitled(b.ec->doc(), u"First"_s).size(), 1);
+    EXPECT_EQ(eventsTitled(b.ec->doc(), u"First"_s).first().date, DateValue(2021, 3, 1));
+    ASSERT_EQ(b.ec->doc().embeddedObjects().count(), 1);
+    const EmbeddedObject image = *b.ec->doc().embeddedObjects().begin();
+    ASSERT_TRUE(image.image);
+    EXPECT_TRUE(image.image->isBitmap());
+    EXPECT_EQ(image.width, 40);
+    EXPECT_EQ(image.anchor.event, eventsTitled(b.ec->doc(), u"First"_s).first().id);
+}
+
+TEST_F(Clipboard, ASecondWriterMakesTheRememberedClippingStale)
+{
+    Window a = documentA();
+    Window b = documentB();
+    a.select(selectionOf({ ev("E1") }));
+    a.actions().copy();
+    EXPECT_EQ(ClipboardManager::shared().availableClipping(),
+        ClipboardManager::PotentiallyAvailableClipping::events);
+    QGuiApplication::clipboard()->setText(u"from elsewhere"_s);
+    EXPECT_EQ(ClipboardManager::shared().availableClipping(), std::nullopt);
+    EXPECT_FALSE(b.actions().paste(std::nullopt));
+    EXPECT_EQ(b.host->lastAlertMessage, u"There are no events or images on the clipboard"_s);
+    EXPECT_EQ(b.ec->doc().events().count(), 1);
+    EXPECT_FALSE(ClipboardManager::shared().lastClipped());
+}
+
+TEST_F(Clipboard, DuplicateLeavesTheClipboardAlone)
+{
+    Window a = documentA();
+    Window b = documentB();
+    a.select(selectionOf({ ev("E1") }));
+    a.actions().copy();
+    const auto changeCount = WritablePasteboard::general()->changeCount();
+
+    b.select(selectionOf({ ev("E9") }));
+    UndoLog undo(b.ec->doc());
+    b.actions().performAction(u"qv_duplicateEvent:"_s, nullptr);
+    EXPECT_EQ(undo.intents, QStringList { u"Duplicate Event"_s });
+    const QList<Event> copies = eventsTitled(b.ec->doc(), u"Own"_s);
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_EQ(copies.at(0).date, copies.at(1).date);
+    EXPECT_EQ(WritablePasteboard::general()->changeCount(), changeCount);
+
+    b.actions().paste(std::nullopt);
+    EXPECT_EQ(eventsTitled(b.ec->doc(), u"First"_s).size(), 1);
+}
+
+TEST_F(Clipboard, PastingEventsNeedsASectionThatIsNotHidden)
+{
+    Window a = documentA();
+    a.select(selectionOf({ ev("E1") }));
+    a.actions().copy();
+    Section hidden = section("S", 0);
+    hidden.state = Section::State::hidden;
+    Window b { contextWith({ Element { hidden } }) };
+    UndoLog undo(b.ec->doc());
+    EXPECT_FALSE(b.actions().paste(std::nullopt));
+    EXPECT_EQ(b.host->lastAlertMessage, u"All sections are hidden or collapsed"_s);
+    EXPECT_TRUE(undo.intents.isEmpty());
+
+    Section collapsed = section("S", 0);
+    collapsed.state = Section::State::collapsed;
+    Window c { contextWith({ Element { collapsed } }) };
+    EXPECT_TRUE(c.actions().paste(std::nullopt));
+}
+
+TEST_F(Clipboard, ImagesPasteOnlyOntoOneSelectedEvent)
+{
+    Window a = documentA();
+    a.select(selectionOf({ img("O1") }));
+    a.actions().copy();
+    Window b { contextWith({ Element { pointEvent("E8", 1, 1) }, Element { pointEvent("E9", 1, 2) } }) };
+    b.select(selectionOf({ ev("E8"), ev("E9") }));
+    UndoLog undo(b.ec->doc());
+    EXPECT_EQ(b.actions().availabilityForAction(u"paste:"_s), ActionAvailability::unready);
+    EXPECT_FALSE(b.actions().paste(std::nullopt));
+    EXPECT_FALSE(b.host->lastAlertMessage);
+
+    b.select(selectionOf({ ev("E9") }));
+    EXPECT_TRUE(b.actions().paste(std::nullopt));
+    EXPECT_EQ(undo.intents, QStringList { u"Paste Image"_s });
+    ASSERT_EQ(b.ec->doc().embeddedObjects().count(), 1);
+    const EmbeddedObject pasted = *b.ec->doc().embeddedObjects().begin();
+    EXPECT_EQ(pasted.anchor.event, eventID("E9"));
+    EXPECT_EQ(pasted.width, 40);
+    EXPECT_EQ(b.ec->sel(), selectionOf({ Selection::SelectedItem::embeddedObject(pasted.id) }));
+}
+
+TEST_F(Clipboard, CutRemovesWhatWasCopiedAndMixedSelectionsDoNothing)
+{
+    Window a = documentA();
+    UndoLog undo(a.ec->doc());
+    a.select(selectionOf({ ev("E1"), img("O1") }));
+    EXPECT_EQ(a.actions().availabilityForAction(u"cut:"_s), ActionAvailability::ready);
+    a.actions().cut();
+    EXPECT_TRUE(undo.intents.isEmpty());
+
+    a.select(selectionOf({ ev("E1"), ev("E2") }));
+    a.actions().cut();
+    EXPECT_EQ(undo.intents, QStringList { u"Cut 2 Events"_s });
+    EXPECT_TRUE(a.ec->doc().events().isEmpty());
+    undo.undoLast();
+    EXPECT_EQ(a.ec->doc().events().count(), 2);
+    EXPECT_EQ(ClipboardManager::shared().availableClipping(),
+        ClipboardManager::PotentiallyAvailableClipping::events);
+}
+
+TEST_F(Clipboard, PasteWithASectionSelectedGoesToTheEndOfThatSection)
+{
+    Window a = documentA();
+    a.select(selectionOf({ ev("E1") }));
+    a.actions().copy();
+    Window b { contextWith({ Element { section("S", 0) }, Element { section("T", 2) },
+        Element { pointEvent("E9", 3, 1, RichText::empty(), sectionID("S")) } }) };
+    b.select(selectionOf({ sec("S") }));
+    UndoLog undo(b.ec->doc());
+    b.actions().paste();
+    EXPECT_EQ(undo.intents, QStringList { u"Paste Event"_s });
+    const QList<Event> pasted = eventsTitled(b.ec->doc(), u"First"_s);
+    ASSERT_EQ(pasted.size(), 1);
+    EXPECT_EQ(pasted.first().sectionID, sectionID("S"));
+    EXPECT_EQ(pasted.first().date, DateValue(2021, 3, 1));
+    // A new track: not the row of E9, which has the same day.
+    EXPECT_NE(pasted.first().track, b.ec->doc().events().lookup(eventID("E9"))->track);
+    EXPECT_FALSE(b.host->lastScrollRequest);
+}
+
+TEST_F(Clipboard, PasteIntoSectionRefusesImages)
+{
+    Window a = documentA();
+    a.select(selectionOf({ img("O1") }));
+    a.actions().copy();
+    Window b { contextWith({ Element { section("S", 0) } }) };
+    b.select(selectionOf({ sec("S") }));
+    b.actions().pasteIntoSection();
+    EXPECT_EQ(b.host->lastAlertMessage,
+        u"Only events can be pasted into a section; there are no events on the clipboard"_s);
+}
+
+TEST_F(Clipboard, PasteAtPointStartsTheEarliestEventAtTheDateUnderThePoint)
+{
+    Window a = documentA();
+    a.select(selectionOf({ ev("E1"), ev("E2") }));
+    a.actions().copy();
+    Window b = documentB();
+    const double x = layoutOf(*b.ec).time().xForDate(DateValue(2021, 6, 1));
+    b.host->invocationLocationInDocumentValue = Point(x, 0);
+    EXPECT_EQ(b.actions().availabilityForAction(u"qv_pasteAtPoint:"_s), ActionAvailability::ready);
+    b.actions().performAction(u"qv_pasteAtPoint:"_s, nullptr);
+    ASSERT_EQ(eventsTitled(b.ec->doc(), u"First"_s).size(), 1);
+    EXPECT_EQ(eventsTitled(b.ec->doc(), u"First"_s).first().date, DateValue(2021, 6, 1));
+    // The other keeps its distance in time.
+    EXPECT_EQ(eventsTitled(b.ec->doc(), u"Second"_s).first().date, DateValue(2021, 6, 5));
+}
+
+TEST_F(Clipboard, CopyAsPlainTextDescribesTheSelectionAndForgetsTheClipping)
+{
+    Window a = documentA();
+    a.select(selectionOf({ ev("E1") }));
+    a.actions().copy();
+    a.select(selectionOf({ ev("E1"), ev("E2") }));
+    a.actions().performAction(u"qv_copyAsPlainText:"_s, nullptr);
+    const QString text = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(text.contains(u"First"_s) && text.contains(u"Second"_s)) << text.toStdString();
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(u"text/rtf"_s));
+    EXPECT_EQ(ClipboardManager::shared().availableClipping(), std::nullopt);
+}
+
+TEST_F(Clipboard, StyleIconAndImageSurviveACopyBetweenFilesAndASaveAndReopen)
+{
+    const auto shape = pngImage(5, 5, qRgb(0, 128, 0));
+    Window a = documentA();
+    a.ec->doc().update(u"icon"_s, [&](const TimelineDocument::Mutation& m) {
+        m.updateTheme([&](DocumentTheme& theme) {
+            theme.documentIconSet.entries.append(
+                PointIcon { PointIconID::notInIconPack(u"mine"_s), u"Mine"_s, shape });
+        });
+        m.updateEventStyle(eventID("E1"), [](EventStyle& style) {
+            style.pointShapeKey = PointIconID::notInIconPack(u"mine"_s);
+            style.pointShapeHeight = 33;
+        });
+    });
+    a.select(selectionOf({ ev("E1") }));
+    a.actions().copy();
+    // As another process reading the clipboard.
+    ClipboardManager::shared() = ClipboardManager(WritablePasteboard::general());
+    Window b = documentB();
+    UndoLog undo(b.ec->doc());
+    ASSERT_TRUE(b.actions().paste(std::nullopt));
+
+    const QByteArray saved = composeDocument(b.ec->doc(), std::nullopt, DocumentSavingOptions::standard());
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    auto reopened = loadDocumentWithoutPassword(saved, problems);
+    ASSERT_TRUE(reopened.value);
+    const TimelineDocument& doc = *reopened.value->document;
+    const QList<Event> pasted = eventsTitled(doc, u"First"_s);
+    ASSERT_EQ(pasted.size(), 1);
+    const EventStyle style = doc.theme().eventStyle(pasted.first().id, EventDurationType::point);
+    EXPECT_EQ(style.pointShapeKey, PointIconID::notInIconPack(u"mine"_s));
+    EXPECT_EQ(style.pointShapeHeight, 33);
+    ASSERT_TRUE(doc.theme().documentIconSet.icon(PointIconID::notInIconPack(u"mine"_s)));
+    ASSERT_EQ(doc.embeddedObjects().count(), 1);
+    EXPECT_EQ(doc.embeddedObjects().begin()->anchor.event, pasted.first().id);
+    ASSERT_TRUE(doc.embeddedObjects().begin()->image);
+    EXPECT_TRUE(doc.embeddedObjects().begin()->image->isBitmap());
+
+    undo.undoLast();
+    EXPECT_EQ(b.ec->doc().events().count(), 1);
+    EXPECT_TRUE(b.ec->doc().embeddedObjects().isEmpty());
+}
+
+struct AvailabilityCase {
+    const char* name;
+    bool copyEvents;
+    bool withInvocationPoint;
+    bool selectEvent;
+    bool editing;
+    QString selector;
+    ActionAvailability expected;
+};
+
+class ClipboardAvailability : public Clipboard, public ::testing::WithParamInterface<AvailabilityCase> { };
+
+TEST_P(ClipboardAvailability, FollowsClippingPointAndSelection)
+{
+    const AvailabilityCase& c = GetParam();
+    Window a = documentA();
+    if (c.copyEvents) {
+        a.select(selectionOf({ ev("E2") }));
+        a.actions().copy();
+    }
+    Window b = documentB();
+    if (c.withInvocationPoint)
+        b.host->invocationLocationInDocumentValue = Point(10, 10);
+    if (c.selectEvent)
+        b.select(selectionOf({ ev("E9") }));
+    b.ec->setIsEditing(c.editing);
+    EXPECT_EQ(b.actions().availabilityForAction(c.selector), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClipboardAvailability,
+    ::testing::Values(AvailabilityCase { "paste_from_menu", true, false, false, true, u"paste:"_s,
+                          ActionAvailability::ready },
+        AvailabilityCase {
+            "paste_on_empty_space", true, true, false, true, u"paste:"_s, ActionAvailability::unready },
+        AvailabilityCase { "paste_at_point_on_empty_space", true, true, false, true, u"qv_pasteAtPoint:"_s,
+            ActionAvailability::ready },
+        AvailabilityCase { "paste_at_point_from_menu", true, false, false, true, u"qv_pasteAtPoint:"_s,
+            ActionAvailability::unready },
+        AvailabilityCase { "paste_at_point_with_selection", true, true, true, true, u"qv_pasteAtPoint:"_s,
+            ActionAvailability::unready },
+        AvailabilityCase { "paste_with_nothing_copied", false, false, false, true, u"paste:"_s,
+            ActionAvailability::unready },
+        AvailabilityCase { "paste_into_section_without_sections", true, false, false, true,
+            u"qv_pasteIntoSection:"_s, ActionAvailability::hidden },
+        AvailabilityCase {
+            "copy_read_only", false, false, true, false, u"copy:"_s, ActionAvailability::ready },
+        AvailabilityCase {
+            "cut_read_only", false, false, true, false, u"cut:"_s, ActionAvailability::unready },
+        AvailabilityCase {
+            "copy_nothing_selected", false, false, false, true, u"copy:"_s, ActionAvailability::unready },
+        AvailabilityCase { "duplicate_read_only", false, false, true, false, u"qv_duplicateEvent:"_s,
+            ActionAvailability::unready }),
+    ByName {});
+
+TEST(PasteboardPayload, EventPayloadHasATheme_AndOneItemPerPicture)
+{
+    const auto picture = pngImage(3, 3, qRgb(0, 0, 255));
+    EmbeddedObject first = imageOn("O1", "E1");
+    first.image = picture;
+    EmbeddedObject second = imageOn("O2", "E1");
+    second.image = picture;
+    PointIcon shape { PointIconID::notInIconPack(u"mine"_s), u"Mine"_s, picture };
+    const auto items = PasteboardIO::eventPayloadItems(
+        eventsPasteboardTypeIdentifier, { pointEvent("E1", 1, 1) }, {}, { shape }, { first, second });
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), 2);
+    const QByteArray xml = Gzip::gunzip(*items->first().data(eventsPasteboardTypeIdentifier)).data;
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\"?>"));
+    EXPECT_TRUE(xml.contains("<selection"));
+    EXPECT_TRUE(xml.contains("<theme"));
+
+    const auto empty = PasteboardIO::eventPayloadItems(eventsPasteboardTypeIdentifier, {}, {}, {}, {});
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(Gzip::gunzip(*empty->first().data(eventsPasteboardTypeIdentifier)).data.contains("theme"));
+}
+
+TEST(PasteboardPayload, TheLaterOfTwoEventsWithOneIdentifierWinsAndEventsComeBackInDateOrder)
+{
+    const auto items = PasteboardIO::eventPayloadItems(eventsPasteboardTypeIdentifier,
+        { pointEvent("E2", 4, 1), pointEvent("E1", 1, 2), pointEvent("E1", 1, 3) }, {}, {}, {});
+    ASSERT_TRUE(items);
+    const auto transfer
+        = PasteboardIO::readTransferDocument(*items->first().data(eventsPasteboardTypeIdentifier), {});
+    ASSERT_TRUE(transfer);
+    EXPECT_EQ(eventIDsInOrder(*transfer), (QStringList { u"E1"_s, u"E2"_s }));
+    EXPECT_EQ(transfer->events().lookup(eventID("E1"))->dateFormula,
+        DateFormula::fromDateValue(DateValue(2021, 1, 3)));
+}
+
+TEST(PasteboardPayload, OtherRootsAndChildrenAreRefused)
+{
+    for (const QByteArray& xml :
+        { QByteArray("<?xml version=\"1.0\"?><timeline xmlns=\"https://marrowby.com/xmlns/timeline/v1\"/>"),
+            QByteArray("<?xml version=\"1.0\"?><selection xmlns=\"https://marrowby.com/xmlns/timeline/v1\">"
+                       "<section id=\"S1\"/></selection>"),
+            QByteArray("not xml at all") }) {
+        EXPECT_FALSE(PasteboardIO::readTransferDocument(xml, {})) << xml.constData();
+    }
+}
+
+TEST(PasteboardPacking, SeveralItemsSurviveTheClipboard)
+{
+    const QList<PasteboardItem> items { PasteboardItem { { { eventsPasteboardTypeIdentifier, "payload" } } },
+        PasteboardItem { { { u"public.png"_s, "one" } } },
+        PasteboardItem { { { u"public.png"_s, "two" } } } };
+    ASSERT_TRUE(WritablePasteboard::general()->writeItems(items));
+    EXPECT_EQ(WritablePasteboard::general()->items(), items);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(
+        u"application/x-com.marrowby.vellumark.pasteboard.events"_s));
+}
+
+TEST(PasteboardPacking, DamagedPackedItemsYieldTheItemsReadSoFar)
+{
+    QMimeData data;
+    data.setData(u"text/plain"_s, "first");
+    // A count far beyond what the blob holds.
+    data.setData(
+        u"application/x-com.marrowby.vellumark.pasteboard.items"_s, QByteArray("\x7f\xff\xff\xff", 4));
+    const QList<PasteboardItem> items = unpackPasteboardItems(data);
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().data(u"text/plain"_s), QByteArray("first"));
+}
+
+} // namespace
+} // namespace vellumark
