@@ -137,6 +137,58 @@ TEST(DrawingContext, DashLengthsAreInPointsWhateverTheWidth)
         EXPECT_FALSE(inked(x)) << x;
 }
 
+// The part of a drawn rect left to the body beside 200 points of header columns.
+struct BodyRectCase {
+    const char* name;
+    Policy policy;
+    // Relative to the content origin.
+    double minX;
+    double width;
+    // Relative to the content origin; none for the null rect.
+    std::optional<std::pair<double, double>> body;
+};
+
+class BodyRect : public testing::TestWithParam<BodyRectCase> { };
+
+TEST_P(BodyRect, LeavesTheHeaderColumnsOut)
+{
+    const BodyRectCase& c = GetParam();
+    const auto layout = drawnLayout([](TimelineDocument::Mutation& m) {
+        m.updateTheme([](DocumentTheme& theme) {
+            theme.documentStyle.toplevelSectionHeaderStyle = ToplevelSectionHeaderStyle::headerOnLeft;
+            theme.documentStyle.leftHeaderWidths = { 97, 97 };
+        });
+        m.addOrReplace(titledSection("Outer"));
+        m.addOrReplace(titledSection("Inner", QStringLiteral("Outer")));
+        m.addOrReplace(titledEvent("a", 2, 20, QStringLiteral("Inner")));
+    });
+    // Native header columns start at x = 0, far left of the content: rects there are measured from x = 100.
+    const double origin = c.policy == Policy::drawNative ? 100.0 : layout->contentOriginX();
+    const QuartzDocumentRenderer renderer(layout, std::nullopt, { ContentToDisplay::everything }, c.policy,
+        nullptr, nullptr, false, Mode::fixedBackground(red), {}, nullptr, false);
+    ASSERT_DOUBLE_EQ(renderer.leftPanelColumnLayout.totalWidth(), 200);
+    const Rect body = renderer.bodyRect(Rect(origin + c.minX, 5, c.width, 50));
+    if (!c.body) {
+        EXPECT_TRUE(body.isNull());
+        return;
+    }
+    EXPECT_DOUBLE_EQ(body.minX(), origin + c.body->first);
+    EXPECT_DOUBLE_EQ(body.width(), c.body->second);
+    EXPECT_EQ(body.minY(), 5);
+    EXPECT_EQ(body.height(), 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BodyRect,
+    testing::Values(BodyRectCase { "omitKeepsTheRect", Policy::omit, -300, 500, std::pair { -300.0, 500.0 } },
+        BodyRectCase {
+            "inRectColumnsAtTheLeftEdge", Policy::drawInRect, -300, 500, std::pair { -100.0, 300.0 } },
+        BodyRectCase { "inRectTooNarrowForABody", Policy::drawInRect, -300, 150, std::nullopt },
+        BodyRectCase {
+            "inRectRightOfTheOriginHasNoColumns", Policy::drawInRect, 10, 100, std::pair { 10.0, 100.0 } },
+        BodyRectCase { "nativeWhollyInTheColumns", Policy::drawNative, -100, 150, std::nullopt },
+        BodyRectCase { "nativeColumnsFromZero", Policy::drawNative, -50, 500, std::pair { 100.0, 350.0 } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 QList<QString> idsOf(const QList<PositionedEvent>& events)
 {
     QList<QString> ids;
@@ -214,6 +266,48 @@ TEST(EventLinks, TitlesWithoutARegionMapRecordNothing)
 {
     const auto layout = linkedLayout();
     EXPECT_NO_FATAL_FAILURE(drawBodyOnce(makeRenderer(layout), *layout));
+}
+
+} // namespace
+} // namespace vellumark::test
+
+namespace vellumark::test {
+namespace {
+
+TEST(UpperLeftCorner, BordersOfStyleNoneAreHalfPointSolidLinesAndTheMiddleOneIsLeftOut)
+{
+    const auto layout = drawnLayout([](TimelineDocument::Mutation& m) {
+        m.updateTheme([](DocumentTheme& theme) {
+            DocumentStyle::TimelineHeaderStyle& header = theme.documentStyle.timelineHeader;
+            header.horizontalBorders = { TimeIndexHorizontalLineStyle::top,
+                TimeIndexHorizontalLineStyle::middle, TimeIndexHorizontalLineStyle::bottom };
+            header.horizontalBorderStyle = GridlineStyle::none();
+        });
+        m.addOrReplace(titledEvent("a", 2, 20));
+    });
+    const TimeLayout& time = layout->time();
+    ASSERT_EQ(time.horizontalBorders().size(), 3);
+    const double fit = time.fitHeight();
+    constexpr int scale = 4;
+    QImage image(40 * scale, int(std::ceil(fit + 2)) * scale, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        painter.translate(0, fit + 1);
+        makeRenderer(layout, Mode::fixedBackground(Color::sRGB(1, 1, 1)))
+            .drawUpperLeftCorner(Rect(0, -fit - 1, 40, fit + 2), painter);
+    }
+    const auto rowAt = [&](double y) { return int(std::floor((y + fit + 1) * scale)); };
+    for (const TimeLayout::HorizontalBorder& border : time.horizontalBorders()) {
+        const int row = rowAt(border.y);
+        const bool drawn = border.which != TimeIndexHorizontalLineStyle::middle;
+        // A half-point line covers two rows at four pixels per point, the one above its centre and the one
+        // below.
+        EXPECT_EQ(qRed(image.pixel(20, row)) < 200, drawn) << int(border.which);
+        EXPECT_EQ(qRed(image.pixel(20, row - 1)) < 200, drawn) << int(border.which);
+        EXPECT_EQ(qRed(image.pixel(20, row + 2)), 255) << int(border.which);
+    }
 }
 
 } // namespace
