@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 
 #include <QtGui/private/qpdf_p.h>
 
@@ -108,10 +109,61 @@ void DrawingContext::fillRect(const Rect& rect, const Color& color)
 
 void DrawingContext::strokeSegment(Point from, Point to)
 {
+    // Gridlines and dividers run along an axis: their dashes are rectangles, filled in one call,
+    // which costs a fraction of stroking a long dashed path.
+    if ((from.x == to.x || from.y == to.y) && m_stroke.width > 0 && std::isfinite(m_stroke.width)) {
+        fillAxisAlignedDashes(from, to);
+        return;
+    }
     QPainterPath path;
     path.moveTo(from.x, from.y);
     path.lineTo(to.x, to.y);
     strokePath(path);
+}
+
+void DrawingContext::fillAxisAlignedDashes(Point from, Point to)
+{
+    const bool vertical = from.x == to.x;
+    const double start = vertical ? std::min(from.y, to.y) : std::min(from.x, to.x);
+    const double end = vertical ? std::max(from.y, to.y) : std::max(from.x, to.x);
+    const double across = vertical ? from.x : from.y;
+    const double half = m_stroke.width / 2;
+    const auto piece = [&](double a, double b) {
+        return vertical ? QRectF(across - half, a, m_stroke.width, b - a)
+                        : QRectF(a, across - half, b - a, m_stroke.width);
+    };
+    QVarLengthArray<QRectF, 64> rects;
+    double total = 0;
+    for (double length : m_stroke.dashes)
+        total += length;
+    if (m_stroke.dashes.isEmpty() || !(total > 0)) {
+        rects.append(piece(start, end));
+    } else {
+        // The phase is how far into the pattern the line begins.
+        double offset = std::fmod(m_stroke.phase, total);
+        if (offset < 0)
+            offset += total;
+        qsizetype index = 0;
+        while (offset >= m_stroke.dashes[index]) {
+            offset -= m_stroke.dashes[index];
+            index = (index + 1) % m_stroke.dashes.size();
+        }
+        double position = start;
+        double remaining = m_stroke.dashes[index] - offset;
+        while (position < end) {
+            const double next = std::min(end, position + remaining);
+            if (index % 2 == 0 && next > position)
+                rects.append(piece(position, next));
+            position = next;
+            index = (index + 1) % m_stroke.dashes.size();
+            remaining = m_stroke.dashes[index];
+        }
+    }
+    m_painter.save();
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(m_stroke.color.toQColor());
+    m_painter.drawRects(rects.constData(), int(rects.size()));
+    m_painter.restore();
 }
 
 void DrawingContext::strokeRect(const Rect& rect)

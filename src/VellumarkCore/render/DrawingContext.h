@@ -74,6 +74,8 @@ public:
     static bool isLinkableURL(const QUrl& url);
 
 private:
+    void fillAxisAlignedDashes(Point from, Point to);
+
     struct Stroke {
         Color color = Color::sRGB(0, 0, 0, 1);
         double width = 1;
