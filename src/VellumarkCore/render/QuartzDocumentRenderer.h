@@ -24,6 +24,7 @@ namespace vellumark {
 class ActiveRegionMap;
 class DrawingContext;
 class Layout;
+struct PositionedImage;
 struct Selection;
 struct GridlineStyle;
 
