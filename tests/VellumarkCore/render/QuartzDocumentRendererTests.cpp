@@ -5,8 +5,10 @@
 #include <VellumarkCore/render/DrawingContext.h>
 #include <VellumarkCore/render/QuartzDocumentRenderer.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -262,10 +264,29 @@ TEST(EventLinks, DrawingTwiceKeepsOneSetOfRegions)
     EXPECT_TRUE(placed.textFrame->frame.insetBy(-1, -1).contains(map->regions[0].frame));
 }
 
-TEST(EventLinks, TitlesWithoutARegionMapRecordNothing)
+// The PDF of the layout's body drawn by a renderer that asks for PDF links.
+QByteArray bodyPDF(const std::shared_ptr<Layout>& layout, std::shared_ptr<ActiveRegionMap> map)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.translate(-layout->contentOriginX(), 0);
+        const QuartzDocumentRenderer renderer(layout, std::nullopt, { ContentToDisplay::everything },
+            Policy::omit, nullptr, std::move(map), true, Mode::fixedBackground(red), {}, nullptr, false);
+        renderer.drawBody(layout->contentRect(), painter);
+    }
+    return data;
+}
+
+TEST(EventLinks, PDFLinksNeedARegionMap)
 {
     const auto layout = linkedLayout();
-    EXPECT_NO_FATAL_FAILURE(drawBodyOnce(makeRenderer(layout), *layout));
+    EXPECT_EQ(bodyPDF(layout, nullptr).count("/Subtype /Link"), 0);
+    EXPECT_EQ(bodyPDF(layout, std::make_shared<ActiveRegionMap>()).count("/Subtype /Link"), 1);
 }
 
 } // namespace
