@@ -1,0 +1,98 @@
+#include "support/GeneratedDocuments.h"
+
+#include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/layout/text/ActiveRegionMap.h>
+#include <VellumarkCore/render/PrerenderedOutput.h>
+#include <VellumarkCore/render/QuartzDocumentRenderer.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace vellumark;
+
+std::shared_ptr<Layout> laidOutDocument(int events)
+{
+    std::shared_ptr<TimelineDocument> document
+        = generateddocuments::generatedDocument(events, generateddocuments::Consistency::asSaved, 4);
+    auto layout = std::make_shared<Layout>(std::move(document));
+    layout->performLayout();
+    return layout;
+}
+
+// One frame of a window: the visible 1600 × 1000 region of the body and the
+// time index above it, drawn as the views draw them, into a bitmap at
+// twice the pixels.
+void BM_DrawVisibleRegion(benchmark::State& state)
+{
+    const auto layout = laidOutDocument(int(state.range(0)));
+    const double indexHeight = layout->time().fitHeight();
+    // Around an event in the middle of the document, where a window would show a crowd of them.
+    const Rect middle = layout->allPositionedEvents()[layout->positionedEventCount() / 2].timeBounds;
+    const Rect body(middle.minX() - 400, std::max(0.0, middle.minY() - 300), 1600, 1000 - indexHeight);
+    layout->modifyTime([&](TimeLayout& time) { time.setTimeIndexRange(body.minX(), body.maxX()); });
+    layout->performLayout();
+    QImage image(3200, 2000, QImage::Format_ARGB32_Premultiplied);
+    const auto map = std::make_shared<ActiveRegionMap>();
+    const auto outward = [](const Rect& rect) { return rect.integral(); };
+    using Policy = QuartzDocumentRenderer::SectionHeaderPolicy;
+    const Colors::BackgroundColorMode mode
+        = Colors::BackgroundColorMode::autoUsesReplacementColor(Color::sRGB(1, 1, 1));
+    qsizetype drawn = 0;
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.scale(2, 2);
+        painter.save();
+        painter.translate(-body.minX(), indexHeight - body.minY());
+        const QuartzDocumentRenderer bodyRenderer(layout, std::nullopt,
+            { int(state.range(1)) & ContentToDisplay::allBodyContent & ~ContentToDisplay::attachedImages },
+            Policy::omit, nullptr, map, false, mode, {}, outward, false);
+        bodyRenderer.drawBody(body, painter);
+        painter.restore();
+        painter.translate(-body.minX(), indexHeight);
+        const QuartzDocumentRenderer indexRenderer(layout, std::nullopt,
+            { int(state.range(1)) & ContentToDisplay::allIndexContent }, Policy::omit, nullptr, nullptr,
+            false, mode, {}, outward, false);
+        indexRenderer.drawTimeIndex(Rect(body.minX(), -indexHeight, body.width(), indexHeight), painter);
+        drawn = bodyRenderer.visibleEventsInDrawingOrder(body).size();
+    }
+    state.counters["events drawn"] = double(drawn);
+}
+// The second argument picks the layers: everything, then backgrounds, dividers, gridlines, highlights and
+// section bands, labels, events alone.
+BENCHMARK(BM_DrawVisibleRegion)
+    ->Args({ 10000, ContentToDisplay::everything })
+    ->Args({ 10000, ContentToDisplay::documentBackground })
+    ->Args({ 10000, ContentToDisplay::horizontalGridlines })
+    ->Args({ 10000, ContentToDisplay::verticalGridlines })
+    ->Args({ 10000, ContentToDisplay::timeHighlights | ContentToDisplay::sectionBackgrounds })
+    ->Args({ 10000, ContentToDisplay::allDateLabels })
+    ->Args({ 10000, ContentToDisplay::events })
+    ->Unit(benchmark::kMillisecond);
+
+// A whole document exported as a PNG at the export sheet's pixel scale, cut
+// to an area of 4000 × 3000 points.
+void BM_ExportPNG(benchmark::State& state)
+{
+    const auto layout = laidOutDocument(int(state.range(0)));
+    PrerenderedOutput output(*layout, { 0, 0 }, { 0, 0 }, 1.0,
+        PrerenderedOutput::RegionToRender::maximumSize({ 4000, 3000 }),
+        Colors::BackgroundColorMode::autoUsesReplacementColor(Color::sRGB(1, 1, 1)));
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const QImage image = output.renderToImage();
+        bytes = PrerenderedOutput::estimatePNGSize(image);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["pixels"] = double(output.pixelWidth()) * output.pixelHeight();
+    state.counters["PNG bytes"] = double(bytes);
+}
+BENCHMARK(BM_ExportPNG)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "VellumarkCore/render/DrawingContext.h"
+
+#include <VellumarkCore/layout/text/TypesetLine.h>
+
+#include <Roza/render/SVGPainterSemantics.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVarLengthArray>
+
+#include <QtGui/private/qpdf_p.h>
+
+#include <cmath>
+
+namespace vellumark {
+
+DrawingContext::DrawingContext(QPainter& painter)
+    : m_painter(painter)
+{
+}
+
+void DrawingContext::save()
+{
+    m_painter.save();
+    m_stack.append({ m_fill, m_stroke });
+}
+
+void DrawingContext::restore()
+{
+    m_painter.restore();
+    if (!m_stack.isEmpty()) {
+        std::tie(m_fill, m_stroke) = m_stack.takeLast();
+    }
+}
+
+void DrawingContext::clipTo(const Rect& rect)
+{
+    m_painter.setClipRect(rect.isNull() ? QRectF() : rect.toQRectF(), Qt::IntersectClip);
+}
+
+void DrawingContext::translate(double dx, double dy)
+{
+    m_painter.translate(dx, dy);
+}
+
+void DrawingContext::scale(double sx, double sy)
+{
+    m_painter.scale(sx, sy);
+}
+
+QTransform DrawingContext::deviceTransform() const
+{
+    return m_painter.combinedTransform();
+}
+
+void DrawingContext::setFillColor(const Color& color)
+{
+    m_fill = color;
+}
+
+void DrawingContext::setStrokeColor(const Color& color)
+{
+    m_stroke.color = color;
+}
+
+void DrawingContext::setLineWidth(double width)
+{
+    m_stroke.width = width;
+}
+
+void DrawingContext::setLineDash(const QList<double>& lengths, double phase)
+{
+    m_stroke.dashes = lengths;
+    m_stroke.phase = phase;
+}
+
+bool DrawingContext::setLineStyle(const GridlineStyle& style, double phase, const Color& color)
+{
+    switch (style.kind) {
+    case GridlineStyle::Kind::none:
+        return false;
+    case GridlineStyle::Kind::solid:
+        setLineDash({}, 0);
+        break;
+    case GridlineStyle::Kind::dotted:
+        setLineDash({ 2, 2 }, std::remainder(phase, 4.0));
+        break;
+    case GridlineStyle::Kind::dashed:
+        setLineDash({ 6, 3 }, std::remainder(phase, 9.0));
+        break;
+    }
+    setStrokeColor(color);
+    setLineWidth(style.lineWidth());
+    return true;
+}
+
+void DrawingContext::fillRect(const Rect& rect)
+{
+    fillRect(rect, m_fill);
+}
+
+void DrawingContext::fillRect(const Rect& rect, const Color& color)
+{
+    if (rect.isEmpty())
+        return;
+    m_painter.fillRect(rect.toQRectF(), color.toQColor());
+}
+
+void DrawingContext::strokeSegment(Point from, Point to)
+{
+    // Gridlines and dividers run along an axis: their dashes are rectangles, filled in one call,
+    // which costs a fraction of stroking a long dashed path.
+    if ((from.x == to.x || from.y == to.y) && m_stroke.width > 0 && std::isfinite(m_stroke.width)) {
+        fillAxisAlignedDashes(from, to);
+        return;
+    }
+    QPainterPath path;
+    path.moveTo(from.x, from.y);
+    path.lineTo(to.x, to.y);
+    strokePath(path);
+}
+
+void DrawingContext::fillAxisAlignedDashes(Point from, Point to)
+{
+    const bool vertical = from.x == to.x;
+    const double start = vertical ? std::min(from.y, to.y) : std::min(from.x, to.x);
+    const double end = vertical ? std::max(from.y, to.y) : std::max(from.x, to.x);
+    const double across = vertical ? from.x : from.y;
+    const double half = m_stroke.width / 2;
+    const auto piece = [&](double a, double b) {
+        return vertical ? QRectF(across - half, a, m_stroke.width, b - a)
+                        : QRectF(a, across - half, b - a, m_stroke.width);
+    };
+    QVarLengthArray<QRectF, 64> rects;
+    double total = 0;
+    for (double length : m_stroke.dashes)
+        total += length;
+    if (m_stroke.dashes.isEmpty() || !(total > 0)) {
+        rects.append(piece(start, end));
+    } else {
+        // The phase is how far into the pattern the line begins.
+        double offset = std::fmod(m_stroke.phase, total);
+        if (offset < 0)
+            offset += total;
+        qsizetype index = 0;
+        while (offset >= m_stroke.dashes[index]) {
+            offset -= m_stroke.dashes[index];
+            index = (index + 1) % m_stroke.dashes.size();
+        }
+        double position = start;
+        double remaining = m_stroke.dashes[index] - offset;
+        while (position < end) {
+            const double next = std::min(end, position + remaining);
+            if (index % 2 == 0 && next > position)
+                rects.append(piece(position, next));
+            position = next;
+            index = (index + 1) % m_stroke.dashes.size();
+            remaining = m_stroke.dashes[index];
+        }
+    }
+    m_painter.save();
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(m_stroke.color.toQColor());
+    m_painter.drawRects(rects.constData(), int(rects.size()));
+    m_painter.restore();
+}
+
+void DrawingContext::strokeRect(const Rect& rect)
+{
+    if (rect.isNull())
+        return;
+    QPainterPath path;
+    path.addRect(rect.toQRectF());
+    strokePath(path);
+}
+
+void DrawingContext::strokePath(const QPainterPath& path)
+{
+    if (!(m_stroke.width > 0) || !std::isfinite(m_stroke.width))
+        return;
+    QPen pen(m_stroke.color.toQColor(), m_stroke.width, Qt::SolidLine, Qt::FlatCap, qtMiterJoin);
+    if (!m_stroke.dashes.isEmpty()) {
+        const QtDashPattern dashes = qtDashPattern(m_stroke.dashes, m_stroke.phase, m_stroke.width);
+        if (!dashes.pattern.isEmpty()) {
+            pen.setDashPattern(dashes.pattern);
+            pen.setDashOffset(dashes.offset);
+        }
+    }
+    const QPen previous = m_painter.pen();
+    m_painter.setPen(pen);
+    strokePathWithPen(m_painter, path);
+    m_painter.setPen(previous);
+}
+
+void DrawingContext::drawImage(const QImage& image, const Rect& rect)
+{
+    if (image.isNull() || rect.isEmpty())
+        return;
+    m_painter.drawImage(rect.toQRectF(), image);
+}
+
+void DrawingContext::drawTextLine(const TypesetLine& line, Point origin)
+{
+    const QPen previous = m_painter.pen();
+    m_painter.setPen(m_fill.toQColor());
+    line.draw(m_painter, origin);
+    m_painter.setPen(previous);
+}
+
+void DrawingContext::drawShapeLayer(const ShapeLayer& layer)
+{
+    m_painter.save();
+    if (layer.mask)
+        m_painter.setClipPath(layer.mask->path, Qt::IntersectClip);
+    if (layer.fillColor && !layer.path.isEmpty())
+        m_painter.fillPath(layer.path, layer.fillColor->toQColor());
+    if (layer.strokeColor && layer.lineWidth > 0 && !layer.path.isEmpty()) {
+        QPen pen(layer.strokeColor->toQColor(), layer.lineWidth, Qt::SolidLine, layer.lineCap,
+            layer.lineJoin == Qt::MiterJoin ? qtMiterJoin : layer.lineJoin);
+        pen.setMiterLimit(layer.miterLimit);
+        m_painter.setPen(pen);
+        strokePathWithPen(m_painter, layer.path);
+    }
+    for (const ShapeLayer& sublayer : layer.sublayers)
+        drawShapeLayer(sublayer);
+    m_painter.restore();
+}
+
+bool DrawingContext::isLinkableURL(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+            || scheme == QLatin1String("mailto"));
+}
+
+bool DrawingContext::addLink(const Rect& rect, const QUrl& url)
+{
+    QPaintEngine* engine = m_painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Pdf || rect.isNull() || !isLinkableURL(url))
+        return false;
+    // The engine places links in device space; it knows nothing of the painter's transformation.
+    const QRectF device = m_painter.combinedTransform().mapRect(rect.toQRectF());
+    static_cast<QPdfEngine*>(engine)->drawHyperlink(device, url);
+    return true;
+}
+
+} // namespace vellumark

@@ -1,0 +1,335 @@
+#include "VellumarkCore/render/RenderFixture.h"
+
+#include <VellumarkCore/editing/Selection.h>
+#include <VellumarkCore/layout/text/ActiveRegionMap.h>
+#include <VellumarkCore/render/DrawingContext.h>
+#include <VellumarkCore/render/QuartzDocumentRenderer.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <gtest/gtest.h>
+
+namespace vellumark::test {
+namespace {
+
+using Mode = Colors::BackgroundColorMode;
+using Policy = QuartzDocumentRenderer::SectionHeaderPolicy;
+
+constexpr Color red = Color::sRGB(1, 0, 0);
+constexpr Color green = Color::sRGB(0, 1, 0);
+constexpr Color blue = Color::sRGB(0, 0, 1);
+
+QuartzDocumentRenderer makeRenderer(std::shared_ptr<const Layout> layout,
+    Mode mode = Mode::fixedBackground(red), const Selection* selection = nullptr,
+    std::shared_ptr<ActiveRegionMap> map = nullptr)
+{
+    return QuartzDocumentRenderer(std::move(layout), std::nullopt, { ContentToDisplay::everything },
+        Policy::omit, selection, std::move(map), false, mode, {}, nullptr, false);
+}
+
+// Where the document's and the index's backgrounds come from.
+struct BackgroundCase {
+    const char* name;
+    ColorChoice documentBackground;
+    std::optional<ColorChoice> headerBackground;
+    Mode mode;
+    Color docbg;
+    Color idxbg;
+};
+
+class RendererBackgrounds : public testing::TestWithParam<BackgroundCase> { };
+
+TEST_P(RendererBackgrounds, FollowTheModeAndTheTheme)
+{
+    const BackgroundCase& c = GetParam();
+    const auto layout = drawnLayout([&](TimelineDocument::Mutation& m) {
+        m.updateTheme([&](DocumentTheme& theme) {
+            theme.documentStyle.backgroundColor = c.documentBackground;
+            theme.documentStyle.timelineHeader.backgroundColor = c.headerBackground;
+        });
+    });
+    const QuartzDocumentRenderer renderer = makeRenderer(layout, c.mode);
+    EXPECT_EQ(renderer.docbg, c.docbg);
+    EXPECT_EQ(renderer.idxbg, c.idxbg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RendererBackgrounds,
+    testing::Values(BackgroundCase { "fixedOverridesExplicitColours", ColorChoice::color(green),
+                        ColorChoice::color(blue), Mode::fixedBackground(red), red, red },
+        BackgroundCase { "autoDocumentUnsetHeader", ColorChoice::automatic(), std::nullopt,
+            Mode::autoUsesReplacementColor(red), red, red },
+        BackgroundCase { "autoHeaderOverExplicitDocument", ColorChoice::color(green),
+            ColorChoice::automatic(), Mode::autoUsesReplacementColor(red), green, red },
+        BackgroundCase { "explicitHeader", ColorChoice::color(green), ColorChoice::color(blue),
+            Mode::autoUsesReplacementColor(red), green, blue }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The stroke a gridline style sets up: dashes in points, phase reduced to the pattern.
+struct LineStyleCase {
+    const char* name;
+    GridlineStyle style;
+    double phase;
+    bool drawn;
+    QList<double> dashes;
+    double dashPhase;
+    double width;
+};
+
+class GridlineStroke : public testing::TestWithParam<LineStyleCase> { };
+
+TEST_P(GridlineStroke, SetsDashPhaseAndWidth)
+{
+    const LineStyleCase& c = GetParam();
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    DrawingContext context(painter);
+    context.setLineWidth(7);
+    ASSERT_EQ(context.setLineStyle(c.style, c.phase, green), c.drawn);
+    if (!c.drawn) {
+        EXPECT_EQ(context.lineWidth(), 7) << "none leaves the stroke alone";
+        return;
+    }
+    EXPECT_EQ(context.lineDash(), c.dashes);
+    EXPECT_DOUBLE_EQ(context.lineDashPhase(), c.dashPhase);
+    EXPECT_DOUBLE_EQ(context.lineWidth(), c.width);
+    EXPECT_EQ(context.strokeColor(), green);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GridlineStroke,
+    testing::Values(LineStyleCase { "dashedPhase20", GridlineStyle::dashed(8), 20, true, { 6, 3 }, 2, 2 },
+        LineStyleCase { "dashedPhase5", GridlineStyle::dashed(8), 5, true, { 6, 3 }, -4, 2 },
+        LineStyleCase { "dottedPhase3", GridlineStyle::dotted(2), 3, true, { 2, 2 }, -1, 0.5 },
+        LineStyleCase { "solidWeight4", GridlineStyle::solid(4), 11, true, {}, 0, 1 },
+        LineStyleCase { "none", GridlineStyle::none(), 3, false, {}, 0, 0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DrawingContext, ZeroWidthStrokesNothing)
+{
+    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        DrawingContext context(painter);
+        context.setStrokeColor(red);
+        context.setLineWidth(0);
+        context.strokeSegment({ 0, 10 }, { 20, 10 });
+    }
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(image.pixel(x, 10), qRgb(255, 255, 255)) << x;
+}
+
+TEST(DrawingContext, DashLengthsAreInPointsWhateverTheWidth)
+{
+    // A 4-point wide line dashed 6 on, 3 off: the pattern repeats every 9 pixels at one pixel per point.
+    QImage image(40, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        DrawingContext context(painter);
+        context.setLineStyle(GridlineStyle::dashed(16), 0, Color::sRGB(0, 0, 0));
+        context.strokeSegment({ 0, 5 }, { 40, 5 });
+    }
+    const auto inked = [&](int x) { return qRed(image.pixel(x, 5)) < 128; };
+    for (int x : { 1, 4, 10, 13, 19 })
+        EXPECT_TRUE(inked(x)) << x;
+    for (int x : { 7, 16, 25 })
+        EXPECT_FALSE(inked(x)) << x;
+}
+
+// The part of a drawn rect left to the body beside 200 points of header columns.
+struct BodyRectCase {
+    const char* name;
+    Policy policy;
+    // Relative to the content origin.
+    double minX;
+    double width;
+    // Relative to the content origin; none for the null rect.
+    std::optional<std::pair<double, double>> body;
+};
+
+class BodyRect : public testing::TestWithParam<BodyRectCase> { };
+
+TEST_P(BodyRect, LeavesTheHeaderColumnsOut)
+{
+    const BodyRectCase& c = GetParam();
+    const auto layout = drawnLayout([](TimelineDocument::Mutation& m) {
+        m.updateTheme([](DocumentTheme& theme) {
+            theme.documentStyle.toplevelSectionHeaderStyle = ToplevelSectionHeaderStyle::headerOnLeft;
+            theme.documentStyle.leftHeaderWidths = { 97, 97 };
+        });
+        m.addOrReplace(titledSection("Outer"));
+        m.addOrReplace(titledSection("Inner", QStringLiteral("Outer")));
+        m.addOrReplace(titledEvent("a", 2, 20, QStringLiteral("Inner")));
+    });
+    // Native header columns start at x = 0, far left of the content: rects there are measured from x = 100.
+    const double origin = c.policy == Policy::drawNative ? 100.0 : layout->contentOriginX();
+    const QuartzDocumentRenderer renderer(layout, std::nullopt, { ContentToDisplay::everything }, c.policy,
+        nullptr, nullptr, false, Mode::fixedBackground(red), {}, nullptr, false);
+    ASSERT_DOUBLE_EQ(renderer.leftPanelColumnLayout.totalWidth(), 200);
+    const Rect body = renderer.bodyRect(Rect(origin + c.minX, 5, c.width, 50));
+    if (!c.body) {
+        EXPECT_TRUE(body.isNull());
+        return;
+    }
+    EXPECT_DOUBLE_EQ(body.minX(), origin + c.body->first);
+    EXPECT_DOUBLE_EQ(body.width(), c.body->second);
+    EXPECT_EQ(body.minY(), 5);
+    EXPECT_EQ(body.height(), 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BodyRect,
+    testing::Values(BodyRectCase { "omitKeepsTheRect", Policy::omit, -300, 500, std::pair { -300.0, 500.0 } },
+        BodyRectCase {
+            "inRectColumnsAtTheLeftEdge", Policy::drawInRect, -300, 500, std::pair { -100.0, 300.0 } },
+        BodyRectCase { "inRectTooNarrowForABody", Policy::drawInRect, -300, 150, std::nullopt },
+        BodyRectCase {
+            "inRectRightOfTheOriginHasNoColumns", Policy::drawInRect, 10, 100, std::pair { 10.0, 100.0 } },
+        BodyRectCase { "nativeWhollyInTheColumns", Policy::drawNative, -100, 150, std::nullopt },
+        BodyRectCase { "nativeColumnsFromZero", Policy::drawNative, -50, 500, std::pair { 100.0, 350.0 } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QList<QString> idsOf(const QList<PositionedEvent>& events)
+{
+    QList<QString> ids;
+    for (const PositionedEvent& event : events)
+        ids.append(event.positionableEvent.id.rawValue);
+    return ids;
+}
+
+TEST(EventDrawingOrder, SpansFirstThenUnselectedThenLeftToRight)
+{
+    const auto layout = drawnLayout([](TimelineDocument::Mutation& m) {
+        m.addOrReplace(titledEvent("point", 3, 3));
+        m.addOrReplace(titledEvent("spanLate", 5, 12));
+        m.addOrReplace(titledEvent("spanEarly", 2, 9));
+        m.addOrReplace(titledEvent("selectedSpan", 1, 4));
+    });
+    Selection selection;
+    selection.select(Selection::SelectedItem::event(EventID("selectedSpan")));
+    const Rect all = layout->contentRect().insetBy(-50, -50);
+    EXPECT_EQ(
+        idsOf(makeRenderer(layout, Mode::fixedBackground(red), &selection).visibleEventsInDrawingOrder(all)),
+        (QList<QString> { "spanEarly", "spanLate", "selectedSpan", "point" }));
+    EXPECT_EQ(idsOf(makeRenderer(layout).visibleEventsInDrawingOrder(all)),
+        (QList<QString> { "selectedSpan", "spanEarly", "spanLate", "point" }));
+}
+
+TEST(EventDrawingOrder, AnEventCountsWhenOnlyItsTitleReachesTheRect)
+{
+    const auto layout = drawnLayout([](TimelineDocument::Mutation& m) {
+        Event event = titledEvent("wide", 2, 3);
+        event.title = pinnedTitle("A title much wider than its one-day span");
+        m.addOrReplace(event);
+    });
+    const PositionedEvent placed = *layout->positionedEvent(EventID("wide"));
+    ASSERT_GT(placed.intersectionBounds.maxX(), placed.timeBounds.maxX() + 60);
+    const double half = layout->document().theme().documentStyle.eventSpanHeight / 2;
+    const Rect beyondGraphic(placed.timeBounds.maxX() + half + 30, placed.timeBounds.minY(), 10, 10);
+    EXPECT_EQ(makeRenderer(layout).visibleEventsInDrawingOrder(beyondGraphic).size(), 1);
+    const Rect beyondTitle(placed.intersectionBounds.maxX() + half + 1, placed.timeBounds.minY(), 10, 10);
+    EXPECT_TRUE(makeRenderer(layout).visibleEventsInDrawingOrder(beyondTitle).isEmpty());
+}
+
+std::shared_ptr<Layout> linkedLayout()
+{
+    return drawnLayout([](TimelineDocument::Mutation& m) {
+        Event event = titledEvent("linked", 2, 9);
+        event.title.setLink(QUrl("https://example.com/a"));
+        m.addOrReplace(event);
+    });
+}
+
+void drawBodyOnce(const QuartzDocumentRenderer& renderer, const Layout& layout)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    QPainter painter(&image);
+    renderer.drawBody(layout.contentRect(), painter);
+}
+
+TEST(EventLinks, DrawingTwiceKeepsOneSetOfRegions)
+{
+    const auto layout = linkedLayout();
+    const auto map = std::make_shared<ActiveRegionMap>();
+    const QuartzDocumentRenderer renderer = makeRenderer(layout, Mode::fixedBackground(red), nullptr, map);
+    drawBodyOnce(renderer, *layout);
+    ASSERT_EQ(map->regions.size(), 1u);
+    drawBodyOnce(renderer, *layout);
+    ASSERT_EQ(map->regions.size(), 1u);
+    EXPECT_EQ(map->regions[0].action.url, QUrl("https://example.com/a"));
+    EXPECT_EQ(map->regions[0].ownedBy, OpaqueDocumentElementID(EventID("linked")));
+    const PositionedEvent placed = *layout->positionedEvent(EventID("linked"));
+    EXPECT_TRUE(placed.textFrame->frame.insetBy(-1, -1).contains(map->regions[0].frame));
+}
+
+// The PDF of the layout's body drawn by a renderer that asks for PDF links.
+QByteArray bodyPDF(const std::shared_ptr<Layout>& layout, std::shared_ptr<ActiveRegionMap> map)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.translate(-layout->contentOriginX(), 0);
+        const QuartzDocumentRenderer renderer(layout, std::nullopt, { ContentToDisplay::everything },
+            Policy::omit, nullptr, std::move(map), true, Mode::fixedBackground(red), {}, nullptr, false);
+        renderer.drawBody(layout->contentRect(), painter);
+    }
+    return data;
+}
+
+TEST(EventLinks, PDFLinksNeedARegionMap)
+{
+    const auto layout = linkedLayout();
+    EXPECT_EQ(bodyPDF(layout, nullptr).count("/Subtype /Link"), 0);
+    EXPECT_EQ(bodyPDF(layout, std::make_shared<ActiveRegionMap>()).count("/Subtype /Link"), 1);
+}
+
+} // namespace
+} // namespace vellumark::test
+
+namespace vellumark::test {
+namespace {
+
+TEST(UpperLeftCorner, BordersOfStyleNoneAreHalfPointSolidLinesAndTheMiddleOneIsLeftOut)
+{
+    const auto layout = drawnLayout([](TimelineDocument::Mutation& m) {
+        m.updateTheme([](DocumentTheme& theme) {
+            DocumentStyle::TimelineHeaderStyle& header = theme.documentStyle.timelineHeader;
+            header.horizontalBorders = { TimeIndexHorizontalLineStyle::top,
+                TimeIndexHorizontalLineStyle::middle, TimeIndexHorizontalLineStyle::bottom };
+            header.horizontalBorderStyle = GridlineStyle::none();
+        });
+        m.addOrReplace(titledEvent("a", 2, 20));
+    });
+    const TimeLayout& time = layout->time();
+    ASSERT_EQ(time.horizontalBorders().size(), 3);
+    const double fit = time.fitHeight();
+    constexpr int scale = 4;
+    QImage image(40 * scale, int(std::ceil(fit + 2)) * scale, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        painter.translate(0, fit + 1);
+        makeRenderer(layout, Mode::fixedBackground(Color::sRGB(1, 1, 1)))
+            .drawUpperLeftCorner(Rect(0, -fit - 1, 40, fit + 2), painter);
+    }
+    const auto rowAt = [&](double y) { return int(std::floor((y + fit + 1) * scale)); };
+    for (const TimeLayout::HorizontalBorder& border : time.horizontalBorders()) {
+        const int row = rowAt(border.y);
+        const bool drawn = border.which != TimeIndexHorizontalLineStyle::middle;
+        // A half-point line covers two rows at four pixels per point, the one above its centre and the one
+        // below.
+        EXPECT_EQ(qRed(image.pixel(20, row)) < 200, drawn) << int(border.which);
+        EXPECT_EQ(qRed(image.pixel(20, row - 1)) < 200, drawn) << int(border.which);
+        EXPECT_EQ(qRed(image.pixel(20, row + 2)), 255) << int(border.which);
+    }
+}
+
+} // namespace
+} // namespace vellumark::test
