@@ -386,6 +386,7 @@ bool TimelineDocument::checkAndFixup(DocumentCheckProblemHandling& problemHandle
     DocumentCheck::repairLegacyGridlines(*this);
     DocumentCheck::checkCustomProperties(*this, problemHandler);
     DocumentCheck::refreshDerivedValues(*this);
+    m_datesComputedUnder = m_timeContext;
     return !problemHandler.anyUnrepairedErrors;
 }
 
