@@ -1,4 +1,8 @@
 #include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/layout/Layout.h>
+
+#include "support/RealisticDocuments.h"
+#include "support/ThreadClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,86 +11,174 @@
 namespace {
 
 using namespace vellumark;
-
-// A live document of fixed-date events in twenty sections, ten of them on
-// today. Events on today are evaluated by every commit, whatever it
-// changed, so their number is kept the same for every size.
-std::unique_ptr<TimelineDocument> documentOf(int count, const std::shared_ptr<ChangeRouter>& router)
-{
-    auto doc = std::make_unique<TimelineDocument>(nullptr, nullptr, router);
-    doc->update(QStringLiteral("sections"), [](TimelineDocument::Mutation& m) {
-        for (int i = 0; i < 20; ++i) {
-            Section section;
-            section.id = DocumentElementID<Section>(QStringLiteral("S%1").arg(i));
-            m.addOrReplace(section);
-        }
-    });
-    QHash<DocumentElementID<Event>, Event> events;
-    events.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const DateValue day(1800 + i % 400, 1 + i % 12, 1 + i % 28);
-        Event event = Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(i)),
-            DocumentElementID<Section>(QStringLiteral("S%1").arg(i % 20)), day, day);
-        if (i < 10)
-            event.dateFormula = DateFormula::today();
-        events.insert(event.id, event);
-    }
-    TimelineDocument loaded(doc->iconCollection(), doc->imageLoader());
-    loaded.replaceContents(*doc, false);
-    loaded.setEvents(events);
-    doc->replaceContents(loaded, false);
-    return doc;
-}
+using realisticdocuments::eventIDText;
+using realisticdocuments::realisticDocument;
 
 // A document whose committed changes are turned into undo records, as the
-// document window registers them.
+// document window registers them; with a live layout when asked, which
+// follows every change as the window's does.
 struct UndoableDocument {
-    explicit UndoableDocument(int count)
-        : doc(documentOf(count, router))
+    UndoableDocument(int count, bool withLayout)
+        : doc(realisticDocument(count, router))
     {
         undoRegistration.handle<DocumentChange>(
             [this](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
+        if (withLayout) {
+            layout = std::make_unique<Layout>(doc);
+            layout->performLayout();
+        }
     }
 
     std::shared_ptr<ChangeRouter> router = std::make_shared<ChangeRouter>();
-    std::unique_ptr<TimelineDocument> doc;
+    std::shared_ptr<TimelineDocument> doc;
     ChangePort undoRegistration { QStringLiteral("NSDocument"), router };
     std::optional<DocumentUndoRecord> lastRecord;
+    std::unique_ptr<Layout> layout;
 };
 
-// One changed event committed and undone: the time must stay the same from
-// a thousand events to a hundred thousand.
-void BM_CommitAndUndoOneEvent(benchmark::State& state)
+qsizetype freshlyPlacedCount(const std::shared_ptr<TimelineDocument>& doc)
 {
-    UndoableDocument undoable(int(state.range(0)));
-    const auto& doc = undoable.doc;
-    std::optional<DocumentUndoRecord>& lastRecord = undoable.lastRecord;
-    const DocumentElementID<Event> target(QStringLiteral("E%1").arg(state.range(0) / 2 + 1));
+    Layout fresh(doc);
+    fresh.performLayout();
+    return fresh.positionedEventCount();
+}
+
+// The event a title edit changes: one in the middle of the identifiers.
+DocumentElementID<Event> middleEvent(int count)
+{
+    return DocumentElementID<Event>(eventIDText(count / 2 + 1));
+}
+
+void retitle(TimelineDocument& doc, const DocumentElementID<Event>& target, int n)
+{
+    doc.update(QStringLiteral("Rename"), [&](TimelineDocument::Mutation& m) {
+        m.updateEvent(target, [&](Event& e) { e.title = RichText::fromString(QString::number(n)); });
+    });
+}
+
+// One title edit committed, and then undone, each timed on its own: both
+// must stay the same from a thousand events to a hundred thousand. The
+// second argument gives the document a live layout (not passed again: the
+// pass is timed by BM_CommitAndPass).
+void BM_CommitTitleEdit(benchmark::State& state)
+{
+    UndoableDocument undoable(int(state.range(0)), state.range(1) != 0);
+    const auto target = middleEvent(int(state.range(0)));
     int n = 0;
     for (auto _ : state) {
-        doc->update(QStringLiteral("Rename"), [&](TimelineDocument::Mutation& m) {
-            m.updateEvent(target, [&](Event& e) { e.title = RichText::fromString(QString::number(++n)); });
-        });
-        doc->applyUndo(lastRecord);
+        const double start = threadSeconds();
+        retitle(*undoable.doc, target, ++n);
+        state.SetIterationTime(threadSeconds() - start);
+        undoable.doc->applyUndo(undoable.lastRecord);
     }
-    if (doc->events().lookup(target)->title.string() != QStringLiteral("E%1").arg(state.range(0) / 2 + 1))
-        state.SkipWithError("the undo did not restore the event");
+    state.SetLabel(state.range(1) ? "live layout" : "no layout");
 }
-BENCHMARK(BM_CommitAndUndoOneEvent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommitTitleEdit)
+    ->ArgsProduct({ { 1000, 10000, 100000 }, { 0, 1 } })
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_UndoTitleEdit(benchmark::State& state)
+{
+    UndoableDocument undoable(int(state.range(0)), state.range(1) != 0);
+    const auto target = middleEvent(int(state.range(0)));
+    const QString original = undoable.doc->events().lookup(target)->title.string();
+    int n = 0;
+    for (auto _ : state) {
+        retitle(*undoable.doc, target, ++n);
+        const double start = threadSeconds();
+        undoable.doc->applyUndo(undoable.lastRecord);
+        state.SetIterationTime(threadSeconds() - start);
+    }
+    if (undoable.doc->events().lookup(target)->title.string() != original)
+        state.SkipWithError("the undo did not restore the event");
+    state.SetLabel(state.range(1) ? "live layout" : "no layout");
+}
+BENCHMARK(BM_UndoTitleEdit)
+    ->ArgsProduct({ { 1000, 10000, 100000 }, { 0, 1 } })
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// What the user waits for after a keystroke: the commit of a title edit and
+// the layout pass after it, timed together. cold_pass_ms: the same pass
+// with every cache dropped, beside it.
+void BM_CommitAndPass(benchmark::State& state)
+{
+    UndoableDocument undoable(int(state.range(0)), true);
+    const auto target = middleEvent(int(state.range(0)));
+    int n = 0;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        retitle(*undoable.doc, target, ++n);
+        undoable.layout->performLayout();
+        state.SetIterationTime(threadSeconds() - start);
+    }
+    // Events in collapsed sections are not placed: a fresh layout tells how
+    // many are.
+    if (undoable.layout->positionedEventCount() != freshlyPlacedCount(undoable.doc))
+        state.SkipWithError("the pass placed other events than a fresh one");
+    const double start = threadSeconds();
+    undoable.layout->relayoutFromScratch();
+    state.counters["cold_pass_ms"] = (threadSeconds() - start) * 1e3;
+}
+BENCHMARK(BM_CommitAndPass)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A later day (past the 28th, the first of the next month): keeps the
+// order of any two days, so an end stays after its start.
+DateValue nextDay(DateValue day)
+{
+    if (day.day() < 28)
+        return DateValue(day.year(), day.month(), day.day() + 1);
+    if (day.month() < 12)
+        return DateValue(day.year(), day.month() + 1, 1);
+    return DateValue(day.year() + 1, 1, 1);
+}
+
+// One step of a drag that moves a hundred events a day later, committed,
+// and the pass after it.
+void BM_DragStepOfHundredEvents(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    UndoableDocument undoable(count, true);
+    QList<DocumentElementID<Event>> dragged;
+    for (int i = 0; i < 100; ++i)
+        dragged.append(DocumentElementID<Event>(eventIDText(count / 2 + i * 3)));
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        undoable.doc->update(QStringLiteral("Drag"), [&](TimelineDocument::Mutation& m) {
+            for (const auto& id : std::as_const(dragged)) {
+                m.updateEvent(id, [](Event& e) {
+                    const DateValue end = nextDay(e.end);
+                    e.setFixedStart(nextDay(e.date));
+                    if (e.endFormula.isDateValue())
+                        e.setFixedEnd(end);
+                });
+            }
+        });
+        undoable.layout->performLayout();
+        state.SetIterationTime(threadSeconds() - start);
+    }
+    if (undoable.layout->positionedEventCount() != freshlyPlacedCount(undoable.doc))
+        state.SkipWithError("the pass placed other events than a fresh one");
+}
+BENCHMARK(BM_DragStepOfHundredEvents)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same edit with the event moved to another day: it changes its place
 // in the order and the summary's figures.
 void BM_CommitAndUndoMovedEvent(benchmark::State& state)
 {
-    UndoableDocument undoable(int(state.range(0)));
-    const auto& doc = undoable.doc;
-    std::optional<DocumentUndoRecord>& lastRecord = undoable.lastRecord;
-    const DocumentElementID<Event> target(QStringLiteral("E%1").arg(state.range(0) / 2 + 1));
+    UndoableDocument undoable(int(state.range(0)), false);
+    const auto target = middleEvent(int(state.range(0)));
     for (auto _ : state) {
-        doc->update(QStringLiteral("Move"), [&](TimelineDocument::Mutation& m) {
+        undoable.doc->update(QStringLiteral("Move"), [&](TimelineDocument::Mutation& m) {
             m.updateEvent(target, [&](Event& e) { e.setFixedStart(DateValue(2500, 1, 1)); });
         });
-        doc->applyUndo(lastRecord);
+        undoable.doc->applyUndo(undoable.lastRecord);
     }
 }
 BENCHMARK(BM_CommitAndUndoMovedEvent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -98,9 +190,8 @@ BENCHMARK(BM_CommitAndUndoMovedEvent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(
 // (ns_per_event) must be the same at ten thousand and a hundred thousand.
 void BM_CommitAndUndoEveryEventChanged(benchmark::State& state)
 {
-    UndoableDocument undoable(int(state.range(0)));
+    UndoableDocument undoable(int(state.range(0)), false);
     const auto& doc = undoable.doc;
-    std::optional<DocumentUndoRecord>& lastRecord = undoable.lastRecord;
     qsizetype changed = 0;
     for (auto _ : state) {
         doc->update(QStringLiteral("Shift"), [&](TimelineDocument::Mutation& m) {
@@ -110,8 +201,8 @@ void BM_CommitAndUndoEveryEventChanged(benchmark::State& state)
                 return e;
             });
         });
-        changed = lastRecord ? lastRecord->eventsUndo.didAdd.size() : 0;
-        doc->applyUndo(lastRecord);
+        changed = undoable.lastRecord ? undoable.lastRecord->eventsUndo.didAdd.size() : 0;
+        doc->applyUndo(undoable.lastRecord);
     }
     if (changed != state.range(0))
         state.SkipWithError("not every event was changed");

@@ -4,6 +4,7 @@
 #include "support/ExpatPeer.h"
 #include "support/GeneratedDocuments.h"
 #include "support/PeerTiming.h"
+#include "support/RealisticDocuments.h"
 #include "support/ThreadClock.h"
 
 #include <malloc.h>
@@ -29,10 +30,9 @@ std::size_t heapInUse()
 // Loading a plain file (parse, readers, date computation, the check) beside
 // expat's bare parse of the same bytes. bytes_per_event: the heap the loaded
 // document holds, divided by its events. Closing the document is not timed.
-void measureLoad(benchmark::State& state, Consistency consistency)
+void measureLoadOf(benchmark::State& state, const QByteArray& bytes)
 {
     const int events = int(state.range(0));
-    const QByteArray bytes = plainFile(events, consistency);
     double heldBytes = 0;
     // Kept until the loop ends, so that no iteration times freeing the last one.
     std::vector<DocumentLoadResult<LoadedDocumentContents>> loaded;
@@ -51,7 +51,14 @@ void measureLoad(benchmark::State& state, Consistency consistency)
     loaded.clear();
     state.counters["bytes_per_event"] = heldBytes / events;
     state.counters["file_MB"] = double(bytes.size()) / (1 << 20);
+    state.counters["time_per_event"] = benchmark::Counter(
+        double(events), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void measureLoad(benchmark::State& state, Consistency consistency)
+{
+    measureLoadOf(state, plainFile(int(state.range(0)), consistency));
 }
 
 } // namespace
@@ -73,6 +80,50 @@ static void BM_DocumentLoadUncheckedBesideExpat(benchmark::State& state)
     measureLoad(state, Consistency::unchecked);
 }
 BENCHMARK(BM_DocumentLoadUncheckedBesideExpat)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A realistic document (nested and collapsed sections, computed starts,
+// ends counted from the start) written without track numbers, as other
+// programs write the format: the check places every event.
+static void BM_RealisticDocumentWithoutTracksLoadBesideExpat(benchmark::State& state)
+{
+    const auto document = realisticdocuments::uncheckedRealisticDocument(int(state.range(0)));
+    measureLoadOf(state, composeDocument(*document, std::nullopt, plain));
+}
+BENCHMARK(BM_RealisticDocumentWithoutTracksLoadBesideExpat)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A chain of sections each inside the one before, an event in the deepest:
+// loading must stay linear in the sections however deep they nest.
+static void BM_NestedSectionChainLoad(benchmark::State& state)
+{
+    const int depth = int(state.range(0));
+    const auto document = TimelineDocument::build([depth](TimelineDocument::Mutation& m) {
+        for (int i = 1; i <= depth; ++i) {
+            Section section;
+            section.id = DocumentElementID<Section>(QStringLiteral("S%1").arg(i));
+            if (i > 1)
+                section.parentID = DocumentElementID<Section>(QStringLiteral("S%1").arg(i - 1));
+            m.addOrReplace(section);
+        }
+        m.addOrReplace(Event::make(DocumentElementID<Event>(QStringLiteral("E1")),
+            DocumentElementID<Section>(QStringLiteral("S%1").arg(depth)), DateValue(2000, 1, 1),
+            DateValue(2000, 2, 1)));
+    });
+    const QByteArray bytes = composeDocument(*document, std::nullopt, plain);
+    std::vector<DocumentLoadResult<LoadedDocumentContents>> loaded;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+        loaded.push_back(loadDocumentWithoutPassword(bytes, problems));
+        state.SetIterationTime(threadSeconds() - start);
+        if (loaded.back().kind != DocumentLoadResult<LoadedDocumentContents>::Kind::success)
+            state.SkipWithError("load failed");
+    }
+}
+BENCHMARK(BM_NestedSectionChainLoad)->Arg(1000)->Arg(10'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The check alone, as it runs on a file the application saved once that file
 // is read: each iteration checks a fresh copy of the loaded document.

@@ -20,14 +20,34 @@ static QByteArray sampleDocument(qsizetype size)
     return text;
 }
 
-static void BM_Gzip(benchmark::State& state)
+// zlib's own gzip encoding at the same settings (default level, 8-level
+// memory, default strategy) into a buffer sized by deflateBound.
+static QByteArray gzipWithZlib(const QByteArray& input)
+{
+    z_stream stream {};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(input.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+    stream.avail_in = uInt(input.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        out.clear();
+    else
+        out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+static void BM_GzipBesideZlib(benchmark::State& state)
 {
     const QByteArray input = sampleDocument(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(vellumark::Gzip::gzip(input));
+    measureBesidePeer(
+        state, [&] { benchmark::DoNotOptimize(vellumark::Gzip::gzip(input)); },
+        [&] { benchmark::DoNotOptimize(gzipWithZlib(input)); });
     state.SetBytesProcessed(state.iterations() * input.size());
 }
-BENCHMARK(BM_Gzip)->Arg(64 << 10)->Arg(4 << 20);
+BENCHMARK(BM_GzipBesideZlib)->Arg(64 << 10)->Arg(4 << 20)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // zlib's own gzip decoding of the same member (CRC-32 and size checked) into
 // a buffer of the known size, the least any gunzip can do.

@@ -1,29 +1,17 @@
 #include <VellumarkCore/layout/axis/TimeLayout.h>
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using namespace vellumark;
 
-// Label measuring needs the font database of a GUI application.
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "TimeAxisBench";
-    static char* argv[] = { name, nullptr };
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(argc, argv);
-}
-
 // A day axis over the given number of years, centred on 2000, 20 points
 // per day, 1500 points in view.
 TimeLayout dayAxis(std::int64_t years)
 {
-    ensureApplication();
+    // Label measuring needs the font database of a GUI application: the
+    // shared benchmark main has made it.
     TimeContext context;
     context.setFirstWeekday(DayOfWeek::sunday);
     context.bounds = TimeBounds({ 2000 - years / 2, 2000 + years / 2 }, TimeBounds::defaultPrecisionMode);

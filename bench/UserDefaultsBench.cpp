@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 #include "support/ThreadClock.h"
 
 #include <benchmark/benchmark.h>
@@ -48,6 +50,32 @@ static void BM_SetIntegerInSettingsOf(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SetIntegerInSettingsOf)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(1024)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The write itself: one change of one setting and the write of the whole
+// file that follows it, made at once by synchronize (wall time: the file
+// system's work counts). Per setting changed, it grows with the file.
+static void BM_SetIntegerAndWriteSettingsOf(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = settingsFile(folder, state.range(0) << 10);
+    UserDefaults store(path);
+    qint64 value = 0;
+    const QString key = QStringLiteral("counter");
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        store.setInteger(++value, key);
+        store.synchronize();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SetIntegerAndWriteSettingsOf)
     ->Arg(1)
     ->Arg(100)
     ->Arg(1024)

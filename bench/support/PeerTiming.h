@@ -14,15 +14,26 @@ template <class Ours, class Peer> void measureBesidePeer(benchmark::State& state
 {
     double oursSeconds = 0;
     double peerSeconds = 0;
+    // The sides take turns to run first, so that neither always finds the
+    // caches warmed (or the allocator's free lists filled) by the other.
+    bool peerFirst = true;
     for (auto _ : state) {
         const double start = threadSeconds();
-        peer();
+        if (peerFirst)
+            peer();
+        else
+            ours();
         const double between = threadSeconds();
-        ours();
+        if (peerFirst)
+            ours();
+        else
+            peer();
         const double end = threadSeconds();
-        peerSeconds += between - start;
-        oursSeconds += end - between;
-        state.SetIterationTime(end - between);
+        const double ourTime = peerFirst ? end - between : between - start;
+        peerSeconds += (end - start) - ourTime;
+        oursSeconds += ourTime;
+        state.SetIterationTime(ourTime);
+        peerFirst = !peerFirst;
     }
     state.counters["peer_ms"] = benchmark::Counter(peerSeconds * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;

@@ -57,6 +57,7 @@ private:
         });
         for (const Section& section : sections)
             pass.add(section);
+        pass.finish();
     }
 
     // What following a parent link found: whether the section exists, and
@@ -67,17 +68,22 @@ private:
     };
 
     // Hands each section's own figures to all its ancestors and to the
-    // document summary; the result does not depend on the order of sections.
+    // document summary. Sections are gathered by add and settled by finish,
+    // each ancestor once, children before parents: the cost is linear in the
+    // sections however deep they nest. A parent cycle (a damaged document)
+    // gives each of its sections the figures of every other one and of all
+    // that hangs below the cycle, as a walk up from each section that stops
+    // where it has been would.
     class SectionPass {
     public:
         SectionPass(ContentSummaryIndex& index, std::function<ParentStep(const SectionID&)> parentOf);
         void add(const Section& section);
+        void finish();
 
     private:
         ContentSummaryIndex& m_index;
         std::function<ParentStep(const SectionID&)> m_parentOf;
-        std::int64_t m_handled = 0;
-        std::int64_t m_eventTotal = 0;
+        QList<std::pair<SectionID, std::optional<SectionID>>> m_sections;
     };
 
     void addEvent(const Event& event, const TimeContext& context);

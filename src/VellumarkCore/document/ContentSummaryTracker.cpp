@@ -53,6 +53,15 @@ void ContentSummaryTracker::remove(const Event& event)
         m_bySection.remove(*event.sectionID);
 }
 
+ContentSummary ContentSummaryTracker::figures(
+    const std::optional<ContentSummaryIndex::SectionID>& section) const
+{
+    if (!section)
+        return m_unsectioned.summary();
+    const auto it = m_bySection.constFind(*section);
+    return it == m_bySection.cend() ? ContentSummary() : it.value().summary();
+}
+
 void ContentSummaryTracker::seed(ContentSummaryIndex& index) const
 {
     index.document = m_unsectioned.summary();

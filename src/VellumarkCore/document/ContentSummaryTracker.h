@@ -35,6 +35,9 @@ public:
     void add(const Event& event);
     void remove(const Event& event);
 
+    // The event figures of one section (none: the events without section).
+    ContentSummary figures(const std::optional<ContentSummaryIndex::SectionID>& section) const;
+
     // The index the events and these sections give.
     template <class Sections> ContentSummaryIndex index(const Sections& sections) const
     {

@@ -66,6 +66,17 @@ void TimelineDocument::replaceContents(const TimelineDocument& source, bool asTe
     m_changePort.post(std::move(change));
 }
 
+namespace {
+
+// Whether two collections are one unwritten collection: a write to either
+// copy gives it chunks of its own.
+bool sameStorage(const DocumentElementCollection<Section>& a, const DocumentElementCollection<Section>& b)
+{
+    return a.inOrder().chunks().constData() == b.inOrder().chunks().constData() && a.count() == b.count();
+}
+
+} // namespace
+
 void TimelineDocument::takeContents(const TimelineDocument& source, bool asTemplate)
 {
     m_theme = source.m_theme;
@@ -84,11 +95,18 @@ void TimelineDocument::takeContents(const TimelineDocument& source, bool asTempl
     // time context; the summary then comes out as a rebuild would give it.
     if (source.m_summaryTracker.context() && *source.m_summaryTracker.context() == m_timeContext) {
         m_summaryTracker = source.m_summaryTracker;
-        m_summary = m_summaryTracker.index(m_sections);
+        if (sameStorage(source.m_summarySections, source.m_sections)) {
+            m_summary = source.m_summary;
+            m_summarySections = m_sections;
+        } else {
+            setSummaryFromTracker();
+        }
     } else {
         resetSummary();
     }
     m_formulaEvents = source.m_formulaEvents;
+    m_datesComputedUnder
+        = source.m_datesComputedUnder == m_timeContext ? source.m_datesComputedUnder : std::nullopt;
     touchEverything();
     m_copyOf.reset();
     contentsChanged();
@@ -216,22 +234,52 @@ bool TimelineDocument::isFormulaPairKnownToBeZeroDuration(const DateFormula& dat
 void TimelineDocument::resetSummary()
 {
     m_summaryTracker.reset(m_events.inOrder(), m_timeContext);
-    m_summary = m_summaryTracker.index(m_sections);
+    setSummaryFromTracker();
 }
 
-void TimelineDocument::updateSummary(const EventChange& change, const QList<Event>& displaced)
+void TimelineDocument::setSummaryFromTracker()
+{
+    m_summary = m_summaryTracker.index(m_sections);
+    m_summarySections = m_sections;
+}
+
+void TimelineDocument::updateSummary(
+    const EventChange& change, const QList<Event>& displaced, bool sectionsChanged)
 {
     if (!m_summaryTracker.context() || !(*m_summaryTracker.context() == m_timeContext)) {
         resetSummary();
         return;
     }
+    // The sections whose event figures the change can move, with their
+    // figures before it. When none moved and no section changed, the index
+    // is what it was: an edit of titles or styles costs no section pass.
+    QHash<std::optional<SectionID>, ContentSummary> touched;
+    const auto note = [&](const QList<Event>& events) {
+        for (const Event& event : events) {
+            if (!touched.contains(event.sectionID))
+                touched.insert(event.sectionID, m_summaryTracker.figures(event.sectionID));
+        }
+    };
+    note(displaced);
+    note(change.old);
+    note(change.new_);
     for (const Event& event : displaced)
         m_summaryTracker.remove(event);
     for (const Event& event : change.old)
         m_summaryTracker.remove(event);
     for (const Event& event : change.new_)
         m_summaryTracker.add(event);
-    m_summary = m_summaryTracker.index(m_sections);
+    if (!sectionsChanged) {
+        bool same = true;
+        for (auto it = touched.cbegin(); same && it != touched.cend(); ++it)
+            same = m_summaryTracker.figures(it.key()) == it.value();
+        if (same) {
+            // The sections are those the summary was made from.
+            m_summarySections = m_sections;
+            return;
+        }
+    }
+    setSummaryFromTracker();
 }
 
 } // namespace vellumark

@@ -305,7 +305,9 @@ private:
     void applyCommittedChanges(CommittedChanges changes);
     // The summary from every event; then from the events a change names.
     void resetSummary();
-    void updateSummary(const EventChange& change, const QList<Event>& displaced = {});
+    void setSummaryFromTracker();
+    // Sections changed: their pass is redone even where no event figure moved.
+    void updateSummary(const EventChange& change, const QList<Event>& displaced, bool sectionsChanged);
     void takeContents(const TimelineDocument& source, bool asTemplate);
     void updateBookmarks(const EventChange& change);
     void updateFormulaEvents(const EventChange& change);
@@ -330,9 +332,18 @@ private:
     // The events whose formulas are not fixed days: every date
     // recomputation evaluates them, so they are kept at hand.
     QSet<EventID> m_formulaEvents;
+    // The time context every event's days were last computed under, when
+    // they all were: while it stays the context, formulas give the same
+    // days, so a commit evaluates only the events it changed. None when
+    // events came in by other ways than a commit or a check.
+    std::optional<TimeContext> m_datesComputedUnder;
     // The event figures behind `summary`, so that a commit of a few events
     // does not walk them all.
     ContentSummaryTracker m_summaryTracker;
+    // The sections `m_summary` was made from: while the document's sections
+    // are still that very collection (unwritten since), a copy takes the
+    // summary as it is instead of making it again.
+    DocumentElementCollection<Section> m_summarySections;
     std::uint64_t m_serial;
     std::uint64_t m_editGeneration = 0;
     std::optional<CopyStamp> m_copyOf;

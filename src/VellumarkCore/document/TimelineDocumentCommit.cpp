@@ -77,34 +77,39 @@ typename DocumentElementCollection<Element>::Change TimelineDocument::diff(
         return live.changesTo(copy);
     // The copy shares every element it did not touch with this document:
     // only the touched ones can differ. The lists come out in the order a
-    // full comparison gives: the collections' order.
-    QList<std::pair<Element, Element>> changed;
-    QList<Element> removed;
-    QList<Element> added;
+    // full comparison gives: what left or changed in this document's order,
+    // what came in in the copy's, so that elements whose sort keys tie keep
+    // their places rather than the touched set's hash order.
+    struct Placed {
+        qsizetype position;
+        Element before;
+        std::optional<Element> after;
+    };
+    QList<Placed> leaving;
+    QList<std::pair<qsizetype, Element>> added;
     for (const DocumentElementID<Element>& id : touched.ids) {
         const std::optional<Element> before = live.lookup(id);
         const std::optional<Element> after = copy.lookup(id);
         if (before && after) {
             if (!(*before == *after))
-                changed.append({ *before, *after });
+                leaving.append({ live.positionOf(id).value_or(-1), *before, after });
         } else if (before) {
-            removed.append(*before);
+            leaving.append({ live.positionOf(id).value_or(-1), *before, std::nullopt });
         } else if (after) {
-            added.append(*after);
+            added.append({ copy.positionOf(id).value_or(-1), *after });
         }
     }
-    const auto inOrder = [](const Element& a, const Element& b) { return Element::sortsBefore(a, b); };
-    std::sort(changed.begin(), changed.end(),
-        [&](const auto& a, const auto& b) { return inOrder(a.first, b.first); });
-    std::sort(added.begin(), added.end(), inOrder);
+    std::sort(leaving.begin(), leaving.end(),
+        [](const Placed& a, const Placed& b) { return a.position < b.position; });
+    std::sort(added.begin(), added.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     typename DocumentElementCollection<Element>::Change change;
-    for (const auto& pair : std::as_const(changed)) {
-        change.old.append(pair.first);
-        change.new_.append(pair.second);
+    for (const Placed& placed : std::as_const(leaving)) {
+        change.old.append(placed.before);
+        if (placed.after)
+            change.new_.append(*placed.after);
     }
-    change.old.append(removed);
-    std::stable_sort(change.old.begin(), change.old.end(), inOrder);
-    change.new_.append(added);
+    for (const auto& [position, element] : std::as_const(added))
+        change.new_.append(element);
     return change;
 }
 
@@ -233,7 +238,7 @@ void TimelineDocument::applyCommittedChanges(CommittedChanges changes)
         m_theme.updateDocumentIconSet(*m_iconCollection);
 
     const ContentSummaryIndex summaryBefore = m_summary;
-    updateSummary(changes.eventChange);
+    updateSummary(changes.eventChange, {}, !changes.sectionChange.isEmpty());
     const bool summaryDidChange = !(m_summary == summaryBefore);
 
     updateBookmarks(changes.eventChange);
@@ -266,29 +271,61 @@ void TimelineDocument::applyCommittedChanges(CommittedChanges changes)
         m_changePort.post(std::move(change));
 }
 
+namespace {
+
+// The sets are shared with the working copies made from the document: they
+// are written only where an identifier's membership changes, as even a
+// removal of an absent identifier would copy a shared set whole.
+void setMembership(QSet<TimelineDocument::EventID>& set, const TimelineDocument::EventID& id, bool member)
+{
+    if (set.contains(id) == member)
+        return;
+    if (member)
+        set.insert(id);
+    else
+        set.remove(id);
+}
+
+// What leaves with the old versions and what the new ones bring: an
+// identifier among the new versions is a member when `isMember` says so for
+// one of them; otherwise, or among the old ones only, it is none.
+template <class IsMember>
+void updateMembership(
+    QSet<TimelineDocument::EventID>& set, const TimelineDocument::EventChange& change, IsMember&& isMember)
+{
+    QSet<TimelineDocument::EventID> members;
+    QSet<TimelineDocument::EventID> newIDs;
+    for (const Event& event : change.new_) {
+        newIDs.insert(event.id);
+        if (isMember(event))
+            members.insert(event.id);
+    }
+    for (const TimelineDocument::EventID& id : std::as_const(newIDs))
+        setMembership(set, id, members.contains(id));
+    for (const Event& event : change.old) {
+        if (!newIDs.contains(event.id))
+            setMembership(set, event.id, false);
+    }
+}
+
+} // namespace
+
 void TimelineDocument::updateBookmarks(const EventChange& change)
 {
-    for (const Event& event : change.old)
-        m_bookmarkedEvents.remove(event.id);
-    for (const Event& event : change.new_) {
-        if (event.isBookmarked)
-            m_bookmarkedEvents.insert(event.id);
-    }
+    updateMembership(m_bookmarkedEvents, change, [](const Event& event) { return event.isBookmarked; });
 }
 
 void TimelineDocument::updateFormulaEvents(const EventChange& change)
 {
-    for (const Event& event : change.old)
-        m_formulaEvents.remove(event.id);
-    for (const Event& event : change.new_) {
-        if (const std::optional<Event> stored = m_events.lookup(event.id);
-            stored && hasComputedDates(*stored))
-            m_formulaEvents.insert(event.id);
-    }
+    updateMembership(m_formulaEvents, change, [this](const Event& event) {
+        const std::optional<Event> stored = m_events.lookup(event.id);
+        return stored && hasComputedDates(*stored);
+    });
 }
 
 void TimelineDocument::rebuildFormulaEvents()
 {
+    m_datesComputedUnder.reset();
     m_formulaEvents.clear();
     for (const Event& event : m_events.inOrder()) {
         if (hasComputedDates(event))
@@ -301,11 +338,20 @@ TimelineDocument::EventChange TimelineDocument::computeDates(
 {
     // The date computer evaluates the given events and those with computed
     // dates, and leaves every other event as it is. Handing it just those
-    // keeps an edit of one event from walking the whole document.
-    QSet<EventID> candidates = m_formulaEvents;
-    candidates.unite(ids);
-    if (candidates.size() * 4 >= m_events.count())
-        return m_dateComputer.computeDates(m_events, ids, context, true, false);
+    // keeps an edit of one event from walking the whole document. Under the
+    // context the days were computed in, a formula the edit did not touch
+    // gives the day it gave before: only the edited events are evaluated.
+    const bool onlyEdited = m_datesComputedUnder && *m_datesComputedUnder == context;
+    QSet<EventID> candidates = onlyEdited ? ids : m_formulaEvents;
+    if (!onlyEdited)
+        candidates.unite(ids);
+    if (candidates.isEmpty())
+        return {};
+    if (candidates.size() * 4 >= m_events.count()) {
+        EventChange change = m_dateComputer.computeDates(m_events, ids, context, true, false);
+        m_datesComputedUnder = context;
+        return change;
+    }
     QHash<EventID, Event> subset;
     subset.reserve(candidates.size());
     for (const EventID& id : std::as_const(candidates)) {
@@ -316,6 +362,7 @@ TimelineDocument::EventChange TimelineDocument::computeDates(
     EventChange change = m_dateComputer.computeDates(evaluated, ids, context, true, false);
     for (const Event& event : std::as_const(change.new_))
         m_events.insertOrReplace(event);
+    m_datesComputedUnder = context;
     return change;
 }
 
@@ -326,6 +373,9 @@ TimelineDocument::EventChange TimelineDocument::recomputeDates(const QSet<EventI
         return computeDates(ids, context);
     } catch (const std::exception& error) {
         logError(QStringLiteral("while recomputing dates: ") + describeCommitFailure(error));
+        // Some days may no longer be what their formulas give: the next
+        // recomputation evaluates every formula again.
+        m_datesComputedUnder.reset();
         return {};
     }
 }
@@ -350,7 +400,7 @@ void TimelineDocument::refreshAfterDateChange(const TimeContext& newContext)
     contentsChanged();
     updateFormulaEvents(eventChange);
     const ContentSummaryIndex summaryBefore = m_summary;
-    updateSummary(eventChange);
+    updateSummary(eventChange, {}, false);
 
     DocumentChange change;
     change.origin = DocumentChange::ChangeOrigin::automatic();

@@ -154,7 +154,10 @@ void TimelineDocument::Mutation::deleteEvents(const QList<EventID>& ids) const
         if (d.m_theme.eventStyles.contains(id))
             d.m_theme.removeEventStyle(id);
         d.m_touchedEvents.mark(id);
-        d.m_formulaEvents.remove(id);
+        // Looked up first: removing from a set shared with the live
+        // document copies it even when the identifier is absent.
+        if (d.m_formulaEvents.contains(id))
+            d.m_formulaEvents.remove(id);
     }
     d.m_summaryTracker.invalidate();
     d.contentsChanged();

@@ -32,7 +32,7 @@ void TimelineDocument::applyUndo(const std::optional<DocumentUndoRecord>& record
     mergeChange<Event>(change.eventChange, recomputeDates(restored));
 
     const ContentSummaryIndex summaryBefore = m_summary;
-    updateSummary(change.eventChange, displaced);
+    updateSummary(change.eventChange, displaced, !change.sectionChange.isEmpty());
     change.summaryDidChange = !(m_summary == summaryBefore);
 
     updateBookmarks(change.eventChange);

@@ -232,7 +232,14 @@ void Layout::applyDocumentChange(const DocumentChange& change)
             cachedEventLayoutInfo.remove(id);
     }
 
-    rebuildTrackMap();
+    // An edit that leaves every event's section, track and days as they were
+    // (titles, styles, descriptions) changes no row: the map takes the new
+    // versions where they stand instead of being built again.
+    const bool inPlace = change.origin.kind != DocumentChange::ChangeOrigin::Kind::reloaded
+        && change.sectionChange.isEmpty() && !change.newTheme && m_currentEventFilter == EventFilter::any()
+        && trackMap.replaceEventsInPlace(change.eventChange.old, change.eventChange.new_);
+    if (!inPlace)
+        rebuildTrackMap();
 
     if (change.newTheme)
         m_highlights.applyDocumentStyle(change.newTheme->documentStyle);

@@ -119,6 +119,82 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
     maximumGroupDepth = 0;
     rootTrackGroup = buildSectionGroupTree(m_document->sections(), std::nullopt, maximumGroupDepth,
         hideIfEmpty, eventsBySection, filter, packUntrackedEvents);
+    m_lastBuilt = rootTrackGroup;
+    m_lastBuildUnfiltered = filter == EventFilter::any() && !packUntrackedEvents;
+}
+
+bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<Event>& newEvents)
+{
+    if (!m_lastBuildUnfiltered || oldEvents.size() != newEvents.size())
+        return false;
+    QHash<EventID, const Event*> oldByID;
+    oldByID.reserve(oldEvents.size());
+    for (const Event& event : oldEvents)
+        oldByID.insert(event.id, &event);
+    // Section, track and days decide where the build puts an event. The
+    // versions are the document's own: a commit may finish an event (a
+    // title's font) after the change that lists it was made.
+    QList<Event> current;
+    current.reserve(newEvents.size());
+    for (const Event& event : newEvents) {
+        const Event* old = oldByID.value(event.id);
+        std::optional<Event> stored = m_document->events().lookup(event.id);
+        if (!old || !stored || old->sectionID != stored->sectionID || old->track != stored->track
+            || old->date != stored->date || old->end != stored->end)
+            return false;
+        current.append(*std::move(stored));
+    }
+    QHash<std::optional<SectionID>, QList<const Event*>> bySection;
+    for (const Event& event : std::as_const(current))
+        bySection[event.sectionID].append(&event);
+    if (!(rootTrackGroup == m_lastBuilt))
+        return false;
+
+    // The leaf groups of those sections; events of a section that is no
+    // leaf (or of none, in a sectioned document) are in no track.
+    std::vector<TrackGroupEntry*> pending { &rootTrackGroup };
+    while (!pending.empty() && !bySection.isEmpty()) {
+        TrackGroupEntry* group = pending.back();
+        pending.pop_back();
+        if (TrackGroupList* subgroups = group->contents.subgroupList()) {
+            for (TrackGroupEntry& subgroup : *subgroups)
+                pending.push_back(&subgroup);
+            continue;
+        }
+        const std::optional<SectionID> section
+            = group->section ? std::optional(group->section->id) : std::nullopt;
+        const auto events = bySection.constFind(section);
+        if (events == bySection.cend())
+            continue;
+        TrackList& tracks = *group->contents.trackList();
+        for (const Event* event : events.value()) {
+            const PositionableEvent positionable(*event);
+            // Found by reading, written by position: only the list that
+            // holds the event is copied away from the built tree's.
+            const auto replace = [&](QList<PositionableEvent>& list) {
+                const auto& read = std::as_const(list);
+                const auto at = std::find_if(read.begin(), read.end(),
+                    [&](const PositionableEvent& placed) { return placed.id == event->id; });
+                if (at == read.end())
+                    return false;
+                list[at - read.begin()] = positionable;
+                return true;
+            };
+            for (qsizetype i = 0; i < tracks.size(); ++i) {
+                const QList<PositionableEvent>& assigned = std::as_const(tracks).at(i).assignedEvents;
+                if (std::none_of(assigned.begin(), assigned.end(),
+                        [&](const PositionableEvent& placed) { return placed.id == event->id; }))
+                    continue;
+                TrackEntry& track = tracks[i];
+                replace(track.assignedEvents);
+                replace(track.visibleEvents);
+                break;
+            }
+        }
+        bySection.remove(section);
+    }
+    m_lastBuilt = rootTrackGroup;
+    return true;
 }
 
 void TrackMap::walkPositioned(const PositionedGroupCallback& groupTop, const PositionedTrackCallback& track,

@@ -54,6 +54,13 @@ public:
 
     // Replaces the tree with one built from the document.
     void rebuildTrackMap(const EventFilter& filter, FilteringOptions options, bool packUntrackedEvents);
+    // Puts changed events (old and new versions, matched by identifier; the
+    // document's current versions of the new ones) into the tree in place of
+    // their old versions, when the tree is still as the last build left it,
+    // without filter, and every event keeps its section, track and days: a
+    // rebuild would then give the same tree with the new versions. False,
+    // and nothing changed, otherwise; the caller rebuilds.
+    bool replaceEventsInPlace(const QList<Event>& oldEvents, const QList<Event>& newEvents);
 
     // The walk with a running y, in layout points. A callback that throws
     // ends the walk; the exception reaches the caller.
@@ -105,6 +112,11 @@ public:
 
 private:
     const TimelineDocument* m_document;
+    // The tree as the last build made it, and whether that build had no
+    // filter: an edit of the tree since (section edits, drags) rules out
+    // updating it in place.
+    TrackGroupEntry m_lastBuilt;
+    bool m_lastBuildUnfiltered = false;
 };
 
 // The document's events by section, each list in the order the build places

@@ -36,29 +36,13 @@ namespace {
 using SectionID = DocumentElementID<Section>;
 using EventReferences = QHash<std::optional<SectionID>, std::vector<const Event*>>;
 
-// The shape of the section tree the track map builds: a section with the
-// groups of its children, or, without children, a leaf holding its events.
-struct PlacementGroup {
-    std::optional<SectionID> section;
-    std::vector<PlacementGroup> subgroups;
-};
-
-// TrackGroupEntry::visitTracks over a tree built without filter or packing,
-// walked without building its tracks: numbered events share the track of
+// Numbers the events of a leaf group: numbered events share the track of
 // their number (they come sorted by it), every other event has a track of
 // its own.
-std::int64_t visitGroup(const PlacementGroup& group, std::int64_t number, const EventReferences& events,
-    const TrackGroupEntry::SectionPlacement& sectionPlaced, const StoredEventPlacement& eventPlaced)
+std::int64_t visitLeaf(const std::optional<SectionID>& section, std::int64_t number,
+    const EventReferences& events, const StoredEventPlacement& eventPlaced)
 {
-    if (!group.subgroups.empty()) {
-        for (const PlacementGroup& subgroup : group.subgroups) {
-            if (subgroup.section && sectionPlaced)
-                sectionPlaced(*subgroup.section, group.section, number);
-            number = visitGroup(subgroup, number + 1, events, sectionPlaced, eventPlaced);
-        }
-        return number;
-    }
-    const auto found = events.constFind(group.section);
+    const auto found = events.constFind(section);
     if (found == events.cend())
         return number;
     std::optional<std::int64_t> lastStoredNumber;
@@ -67,7 +51,7 @@ std::int64_t visitGroup(const PlacementGroup& group, std::int64_t number, const 
             ++number;
         lastStoredNumber = event->track;
         if (eventPlaced)
-            eventPlaced(*event, group.section, number - 1);
+            eventPlaced(*event, section, number - 1);
     }
     return number;
 }
@@ -91,15 +75,45 @@ void visitTrackPlacements(const DocumentElementCollection<Event>& events,
     const DocumentElementCollection<Section>& sections,
     const TrackGroupEntry::SectionPlacement& sectionPlaced, const StoredEventPlacement& eventPlaced)
 {
+    // TrackGroupEntry::visitTracks over the tree a build without filter or
+    // packing makes, walked without building it: a section with children
+    // numbers them in collection order, each just before its contents; a
+    // section without children is a leaf holding its events. Walked with an
+    // explicit stack, so that deep nesting costs no recursion, and each
+    // section is met once, from its parent; a section on a parent cycle is
+    // never reached from the top.
     // The events are sorted by reference and never copied: a document check
     // places every event of a document being opened.
-    const PlacementGroup root = sections.mapHierarchy<PlacementGroup>(std::nullopt,
-        [](const std::optional<Section>& node, const ElementPath<Section>&,
-            const QList<PlacementGroup>& children) {
-            return PlacementGroup { node ? std::optional(node->id) : std::nullopt,
-                std::vector<PlacementGroup>(children.cbegin(), children.cend()) };
-        });
-    visitGroup(root, 0, sortedEventReferencesBySection(events), sectionPlaced, eventPlaced);
+    const EventReferences sortedEvents = sortedEventReferencesBySection(events);
+    const DocumentElementCollection<Section>::ChildrenMap children = sections.childrenMap();
+    struct Frame {
+        std::optional<SectionID> section;
+        const QList<Section>* children;
+        qsizetype next = 0;
+    };
+    const QList<Section>* top = &children.topLevel;
+    if (top->isEmpty()) {
+        visitLeaf(std::nullopt, 0, sortedEvents, eventPlaced);
+        return;
+    }
+    std::int64_t number = 0;
+    std::vector<Frame> stack { { std::nullopt, top } };
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.children->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Section& child = frame.children->at(frame.next++);
+        if (sectionPlaced)
+            sectionPlaced(child.id, frame.section, number);
+        ++number;
+        const auto below = children.byParent.constFind(child.id);
+        if (below != children.byParent.cend() && !below->isEmpty())
+            stack.push_back({ child.id, &below.value() });
+        else
+            number = visitLeaf(child.id, number, sortedEvents, eventPlaced);
+    }
 }
 
 } // namespace vellumark

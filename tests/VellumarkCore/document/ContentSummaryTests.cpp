@@ -178,6 +178,63 @@ TEST(ContentSummaryIndex, AParentCycleEndsTheWalk)
     EXPECT_EQ(index.document.recursiveSubsectionCount, 2);
 }
 
+// S1 > S2 > S3 > S1 around, S4 below S1, one event in each: each section
+// on the circle gets the figures of the other two and of S4, as a walk up
+// from each section that stops where it has been gives them.
+TEST(ContentSummaryIndex, ACycleGivesEachMemberTheOthersAndWhatHangsBelow)
+{
+    const DateValue day(2024, 3, 5);
+    const DateValue later(2024, 5, 1);
+    const ContentSummaryIndex index = rebuilt(
+        { point("E1", "S1", day), point("E2", "S2", day), point("E3", "S3", day), point("E4", "S4", later) },
+        { section("S1", "S2"), section("S2", "S3"), section("S3", "S1"), section("S4", "S1") });
+    const DateRange both = DateRange::range(day, DateValue(2024, 5, 2));
+    for (const char* member : { "S1", "S2", "S3" }) {
+        const ContentSummary figures = index.summary(summarySid(member));
+        EXPECT_EQ(figures.recursiveEventCount, 4) << member;
+        EXPECT_EQ(figures.recursiveSubsectionCount, 3) << member;
+        EXPECT_EQ(figures.dateRange, both) << member;
+    }
+    EXPECT_EQ(index.summary(summarySid("S1")).directSubsectionCount, 2);
+    EXPECT_EQ(index.summary(summarySid("S2")).directSubsectionCount, 1);
+    EXPECT_EQ(index.summary(summarySid("S4")),
+        summary(1, 1, 0, 0, 0, DateRange::range(later, DateValue(2024, 5, 2))));
+    EXPECT_EQ(index.document.recursiveEventCount, 4);
+    EXPECT_EQ(index.document.recursiveSubsectionCount, 4);
+    EXPECT_EQ(index.document.directSubsectionCount, 0);
+    EXPECT_EQ(index.document.dateRange, both);
+}
+
+TEST(ContentSummaryIndex, ASectionThatIsItsOwnParentPassesNothingOn)
+{
+    const ContentSummaryIndex index
+        = rebuilt({ point("E1", "S1", DateValue(2024, 3, 5)) }, { section("S1", "S1") });
+    EXPECT_EQ(index.summary(summarySid("S1")).recursiveSubsectionCount, 0);
+    EXPECT_EQ(index.summary(summarySid("S1")).directSubsectionCount, 0);
+    EXPECT_EQ(index.summary(summarySid("S1")).recursiveEventCount, 1);
+    EXPECT_EQ(index.document.subsectionNestingDepth, 1);
+}
+
+// Each ancestor is settled once: a chain ten thousand deep.
+TEST(ContentSummaryIndex, ADeepChainPassesItsFiguresToTheTop)
+{
+    constexpr int depth = 10000;
+    QList<Section> chain;
+    for (int i = 1; i <= depth; ++i) {
+        Section s;
+        s.id = SectionID(QStringLiteral("S%1").arg(i));
+        if (i > 1)
+            s.parentID = SectionID(QStringLiteral("S%1").arg(i - 1));
+        chain.append(s);
+    }
+    const DateValue day(2024, 3, 5);
+    const DateRange oneDay = DateRange::range(day, DateValue(2024, 3, 6));
+    const ContentSummaryIndex index = rebuilt({ point("E1", "S10000", day) }, chain);
+    EXPECT_EQ(index.summary(summarySid("S1")), summary(0, 1, 1, depth - 1, depth - 1, oneDay));
+    EXPECT_EQ(index.summary(summarySid("S9999")), summary(0, 1, 1, 1, 1, oneDay));
+    EXPECT_EQ(index.document, summary(0, 1, 1, depth, depth, oneDay));
+}
+
 TEST(ContentSummaryIndex, DiffersInOneSectionsRangeEnd)
 {
     const ContentSummaryIndex a

@@ -4,6 +4,8 @@
 
 #include <VellumarkCore/trackmap/TrackPlacements.h>
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 namespace vellumark {
@@ -198,6 +200,15 @@ struct PlacementCase {
     QList<EventSpec> events;
 };
 
+// Sections S1 > S2 > … > S<depth>, each inside the one before.
+QList<SectionSpec> sectionChain(int depth)
+{
+    QList<SectionSpec> chain;
+    for (int i = 1; i <= depth; ++i)
+        chain.append({ QStringLiteral("S%1").arg(i), i > 1 ? QStringLiteral("S%1").arg(i - 1) : QString() });
+    return chain;
+}
+
 void PrintTo(const PlacementCase& c, std::ostream* os)
 {
     *os << c.name;
@@ -245,8 +256,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackPlacementsOfUncheckedDocuments,
         PlacementCase { "circular_parents", { { "T" }, { "X", "Y" }, { "Y", "X" }, { "T1", "T" } },
             { { "E1", "T1", 1, 2, 3 }, { "E2", "X", 1, 2 }, { "E3", "T", 1, 2 }, { "E4", "T1", 1, 1 },
                 { "E5", "T1", 1, 1 } } },
-        PlacementCase { "sections_without_events", { { "A" }, { "A1", "A" }, { "B" } }, {} }),
+        PlacementCase { "sections_without_events", { { "A" }, { "A1", "A" }, { "B" } }, {} },
+        PlacementCase { "chain_of_sections", sectionChain(60),
+            { { "E1", "S60", 1, 2 }, { "E2", "S60", 1, 2, 5 }, { "E3", "S30", 1, 2 } } }),
     PrintedName());
+
+// The check's placement walks deep nesting without a call per level: a
+// chain of ten thousand sections is placed on a thread with a small stack.
+TEST(TrackPlacementsOfUncheckedDocuments, ADeepChainNeedsNoStackPerLevel)
+{
+    constexpr int depth = 10000;
+    QList<Section> sectionList;
+    for (const SectionSpec& spec : sectionChain(depth))
+        sectionList.append(
+            makeSection(spec.id, spec.parent.isEmpty() ? std::nullopt : std::optional(spec.parent)));
+    const DocumentElementCollection<Section> sections(sectionList);
+    const DocumentElementCollection<Event> events(QList<Event> { eventFrom({ "E1", "S10000", 1, 2 }) });
+    std::int64_t sectionsPlaced = 0;
+    std::optional<std::int64_t> eventTrack;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        visitTrackPlacements(
+            events, sections,
+            [&](const SectionID&, const std::optional<SectionID>&, std::int64_t) { ++sectionsPlaced; },
+            [&](const EventID&, const std::optional<SectionID>&, std::int64_t n) { eventTrack = n; });
+    }));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait());
+    EXPECT_EQ(sectionsPlaced, depth);
+    EXPECT_EQ(eventTrack, depth);
+}
 
 struct NeighbourCase {
     std::string name;

@@ -150,26 +150,50 @@ public:
     }
 
     // The event as the collection holds it; it stays there until the moved
-    // events are stored.
+    // events are stored. Only the new place is kept, not a copy of the
+    // event: a file without tracks moves every one of them.
     void placeEvent(const Event& stored, const std::optional<SectionID>& section, std::int64_t track)
     {
         if (stored.sectionID == section && stored.track == track)
             return;
-        Event event = stored;
-        event.sectionID = section;
-        event.track = track;
-        if (event.isBookmarked)
-            m_bookmarked.insert(event.id);
-        m_moved.insert(event.id, std::move(event));
+        if (stored.isBookmarked)
+            m_bookmarked.insert(stored.id);
+        m_moved.insert(stored.id, { section, track });
     }
 
-    void storeMovedEvents() { storeChangedEvents(m_events, std::exchange(m_moved, {})); }
+    // As storeChangedEvents: one insertion each for a few, one rebuild and
+    // sort for many.
+    void storeMovedEvents()
+    {
+        const QHash<EventID, Placement> moved = std::exchange(m_moved, {});
+        const auto placed = [&moved](const Event& event) {
+            Event result = event;
+            const Placement& placement = moved.find(event.id).value();
+            result.sectionID = placement.section;
+            result.track = placement.track;
+            return result;
+        };
+        if (moved.size() <= m_events.count() / 16) {
+            for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
+                if (const Event* stored = m_events.byKey().find(it.key()))
+                    m_events.insertOrReplace(placed(*stored));
+            }
+            return;
+        }
+        m_events.rebuild(
+            [&moved](const Event& event) { return moved.contains(event.id); }, placed, [](const Event&) {});
+    }
 
 private:
     DocumentElementCollection<Section>& m_sections;
     DocumentElementCollection<Event>& m_events;
+    struct Placement {
+        std::optional<SectionID> section;
+        std::int64_t track;
+    };
+
     QSet<EventID>& m_bookmarked;
-    QHash<EventID, Event> m_moved;
+    QHash<EventID, Placement> m_moved;
 };
 
 } // namespace
@@ -386,6 +410,7 @@ bool TimelineDocument::checkAndFixup(DocumentCheckProblemHandling& problemHandle
     DocumentCheck::repairLegacyGridlines(*this);
     DocumentCheck::checkCustomProperties(*this, problemHandler);
     DocumentCheck::refreshDerivedValues(*this);
+    m_datesComputedUnder = m_timeContext;
     return !problemHandler.anyUnrepairedErrors;
 }
 

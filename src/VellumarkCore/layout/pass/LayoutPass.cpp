@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace vellumark {
 
@@ -91,6 +92,8 @@ void Layout::performLayout()
     double maxGroupBottom = 0.0;
     state.halfGap = pointsBetweenTracks * 0.5;
 
+    // Indexes of the sections whose groups are open in the walk, innermost last.
+    std::vector<qsizetype> openSections;
     const auto groupTop = [&](const PositionedTrackGroup& group) {
         if (!group.section)
             return;
@@ -115,6 +118,7 @@ void Layout::performLayout()
             const int column = int(group.path.count()) - 1 - (headerAbove ? 1 : 0);
             positioned.headerPos = PositionedSection::OnLeft { { column, column + 1 }, 0.0, 0.0 };
         }
+        openSections.push_back(positionedSections.size());
         positionedSections.append(std::move(positioned));
     };
 
@@ -126,11 +130,14 @@ void Layout::performLayout()
         maxGroupBottom = std::max(maxGroupBottom, bottom.bottom);
         if (!bottom.section)
             return;
-        const auto found = std::find_if(positionedSections.rbegin(), positionedSections.rend(),
-            [&](const PositionedSection& positioned) { return positioned.section.id == bottom.section->id; });
-        if (found == positionedSections.rend())
+        // The walk closes groups in the reverse order it opened them.
+        if (openSections.empty())
             return;
-        PositionedSection& positioned = *found;
+        const qsizetype index = openSections.back();
+        openSections.pop_back();
+        if (positionedSections.at(index).section.id != bottom.section->id)
+            return;
+        PositionedSection& positioned = positionedSections[index];
         positioned.bottom = bottom.bottom;
         positioned.contentBottom = bottom.bottom - pointsBetweenTracks;
         if (auto* onLeft = std::get_if<PositionedSection::OnLeft>(&positioned.headerPos)) {

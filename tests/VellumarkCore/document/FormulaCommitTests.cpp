@@ -1,0 +1,125 @@
+#include "DocumentTestSupport.h"
+
+#include <VellumarkCore/dates/DateComputer.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+
+using Mutation = TimelineDocument::Mutation;
+
+// Events whose days come from formulas of every kind: today, two weeks
+// before today, months after a named day, an end counted from the start.
+void addFormulaEvents(Mutation& m)
+{
+    m.addOrReplace(todayEvent("T1"));
+    Event before = pointEvent("T2", DateValue(2000, 1, 1));
+    before.dateFormula = DateFormula::adding(-14, TimeUnit::day, DateFormula::today());
+    m.addOrReplace(before);
+    Event months = pointEvent("M1", DateValue(2000, 1, 1));
+    months.dateFormula
+        = DateFormula::adding(3, TimeUnit::month, DateFormula::fromDateValue(DateValue(2010, 5, 6)));
+    m.addOrReplace(months);
+    Event relative = fixedEvent("R1", DateValue(2011, 1, 1), DateValue(2011, 1, 1));
+    relative.endFormula = DateFormula::adding(10, TimeUnit::day, DateFormula::eventStartDate());
+    m.addOrReplace(relative);
+    m.addOrReplace(fixedEvent("F1", DateValue(2012, 1, 1), DateValue(2012, 2, 1)));
+}
+
+struct FormulaEditCase {
+    const char* name;
+    std::function<void(Mutation&)> edit;
+};
+
+class FormulaCommit : public ::testing::TestWithParam<FormulaEditCase> { };
+
+// A commit evaluates only the formulas its edit can have changed; the days
+// must still be those a computation of every formula gives, after the
+// commit and after its undo.
+TEST_P(FormulaCommit, GivesTheDaysOfAFullComputation)
+{
+    LiveDocument live;
+    live.doc.update(QStringLiteral("setup"), [](Mutation& m) {
+        m.updateTimeContext([](TimeContext& c) { c.today = DateValue(2030, 6, 15); });
+        addFormulaEvents(m);
+    });
+    const auto fullyComputed = [&] {
+        DocumentElementCollection<Event> events = live.doc.events();
+        DateComputer().computeDates(events, {}, live.doc.timeContext(), true, true);
+        return listOf(events);
+    };
+    ASSERT_EQ(listOf(live.doc.events()), fullyComputed());
+    live.forget();
+
+    live.doc.update(QStringLiteral("Edit"), GetParam().edit);
+    EXPECT_EQ(listOf(live.doc.events()), fullyComputed());
+    ASSERT_FALSE(live.changes.isEmpty());
+
+    live.doc.applyUndo(live.changes.last().makeUndoRecord());
+    EXPECT_EQ(listOf(live.doc.events()), fullyComputed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormulaCommit,
+    ::testing::Values(FormulaEditCase { "retitle_an_event_on_today",
+                          [](Mutation& m) {
+                              m.updateEvent(eid("T1"),
+                                  [](Event& e) { e.title = RichText::fromString(QStringLiteral("Now")); });
+                          } },
+        FormulaEditCase { "change_the_day_a_formula_names",
+            [](Mutation& m) {
+                m.updateEvent(eid("M1"), [](Event& e) {
+                    e.dateFormula = DateFormula::adding(
+                        3, TimeUnit::month, DateFormula::fromDateValue(DateValue(2015, 1, 31)));
+                });
+            } },
+        FormulaEditCase { "move_the_start_an_end_counts_from",
+            [](Mutation& m) {
+                m.updateEvent(eid("R1"), [](Event& e) { e.setFixedStart(DateValue(2020, 2, 20)); });
+            } },
+        FormulaEditCase { "turn_a_fixed_event_into_one_on_today",
+            [](Mutation& m) {
+                m.updateEvent(eid("F1"), [](Event& e) { e.dateFormula = DateFormula::today(); });
+            } },
+        FormulaEditCase { "move_today",
+            [](Mutation& m) {
+                m.updateTimeContext([](TimeContext& c) { c.today = DateValue(2031, 1, 2); });
+            } },
+        FormulaEditCase { "add_an_event_on_today", [](Mutation& m) { m.addOrReplace(todayEvent("T9")); } },
+        FormulaEditCase { "shift_every_event",
+            [](Mutation& m) {
+                m.transformEvents([](Event e) {
+                    e.dateFormula = DateFormula::adding(1, TimeUnit::day, e.dateFormula);
+                    return e;
+                });
+            } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Events whose stored days do not follow their formulas (put in whole, not
+// committed): the next commit brings every one of them up to date, whatever
+// it edits.
+TEST(FormulaCommit, EventsSetWholeAreAllComputedByTheNextCommit)
+{
+    LiveDocument live;
+    live.doc.update(QStringLiteral("setup"), [](Mutation& m) { addFormulaEvents(m); });
+    QHash<EventID, Event> stale;
+    for (const Event& event : live.doc.events().inOrder()) {
+        Event moved = event;
+        moved.date = DateValue(1900, 1, 1);
+        moved.end = DateValue(1900, 1, 1);
+        stale.insert(moved.id, moved);
+    }
+    live.doc.setEvents(stale);
+    live.doc.update(QStringLiteral("Edit"), [](Mutation& m) {
+        m.updateEvent(eid("F1"), [](Event& e) { e.title = RichText::fromString(QStringLiteral("F")); });
+    });
+    EXPECT_EQ(live.doc.events().lookup(eid("T1"))->date, live.doc.timeContext().today);
+    EXPECT_EQ(live.doc.events().lookup(eid("M1"))->date, DateValue(2010, 8, 6));
+}
+
+} // namespace
+} // namespace vellumark
