@@ -72,11 +72,11 @@ QList<UniformType> applicationTypes()
             { QStringLiteral("vellumark-theme") }, { QStringLiteral("application/x-vellumark-theme") } },
         { QStringLiteral("com.marrowby.iconpack"), { data, content }, { QStringLiteral("iconpack") },
             { QStringLiteral("application/x-vellumark-iconpack") } },
-        // Private clipboard formats: the identifier is the format name.
+        // Private clipboard formats: "application/x-" and the identifier.
         { QStringLiteral("com.marrowby.vellumark.pasteboard.events"), {}, {},
-            { QStringLiteral("com.marrowby.vellumark.pasteboard.events") } },
+            { QStringLiteral("application/x-com.marrowby.vellumark.pasteboard.events") } },
         { QStringLiteral("com.marrowby.vellumark.pasteboard.attachments"), {}, {},
-            { QStringLiteral("com.marrowby.vellumark.pasteboard.attachments") } },
+            { QStringLiteral("application/x-com.marrowby.vellumark.pasteboard.attachments") } },
     };
 }
 } // namespace

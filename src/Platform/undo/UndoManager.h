@@ -20,7 +20,7 @@ public:
     using Action = std::function<void()>;
 
     UndoManager();
-    ~UndoManager();
+    virtual ~UndoManager();
     UndoManager(const UndoManager&) = delete;
     UndoManager& operator=(const UndoManager&) = delete;
 
@@ -48,8 +48,8 @@ public:
 
     // Undo first closes the group that groupsByEvent opened; with any other
     // group open both are programming errors (std::logic_error).
-    bool canUndo() const;
-    bool canRedo() const;
+    virtual bool canUndo() const;
+    virtual bool canRedo() const;
     void undo();
     void redo();
     bool isUndoing() const { return m_undoing; }

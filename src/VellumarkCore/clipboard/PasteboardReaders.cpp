@@ -39,7 +39,8 @@ void setPasteboardContainerDecoder(PasteboardContainerDecoder decoder)
 std::shared_ptr<const TimelineDocument> readPasteboardContainer(
     const QString& typeIdentifier, const CocoaPasteboard& pasteboard)
 {
-    if (!pasteboard.pasteboard || !pasteboard.pasteboard->hasFormat(typeIdentifier))
+    const std::optional<QByteArray> payload = pasteboard.firstItemData(typeIdentifier);
+    if (!payload)
         return nullptr;
     PasteboardContainerDecoder decoder;
     {
@@ -47,7 +48,7 @@ std::shared_ptr<const TimelineDocument> readPasteboardContainer(
         const std::lock_guard lock(slot.mutex);
         decoder = slot.decoder;
     }
-    return decoder ? decoder(pasteboard.pasteboard->data(typeIdentifier)) : nullptr;
+    return decoder ? decoder(*payload) : nullptr;
 }
 
 std::optional<LoadedImageWithMetadata> readPasteboardImages(

@@ -4,6 +4,8 @@
 
 #include <ReZerereImages/PaintedIconEngine.h>
 
+#include <Platform/responders/MenuItemProperties.h>
+
 #include <QAction>
 #include <QIcon>
 #include <QPainter>
@@ -13,8 +15,6 @@ namespace vellumark {
 
 namespace {
 
-constexpr const char* selectorProperty = "vellumarkSelector";
-constexpr const char* tagProperty = "vellumarkTag";
 constexpr const char* stateProperty = "vellumarkToggleState";
 constexpr const char* ownIconProperty = "vellumarkIconBeforeMixed";
 
@@ -77,21 +77,18 @@ private:
 
 void ActionBinding::setSelector(QAction* action, const ActionSelector& selector, int tag)
 {
-    action->setProperty(selectorProperty, selector);
-    action->setProperty(tagProperty, tag);
+    MenuItemProperties::setSelector(action, selector);
+    MenuItemProperties::setTag(action, tag);
 }
 
 std::optional<ActionSelector> ActionBinding::selector(const QAction* action)
 {
-    const QVariant value = action->property(selectorProperty);
-    if (!value.isValid() || value.toString().isEmpty())
-        return std::nullopt;
-    return value.toString();
+    return MenuItemProperties::selector(action);
 }
 
 int ActionBinding::tag(const QAction* action)
 {
-    return action->property(tagProperty).toInt();
+    return MenuItemProperties::tag(action);
 }
 
 ToggleActionState ActionBinding::toggleState(const QAction* action)

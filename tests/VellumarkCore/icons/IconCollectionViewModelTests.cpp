@@ -346,7 +346,7 @@ protected:
     {
         auto data = std::make_unique<QMimeData>();
         fill(*data);
-        return CocoaPasteboard::owning(std::move(data));
+        return CocoaPasteboard::wrapping(std::move(data));
     }
 };
 
@@ -382,17 +382,18 @@ TEST_F(PastingIcons, TakesTheIconsOfCopiedEventsAndFallsBackToPictures)
     const auto model = IconCollectionViewModel::make(collection, nullptr, false);
 
     model->pasteIcons(pasteboard([&](QMimeData& data) {
-        data.setData(eventsPasteboardType, "with icons");
+        data.setData(CocoaPasteboard::formatForType(eventsPasteboardType), "with icons");
         data.setData(QStringLiteral("image/svg+xml"), test::svgBytes(81));
     }),
         std::nullopt);
     model->pasteIcons(pasteboard([&](QMimeData& data) {
-        data.setData(eventsPasteboardType, "without icons");
+        data.setData(CocoaPasteboard::formatForType(eventsPasteboardType), "without icons");
         data.setData(QStringLiteral("image/svg+xml"), test::svgBytes(82));
     }),
         std::nullopt);
-    model->pasteIcons(
-        pasteboard([&](QMimeData& data) { data.setData(attachmentsPasteboardType, "with icons"); }),
+    model->pasteIcons(pasteboard([&](QMimeData& data) {
+        data.setData(CocoaPasteboard::formatForType(attachmentsPasteboardType), "with icons");
+    }),
         std::nullopt);
     // The pack's icon became the user's own (once); the second paste fell back to its picture.
     EXPECT_EQ(userTitles(), (QStringList { QStringLiteral("Leaf"), QStringLiteral("Custom Icon") }));

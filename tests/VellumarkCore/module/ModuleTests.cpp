@@ -73,7 +73,7 @@ TEST(Identifiers, TypesComeFromTheTypeTable)
         { &Identifiers::eventsPasteboardType(), &Identifiers::attachmentsPasteboardType() }) {
         EXPECT_TRUE(type->conformsTo.isEmpty());
         EXPECT_TRUE(type->identifier.startsWith(Identifiers::pasteboardTypeIdentifier + u'.'));
-        EXPECT_EQ(UniformTypeTable::shared().typeForMimeType(type->identifier),
+        EXPECT_EQ(UniformTypeTable::shared().typeForMimeType(u"application/x-"_s + type->identifier),
             UniformTypeTable::shared().find(type->identifier));
     }
     const UniformTypeTable& table = UniformTypeTable::shared();
