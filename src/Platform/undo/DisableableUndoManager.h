@@ -16,6 +16,9 @@ public:
     enum class ReasonDisabled {
         becauseOfCurrentEditingState = 1,
         becauseOfDocumentLock = 2,
+        // The document window's name for the editing state: placing or sizing
+        // a new event, or inserting a new section.
+        creatingElement = becauseOfCurrentEditingState,
     };
     Q_DECLARE_FLAGS(ReasonsDisabled, ReasonDisabled)
 

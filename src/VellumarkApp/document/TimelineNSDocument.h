@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VellumarkApp/document/DisableableUndoManager.h"
+#include <Platform/undo/DisableableUndoManager.h>
 #include "VellumarkApp/document/DocumentFileIO.h"
 #include "VellumarkApp/password/SetPasswordDelegate.h"
 #include "VellumarkApp/print/PrintInfo.h"

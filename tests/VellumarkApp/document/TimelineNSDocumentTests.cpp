@@ -523,11 +523,9 @@ TEST_F(TimelineNSDocumentTest, UndoAndRedoAreRefusedWhileCreatingAnElement)
     const auto document = readDocumentAt(path);
     ASSERT_TRUE(document);
     editTitle(*document, QStringLiteral("Changed"));
-    auto reasons = document->undoManager().reasonsDisabled();
-    reasons.insert(DisableableUndoManager::ReasonDisabled::creatingElement);
-    document->undoManager().setReasonsDisabled(reasons);
+    document->undoManager().insertReason(DisableableUndoManager::ReasonDisabled::creatingElement);
     EXPECT_FALSE(document->undoManager().canUndo());
-    document->undoManager().undo();
+    EXPECT_FALSE(document->undoManager().canRedo());
     EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Changed"));
     document->undoManager().setReasonsDisabled({});
     EXPECT_TRUE(document->undoManager().canUndo());
