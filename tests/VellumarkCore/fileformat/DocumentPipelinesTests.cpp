@@ -146,6 +146,66 @@ INSTANTIATE_TEST_SUITE_P(Containers, RoundTrip,
         ContainerCase { "encrypted_archive", DocumentContainerFormat::dcaEncrypted(testKey()) }),
     test::PrintedName {});
 
+QString units(std::initializer_list<char16_t> list)
+{
+    return QString(reinterpret_cast<const QChar*>(std::data(list)), qsizetype(list.size()));
+}
+
+// Texts XML 1.0 or UTF-8 cannot hold as they are: noncharacters read from
+// RTF, and lone surrogates in a title, a metadata value and an attribute.
+std::unique_ptr<TimelineDocument> documentWithUnstorableCharacters()
+{
+    return TimelineDocument::build([](TimelineDocument::Mutation& m) {
+        Section section;
+        section.id = DocumentElementID<Section>(u"S1"_s);
+        m.addOrReplace(section);
+        Event odd = Event::make(
+            DocumentElementID<Event>(u"E1"_s), section.id, DateValue(2020, 5, 1), DateValue(2020, 5, 4));
+        odd.title = RichText::fromRTF(u"{\\rtf1 Odd \\u-1?\\u-2? end}"_s);
+        m.addOrReplace(odd);
+        Event half = Event::make(
+            DocumentElementID<Event>(u"E2"_s), section.id, DateValue(2020, 6, 1), DateValue(2020, 6, 4));
+        half.title = RichText::fromMultilineString(units({ u'a', 0xD83D, u'b' }));
+        m.addOrReplace(half);
+        m.addOrReplace(CustomPropertyDef { DocumentElementID<CustomPropertyDef>(u"P1"_s), 0,
+            units({ u'S', u'i', 0xFFFE, u'z', u'e', 0xDC00 }), CustomPropertyType::string() });
+        m.setMetadataStrings({ { DocumentMetadataKey::BuiltIn::dc_title, units({ u'T', 0xFFFF, 0xD800 }) } });
+    });
+}
+
+class UnstorableCharacters : public ::testing::TestWithParam<ContainerCase> { };
+
+TEST_P(UnstorableCharacters, SaveAndReopenWithTheTextsMended)
+{
+    const auto original = documentWithUnstorableCharacters();
+    DocumentCheckProblemHandling silent = DocumentCheckProblemHandling::makeSilent();
+    ASSERT_TRUE(original->checkAndFixup(silent));
+    QByteArray bytes;
+    ASSERT_NO_THROW(bytes = composeDocument(*original, std::nullopt, { GetParam().format, false, false }));
+
+    QStringList reports;
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeRepairing(
+        [&reports](const QString& text) { reports.append(text); });
+    DocumentLoadResult<LoadedDocument> loaded = loadDocument(bytes, keyLookup(), problems);
+    ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocument>::Kind::success)
+        << reports.join(u'\n').toStdString() << loaded.reason.failureReason.toStdString();
+    const TimelineDocument& back = *loaded.value->document;
+    // The RTF variant holds the noncharacters as escapes, which read back.
+    EXPECT_EQ(back.events().lookup(DocumentElementID<Event>(u"E1"_s))->title.string(),
+        units({ u'O', u'd', u'd', u' ', 0xFFFF, 0xFFFE, u' ', u'e', u'n', u'd' }));
+    EXPECT_EQ(back.events().lookup(DocumentElementID<Event>(u"E2"_s))->title.string(), u"a\uFFFDb"_s);
+    EXPECT_EQ(
+        back.customProperties().lookup(DocumentElementID<CustomPropertyDef>(u"P1"_s))->name, u"Size\uFFFD"_s);
+    EXPECT_EQ(back.stringForMetadataKey(DocumentMetadataKey::BuiltIn::dc_title), u"T\uFFFD"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, UnstorableCharacters,
+    ::testing::Values(ContainerCase { "plain", DocumentContainerFormat::plainFile() },
+        ContainerCase { "gzip", DocumentContainerFormat::gzip() },
+        ContainerCase { "archive", DocumentContainerFormat::dca() },
+        ContainerCase { "encrypted_archive", DocumentContainerFormat::dcaEncrypted(testKey()) }),
+    test::PrintedName {});
+
 // The file's exact layout. When the format changes on purpose, run with
 // VELLUMARK_REGENERATE_GOLDEN=1 to rewrite the file, and review the diff.
 TEST(DocumentFile, PlainLayoutMatchesTheGoldenFile)
