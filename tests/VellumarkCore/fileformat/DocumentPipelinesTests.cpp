@@ -206,6 +206,43 @@ INSTANTIATE_TEST_SUITE_P(Containers, UnstorableCharacters,
         ContainerCase { "encrypted_archive", DocumentContainerFormat::dcaEncrypted(testKey()) }),
     test::PrintedName {});
 
+// A title without styling of its own is saved naming its face by PostScript
+// name only; reopened, the face's family must be the style's again, not one
+// guessed from that name.
+TEST(DocumentFile, FontFamiliesOfUnstyledTitlesSurviveReopening)
+{
+    QFile file(test::testDataPath(u"fileformat/postscript-named-title-fonts.xml"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    const auto first = loadDocumentWithoutPassword(file.readAll(), problems);
+    ASSERT_EQ(first.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::success);
+    const QByteArray saved = plainXML(*first.value->document, std::nullopt);
+    const auto second = loadDocumentWithoutPassword(saved, problems);
+    ASSERT_EQ(second.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::success);
+
+    const struct {
+        const char16_t* event;
+        const char16_t* face;
+        const char16_t* family;
+    } expected[] = { { u"E1", u"TimesNewRomanPSMT", u"Times New Roman" },
+        { u"E2", u"HelveticaNeue-Medium", u"Helvetica Neue" } };
+    for (const auto* loaded : { &first, &second }) {
+        const TimelineDocument& document = *loaded->value->document;
+        for (const auto& e : expected) {
+            SCOPED_TRACE(QString::fromUtf16(e.event).toStdString());
+            const DocumentElementID<Event> id(QString::fromUtf16(e.event));
+            const std::optional<Font> titleFont = document.events().lookup(id)->title.initialNonEmojiFont();
+            ASSERT_TRUE(titleFont);
+            EXPECT_EQ(titleFont->postScriptName, QString::fromUtf16(e.face));
+            EXPECT_EQ(titleFont->familyName, QString::fromUtf16(e.family));
+            const Font styleFont = document.theme().eventStyle(id, EventDurationType::span).baseFont;
+            EXPECT_EQ(styleFont.postScriptName, QString::fromUtf16(e.face));
+            EXPECT_EQ(styleFont.familyName, QString::fromUtf16(e.family));
+        }
+    }
+    EXPECT_EQ(QString::fromUtf8(plainXML(*second.value->document, std::nullopt)), QString::fromUtf8(saved));
+}
+
 // The file's exact layout. When the format changes on purpose, run with
 // VELLUMARK_REGENERATE_GOLDEN=1 to rewrite the file, and review the diff.
 TEST(DocumentFile, PlainLayoutMatchesTheGoldenFile)
