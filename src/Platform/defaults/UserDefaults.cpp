@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -177,7 +178,9 @@ QList<qint64> backupNumbers(const QString& path)
         const QString digits = name.mid(first.size() + 1);
         bool ok = false;
         const qint64 number = digits.toLongLong(&ok);
-        if (ok && number >= 2 && QString::number(number) == digits)
+        // A number with no successor cannot be ours either.
+        if (ok && number >= 2 && number < std::numeric_limits<qint64>::max()
+            && QString::number(number) == digits)
             numbers.append(number);
     }
     std::sort(numbers.begin(), numbers.end());
