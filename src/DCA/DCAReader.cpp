@@ -233,9 +233,10 @@ QByteArray extractMember(const DCAMemberInfo& info, const QByteArray& container,
                 ? largestSize
                 : quint64(current.size()) * deflateExpansionLimit + deflateExpansionLimit;
             const auto limit = qsizetype(std::min({ info.size, streamLimit, quint64(largestSize) - 1 }));
+            // A stream that runs past the stated size gives the bytes up to
+            // it (inflate stops there): the CRC check decides, and the size
+            // check after it counts only bytes that were really decoded.
             RawDeflate::InflateResult result = RawDeflate::inflate(current, limit);
-            if (result.status == RawDeflate::InflateStatus::tooLong)
-                throw DCAReaderProblem::memberSizeMismatch(info.size, quint64(limit) + 1, info.indexInFile);
             if (result.status == RawDeflate::InflateStatus::corrupt)
                 result.data.clear();
             owned = std::move(result.data);

@@ -331,10 +331,28 @@ public:
             }
         }
         flushText();
+        replaceLoneSurrogates();
         return std::move(m_result);
     }
 
 private:
+    // \u takes any 16-bit unit, so a text can end up with half of a
+    // surrogate pair, which no UTF-8 file can hold: it becomes U+FFFD here,
+    // where the text comes in, keeping its attributes.
+    void replaceLoneSurrogates()
+    {
+        const QString& text = m_result.string();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!text[i].isSurrogate())
+                continue;
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            m_result.replaceCharacters(TextRange { i, i + 1 }, QString(QChar(QChar::ReplacementCharacter)));
+        }
+    }
+
     void beginGroup()
     {
         flushText();

@@ -10,13 +10,16 @@
 #include <QFileSystemWatcher>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -153,15 +156,57 @@ std::optional<UserDefaults::FileStamp> writeFile(const QString& path, const QVar
     return stamped ? stampOf(info) : stampOf(path);
 }
 
-// The first of "<file>.bad", "<file>.bad-2", … that is free, so that an
-// earlier backup is never overwritten.
-QString freeBackupPath(const QString& path)
+// Damaged files kept beside the settings file: the newest few, so that a
+// file damaged at every start cannot fill the folder.
+constexpr int keptBackups = 3;
+
+// The numbers of the backups of `path` in its folder, in one listing: 1 for
+// "<file>.bad", n for "<file>.bad-n"; other names are not ours.
+QList<qint64> backupNumbers(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString first = info.fileName() + QStringLiteral(".bad");
+    QList<qint64> numbers;
+    const QStringList names = QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name == first) {
+            numbers.append(1);
+            continue;
+        }
+        if (!name.startsWith(first + u'-'))
+            continue;
+        const QString digits = name.mid(first.size() + 1);
+        bool ok = false;
+        const qint64 number = digits.toLongLong(&ok);
+        // A number with no successor cannot be ours either.
+        if (ok && number >= 2 && number < std::numeric_limits<qint64>::max()
+            && QString::number(number) == digits)
+            numbers.append(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QString backupPath(const QString& path, qint64 number)
 {
     const QString first = path + QStringLiteral(".bad");
-    QString candidate = first;
-    for (int number = 2; QFileInfo::exists(candidate); ++number)
-        candidate = first + u'-' + QString::number(number);
-    return candidate;
+    return number == 1 ? first : first + u'-' + QString::number(number);
+}
+
+// Moves a damaged file aside under the number after the highest backup there
+// is ("<file>.bad", then "<file>.bad-2", …), so that no backup is overwritten,
+// and removes all but the newest few. The moved file's path, if it moved.
+std::optional<QString> setAsideDamagedFile(const QString& path)
+{
+    QList<qint64> numbers = backupNumbers(path);
+    const qint64 next = numbers.isEmpty() ? 1 : numbers.last() + 1;
+    const QString backup = backupPath(path, next);
+    if (!QFile::rename(path, backup))
+        return std::nullopt;
+    numbers.append(next);
+    for (qsizetype i = 0; i + keptBackups < numbers.size(); ++i)
+        QFile::remove(backupPath(path, numbers[i]));
+    return backup;
 }
 
 // How long a change waits for others before the file is written.
@@ -206,10 +251,9 @@ UserDefaults::UserDefaults(QString filePath)
     if (contents.state == FileContents::State::damaged) {
         // Other programs, a full disk or a sync tool can damage the file:
         // keep it for the user and start from the defaults.
-        const QString backup = freeBackupPath(m_filePath);
-        if (QFile::rename(m_filePath, backup))
-            m_setAsidePath = backup;
-        qWarning("UserDefaults: %s is damaged; moved it to %s", qPrintable(m_filePath), qPrintable(backup));
+        m_setAsidePath = setAsideDamagedFile(m_filePath);
+        qWarning("UserDefaults: %s is damaged; moved it to %s", qPrintable(m_filePath),
+            qPrintable(m_setAsidePath.value_or(QStringLiteral("(nowhere: it could not be moved)"))));
         m_diskStamp = stampOf(m_filePath);
     }
     m_values = std::move(contents.values);

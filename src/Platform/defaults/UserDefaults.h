@@ -41,8 +41,9 @@ public:
     // The store over the given file, read at once; a missing file starts an
     // empty store. A file that cannot be read as settings (not JSON, not an
     // object, or nested too deeply) is damaged: it is moved aside under the
-    // first free name of "<file>.bad", "<file>.bad-2", … and the store starts
-    // empty. The file is written at the first change.
+    // name after the newest backup ("<file>.bad", "<file>.bad-2", …), only the
+    // three newest backups are kept, and the store starts empty. The file is
+    // written at the first change.
     explicit UserDefaults(QString filePath);
     ~UserDefaults() override;
     UserDefaults(const UserDefaults&) = delete;

@@ -361,7 +361,9 @@ YearFormatter::YearFormatter(const Locale& locale, int minimumDigits, bool group
     matching->ce = symbolCharacters(m_ceSymbolsForMatching);
     matching->ignored = symbolCharacters(m_ignoredSymbolsForMatching);
     if (m_localGroupingSeparator) {
-        for (const QStringView c : characters(compatibilityDecomposed(*m_localGroupingSeparator)))
+        // The views point into the folded text: it must outlive the loop.
+        const QString folded = compatibilityDecomposed(*m_localGroupingSeparator);
+        for (const QStringView c : characters(folded))
             matching->separator.append(c.toString());
     }
     m_symbols = std::move(matching);

@@ -42,6 +42,10 @@ double bits(std::uint64_t value, int shift, std::uint64_t mask, double divisor)
 std::optional<HexComponents> parseHexComponents(const QString& text)
 {
     const QString rest = text.startsWith(u'#') ? text.mid(1) : text;
+    // Digits only: the unsigned reader would also take a sign, which then
+    // counted as one of the digits.
+    if (!std::all_of(rest.cbegin(), rest.cend(), [](QChar c) { return hexDigitValue(c).has_value(); }))
+        return std::nullopt;
     const auto value = readUnsignedHex(rest);
     if (!value)
         return std::nullopt;

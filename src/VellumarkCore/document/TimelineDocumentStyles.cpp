@@ -14,9 +14,29 @@ std::optional<RichText> agreeTitleAndFont(const RichText& title, Font& baseFont)
         styled.setFont(baseFont);
         return styled;
     }
-    if (std::optional<Font> font = title.initialNonEmojiFont())
-        baseFont = *font;
-    return std::nullopt;
+    std::optional<Font> font = title.initialNonEmojiFont();
+    if (!font)
+        return std::nullopt;
+    // A stored title names a face by its PostScript name alone, and the
+    // family read back from that name is a guess ("TimesNewRomanPSMT" for
+    // "Times New Roman"). The style's own face knows its family: the title's
+    // runs in that face take it, so that fonts survive a save and reopening.
+    std::optional<RichText> refamilied;
+    if (font->postScriptName == baseFont.postScriptName && !baseFont.familyName.isEmpty()
+        && font->familyName != baseFont.familyName) {
+        const QString& face = baseFont.postScriptName;
+        const QString& family = baseFont.familyName;
+        refamilied = title;
+        refamilied->convertFonts([&](const Font& runFont) {
+            Font converted = runFont;
+            if (converted.postScriptName == face)
+                converted.familyName = family;
+            return converted;
+        });
+        font->familyName = family;
+    }
+    baseFont = *font;
+    return refamilied;
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include <ReZerere/graphics/ColorUtilities.h>
 #include <ReZerere/logging/Log.h>
 
+#include <QColorSpace>
+#include <QColorTransform>
+#include <QPointF>
+#include <QRgbaFloat32>
 #include <QStringList>
 
 #include <algorithm>
@@ -35,6 +39,49 @@ double srgbLinearFromEncoded(double c)
 double unitClamped(double c)
 {
     return std::clamp(c, 0.0, 1.0);
+}
+
+double srgbEncodedFromLinear(double c)
+{
+    return c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+}
+
+// The inverse of the BT.709 (and BT.2020) camera curve, for components in 0…1.
+double bt709LinearFromEncoded(double c)
+{
+    const double v = unitClamped(c);
+    return v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1 / 0.45);
+}
+
+// Converted components miss 1 by rounding (floats in the colour transform,
+// rounded matrix entries): white must stay white, also in the hexadecimal
+// form, which cuts rather than rounds.
+constexpr double convertedWhiteTolerance = 1e-5;
+
+double clippedComponent(double c)
+{
+    return c >= 1 - convertedWhiteTolerance ? 1.0 : unitClamped(c);
+}
+
+// Linear light with sRGB primaries, clipped to sRGB.
+Color clippedLinearIntoSRGB(double red, double green, double blue, double alpha)
+{
+    const auto encoded = [](double c) { return clippedComponent(srgbEncodedFromLinear(unitClamped(c))); };
+    return { encoded(red), encoded(green), encoded(blue), alpha, ColorSpace::sRGB };
+}
+
+QColorTransform transformToSRGB(const QColorSpace& space)
+{
+    return space.transformationToColorSpace(QColorSpace(QColorSpace::SRgb));
+}
+
+// Relative colorimetric: the space's white becomes sRGB's white and colours
+// outside sRGB are clipped to it.
+Color clippedIntoSRGB(const QColorTransform& toSRGB, double red, double green, double blue, double alpha)
+{
+    const QRgbaFloat32 mapped = toSRGB.map(QRgbaFloat32 { float(red), float(green), float(blue), 1.0f });
+    return { clippedComponent(mapped.r), clippedComponent(mapped.g), clippedComponent(mapped.b), alpha,
+        ColorSpace::sRGB };
 }
 
 // Linear Display P3 to linear sRGB; both have the D65 white point.
@@ -102,14 +149,53 @@ std::optional<Color> colorInSpace(StoredColorSpace space, const QList<double>& c
     }
     case S::extendedLinearGray:
         return fromLinearSRGB(c[0], c[0], c[0], alpha);
-    case S::acescgLinear:
-    case S::adobeRGB:
-    case S::dcip3:
-    case S::cmyk:
-    case S::xyz:
-    case S::itur2020:
-    case S::itur709:
-        break;
+    case S::adobeRGB: {
+        static const QColorTransform toSRGB = transformToSRGB(QColorSpace(QColorSpace::AdobeRgb));
+        return clippedIntoSRGB(toSRGB, unitClamped(c[0]), unitClamped(c[1]), unitClamped(c[2]), alpha);
+    }
+    case S::dcip3: {
+        // The cinema projector space: its own white, gamma 2.6.
+        static const QColorTransform toSRGB
+            = transformToSRGB(QColorSpace(QPointF(0.314, 0.351), QPointF(0.680, 0.320), QPointF(0.265, 0.690),
+                QPointF(0.150, 0.060), QColorSpace::TransferFunction::Gamma, 2.6f));
+        return clippedIntoSRGB(toSRGB, unitClamped(c[0]), unitClamped(c[1]), unitClamped(c[2]), alpha);
+    }
+    case S::acescgLinear: {
+        // ACES AP1 primaries in linear light: their red lies beyond the
+        // chromaticities a QColorSpace accepts, so the matrix to linear sRGB
+        // (Bradford from the ACES white to D65) is written out here.
+        const double red = 1.7050509927 * c[0] - 0.6217921207 * c[1] - 0.0832588720 * c[2];
+        const double green = -0.1302564175 * c[0] + 1.1408047366 * c[1] - 0.0105483191 * c[2];
+        const double blue = -0.0240033568 * c[0] - 0.1289689761 * c[1] + 1.1529723329 * c[2];
+        return clippedLinearIntoSRGB(red, green, blue, alpha);
+    }
+    case S::itur709: {
+        static const QColorTransform toSRGB = transformToSRGB(QColorSpace(QColorSpace::SRgbLinear));
+        return clippedIntoSRGB(toSRGB, bt709LinearFromEncoded(c[0]), bt709LinearFromEncoded(c[1]),
+            bt709LinearFromEncoded(c[2]), alpha);
+    }
+    case S::itur2020: {
+        // The BT.709 curve over wider primaries, D65.
+        static const QColorTransform toSRGB
+            = transformToSRGB(QColorSpace(QPointF(0.3127, 0.3290), QPointF(0.708, 0.292),
+                QPointF(0.170, 0.797), QPointF(0.131, 0.046), QColorSpace::TransferFunction::Linear));
+        return clippedIntoSRGB(toSRGB, bt709LinearFromEncoded(c[0]), bt709LinearFromEncoded(c[1]),
+            bt709LinearFromEncoded(c[2]), alpha);
+    }
+    case S::xyz: {
+        // XYZ relative to the D50 white of colour profiles: the white
+        // adapted to sRGB's (Bradford), then sRGB's own matrix.
+        const double red = 3.1338561 * c[0] - 1.6168667 * c[1] - 0.4906146 * c[2];
+        const double green = -0.9787684 * c[0] + 1.9161415 * c[1] + 0.0334540 * c[2];
+        const double blue = 0.0719453 * c[0] - 0.2289914 * c[1] + 1.4052427 * c[2];
+        return clippedLinearIntoSRGB(red, green, blue, alpha);
+    }
+    case S::cmyk: {
+        // No printing profile is at hand: the plain formula, ink on white.
+        const double key = 1 - unitClamped(c[3]);
+        return Color { (1 - unitClamped(c[0])) * key, (1 - unitClamped(c[1])) * key,
+            (1 - unitClamped(c[2])) * key, unitClamped(c[4]), ColorSpace::sRGB };
+    }
     }
     logError(QStringLiteral("no conversion to sRGB for colorspace ") + colorSpaceSystemName(space));
     return std::nullopt;

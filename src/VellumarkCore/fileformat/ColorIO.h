@@ -63,10 +63,9 @@ int colorSpaceComponentCount(StoredColorSpace space);
 // space, alpha last. Nothing for a colour with a component that is not finite.
 std::optional<QString> encodeColorAttribute(const Color& color);
 // The colour of a colour text, in sRGB (extended sRGB when it lies outside)
-// or in the sRGB family space it names. Spaces that need more than the
-// sRGB primaries and white (CMYK, XYZ, Adobe RGB and the wide-gamut video
-// spaces other than Display P3) are recognised but give nothing, so that a
-// reader falls back on the hexadecimal form.
+// or in the sRGB family space it names. Adobe RGB, DCI-P3, ACEScg, BT.709,
+// BT.2020 and XYZ (D50) are converted relative colorimetrically, clipped to
+// sRGB; CMYK by the plain formula, as no printing profile is at hand.
 std::optional<Color> decodeColorAttribute(const std::optional<QString>& text);
 
 using XMLAttributes = DocumentElementAttributes;

@@ -61,11 +61,12 @@ constexpr ReplacementTable contentReplacements = replacements(Escaping::content)
 constexpr ReplacementTable attributeReplacements = replacements(Escaping::attribute);
 
 // Writes into room made beforehand for the worst case, so that appending
-// costs no check per byte. A text with a lone surrogate clears `encoded`
-// and leaves the cursor where the text began.
+// costs no check per byte. Escaped text leaves out the two noncharacters
+// XML 1.0 cannot hold, as it does the C0 controls; a lone surrogate, which
+// UTF-8 cannot hold, is written as U+FFFD so that one damaged character
+// never stops a document from being saved.
 struct Output {
     char* cursor;
-    bool encoded = true;
 
     void put(char c) { *cursor++ = c; }
     void put(std::string_view text)
@@ -97,9 +98,9 @@ struct Output {
                 *out++ = char(0xC0 | (c >> 6));
                 *out++ = char(0x80 | (c & 0x3F));
             } else if (!QChar::isSurrogate(c)) {
-                *out++ = char(0xE0 | (c >> 12));
-                *out++ = char(0x80 | ((c >> 6) & 0x3F));
-                *out++ = char(0x80 | (c & 0x3F));
+                if (table && (c == 0xFFFE || c == 0xFFFF))
+                    continue;
+                out = putThreeBytes(out, c);
             } else if (QChar::isHighSurrogate(c) && it != end && QChar::isLowSurrogate(*it)) {
                 const char32_t u = QChar::surrogateToUcs4(c, *it++);
                 *out++ = char(0xF0 | (u >> 18));
@@ -107,11 +108,18 @@ struct Output {
                 *out++ = char(0x80 | ((u >> 6) & 0x3F));
                 *out++ = char(0x80 | (u & 0x3F));
             } else {
-                encoded = false;
-                return;
+                out = putThreeBytes(out, QChar::ReplacementCharacter);
             }
         }
         cursor = out;
+    }
+
+    static char* putThreeBytes(char* out, char16_t c)
+    {
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+        return out;
     }
 };
 
@@ -136,8 +144,7 @@ void reserveRoom(QByteArray& buffer, qsizetype needed)
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// Appends at most `room` bytes written by `write` to the buffer. Text that
-// cannot be encoded throws, and nothing of the call stays in the buffer.
+// Appends at most `room` bytes written by `write` to the buffer.
 template <typename Write> void append(QByteArray& buffer, qsizetype room, Write&& write)
 {
     const qsizetype size = buffer.size();
@@ -145,10 +152,6 @@ template <typename Write> void append(QByteArray& buffer, qsizetype room, Write&
     buffer.resize(size + room);
     Output output { buffer.data() + size };
     write(output);
-    if (!output.encoded) {
-        buffer.resize(size);
-        throw DocumentWritingError::characterEncodingProblem();
-    }
     buffer.resize(output.cursor - buffer.constData());
 }
 

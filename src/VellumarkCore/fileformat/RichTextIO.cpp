@@ -146,9 +146,14 @@ void XMLRichTextReader::blockBreak()
         m_richText.appendParagraphBreak();
 }
 
-void XMLRichTextReader::push(const QString& name, QList<RichText::InlineAttribute> attributes)
+void XMLRichTextReader::push(const QString& name, std::optional<RichText::InlineAttribute> attribute)
 {
-    m_tagStack.push_back({ name, std::move(attributes), m_richText.endIndex() });
+    m_tagStack.push_back({ name, m_richText.endIndex(), m_runAttributes.size() });
+    // At most bold, italic and one link are ever held: the search is short.
+    if (attribute && !m_runAttributes.contains(*attribute))
+        m_runAttributes.append(*attribute);
+    if (name == linkName)
+        m_insideLink = true;
 }
 
 DocumentElementHandling XMLRichTextReader::handleChildElement(
@@ -171,23 +176,22 @@ DocumentElementHandling XMLRichTextReader::handleChildElement(
         return Handling::processWithCurrentReader();
     }
     if (name == u"b"_s || name == u"strong"_s) {
-        push(name, { RichText::InlineAttribute::bold() });
+        push(name, RichText::InlineAttribute::bold());
         return Handling::processWithCurrentReader();
     }
     if (name == u"i"_s || name == u"em"_s) {
-        push(name, { RichText::InlineAttribute::italic() });
+        push(name, RichText::InlineAttribute::italic());
         return Handling::processWithCurrentReader();
     }
     if (name == linkName) {
         // Links do not nest.
-        if (std::any_of(m_tagStack.cbegin(), m_tagStack.cend(),
-                [](const OpenTag& tag) { return tag.name == linkName; }))
+        if (m_insideLink)
             return Handling::illegalStartElement();
         const auto href = attributes.constFind(u"href"_s);
         const QUrl url = href == attributes.cend() ? QUrl() : QUrl(*href, QUrl::StrictMode);
         if (!url.isValid() || url.isEmpty())
             return Handling::invalidStartElement(DocumentElementProblem::missingRequiredAttribute(u"href"_s));
-        push(name, { RichText::InlineAttribute::link(url) });
+        push(name, RichText::InlineAttribute::link(url));
         return Handling::processWithCurrentReader();
     }
     return Handling::illegalStartElement();
@@ -204,14 +208,7 @@ bool XMLRichTextReader::foundCharacters(const QString& text)
         return isAllWhitespace(text);
     if (!m_keepsText)
         return true;
-    QList<RichText::InlineAttribute> attributes;
-    for (const OpenTag& tag : m_tagStack) {
-        for (const RichText::InlineAttribute& attribute : tag.attributes) {
-            if (!attributes.contains(attribute))
-                attributes.append(attribute);
-        }
-    }
-    m_richText.appendInParagraph(text, attributes);
+    m_richText.appendInParagraph(text, m_runAttributes);
     return true;
 }
 
@@ -227,6 +224,9 @@ bool XMLRichTextReader::endElement(const QString& namespaceURI, const QString& n
         return false;
     const OpenTag ended = std::move(m_tagStack.back());
     m_tagStack.pop_back();
+    m_runAttributes.resize(ended.runAttributesBefore);
+    if (name == linkName)
+        m_insideLink = false;
     if (name == paragraphName && ended.startLength == m_richText.endIndex() && !m_richText.isEmpty()) {
         // An empty paragraph is an empty line of its own, as the writer
         // writes one; a block break alone would merge it away.

@@ -83,18 +83,23 @@ public:
 private:
     struct OpenTag {
         QString name;
-        // The formatting the element adds to its text.
-        QList<RichText::InlineAttribute> attributes;
         // The length of the text when the element started.
         qsizetype startLength = 0;
+        // The size of m_runAttributes before the element added to it.
+        qsizetype runAttributesBefore = 0;
     };
 
     void blockBreak();
-    void push(const QString& name, QList<RichText::InlineAttribute> attributes = {});
+    void push(const QString& name, std::optional<RichText::InlineAttribute> attribute = std::nullopt);
 
     RichText m_richText;
     // The open XHTML elements inside "html"; "html" itself is not among them.
     std::vector<OpenTag> m_tagStack;
+    // The formatting of text at the current depth, outermost first, each
+    // once: kept as elements open and end, so that a run of text costs the
+    // same however deep it lies.
+    QList<RichText::InlineAttribute> m_runAttributes;
+    bool m_insideLink = false;
     bool m_keepsText = true;
 };
 

@@ -321,6 +321,31 @@ TEST(DCAReader, CutShortStreamFailsTheCRCFirstAndTheSizeWhenTheCRCIsSkipped)
     }
 }
 
+TEST(DCAReader, StreamLongerThanItsStatedSizeGivesTheStatedBytesToTheCRCCheck)
+{
+    DCAWriter writer(QStringLiteral("abc"), std::nullopt, "x", false);
+    const qint64 index = writer.containerData().size();
+    const qint64 block = (index + 7) / 8 * 8;
+    const QByteArray content = QByteArray("abcdefghij").repeated(400);
+    writer.addAttachment(QStringLiteral("a"), content, true);
+    QByteArray data = writer.containerData();
+    // State one byte fewer than the stream yields.
+    data.replace(block + 16, 8, le64(3999));
+    const DCAReader reader = open(data);
+    try {
+        reader.extractAttachment(QStringLiteral("a"), false);
+        ADD_FAILURE();
+    } catch (const Problem& problem) {
+        EXPECT_EQ(
+            problem, Problem::memberCRCMismatch(DCA::crc32(content), DCA::crc32(content.left(3999)), index));
+    }
+    EXPECT_EQ(reader.extractAttachment(QStringLiteral("a"), true), content.left(3999));
+
+    // With the CRC of the stated bytes the member reads whole.
+    data.replace(block + 4, 4, le32(DCA::crc32(content.left(3999))));
+    EXPECT_EQ(open(data).extractAttachment(QStringLiteral("a"), false), content.left(3999));
+}
+
 TEST(DCAReader, OverstatedUncompressedSizeIsNeverAllocated)
 {
     // A 2-byte empty stream that claims 2^62 bytes: refused as a mismatch

@@ -163,6 +163,25 @@ TEST_P(Platform_defaultsDamagedFile, IsSetAsideAndTheStoreStartsFromDefaults)
     EXPECT_EQ(UserDefaults(path).setAsidePath(), path + ".bad-2");
 }
 
+// A file damaged at every start must not leave a backup for each start.
+TEST(Platform_defaults, KeepsTheThreeNewestBackupsNumberedAfterTheHighest)
+{
+    const QString path = scratchStore();
+    for (const char* suffix : { ".bad", ".bad-2", ".bad-3", ".bad-9", ".bad-1000", ".bad-x", ".bad-07",
+             ".bad-", ".bad-9223372036854775807" })
+        writeOutside(path + suffix, "old");
+    writeOutside(QFileInfo(path).absolutePath() + "/other.json.bad", "not ours");
+    writeOutside(path, "{");
+
+    EXPECT_EQ(UserDefaults(path).setAsidePath(), path + ".bad-1001");
+
+    QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(left,
+        QStringList({ "defaults.json.bad-", "defaults.json.bad-07", "defaults.json.bad-1000",
+            "defaults.json.bad-1001", "defaults.json.bad-9", "defaults.json.bad-9223372036854775807",
+            "defaults.json.bad-x", "other.json.bad" }));
+}
+
 // {"a": …} with the value nested `depth` deep; the whole file nests one deeper.
 QByteArray deeplyNested(
     int depth, const QByteArray& open, const QByteArray& close, const QByteArray& inner = {})

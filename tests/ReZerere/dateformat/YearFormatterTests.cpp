@@ -201,6 +201,18 @@ TEST(YearFormatter, PrintedYearsReadBackInEveryLocale)
     }
 }
 
+// French groups digits with a narrow no-break space, which the matching
+// folds to a plain space: a formatter keeps the folded separator, which used
+// to be read after the folded text was gone (AddressSanitizer stops there).
+TEST(YearFormatter, FoldedGroupingSeparatorMatchesEveryFormOfIt)
+{
+    const YearFormatter f(Locale::withIdentifier(QStringLiteral("fr_FR")), 1, true, Era::localizedBCE);
+    ASSERT_EQ(f.localGroupingSeparator(), std::optional(QStringLiteral("\u202F")));
+    for (const char16_t* text : { u"12\u202F345", u"12\u00A0345", u"12 345" })
+        EXPECT_EQ(f.parse(QString::fromUtf16(text), false), std::optional<qint64>(12345))
+            << QString::fromUtf16(text).toStdString();
+}
+
 TEST(YearFormatter, CopiesPrintAlike)
 {
     const YearFormatter original = english(Era::localizedBCEOrCE, 4, true);

@@ -1,6 +1,8 @@
 #include <VellumarkCore/fileformat/ColorIO.h>
 #include <VellumarkCore/fileformat/StoredNumbers.h>
 
+#include <ReZerere/graphics/ColorUtilities.h>
+
 #include "support/LogProbe.h"
 #include "support/QStringPrinting.h"
 
@@ -142,10 +144,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColorTextReading,
         DecodeCase {
             "unknown_space", "generic 1 0 0", std::nullopt, "|ERR] unknown colorspace name generic" },
         DecodeCase {
-            "tab_is_no_separator", "sRGB\t1 0 0", std::nullopt, "|ERR] unknown colorspace name sRGB\t1" },
-        DecodeCase { "cmyk_needs_a_profile", "cmyk 0 0 0 1 1", std::nullopt,
-            "|ERR] no conversion to sRGB for colorspace cmyk" }),
+            "tab_is_no_separator", "sRGB\t1 0 0", std::nullopt, "|ERR] unknown colorspace name sRGB\t1" }),
     [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+
+class OtherSpaceReading : public testing::TestWithParam<DecodeCase> { };
+
+// These go through float colour transforms and rounded matrices: an error
+// in the fourth decimal place is allowed.
+TEST_P(OtherSpaceReading, GivesTheSRGBColourRelativeColorimetrically)
+{
+    const DecodeCase& c = GetParam();
+    const int totalBefore = test::totalLogged();
+    const std::optional<Color> color = decodeColorAttribute(c.text);
+    ASSERT_TRUE(color.has_value());
+    EXPECT_EQ(color->space, ColorSpace::sRGB);
+    EXPECT_NEAR(color->red, c.color->red, 1e-3);
+    EXPECT_NEAR(color->green, c.color->green, 1e-3);
+    EXPECT_NEAR(color->blue, c.color->blue, 1e-3);
+    EXPECT_EQ(color->alpha, c.color->alpha);
+    EXPECT_EQ(test::totalLogged(), totalBefore);
+}
+
+// Greys of each space: linear level 0.18 is sRGB 0.4613; 0.5 through the
+// BT.709 curve is linear 0.2592, sRGB 0.5465; 0.5 at gamma 2.6 is linear
+// 0.1649, sRGB 0.4429; at Adobe RGB's 563/256 it is linear 0.2178, sRGB 0.5040.
+INSTANTIATE_TEST_SUITE_P(Cases, OtherSpaceReading,
+    testing::Values(DecodeCase { "cmyk_red", "cmyk 0 1 1 0 1", red },
+        DecodeCase {
+            "cmyk_key_darkens_every_ink", "cmyk 0.2 0.4 0.6 0.5 0.25", Color::sRGB(0.4, 0.3, 0.2, 0.25) },
+        DecodeCase { "cmyk_components_are_clipped", "cmyk -1 2 0 0", Color::sRGB(1, 0, 1) },
+        DecodeCase { "adobe_rgb_white", "adobeRGB 1 1 1 1", Color::sRGB(1, 1, 1) },
+        DecodeCase { "adobe_rgb_grey", "adobeRGB 0.5 0.5 0.5 0.5", Color::sRGB(0.5040, 0.5040, 0.5040, 0.5) },
+        // Adobe RGB shares sRGB's red primary.
+        DecodeCase { "adobe_rgb_red", "adobeRGB 1 0 0", red },
+        // Its green lies outside sRGB: clipped, not extended.
+        DecodeCase { "adobe_rgb_green_is_clipped", "adobeRGB 0 1 0", Color::sRGB(0, 1, 0) },
+        DecodeCase { "dci_p3_white_is_srgb_white", "dcip3 1 1 1", Color::sRGB(1, 1, 1) },
+        DecodeCase { "dci_p3_grey", "dcip3 0.5 0.5 0.5", Color::sRGB(0.4429, 0.4429, 0.4429) },
+        DecodeCase {
+            "acescg_mid_grey", "acescgLinear 0.18 0.18 0.18 1", Color::sRGB(0.4613, 0.4613, 0.4613) },
+        DecodeCase { "acescg_black", "acescgLinear 0 0 0", black },
+        DecodeCase { "itur709_grey", "itur709 0.5 0.5 0.5", Color::sRGB(0.5465, 0.5465, 0.5465) },
+        DecodeCase { "itur709_red", "itur709 1 0 0", red },
+        DecodeCase { "itur2020_grey", "itur2020 0.5 0.5 0.5", Color::sRGB(0.5465, 0.5465, 0.5465) },
+        DecodeCase { "itur2020_white", "itur2020 1 1 1", Color::sRGB(1, 1, 1) },
+        DecodeCase { "xyz_d50_white", "xyz 0.96422 1 0.82521", Color::sRGB(1, 1, 1) },
+        DecodeCase { "xyz_of_srgb_red", "xyz 0.4360747 0.2225045 0.0139322", red },
+        DecodeCase { "xyz_black", "xyz 0 0 0 0", Color::sRGB(0, 0, 0, 0) },
+        // sRGB 0.2 0.6 0.4 in each space, worked out from the spaces'
+        // primaries and whites (Bradford adaptation to D65).
+        DecodeCase {
+            "adobe_rgb_inside_srgb", "adobeRGB 0.373159 0.594415 0.409693", Color::sRGB(0.2, 0.6, 0.4) },
+        DecodeCase { "dci_p3_inside_srgb", "dcip3 0.359892 0.635761 0.475051", Color::sRGB(0.2, 0.6, 0.4) },
+        DecodeCase {
+            "itur2020_inside_srgb", "itur2020 0.341952 0.537136 0.365573", Color::sRGB(0.2, 0.6, 0.4) },
+        DecodeCase {
+            "acescg_inside_srgb", "acescgLinear 0.134746 0.296013 0.151156", Color::sRGB(0.2, 0.6, 0.4) },
+        DecodeCase { "xyz_inside_srgb", "xyz 0.156135 0.243782 0.126267", Color::sRGB(0.2, 0.6, 0.4) }),
+    [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+
+// The hexadecimal form cuts components: white read from another space must
+// be exactly white, or it would be saved as FE.
+TEST(OtherSpaceReading, WhiteStaysExactlyWhite)
+{
+    for (const char* text : { "adobeRGB 1 1 1", "dcip3 1 1 1", "itur2020 1 1 1", "itur709 1 1 1",
+             "acescgLinear 1 1 1", "xyz 0.96422 1 0.82521", "cmyk 0 0 0 0" }) {
+        const std::optional<Color> color = decodeColorAttribute(QString::fromUtf8(text));
+        ASSERT_TRUE(color) << text;
+        EXPECT_EQ(hexString(*color, false), QStringLiteral("FFFFFF")) << text;
+    }
+}
 
 TEST(ColorAttributes, WriteAutoAloneOrTheTextAndTheTruncatedHex)
 {
@@ -197,8 +265,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColorAttributeReading,
             { { "color", "sRGB 1 0 0 1" }, { "srgb-hex", "00FF00" } }, redChoice },
         AttributeCase { "unreadable_text_falls_back_on_hex",
             { { "color", "sRGB x" }, { "srgb-hex", "FF0000" } }, redChoice },
-        AttributeCase { "unconvertible_space_falls_back_on_hex",
-            { { "color", "cmyk 0 1 1 0 1" }, { "srgb-hex", "FF0000FF" } }, redChoice },
+        AttributeCase { "cmyk_text_wins_over_hex",
+            { { "color", "cmyk 0 1 1 0 1" }, { "srgb-hex", "00FF00FF" } }, redChoice },
+        // A file written without the hex form keeps its colour.
+        AttributeCase { "cmyk_text_alone", { { "color", "cmyk 0 1 1 0 1" } }, redChoice },
         AttributeCase { "three_digit_hex", { { "srgb-hex", "#F00" } }, redChoice },
         AttributeCase { "five_digit_hex", { { "srgb-hex", "F0000" } }, std::nullopt },
         AttributeCase { "other_attributes_only", { { "key", "x" }, { "value", "red" } }, std::nullopt },

@@ -146,6 +146,103 @@ INSTANTIATE_TEST_SUITE_P(Containers, RoundTrip,
         ContainerCase { "encrypted_archive", DocumentContainerFormat::dcaEncrypted(testKey()) }),
     test::PrintedName {});
 
+QString units(std::initializer_list<char16_t> list)
+{
+    return QString(reinterpret_cast<const QChar*>(std::data(list)), qsizetype(list.size()));
+}
+
+// Texts XML 1.0 or UTF-8 cannot hold as they are: noncharacters read from
+// RTF, and lone surrogates in a title, a metadata value and an attribute.
+std::unique_ptr<TimelineDocument> documentWithUnstorableCharacters()
+{
+    return TimelineDocument::build([](TimelineDocument::Mutation& m) {
+        Section section;
+        section.id = DocumentElementID<Section>(u"S1"_s);
+        m.addOrReplace(section);
+        Event odd = Event::make(
+            DocumentElementID<Event>(u"E1"_s), section.id, DateValue(2020, 5, 1), DateValue(2020, 5, 4));
+        odd.title = RichText::fromRTF(u"{\\rtf1 Odd \\u-1?\\u-2? end}"_s);
+        m.addOrReplace(odd);
+        Event half = Event::make(
+            DocumentElementID<Event>(u"E2"_s), section.id, DateValue(2020, 6, 1), DateValue(2020, 6, 4));
+        half.title = RichText::fromMultilineString(units({ u'a', 0xD83D, u'b' }));
+        m.addOrReplace(half);
+        m.addOrReplace(CustomPropertyDef { DocumentElementID<CustomPropertyDef>(u"P1"_s), 0,
+            units({ u'S', u'i', 0xFFFE, u'z', u'e', 0xDC00 }), CustomPropertyType::string() });
+        m.setMetadataStrings({ { DocumentMetadataKey::BuiltIn::dc_title, units({ u'T', 0xFFFF, 0xD800 }) } });
+    });
+}
+
+class UnstorableCharacters : public ::testing::TestWithParam<ContainerCase> { };
+
+TEST_P(UnstorableCharacters, SaveAndReopenWithTheTextsMended)
+{
+    const auto original = documentWithUnstorableCharacters();
+    DocumentCheckProblemHandling silent = DocumentCheckProblemHandling::makeSilent();
+    ASSERT_TRUE(original->checkAndFixup(silent));
+    QByteArray bytes;
+    ASSERT_NO_THROW(bytes = composeDocument(*original, std::nullopt, { GetParam().format, false, false }));
+
+    QStringList reports;
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeRepairing(
+        [&reports](const QString& text) { reports.append(text); });
+    DocumentLoadResult<LoadedDocument> loaded = loadDocument(bytes, keyLookup(), problems);
+    ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocument>::Kind::success)
+        << reports.join(u'\n').toStdString() << loaded.reason.failureReason.toStdString();
+    const TimelineDocument& back = *loaded.value->document;
+    // The RTF variant holds the noncharacters as escapes, which read back.
+    EXPECT_EQ(back.events().lookup(DocumentElementID<Event>(u"E1"_s))->title.string(),
+        units({ u'O', u'd', u'd', u' ', 0xFFFF, 0xFFFE, u' ', u'e', u'n', u'd' }));
+    EXPECT_EQ(back.events().lookup(DocumentElementID<Event>(u"E2"_s))->title.string(), u"a\uFFFDb"_s);
+    EXPECT_EQ(
+        back.customProperties().lookup(DocumentElementID<CustomPropertyDef>(u"P1"_s))->name, u"Size\uFFFD"_s);
+    EXPECT_EQ(back.stringForMetadataKey(DocumentMetadataKey::BuiltIn::dc_title), u"T\uFFFD"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, UnstorableCharacters,
+    ::testing::Values(ContainerCase { "plain", DocumentContainerFormat::plainFile() },
+        ContainerCase { "gzip", DocumentContainerFormat::gzip() },
+        ContainerCase { "archive", DocumentContainerFormat::dca() },
+        ContainerCase { "encrypted_archive", DocumentContainerFormat::dcaEncrypted(testKey()) }),
+    test::PrintedName {});
+
+// A title without styling of its own is saved naming its face by PostScript
+// name only; reopened, the face's family must be the style's again, not one
+// guessed from that name.
+TEST(DocumentFile, FontFamiliesOfUnstyledTitlesSurviveReopening)
+{
+    QFile file(test::testDataPath(u"fileformat/postscript-named-title-fonts.xml"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    const auto first = loadDocumentWithoutPassword(file.readAll(), problems);
+    ASSERT_EQ(first.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::success);
+    const QByteArray saved = plainXML(*first.value->document, std::nullopt);
+    const auto second = loadDocumentWithoutPassword(saved, problems);
+    ASSERT_EQ(second.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::success);
+
+    const struct {
+        const char16_t* event;
+        const char16_t* face;
+        const char16_t* family;
+    } expected[] = { { u"E1", u"TimesNewRomanPSMT", u"Times New Roman" },
+        { u"E2", u"HelveticaNeue-Medium", u"Helvetica Neue" } };
+    for (const auto* loaded : { &first, &second }) {
+        const TimelineDocument& document = *loaded->value->document;
+        for (const auto& e : expected) {
+            SCOPED_TRACE(QString::fromUtf16(e.event).toStdString());
+            const DocumentElementID<Event> id(QString::fromUtf16(e.event));
+            const std::optional<Font> titleFont = document.events().lookup(id)->title.initialNonEmojiFont();
+            ASSERT_TRUE(titleFont);
+            EXPECT_EQ(titleFont->postScriptName, QString::fromUtf16(e.face));
+            EXPECT_EQ(titleFont->familyName, QString::fromUtf16(e.family));
+            const Font styleFont = document.theme().eventStyle(id, EventDurationType::span).baseFont;
+            EXPECT_EQ(styleFont.postScriptName, QString::fromUtf16(e.face));
+            EXPECT_EQ(styleFont.familyName, QString::fromUtf16(e.family));
+        }
+    }
+    EXPECT_EQ(QString::fromUtf8(plainXML(*second.value->document, std::nullopt)), QString::fromUtf8(saved));
+}
+
 // The file's exact layout. When the format changes on purpose, run with
 // VELLUMARK_REGENERATE_GOLDEN=1 to rewrite the file, and review the diff.
 TEST(DocumentFile, PlainLayoutMatchesTheGoldenFile)

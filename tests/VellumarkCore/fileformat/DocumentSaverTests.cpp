@@ -177,9 +177,23 @@ INSTANTIATE_TEST_SUITE_P(Texts, DocumentSaverEncoding,
     testing::Values(EncodingCase { "ascii", QStringLiteral("Plain 42"), "Plain 42", "Plain 42" },
         EncodingCase { "two_byte", utf16({ 0x80, 0xE9, 0x7FF }), "\xC2\x80\xC3\xA9\xDF\xBF",
             "\xC2\x80\xC3\xA9\xDF\xBF" },
-        EncodingCase { "three_byte_and_noncharacters", utf16({ 0x800, 0x20AC, 0xFFFE, 0xFFFF }),
-            "\xE0\xA0\x80\xE2\x82\xAC\xEF\xBF\xBE\xEF\xBF\xBF",
-            "\xE0\xA0\x80\xE2\x82\xAC\xEF\xBF\xBE\xEF\xBF\xBF" },
+        EncodingCase { "three_byte", utf16({ 0x800, 0x20AC, 0xFFFD }), "\xE0\xA0\x80\xE2\x82\xAC\xEF\xBF\xBD",
+            "\xE0\xA0\x80\xE2\x82\xAC\xEF\xBF\xBD" },
+        // XML 1.0 cannot hold these two: they are left out, as controls are.
+        EncodingCase {
+            "noncharacters_left_out", utf16({ 'a', 0xFFFE, 'b', 0xFFFF, 0x01, 'c' }), "abc", "abc" },
+        // UTF-8 cannot hold a lone surrogate: it becomes U+FFFD.
+        EncodingCase { "lone_high_at_end", utf16({ 'a', 0xD800 }), "a\xEF\xBF\xBD", "a\xEF\xBF\xBD" },
+        EncodingCase { "lone_high_before_text", utf16({ 0xD800, 'a' }),
+            "\xEF\xBF\xBD"
+            "a",
+            "\xEF\xBF\xBD"
+            "a" },
+        EncodingCase { "lone_low", utf16({ 0xDC00 }), "\xEF\xBF\xBD", "\xEF\xBF\xBD" },
+        EncodingCase { "pair_reversed", utf16({ 0xDC00, 0xD800 }), "\xEF\xBF\xBD\xEF\xBF\xBD",
+            "\xEF\xBF\xBD\xEF\xBF\xBD" },
+        EncodingCase { "high_before_a_pair", utf16({ 0xD800, 0xD800, 0xDC00 }),
+            "\xEF\xBF\xBD\xF0\x90\x80\x80", "\xEF\xBF\xBD\xF0\x90\x80\x80" },
         EncodingCase { "surrogate_pairs", utf16({ 0xD83D, 0xDE00, 'x', 0xDBFF, 0xDFFF }),
             "\xF0\x9F\x98\x80x\xF4\x8F\xBF\xBF", "\xF0\x9F\x98\x80x\xF4\x8F\xBF\xBF" },
         EncodingCase { "escapes_beside_non_ascii",
@@ -188,54 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, DocumentSaverEncoding,
             "\xC3\xA9&lt;\xE2\x82\xAC&amp;&quot;\xF0\x9F\x98\x80&apos;&#9;&gt;" }),
     [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
 
-struct UnencodableCase {
-    std::string name;
-    QString text;
-};
-
-class DocumentSaverUnencodable : public testing::TestWithParam<UnencodableCase> { };
-
-// A refused text leaves nothing of its tag or content behind, and a refused
-// start tag opens no element.
-TEST_P(DocumentSaverUnencodable, IsRefusedWithoutWritingAnything)
-{
-    const QString& bad = GetParam().text;
-    DocumentSaver saver(DocumentSavingOptions::standard());
-    saver.startElement(savedNS::document, QStringLiteral("r"));
-    saver.characters(QStringLiteral("before"));
-    const QByteArray written = saver.xmlData();
-    const auto expectRefused = [&](const char* place, const std::function<void()>& write) {
-        SCOPED_TRACE(place);
-        try {
-            write();
-            ADD_FAILURE() << "no error";
-        } catch (const DocumentWritingError& error) {
-            EXPECT_EQ(error.errorCase(), DocumentWritingError::Case::characterEncodingProblem);
-        }
-        EXPECT_EQ(saver.xmlData(), written);
-        EXPECT_EQ(saver.elementStack().size(), 1u);
-    };
-    expectRefused("content", [&] { saver.characters(QStringLiteral("ok ") + bad + QStringLiteral(" ok")); });
-    expectRefused("attribute", [&] {
-        saver.startElement(savedNS::document, QStringLiteral("e"),
-            { { QStringLiteral("a"), QStringLiteral("fine") }, { QStringLiteral("b"), bad } });
-    });
-    expectRefused("name", [&] { saver.startElement(savedNS::xhtml, QStringLiteral("p") + bad); });
-
-    saver.endElement();
-    EXPECT_TRUE(saver.xmlData().endsWith(">before\n</r>"));
-}
-
-INSTANTIATE_TEST_SUITE_P(LoneSurrogates, DocumentSaverUnencodable,
-    testing::Values(UnencodableCase { "high_at_end", utf16({ 'a', 0xD800 }) },
-        UnencodableCase { "high_before_text", utf16({ 0xD800, 'a' }) },
-        UnencodableCase { "low_alone", utf16({ 0xDC00 }) },
-        UnencodableCase { "pair_reversed", utf16({ 0xDC00, 0xD800 }) },
-        UnencodableCase { "high_before_a_pair", utf16({ 0xD800, 0xD800, 0xDC00 }) }),
-    [](const testing::TestParamInfo<UnencodableCase>& info) { return info.param.name; });
-
 // Far beyond the point where the buffer switches to big allocations, every
-// byte still lands in order, and a refused write still takes nothing back.
+// byte still lands in order.
 TEST(DocumentSaver, LargeDocumentsStayIntact)
 {
     DocumentSaver saver(DocumentSavingOptions::standard());
@@ -249,9 +217,8 @@ TEST(DocumentSaver, LargeDocumentsStayIntact)
         saver.characters(line);
         expected += encodedLine;
     }
-    ASSERT_EQ(saver.xmlData(), expected);
-    EXPECT_THROW(saver.characters(line + utf16({ 0xDC00 })), DocumentWritingError);
-    EXPECT_EQ(saver.xmlData(), expected);
+    saver.characters(line + utf16({ 0xDC00 }));
+    EXPECT_EQ(saver.xmlData(), expected + encodedLine + "\xEF\xBF\xBD");
 }
 
 struct NumberCase {

@@ -227,6 +227,28 @@ INSTANTIATE_TEST_SUITE_P(Values, RichTextReading,
                 value.appendInParagraph(u" on"_s, {});
                 return value;
             } },
+        // An element that repeats formatting already on adds nothing, and
+        // its end takes nothing away.
+        RichTextReadCase { "formatting_repeated_inside",
+            u"<html><html:b>a<html:strong>b</html:strong>c</html:b>d<html:i>e<html:b>f</html:b>g</html:i></html>"_s,
+            [] {
+                RichText value;
+                for (const QString& text : { u"a"_s, u"b"_s, u"c"_s })
+                    value.appendInParagraph(text, { Attribute::bold() });
+                value.appendInParagraph(u"d"_s, {});
+                value.appendInParagraph(u"e"_s, { Attribute::italic() });
+                value.appendInParagraph(u"f"_s, { Attribute::italic(), Attribute::bold() });
+                value.appendInParagraph(u"g"_s, { Attribute::italic() });
+                return value;
+            } },
+        RichTextReadCase { "links_one_after_another",
+            u"<html><html:a href=\"https://example.com/\">x</html:a><html:b><html:a href=\"https://example.com/\">y</html:a></html:b></html>"_s,
+            [] {
+                RichText value;
+                value.appendInParagraph(u"x"_s, { Attribute::link(example) });
+                value.appendInParagraph(u"y"_s, { Attribute::bold(), Attribute::link(example) });
+                return value;
+            } },
         RichTextReadCase { "list_items",
             u"<html><html:ul>\n  <html:li>one</html:li>\n  <html:li>two</html:li>\n</html:ul></html>"_s,
             [] {
@@ -280,6 +302,9 @@ INSTANTIATE_TEST_SUITE_P(Values, RichTextRefusal,
             "text_in_ul", u"<html><html:ul>x</html:ul></html>"_s, u"text not allowed in this element"_s },
         RichTextProblemCase { "nested_links",
             u"<html><html:a href=\"https://a.example/\"><html:a href=\"https://b.example/\">x</html:a></html:a></html>"_s,
+            u"unrecognized element a"_s },
+        RichTextProblemCase { "link_in_bold_in_link",
+            u"<html><html:a href=\"https://a.example/\"><html:b><html:a href=\"https://b.example/\">x</html:a></html:b></html:a></html>"_s,
             u"unrecognized element a"_s },
         RichTextProblemCase { "link_without_href", u"<html><html:a>x</html:a></html>"_s,
             u"element a missing required attribute href"_s },
