@@ -2,74 +2,15 @@
 
 #include <VellumarkCore/player/AudioOutputDevice.h>
 #include <VellumarkCore/player/EspeakSynthesis.h>
+#include <VellumarkCore/player/SpeechPlaybackQueue.h>
 
 #include <ReZerere/logging/Log.h>
 
-#include <algorithm>
-#include <deque>
-#include <mutex>
 #include <vector>
 
 namespace vellumark {
 
 namespace {
-
-// The utterances waiting to be heard, as samples at the device's rate. The
-// audio thread reads them; it reports an utterance started when its first
-// sample goes out and finished when its last one has.
-class SpeechPlaybackQueue final : public AudioFrameSource {
-public:
-    explicit SpeechPlaybackQueue(int channelCount)
-        : m_channelCount(std::max(channelCount, 1))
-    {
-    }
-
-    void setReports(SpeechEngine::Report didStart, SpeechEngine::Report didFinish)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_didStart = std::move(didStart);
-        m_didFinish = std::move(didFinish);
-    }
-
-    void enqueue(std::vector<float> samples)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_utterances.push_back(std::move(samples));
-    }
-
-    void render(float* out, qsizetype frames) override
-    {
-        std::fill(out, out + frames * m_channelCount, 0.0f);
-        const std::lock_guard lock(m_mutex);
-        qsizetype frame = 0;
-        while (frame < frames && !m_utterances.empty()) {
-            const std::vector<float>& samples = m_utterances.front();
-            if (m_position == 0 && m_didStart)
-                m_didStart();
-            const auto n = std::min<qsizetype>(frames - frame, qsizetype(samples.size() - m_position));
-            for (qsizetype i = 0; i < n; ++i) {
-                for (int c = 0; c < m_channelCount; ++c)
-                    out[(frame + i) * m_channelCount + c] = samples[m_position + size_t(i)];
-            }
-            frame += n;
-            m_position += size_t(n);
-            if (m_position >= samples.size()) {
-                m_utterances.pop_front();
-                m_position = 0;
-                if (m_didFinish)
-                    m_didFinish();
-            }
-        }
-    }
-
-private:
-    int m_channelCount;
-    std::mutex m_mutex;
-    SpeechEngine::Report m_didStart;
-    SpeechEngine::Report m_didFinish;
-    std::deque<std::vector<float>> m_utterances;
-    size_t m_position = 0;
-};
 
 class EspeakSpeechEngine final : public SpeechEngine {
 public:

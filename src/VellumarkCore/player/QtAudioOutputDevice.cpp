@@ -39,18 +39,22 @@ protected:
         if (bytesPerFrame <= 0)
             return 0;
         const qint64 frames = maxSize / bytesPerFrame;
-        if (m_format.sampleFormat() == QAudioFormat::Float) {
-            m_source.render(reinterpret_cast<float*>(data), frames);
-            return frames * bytesPerFrame;
-        }
         const int channels = m_format.channelCount();
+        const bool asFloat = m_format.sampleFormat() == QAudioFormat::Float;
+        // Through the scratch buffer: the sink's buffer need not be aligned for floats.
         qint64 done = 0;
         while (done < frames) {
             const qint64 n = std::min<qint64>(conversionChunkFrames, frames - done);
             m_source.render(m_scratch.data(), n);
-            auto* out = reinterpret_cast<qint16*>(data) + done * channels;
-            for (qint64 i = 0; i < n * channels; ++i)
-                out[i] = qint16(m_scratch[size_t(i)] * 32767.0f);
+            char* out = data + done * bytesPerFrame;
+            if (asFloat) {
+                std::memcpy(out, m_scratch.data(), size_t(n * channels) * sizeof(float));
+            } else {
+                for (qint64 i = 0; i < n * channels; ++i) {
+                    const auto sample = qint16(m_scratch[size_t(i)] * 32767.0f);
+                    std::memcpy(out + i * qint64(sizeof(qint16)), &sample, sizeof(sample));
+                }
+            }
             done += n;
         }
         return frames * bytesPerFrame;

@@ -2,6 +2,7 @@
 #include "support/CaseNames.h"
 
 #include <VellumarkCore/player/EspeakSynthesis.h>
+#include <VellumarkCore/player/SpeechPlaybackQueue.h>
 #include <VellumarkCore/player/TimelinePlayerSpeechOutput.h>
 
 #include <ReZerere/localization/QvLocaleGetter.h>
@@ -153,6 +154,29 @@ TEST_F(SpeechTest, ReportsTakeEffectOnTheMainThreadLater)
     EXPECT_EQ(player->suspensionCount(), 0);
     runPostedTasks();
     EXPECT_EQ(player->suspensionCount(), 1);
+}
+
+TEST(SpeechPlaybackQueue, ReportsEachUtteranceAsItsSamplesGoOut)
+{
+    SpeechPlaybackQueue queue(2);
+    QStringList reports;
+    queue.setReports([&] { reports.append("start"); }, [&] { reports.append("finish"); });
+    queue.enqueue(std::vector<float>(100, 0.5f));
+    queue.enqueue({});
+    queue.enqueue(std::vector<float>(50, -0.25f));
+
+    std::vector<float> out(2 * 120);
+    queue.render(out.data(), 120);
+    EXPECT_EQ(reports, QStringList({ "start", "finish", "start" }));
+    EXPECT_EQ(out[2 * 99], 0.5f);
+    EXPECT_EQ(out[2 * 99 + 1], 0.5f);
+    EXPECT_EQ(out[2 * 100], -0.25f);
+
+    queue.render(out.data(), 120);
+    EXPECT_EQ(reports, QStringList({ "start", "finish", "start", "finish" }));
+    EXPECT_EQ(out[2 * 29 + 1], -0.25f);
+    // Then silence.
+    EXPECT_TRUE(std::all_of(out.begin() + 2 * 30, out.end(), [](float s) { return s == 0.0f; }));
 }
 
 TEST(EspeakSynthesis, SpeaksTextAsSamples)
