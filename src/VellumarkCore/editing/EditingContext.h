@@ -118,6 +118,7 @@ public:
     TimelineDocument& doc() const { return *m_doc; }
     const std::shared_ptr<TimelineDocument>& documentPointer() const { return m_doc; }
     EditingLayout& layout() const { return *m_layout; }
+    const std::shared_ptr<EditingLayout>& layoutPointer() const { return m_layout; }
     TagIndex& tagIndex() const { return *m_tagIndex; }
 
     Selection sel() const { return m_sel.get(); }
