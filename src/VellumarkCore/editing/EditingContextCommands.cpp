@@ -1,10 +1,9 @@
 #include "VellumarkCore/editing/EditingContext.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/elements/TrackOrder.h>
 
 #include <ReZerere/localization/StringsBundle.h>
-
-#include <limits>
 
 namespace vellumark {
 
@@ -207,11 +206,8 @@ bool EditingContext::sectionOrderedBefore(const Selection::SectionID& a, const S
     const std::optional<Section> second = m_doc->sections().lookup(b);
     if (!first || !second)
         return false;
-    constexpr std::int64_t noTrack = std::numeric_limits<std::int64_t>::max();
-    const std::int64_t trackA = first->track.value_or(noTrack);
-    const std::int64_t trackB = second->track.value_or(noTrack);
-    if (trackA != trackB)
-        return trackA < trackB;
+    if (const std::strong_ordering tracks = compareTracks(first->track, second->track); tracks != 0)
+        return tracks < 0;
     return a != b && a < b;
 }
 

@@ -2,13 +2,12 @@
 
 #include "VellumarkCore/dateformat/DateFormulaFormatter.h"
 #include "VellumarkCore/dates/DateFormulaError.h"
+#include "VellumarkCore/elements/TrackOrder.h"
 #include "VellumarkCore/time/TimeContext.h"
 
 #include <ReZerere/localization/StringsBundle.h>
 
 #include <QRandomGenerator>
-
-#include <limits>
 
 namespace vellumark {
 
@@ -60,11 +59,8 @@ bool Event::sortsBefore(const Event& a, const Event& b)
 {
     if (a.date != b.date)
         return a.date < b.date;
-    constexpr std::int64_t absent = std::numeric_limits<std::int64_t>::max();
-    const std::int64_t trackA = a.track.value_or(absent);
-    const std::int64_t trackB = b.track.value_or(absent);
-    if (trackA != trackB)
-        return trackA < trackB;
+    if (const std::strong_ordering tracks = compareTracks(a.track, b.track); tracks != 0)
+        return tracks < 0;
     return a.id < b.id;
 }
 

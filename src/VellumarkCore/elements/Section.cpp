@@ -1,8 +1,8 @@
 #include "VellumarkCore/elements/Section.h"
 
-#include <ReZerere/localization/StringsBundle.h>
+#include "VellumarkCore/elements/TrackOrder.h"
 
-#include <limits>
+#include <ReZerere/localization/StringsBundle.h>
 
 namespace vellumark {
 
@@ -10,11 +10,8 @@ using namespace Qt::StringLiterals;
 
 bool Section::sortsBefore(const Section& a, const Section& b)
 {
-    constexpr std::int64_t absent = std::numeric_limits<std::int64_t>::max();
-    const std::int64_t trackA = a.track.value_or(absent);
-    const std::int64_t trackB = b.track.value_or(absent);
-    if (trackA != trackB)
-        return trackA < trackB;
+    if (const std::strong_ordering tracks = compareTracks(a.track, b.track); tracks != 0)
+        return tracks < 0;
     return a.id < b.id;
 }
 

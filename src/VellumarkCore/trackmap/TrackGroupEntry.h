@@ -34,10 +34,13 @@ using EventsBySection = QHash<std::optional<DocumentElementID<Section>>, QList<E
 // What a group holds: tracks (a leaf; possibly none) or one subgroup per
 // child section.
 struct TrackGroupContents {
-    std::variant<TrackList, TrackGroupList> value = TrackList();
+    // Default-constructed, the variant holds an empty track list. (An
+    // initializer here would need TrackGroupEntry complete.)
+    std::variant<TrackList, TrackGroupList> value;
 
-    static TrackGroupContents tracks(TrackList list = {}) { return { std::move(list) }; }
-    static TrackGroupContents subgroups(TrackGroupList list) { return { std::move(list) }; }
+    // Defined below TrackGroupEntry, which they need complete.
+    static TrackGroupContents tracks(TrackList list = {});
+    static TrackGroupContents subgroups(TrackGroupList list);
 
     bool holdsTracks() const { return value.index() == 0; }
     bool holdsSubgroups() const { return value.index() == 1; }
@@ -132,6 +135,16 @@ struct TrackGroupEntry {
 
     bool operator==(const TrackGroupEntry&) const = default;
 };
+
+inline TrackGroupContents TrackGroupContents::tracks(TrackList list)
+{
+    return { std::move(list) };
+}
+
+inline TrackGroupContents TrackGroupContents::subgroups(TrackGroupList list)
+{
+    return { std::move(list) };
+}
 
 // Whether an unnumbered event may not join a track holding another when the
 // build packs events: their days overlap (ends exclusive), or both are point

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vellumark {
 namespace {
 
@@ -195,6 +197,18 @@ TEST(EventOrder, SameDayByTrackThenIdentifier)
     for (const Event& event : events.inOrder())
         order.append(event.id.rawValue);
     EXPECT_EQ(order, (QStringList { u"E3"_s, u"E10"_s, u"E9"_s }));
+}
+
+TEST(EventOrder, LargestTrackStillComesBeforeNoTrack)
+{
+    Event tracked = Event::make(ID(u"E9"_s), std::nullopt, DateValue(2020, 1, 5), DateValue(2020, 1, 5));
+    tracked.track = std::numeric_limits<std::int64_t>::max();
+    Event trackless = tracked;
+    trackless.id = ID(u"E1"_s);
+    trackless.track = std::nullopt;
+    EXPECT_TRUE(Event::sortsBefore(tracked, trackless));
+    EXPECT_FALSE(Event::sortsBefore(trackless, tracked));
+    EXPECT_FALSE(Event::sortsBefore(tracked, tracked));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace vellumark {
 namespace {
 
@@ -29,6 +31,14 @@ TEST(Section, OrderByTrackThenIdentifier)
         order.append(s.id.rawValue);
     EXPECT_EQ(order, (QStringList { u"S2"_s, u"S1"_s, u"S10"_s, u"S9"_s }));
     EXPECT_FALSE(Section::sortsBefore(trackedSection("S1"), trackedSection("S1")));
+}
+
+TEST(Section, LargestTrackStillComesBeforeNoTrack)
+{
+    const Section tracked = trackedSection("S9", std::numeric_limits<std::int64_t>::max());
+    EXPECT_TRUE(Section::sortsBefore(tracked, trackedSection("S1")));
+    EXPECT_FALSE(Section::sortsBefore(trackedSection("S1"), tracked));
+    EXPECT_FALSE(Section::sortsBefore(tracked, tracked));
 }
 
 TEST(Section, ReplacingStateOnlyFromTheOldState)
