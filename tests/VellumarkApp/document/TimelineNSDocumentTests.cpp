@@ -251,20 +251,24 @@ TEST_F(TimelineNSDocumentTest, SaveCleansTheDocumentAndKeepsEditsMadeWhileItWrot
 
 TEST_F(TimelineNSDocumentTest, AFailedSaveSaysWhyAndLeavesTheOldFileWhole)
 {
-    const auto document = readDocumentAt(path);
+    // A name so long that no temporary file can be made beside it: the write
+    // fails even for root, after the document was composed.
+    const QString longName = QString(240, QLatin1Char('n')) + QStringLiteral(".vellumark");
+    const QString longPath = QDir(folder).filePath(longName);
+    ASSERT_TRUE(QFile::copy(path, longPath));
+    const auto document = readDocumentAt(longPath);
     ASSERT_TRUE(document);
-    const QByteArray before = fileBytes(path);
-    // A lone surrogate cannot be written as UTF-8.
-    editTitle(*document, QStringLiteral("Broken ") + QChar(0xD800));
-    const std::optional<Error> error = save(*document, path);
+    const QByteArray before = fileBytes(longPath);
+    editTitle(*document, QStringLiteral("Changed"));
+    const std::optional<Error> error = save(*document, longPath);
     ASSERT_TRUE(error);
-    EXPECT_FALSE(error->localizedDescription().isEmpty());
-    EXPECT_TRUE(error->recoverySuggestion().contains(QStringLiteral("UTF-8")))
-        << error->recoverySuggestion().toStdString();
-    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_TRUE(error->localizedDescription().contains(longName)) << error->localizedDescription().toStdString();
+    EXPECT_FALSE(error->recoverySuggestion().isEmpty());
+    EXPECT_EQ(fileBytes(longPath), before);
     EXPECT_TRUE(document->isDocumentEdited());
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { QStringLiteral("a.vellumark") })
-        << "no temporary file is left behind";
+    QStringList expected { QStringLiteral("a.vellumark"), longName };
+    expected.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected) << "no temporary file is left behind";
 }
 
 TEST_F(TimelineNSDocumentTest, SavesRunOneAtATimeInTheOrderAsked)
