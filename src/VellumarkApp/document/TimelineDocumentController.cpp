@@ -366,31 +366,25 @@ void TimelineDocumentController::closeDocument(
     }
     QWidget* window = windowOf(document);
     const bool isExample = document->ec().bundledExampleBasename().has_value();
+    // The document closes once it is saved; a failed save keeps it open and says why.
+    auto closeWhenSaved = [this, document, window, done](const std::optional<Error>& error) {
+        if (error) {
+            if (!isUserCancelled(*error))
+                AppPrompts::current().presentError(*error, window);
+            done(false);
+            return;
+        }
+        removeDocument(document);
+        done(true);
+    };
     if (Preferences::instance().autosave() && document->fileURL() && !isExample) {
-        document->saveToURL(*document->fileURL(), TimelineNSDocument::SaveOperation::autosaveInPlace,
-            [this, document, window, done](const std::optional<Error>& error) {
-                if (error) {
-                    AppPrompts::current().presentError(*error, window);
-                    done(false);
-                    return;
-                }
-                removeDocument(document);
-                done(true);
-            });
+        document->saveToURL(
+            *document->fileURL(), TimelineNSDocument::SaveOperation::autosaveInPlace, closeWhenSaved);
         return;
     }
     switch (AppPrompts::current().askToSaveChanges(document->displayName(), window)) {
     case SaveChangesAnswer::save:
-        document->saveDocument(window, [this, document, window, done](const std::optional<Error>& error) {
-            if (error) {
-                if (!isUserCancelled(*error))
-                    AppPrompts::current().presentError(*error, window);
-                done(false);
-                return;
-            }
-            removeDocument(document);
-            done(true);
-        });
+        document->saveDocument(window, closeWhenSaved);
         return;
     case SaveChangesAnswer::dontSave:
         document->removeDraft();
