@@ -9,8 +9,9 @@
 #include <VellumarkCore/fileformat/DocumentFileWriting.h>
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
 
+#include "support/EventLoop.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
 #include <QStringList>
@@ -116,13 +117,7 @@ struct ScriptedPromptsScope {
 // Runs the event loop until the condition holds; false after the bound.
 inline bool runUntil(const std::function<bool()>& condition, int boundMilliseconds = 30000)
 {
-    QDeadlineTimer deadline(boundMilliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return processEventsUntil(condition, boundMilliseconds);
 }
 
 // A document with the events titled as given, one a day from 2020-01-01.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VellumarkCore/trackmap/TrackMapFixture.h"
+#include "support/EventLoop.h"
 #include "support/LogProbe.h"
 
 #include <VellumarkCore/layout/Layout.h>
@@ -223,19 +224,6 @@ public:
     }
     void speak(const QString& text) override { spoken.append(text); }
 };
-
-// Runs the main thread's event loop until the condition holds (five
-// seconds at most); answers whether it holds.
-inline bool runEventLoopUntil(const std::function<bool()>& condition)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 // Runs the tasks already posted to the main thread.
 inline void runPostedTasks()

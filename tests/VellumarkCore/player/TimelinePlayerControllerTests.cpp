@@ -68,7 +68,7 @@ TEST_F(ControllerTest, WithoutAudioPlaybackMovesTheNeedleAndEmitsToNoOne)
 
     controller->playVisibleRange();
     clock->elapsed = 0.5;
-    ASSERT_TRUE(runEventLoopUntil([&] { return controller->player().playedTickCount() >= 3; }));
+    ASSERT_TRUE(processEventsUntil([&] { return controller->player().playedTickCount() >= 3; }));
 
     EXPECT_GT(*host->needle, dayX(layout, 4));
     EXPECT_EQ(host->needle, controller->player().playheadX());
@@ -109,7 +109,7 @@ TEST_F(ControllerTest, EveryFiringTicksByTheClockAndRestartsIt)
     const double step = layout.time().timeScalePoints();
     // A long stall: the next tick covers it all at once.
     clock->elapsed = 3.0;
-    ASSERT_TRUE(runEventLoopUntil([&] { return controller->player().playedTickCount() >= 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return controller->player().playedTickCount() >= 2; }));
     controller->stop();
 
     // The first tick does not advance; each later one by 3 s of playing.
@@ -123,7 +123,7 @@ TEST_F(ControllerTest, PlaybackRunsToTheRightEdgeAndCallsTheStopHandlerOnce)
     auto controller = make(Rendering::none, false);
     controller->playVisibleRange();
     clock->elapsed = 4.0;
-    ASSERT_TRUE(runEventLoopUntil([&] { return stops > 0; }));
+    ASSERT_TRUE(processEventsUntil([&] { return stops > 0; }));
 
     EXPECT_FALSE(controller->player().isPlaying());
     EXPECT_EQ(stops, 1);
