@@ -13,6 +13,7 @@
 #include <Platform/notifications/NotificationCenter.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace vellumark {
 
@@ -126,6 +127,10 @@ void Layout::invalidateLayout(LayoutInvalidations bits)
 {
     if (m_performingLayout)
         return;
+    // A change of the time axis alone decides for itself (by how much the
+    // axis moved) whether rows can be kept.
+    if (bits.rawValue != LayoutInvalidations::timeLayout)
+        m_eventsEditedInPlace.reset();
     m_layoutInvalidations.rawValue |= bits.rawValue;
     notifyDrivers();
 }
@@ -235,11 +240,22 @@ void Layout::applyDocumentChange(const DocumentChange& change)
     // An edit that leaves every event's section, track and days as they were
     // (titles, styles, descriptions) changes no row: the map takes the new
     // versions where they stand instead of being built again.
+    // The next pass may keep the rows no edit touched while the tree is the
+    // one the last pass walked.
+    std::optional<QSet<EventID>> editedInPlace = std::exchange(m_eventsEditedInPlace, std::nullopt);
+    if (editedInPlace && !(trackMap.rootTrackGroup == m_walkedTree))
+        editedInPlace.reset();
     const bool inPlace = change.origin.kind != DocumentChange::ChangeOrigin::Kind::reloaded
         && change.sectionChange.isEmpty() && !change.newTheme && m_currentEventFilter == EventFilter::any()
         && trackMap.replaceEventsInPlace(change.eventChange.old, change.eventChange.new_);
-    if (!inPlace)
+    if (!inPlace) {
         rebuildTrackMap();
+        editedInPlace.reset();
+    } else if (editedInPlace) {
+        m_walkedTree = trackMap.rootTrackGroup;
+        for (const Event& event : change.eventChange.new_)
+            editedInPlace->insert(event.id);
+    }
 
     if (change.newTheme)
         m_highlights.applyDocumentStyle(change.newTheme->documentStyle);
@@ -247,6 +263,7 @@ void Layout::applyDocumentChange(const DocumentChange& change)
         m_highlights.applyDocumentStyle(style);
 
     invalidateLayout(LayoutInvalidations::everything);
+    m_eventsEditedInPlace = std::move(editedInPlace);
 }
 
 void Layout::localeChanged()

@@ -58,9 +58,11 @@ struct RestorableState;
 // read. It never draws.
 //
 // A live layout follows its document's change router: every committed
-// change rebuilds the track map and invalidates everything; the registered
-// update drivers (the views) are told, and run performLayout from their own
-// layout step. A pass posts Layout::Change on the port "layout". Copies made
+// change rebuilds the track map (or puts edited events into it in place)
+// and invalidates everything; the registered update drivers (the views) are
+// told, and run performLayout from their own layout step. A pass after
+// in-place edits only lays out again the runs of rows that hold edited
+// events, and keeps what the others gave. A pass posts Layout::Change on the port "layout". Copies made
 // for printing and export are detached: they hear and post nothing.
 // Main thread only.
 class Layout : public EditingLayout {
@@ -264,6 +266,21 @@ private:
     // Ends of the pass.
     void runOverflowCycles(TrackRowPassState& state);
     void widenLeftPanelHeaders();
+    // Which runs of the last pass hold the events edited since.
+    std::vector<bool> rowRunsHolding(const QSet<EventID>& ids) const;
+
+    // Rows of a pass, from one that no label of the rows above continued
+    // into (the first such row of a block of rows) to the next such.
+    struct RowRun {
+        qsizetype firstRow = 0;
+        // Where the run's events and highlighted events begin in the pass's lists.
+        qsizetype firstEvent = 0;
+        qsizetype firstHighlight = 0;
+        // What the run's rows and labels added to the pass's totals.
+        Rect contentUnion = Rect::null();
+        std::optional<DateValue> earliestStart = std::nullopt;
+        std::optional<DateValue> latestEnd = std::nullopt;
+    };
 
     std::shared_ptr<TimelineDocument> m_document;
     EventFilter m_currentEventFilter = EventFilter::any();
@@ -282,6 +299,15 @@ private:
     std::unique_ptr<EventDateLabeler> m_eventDateLabeler;
     ChangePort m_changePort;
     Subscription m_localeSubscription;
+    // The last pass's runs, the highlighted events it met, and the tree it
+    // walked; whether labels were still pending at the end of its walk.
+    std::vector<RowRun> m_rowRuns;
+    QList<std::pair<PositionableEvent, EventStyle>> m_passHighlights;
+    TrackGroupEntry m_walkedTree;
+    bool m_walkEndedWithPendingLabels = false;
+    // The events put into the track map in place since the last pass, when
+    // nothing else changed since; none: the next pass lays out every row.
+    std::optional<QSet<EventID>> m_eventsEditedInPlace;
 };
 
 } // namespace vellumark

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace vellumark::test {
 namespace {
@@ -123,6 +125,199 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEdit,
                     [](Section& s) { s.title = RichText::fromString(QStringLiteral("First")); });
             } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A document of several hundred rows, so that a pass divides them into
+// many runs: titles of all lengths, some running on into the rows below, events with a highlighted time
+// range, and a collapsed section whose events are not placed.
+const QList<SectionSpec> manySections { { "A" }, { "A1", "A" }, { "A2", "A" }, { "B" },
+    { "C", "", Section::State::collapsed } };
+
+std::shared_ptr<TimelineDocument> documentOfManyRows(
+    const std::shared_ptr<ChangeRouter>& router, ToplevelSectionHeaderStyle headers)
+{
+    static const char* const leaves[] = { "A1", "A2", "B", "C" };
+    QList<EventSpec> events;
+    for (int i = 0; i < 400; ++i) {
+        const int start = 1 + (i * 7) % 27;
+        const int end = i % 3 == 0 ? start : std::min(31, start + 1 + i % 4);
+        EventSpec spec { QStringLiteral("m%1").arg(i), QString::fromUtf8(leaves[i % 4]), start, end };
+        // Half the events share numbered rows, three points a row two days
+        // apart, where labels have too little room and go on below.
+        if (i % 8 >= 4) {
+            spec.track = i / 24;
+            spec.startDay = spec.endDay = 1 + (i % 24) * 2 % 28;
+        }
+        events.append(spec);
+    }
+    const auto document = std::make_shared<TimelineDocument>(nullptr, nullptr, router);
+    document->replaceContents(*makeDocument(manySections, events, headers), false);
+    document->update(QStringLiteral("Titles"), [](Mutation& m) {
+        // Dates under the titles, and rows one line high: labels of two
+        // lines that go on into the rows below.
+        m.updateTheme([](DocumentTheme& theme) {
+            theme.documentStyle.eventSpanHeight = 18.0;
+            for (const EventDurationType type : { EventDurationType::point, EventDurationType::span })
+                theme.modifyDefaultEventStyle(
+                    type, [](EventStyle& style) { style.dateLabeling = EventDateLabeling::ymd; });
+        });
+        EventStyle highlighted = m.doc().theme().defaultEventStyle(EventDurationType::span);
+        highlighted.timeRangeHighlightColor = ColorChoice::automatic();
+        m.updateTheme([&](DocumentTheme& theme) {
+            theme.setEventStyle(EventID("m10"), highlighted);
+            theme.setEventStyle(EventID("m251"), highlighted);
+        });
+        for (int i = 0; i < 400; i += 9)
+            retitle(m, qPrintable(QStringLiteral("m%1").arg(i)),
+                QStringLiteral("Event %1 with a title that takes several lines beside its graphic").arg(i));
+    });
+    return document;
+}
+
+const QString longTitle = QStringLiteral(
+    "A title long enough to run past the end of its event, on into the rows below and further still");
+
+struct ManyRowsCase {
+    const char* name;
+    ToplevelSectionHeaderStyle headers;
+    // Commits one or more edits before the pass.
+    std::function<void(TimelineDocument&)> edit;
+};
+
+void editTitles(TimelineDocument& document, const QList<const char*>& ids, const QString& title)
+{
+    document.update(QStringLiteral("Edit"), [&](Mutation& m) {
+        for (const char* id : ids)
+            retitle(m, id, title);
+    });
+}
+
+// Everything a pass hands out that the rows decide.
+void expectSameLayout(const Layout& live, const Layout& fresh)
+{
+    EXPECT_EQ(placedEvents(live), placedEvents(fresh));
+    QList<std::optional<TextFrame>> liveFrames;
+    QList<std::optional<TextFrame>> freshFrames;
+    for (const PositionedEvent& event : live.allPositionedEvents())
+        liveFrames.append(event.textFrame);
+    for (const PositionedEvent& event : fresh.allPositionedEvents())
+        freshFrames.append(event.textFrame);
+    EXPECT_EQ(liveFrames, freshFrames);
+    EXPECT_EQ(live.contentRect(), fresh.contentRect());
+    EXPECT_EQ(live.startDate(), fresh.startDate());
+    EXPECT_EQ(live.endDate(), fresh.endDate());
+    EXPECT_EQ(live.trackIndexRange(), fresh.trackIndexRange());
+    EXPECT_EQ(live.positionedTrackDividers, fresh.positionedTrackDividers);
+    ASSERT_EQ(live.positionedSectionCount(), fresh.positionedSectionCount());
+    for (qsizetype i = 0; i < live.positionedSectionCount(); ++i) {
+        const PositionedSection a = *live.positionedSection(i);
+        const PositionedSection b = *fresh.positionedSection(i);
+        EXPECT_EQ(a.section.id, b.section.id);
+        EXPECT_EQ(std::tie(a.top, a.contentTop, a.bottom, a.contentBottom),
+            std::tie(b.top, b.contentTop, b.bottom, b.contentBottom));
+        EXPECT_EQ(a.headerPos, b.headerPos);
+    }
+    QList<EventID> liveHighlighted;
+    QList<EventID> freshHighlighted;
+    for (const auto& highlighted : live.highlights().highlightedEvents())
+        liveHighlighted.append(highlighted.event.id);
+    for (const auto& highlighted : fresh.highlights().highlightedEvents())
+        freshHighlighted.append(highlighted.event.id);
+    EXPECT_EQ(liveHighlighted, freshHighlighted);
+}
+
+class LayoutAfterEditOfManyRows : public ::testing::TestWithParam<ManyRowsCase> { };
+
+// The pass after edits that leave every row in place lays out again only
+// the rows near the edited events; all of it must still be what a layout
+// made afresh gives.
+TEST_P(LayoutAfterEditOfManyRows, GivesWhatAPassFromScratchGives)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, GetParam().headers);
+    Layout live(document);
+    live.performLayout();
+    ASSERT_GT(live.trackIndexRange().upperBound, 3 * 64);
+
+    GetParam().edit(*document);
+    live.performLayout();
+    Layout fresh(document);
+    fresh.performLayout();
+    expectSameLayout(live, fresh);
+
+    // And again after a second round of edits on the kept rows.
+    editTitles(*document, { "m100", "m333" }, QStringLiteral("Later"));
+    live.performLayout();
+    Layout freshAgain(document);
+    freshAgain.performLayout();
+    expectSameLayout(live, freshAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEditOfManyRows,
+    ::testing::Values(
+        ManyRowsCase { "retitle_an_event_in_the_middle", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) { editTitles(d, { "m200" }, QStringLiteral("Two hundred")); } },
+        ManyRowsCase { "give_an_event_in_the_middle_a_long_title", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) { editTitles(d, { "m201" }, longTitle); } },
+        ManyRowsCase { "shorten_long_titles", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) {
+                editTitles(d, { "m9", "m180", "m369" }, QStringLiteral("x"));
+            } },
+        ManyRowsCase { "clear_a_title", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) { editTitles(d, { "m150" }, QString()); } },
+        ManyRowsCase { "retitle_the_first_event", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) { editTitles(d, { "m0" }, longTitle); } },
+        // The events with the latest start in the last section: their labels
+        // go on below the last row.
+        ManyRowsCase { "give_the_last_rows_long_titles", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) {
+                editTitles(d, { "m50", "m158", "m266", "m374" }, longTitle);
+            } },
+        ManyRowsCase { "retitle_an_event_of_a_collapsed_section", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) { editTitles(d, { "m3" }, longTitle); } },
+        ManyRowsCase { "retitle_a_highlighted_event", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) { editTitles(d, { "m251" }, longTitle); } },
+        ManyRowsCase { "two_commits_before_the_pass", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) {
+                editTitles(d, { "m40" }, longTitle);
+                editTitles(d, { "m300" }, QStringLiteral("Three hundred"));
+            } },
+        ManyRowsCase { "retitle_then_move_an_event", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) {
+                editTitles(d, { "m40" }, longTitle);
+                d.update(QStringLiteral("Move"), [](Mutation& m) {
+                    m.updateEvent(EventID("m41"), [](Event& e) { e.setFixedStart(jan(2)); });
+                });
+            } },
+        ManyRowsCase { "retitle_with_headers_on_the_left", ToplevelSectionHeaderStyle::headerOnLeft,
+            [](TimelineDocument& d) {
+                editTitles(d, { "m201", "m50" }, longTitle);
+            } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The pass after a title edit must not lay out the rows far from it again
+// (what makes an edit cost what it changes): a mark left on a far event's
+// record stays, while the edited event is laid out anew.
+TEST(LayoutAfterEditOfManyRows, KeepsTheRowsFarFromTheEdit)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    live.performLayout();
+    live.positionedEvents.find(EventID("m5"))->labelSpacingL = -1.0;
+    live.positionedEvents.find(EventID("m200"))->labelSpacingL = -1.0;
+
+    editTitles(*document, { "m200" }, QStringLiteral("Two hundred"));
+    live.performLayout();
+    EXPECT_EQ(live.positionedEvent(EventID("m5"))->labelSpacingL, -1.0);
+    EXPECT_NE(live.positionedEvent(EventID("m200"))->labelSpacingL, -1.0);
+    ASSERT_TRUE(live.positionedEvent(EventID("m200"))->textFrame);
+    EXPECT_FALSE(live.positionedEvent(EventID("m200"))->textFrame->lines.empty());
+
+    // Anything else (here a new filter) lays out every row.
+    live.setEventFilter(EventFilter::any(), FilteringOptions::hideSectionsWithoutMatches);
+    live.performLayout();
+    EXPECT_NE(live.positionedEvent(EventID("m5"))->labelSpacingL, -1.0);
+}
 
 // After the map was edited (a section moved there), an edit of a title
 // must not write into the edited map as if it were built.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,33 @@ int leftPanelColumnCount(const TimelineDocument& document)
     }
 }
 
+// Runs of rows begin at most once in a block of this many rows, where a
+// row that no label continues into comes first: an edit that changes where
+// labels end shifts the runs only until the next block.
+constexpr qsizetype rowRunBlock = 64;
+
 } // namespace
+
+std::vector<bool> Layout::rowRunsHolding(const QSet<EventID>& ids) const
+{
+    std::vector<bool> holding(m_rowRuns.size(), false);
+    for (const EventID& id : ids) {
+        // An event the last pass did not place (in a collapsed or hidden
+        // section) gives no row.
+        const std::optional<qsizetype> index = positionedEvents.placedIndex(id);
+        if (!index)
+            continue;
+        const auto after = std::upper_bound(m_rowRuns.cbegin(), m_rowRuns.cend(), *index,
+            [](qsizetype i, const RowRun& run) { return i < run.firstEvent; });
+        if (after != m_rowRuns.cbegin())
+            holding[std::size_t(after - m_rowRuns.cbegin() - 1)] = true;
+    }
+    // Labels left over at the end of the walk went into rows below the
+    // content, which depend on every row: the last run is laid out again.
+    if (m_walkEndedWithPendingLabels && !holding.empty())
+        holding.back() = true;
+    return holding;
+}
 
 void Layout::performLayout()
 {
@@ -63,6 +90,17 @@ void Layout::performLayout()
             return;
         }
     }
+    // Only in-place edits since the last pass, on the same time axis: the
+    // runs of rows without edited events keep what they gave.
+    const std::optional<QSet<EventID>> editedInPlace = std::exchange(m_eventsEditedInPlace, std::nullopt);
+    const bool keepsRuns = editedInPlace && level == 0;
+    const std::vector<bool> edited = keepsRuns ? rowRunsHolding(*editedInPlace) : std::vector<bool>();
+    const std::vector<RowRun> oldRuns = keepsRuns ? std::move(m_rowRuns) : std::vector<RowRun>();
+    const QList<std::pair<PositionableEvent, EventStyle>> oldHighlights
+        = keepsRuns ? std::exchange(m_passHighlights, {}) : QList<std::pair<PositionableEvent, EventStyle>>();
+    m_rowRuns.clear();
+    m_passHighlights.clear();
+
     if (level == 3) {
         cachedEventLayoutInfo = {};
         cachedEventLayoutInfo.reserve(m_document->events().count());
@@ -81,9 +119,11 @@ void Layout::performLayout()
     positionedTrackDividers.clear();
     positionedImages.clear();
     // Events placed as last pass overwrite their entries; the rest go once
-    // the tracks are walked, however the walk ends.
-    positionedEvents.restart();
-    positionedEvents.reserve(document.events().count());
+    // the tracks are walked, however the walk ends. Kept runs keep theirs.
+    if (!keepsRuns) {
+        positionedEvents.restart();
+        positionedEvents.reserve(document.events().count());
+    }
     const DropUnplacedEvents dropUnplaced { positionedEvents };
     positionedTrackDividers.append(
         PositionedTrackDivider { 0.0, document.usesSections() ? std::optional<int>(1) : std::nullopt });
@@ -122,7 +162,68 @@ void Layout::performLayout()
         positionedSections.append(std::move(positioned));
     };
 
+    // The runs of this pass; the rows before skipUntil belong to a kept run.
+    std::vector<RowRun> runs;
+    runs.reserve(oldRuns.size());
+    std::optional<RowRun> run;
+    qsizetype rowIndex = 0;
+    qsizetype eventsSoFar = 0;
+    qsizetype block = -1;
+    bool runBegunInBlock = false;
+    qsizetype skipUntil = 0;
+    std::size_t oldRun = 0;
+    const auto endRun = [&] {
+        if (!run)
+            return;
+        run->contentUnion = std::exchange(state.contentUnion, Rect::null());
+        run->earliestStart = std::exchange(state.earliestStart, std::nullopt);
+        run->latestEnd = std::exchange(state.latestEnd, std::nullopt);
+        runs.push_back(*std::move(run));
+        run.reset();
+    };
+    // What layoutTrackRow counts for a row of a kept run.
+    const auto passRow = [&](const PositionedTrack& row) {
+        state.trackCount += 1;
+        positionedTrackDividers.append({ row.yrange.upperBound + state.halfGap, std::nullopt });
+        eventsSoFar += row.events.size();
+    };
+    // Takes up the old run that begins at row i, when no edit touched it.
+    const auto keepOldRun = [&](qsizetype i) {
+        while (oldRun < oldRuns.size() && oldRuns[oldRun].firstRow < i)
+            ++oldRun;
+        if (oldRun >= oldRuns.size() || oldRuns[oldRun].firstRow != i || edited[oldRun])
+            return false;
+        const RowRun& kept = oldRuns[oldRun];
+        const bool last = oldRun + 1 == oldRuns.size();
+        const qsizetype highlightsEnd = last ? oldHighlights.size() : oldRuns[oldRun + 1].firstHighlight;
+        skipUntil = last ? std::numeric_limits<qsizetype>::max() : oldRuns[oldRun + 1].firstRow;
+        state.contentUnion = kept.contentUnion;
+        state.earliestStart = kept.earliestStart;
+        state.latestEnd = kept.latestEnd;
+        state.highlightedEvents.append(
+            oldHighlights.sliced(kept.firstHighlight, highlightsEnd - kept.firstHighlight));
+        return true;
+    };
     const auto track = [&](const PositionedTrack& row, const std::optional<Section>& section) {
+        const qsizetype i = rowIndex++;
+        if (i < skipUntil) {
+            passRow(row);
+            return;
+        }
+        if (i / rowRunBlock != block) {
+            block = i / rowRunBlock;
+            runBegunInBlock = false;
+        }
+        if (!runBegunInBlock && state.pendingFramesetters.isEmpty()) {
+            runBegunInBlock = true;
+            endRun();
+            run = RowRun { i, eventsSoFar, state.highlightedEvents.size() };
+            if (keepsRuns && keepOldRun(i)) {
+                passRow(row);
+                return;
+            }
+        }
+        eventsSoFar += row.events.size();
         layoutTrackRow(row, section ? std::optional<SectionID>(section->id) : std::nullopt, state);
     };
 
@@ -154,6 +255,18 @@ void Layout::performLayout()
 
     trackMap.walkPositioned(groupTop, track, groupBottom);
     positionedEvents.dropUnplaced();
+    endRun();
+    // A pass from scratch and one that kept runs add the runs up alike.
+    for (const RowRun& each : runs) {
+        state.contentUnion = state.contentUnion.unionWith(each.contentUnion);
+        if (each.earliestStart && (!state.earliestStart || *each.earliestStart < *state.earliestStart))
+            state.earliestStart = each.earliestStart;
+        if (each.latestEnd && (!state.latestEnd || *each.latestEnd > *state.latestEnd))
+            state.latestEnd = each.latestEnd;
+    }
+    m_rowRuns = std::move(runs);
+    m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
+    m_walkedTree = trackMap.rootTrackGroup;
 
     for (const EmbeddedObject& object : document.embeddedObjects()) {
         if (std::optional<PositionedImage> image = placeImage(object)) {
@@ -186,12 +299,14 @@ void Layout::performLayout()
 
     QList<HighlightLayout::HighlightedEvent> highlighted;
     highlighted.reserve(state.highlightedEvents.size());
-    for (auto& [event, eventStyle] : state.highlightedEvents)
-        highlighted.append(HighlightLayout::HighlightedEvent { std::move(event), std::move(eventStyle) });
+    for (const auto& [event, eventStyle] : std::as_const(state.highlightedEvents))
+        highlighted.append(HighlightLayout::HighlightedEvent { event, eventStyle });
+    m_passHighlights = std::move(state.highlightedEvents);
     m_highlights.setHighlightedEvents(std::move(highlighted));
     m_highlights.setNeedsUpdate(false);
     m_highlights.setHighlights(m_highlights.computeHighlights(m_time));
 
+    m_eventsEditedInPlace = QSet<EventID>();
     m_changePort.post(Change { false });
 }
 

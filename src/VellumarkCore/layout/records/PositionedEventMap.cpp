@@ -16,6 +16,14 @@ PositionedEvent* PositionedEventMap::find(const EventID& id)
     return found == m_index.cend() || *found >= m_placed ? nullptr : &m_values[*found];
 }
 
+std::optional<qsizetype> PositionedEventMap::placedIndex(const EventID& id) const
+{
+    const auto found = m_index.constFind(id);
+    if (found == m_index.cend() || *found >= m_placed)
+        return std::nullopt;
+    return *found;
+}
+
 template <class Value> void PositionedEventMap::place(Value&& event)
 {
     const EventID& id = event.positionableEvent.id;

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QList>
 
+#include <optional>
+
 namespace vellumark {
 
 // The placed events of a layout by event identifier, in the order they were
@@ -27,6 +29,8 @@ public:
     bool contains(const EventID& id) const { return find(id) != nullptr; }
     const PositionedEvent* find(const EventID& id) const;
     PositionedEvent* find(const EventID& id);
+    // Where the event stands in placing order; none when not placed.
+    std::optional<qsizetype> placedIndex(const EventID& id) const;
     // Appended under its event's identifier when new, else replaced in place.
     void insertOrAssign(const PositionedEvent& event);
     void insertOrAssign(PositionedEvent&& event);
