@@ -48,18 +48,31 @@ bool holdsCheckedValues(
     return true;
 }
 
-// Puts back events the check changed. Many of them (a file that was never
-// checked: every event gets its track) go in with one rebuild and sort of
-// the collection instead of one insertion each.
-void storeChangedEvents(DocumentElementCollection<Event>& events, const QHash<EventID, Event>& changed)
+const Event& heldEvent(const Event& event)
+{
+    return event;
+}
+
+const Event& heldEvent(const Event* event)
+{
+    return *event;
+}
+
+// Puts back events the check changed, held as events or pointers to them.
+// Many of them (a file that was never checked: every event gets its track)
+// go in with one rebuild and sort of the collection instead of one
+// insertion each.
+template <class Held>
+void storeChangedEvents(DocumentElementCollection<Event>& events, const QHash<EventID, Held>& changed)
 {
     if (changed.size() <= events.count() / 16) {
-        for (const Event& event : changed)
-            events.insertOrReplace(event);
+        for (const Held& event : changed)
+            events.insertOrReplace(heldEvent(event));
         return;
     }
     events.rebuild([&changed](const Event& event) { return changed.contains(event.id); },
-        [&changed](const Event& event) { return changed.value(event.id); }, [](const Event&) {});
+        [&changed](const Event& event) { return heldEvent(changed.find(event.id).value()); },
+        [](const Event&) {});
 }
 
 // Puts events into the sections given, off their tracks (the check places
@@ -338,9 +351,11 @@ bool DocumentCheck::computeDates(TimelineDocument& doc, DocumentCheckProblemHand
     }
     // The computer gives an end before its start the start as its end; only
     // those events come out with another end formula.
-    QHash<EventID, Event> changed;
+    // Pointers into the computed copy, which outlives the store.
+    QHash<EventID, const Event*> changed;
+    changed.reserve(before.count());
     for (const Event& event : before.inOrder()) {
-        const std::optional<Event> result = computed.lookup(event.id);
+        const Event* result = computed.byKey().find(event.id);
         if (!result)
             continue;
         if (!(result->endFormula == event.endFormula)) {
@@ -350,7 +365,7 @@ bool DocumentCheck::computeDates(TimelineDocument& doc, DocumentCheckProblemHand
                 continue;
         }
         if (!(*result == event))
-            changed.insert(result->id, *result);
+            changed.insert(result->id, result);
     }
     storeChangedEvents(doc.m_events, changed);
     return true;
