@@ -13,7 +13,9 @@
 #include <unicode/timezone.h>
 
 #include <ctime>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace vellumark;
@@ -63,42 +65,76 @@ static double threadNanoseconds()
 
 // Typed dates and CSV date cells against the platform's own parse of the
 // same text with the locale's pattern for it: "ours_ns" and "icu_ns" per
-// text (processor time), "ratio" ours over ICU's.
-static void readBesideIcu(benchmark::State& state, const char* icuPattern, const QStringList& texts)
+// text (processor time), "ratio" ours over ICU's. Each text goes with the
+// index of its pattern. Which side runs first alternates.
+static void readMixedBesideIcu(benchmark::State& state, const std::vector<const char*>& icuPatterns,
+    const std::vector<std::pair<QString, std::size_t>>& texts)
 {
     const DateValueParser parser(QStringLiteral("en_US"));
     const TimeContext context;
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat icuFormat(icu::UnicodeString(icuPattern), icu::Locale("en_US"), status);
-    icuFormat.setTimeZone(*icu::TimeZone::getGMT());
-    icuFormat.setLenient(false);
-    std::vector<icu::UnicodeString> icuTexts;
-    for (const QString& text : texts)
-        icuTexts.emplace_back(reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size()));
+    std::vector<std::unique_ptr<icu::SimpleDateFormat>> icuFormats;
+    for (const char* pattern : icuPatterns) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto format = std::make_unique<icu::SimpleDateFormat>(
+            icu::UnicodeString(pattern), icu::Locale("en_US"), status);
+        format->setTimeZone(*icu::TimeZone::getGMT());
+        format->setLenient(false);
+        icuFormats.push_back(std::move(format));
+    }
+    std::vector<std::pair<icu::UnicodeString, std::size_t>> icuTexts;
+    for (const auto& [text, pattern] : texts)
+        icuTexts.emplace_back(
+            icu::UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()), int32_t(text.size())),
+            pattern);
 
-    double ours = 0;
-    double icu = 0;
-    std::int64_t count = 0;
-    for (auto _ : state) {
-        const double start = threadNanoseconds();
-        for (const QString& text : texts)
+    const auto runOurs = [&] {
+        for (const auto& [text, pattern] : texts)
             benchmark::DoNotOptimize(parser.parse(text, DateValueRole::startOfSpan, context));
-        const double middle = threadNanoseconds();
-        for (const icu::UnicodeString& text : icuTexts) {
+    };
+    const auto runIcu = [&] {
+        for (const auto& [text, pattern] : icuTexts) {
             icu::ParsePosition position(0);
-            benchmark::DoNotOptimize(icuFormat.parse(text, position));
+            benchmark::DoNotOptimize(icuFormats[pattern]->parse(text, position));
             if (position.getIndex() != text.length())
                 state.SkipWithError("ICU does not read the text");
         }
-        ours += middle - start;
-        icu += threadNanoseconds() - middle;
-        count += texts.size();
+    };
+    double ours = 0;
+    double icu = 0;
+    std::int64_t count = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        if (oursFirst) {
+            const double start = threadNanoseconds();
+            runOurs();
+            const double middle = threadNanoseconds();
+            runIcu();
+            ours += middle - start;
+            icu += threadNanoseconds() - middle;
+        } else {
+            const double start = threadNanoseconds();
+            runIcu();
+            const double middle = threadNanoseconds();
+            runOurs();
+            icu += middle - start;
+            ours += threadNanoseconds() - middle;
+        }
+        oursFirst = !oursFirst;
+        count += std::int64_t(texts.size());
     }
     const double oursNs = ours / double(count);
     const double icuNs = icu / double(count);
     state.counters["ours_ns"] = oursNs;
     state.counters["icu_ns"] = icuNs;
     state.counters["ratio"] = oursNs / icuNs;
+}
+
+static void readBesideIcu(benchmark::State& state, const char* icuPattern, const QStringList& texts)
+{
+    std::vector<std::pair<QString, std::size_t>> withPattern;
+    for (const QString& text : texts)
+        withPattern.emplace_back(text, 0);
+    readMixedBesideIcu(state, { icuPattern }, withPattern);
 }
 
 static void BM_ReadMonthDayYearBesideIcu(benchmark::State& state)
@@ -124,6 +160,50 @@ static void BM_ReadMonthNamesBesideIcu(benchmark::State& state)
             QStringLiteral("Jul 14, 1789"), QStringLiteral("Feb 29, 2024") });
 }
 BENCHMARK(BM_ReadMonthNamesBesideIcu);
+
+static void BM_ReadFullMonthNamesBesideIcu(benchmark::State& state)
+{
+    readBesideIcu(state, "MMMM d, y",
+        { QStringLiteral("May 6, 2020"), QStringLiteral("December 31, 1999"),
+            QStringLiteral("January 1, 2000"), QStringLiteral("July 14, 1789"),
+            QStringLiteral("February 29, 2024") });
+}
+BENCHMARK(BM_ReadFullMonthNamesBesideIcu);
+
+static void BM_ReadMonthAndYearBesideIcu(benchmark::State& state)
+{
+    readBesideIcu(state, "MMMM y",
+        { QStringLiteral("May 2020"), QStringLiteral("December 1999"), QStringLiteral("January 2000"),
+            QStringLiteral("July 1789"), QStringLiteral("February 2024") });
+}
+BENCHMARK(BM_ReadMonthAndYearBesideIcu);
+
+// Ten thousand texts as a date column of an imported file may hold them:
+// the three month-name forms mixed, each beside ICU's parse with its own
+// pattern.
+static void BM_ReadTenThousandMixedMonthNameTextsBesideIcu(benchmark::State& state)
+{
+    const std::vector<const char*> patterns { "MMM d, y", "MMMM d, y", "MMMM y" };
+    std::vector<std::unique_ptr<icu::SimpleDateFormat>> printers;
+    for (const char* pattern : patterns) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto format = std::make_unique<icu::SimpleDateFormat>(
+            icu::UnicodeString(pattern), icu::Locale("en_US"), status);
+        format->setTimeZone(*icu::TimeZone::getGMT());
+        printers.push_back(std::move(format));
+    }
+    std::vector<std::pair<QString, std::size_t>> texts;
+    for (int i = 0; i < 10'000; ++i) {
+        // Days from 1900 on, about eleven days apart.
+        const UDate date = (-2208988800.0 + double(i) * 11.3 * 86400.0) * 1000.0;
+        const std::size_t pattern = std::size_t(i * 7 % 3);
+        icu::UnicodeString printed;
+        printers[pattern]->format(date, printed);
+        texts.emplace_back(QString::fromUtf16(printed.getBuffer(), printed.length()), pattern);
+    }
+    readMixedBesideIcu(state, patterns, texts);
+}
+BENCHMARK(BM_ReadTenThousandMixedMonthNameTextsBesideIcu)->Unit(benchmark::kMillisecond);
 
 // Hostile or broken cells: the cost per character must not grow with the
 // length ("per_char" is seconds per character).

@@ -62,6 +62,7 @@ DateTextShape DateTextShape::of(QStringView text)
     DateTextShape shape;
     bool supplementary = false;
     qsizetype run = 0;
+    qsizetype significant = 0;
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         bool digit = false;
@@ -84,8 +85,11 @@ DateTextShape DateTextShape::of(QStringView text)
             if (run++ == 0)
                 ++shape.digitRuns;
             shape.longestDigitRun = std::max(shape.longestDigitRun, run);
+            if (significant > 0 || ch.digitValue() != 0)
+                shape.longestSignificantRun = std::max(shape.longestSignificantRun, ++significant);
         } else {
             run = 0;
+            significant = 0;
         }
     }
     if (supplementary)
@@ -98,6 +102,8 @@ DatePatternDemands DatePatternDemands::of(const QString& pattern)
     DatePatternDemands demands;
     qsizetype numericFields = 0;
     bool runsUncertain = false;
+    bool namesMayHoldDigits = false;
+    bool onlyDaysAndMonths = true;
     bool abutting = false;
     bool afterNumericField = false;
     bool afterEra = false;
@@ -120,11 +126,16 @@ DatePatternDemands DatePatternDemands::of(const QString& pattern)
             case FieldKind::numeric:
                 abutting = abutting || afterNumericField;
                 ++numericFields;
+                onlyDaysAndMonths = onlyDaysAndMonths && count <= 2 && (c == u'd' || c == u'M' || c == u'L');
                 afterNumericField = true;
                 break;
             case FieldKind::name:
                 demands.needsLetters = true;
                 afterNumericField = false;
+                // Quarter ("Q1"), flexible day period and cyclic year names
+                // may hold digits whatever the locale's other names do.
+                namesMayHoldDigits
+                    = namesMayHoldDigits || c == u'Q' || c == u'q' || c == u'b' || c == u'B' || c == u'U';
                 break;
             case FieldKind::era:
                 afterNumericField = false;
@@ -156,8 +167,25 @@ DatePatternDemands DatePatternDemands::of(const QString& pattern)
         afterNumericField = false;
         ++i;
     }
-    if (!demands.needsLetters && !runsUncertain && !abutting)
-        demands.digitRuns = numericFields;
+    if (!runsUncertain && !abutting) {
+        const qsizetype bound = numericFields > 0 && onlyDaysAndMonths ? 2 : 0;
+        if (!namesMayHoldDigits) {
+            demands.digitRunsBesideNames = numericFields;
+            demands.significantDigitsBesideNames = bound;
+        }
+        if (!demands.needsLetters) {
+            demands.digitRuns = numericFields;
+            demands.significantDigits = bound;
+        }
+    }
+    return demands;
+}
+
+DatePatternDemands DatePatternDemands::withDigitFreeNames() const
+{
+    DatePatternDemands demands = *this;
+    demands.digitRuns = digitRunsBesideNames;
+    demands.significantDigits = significantDigitsBesideNames;
     return demands;
 }
 
@@ -168,6 +196,8 @@ bool DatePatternDemands::admits(const DateTextShape& shape) const
     if ((needsLetters && !shape.mayHaveLetters) || (needsWhitespace && !shape.hasWhitespace))
         return false;
     if (digitRuns > 0 && shape.digitRuns >= 0 && shape.digitRuns != digitRuns)
+        return false;
+    if (significantDigits > 0 && shape.digitRuns >= 0 && shape.longestSignificantRun > significantDigits)
         return false;
     return (requiredCharacters & ~shape.asciiCharacters).none();
 }

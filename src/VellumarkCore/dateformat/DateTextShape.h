@@ -18,6 +18,8 @@ struct DateTextShape {
     // characters outside the basic plane, whose digits are not counted.
     qsizetype digitRuns = 0;
     qsizetype longestDigitRun = 0;
+    // The most digits of a run after its leading zeros.
+    qsizetype longestSignificantRun = 0;
     // Which ASCII characters occur.
     std::bitset<128> asciiCharacters;
 
@@ -41,10 +43,23 @@ struct DatePatternDemands {
     // Numeric fields only, each set off from the next by literal text: then
     // every field takes one whole run of digits. Zero when that does not hold.
     qsizetype digitRuns = 0;
+    // The same count where name fields stand between the numeric ones: it
+    // holds for a locale whose names have no digits (see withDigitFreeNames).
+    qsizetype digitRunsBesideNames = 0;
+    // Where every numeric field is a day of the month or a month number,
+    // no run of the text may have more than two digits after its leading
+    // zeros: the strict calendar refuses such a value. Zero when unbounded;
+    // like the counts, it holds beside names only for digit-free names.
+    qsizetype significantDigits = 0;
+    qsizetype significantDigitsBesideNames = 0;
     // ASCII punctuation of the literal text, which the text must hold as is.
     std::bitset<128> requiredCharacters;
 
     static DatePatternDemands of(const QString& pattern);
+
+    // The demands once the locale's names are known to hold no digit: the
+    // text then has one run of digits per numeric field.
+    DatePatternDemands withDigitFreeNames() const;
 
     bool admits(const DateTextShape& shape) const;
 };

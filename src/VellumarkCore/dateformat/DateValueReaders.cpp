@@ -145,6 +145,10 @@ FormatReader::FormatReader(const QString& dateTemplate, TimeUnit unit, const Loc
         + stringified(unit) + QStringLiteral(", ")
         + (replaceYear ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")");
     demands = DatePatternDemands::of(pattern);
+    // Most locales' names have no digits: then a text with another number of
+    // digit runs than the pattern's numeric fields is passed over unparsed.
+    if (!formatter->namesHoldDigits())
+        demands = demands.withDigitFreeNames();
     df = std::move(formatter);
 }
 
@@ -173,6 +177,8 @@ ExcelReader::ExcelReader(const Locale& locale)
     auto formatter = std::make_shared<PlatformDateFormatter>(locale);
     formatter->setDateFormat(QStringLiteral("d-MMM"));
     demands = DatePatternDemands::of(formatter->dateFormat());
+    if (!formatter->namesHoldDigits())
+        demands = demands.withDigitFreeNames();
     df = std::move(formatter);
 }
 

@@ -7,8 +7,10 @@
 #include "VellumarkCore/dates/DateValue.h"
 #include "VellumarkCore/time/TimeObjects.h"
 
+#include <unicode/dtfmtsym.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/uchar.h>
 
 #include <mutex>
 
@@ -170,6 +172,55 @@ std::optional<UDate> PlatformDateFormatter::parsed(const icu::UnicodeString& sou
 const icu::Calendar& PlatformDateFormatter::calendar() const
 {
     return *m_icu->format->getCalendar();
+}
+
+namespace {
+
+bool anyHoldsDigit(const icu::UnicodeString* names, int32_t count)
+{
+    for (int32_t i = 0; names && i < count; ++i) {
+        const icu::UnicodeString& name = names[i];
+        for (int32_t at = 0; at < name.length();) {
+            const UChar32 c = name.char32At(at);
+            if (u_isdigit(c))
+                return true;
+            at += U16_LENGTH(c);
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool PlatformDateFormatter::namesHoldDigits() const
+{
+    const icu::DateFormatSymbols* symbols = m_icu->format->getDateFormatSymbols();
+    if (!symbols)
+        return true;
+    using Symbols = icu::DateFormatSymbols;
+    int32_t count = 0;
+    const icu::UnicodeString* names = nullptr;
+    for (const Symbols::DtContextType context : { Symbols::FORMAT, Symbols::STANDALONE }) {
+        for (const Symbols::DtWidthType width : { Symbols::ABBREVIATED, Symbols::WIDE, Symbols::NARROW }) {
+            names = symbols->getMonths(count, context, width);
+            if (anyHoldsDigit(names, count))
+                return true;
+            names = symbols->getWeekdays(count, context, width);
+            if (anyHoldsDigit(names, count))
+                return true;
+        }
+    }
+    names = symbols->getEras(count);
+    if (anyHoldsDigit(names, count))
+        return true;
+    names = symbols->getEraNames(count);
+    if (anyHoldsDigit(names, count))
+        return true;
+    names = symbols->getNarrowEras(count);
+    if (anyHoldsDigit(names, count))
+        return true;
+    names = symbols->getAmPmStrings(count);
+    return anyHoldsDigit(names, count);
 }
 
 std::optional<UDate> platformDate(DateValue date)

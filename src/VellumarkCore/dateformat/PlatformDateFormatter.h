@@ -66,6 +66,10 @@ public:
     // The formatter's calendar (Gregorian, UTC).
     const icu::Calendar& calendar() const;
 
+    // Whether any month, weekday, era or AM/PM name the formatter reads
+    // holds a decimal digit, as some locales' month names do.
+    bool namesHoldDigits() const;
+
 private:
     struct Icu;
     void makeParseCalendar();

@@ -172,10 +172,12 @@ TEST(DateValueParser, PassingOverReadersKeepsTheReaderOrder)
              "6.5.2020", "6.5.", "2020/5/6", "2020. 5. 6.", "2020", "44 BC", "44", "May 6", "5-Mar",
              "Mar 2020", "6 mai 2020", "2020年5月6日", "5 6 2020", "5/6/2020 BC", "05/06/2020 AD",
              "12345678901234567890", "5/6/0000000000000000002020", "!today", "!2020-05-06", "1,000", "10.000",
-             "2020-05-06T10:00", "--5-6" })
+             "2020-05-06T10:00", "--5-6", "May 6 2020", "May 6,2020", "May 2020 6", "6 May 2020", "May, 2020",
+             "Sept 6, 2020", "Mai 6, 2020", "mayo de 2020", "5月 6, 2020", "May 06, 02020", "May ٦, ٢٠٢٠",
+             "May 006", "May 0031", "May 32", "May 123", "5/006", "13/6", "006-Mar", "123-Mar", "May ٠٠٦" })
         fixedTexts.append(QString::fromUtf8(text));
     for (const char* id : { "en_US", "en_GB", "de_DE", "fr_FR", "sv_SE", "nl_NL", "lt_LT", "ja_JP", "zh_CN",
-             "ko_KR", "hu_HU", "ar_EG", "fa_IR", "POSIX" }) {
+             "ko_KR", "hu_HU", "ar_EG", "fa_IR", "es_ES", "ru_RU", "th_TH", "POSIX" }) {
         const Locale locale = Locale::withIdentifier(QString::fromUtf8(id));
         const DateValueParser parser(locale, Syntaxes { Syntaxes::standard });
         QStringList texts = fixedTexts;

@@ -449,6 +449,42 @@ INSTANTIATE_TEST_SUITE_P(Table, WritingBackManyPlacements,
     ::testing::Values(WriteBackCase { "one_of_forty_moved", 1 }, WriteBackCase { "all_forty_moved", 40 }),
     [](const ::testing::TestParamInfo<WriteBackCase>& info) { return info.param.name; });
 
+// Most events of the file in sections with subsections: each goes to the
+// first leaf below its own section, all stored at once, and every event is
+// found where the collection holds it.
+TEST(DocumentCheck, ManyEventsOutsideLeavesGoToTheFirstLeafBelowTheirSection)
+{
+    Fixture fixture { { makeSection("A"), makeSection("A1", QStringLiteral("A")),
+                          makeSection("A2", QStringLiteral("A")), makeSection("B"),
+                          makeSection("B1", QStringLiteral("B")), makeSection("B1a", QStringLiteral("B1")) },
+        {}, {}, {} };
+    const QString sectionOf[]
+        = { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("B1"), QStringLiteral("A2") };
+    const QString expected[]
+        = { QStringLiteral("A1"), QStringLiteral("B1a"), QStringLiteral("B1a"), QStringLiteral("A2") };
+    constexpr int count = 40;
+    for (int i = 0; i < count; ++i) {
+        Event event
+            = in(pointEvent(QStringLiteral("E%1").arg(i), DateValue(2020, 1 + i % 3, 1)), sectionOf[i % 4]);
+        event.track = count - i;
+        fixture.events.append(event);
+    }
+    std::unique_ptr<TimelineDocument> doc = fixture.make();
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    EXPECT_TRUE(doc->checkAndFixup(problems));
+
+    for (int i = 0; i < count; ++i) {
+        const EventID id(QStringLiteral("E%1").arg(i));
+        const std::optional<Event> event = doc->events().lookup(id);
+        ASSERT_TRUE(event) << i;
+        EXPECT_EQ(event->sectionID, sid(expected[i % 4])) << i;
+        EXPECT_TRUE(event->track) << i;
+        EXPECT_TRUE(doc->events().positionOf(id)) << i;
+    }
+    EXPECT_TRUE(std::is_sorted(doc->events().inOrder().begin(), doc->events().inOrder().end(),
+        [](const Event& a, const Event& b) { return Event::sortsBefore(a, b); }));
+}
+
 TEST(DocumentCheck, TheDocumentIconSetKeepsOnlyUsedIconsSorted)
 {
     std::unique_ptr<TimelineDocument> doc = Fixture {}.make();

@@ -48,18 +48,52 @@ bool holdsCheckedValues(
     return true;
 }
 
-// Puts back events the check changed. Many of them (a file that was never
-// checked: every event gets its track) go in with one rebuild and sort of
-// the collection instead of one insertion each.
-void storeChangedEvents(DocumentElementCollection<Event>& events, const QHash<EventID, Event>& changed)
+const Event& heldEvent(const Event& event)
+{
+    return event;
+}
+
+const Event& heldEvent(const Event* event)
+{
+    return *event;
+}
+
+// Puts back events the check changed, held as events or pointers to them.
+// Many of them (a file that was never checked: every event gets its track)
+// go in with one rebuild and sort of the collection instead of one
+// insertion each.
+template <class Held>
+void storeChangedEvents(DocumentElementCollection<Event>& events, const QHash<EventID, Held>& changed)
 {
     if (changed.size() <= events.count() / 16) {
-        for (const Event& event : changed)
-            events.insertOrReplace(event);
+        for (const Held& event : changed)
+            events.insertOrReplace(heldEvent(event));
         return;
     }
     events.rebuild([&changed](const Event& event) { return changed.contains(event.id); },
-        [&changed](const Event& event) { return changed.value(event.id); }, [](const Event&) {});
+        [&changed](const Event& event) { return heldEvent(changed.find(event.id).value()); },
+        [](const Event&) {});
+}
+
+// Puts events into the sections given, off their tracks (the check places
+// them again): one insertion each for a few, one rebuild for many.
+void storeMovedToSections(DocumentElementCollection<Event>& events, const QHash<EventID, SectionID>& moved)
+{
+    const auto placed = [&moved](const Event& event) {
+        Event result = event;
+        result.sectionID = moved.value(event.id);
+        result.track = std::nullopt;
+        return result;
+    };
+    if (moved.size() <= events.count() / 16) {
+        for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
+            if (const Event* stored = events.byKey().find(it.key()))
+                events.insertOrReplace(placed(*stored));
+        }
+        return;
+    }
+    events.rebuild(
+        [&moved](const Event& event) { return moved.contains(event.id); }, placed, [](const Event&) {});
 }
 
 // Where an event that is not in a leaf section of a sectioned document goes:
@@ -95,7 +129,19 @@ public:
     }
 
 private:
-    SectionID firstLeafBelow(SectionID id) const
+    // Remembered per section: the tree below a section does not change
+    // while the events are moved, and most moved events share a few sections.
+    SectionID firstLeafBelow(SectionID id)
+    {
+        const auto known = m_leafBelow.constFind(id);
+        if (known != m_leafBelow.cend())
+            return known.value();
+        const SectionID leaf = walkToFirstLeaf(id);
+        m_leafBelow.insert(id, leaf);
+        return leaf;
+    }
+
+    SectionID walkToFirstLeaf(SectionID id) const
     {
         QSet<SectionID> seen { id };
         for (;;) {
@@ -112,6 +158,7 @@ private:
 
     DocumentElementCollection<Section>& m_sections;
     DocumentElementCollection<Section>::ChildrenMap m_children;
+    QHash<SectionID, SectionID> m_leafBelow;
 };
 
 // Whether an event with a fixed start and a fixed (or no) end holds the days
@@ -239,6 +286,9 @@ void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemH
                 leaves.remove(*section.parentID);
         }
         LeafFinder finder(doc.m_sections);
+        // Stored together once all are known: a file without leaf sections
+        // moves most of its events. Only the destination is kept.
+        QHash<EventID, SectionID> moved;
         for (const Event& event : events.inOrder()) {
             // A leaf exists: most events are settled with one look.
             if (event.sectionID && leaves.contains(*event.sectionID))
@@ -262,13 +312,10 @@ void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemH
                 problemHandler.error(message);
                 continue;
             }
-            problemHandler.warning(message, [&] {
-                Event moved = event;
-                moved.sectionID = finder.destination(event.sectionID, doc);
-                moved.track = std::nullopt;
-                doc.m_events.insertOrReplace(moved);
-            });
+            problemHandler.warning(
+                message, [&] { moved.insert(event.id, finder.destination(event.sectionID, doc)); });
         }
+        storeMovedToSections(doc.m_events, moved);
     }
 
     QList<EmbeddedObjectID> detached;
@@ -304,8 +351,11 @@ bool DocumentCheck::computeDates(TimelineDocument& doc, DocumentCheckProblemHand
     }
     // The computer gives an end before its start the start as its end; only
     // those events come out with another end formula.
+    // Pointers into the computed copy, which outlives the store.
+    QHash<EventID, const Event*> changed;
+    changed.reserve(before.count());
     for (const Event& event : before.inOrder()) {
-        const std::optional<Event> result = computed.lookup(event.id);
+        const Event* result = computed.byKey().find(event.id);
         if (!result)
             continue;
         if (!(result->endFormula == event.endFormula)) {
@@ -314,8 +364,10 @@ bool DocumentCheck::computeDates(TimelineDocument& doc, DocumentCheckProblemHand
             if (!problemHandler.shouldRepair)
                 continue;
         }
-        doc.m_events.insertOrReplace(*result);
+        if (!(*result == event))
+            changed.insert(result->id, result);
     }
+    storeChangedEvents(doc.m_events, changed);
     return true;
 }
 
