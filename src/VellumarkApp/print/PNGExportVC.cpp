@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -524,6 +525,21 @@ QString PNGExportVC::byteCountText(std::int64_t bytes)
     if (bytes < 1000LL * 1000 * 1000)
         return QStringLiteral("%1 MB").arg(locale.toString(double(bytes) / 1e6, 'f', 1));
     return QStringLiteral("%1 GB").arg(locale.toString(double(bytes) / 1e9, 'f', 2));
+}
+
+QString exportDocumentName(const std::optional<QString>& filePath)
+{
+    const QString name = filePath ? QFileInfo(*filePath).completeBaseName() : QString();
+    return name.isEmpty() ? QStringLiteral("Vellumark") : name;
+}
+
+PNGExportVC* presentPNGExport(
+    const Layout& layout, const QString& documentName, Rect bodyVisibleRect, QWidget* window)
+{
+    auto* sheet = new PNGExportVC(layout, documentName, bodyVisibleRect, window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    return sheet;
 }
 
 } // namespace vellumark

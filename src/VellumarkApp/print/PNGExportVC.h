@@ -129,4 +129,12 @@ private:
     std::int64_t m_shownPreviewNumber = 0;
 };
 
+// The proposed file name of an export: the document file's name without its
+// extension; "Vellumark" without a file or with an empty name.
+QString exportDocumentName(const std::optional<QString>& filePath);
+
+// Makes the sheet over the window and shows it; it deletes itself when done.
+PNGExportVC* presentPNGExport(
+    const Layout& layout, const QString& documentName, Rect bodyVisibleRect, QWidget* window);
+
 } // namespace vellumark
