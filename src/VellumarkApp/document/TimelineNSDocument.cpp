@@ -7,12 +7,13 @@
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/password/PasswordSheets.h"
-#include "VellumarkApp/print/PrintingView.h"
+#include "VellumarkApp/print/PrintOperation.h"
 #include "VellumarkApp/window/TimelineWindow.h"
 
 #include <VellumarkCore/document/AutonomousDocumentUpdater.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/module/Identifiers.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
@@ -548,7 +549,7 @@ void TimelineNSDocument::showChangePasswordSheet(QWidget* parent)
 
 void TimelineNSDocument::storePrintSettings(RestorableState& state) const
 {
-    PrintSettingsRestorableStateKey::write(state, m_printInfo.encodedSubset());
+    PrintSettingsRestorableStateKey::write(state, m_printInfo.encodedSubset().toJSON());
 }
 
 void TimelineNSDocument::restorePrintSettings(const RestorableState& state)
@@ -557,7 +558,7 @@ void TimelineNSDocument::restorePrintSettings(const RestorableState& state)
     if (!stored)
         return;
     try {
-        m_printInfo.applyEncodedSubset(*stored);
+        m_printInfo.applyEncodedSubset(PrintInfo::EncodedSubset::fromJSON(*stored));
     } catch (const std::exception& error) {
         logError(QStringLiteral("failed to decode print settings: ") + QString::fromUtf8(error.what()));
         return;
@@ -565,18 +566,29 @@ void TimelineNSDocument::restorePrintSettings(const RestorableState& state)
     m_printInfo.applyMarginRule();
 }
 
+std::unique_ptr<PrintOperation> TimelineNSDocument::printOperation() const
+{
+    const auto* layout = dynamic_cast<const Layout*>(&m_ec->layout());
+    if (!layout)
+        return nullptr;
+    return std::make_unique<PrintOperation>(*layout, m_printInfo, displayName());
+}
+
+void TimelineNSDocument::didPrint(bool success, const PrintOperation& operation)
+{
+    // The choices made for a finished print become the document's settings.
+    if (success)
+        m_printInfo = operation.printInfo;
+}
+
 void TimelineNSDocument::printDocument(QWidget* parent)
 {
     m_printInfo.applyMarginRule();
-    QPrinter printer(QPrinter::HighResolution);
-    m_printInfo.applyTo(printer);
-    printer.setDocName(displayName());
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::unique_ptr<PrintOperation> operation = printOperation();
+    if (!operation)
         return;
-    printDocumentPages(printer, *m_ec, displayName());
-    // The choices made in the dialog become the document's print settings.
-    m_printInfo.takeFrom(printer);
+    QPrinter printer(QPrinter::HighResolution);
+    didPrint(operation->runWithPrintPanel(printer, parent), *operation);
 }
 
 void TimelineNSDocument::setWindow(std::unique_ptr<TimelineWindow> window)

@@ -3,7 +3,7 @@
 #include <Platform/undo/DisableableUndoManager.h>
 #include "VellumarkApp/document/DocumentFileIO.h"
 #include "VellumarkApp/password/SetPasswordDelegate.h"
-#include "VellumarkApp/print/PrintInfo.h"
+#include "VellumarkCore/render/PrintInfo.h"
 
 #include <VellumarkCore/document/ChangePort.h>
 #include <VellumarkCore/document/RestorableState.h>
@@ -29,6 +29,7 @@ namespace vellumark {
 
 class AutonomousDocumentUpdater;
 class EditingContext;
+class PrintOperation;
 class TimelineWindow;
 
 // One open timeline file: its editing context (document and layout), undo
@@ -161,6 +162,10 @@ public:
     void storePrintSettings(RestorableState& state) const;
     void restorePrintSettings(const RestorableState& state);
     void printDocument(QWidget* parent);
+    // A print job over the editing context's layout with a copy of the settings.
+    std::unique_ptr<PrintOperation> printOperation() const;
+    // A finished job's settings become the document's; a failed or cancelled one changes nothing.
+    void didPrint(bool success, const PrintOperation& operation);
 
     // The window, made by the document controller; the document owns it.
     TimelineWindow* window() const { return m_window.get(); }

@@ -6,12 +6,14 @@
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
+#include "VellumarkApp/print/PNGExportVC.h"
 #include "VellumarkApp/window/WindowEditingHost.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/ActionBinding.h>
 #include <VellumarkCore/editing/CommandDispatcher.h>
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/layout/Layout.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -87,6 +89,11 @@ std::shared_ptr<CommandTarget> makeDocumentTarget(
         { [&document, &window](QObject*) { document.saveAsTemplate(&window); } });
     target->add(QStringLiteral("printDocument:"),
         { [&document, &window](QObject*) { document.printDocument(&window); } });
+    // Until the timeline view exists, the visible region is the whole body.
+    target->add(QStringLiteral("qv_startPNGExport:"), { [&document, &window](QObject*) {
+        if (const auto* layout = dynamic_cast<const Layout*>(&document.ec().layout()))
+            presentPNGExport(*layout, exportDocumentName(document.fileURL()), layout->contentRect(), &window);
+    } });
     return target;
 }
 

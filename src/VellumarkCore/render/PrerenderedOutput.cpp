@@ -101,6 +101,13 @@ PrerenderedOutput::PrerenderedOutput(std::shared_ptr<Layout> layout, Size canvas
     followDocumentRect();
 }
 
+PrerenderedOutput PrerenderedOutput::withOwnLayoutCopy() const
+{
+    PrerenderedOutput copy = *this;
+    copy.m_layout = std::make_shared<Layout>(Layout::Copying {}, *m_layout);
+    return copy;
+}
+
 double PrerenderedOutput::leftPanelWidth() const
 {
     return leftPanelColumnLayout.totalWidth();

@@ -91,6 +91,9 @@ public:
         double pixelScale, Colors::BackgroundColorMode autoBackgroundColorMode);
 
     const std::shared_ptr<Layout>& layout() const { return m_layout; }
+    // The same settings over a copy of the layout of its own, so that it can
+    // be drawn on another thread while this one changes.
+    PrerenderedOutput withOwnLayoutCopy() const;
 
     LeftPanelColumnLayout leftPanelColumnLayout;
     Colors::BackgroundColorMode autoBackgroundColorMode;

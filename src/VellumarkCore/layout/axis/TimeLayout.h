@@ -200,6 +200,12 @@ public:
     // candidates (when allowed) so that an axis unit stays 10 to 100 points wide.
     void fitDateRange(double scaleFactor, bool allowIndexChange, const QList<TimeIndexStyle>& candidates);
 
+    // Printing: multiplies the scale by the factor; when an axis unit would
+    // fall below 10 points, moves to coarser units (to the first candidate
+    // whose finest unit is the new one) until it no longer does or the unit
+    // is a year.
+    void rescaleTimeScale(double factor, const QList<TimeIndexStyle>& styles);
+
     void updateAbsoluteXRange();
     // Clamped into the timeline; moves of at most one point on both ends are ignored.
     void setTimeIndexRange(double lower, double upper);
