@@ -1,5 +1,11 @@
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 
+#include "VellumarkApp/document/DocumentEncryptionCache.h"
+#include "VellumarkApp/document/DocumentFileIO.h"
+
+#include <ReZerere/logging/Log.h>
+#include <VellumarkCore/editing/DocumentTemplateLoading.h>
+
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/fileformat/DocumentFileWriting.h>
@@ -34,6 +40,14 @@ DocumentTemplateLibrary& DocumentTemplateLibrary::shared()
 {
     static DocumentTemplateLibrary library(
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Templates"));
+    // Editing code (applying a template's theme) loads templates through it.
+    static const bool installed = [] {
+        installDocumentTemplateLoader([](const DocumentTemplate& documentTemplate) {
+            return library.loadTemplateDocument(documentTemplate);
+        });
+        return true;
+    }();
+    Q_UNUSED(installed);
     return library;
 }
 
@@ -83,6 +97,31 @@ std::optional<QByteArray> DocumentTemplateLibrary::templateData(
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+LoadedDocumentContents DocumentTemplateLibrary::loadTemplateDocument(
+    const DocumentTemplate& documentTemplate) const
+{
+    const auto failure = [&](const std::optional<Error>& error) {
+        logError(QStringLiteral("failed to load template ") + documentTemplate.name);
+        return error.value_or(Error(Error::fileDomain(), Error::fileReadCorruptFileCode,
+            QStringLiteral("The template \u201C") + documentTemplate.name
+                + QStringLiteral("\u201D could not be opened.")));
+    };
+    const std::optional<QByteArray> data = templateData(documentTemplate);
+    if (!data)
+        throw failure(std::nullopt);
+    DocumentReadResult read = readDocumentData(*data, DocumentEncryptionCache::shared());
+    if (!read.loaded)
+        throw failure(read.error);
+    if (read.loaded->encryption) {
+        logError(QStringLiteral("template file is encrypted; should not occur"));
+        throw failure(std::nullopt);
+    }
+    LoadedDocumentContents contents { std::move(read.loaded->document),
+        std::move(read.loaded->displayState) };
+    contents.displayState.isFromTemplate = true;
+    return contents;
 }
 
 DocumentTemplate DocumentTemplateLibrary::saveAsNewTemplate(const EditingContext& ec) const

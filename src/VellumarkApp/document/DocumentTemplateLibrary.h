@@ -1,6 +1,7 @@
 #pragma once
 
 #include <VellumarkCore/editing/DocumentTemplate.h>
+#include <VellumarkCore/fileformat/DocumentPipelines.h>
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +30,9 @@ public:
     // or cannot be read.
     std::optional<QByteArray> templateData(const DocumentTemplate& documentTemplate) const;
     bool exists(const DocumentTemplate& documentTemplate) const;
+    // The template's document and display state (marked as a template's).
+    // Throws Error when it cannot be read or is encrypted.
+    LoadedDocumentContents loadTemplateDocument(const DocumentTemplate& documentTemplate) const;
 
     // Writes the context's document as a new user template under the first
     // free name ("Untitled Template", "Untitled Template 2", …). Throws Error.

@@ -31,7 +31,8 @@ std::optional<EventClipping> EventClipping::fromSelection(
 {
     if (ids.isEmpty())
         return std::nullopt;
-    const DragClipping grouped = LayoutEditing::eventDragging(layout).dragClippingForEvents(ids);
+    const DragClipping grouped = layout.makeDragClipping(
+        ids, EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap, std::nullopt, 0, 0, 0);
     EventClipping clipping;
     std::int64_t track = 0;
     for (const QList<DragClipping::DraggingEvent>& row : grouped.eventsByTrack) {

@@ -29,6 +29,10 @@ public:
     std::optional<QString> applyChoiceInNextAlert = std::nullopt;
     // The template chosen at the next template request only.
     std::optional<DocumentTemplate> nextTemplateToUse = std::nullopt;
+    // How often the timeline was asked to take the focus, and the display
+    // state was reported changed.
+    int focusRequestCount = 0;
+    int restorableStateInvalidationCount = 0;
 
     std::optional<Rect> documentViewport() const override { return documentViewportValue; }
     std::optional<DateValue> centerDate() const override { return centerDateValue; }
@@ -42,12 +46,12 @@ public:
     void promptForNewName(const QString& itemKind, const QString& currentName,
         const std::function<bool(const QString&)>& isAcceptable,
         const std::function<void(const QString&)>& rename) override;
-    void focusTimelineBody() override { }
+    void focusTimelineBody() override { ++focusRequestCount; }
     std::optional<Point> invocationLocationInDocument() const override
     {
         return invocationLocationInDocumentValue;
     }
-    void invalidateRestorableState() override { }
+    void invalidateRestorableState() override { ++restorableStateInvalidationCount; }
     void chooseDocumentTemplate(
         const QString& actionTitle, const std::function<void(const DocumentTemplate&)>& completion) override;
 };

@@ -11,6 +11,8 @@
 #include <VellumarkCore/filter/EventFilter.h>
 #include <VellumarkCore/filter/FilteringOptions.h>
 #include <VellumarkCore/layout/axis/TimeLayout.h>
+#include <VellumarkCore/layout/dragging/DragClipping.h>
+#include <VellumarkCore/layout/dragging/EventInjectionTrackPolicy.h>
 #include <VellumarkCore/layout/geometry/CachedEventLayoutInfo.h>
 #include <VellumarkCore/layout/geometry/EventLayoutContext.h>
 #include <VellumarkCore/layout/geometry/TrackRowPassState.h>
@@ -245,6 +247,12 @@ public:
 
     // What event placement reads and writes of this layout.
     EventLayoutContext eventLayoutContext();
+
+    // The drag state of the given events as the track map shows them, for a
+    // drag anchored at (x, y); identifiers the last pass did not place are
+    // logged and left out. Keyboard nudges and copies build theirs here too.
+    DragClipping makeDragClipping(const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy,
+        std::optional<HorizontalOrVertical> constraint, double x, double y, double snapRadius);
 
     // Debug output.
     void logTrackMap() const;

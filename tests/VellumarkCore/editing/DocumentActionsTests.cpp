@@ -70,6 +70,8 @@ std::shared_ptr<EditingContext> contextIn(DocumentState state)
         = Selection::Items { Selection::SelectedItem::event(DocumentElementID<Event>("E1")),
               Selection::SelectedItem::event(DocumentElementID<Event>("E2")) };
     ec->setSel(selection);
+    // Navigation is ready only where the layout places events.
+    ec->layout().performLayout();
     if (state == DocumentState::example)
         ec->setBundledExampleBasename(QStringLiteral("Solar System"));
     return ec;
@@ -234,8 +236,9 @@ INSTANTIATE_TEST_SUITE_P(Table, RegisteredValidation,
         ValidationCase { "qv_moveUpwardInSections:", readOnly, true },
         ValidationCase { "qv_hideSection:", readOnly, false },
         ValidationCase { "qv_toggleDatesHidden:", readOnly, false },
-        ValidationCase { "qv_highlightToday:", readOnly, true },
-        ValidationCase { "vellumark_toggleDragLock:", readOnly, false },
+        ValidationCase { "qv_highlightToday:", readOnly, true, off },
+        // Two unlocked events: the lock shows off, disabled while read-only.
+        ValidationCase { "vellumark_toggleDragLock:", readOnly, false, off },
         ValidationCase { "qv_applyThemeFromTemplate:", example, false },
         ValidationCase { "qv_toggleReadOnlyMode:", editing, true, off },
         ValidationCase { "qv_toggleReadOnlyMode:", readOnly, true, on },

@@ -165,15 +165,6 @@ DragClipping EventDragging::dragClipping(const QList<EventID>& ids, EventInjecti
     return m_context.trackMap->dragClipping(ids, trackPolicy, constraint, Point(x, y), y - top, snapRadius);
 }
 
-DragClipping EventDragging::dragClippingForEvents(const QList<EventID>& ids) const
-{
-    for (const EventID& id : ids)
-        if (!m_context.positionedEvent(id))
-            logMessage(u"unknown selected event ID "_s + id.rawValue);
-    return m_context.trackMap->dragClipping(
-        ids, EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap, std::nullopt, Point(0, 0), 0, 0);
-}
-
 DragClipping EventDragging::placeClipping(
     const DragClipping& clipping, Point point, TimelineDocument& workingCopy) const
 {

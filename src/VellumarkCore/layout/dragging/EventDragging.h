@@ -80,9 +80,6 @@ public:
     // The dragged events already carry their nudged dates.
     void nudgeEvents(const DragClipping& clipping, const std::optional<QString>& intent) const;
 
-    // Pasting: the shown events of the identifiers grouped by the rows that
-    // show them, in track order (unknown ones logged and left out).
-    DragClipping dragClippingForEvents(const QList<EventID>& ids) const;
     // Moves pasted events (already in the working copy) as a drag to the
     // point would: the anchor's x onto the point's, the point's y choosing
     // sections and tracks. Writes dates, sections and track numbers into the

@@ -1,0 +1,241 @@
+#include "VellumarkCore/editingactions/ActionTestSupport.h"
+
+#include <VellumarkCore/editing/actions/NudgeActions.h>
+#include <VellumarkCore/layout/axis/TimeLayout.h>
+#include <VellumarkCore/time/TimeContext.h>
+
+#include <support/QStringPrinting.h>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+using namespace Qt::StringLiterals;
+using Element = TimelineDocumentBuilderElement;
+using MoveWhat = NudgeActions::MoveWhat;
+
+// Years 1000 to 2999; precise to the day from 1800.
+TimeContext zonedContext()
+{
+    TimeContext context = TimeContext::standard();
+    context.bounds = TimeBounds(YearRange { 1000, 3000 },
+        TimeBounds::PrecisionMode::specificDatePreciseZone(YearRange { 1800, 3000 }));
+    return context;
+}
+
+struct StepCase {
+    const char* name;
+    DateValue start;
+    DateValue end;
+    std::int64_t step;
+    TimeUnit unit;
+    MoveWhat what;
+    DateValue expectedStart;
+    DateValue expectedEnd;
+};
+
+class NudgedDates : public ::testing::TestWithParam<StepCase> { };
+
+TEST_P(NudgedDates, StepWithinTheBounds)
+{
+    const StepCase& c = GetParam();
+    const auto [start, end]
+        = NudgeActions::nudgedDates(c.start, c.end, c.step, c.unit, c.what, zonedContext());
+    EXPECT_EQ(start, c.expectedStart);
+    EXPECT_EQ(end, c.expectedEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NudgedDates,
+    ::testing::Values(StepCase { "point_day_later", DateValue(2020, 3, 10), DateValue(2020, 3, 10), 1,
+                          TimeUnit::day, MoveWhat::both, DateValue(2020, 3, 11), DateValue(2020, 3, 11) },
+        StepCase { "point_month_later", DateValue(2020, 3, 10), DateValue(2020, 3, 10), 1, TimeUnit::month,
+            MoveWhat::both, DateValue(2020, 4, 10), DateValue(2020, 4, 10) },
+        StepCase { "span_day_earlier", DateValue(2020, 3, 10), DateValue(2020, 3, 20), -1, TimeUnit::day,
+            MoveWhat::both, DateValue(2020, 3, 9), DateValue(2020, 3, 19) },
+        StepCase { "span_month_keeps_days", DateValue(2020, 1, 31), DateValue(2020, 2, 10), 1,
+            TimeUnit::month, MoveWhat::both, DateValue(2020, 2, 29), DateValue(2020, 3, 10) },
+        StepCase { "year_precise_span_by_years", DateValue(1500, 1, 1), DateValue(1505, 1, 1), 1,
+            TimeUnit::day, MoveWhat::both, DateValue(1501, 1, 1), DateValue(1506, 1, 1) },
+        StepCase { "year_precise_end_keeps_a_year", DateValue(1500, 1, 1), DateValue(1500, 6, 1), 1,
+            TimeUnit::day, MoveWhat::both, DateValue(1501, 1, 1), DateValue(1502, 1, 1) },
+        StepCase { "into_year_zone_lands_on_january_first", DateValue(1800, 1, 1), DateValue(1800, 1, 1), -1,
+            TimeUnit::day, MoveWhat::both, DateValue(1799, 1, 1), DateValue(1799, 1, 1) },
+        StepCase { "outside_year_range_stays", DateValue(900, 1, 1), DateValue(900, 1, 1), 1, TimeUnit::day,
+            MoveWhat::both, DateValue(900, 1, 1), DateValue(900, 1, 1) },
+        StepCase { "out_of_bounds_result_stays", DateValue(2999, 12, 31), DateValue(2999, 12, 31), 1,
+            TimeUnit::day, MoveWhat::both, DateValue(2999, 12, 31), DateValue(2999, 12, 31) },
+        StepCase { "start_guard", DateValue(2020, 3, 10), DateValue(2020, 3, 11), 1, TimeUnit::day,
+            MoveWhat::start, DateValue(2020, 3, 10), DateValue(2020, 3, 11) },
+        StepCase { "start_moves", DateValue(2020, 3, 10), DateValue(2020, 3, 20), 1, TimeUnit::day,
+            MoveWhat::start, DateValue(2020, 3, 11), DateValue(2020, 3, 20) },
+        StepCase { "end_guard", DateValue(2020, 3, 10), DateValue(2020, 3, 11), -1, TimeUnit::day,
+            MoveWhat::end, DateValue(2020, 3, 10), DateValue(2020, 3, 11) },
+        StepCase { "end_moves", DateValue(2020, 3, 10), DateValue(2020, 3, 20), -1, TimeUnit::day,
+            MoveWhat::end, DateValue(2020, 3, 10), DateValue(2020, 3, 19) },
+        StepCase { "zero_length_span_moves_whole_with_end", DateValue(2020, 3, 10), DateValue(2020, 3, 10), 1,
+            TimeUnit::day, MoveWhat::end, DateValue(2020, 3, 11), DateValue(2020, 3, 11) }),
+    ByName {});
+
+// P (point 2020-03-10) and S (2020-03-10 to 03-20) on their own tracks; L locked.
+std::shared_ptr<EditingContext> nudgeSample()
+{
+    Event point = Event::make(eventID("P"), std::nullopt, DateValue(2020, 3, 10), DateValue(2020, 3, 10));
+    point.endFormula = DateFormula::eventStartDate();
+    point.track = 0;
+    Event span = spanEvent("S", DateValue(2020, 3, 10), DateValue(2020, 3, 20));
+    span.track = 1;
+    Event locked = spanEvent("L", DateValue(2020, 5, 1), DateValue(2020, 5, 2));
+    locked.track = 2;
+    locked.isLocked = true;
+    return contextWith({ Element { point }, Element { span }, Element { locked },
+        Element { imageOn("I1", "S") }, Element { imageOn("I2", "S") }, Element { imageOn("I3", "P") } });
+}
+
+DateValue startOf(const EditingContext& ec, const char* id)
+{
+    return ec.doc().events().lookup(eventID(id))->date;
+}
+DateValue endOf(const EditingContext& ec, const char* id)
+{
+    return ec.doc().events().lookup(eventID(id))->end;
+}
+
+TEST(NudgeEvents, HorizontalMoveCommitsOnceAndScrolls)
+{
+    auto ec = nudgeSample();
+    auto host = std::make_shared<DataDrivenEditingHost>();
+    UndoLog undo(ec->doc());
+    ec->setSel(selectionOf({ ev("P") }));
+    NudgeActions(ec, host).nudgeEventsHorizontally(HorizontalEventNudge::oneDayForward, MoveWhat::both,
+        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+    EXPECT_EQ(startOf(*ec, "P"), DateValue(2020, 3, 11));
+    EXPECT_EQ(endOf(*ec, "P"), DateValue(2020, 3, 11));
+    EXPECT_TRUE(ec->doc().events().lookup(eventID("P"))->isPoint());
+    EXPECT_EQ(host->lastScrollRequest,
+        (ScrollRequest {
+            ScrollRequest::SelectionToVisible { selectionOf({ ev("P") }) }, std::nullopt, true, false }));
+
+    layoutOf(*ec).performLayout();
+    ec->setSel(selectionOf({ ev("P"), ev("S") }));
+    NudgeActions(ec, host).nudgeEventsHorizontally(HorizontalEventNudge::oneDayBack, MoveWhat::both,
+        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+    EXPECT_EQ(startOf(*ec, "S"), DateValue(2020, 3, 9));
+    EXPECT_EQ(endOf(*ec, "S"), DateValue(2020, 3, 19));
+    EXPECT_EQ(startOf(*ec, "P"), DateValue(2020, 3, 10));
+    EXPECT_EQ(undo.intents, QStringList({ u"Move Event Later"_s, u"Move Events Earlier"_s }));
+    undo.undoLast();
+    EXPECT_EQ(startOf(*ec, "S"), DateValue(2020, 3, 10));
+}
+
+TEST(NudgeEvents, DisplayUnitComesFromTheShownTimeIndex)
+{
+    auto ec = nudgeSample();
+    layoutOf(*ec).modifyTime(
+        [](TimeLayout& time) { time.setIndexConfig(TimeIndexStyle::monthStyle(), false); });
+    layoutOf(*ec).performLayout();
+    ec->setSel(selectionOf({ ev("P") }));
+    NudgeActions(ec, std::make_shared<DataDrivenEditingHost>())
+        .nudgeEventsHorizontally(HorizontalEventNudge::oneDisplayUnitForward, MoveWhat::both,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+    EXPECT_EQ(startOf(*ec, "P"), DateValue(2020, 4, 10));
+}
+
+TEST(NudgeEvents, LockedEventStopsHorizontalAndVerticalMovesButVerticalStillScrolls)
+{
+    auto ec = nudgeSample();
+    auto host = std::make_shared<DataDrivenEditingHost>();
+    UndoLog undo(ec->doc());
+    ec->setSel(selectionOf({ ev("P"), ev("L"), ev("S") }));
+    NudgeActions(ec, host).nudgeEventsHorizontally(HorizontalEventNudge::oneDayForward, MoveWhat::both,
+        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+    EXPECT_FALSE(host->lastScrollRequest);
+    NudgeActions(ec, host).nudgeEventsVertically(
+        UpOrDown::down, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+    EXPECT_TRUE(host->lastScrollRequest);
+    EXPECT_TRUE(undo.intents.isEmpty());
+    EXPECT_EQ(startOf(*ec, "P"), DateValue(2020, 3, 10));
+    EXPECT_EQ(ec->doc().events().lookup(eventID("P"))->track, 0);
+}
+
+TEST(NudgeEvents, VerticalIntentsAreSingularAndPlural)
+{
+    auto ec = nudgeSample();
+    auto host = std::make_shared<DataDrivenEditingHost>();
+    UndoLog undo(ec->doc());
+    ec->setSel(selectionOf({ ev("P"), ev("S") }));
+    NudgeActions(ec, host).nudgeEventsVertically(
+        UpOrDown::down, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+    layoutOf(*ec).performLayout();
+    ec->setSel(selectionOf({ ev("S") }));
+    NudgeActions(ec, host).nudgeEventsVertically(
+        UpOrDown::up, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+    EXPECT_EQ(undo.intents, QStringList({ u"Move Events Down"_s, u"Move Event Up"_s }));
+}
+
+TEST(NudgeEvents, ImagesOnlyMoveNoEvents)
+{
+    auto ec = nudgeSample();
+    auto host = std::make_shared<DataDrivenEditingHost>();
+    UndoLog undo(ec->doc());
+    ec->setSel(selectionOf({ img("I1") }));
+    NudgeActions(ec, host).nudgeEventsHorizontally(HorizontalEventNudge::oneDayForward, MoveWhat::both,
+        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+    NudgeActions(ec, host).nudgeEventsVertically(
+        UpOrDown::down, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+    EXPECT_TRUE(undo.intents.isEmpty());
+    EXPECT_FALSE(host->lastScrollRequest);
+}
+
+// --- Images
+
+TEST(NudgeImages, EachStepIsOneUndoEntryOfTenPoints)
+{
+    auto ec = nudgeSample();
+    auto host = std::make_shared<DataDrivenEditingHost>();
+    const auto offset = [&](const char* id) {
+        return ec->doc()
+            .embeddedObjects()
+            .lookup(DocumentElementID<EmbeddedObject>(QString::fromUtf8(id)))
+            ->offsetFromAnchor;
+    };
+    const Point before1 = offset("I1");
+    const Point before3 = offset("I3");
+    UndoLog undo(ec->doc());
+    ec->setSel(selectionOf({ img("I1") }));
+    NudgeActions(ec, host).nudgeSelectedImages(StepDirection::left);
+    NudgeActions(ec, host).nudgeSelectedImages(StepDirection::left);
+    EXPECT_EQ(offset("I1"), (Point { before1.x - 20, before1.y }));
+
+    ec->setSel(selectionOf({ img("I1"), img("I2"), img("I3") }));
+    NudgeActions(ec, host).nudgeSelectedImages(StepDirection::down);
+    EXPECT_EQ(offset("I3"), (Point { before3.x, before3.y + 10 }));
+    EXPECT_EQ(offset("I1"), (Point { before1.x - 20, before1.y + 10 }));
+    EXPECT_EQ(
+        undo.intents, QStringList({ u"Move Image Left"_s, u"Move Image Left"_s, u"Move Images Down"_s }));
+}
+
+TEST(NudgeImages, IntentTexts)
+{
+    EXPECT_EQ(NudgeActions::imageNudgeIntent(StepDirection::up, 1), u"Move Image Up"_s);
+    EXPECT_EQ(NudgeActions::imageNudgeIntent(StepDirection::right, 1), u"Move Image Right"_s);
+    EXPECT_EQ(NudgeActions::imageNudgeIntent(StepDirection::up, 0), u"Move Images Up"_s);
+    EXPECT_EQ(NudgeActions::imageNudgeIntent(StepDirection::right, 4), u"Move Images Right"_s);
+}
+
+TEST(NudgeImages, MissingImagesAreSkippedAndNoImagesDoNothing)
+{
+    auto ec = nudgeSample();
+    auto host = std::make_shared<DataDrivenEditingHost>();
+    UndoLog undo(ec->doc());
+    ec->setSel(selectionOf({ ev("P") }));
+    NudgeActions(ec, host).nudgeSelectedImages(StepDirection::up);
+    EXPECT_TRUE(undo.intents.isEmpty());
+    ec->setSel(selectionOf({ img("gone") }));
+    NudgeActions(ec, host).nudgeSelectedImages(StepDirection::up);
+    EXPECT_TRUE(undo.intents.isEmpty()); // an unchanged copy posts nothing
+}
+
+} // namespace
+} // namespace vellumark
