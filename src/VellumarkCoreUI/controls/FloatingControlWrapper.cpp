@@ -49,13 +49,19 @@ QSizeF FloatingControlWrapper::probeSize(const QFont& font)
     QFont semibold = font;
     semibold.setWeight(QFont::DemiBold);
     const double extent = std::ceil(QFontMetricsF(semibold).height());
-    double labelWidth = 0;
-    for (const VkSymbol& symbol :
-        { VkSymbol::systemSymbol(QStringLiteral("chevron.left.2")), VkSymbol::nudgeUp, VkSymbol::nudgeLeft,
-            VkSymbol::systemSymbol(QStringLiteral("rectangle")), VkSymbol::nudge }) {
-        const Size size = symbol.image().size();
-        labelWidth = std::max(labelWidth, size.height > 0 ? extent * size.width / size.height : extent);
-    }
+    // The widest of the five symbols, width over height, read once.
+    static const double widestAspect = [] {
+        double widest = 1;
+        for (const VkSymbol& symbol :
+            { VkSymbol::systemSymbol(QStringLiteral("chevron.left.2")), VkSymbol::nudgeUp,
+                VkSymbol::nudgeLeft, VkSymbol::systemSymbol(QStringLiteral("rectangle")), VkSymbol::nudge }) {
+            const Size size = symbol.image().size();
+            if (size.height > 0)
+                widest = std::max(widest, size.width / size.height);
+        }
+        return widest;
+    }();
+    const double labelWidth = extent * widestAspect;
     constexpr double labelPadding = 8;
     return { labelWidth + 2 * labelPadding, extent + 2 * labelPadding };
 }

@@ -10,10 +10,15 @@
 #include <ReZerere/localization/StringsBundle.h>
 
 #include <QContextMenuEvent>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace vellumark {
 
@@ -69,47 +74,154 @@ ViewControlStrip::ViewControlStrip(std::shared_ptr<EditingContext> ec, std::shar
     rebuild();
 }
 
-ViewControlStrip::~ViewControlStrip() = default;
+// The place of one control in the row. Its width follows the control's
+// times how far it has come in; while it comes in or goes it fades, and the
+// row's width changes with it.
+class ViewControlStrip::Slot final : public QWidget {
+public:
+    Slot(int order, QWidget* control)
+        : order(order)
+        , control(control)
+    {
+        control->setParent(this);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    const int order;
+    QWidget* const control;
+    bool leaving = false;
+
+    QSize sizeHint() const override
+    {
+        const QSize size = control->sizeHint();
+        return { int(std::ceil(size.width() * m_progress)), size.height() };
+    }
+
+    // Comes in (to 1) or goes (to 0, then deletes itself); at once without animation.
+    void animateTo(double target, bool animated)
+    {
+        if (!animated) {
+            setProgress(target);
+            if (target == 0)
+                deleteLater();
+            return;
+        }
+        auto* animation = new QVariantAnimation(this);
+        animation->setDuration(animationMilliseconds);
+        animation->setEasingCurve(QEasingCurve::InOutQuad);
+        animation->setStartValue(m_progress);
+        animation->setEndValue(target);
+        connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setProgress(value.toDouble()); });
+        connect(animation, &QVariantAnimation::finished, this, [this, target] {
+            setProgress(target);
+            if (target == 0)
+                deleteLater();
+        });
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+    void setProgress(double progress)
+    {
+        m_progress = progress;
+        if (progress >= 1) {
+            setGraphicsEffect(nullptr);
+        } else {
+            auto* fade = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+            if (!fade) {
+                fade = new QGraphicsOpacityEffect(this);
+                setGraphicsEffect(fade);
+            }
+            fade->setOpacity(progress);
+        }
+        updateGeometry();
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            placeControl();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        placeControl();
+    }
+
+private:
+    static constexpr int animationMilliseconds = 250;
+
+    void placeControl()
+    {
+        const QSize size = control->sizeHint();
+        control->setGeometry(0, (height() - size.height()) / 2, size.width(), size.height());
+    }
+
+    double m_progress = 1;
+};
+
+ViewControlStrip::~ViewControlStrip()
+{
+    // The slots go after this object's members: they must not reach them.
+    for (Slot* slot : m_slots)
+        slot->disconnect(this);
+}
 
 void ViewControlStrip::rebuild()
 {
     const bool showZoom = m_prefs.showFloatingZoomControl();
     const bool showScale = m_prefs.showFloatingTimeScaleControl();
     const bool showScroll = m_scrollerAvailable && m_prefs.showFloatingNavigator();
+    // Changes after the first build come and go animated.
+    const bool animated = m_built && !m_prefs.reduceMotion();
 
-    // A control switched off goes; switched on again it starts afresh.
-    if (!showZoom && m_zoom) {
-        delete m_zoom;
-        m_zoom = nullptr;
-    }
-    if (!showScale && m_scale) {
-        delete m_scale;
-        m_scale = nullptr;
-    }
-    if (!showScroll && m_scroll) {
-        delete m_scroll;
-        m_scroll = nullptr;
-    }
-    if (showZoom && !m_zoom)
-        m_zoom = new ControlSegmentZoom(m_host);
-    if (showScale && !m_scale)
-        m_scale = new ControlSegmentScale(
+    const auto update = [&](int order, bool show, auto*& control, const auto& make) {
+        Slot* slot = nullptr;
+        for (Slot* candidate : m_slots) {
+            if (candidate->order == order && !candidate->leaving)
+                slot = candidate;
+        }
+        if (!show && slot) {
+            // Switched on again later it starts afresh.
+            slot->leaving = true;
+            control = nullptr;
+            slot->animateTo(0, animated);
+        } else if (show && !slot) {
+            control = make();
+            auto* added = new Slot(order, control);
+            connect(added, &QObject::destroyed, this, [this, added] { m_slots.removeOne(added); });
+            qsizetype index = 0;
+            while (index < m_slots.size() && m_slots[index]->order <= order)
+                ++index;
+            m_slots.insert(index, added);
+            if (animated)
+                added->setProgress(0);
+            added->animateTo(1, animated);
+        }
+    };
+    update(0, showZoom, m_zoom, [&] { return new ControlSegmentZoom(m_host); });
+    update(1, showScale, m_scale, [&] {
+        return new ControlSegmentScale(
             m_ec, m_host, timescaleLegendNormalWidth, timescaleToMenuGap, timescaleToEdgeMinPadding);
-    if (showScroll && !m_scroll)
-        m_scroll = new ControlSegmentScroll(m_host, smallStepDX);
+    });
+    update(2, showScroll, m_scroll, [&] { return new ControlSegmentScroll(m_host, smallStepDX); });
+    m_built = true;
 
     while (m_rowLayout->count() > 0)
         delete m_rowLayout->takeAt(0);
-    for (QWidget* control :
-        { static_cast<QWidget*>(m_zoom), static_cast<QWidget*>(m_scale), static_cast<QWidget*>(m_scroll) }) {
-        if (control) {
-            m_rowLayout->addWidget(control, 0, Qt::AlignVCenter);
-            control->show();
-        }
+    for (Slot* slot : m_slots) {
+        m_rowLayout->addWidget(slot, 0, Qt::AlignVCenter);
+        slot->show();
     }
     // The legend widens during a drag: nothing beside it may cover it.
-    if (m_scale)
-        m_scale->raise();
+    for (Slot* slot : m_slots) {
+        if (slot->control == m_scale)
+            slot->raise();
+    }
     for (QWidget* widget : m_row->findChildren<QWidget*>())
         widget->updateGeometry();
 }
@@ -117,9 +229,9 @@ void ViewControlStrip::rebuild()
 QList<QWidget*> ViewControlStrip::shownControls() const
 {
     QList<QWidget*> controls;
-    for (int index = 0; index < m_rowLayout->count(); ++index) {
-        if (QWidget* widget = m_rowLayout->itemAt(index)->widget())
-            controls.append(widget);
+    for (const Slot* slot : m_slots) {
+        if (!slot->leaving)
+            controls.append(slot->control);
     }
     return controls;
 }

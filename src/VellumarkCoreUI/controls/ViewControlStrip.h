@@ -22,7 +22,8 @@ class Preferences;
 // The row of floating view controls at the bottom of a timeline: zoom, time
 // scale and scroll, 12 points apart, each shown while its preference is on
 // (the scroll control only where scrolling is available). Its context menu
-// switches them; the preferences are shared by every window.
+// switches them; the preferences are shared by every window. After the
+// first build, a control switched on or off fades and slides in or out.
 class ViewControlStrip : public QWidget {
     Q_OBJECT
 
@@ -46,6 +47,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    class Slot;
+
     void rebuild();
 
     std::shared_ptr<EditingContext> m_ec;
@@ -58,6 +61,10 @@ private:
     ControlSegmentZoom* m_zoom = nullptr;
     ControlSegmentScale* m_scale = nullptr;
     ControlSegmentScroll* m_scroll = nullptr;
+    // The controls' places in the row, in order; a leaving one stays until
+    // it has faded out.
+    QList<Slot*> m_slots;
+    bool m_built = false;
     std::vector<Subscription> m_preferenceChanges;
 };
 

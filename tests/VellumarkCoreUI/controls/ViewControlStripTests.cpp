@@ -30,6 +30,12 @@ protected:
         return strip;
     }
 
+    // A control's left edge (or the x just past its right edge) in the strip.
+    static int xInStrip(ViewControlStrip& strip, QWidget* control, bool end = false)
+    {
+        return control->mapTo(&strip, QPoint(end ? control->width() : 0, 0)).x();
+    }
+
     static QAction* toggle(QMenu* menu, const QString& title)
     {
         for (QAction* action : menu->actions())
@@ -49,7 +55,8 @@ TEST_F(Strip, ShowsZoomTimeScaleAndScrollTwelvePointsApart)
     EXPECT_EQ(shown[0], strip->zoomControl());
     EXPECT_EQ(shown[1], strip->timeScaleControl());
     EXPECT_EQ(shown[2], strip->scrollControl());
-    const auto gapAfter = [&](int i) { return shown[i + 1]->x() - (shown[i]->geometry().right() + 1); };
+    const auto gapAfter
+        = [&](int i) { return xInStrip(*strip, shown[i + 1]) - xInStrip(*strip, shown[i], true); };
     test::processEventsUntil([&] { return gapAfter(0) == 12 && gapAfter(1) == 12; }, 2000);
     EXPECT_EQ(gapAfter(0), 12);
     EXPECT_EQ(gapAfter(1), 12);
@@ -67,10 +74,14 @@ TEST_F(Strip, SwitchingAControlOffRemovesItWithoutAGap)
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0], strip->timeScaleControl());
     EXPECT_EQ(strip->zoomControl(), nullptr);
-    ASSERT_TRUE(test::processEventsUntil([&] { return shown[0]->x() == 0; }));
+    // The zoom control slides out, leaving the time-scale control at the start.
+    EXPECT_TRUE(test::processEventsUntil([&] { return xInStrip(*strip, shown[0]) == 0; }));
 
     prefs.setShowFloatingZoomControl(true);
-    EXPECT_EQ(strip->shownControls().first(), strip->zoomControl());
+    ASSERT_EQ(strip->shownControls().first(), strip->zoomControl());
+    // It slides in again before the time-scale control.
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] { return xInStrip(*strip, shown[0]) == xInStrip(*strip, strip->zoomControl(), true) + 12; }));
 }
 
 TEST_F(Strip, ContextMenuTogglesStoreThePreferences)
