@@ -2,9 +2,10 @@
 
 namespace vellumark {
 
-void DataDrivenEditingHost::zoom(double magnification, bool)
+void DataDrivenEditingHost::zoom(double magnification, bool animated)
 {
     currentZoomValue = magnification;
+    lastZoomAnimated = animated;
 }
 
 void DataDrivenEditingHost::presentAlert(const QString& message,

@@ -13,6 +13,10 @@ public:
     std::optional<Rect> documentViewportValue = std::nullopt;
     std::optional<DateValue> centerDateValue = std::nullopt;
     double currentZoomValue = 1.0;
+    // Whether the latest zoom request asked for animation.
+    std::optional<bool> lastZoomAnimated = std::nullopt;
+    // The latest time-scale request.
+    std::optional<TimeScaleRequest> lastTimeScaleRequest = std::nullopt;
     // The message of the latest alert.
     std::optional<QString> lastAlertMessage = std::nullopt;
     // The informative text and the choice titles of the latest alert.
@@ -38,7 +42,7 @@ public:
     std::optional<DateValue> centerDate() const override { return centerDateValue; }
     double currentZoom() const override { return currentZoomValue; }
     void zoom(double magnification, bool animated) override;
-    void setTimeScale(const TimeScaleRequest&) override { }
+    void setTimeScale(const TimeScaleRequest& request) override { lastTimeScaleRequest = request; }
     void scroll(const ScrollRequest& request) override { lastScrollRequest = request; }
     // Takes the first choice titled applyChoiceInNextAlert, else cancels.
     void presentAlert(const QString& message, const std::optional<QString>& informativeText,

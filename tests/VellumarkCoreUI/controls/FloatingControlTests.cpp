@@ -1,0 +1,125 @@
+#include <VellumarkCoreUI/controls/FloatingCircleButton.h>
+#include <VellumarkCoreUI/controls/FloatingControlEnvironment.h>
+#include <VellumarkCoreUI/controls/FloatingControlGroup.h>
+#include <VellumarkCoreUI/controls/FloatingControlWrapper.h>
+
+#include "ControlSupport.h"
+
+#include <QGraphicsEffect>
+#include <QHBoxLayout>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+FloatingCircleButton* makeButton()
+{
+    return new FloatingCircleButton(QStringLiteral("Go"), VkSymbol::goToNext);
+}
+
+// The widget's own drawing; its shadow, which its parent draws, is left out.
+QImage renderedStrip(QWidget& widget)
+{
+    if (widget.graphicsEffect())
+        widget.graphicsEffect()->setEnabled(false);
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST(VellumarkCoreUI_FloatingControls, OutsideAnyWrapperButtonsAreZeroAndStripsOnlyTheirPadding)
+{
+    FloatingControlGroup group(QStringLiteral("alone"), 4);
+    FloatingCircleButton* button = makeButton();
+    group.addControl(button);
+    EXPECT_EQ(floatingButtonSize(button), QSizeF(0, 0));
+    EXPECT_EQ(button->sizeHint(), QSize(0, 0));
+    EXPECT_EQ(group.sizeHint().height(), 4);
+}
+
+TEST(VellumarkCoreUI_FloatingControls, ProbeHeightGivesASquareButtonSize)
+{
+    auto* content = new QWidget;
+    content->setFixedSize(50, 20);
+    FloatingControlWrapper wrapper(content);
+    ASSERT_TRUE(test::showWrapped(wrapper));
+    // The natural probe: symbols as high as a line of semibold body text, 8 points round them.
+    const QSizeF natural = FloatingControlWrapper::probeSize(wrapper.font());
+    EXPECT_EQ(wrapper.computedButtonSize(), QSizeF(std::ceil(natural.height()), std::ceil(natural.height())));
+
+    wrapper.probe()->resize(40, 30);
+    EXPECT_EQ(wrapper.computedButtonSize(), QSizeF(30, 30));
+    EXPECT_EQ(wrapper.size(), QSize(50, 20)) << "the probe never sizes the wrapper";
+}
+
+TEST(VellumarkCoreUI_FloatingControls, ButtonOutsideAStripDrawsAStripOfItsOwn)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    FloatingCircleButton* lone = makeButton();
+    layout->addWidget(lone);
+    auto* group = new FloatingControlGroup(QStringLiteral("row"), 0);
+    FloatingCircleButton* grouped = makeButton();
+    group->addControl(grouped);
+    layout->addWidget(group);
+    FloatingControlWrapper wrapper(row);
+    ASSERT_TRUE(test::showWrapped(wrapper));
+
+    const QSizeF button = wrapper.computedButtonSize();
+    EXPECT_TRUE(lone->drawsOwnStrip());
+    EXPECT_FALSE(grouped->drawsOwnStrip());
+    EXPECT_EQ(lone->sizeHint(), QSize(int(button.width()) + 4, int(button.height()) + 4));
+    EXPECT_EQ(grouped->sizeHint(), QSize(int(button.width()), int(button.height())));
+    EXPECT_EQ(group->sizeHint(), QSize(int(button.width()) + 4, int(button.height()) + 4));
+}
+
+TEST(VellumarkCoreUI_FloatingControls, StripInsideAStripStillDrawsItsCapsule)
+{
+    auto* outer = new FloatingControlGroup(QStringLiteral("outer"), 0);
+    auto* inner = new FloatingControlGroup(QStringLiteral("inner"), 0);
+    FloatingCircleButton* button = makeButton();
+    inner->addControl(button);
+    outer->addControl(inner);
+    FloatingControlWrapper wrapper(outer);
+    ASSERT_TRUE(test::showWrapped(wrapper));
+    ASSERT_TRUE(test::processEventsUntil([&] { return inner->height() > 4; }));
+    EXPECT_FALSE(button->drawsOwnStrip());
+    // The capsule's fill shows at the inner strip's middle edge, beside the symbol.
+    const QImage image = renderedStrip(*inner);
+    EXPECT_NE(image.pixelColor(1, inner->height() / 2), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white)) << "a capsule leaves its corners out";
+}
+
+TEST(VellumarkCoreUI_FloatingControls, PressedWinsOverHovering)
+{
+    FloatingCircleButton* button = makeButton();
+    FloatingControlWrapper wrapper(button);
+    ASSERT_TRUE(test::showWrapped(wrapper));
+    EXPECT_EQ(button->highlight(), FloatingCircleButton::Highlight::none);
+    QHoverEvent hoverEnter(
+        QEvent::HoverEnter, QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)), QPointF(-1, -1));
+    QCoreApplication::sendEvent(button, &hoverEnter);
+    EXPECT_EQ(button->highlight(), FloatingCircleButton::Highlight::hover);
+    QTest::mousePress(button, Qt::LeftButton);
+    EXPECT_EQ(button->highlight(), FloatingCircleButton::Highlight::pressed);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    QHoverEvent hoverLeave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(2, 2));
+    QCoreApplication::sendEvent(button, &hoverLeave);
+    EXPECT_EQ(button->highlight(), FloatingCircleButton::Highlight::none);
+}
+
+TEST(VellumarkCoreUI_FloatingControls, NameDoesNotChangeTheLook)
+{
+    FloatingControlGroup first(QStringLiteral("first"), 2);
+    FloatingControlGroup second(std::nullopt, 2);
+    first.resize(60, 24);
+    second.resize(60, 24);
+    const QImage image = renderedStrip(first);
+    EXPECT_NE(image.pixelColor(30, 12), QColor(Qt::white));
+    EXPECT_EQ(image, renderedStrip(second));
+}
+
+} // namespace
+} // namespace vellumark
