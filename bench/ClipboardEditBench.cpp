@@ -1,5 +1,5 @@
 #include <VellumarkCore/clipboard/ClipboardManager.h>
-#include <VellumarkCore/clipboard/WritablePasteboard.h>
+#include <VellumarkCore/clipboard/CocoaPasteboard.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/DataDrivenEditingHost.h>
 #include <VellumarkCore/editing/EditingContext.h>
@@ -61,7 +61,7 @@ struct Window {
 // paste is undone outside the timing.
 void BM_CopyAndPasteTenThousandEvents(benchmark::State& state)
 {
-    ClipboardManager::shared() = ClipboardManager(std::make_shared<MemoryPasteboard>());
+    ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::newUnique());
     Window source(10000, QStringLiteral("C"));
     source.selectFirst(10000);
     Window target(int(state.range(0)), QStringLiteral("E"));

@@ -25,12 +25,35 @@ std::shared_ptr<Layout> laidOutDocument(int events)
     return layout;
 }
 
+// Events per day of the crowded documents, and the points a day is asked to
+// take (the axis caps a month at its widest scale, about 1,000 points, so a
+// window 1600 points wide shows some 47 days, a thousand events over its
+// full height).
+constexpr int eventsPerDay = 27;
+constexpr double pointsPerDay = 1600.0 / 30;
+
+// The crowded document laid out at pointsPerDay, or the widest scale.
+std::shared_ptr<Layout> laidOutDenseDocument(int events)
+{
+    std::shared_ptr<TimelineDocument> document
+        = generateddocuments::denseDocument(events, std::max(1, events / eventsPerDay));
+    auto layout = std::make_shared<Layout>(std::move(document));
+    layout->performLayout();
+    const double monthWidth
+        = layout->time().xForDate(DateValue(2020, 3, 1)) - layout->time().xForDate(DateValue(2020, 2, 1));
+    const double scale = layout->time().timeScalePoints() * pointsPerDay * 29 / monthWidth;
+    layout->modifyTime([scale](TimeLayout& time) { time.setTimeScalePoints(scale); });
+    layout->performLayout();
+    return layout;
+}
+
 // One frame of a window: the visible 1600 × 1000 region of the body and the
 // time index above it, drawn as the views draw them, into a bitmap at
-// twice the pixels.
+// twice the pixels. The document is crowded, so that the region holds
+// hundreds of events (the "events drawn" counter).
 void BM_DrawVisibleRegion(benchmark::State& state)
 {
-    const auto layout = laidOutDocument(int(state.range(0)));
+    const auto layout = laidOutDenseDocument(int(state.range(0)));
     const double indexHeight = layout->time().fitHeight();
     // Around an event in the middle of the document, where a window would show a crowd of them.
     const Rect middle = layout->allPositionedEvents()[layout->positionedEventCount() / 2].timeBounds;
@@ -94,5 +117,31 @@ void BM_ExportPNG(benchmark::State& state)
     state.counters["PNG bytes"] = double(bytes);
 }
 BENCHMARK(BM_ExportPNG)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The whole of a crowded document exported, uncapped: the events and the area
+// grow together, so the time per megapixel and per event should stay flat
+// from one size to the next.
+void BM_ExportWholeDocumentPNG(benchmark::State& state)
+{
+    const auto layout = laidOutDenseDocument(int(state.range(0)));
+    PrerenderedOutput output(*layout, { 0, 0 }, { 0, 0 }, 1.0, PrerenderedOutput::RegionToRender::all(),
+        Colors::BackgroundColorMode::autoUsesReplacementColor(Color::sRGB(1, 1, 1)));
+    for (auto _ : state) {
+        const QImage image = output.renderToImage();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    const double pixels = double(output.pixelWidth()) * output.pixelHeight();
+    state.counters["Mpixels"] = pixels / 1e6;
+    state.counters["s per Mpixel"] = benchmark::Counter(
+        pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["s per event"] = benchmark::Counter(double(state.range(0)) / 1e6,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ExportWholeDocumentPNG)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace

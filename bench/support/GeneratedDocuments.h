@@ -6,6 +6,7 @@
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
 
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
 #include <QList>
 
@@ -72,6 +73,53 @@ inline std::unique_ptr<TimelineDocument> generatedDocument(
         DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
         document->checkAndFixup(problems);
     }
+    return document;
+}
+
+// A crowded document: the events packed into the given number of days from
+// 1 January 2020 over eight sections of six tracks, at a constant density
+// (events per day), one-day spans and points with short titles. A window
+// on any part of it shows hundreds of events; its whole area grows with the
+// days.
+inline std::unique_ptr<TimelineDocument> denseDocument(int events, int days)
+{
+    auto document = TimelineDocument::build([events, days](TimelineDocument::Mutation& m) {
+        constexpr int sections = 8;
+        constexpr int tracksPerSection = 6;
+        for (int s = 0; s < sections; ++s) {
+            Section section;
+            section.id = DocumentElementID<Section>(QStringLiteral("S%1").arg(s + 1));
+            section.title = RichText::fromMultilineString(QStringLiteral("Section %1").arg(s + 1));
+            section.track = s * (tracksPerSection + 1);
+            m.addOrReplace(section);
+        }
+        QHash<DocumentElementID<Event>, Event> byID;
+        byID.reserve(events);
+        const QDate first(2020, 1, 1);
+        const auto dayAfter = [&first](int n) {
+            const QDate date = first.addDays(n);
+            return DateValue(date.year(), date.month(), date.day());
+        };
+        for (int i = 0; i < events; ++i) {
+            const int day = int(std::int64_t(i) * days / events);
+            const DateValue start = dayAfter(day);
+            const DateValue end = i % 3 == 0 ? start : dayAfter(day + 1);
+            const int section = i % sections;
+            Event event = Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(i + 1)),
+                DocumentElementID<Section>(QStringLiteral("S%1").arg(1 + section)), start, end);
+            // Each section takes one number and its tracks the next ones; a
+            // section's events go round its tracks, so that each track holds
+            // an event every few days.
+            event.track = section * (tracksPerSection + 1) + 1 + (i / sections) % tracksPerSection;
+            if (i % 3 == 0)
+                event.endFormula = DateFormula::eventStartDate();
+            event.title = RichText::fromMultilineString(QStringLiteral("Item %1").arg(i % 1000));
+            byID.insert(event.id, std::move(event));
+        }
+        m.doc().setEvents(byID);
+    });
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    document->checkAndFixup(problems);
     return document;
 }
 

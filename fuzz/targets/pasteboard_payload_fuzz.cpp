@@ -1,7 +1,7 @@
 #include "FuzzEnvironment.h"
 
+#include <VellumarkCore/clipboard/CocoaPasteboard.h>
 #include <VellumarkCore/clipboard/PasteboardIO.h>
-#include <VellumarkCore/clipboard/WritablePasteboard.h>
 
 #include <QMimeData>
 
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // A pasteboard payload from another program: opened as a container
     // (gzip, archive or plain XML) and read as a transfer document, and the
-    // same bytes as the packed further items of clipboard data.
+    // same bytes as the packed items of clipboard data.
     const QByteArray bytes = vellumark::fuzz::bytes(data, size);
     try {
         (void)vellumark::PasteboardIO::readTransferDocument(bytes, {});
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     QMimeData mime;
     mime.setData(QStringLiteral("text/plain"), "x");
-    mime.setData(QStringLiteral("application/x-com.marrowby.vellumark.pasteboard.items"), bytes);
-    (void)vellumark::unpackPasteboardItems(mime);
+    mime.setData(vellumark::CocoaPasteboard::itemsFormat, bytes);
+    (void)vellumark::CocoaPasteboard::itemsFrom(mime);
     return 0;
 }

@@ -1,7 +1,6 @@
 #include <VellumarkCore/clipboard/ClipboardManager.h>
 
 #include <VellumarkCore/clipboard/PasteboardIO.h>
-#include <VellumarkCore/clipboard/WritablePasteboard.h>
 
 #include <Platform/errors/Error.h>
 #include <ReZerere/logging/Log.h>
@@ -11,14 +10,14 @@
 
 namespace vellumark {
 
-ClipboardManager::ClipboardManager(std::shared_ptr<WritablePasteboard> pasteboard)
+ClipboardManager::ClipboardManager(CocoaPasteboard pasteboard)
     : m_pasteboard(std::move(pasteboard))
 {
 }
 
 ClipboardManager& ClipboardManager::shared()
 {
-    static ClipboardManager manager(WritablePasteboard::general());
+    static ClipboardManager manager(CocoaPasteboard::general());
     return manager;
 }
 
@@ -134,14 +133,12 @@ void ClipboardManager::copyRichText(const RichText& text)
     m_lastClipped.reset();
     if (!m_pasteboard)
         return;
-    PasteboardItem item;
     QTextDocument html;
     html.setPlainText(text.string());
-    item.representations.append({ WritablePasteboard::htmlType, html.toHtml().toUtf8() });
-    if (const std::optional<QByteArray> rtf = text.toRTFData())
-        item.representations.append({ WritablePasteboard::rtfType, *rtf });
-    item.representations.append({ WritablePasteboard::plainTextType, text.string().toUtf8() });
-    m_pasteboard->writeItems({ item });
+    // HTML first, then the rich text's own RTF and plain text.
+    m_pasteboard->copy({ { CocoaPasteboard::Copyable(
+                               CocoaPasteboard::TypedString { html.toHtml(), CocoaPasteboard::htmlType }),
+        CocoaPasteboard::Copyable(text) } });
 }
 
 } // namespace vellumark

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <VellumarkCore/clipboard/CocoaPasteboard.h>
 #include <VellumarkCore/clipboard/EventClipping.h>
 #include <VellumarkCore/clipboard/ImageClipping.h>
 #include <VellumarkCore/editing/Selection.h>
@@ -13,7 +14,6 @@
 namespace vellumark {
 
 class Layout;
-class WritablePasteboard;
 
 // Copied events or copied images.
 using Clipping = std::variant<EventClipping, ImageClipping>;
@@ -29,12 +29,12 @@ public:
 
     // No pasteboard.
     ClipboardManager() = default;
-    explicit ClipboardManager(std::shared_ptr<WritablePasteboard> pasteboard);
+    explicit ClipboardManager(CocoaPasteboard pasteboard);
 
     // The manager of the system clipboard, made on first use.
     static ClipboardManager& shared();
 
-    const std::shared_ptr<WritablePasteboard>& pasteboard() const { return m_pasteboard; }
+    const std::optional<CocoaPasteboard>& pasteboard() const { return m_pasteboard; }
     const std::optional<Clipping>& lastClipped() const { return m_lastClipped; }
 
     // A promise, not a guarantee: what a paste may find.
@@ -61,7 +61,7 @@ private:
 
     std::optional<Clipping> m_lastClipped;
     std::int64_t m_lastPasteboardChangeCount = -1;
-    std::shared_ptr<WritablePasteboard> m_pasteboard;
+    std::optional<CocoaPasteboard> m_pasteboard;
 };
 
 } // namespace vellumark

@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QMimeData>
 #include <QPointer>
+#include <QRandomGenerator>
 
 namespace vellumark {
 
@@ -18,7 +19,13 @@ public:
     GeneralPasteboardStore()
     {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
-            QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] { ++changes(); });
+            QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [this] {
+                // Our own write may be announced late: it still carries its token.
+                if (!m_writing && !carriesToken()) {
+                    m_token.clear();
+                    ++m_changes;
+                }
+            });
     }
     const QMimeData* mimeData() const override
     {
@@ -30,23 +37,39 @@ public:
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (!clipboard)
             return;
-        const int before = changes();
-        if (data)
+        m_writing = true;
+        if (data) {
+            m_token = QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+            data->setData(CocoaPasteboard::tokenFormat, m_token);
             clipboard->setMimeData(data.release());
-        else
+        } else {
+            m_token.clear();
             clipboard->clear();
-        // Platforms that report their own writes late still count this one now.
-        if (changes() == before)
-            ++changes();
+        }
+        m_writing = false;
+        ++m_changes;
     }
-    int changeCount() const override { return changes(); }
+    int changeCount() const override
+    {
+        if (!m_token.isEmpty() && !carriesToken()) {
+            m_token.clear();
+            ++m_changes;
+        }
+        return m_changes;
+    }
 
 private:
-    static int& changes()
+    bool carriesToken() const
     {
-        static int count = 0;
-        return count;
+        if (m_token.isEmpty())
+            return false;
+        const QMimeData* data = mimeData();
+        return data && data->data(CocoaPasteboard::tokenFormat) == m_token;
     }
+
+    mutable int m_changes = 0;
+    mutable QByteArray m_token;
+    bool m_writing = false;
 };
 
 class PrivatePasteboardStore final : public PasteboardStore {
@@ -142,6 +165,8 @@ std::optional<QList<PasteboardItem>> unpackItems(const QByteArray& bytes)
             QString type;
             QByteArray data;
             stream >> type >> data;
+            if (stream.status() != QDataStream::Ok)
+                return std::nullopt;
             item.representations.append({ type, data });
         }
         items.append(std::move(item));
@@ -169,6 +194,8 @@ QList<PasteboardItem> foreignItems(const QMimeData& data)
     }
     PasteboardItem item;
     for (const QString& format : data.formats()) {
+        if (format == CocoaPasteboard::tokenFormat)
+            continue;
         const QString type = CocoaPasteboard::typeForFormat(format);
         if (!item.data(type))
             addRepresentation(item, type, data.data(format));
@@ -314,12 +341,15 @@ bool CocoaPasteboard::itemsExist(const QStringList& withTypes) const
 QList<PasteboardItem> CocoaPasteboard::items() const
 {
     const QMimeData* data = pasteboard ? pasteboard->mimeData() : nullptr;
-    if (!data)
-        return {};
-    if (data->hasFormat(itemsFormat))
-        if (std::optional<QList<PasteboardItem>> packed = unpackItems(data->data(itemsFormat)))
+    return data ? itemsFrom(*data) : QList<PasteboardItem> {};
+}
+
+QList<PasteboardItem> CocoaPasteboard::itemsFrom(const QMimeData& data)
+{
+    if (data.hasFormat(itemsFormat))
+        if (std::optional<QList<PasteboardItem>> packed = unpackItems(data.data(itemsFormat)))
             return *packed;
-    return foreignItems(*data);
+    return foreignItems(data);
 }
 
 std::optional<QByteArray> CocoaPasteboard::firstItemData(const QString& forType) const
@@ -345,17 +375,26 @@ QList<QUrl> CocoaPasteboard::allFileURLs() const
 
 void CocoaPasteboard::copy(const QList<QList<Copyable>>& items) const
 {
-    if (!pasteboard)
-        return;
     QList<PasteboardItem> built;
     for (const QList<Copyable>& representations : items)
         built.append(itemFrom(representations));
-    if (built.isEmpty()) {
-        pasteboard->setMimeData(nullptr);
-        return;
-    }
+    write(built);
+}
+
+bool CocoaPasteboard::write(const QList<Item>& items) const
+{
+    if (!pasteboard)
+        return false;
+    pasteboard->setMimeData(items.isEmpty() ? nullptr : mimeDataFor(items));
+    return true;
+}
+
+std::unique_ptr<QMimeData> CocoaPasteboard::mimeDataFor(const QList<Item>& items)
+{
     auto data = std::make_unique<QMimeData>();
-    const PasteboardItem& first = built.first();
+    if (items.isEmpty())
+        return data;
+    const PasteboardItem& first = items.first();
     QList<QUrl> urls;
     for (const auto& [type, bytes] : first.representations) {
         if (type == urlType || type == fileURLType) {
@@ -373,8 +412,8 @@ void CocoaPasteboard::copy(const QList<QList<Copyable>>& items) const
     }
     if (!urls.isEmpty())
         data->setUrls(urls);
-    data->setData(itemsFormat, packItems(built));
-    pasteboard->setMimeData(std::move(data));
+    data->setData(itemsFormat, packItems(items));
+    return data;
 }
 
 } // namespace vellumark

@@ -56,6 +56,11 @@ public:
 // the system clipboard as the first item's formats (MIME types, so that other
 // applications read them) beside one private format that holds every item
 // with its type identifiers; the latter is read back when present.
+//
+// The system clipboard has no change count of its own and misses changes
+// while unfocused on Wayland: its count moves on with every change notice,
+// and also as soon as the clipboard no longer carries the random token
+// written beside our latest write, so a stale count is never trusted.
 struct CocoaPasteboard {
     using Item = PasteboardItem;
 
@@ -89,6 +94,9 @@ struct CocoaPasteboard {
     // The private format that holds every item.
     static inline const QString itemsFormat
         = QStringLiteral("application/x-com.marrowby.vellumark.pasteboard-items");
+    // The format of the token written beside each write to the system clipboard.
+    static inline const QString tokenFormat
+        = QStringLiteral("application/x-com.marrowby.vellumark.pasteboard-token");
 
     // The system clipboard.
     static CocoaPasteboard general();
@@ -115,6 +123,9 @@ struct CocoaPasteboard {
     std::optional<QString> firstItemString(const QString& forType) const;
     QList<QUrl> allFileURLs() const;
 
+    // Replaces the contents with the items as they are; an empty list
+    // empties the pasteboard. False when there is no pasteboard to write to.
+    bool write(const QList<Item>& items) const;
     // Replaces the contents with the items, each written in every type its
     // representations yield; an empty list empties the pasteboard.
     void copy(const QList<QList<Copyable>>& items) const;
@@ -122,6 +133,12 @@ struct CocoaPasteboard {
     void copy(const CocoaImage& image) const { copy({ { Copyable(image) } }); }
     void copy(const QUrl& url) const { copy({ { Copyable(URL { url }) } }); }
     void copy(const QString& plainText) const { copy({ { Copyable(PlainText { plainText }) } }); }
+
+    // The clipboard data that holds the items, and the items that clipboard
+    // data holds (ours unpacked; another application's as one item, or one
+    // per address). Outside bytes: a damaged packing reads as foreign data.
+    static std::unique_ptr<QMimeData> mimeDataFor(const QList<Item>& items);
+    static QList<Item> itemsFrom(const QMimeData& data);
 };
 
 } // namespace vellumark

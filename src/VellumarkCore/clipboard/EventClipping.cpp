@@ -1,7 +1,6 @@
 #include <VellumarkCore/clipboard/EventClipping.h>
 
 #include <VellumarkCore/clipboard/PasteboardIO.h>
-#include <VellumarkCore/clipboard/WritablePasteboard.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/axis/TimeLayout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
@@ -75,7 +74,7 @@ void EventClipping::addSelectedEvent(const EventID& id, const TimelineDocument& 
             attachments.append(object);
 }
 
-std::optional<EventClipping> EventClipping::fromPasteboard(const WritablePasteboard& pasteboard)
+std::optional<EventClipping> EventClipping::fromPasteboard(const CocoaPasteboard& pasteboard)
 {
     const std::shared_ptr<TimelineDocument> transfer
         = PasteboardIO::readPasteboardContainer(eventsPasteboardTypeIdentifier, pasteboard.items());

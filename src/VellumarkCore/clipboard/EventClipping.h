@@ -16,7 +16,7 @@ namespace vellumark {
 
 class Layout;
 class TimeLayout;
-class WritablePasteboard;
+struct CocoaPasteboard;
 
 // Copied events with what they need elsewhere: the style each had, the
 // point shapes their styles name and the images attached to them. Made from
@@ -37,7 +37,7 @@ struct EventClipping {
         const QList<EventID>& ids, const TimelineDocument& document, Layout& layout);
     // The event payload of the pasteboard; none when there is none or it
     // cannot be read.
-    static std::optional<EventClipping> fromPasteboard(const WritablePasteboard& pasteboard);
+    static std::optional<EventClipping> fromPasteboard(const CocoaPasteboard& pasteboard);
 
     // Adds the event (once) with its style, its point shape and its images.
     void addSelectedEvent(const EventID& id, const TimelineDocument& document, std::int64_t track);

@@ -1,8 +1,6 @@
 #include <VellumarkCore/clipboard/ImageClipping.h>
 
 #include <VellumarkCore/clipboard/PasteboardIO.h>
-#include <VellumarkCore/clipboard/PasteboardReaders.h>
-#include <VellumarkCore/clipboard/WritablePasteboard.h>
 
 #include <ReZerere/logging/Log.h>
 #include <ReZerereImages/BitmapImage.h>
@@ -55,7 +53,7 @@ ImageClipping ImageClipping::fromSelection(
 }
 
 std::optional<ImageClipping> ImageClipping::fromPasteboard(
-    const WritablePasteboard& pasteboard, const ImageCache& cache)
+    const CocoaPasteboard& pasteboard, const ImageCache& cache)
 {
     const QList<PasteboardItem> items = pasteboard.items();
     if (const std::shared_ptr<TimelineDocument> transfer
@@ -68,16 +66,13 @@ std::optional<ImageClipping> ImageClipping::fromPasteboard(
         return clipping;
     }
     ImageClipping clipping;
-    for (const PasteboardItem& item : items)
-        if (std::optional<LoadedImageWithMetadata> image = readPasteboardImages(item, cache))
-            if (image->image && !image->image->isVector())
-                clipping.images.append(std::move(*image));
+    clipping.images = PasteboardIO::readPasteboardImages(false, pasteboard, cache);
     if (clipping.images.isEmpty())
         return std::nullopt;
     return clipping;
 }
 
-bool ImageClipping::canRead(const WritablePasteboard& pasteboard)
+bool ImageClipping::canRead(const CocoaPasteboard& pasteboard)
 {
     const QList<PasteboardItem> items = pasteboard.items();
     if (std::any_of(items.cbegin(), items.cend(), [](const PasteboardItem& item) {

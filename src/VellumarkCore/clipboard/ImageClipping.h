@@ -13,7 +13,7 @@
 namespace vellumark {
 
 class ImageCache;
-class WritablePasteboard;
+struct CocoaPasteboard;
 
 // Copied images: embedded images with the distinct pictures they show, or
 // plain pictures from another application.
@@ -31,8 +31,8 @@ struct ImageClipping {
     // The image payload, else the bitmaps of the pasteboard's items; none
     // when neither is there.
     static std::optional<ImageClipping> fromPasteboard(
-        const WritablePasteboard& pasteboard, const ImageCache& cache);
-    static bool canRead(const WritablePasteboard& pasteboard);
+        const CocoaPasteboard& pasteboard, const ImageCache& cache);
+    static bool canRead(const CocoaPasteboard& pasteboard);
 
     ImageClipping renewingIDs(TimelineDocument& target) const;
     // New embedded objects at the end of the event, one per picture, in the

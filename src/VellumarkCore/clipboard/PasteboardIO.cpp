@@ -1,7 +1,6 @@
 #include <VellumarkCore/clipboard/PasteboardIO.h>
 
 #include <VellumarkCore/clipboard/PasteboardReaders.h>
-#include <VellumarkCore/clipboard/WritablePasteboard.h>
 #include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
 #include <VellumarkCore/fileformat/DocumentContainer.h>
 #include <VellumarkCore/fileformat/DocumentElementReader.h>
@@ -18,10 +17,16 @@
 #include <ReZerere/bundle/VersionNumber.h>
 
 #include <ReZerere/compression/Gzip.h>
+#include <ReZerere/files/UTTypes.h>
+#include <ReZerere/html/HTMLScraping.h>
 #include <ReZerere/logging/Log.h>
 #include <ReZerereImages/ImageCache.h>
 
+#include <QFileInfo>
 #include <QHash>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace vellumark {
 
@@ -177,20 +182,20 @@ std::optional<QList<PasteboardItem>> imagePayloadItems(const QString& type,
         });
 }
 
-bool writeEventsToPasteboard(WritablePasteboard& pasteboard, const QString& type, const QList<Event>& events,
-    const QHash<TimelineDocument::EventID, EventStyle>& eventStyles, const QList<PointIcon>& pointShapes,
-    const QList<EmbeddedObject>& attachments)
+bool writeEventsToPasteboard(const CocoaPasteboard& pasteboard, const QString& type,
+    const QList<Event>& events, const QHash<TimelineDocument::EventID, EventStyle>& eventStyles,
+    const QList<PointIcon>& pointShapes, const QList<EmbeddedObject>& attachments)
 {
     const std::optional<QList<PasteboardItem>> items
         = eventPayloadItems(type, events, eventStyles, pointShapes, attachments);
-    return items && pasteboard.writeItems(*items);
+    return items && pasteboard.write(*items);
 }
 
-bool writeImagesToPasteboard(WritablePasteboard& pasteboard, const QString& type,
+bool writeImagesToPasteboard(const CocoaPasteboard& pasteboard, const QString& type,
     const QList<LoadedImageWithMetadata>& images, const QList<EmbeddedObject>& attachedImages)
 {
     const std::optional<QList<PasteboardItem>> items = imagePayloadItems(type, images, attachedImages);
-    return items && pasteboard.writeItems(*items);
+    return items && pasteboard.write(*items);
 }
 
 std::shared_ptr<TimelineDocument> readTransferDocument(
@@ -238,9 +243,106 @@ std::shared_ptr<TimelineDocument> readPasteboardContainer(
     QList<LoadedImageWithMetadata> images;
     const std::shared_ptr<ImageCache> cache = ImageCache::shared();
     for (qsizetype i = 1; i < items.size(); ++i)
-        if (std::optional<LoadedImageWithMetadata> image = readPasteboardImages(items.at(i), *cache))
+        if (std::optional<LoadedImageWithMetadata> image = readPasteboardItemImage(items.at(i), *cache))
             images.append(std::move(*image));
     return readTransferDocument(*payload, images);
+}
+
+std::shared_ptr<TimelineDocument> readPasteboardContainer(
+    const QString& type, const CocoaPasteboard& pasteboard)
+{
+    return readPasteboardContainer(type, pasteboard.items());
+}
+
+std::optional<LoadedImageWithMetadata> readPasteboardItemImage(
+    const PasteboardItem& item, const ImageCache& cache)
+{
+    if (const std::optional<QUrl> file = item.fileURL()) {
+        std::shared_ptr<const LoadedImage> image
+            = file->isLocalFile() ? cache.loadImageFromURL(file->toLocalFile(), std::nullopt) : nullptr;
+        if (!image)
+            return std::nullopt;
+        ImageMetadata meta;
+        meta.origin = QString::fromUtf8(file->toEncoded());
+        return LoadedImageWithMetadata { std::move(image), meta };
+    }
+    const std::optional<QByteArray> data = item.data(ImageCache::readableTypeIdentifiers());
+    if (!data)
+        return std::nullopt;
+    std::shared_ptr<const LoadedImage> image = cache.loadImage(*data, std::nullopt);
+    if (!image)
+        return std::nullopt;
+    ImageMetadata meta;
+    std::optional<QUrl> origin;
+    if (const std::optional<QString> html = item.htmlString()) {
+        const HTMLScraping scraping(*html);
+        if (const QStringList alts = scraping.allImgAlts(); alts.size() == 1)
+            meta.altText = alts.first();
+        if (const QStringList sources = scraping.allImgSrcs(); sources.size() == 1) {
+            const QUrl url(sources.first(), QUrl::StrictMode);
+            if (url.isValid() && !url.isEmpty())
+                origin = url;
+        }
+    }
+    if (origin && !image->isVector()
+        && UTTypes::isFilenameExtension(QFileInfo(origin->path()).suffix(), UTTypes::idSVG())) {
+        logMessage(
+            QStringLiteral("tried to paste an SVG from a browser, but the browser only copied an image "
+                           "preview and not the SVG data itself"));
+        return std::nullopt;
+    }
+    if (origin)
+        meta.origin = QString::fromUtf8(origin->toEncoded());
+    return LoadedImageWithMetadata { std::move(image), meta };
+}
+
+QList<LoadedImageWithMetadata> readPasteboardImages(
+    bool includingVectorImages, const CocoaPasteboard& pasteboard, const ImageCache& cache)
+{
+    QList<LoadedImageWithMetadata> images;
+    for (const PasteboardItem& item : pasteboard.items())
+        if (std::optional<LoadedImageWithMetadata> image = readPasteboardItemImage(item, cache))
+            if (includingVectorImages || !image->image->isVector())
+                images.append(std::move(*image));
+    return images;
+}
+
+bool canReadImages(bool svgCounts, const CocoaPasteboard& pasteboard, bool anyFileURLCounts)
+{
+    QStringList wanted { UTTypes::idImage() };
+    if (svgCounts)
+        wanted.append(UTTypes::idSVG());
+    const auto isWanted = [&wanted](const QString& type) {
+        return std::any_of(wanted.cbegin(), wanted.cend(),
+            [&type](const QString& base) { return UTTypes::conformsTo(type, base); });
+    };
+    const QList<PasteboardItem> items = pasteboard.items();
+    for (const PasteboardItem& item : items)
+        for (const QString& type : item.types())
+            if (isWanted(type))
+                return true;
+    if (anyFileURLCounts)
+        return std::any_of(items.cbegin(), items.cend(),
+            [](const PasteboardItem& item) { return item.fileURL().has_value(); });
+    for (const QUrl& file : pasteboard.allFileURLs()) {
+        const QString extension = QFileInfo(file.path()).suffix();
+        if (std::any_of(wanted.cbegin(), wanted.cend(),
+                [&extension](const QString& base) { return UTTypes::isFilenameExtension(extension, base); }))
+            return true;
+    }
+    return false;
+}
+
+std::optional<QList<PointIcon>> readPointIcons(const CocoaPasteboard& pasteboard)
+{
+    const QList<PasteboardItem> items = pasteboard.items();
+    std::shared_ptr<TimelineDocument> transfer
+        = readPasteboardContainer(eventsPasteboardTypeIdentifier, items);
+    if (!transfer)
+        transfer = readPasteboardContainer(attachmentsPasteboardTypeIdentifier, items);
+    if (!transfer)
+        return std::nullopt;
+    return transfer->theme().documentIconSet.entries;
 }
 
 } // namespace PasteboardIO

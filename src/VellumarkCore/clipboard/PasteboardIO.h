@@ -18,7 +18,6 @@
 namespace vellumark {
 
 class ImageCache;
-class WritablePasteboard;
 
 inline const QString eventsPasteboardTypeIdentifier
     = QStringLiteral("com.marrowby.vellumark.pasteboard.events");
@@ -32,10 +31,10 @@ namespace PasteboardIO {
 
 // Both replace the pasteboard's contents; false (logged, nothing written)
 // when the payload or a picture cannot be encoded.
-bool writeEventsToPasteboard(WritablePasteboard& pasteboard, const QString& type, const QList<Event>& events,
-    const QHash<TimelineDocument::EventID, EventStyle>& eventStyles, const QList<PointIcon>& pointShapes,
-    const QList<EmbeddedObject>& attachments);
-bool writeImagesToPasteboard(WritablePasteboard& pasteboard, const QString& type,
+bool writeEventsToPasteboard(const CocoaPasteboard& pasteboard, const QString& type,
+    const QList<Event>& events, const QHash<TimelineDocument::EventID, EventStyle>& eventStyles,
+    const QList<PointIcon>& pointShapes, const QList<EmbeddedObject>& attachments);
+bool writeImagesToPasteboard(const CocoaPasteboard& pasteboard, const QString& type,
     const QList<LoadedImageWithMetadata>& images, const QList<EmbeddedObject>& attachedImages);
 
 // The items the writers put on a pasteboard; none when encoding fails.
@@ -54,6 +53,24 @@ std::shared_ptr<TimelineDocument> readPasteboardContainer(
 // the pictures are looked up among the given ones. For outside bytes.
 std::shared_ptr<TimelineDocument> readTransferDocument(
     const QByteArray& payload, const QList<LoadedImageWithMetadata>& images);
+std::shared_ptr<TimelineDocument> readPasteboardContainer(
+    const QString& type, const CocoaPasteboard& pasteboard);
+
+// The picture of one item: a file it names, else the data of its first type
+// the cache reads, with the alternative text and origin its HTML gives. A
+// browser's bitmap preview of an SVG (HTML naming an .svg source) is refused.
+std::optional<LoadedImageWithMetadata> readPasteboardItemImage(
+    const PasteboardItem& item, const ImageCache& cache);
+// The pictures of every item in order; vector ones only when asked for.
+QList<LoadedImageWithMetadata> readPasteboardImages(
+    bool includingVectorImages, const CocoaPasteboard& pasteboard, const ImageCache& cache);
+// Whether a paste or drop offers pictures: data of an image type (SVG only
+// when it counts), else any file when any file counts, else a file whose
+// name says it is such a picture.
+bool canReadImages(bool svgCounts, const CocoaPasteboard& pasteboard, bool anyFileURLCounts);
+// The document icons of an event payload, else of an image payload; none
+// when the pasteboard holds neither.
+std::optional<QList<PointIcon>> readPointIcons(const CocoaPasteboard& pasteboard);
 
 } // namespace PasteboardIO
 

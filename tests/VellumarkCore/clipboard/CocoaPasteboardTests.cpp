@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <gtest/gtest.h>
 
 namespace vellumark {
@@ -142,6 +143,40 @@ TEST(CocoaPasteboard, DamagedPackingFallsBackToTheFormats)
     const QList<PasteboardItem> items = CocoaPasteboard::wrapping(std::move(data)).items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].string(u"public.utf8-plain-text"_s), u"plain"_s);
+}
+
+TEST(CocoaPasteboard, AChangeThatWentUnannouncedStillMovesTheCount)
+{
+    const CocoaPasteboard general = CocoaPasteboard::general();
+    ASSERT_TRUE(general.write({ PasteboardItem { { { eventsType, "payload" } } } }));
+    const int afterOurs = general.changeCount();
+    // Our own write is not counted again when asked later.
+    EXPECT_EQ(general.changeCount(), afterOurs);
+    {
+        // As while unfocused on Wayland: the clipboard changes without a notice.
+        const QSignalBlocker silent(QGuiApplication::clipboard());
+        QGuiApplication::clipboard()->setText(u"from elsewhere"_s);
+    }
+    const int afterTheirs = general.changeCount();
+    EXPECT_GT(afterTheirs, afterOurs);
+    EXPECT_EQ(general.changeCount(), afterTheirs);
+}
+
+TEST(CocoaPasteboard, WrittenItemsComeBackWhole_TheFirstAlsoAsFormats)
+{
+    const QList<PasteboardItem> items { PasteboardItem { { { eventsType, "payload" } } },
+        PasteboardItem { { { u"public.png"_s, "one" } } },
+        PasteboardItem { { { u"public.png"_s, "two" } } } };
+    ASSERT_TRUE(CocoaPasteboard::general().write(items));
+    EXPECT_EQ(CocoaPasteboard::general().items(), items);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->data(u"application/x-com.marrowby.vellumark.pasteboard.events"_s), "payload");
+    // A private pasteboard keeps them the same way; none at all writes nothing.
+    const CocoaPasteboard mine = CocoaPasteboard::newUnique();
+    ASSERT_TRUE(mine.write(items));
+    EXPECT_EQ(mine.items(), items);
+    EXPECT_FALSE(CocoaPasteboard {}.write(items));
 }
 
 } // namespace

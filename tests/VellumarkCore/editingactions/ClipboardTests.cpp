@@ -1,8 +1,8 @@
 #include "VellumarkCore/editingactions/ActionTestSupport.h"
 
 #include <VellumarkCore/clipboard/ClipboardManager.h>
+#include <VellumarkCore/clipboard/CocoaPasteboard.h>
 #include <VellumarkCore/clipboard/PasteboardIO.h>
-#include <VellumarkCore/clipboard/WritablePasteboard.h>
 #include <VellumarkCore/editing/actions/CopyPasteDupeActions.h>
 #include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
@@ -70,7 +70,7 @@ protected:
     void SetUp() override
     {
         QGuiApplication::clipboard()->clear();
-        ClipboardManager::shared() = ClipboardManager(WritablePasteboard::general());
+        ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::general());
     }
 };
 
@@ -123,7 +123,7 @@ TEST_F(Clipboard, APayloadFromElsewhereIsReadFromThePasteboard)
     a.select(selectionOf({ ev("E1"), ev("E2") }));
     a.actions().copy();
     // Another process would remember nothing.
-    ClipboardManager::shared() = ClipboardManager(WritablePasteboard::general());
+    ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::general());
     EXPECT_EQ(ClipboardManager::shared().availableClipping(),
         ClipboardManager::PotentiallyAvailableClipping::events);
     ASSERT_TRUE(b.actions().paste(std::nullopt));
@@ -159,7 +159,7 @@ TEST_F(Clipboard, DuplicateLeavesTheClipboardAlone)
     Window b = documentB();
     a.select(selectionOf({ ev("E1") }));
     a.actions().copy();
-    const auto changeCount = WritablePasteboard::general()->changeCount();
+    const auto changeCount = CocoaPasteboard::general().changeCount();
 
     b.select(selectionOf({ ev("E9") }));
     UndoLog undo(b.ec->doc());
@@ -168,7 +168,7 @@ TEST_F(Clipboard, DuplicateLeavesTheClipboardAlone)
     const QList<Event> copies = eventsTitled(b.ec->doc(), u"Own"_s);
     ASSERT_EQ(copies.size(), 2);
     EXPECT_EQ(copies.at(0).date, copies.at(1).date);
-    EXPECT_EQ(WritablePasteboard::general()->changeCount(), changeCount);
+    EXPECT_EQ(CocoaPasteboard::general().changeCount(), changeCount);
 
     b.actions().paste(std::nullopt);
     EXPECT_EQ(eventsTitled(b.ec->doc(), u"First"_s).size(), 1);
@@ -312,7 +312,7 @@ TEST_F(Clipboard, StyleIconAndImageSurviveACopyBetweenFilesAndASaveAndReopen)
     a.select(selectionOf({ ev("E1") }));
     a.actions().copy();
     // As another process reading the clipboard.
-    ClipboardManager::shared() = ClipboardManager(WritablePasteboard::general());
+    ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::general());
     Window b = documentB();
     UndoLog undo(b.ec->doc());
     ASSERT_TRUE(b.actions().paste(std::nullopt));
@@ -436,29 +436,6 @@ TEST(PasteboardPayload, OtherRootsAndChildrenAreRefused)
             QByteArray("not xml at all") }) {
         EXPECT_FALSE(PasteboardIO::readTransferDocument(xml, {})) << xml.constData();
     }
-}
-
-TEST(PasteboardPacking, SeveralItemsSurviveTheClipboard)
-{
-    const QList<PasteboardItem> items { PasteboardItem { { { eventsPasteboardTypeIdentifier, "payload" } } },
-        PasteboardItem { { { u"public.png"_s, "one" } } },
-        PasteboardItem { { { u"public.png"_s, "two" } } } };
-    ASSERT_TRUE(WritablePasteboard::general()->writeItems(items));
-    EXPECT_EQ(WritablePasteboard::general()->items(), items);
-    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(
-        u"application/x-com.marrowby.vellumark.pasteboard.events"_s));
-}
-
-TEST(PasteboardPacking, DamagedPackedItemsYieldTheItemsReadSoFar)
-{
-    QMimeData data;
-    data.setData(u"text/plain"_s, "first");
-    // A count far beyond what the blob holds.
-    data.setData(
-        u"application/x-com.marrowby.vellumark.pasteboard.items"_s, QByteArray("\x7f\xff\xff\xff", 4));
-    const QList<PasteboardItem> items = unpackPasteboardItems(data);
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items.first().data(u"text/plain"_s), QByteArray("first"));
 }
 
 } // namespace

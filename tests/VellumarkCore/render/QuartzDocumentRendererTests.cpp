@@ -333,3 +333,45 @@ TEST(UpperLeftCorner, BordersOfStyleNoneAreHalfPointSolidLinesAndTheMiddleOneIsL
 
 } // namespace
 } // namespace vellumark::test
+
+namespace vellumark::test {
+namespace {
+
+TEST(CollapsedIndexRow, APartialRedrawFromInsideTheStripFillsOnlyDownToItsBottom)
+{
+    // At a few points per month the rows below the years lose their labels and collapse into a strip.
+    const auto layout = drawnLayout(
+        [](TimelineDocument::Mutation& m) {
+            m.updateTheme([](DocumentTheme& theme) {
+                theme.documentStyle.timelineHeader.horizontalBorders = { TimeIndexHorizontalLineStyle::top };
+            });
+            m.addOrReplace(titledEvent("a", 2, 20));
+        },
+        2);
+    const TimeLayout& time = layout->time();
+    ASSERT_FALSE(time.collapsedHeadingRows().isEmpty());
+    const CollapsedTimeIndexRow strip = time.collapsedHeadingRows().first();
+    const double fit = time.fitHeight();
+    constexpr int scale = 4;
+    constexpr double width = 40;
+    const double x0 = time.absoluteXRange().lowerBound;
+    QImage image(int(width) * scale, int(std::ceil(fit + 4)) * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        painter.translate(-x0, fit + 1);
+        // The redraw starts a point below the strip's top.
+        const double dirtyTop = strip.topY() + 1;
+        makeRenderer(layout, Mode::fixedBackground(Color::sRGB(1, 1, 1)))
+            .drawTimeIndex(Rect(x0, dirtyTop, width, -dirtyTop), painter);
+    }
+    const auto pixelAt
+        = [&](double y) { return image.pixel(int(width) * scale / 2, int((y + fit + 1) * scale)); };
+    EXPECT_NE(qRed(pixelAt(strip.bottomY - 0.4)), 255) << "the strip itself is filled";
+    // What lies below the strip is not the strip's: the fill must not reach it.
+    EXPECT_EQ(pixelAt(strip.bottomY + 0.4), qRgb(255, 255, 255));
+}
+
+} // namespace
+} // namespace vellumark::test

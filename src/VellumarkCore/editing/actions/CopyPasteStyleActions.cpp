@@ -3,7 +3,7 @@
 #include "VellumarkCore/editing/EditingContext.h"
 #include "VellumarkCore/editing/EditingHost.h"
 
-#include <VellumarkCore/clipboard/WritablePasteboard.h>
+#include <VellumarkCore/clipboard/CocoaPasteboard.h>
 #include <VellumarkCore/theme/StylePasteboard.h>
 
 #include <ReZerere/graphics/ColorUtilities.h>
@@ -141,7 +141,7 @@ void CopyPasteStyleActions::pasteSectionStyle()
 void CopyPasteStyleActions::pasteHexColor()
 {
     const std::optional<QString> text
-        = WritablePasteboard::general()->firstItemString(WritablePasteboard::plainTextType);
+        = CocoaPasteboard::general().firstItemString(CocoaPasteboard::utf8PlainTextType);
     const std::optional<Color> color = text ? fromHexString(text->trimmed()) : std::nullopt;
     if (!color) {
         host()->presentError(NoHexColor());

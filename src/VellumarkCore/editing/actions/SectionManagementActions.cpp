@@ -2,6 +2,13 @@
 
 #include "VellumarkCore/editing/EditingContext.h"
 #include "VellumarkCore/editing/actions/CountedIntent.h"
+#include "VellumarkCore/layout/Layout.h"
+#include "VellumarkCore/layout/dragging/LayoutEditing.h"
+#include "VellumarkCore/layout/dragging/LayoutSectionPlacement.h"
+
+#include <ReZerere/logging/Log.h>
+
+#include <QHash>
 
 namespace vellumark {
 
@@ -35,11 +42,167 @@ bool SectionManagementActions::actionModifiesDocument(const ActionSelector& acti
     return handledActions().contains(action);
 }
 
+namespace {
+
+const QString duplicateWithContents = QStringLiteral("qv_duplicateSectionWithContents:");
+const QString duplicateWithoutContents = QStringLiteral("qv_duplicateSectionWithoutContents:");
+const QString duplicateContextualWithoutContents
+    = QStringLiteral("qv_duplicateSectionOrContextualSectionWithoutContents:");
+const QString duplicateContextualWithContents
+    = QStringLiteral("qv_duplicateSectionOrContextualSectionWithContents:");
+
+// The section and every section below it, each before its children,
+// children in document order.
+QList<Section> sectionTree(const TimelineDocument& document, const Section& root)
+{
+    QHash<TimelineDocument::SectionID, QList<Section>> children;
+    for (const Section& section : document.sections())
+        if (section.parentID)
+            children[*section.parentID].append(section);
+    QList<Section> tree;
+    QList<Section> pending { root };
+    while (!pending.isEmpty()) {
+        const Section section = pending.takeLast();
+        tree.append(section);
+        const QList<Section> below = children.value(section.id);
+        for (auto child = below.crbegin(); child != below.crend(); ++child)
+            pending.append(*child);
+    }
+    return tree;
+}
+
+} // namespace
+
 ActionAvailability SectionManagementActions::availabilityForAction(const ActionSelector& action) const
 {
-    if (action == QStringLiteral("qv_duplicateSectionWithContents:"))
-        return ec()->sel().containsAnySection() ? ActionAvailability::ready : ActionAvailability::unready;
+    const auto readyIf
+        = [](bool ready) { return ready ? ActionAvailability::ready : ActionAvailability::unready; };
+    if (action == duplicateWithContents || action == duplicateWithoutContents)
+        return readyIf(ec()->sel().selectedSectionIDs().size() == 1);
+    if (action == duplicateContextualWithContents || action == duplicateContextualWithoutContents) {
+        const Selection selection = ec()->sel();
+        return readyIf(selection.selectedItems.size() == 1 && selection.selectedSectionIDs().size() == 1);
+    }
     return ActionAvailability::ready;
+}
+
+void SectionManagementActions::performAction(const ActionSelector& action, QObject*)
+{
+    if (action == duplicateWithContents)
+        duplicateSections(SectionDuplicationScope::sectionAndAllContents, false);
+    else if (action == duplicateWithoutContents)
+        duplicateSections(SectionDuplicationScope::section, false);
+    else if (action == duplicateContextualWithContents)
+        duplicateSections(SectionDuplicationScope::sectionAndAllContents, true);
+    else if (action == duplicateContextualWithoutContents)
+        duplicateSections(SectionDuplicationScope::section, true);
+}
+
+QString SectionManagementActions::duplicationIntent(SectionDuplicationScope scope)
+{
+    switch (scope) {
+    case SectionDuplicationScope::section:
+        return QStringLiteral("Duplicate Section without Contents");
+    case SectionDuplicationScope::sectionAndSubsections:
+        return QStringLiteral("Duplicate Section and Subsections");
+    case SectionDuplicationScope::sectionAndAllContents:
+        break;
+    }
+    return QStringLiteral("Duplicate Section and All Contents");
+}
+
+void SectionManagementActions::duplicateSections(SectionDuplicationScope scope, bool)
+{
+    const QList<SectionID> selected = ec()->sel().selectedSectionIDs();
+    if (selected.size() != 1)
+        return;
+    const std::optional<SectionID> copy = duplicateSection(selected.first(), scope);
+    if (!copy)
+        return;
+    Selection selection;
+    selection.selectedItems.insert(Selection::SelectedItem::section(*copy));
+    ec()->setSel(selection);
+    host()->scroll({ ScrollRequest::SelectionToVisible { selection }, std::nullopt, true, false });
+}
+
+std::optional<SectionManagementActions::SectionID> SectionManagementActions::duplicateSection(
+    const SectionID& id, SectionDuplicationScope scope)
+{
+    auto* layout = dynamic_cast<Layout*>(&ec()->layout());
+    if (!layout)
+        return std::nullopt;
+    const std::optional<PositionedSection> positioned = layout->positionedSection(id);
+    if (!positioned)
+        return std::nullopt;
+    TimelineDocument& live = ec()->doc();
+    const std::optional<Section> source = live.sections().lookup(id);
+    if (!source)
+        return std::nullopt;
+
+    const QList<Section> sources
+        = scope == SectionDuplicationScope::section ? QList<Section> { *source } : sectionTree(live, *source);
+    if (sources.isEmpty()) {
+        logSNO(QStringLiteral("I should not be here"));
+        return std::nullopt;
+    }
+    QList<Event> sourceEvents;
+    if (scope == SectionDuplicationScope::sectionAndAllContents) {
+        QSet<SectionID> inTree;
+        for (const Section& section : sources)
+            inTree.insert(section.id);
+        for (const Event& event : live.events())
+            if (event.sectionID && inTree.contains(*event.sectionID))
+                sourceEvents.append(event);
+    }
+
+    QHash<SectionID, SectionID> newIDs;
+    QList<Section> newSections;
+    for (const Section& section : sources) {
+        Section copy = section;
+        copy.id = live.allocateFreshSectionID();
+        newIDs.insert(section.id, copy.id);
+        newSections.append(std::move(copy));
+    }
+    // The copy of the section keeps its parent and so becomes its sibling.
+    for (Section& section : newSections)
+        if (section.parentID && newIDs.contains(*section.parentID))
+            section.parentID = newIDs.value(*section.parentID);
+    QList<Event> newEvents;
+    for (const Event& event : sourceEvents) {
+        if (!event.sectionID || !newIDs.contains(*event.sectionID)) {
+            logSNO(QStringLiteral("duplicate section trying to duplicate an event outside our set"));
+            return std::nullopt;
+        }
+        Event copy = event;
+        copy.id = live.allocateFreshEventID();
+        copy.sectionID = newIDs.value(*event.sectionID);
+        newEvents.append(std::move(copy));
+    }
+
+    // Each copy looks as its source did, through a style entry of its own.
+    const DocumentTheme& theme = live.theme();
+    TimelineDocument copy(live, false);
+    const TimelineDocument::Mutation mutation(copy);
+    for (qsizetype i = 0; i < newSections.size(); ++i) {
+        const SectionStyle style = theme.sectionStyle(sources.at(i).id);
+        mutation.addOrReplace(newSections.at(i));
+        mutation.updateSectionStyle(newSections.at(i).id, [&style](SectionStyle& entry) { entry = style; });
+    }
+    for (qsizetype i = 0; i < newEvents.size(); ++i) {
+        const Event& original = sourceEvents.at(i);
+        const EventStyle style = theme.eventStyle(original.id, original.durationType());
+        mutation.addOrReplace(newEvents.at(i));
+        mutation.updateEventStyle(newEvents.at(i).id, [&style](EventStyle& entry) { entry = style; });
+    }
+
+    const bool placed = LayoutEditing::sectionPlacement(*layout).insertSection(
+        newSections.first(), SectionInsertionLocation { nextSiblingPath(positioned->path) }, &copy);
+    if (!placed)
+        logSNO(QStringLiteral("I should not be here"));
+    live.atomicallyBecome(copy, duplicationIntent(scope));
+    if (!placed)
+        return std::nullopt;
+    return newSections.first().id;
 }
 
 QString SectionManagementActions::deleteSectionsIntent(qsizetype count, bool cut)

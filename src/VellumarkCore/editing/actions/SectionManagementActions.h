@@ -11,14 +11,25 @@ class SectionManagementActions final : public DocumentActionHandlerOf<SectionMan
 public:
     using SectionID = TimelineDocument::SectionID;
 
+    enum class SectionDuplicationScope { section, sectionAndSubsections, sectionAndAllContents };
+
     using DocumentActionHandlerOf::DocumentActionHandlerOf;
 
     static QString className() { return QStringLiteral("SectionManagementActions"); }
     static QList<ActionSelector> handledActions();
     static bool actionModifiesDocument(const ActionSelector& action);
 
-    // Duplicating a section with its contents needs a selected section.
     ActionAvailability availabilityForAction(const ActionSelector& action) const override;
+    void performAction(const ActionSelector& action, QObject* sender) override;
+
+    // Duplicates the one selected section, selects the copy and scrolls to
+    // it. The contextual flag changes only which selector offers it.
+    void duplicateSections(SectionDuplicationScope scope, bool contextual);
+    // Commits a copy of the section (fresh identifiers, each copy styled as
+    // its source looked) right after it; none when the layout does not show
+    // the section or the copy could not be placed.
+    std::optional<SectionID> duplicateSection(const SectionID& id, SectionDuplicationScope scope);
+    static QString duplicationIntent(SectionDuplicationScope scope);
 
     // "Delete Section", "Delete 3 Sections"; "Cut ..." when cutting.
     static QString deleteSectionsIntent(qsizetype count, bool cut);
