@@ -241,9 +241,10 @@ void Layout::applyDocumentChange(const DocumentChange& change)
     // (titles, styles, descriptions) changes no row: the map takes the new
     // versions where they stand instead of being built again.
     // The next pass may keep the rows no edit touched while the tree is the
-    // one the last pass walked.
+    // one the last pass walked: the same build, unedited but for events
+    // replaced in place (which the replacement itself requires).
     std::optional<QSet<EventID>> editedInPlace = std::exchange(m_eventsEditedInPlace, std::nullopt);
-    if (editedInPlace && !(trackMap.rootTrackGroup == m_walkedTree))
+    if (editedInPlace && m_walkedBuild != trackMap.buildCount())
         editedInPlace.reset();
     const bool inPlace = change.origin.kind != DocumentChange::ChangeOrigin::Kind::reloaded
         && change.sectionChange.isEmpty() && !change.newTheme && m_currentEventFilter == EventFilter::any()
@@ -252,7 +253,6 @@ void Layout::applyDocumentChange(const DocumentChange& change)
         rebuildTrackMap();
         editedInPlace.reset();
     } else if (editedInPlace) {
-        m_walkedTree = trackMap.rootTrackGroup;
         for (const Event& event : change.eventChange.new_)
             editedInPlace->insert(event.id);
     }

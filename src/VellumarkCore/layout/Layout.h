@@ -307,11 +307,12 @@ private:
     std::unique_ptr<EventDateLabeler> m_eventDateLabeler;
     ChangePort m_changePort;
     Subscription m_localeSubscription;
-    // The last pass's runs, the highlighted events it met, and the tree it
-    // walked; whether labels were still pending at the end of its walk.
+    // The last pass's runs, the highlighted events it met, the track map
+    // build it walked (none: a tree edited since that build); whether labels
+    // were still pending at the end of its walk.
     std::vector<RowRun> m_rowRuns;
     QList<std::pair<PositionableEvent, EventStyle>> m_passHighlights;
-    TrackGroupEntry m_walkedTree;
+    std::optional<std::uint64_t> m_walkedBuild;
     bool m_walkEndedWithPendingLabels = false;
     // The events put into the track map in place since the last pass, when
     // nothing else changed since; none: the next pass lays out every row.

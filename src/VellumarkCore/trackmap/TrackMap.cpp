@@ -121,6 +121,7 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
         hideIfEmpty, eventsBySection, filter, packUntrackedEvents);
     m_lastBuilt = rootTrackGroup;
     m_lastBuildUnfiltered = filter == EventFilter::any() && !packUntrackedEvents;
+    ++m_buildCount;
 }
 
 bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<Event>& newEvents)

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -61,6 +62,11 @@ public:
     // rebuild would then give the same tree with the new versions. False,
     // and nothing changed, otherwise; the caller rebuilds.
     bool replaceEventsInPlace(const QList<Event>& oldEvents, const QList<Event>& newEvents);
+    // How many builds the map has had, and whether the tree is as the last
+    // one left it (with events replaced in place since): together they tell
+    // a reader of the tree whether its rows are still those it walked.
+    std::uint64_t buildCount() const { return m_buildCount; }
+    bool isAsBuilt() const { return rootTrackGroup == m_lastBuilt; }
 
     // The walk with a running y, in layout points. A callback that throws
     // ends the walk; the exception reaches the caller.
@@ -117,6 +123,7 @@ private:
     // updating it in place.
     TrackGroupEntry m_lastBuilt;
     bool m_lastBuildUnfiltered = false;
+    std::uint64_t m_buildCount = 0;
 };
 
 // The document's events by section, each list in the order the build places

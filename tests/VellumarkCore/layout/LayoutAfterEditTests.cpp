@@ -319,6 +319,28 @@ TEST(LayoutAfterEditOfManyRows, KeepsTheRowsFarFromTheEdit)
     EXPECT_NE(live.positionedEvent(EventID("m5"))->labelSpacingL, -1.0);
 }
 
+// A pass over a map edited after its build (a section moved), then the map
+// built again behind the layout's back, as a drag does: the rows the pass
+// walked are not those of the map any more, and an edit in place must not
+// keep them.
+TEST(LayoutAfterEditOfManyRows, KeepsNoRowsOfATreeBuiltAgainSince)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    live.performLayout();
+    live.trackMap.moveSection(SectionID("B"), TreeIndexPath({ 0 }));
+    live.invalidateLayout(Layout::LayoutInvalidations::everything);
+    live.performLayout();
+    live.trackMap.rebuildTrackMap(EventFilter::any(), FilteringOptions(), false);
+
+    editTitles(*document, { "m200" }, QStringLiteral("Two hundred"));
+    live.performLayout();
+    Layout fresh(document);
+    fresh.performLayout();
+    expectSameLayout(live, fresh);
+}
+
 // After the map was edited (a section moved there), an edit of a title
 // must not write into the edited map as if it were built.
 TEST(LayoutAfterEdit, AnEditedMapIsBuiltAgainAfterAnEdit)

@@ -266,7 +266,7 @@ void Layout::performLayout()
     }
     m_rowRuns = std::move(runs);
     m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
-    m_walkedTree = trackMap.rootTrackGroup;
+    m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
 
     for (const EmbeddedObject& object : document.embeddedObjects()) {
         if (std::optional<PositionedImage> image = placeImage(object)) {
