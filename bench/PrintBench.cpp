@@ -37,7 +37,7 @@ void BM_ExportPDF(benchmark::State& state)
         bytes = output.renderToPDF().size();
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_ExportPDF)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportPDF)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Splitting the document into A4 pages at full size: the page-range request.
 void BM_Paginate(benchmark::State& state)
@@ -53,12 +53,13 @@ void BM_Paginate(benchmark::State& state)
 }
 BENCHMARK(BM_Paginate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Printing every page of the document into a PDF.
+// Printing the document fitted to four pages across and four down into a PDF.
 void BM_PrintToPDF(benchmark::State& state)
 {
     const auto layout = printedDocument(int(state.range(0)));
     PrintingNSView view(*layout);
     PrintInfo info;
+    info.setValue(PrintInfo::pageFittingKey, PageFittingInstructions { 4, 4 });
     int pages = 0;
     qsizetype bytes = 0;
     for (auto _ : state) {
@@ -75,6 +76,6 @@ void BM_PrintToPDF(benchmark::State& state)
     state.counters["pages"] = pages;
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_PrintToPDF)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrintToPDF)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
