@@ -15,19 +15,19 @@ namespace vellumark {
 
 namespace {
 
-QString countText(const std::optional<int>& count)
+QString fieldCountText(const std::optional<int>& count)
 {
     return count ? QString::number(*count) : QString();
 }
 
-QString yesNo(bool value)
+QString summaryYesNo(bool value)
 {
     return value ? QStringLiteral("Yes") : QStringLiteral("No");
 }
 
 // What a page field says: absent when empty, else its integer value (0 for
 // text that is no number).
-std::optional<int> pageCount(const QLineEdit& field)
+std::optional<int> fieldPageCount(const QLineEdit& field)
 {
     const QString text = field.text().trimmed();
     if (text.isEmpty())
@@ -134,8 +134,8 @@ void PrintAccessoryVC::loadControls()
     scalingCheckbox->setChecked(!fits);
     fitWidthField->setEnabled(fits);
     fitHeightField->setEnabled(fits);
-    fitWidthField->setText(fits ? countText(fitting.pagesWide) : QString());
-    fitHeightField->setText(fits ? countText(fitting.pagesTall) : QString());
+    fitWidthField->setText(fits ? fieldCountText(fitting.pagesWide) : QString());
+    fitHeightField->setText(fits ? fieldCountText(fitting.pagesTall) : QString());
     scalingField->setEnabled(!fits);
     scalingField->setText(fits ? QString() : QString::number(info.scalingFactor * 100));
     updateTimeScaleOption();
@@ -179,8 +179,8 @@ void PrintAccessoryVC::checkboxChanged(QAbstractButton* button)
             info.scalingFactor = 1.0;
             info.setValue(
                 PrintInfo::pageFittingKey, PageFittingInstructions { savedFitWidth, savedFitHeight });
-            fitWidthField->setText(countText(savedFitWidth));
-            fitHeightField->setText(countText(savedFitHeight));
+            fitWidthField->setText(fieldCountText(savedFitWidth));
+            fitHeightField->setText(fieldCountText(savedFitHeight));
             fitWidthField->setEnabled(true);
             fitHeightField->setEnabled(true);
             scalingField->clear();
@@ -200,11 +200,11 @@ void PrintAccessoryVC::controlTextChanged(QLineEdit* field)
     const bool fitting = fittingCheckbox->isChecked();
     if (field == fitWidthField && fitting) {
         info.setValue(PrintInfo::pageFittingKey,
-            PageFittingInstructions { pageCount(*field), info.pageFitting().pagesTall });
+            PageFittingInstructions { fieldPageCount(*field), info.pageFitting().pagesTall });
         updateTimeScaleOption();
     } else if (field == fitHeightField && fitting) {
         info.setValue(PrintInfo::pageFittingKey,
-            PageFittingInstructions { info.pageFitting().pagesWide, pageCount(*field) });
+            PageFittingInstructions { info.pageFitting().pagesWide, fieldPageCount(*field) });
         updateTimeScaleOption();
     } else if (field == scalingField && !fitting) {
         const double value = field->text().trimmed().toDouble();
@@ -242,14 +242,14 @@ QList<std::pair<QString, QString>> PrintAccessoryVC::localizedSummaryItems() con
         return pages ? QString::number(*pages) : QStringLiteral("Any");
     };
     return {
-        { QStringLiteral("Print Background"), yesNo(info.printBackground()) },
-        { QStringLiteral("Print Gridlines"), yesNo(info.printGridlines()) },
+        { QStringLiteral("Print Background"), summaryYesNo(info.printBackground()) },
+        { QStringLiteral("Print Gridlines"), summaryYesNo(info.printGridlines()) },
         { QStringLiteral("Fit to Width in Pages"), count(fitting.pagesWide) },
         { QStringLiteral("Fit to Height in Pages"), count(fitting.pagesTall) },
-        { QStringLiteral("Independent Height and Time Scale Fitting"), yesNo(info.autoTimeScaling()) },
-        { QStringLiteral("Include Page Margins"), yesNo(info.topMargin > 0) },
-        { QStringLiteral("Repeat Section Headers"), yesNo(info.leftPanelOnEachPage()) },
-        { QStringLiteral("Repeat Timeline Date Header"), yesNo(info.timeIndexOnEachPage()) },
+        { QStringLiteral("Independent Height and Time Scale Fitting"), summaryYesNo(info.autoTimeScaling()) },
+        { QStringLiteral("Include Page Margins"), summaryYesNo(info.topMargin > 0) },
+        { QStringLiteral("Repeat Section Headers"), summaryYesNo(info.leftPanelOnEachPage()) },
+        { QStringLiteral("Repeat Timeline Date Header"), summaryYesNo(info.timeIndexOnEachPage()) },
     };
 }
 

@@ -7,29 +7,15 @@
 #include <VellumarkCore/render/PrintInfo.h>
 #include <VellumarkCore/render/QuartzDocumentRenderer.h>
 
+#include <ReZerere/graphics/GeometryUtilities.h>
 #include <ReZerere/logging/Log.h>
 
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QTransform>
 
 #include <algorithm>
 
 namespace vellumark {
-
-namespace {
-
-// Maps bounds (content points) onto a frame (page points).
-QTransform mappingRect(const Rect& from, const Rect& to)
-{
-    QTransform transform;
-    transform.translate(to.minX(), to.minY());
-    transform.scale(to.width() / from.width(), to.height() / from.height());
-    transform.translate(-from.minX(), -from.minY());
-    return transform;
-}
-
-} // namespace
 
 PrintingNSView::PrintingNSView(const Layout& layout)
     : printLayout(std::make_shared<Layout>(Layout::Copying {}, layout))
