@@ -108,6 +108,9 @@ public:
         double snapRadius) const;
     // Marks the shown rows holding these events to stay while they are away.
     void keepTracksOfEvents(const QList<EventID>& ids);
+    // Marks, in place, every track of a visible group that holds one of the
+    // events to stay even when emptied; marks already set stay.
+    void keepTracksHoldingEvents(const QList<EventID>& ids);
     // Moves the events one shown row up or down, across group boundaries.
     void moveEventsVertically(QSet<EventID> ids, UpOrDown direction, EventInjectionTrackPolicy trackPolicy);
     // Ends an edit: drops shown rows left without events, clears keep marks.

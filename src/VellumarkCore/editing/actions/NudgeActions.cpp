@@ -115,7 +115,7 @@ void NudgeActions::nudgeEventsHorizontally(
     if (!layout)
         return;
     DragClipping clipping = layout->makeDragClipping(ids, trackPolicy, std::nullopt, 0, 0, 0);
-    layout->trackMap.keepTracksOfEvents(ids);
+    layout->trackMap.keepTracksHoldingEvents(ids);
     if (clipping.containsLockedEvents())
         return;
 
