@@ -15,7 +15,7 @@ namespace vellumark {
 
 namespace {
 
-struct ScrollButtonSpec {
+struct ScrollButtonKind {
     const char* title;
     const char* symbol;
     const char* toolTip;
@@ -23,7 +23,7 @@ struct ScrollButtonSpec {
     bool halfPage;
 };
 
-constexpr ScrollButtonSpec scrollButtons[] = {
+constexpr ScrollButtonKind scrollButtons[] = {
     { "Scroll Left More", "chevron.left.2", "Scroll a half page left", -1, true },
     { "Scroll Left", "chevron.left", "Scroll left", -1, false },
     { "Scroll Right", "chevron.right", "Scroll right", 1, false },
@@ -47,10 +47,10 @@ ControlSegmentScroll::ControlSegmentScroll(
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(group);
     for (int index = 0; index < int(std::size(scrollButtons)); ++index) {
-        const ScrollButtonSpec& spec = scrollButtons[index];
-        auto* button = new FloatingCircleButton(localizedMainString(QString::fromUtf8(spec.title)),
-            VkSymbol::systemSymbol(QString::fromUtf8(spec.symbol)));
-        button->setToolTip(localizedMainString(QString::fromUtf8(spec.toolTip)));
+        const ScrollButtonKind& kind = scrollButtons[index];
+        auto* button = new FloatingCircleButton(localizedMainString(QString::fromUtf8(kind.title)),
+            VkSymbol::systemSymbol(QString::fromUtf8(kind.symbol)));
+        button->setToolTip(localizedMainString(QString::fromUtf8(kind.toolTip)));
         // Holding a button down repeats it.
         enableButtonRepeatBehaviorIfAvailable(button);
         connect(button, &QAbstractButton::clicked, this, [this, index] {
@@ -65,12 +65,12 @@ ControlSegmentScroll::ControlSegmentScroll(
 
 double ControlSegmentScroll::offsetForButton(int index) const
 {
-    const ScrollButtonSpec& spec = scrollButtons[index];
-    if (!spec.halfPage)
-        return spec.direction * m_smallStepDX;
+    const ScrollButtonKind& kind = scrollButtons[index];
+    if (!kind.halfPage)
+        return kind.direction * m_smallStepDX;
     // Asked for when the button acts, so the half page follows the window.
     const std::optional<Rect> viewport = m_host ? m_host->documentViewport() : std::nullopt;
-    return spec.direction * (viewport ? viewport->size.width / 2 : halfPageWithoutViewport);
+    return kind.direction * (viewport ? viewport->size.width / 2 : halfPageWithoutViewport);
 }
 
 } // namespace vellumark
