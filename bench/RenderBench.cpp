@@ -134,13 +134,14 @@ void BM_ExportWholeDocumentPNG(benchmark::State& state)
     state.counters["Mpixels"] = pixels / 1e6;
     state.counters["s per Mpixel"] = benchmark::Counter(
         pixels / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["s per event"] = benchmark::Counter(double(state.range(0)) / 1e6,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["s per event"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ExportWholeDocumentPNG)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
+    ->Arg(4000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
