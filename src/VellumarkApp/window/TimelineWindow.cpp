@@ -6,12 +6,18 @@
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
+#include "VellumarkApp/sheets/AutomaticEventLayoutDialog.h"
+#include "VellumarkApp/sheets/BasicSheetVC.h"
+#include "VellumarkApp/sheets/DocumentPropertiesVC.h"
+#include "VellumarkApp/sheets/GotoDateSheet.h"
+#include "VellumarkApp/sheets/SheetPresentation.h"
 #include "VellumarkApp/window/WindowEditingHost.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/ActionBinding.h>
 #include <VellumarkCore/editing/CommandDispatcher.h>
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/trackmap/AutomaticEventLayout.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -87,6 +93,26 @@ std::shared_ptr<CommandTarget> makeDocumentTarget(
         { [&document, &window](QObject*) { document.saveAsTemplate(&window); } });
     target->add(QStringLiteral("printDocument:"),
         { [&document, &window](QObject*) { document.printDocument(&window); } });
+    target->add(QStringLiteral("qv_showPropertiesDialog:"), { [&document, &window](QObject*) {
+        presentSheet(
+            new DocumentPropertiesVC(document.ec().doc().summary().document,
+                window.windowTitle().remove(QStringLiteral("[*]")).remove(QStringLiteral(" — Viewing Mode")),
+                document.ec().doc().timeContext()),
+            &window);
+    } });
+    target->add(
+        QStringLiteral("qv_promptToGotoDate:"), { [&window](QObject*) { window.promptToGotoDate(); } });
+    target->add(QStringLiteral("beginAutolayoutDialog:"),
+        { [&document, &window](QObject*) {
+             auto* dialog = new AutomaticEventLayoutDialog;
+             const QPointer<TimelineWindow> guard(&window);
+             QObject::connect(dialog, &QDialog::finished, dialog, [dialog, guard, &document](int response) {
+                 if (response == 1 && dialog->selectedStyle && guard)
+                     AutomaticEventLayout::arrange(*dialog->selectedStyle, document.ec().doc());
+             });
+             presentSheet(dialog, &window);
+         },
+            [&document](ValidatedMenuItem&) { return document.ec().isEditing(); } });
     return target;
 }
 
@@ -149,6 +175,34 @@ TimelineWindow::TimelineWindow(TimelineNSDocument& document, TimelineDocumentCon
 }
 
 TimelineWindow::~TimelineWindow() = default;
+
+// The go-to-date sheet's target: held by the window, seen weakly by the sheet.
+class TimelineWindow::GotoDateTargetAdapter final : public GotoDateTarget {
+public:
+    explicit GotoDateTargetAdapter(TimelineWindow& window)
+        : m_window(window)
+    {
+    }
+    bool scrollToDate(DateValue date) override
+    {
+        m_window.m_host->scroll(ScrollRequest { ScrollRequest::DateToCenter { date } });
+        return true;
+    }
+    void gotoDatePromptEnded() override { }
+
+private:
+    TimelineWindow& m_window;
+};
+
+void TimelineWindow::promptToGotoDate()
+{
+    if (!m_gotoDateTarget)
+        m_gotoDateTarget = std::make_shared<GotoDateTargetAdapter>(*this);
+    auto* sheet = new BasicSheetVC(std::make_unique<GotoDateSheet>(
+        m_document.ec().doc().timeContext(), std::static_pointer_cast<GotoDateTarget>(m_gotoDateTarget)));
+    sheet->setWindowTitle(QStringLiteral("Go to Date"));
+    presentSheet(sheet, this);
+}
 
 void TimelineWindow::synchronizeWindowTitleWithDocumentName()
 {
