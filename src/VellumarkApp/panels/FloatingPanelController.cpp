@@ -73,8 +73,8 @@ FloatingPanelController::FloatingPanelController(QWidget* rootView)
     : m_rootVC(rootView)
     , m_envRef(std::make_shared<EnclosingFloatingPanel>())
 {
-    auto* panel = new FloatingPanel(nullptr,
-        Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint);
+    auto* panel
+        = new FloatingPanel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     panel->setObjectName(QStringLiteral("floatingPanel"));
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
     panel->willClose = [this] { windowWillClose(); };

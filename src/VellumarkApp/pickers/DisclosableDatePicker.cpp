@@ -6,6 +6,7 @@
 
 #include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -120,6 +121,7 @@ void DisclosableDatePicker::toggleDatePicker()
     m_popoverContent = content;
     m_picker = new Popover(anchor, m_shown.binding(), content);
     m_picker->setObjectName(QStringLiteral("datePickerPopover"));
+    m_picker->installEventFilter(this);
     m_observerToken = m_shown.onChange([this](const bool&, const bool& shown) {
         if (!shown)
             popoverWillClose();
@@ -127,6 +129,18 @@ void DisclosableDatePicker::toggleDatePicker()
     m_shown.set(true);
     if (m_button)
         m_button->setChecked(true);
+}
+
+bool DisclosableDatePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press on the calendar button closes the popover; replayed to the
+    // button it would open a new one at once.
+    if (watched == m_picker && m_button && event->type() == QEvent::MouseButtonPress) {
+        const QPointF global = static_cast<QMouseEvent*>(event)->globalPosition();
+        if (m_button->rect().contains(m_button->mapFromGlobal(global.toPoint())))
+            m_picker->setAttribute(Qt::WA_NoMouseReplay);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DisclosableDatePicker::popoverWillClose()

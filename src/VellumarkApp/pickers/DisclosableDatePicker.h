@@ -60,6 +60,9 @@ public:
     // Hands the day (or formula) to the consumer, then closes the popover.
     void valueChosen(const DateFormula& formula);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void popoverWillClose();
 

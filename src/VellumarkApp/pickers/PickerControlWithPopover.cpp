@@ -195,7 +195,20 @@ void PickerControlWithPopover::showPopover()
     m_popoverContent = content;
     m_popover = new Popover(this, m_popoverShown.binding(), content);
     m_popover->setObjectName(QStringLiteral("pickerPopover"));
+    m_popover->installEventFilter(this);
     m_popoverShown.set(true);
+}
+
+bool PickerControlWithPopover::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press on this button closes the popover; replayed to the button it
+    // would open a new one at once.
+    if (watched == m_popover && event->type() == QEvent::MouseButtonPress) {
+        const QPointF global = static_cast<QMouseEvent*>(event)->globalPosition();
+        if (rect().contains(mapFromGlobal(global.toPoint())))
+            m_popover->setAttribute(Qt::WA_NoMouseReplay);
+    }
+    return QPushButton::eventFilter(watched, event);
 }
 
 void PickerControlWithPopover::closePopover()

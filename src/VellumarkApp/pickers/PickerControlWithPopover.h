@@ -67,6 +67,7 @@ protected:
     void setAccessibilityValue(const QString& value);
     virtual void popoverDidClose();
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -94,10 +94,8 @@ std::shared_ptr<CommandTarget> makeDocumentTarget(
     target->add(QStringLiteral("printDocument:"),
         { [&document, &window](QObject*) { document.printDocument(&window); } });
     target->add(QStringLiteral("qv_showPropertiesDialog:"), { [&document, &window](QObject*) {
-        presentSheet(
-            new DocumentPropertiesVC(document.ec().doc().summary().document,
-                window.windowTitle().remove(QStringLiteral("[*]")).remove(QStringLiteral(" — Viewing Mode")),
-                document.ec().doc().timeContext()),
+        presentSheet(new DocumentPropertiesVC(document.ec().doc().summary().document, document.displayName(),
+                         document.ec().doc().timeContext()),
             &window);
     } });
     target->add(
