@@ -114,6 +114,8 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     addCommand(file, QStringLiteral("Export Image or PDF…"), QStringLiteral("qv_startPNGExport:"));
     addCommand(file, QStringLiteral("Print…"), QStringLiteral("printDocument:"), 0, QKeySequence::Print);
     file->addSeparator();
+    addCommand(file, QStringLiteral("Document Properties…"), QStringLiteral("qv_showPropertiesDialog:"));
+    file->addSeparator();
     addCommand(
         file, QStringLiteral("Settings…"), QStringLiteral("showPreferences:"), 0, QKeySequence::Preferences);
     addCommand(file, QStringLiteral("Quit Vellumark"), QStringLiteral("terminate:"), 0,
@@ -134,6 +136,10 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     addCommand(edit, QStringLiteral("Copy"), QStringLiteral("copy:"), 0, QKeySequence::Copy);
     addCommand(edit, QStringLiteral("Paste"), QStringLiteral("paste:"), 0, QKeySequence::Paste);
     addCommand(edit, QStringLiteral("Select All"), QStringLiteral("selectAll:"), 0, QKeySequence::SelectAll);
+    edit->addSeparator();
+    addCommand(edit, QStringLiteral("Go to Date…"), QStringLiteral("qv_promptToGotoDate:"), 0,
+        QKeySequence(QStringLiteral("Ctrl+Shift+G")));
+    addCommand(edit, QStringLiteral("Arrange Events…"), QStringLiteral("beginAutolayoutDialog:"));
 
     QMenu* bookmarks = addMenu(menuBar, QStringLiteral("&Bookmarks"), dispatcher);
     QObject::connect(bookmarks, &QMenu::aboutToShow, bookmarks, [bookmarks, dispatcher] {

@@ -7,6 +7,11 @@
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
 #include "VellumarkApp/print/PNGExportVC.h"
+#include "VellumarkApp/sheets/AutomaticEventLayoutDialog.h"
+#include "VellumarkApp/sheets/BasicSheetVC.h"
+#include "VellumarkApp/sheets/DocumentPropertiesVC.h"
+#include "VellumarkApp/sheets/GotoDateSheet.h"
+#include "VellumarkApp/sheets/SheetPresentation.h"
 #include "VellumarkApp/window/WindowEditingHost.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
@@ -14,6 +19,7 @@
 #include <VellumarkCore/editing/CommandDispatcher.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/trackmap/AutomaticEventLayout.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -94,6 +100,24 @@ std::shared_ptr<CommandTarget> makeDocumentTarget(
         if (const auto* layout = dynamic_cast<const Layout*>(&document.ec().layout()))
             presentPNGExport(*layout, exportDocumentName(document.fileURL()), layout->contentRect(), &window);
     } });
+    target->add(QStringLiteral("qv_showPropertiesDialog:"), { [&document, &window](QObject*) {
+        presentSheet(new DocumentPropertiesVC(document.ec().doc().summary().document, document.displayName(),
+                         document.ec().doc().timeContext()),
+            &window);
+    } });
+    target->add(
+        QStringLiteral("qv_promptToGotoDate:"), { [&window](QObject*) { window.promptToGotoDate(); } });
+    target->add(QStringLiteral("beginAutolayoutDialog:"),
+        { [&document, &window](QObject*) {
+             auto* dialog = new AutomaticEventLayoutDialog;
+             const QPointer<TimelineWindow> guard(&window);
+             QObject::connect(dialog, &QDialog::finished, dialog, [dialog, guard, &document](int response) {
+                 if (response == 1 && dialog->selectedStyle && guard)
+                     AutomaticEventLayout::arrange(*dialog->selectedStyle, document.ec().doc());
+             });
+             presentSheet(dialog, &window);
+         },
+            [&document](ValidatedMenuItem&) { return document.ec().isEditing(); } });
     return target;
 }
 
@@ -156,6 +180,34 @@ TimelineWindow::TimelineWindow(TimelineNSDocument& document, TimelineDocumentCon
 }
 
 TimelineWindow::~TimelineWindow() = default;
+
+// The go-to-date sheet's target: held by the window, seen weakly by the sheet.
+class TimelineWindow::GotoDateTargetAdapter final : public GotoDateTarget {
+public:
+    explicit GotoDateTargetAdapter(TimelineWindow& window)
+        : m_window(window)
+    {
+    }
+    bool scrollToDate(DateValue date) override
+    {
+        m_window.m_host->scroll(ScrollRequest { ScrollRequest::DateToCenter { date } });
+        return true;
+    }
+    void gotoDatePromptEnded() override { }
+
+private:
+    TimelineWindow& m_window;
+};
+
+void TimelineWindow::promptToGotoDate()
+{
+    if (!m_gotoDateTarget)
+        m_gotoDateTarget = std::make_shared<GotoDateTargetAdapter>(*this);
+    auto* sheet = new BasicSheetVC(std::make_unique<GotoDateSheet>(
+        m_document.ec().doc().timeContext(), std::static_pointer_cast<GotoDateTarget>(m_gotoDateTarget)));
+    sheet->setWindowTitle(QStringLiteral("Go to Date"));
+    presentSheet(sheet, this);
+}
 
 void TimelineWindow::synchronizeWindowTitleWithDocumentName()
 {

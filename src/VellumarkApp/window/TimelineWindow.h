@@ -34,11 +34,14 @@ public:
     // Validates the command's items as a menu would, then sends it when enabled.
     bool performCommand(const QString& selector, int tag = 0);
     QAction* commandAction(const QString& selector) const;
+    // Asks for a date in a sheet and scrolls the timeline to it.
+    void promptToGotoDate();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class GotoDateTargetAdapter;
     void updatePlaceholder();
 
     TimelineNSDocument& m_document;
@@ -47,6 +50,7 @@ private:
     std::shared_ptr<CommandDispatcher> m_dispatcher;
     QLabel* m_placeholder = nullptr;
     Subscription m_documentChanges;
+    std::shared_ptr<GotoDateTargetAdapter> m_gotoDateTarget;
 };
 
 } // namespace vellumark

@@ -7,8 +7,9 @@
 
 namespace vellumark {
 
-// The least editing host of a document window: alerts and rename prompts
-// as dialogs over the window; it has no timeline view to scroll or zoom yet.
+// The least editing host of a document window: alerts, rename prompts and
+// the template chooser as sheets on the window; it has no timeline view to
+// scroll or zoom yet.
 class WindowEditingHost final : public EditingHost {
 public:
     explicit WindowEditingHost(QWidget* window)

@@ -1,0 +1,77 @@
+#include <VellumarkApp/popovers/DetailsPopoverController.h>
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/EditingContext.h>
+
+#include "support/QStringPrinting.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace vellumark;
+
+namespace {
+
+using EventID = DocumentElementID<Event>;
+
+class DetailsPopovers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::shared_ptr<TimelineDocument> doc = TimelineDocument::build([](TimelineDocument::Mutation& m) {
+            for (const char* id : { "E1", "E2" }) {
+                Event event = Event::make(EventID(QString::fromLatin1(id)), std::nullopt,
+                    DateValue(1815, 3, 1), DateValue(1815, 6, 19));
+                event.title = RichText::fromString(QStringLiteral("Hundred Days ") + QString::fromLatin1(id));
+                m.addOrReplace(event);
+            }
+        });
+        ec = EditingContext::forDocument(doc);
+        controller = std::make_unique<DetailsPopoverController>(ec);
+        view.resize(400, 300);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    Selection::SelectedItem event(const char* id) const
+    {
+        return Selection::SelectedItem::event(EventID(QString::fromLatin1(id)));
+    }
+
+    std::shared_ptr<EditingContext> ec;
+    std::unique_ptr<DetailsPopoverController> controller;
+    QWidget view;
+};
+
+TEST_F(DetailsPopovers, AnEventShowsItsTitle)
+{
+    controller->showPopover(event("E1"), &view, QRect(10, 10, 40, 20), true);
+    ASSERT_EQ(controller->popovers().size(), 1);
+    EXPECT_TRUE(controller->popovers()[0].sticky);
+    auto* title = controller->popovers()[0].popover->findChild<QLabel*>(QStringLiteral("detailsTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Hundred Days E1"));
+}
+
+TEST_F(DetailsPopovers, AMissingItemShowsNothing)
+{
+    controller->showPopover(event("gone"), &view, QRect(10, 10, 40, 20), false);
+    controller->showPopover(
+        Selection::SelectedItem::embeddedObject(DocumentElementID<EmbeddedObject>(QStringLiteral("I9"))),
+        &view, QRect(10, 10, 40, 20), false);
+    EXPECT_TRUE(controller->popovers().isEmpty());
+}
+
+TEST_F(DetailsPopovers, ClosingOneLeavesTheOthersEntry)
+{
+    controller->showPopover(event("E1"), &view, QRect(10, 10, 40, 20), false);
+    controller->showPopover(event("E2"), &view, QRect(60, 10, 40, 20), true);
+    ASSERT_EQ(controller->popovers().size(), 2);
+    // Popups close one at a time, the latest first.
+    controller->closePopover(controller->popovers()[1].popover);
+    ASSERT_EQ(controller->popovers().size(), 1);
+    EXPECT_FALSE(controller->popovers()[0].sticky);
+}
+
+} // namespace
