@@ -8,9 +8,9 @@
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/password/PasswordSheets.h"
 #include "VellumarkApp/print/PrintingView.h"
+#include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/TimelineWindow.h"
 
-#include <VellumarkCore/document/AutonomousDocumentUpdater.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/module/Identifiers.h>
@@ -67,7 +67,6 @@ TimelineNSDocument::TimelineNSDocument()
     , m_changePort(QStringLiteral("NSDocument"), m_ec->doc().changeRouter())
     , m_fileType(Identifiers::documentTypeIdentifier)
 {
-    m_updater = std::make_unique<AutonomousDocumentUpdater>(m_ec->doc(), NotificationCenter::defaultCenter());
     m_undoManager.removeAllActions();
     updateChangeCount(ChangeKind::cleared);
     // The port is this object's, so its subscription ends with it.
@@ -264,6 +263,8 @@ SaveSnapshot TimelineNSDocument::takeSnapshot() const
 void TimelineNSDocument::collectRestorableState(RestorableState& state) const
 {
     m_ec->saveRestorableState(state);
+    if (m_window)
+        m_window->timelineView()->restorableState(state);
     storePrintSettings(state);
 }
 

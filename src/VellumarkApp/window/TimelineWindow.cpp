@@ -6,6 +6,8 @@
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
+#include "VellumarkApp/timeline/TimelineView.h"
+#include "VellumarkApp/window/ContextMenuManager.h"
 #include "VellumarkApp/window/WindowEditingHost.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
@@ -15,7 +17,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -115,7 +116,8 @@ TimelineWindow::TimelineWindow(TimelineNSDocument& document, TimelineDocumentCon
     std::shared_ptr<CommandResponder> applicationResponder)
     : m_document(document)
     , m_controller(controller)
-    , m_host(std::make_shared<WindowEditingHost>(this))
+    , m_windowHost(std::make_shared<WindowEditingHost>(this))
+    , m_host(m_windowHost)
     , m_dispatcher(std::make_shared<CommandDispatcher>())
 {
     m_dispatcher->setResponderChain(
@@ -128,24 +130,23 @@ TimelineWindow::TimelineWindow(TimelineNSDocument& document, TimelineDocumentCon
     sources.redoTitle = [&document] { return document.undoManager().redoMenuItemTitle(); };
     buildMainMenu(menuBar(), m_dispatcher, sources, ExampleDocuments::shared());
 
-    m_placeholder = new QLabel(this);
-    m_placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(m_placeholder);
+    m_contextMenuManager = std::make_unique<ContextMenuManager>();
+    m_timelineView = new TimelineView(document.editingContext(), *m_contextMenuManager);
+    setCentralWidget(m_timelineView);
+    m_windowHost->setTimelineView(m_timelineView);
     resize(960, 640);
 
-    connect(&document, &TimelineNSDocument::displayNameChanged, this, [this] {
-        synchronizeWindowTitleWithDocumentName();
-        updatePlaceholder();
-    });
-    m_documentChanges = document.ec().doc().changeRouter()->changePublisher().subscribe(
-        [this](const std::any&) { updatePlaceholder(); });
+    connect(&document, &TimelineNSDocument::displayNameChanged, this,
+        [this] { synchronizeWindowTitleWithDocumentName(); });
     synchronizeWindowTitleWithDocumentName();
-    updatePlaceholder();
 
     if (document.lastLoadedRestorableState) {
         document.ec().restoreRestorableState(*document.lastLoadedRestorableState);
         document.restorePrintSettings(*document.lastLoadedRestorableState);
     }
+    // Handed over once; the view applies it at its first layout with a width.
+    m_timelineView->setPendingRestorableState(
+        document.lastLoadedRestorableState.value_or(RestorableState {}));
 }
 
 TimelineWindow::~TimelineWindow() = default;
@@ -155,15 +156,6 @@ void TimelineWindow::synchronizeWindowTitleWithDocumentName()
     setWindowTitle(m_document.displayName() + QStringLiteral("[*]")
         + (m_document.ec().isEditing() ? QString() : QStringLiteral(" — Viewing Mode")));
     setWindowModified(m_document.isDocumentEdited());
-}
-
-void TimelineWindow::updatePlaceholder()
-{
-    const qsizetype events = m_document.ec().doc().events().count();
-    m_placeholder->setText(QStringLiteral("%1\n\n%2 %3")
-                               .arg(m_document.displayName())
-                               .arg(events)
-                               .arg(events == 1 ? QStringLiteral("event") : QStringLiteral("events")));
 }
 
 QAction* TimelineWindow::commandAction(const QString& selector) const
