@@ -156,21 +156,20 @@ void TimelineView::setPlayheadX(std::optional<double> x)
 void TimelineView::updateBackgroundColor()
 {
     const Colors colors(m_ec->doc().theme(), Colors::BackgroundColorMode::automatic());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, colors.backgroundColor().toQColor());
-    setPalette(palette);
+    m_backgroundColor = colors.backgroundColor().toQColor();
 }
 
 void TimelineView::draw(QPainter& painter, const Rect& dirtyRect)
 {
-    painter.fillRect(dirtyRect.toQRectF(), palette().color(QPalette::Window));
+    painter.fillRect(dirtyRect.toQRectF(), m_backgroundColor);
 }
 
 void TimelineView::changeEvent(QEvent* event)
 {
-    // The automatic background follows the application's palette.
-    if (event->type() == QEvent::ApplicationPaletteChange) {
+    // Automatic colours follow the application's palette.
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::PaletteChange) {
         updateBackgroundColor();
+        setNeedsDisplay();
         m_bodyView->setNeedsDisplay();
         m_indexView->setNeedsDisplay();
         m_leftSectionHeadersView->setNeedsDisplay();

@@ -12,6 +12,7 @@
 
 #include <Platform/publish/Subscription.h>
 
+#include <QColor>
 #include <QPointer>
 #include <QVariantAnimation>
 
@@ -167,6 +168,8 @@ public:
 
     // Colours and the playhead.
     void updateBackgroundColor();
+    // The document's background, drawn where no child covers the view.
+    QColor backgroundColor() const { return m_backgroundColor; }
     void updatePlayheadPosition();
     void centerPlayhead();
 
@@ -206,6 +209,7 @@ private:
     double safeAreaWidth() const { return bounds().width(); }
     Point backingAligned(Point point) const;
 
+    QColor m_backgroundColor;
     double m_magnification = 1.0;
     bool m_showTimeIndex = true;
     std::optional<double> m_playheadX;

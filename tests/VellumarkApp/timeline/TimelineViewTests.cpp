@@ -414,6 +414,27 @@ TEST(TimelineView, ThemeChangeOfHideAllDatesHidesTheIndex)
     EXPECT_EQ(view.indexView()->frame().height(), 0);
 }
 
+TEST(TimelineView, BackgroundFollowsTheDocumentStyleOnly)
+{
+    HostedTimelineView hosted(monthlyEventsContext(24));
+    hosted.open();
+    TimelineView& view = *hosted.view;
+    const QColor before = view.backgroundColor();
+    // A change of another part of the theme leaves the background as it was.
+    view.ec()->doc().update(QStringLiteral("Section Style"), [](TimelineDocument::Mutation& m) {
+        m.updateTheme([](DocumentTheme& theme) {
+            theme.defaultSectionStyle.sectionHeaderBackgroundColor = ColorChoice::color(Color::sRGB(1, 0, 0));
+        });
+    });
+    EXPECT_EQ(view.backgroundColor(), before);
+    view.ec()->doc().update(QStringLiteral("Background"), [](TimelineDocument::Mutation& m) {
+        m.updateTheme([](DocumentTheme& theme) {
+            theme.documentStyle.backgroundColor = ColorChoice::color(Color::sRGB(0, 0, 1));
+        });
+    });
+    EXPECT_EQ(view.backgroundColor(), QColor(Qt::blue));
+}
+
 TEST(TimelineView, AnEditIsLaidOutOnceByTheViewsPass)
 {
     HostedTimelineView hosted(monthlyEventsContext(24));
