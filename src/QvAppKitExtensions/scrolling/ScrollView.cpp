@@ -70,6 +70,14 @@ void ScrollView::setHasHorizontalScroller(bool has)
     tile();
 }
 
+void ScrollView::setScrollerInsets(const EdgeInsets& insets)
+{
+    if (insets == m_scrollerInsets)
+        return;
+    m_scrollerInsets = insets;
+    tile();
+}
+
 void ScrollView::tile()
 {
     // Scroll bars are laid out in the widget's pixels; the clip view gives
@@ -83,10 +91,18 @@ void ScrollView::tile()
         { b.origin, { std::max(0.0, b.size.width - stripX), std::max(0.0, b.size.height - stripY) } });
     const int w = width();
     const int h = height();
-    if (m_vertical)
-        m_vertical->setGeometry(w - extent, 0, extent, h - (m_horizontal ? extent : 0));
-    if (m_horizontal)
-        m_horizontal->setGeometry(0, h - extent, w - (m_vertical ? extent : 0), extent);
+    const EdgeInsets& in = m_scrollerInsets;
+    const auto px = [](double points) { return int(std::lround(points)); };
+    if (m_vertical) {
+        const int top = px(in.top);
+        m_vertical->setGeometry(w - extent - px(in.right), top, extent,
+            std::max(0, h - top - px(in.bottom) - (m_horizontal ? extent : 0)));
+    }
+    if (m_horizontal) {
+        const int left = px(in.left);
+        m_horizontal->setGeometry(left, h - extent - px(in.bottom),
+            std::max(0, w - left - px(in.right) - (m_vertical ? extent : 0)), extent);
+    }
     m_contentView->scrollToPoint(m_contentView->bounds().origin);
     updateScrollers();
 }

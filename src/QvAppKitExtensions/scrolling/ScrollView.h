@@ -2,6 +2,8 @@
 
 #include <QvAppKitExtensions/scrolling/ClipView.h>
 
+#include <Platform/geometry/EdgeInsets.h>
+
 class QScrollBar;
 
 namespace vellumark {
@@ -27,6 +29,10 @@ public:
     void setHasVerticalScroller(bool has);
     bool hasHorizontalScroller() const { return m_horizontal; }
     void setHasHorizontalScroller(bool has);
+    // Distances, in view points, by which the scroll bars keep clear of the
+    // edges (a band drawn over the top of the document, for instance).
+    EdgeInsets scrollerInsets() const { return m_scrollerInsets; }
+    void setScrollerInsets(const EdgeInsets& insets);
     QScrollBar* verticalScroller() const { return m_vertical; }
     QScrollBar* horizontalScroller() const { return m_horizontal; }
 
@@ -41,6 +47,7 @@ private:
     ClipView* m_contentView;
     QScrollBar* m_vertical = nullptr;
     QScrollBar* m_horizontal = nullptr;
+    EdgeInsets m_scrollerInsets;
     bool m_updatingScrollers = false;
 };
 

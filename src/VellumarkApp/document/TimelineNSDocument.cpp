@@ -8,9 +8,9 @@
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/password/PasswordSheets.h"
 #include "VellumarkApp/print/PrintOperation.h"
+#include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/TimelineWindow.h"
 
-#include <VellumarkCore/document/AutonomousDocumentUpdater.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
@@ -68,7 +68,6 @@ TimelineNSDocument::TimelineNSDocument()
     , m_changePort(QStringLiteral("NSDocument"), m_ec->doc().changeRouter())
     , m_fileType(Identifiers::documentTypeIdentifier)
 {
-    m_updater = std::make_unique<AutonomousDocumentUpdater>(m_ec->doc(), NotificationCenter::defaultCenter());
     m_undoManager.removeAllActions();
     updateChangeCount(ChangeKind::cleared);
     // The port is this object's, so its subscription ends with it.
@@ -265,6 +264,8 @@ SaveSnapshot TimelineNSDocument::takeSnapshot() const
 void TimelineNSDocument::collectRestorableState(RestorableState& state) const
 {
     m_ec->saveRestorableState(state);
+    if (m_window)
+        m_window->timelineView()->restorableState(state);
     storePrintSettings(state);
 }
 
@@ -568,7 +569,7 @@ void TimelineNSDocument::restorePrintSettings(const RestorableState& state)
 
 std::unique_ptr<PrintOperation> TimelineNSDocument::printOperation() const
 {
-    const auto* layout = dynamic_cast<const Layout*>(&m_ec->layout());
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
     if (!layout)
         return nullptr;
     return std::make_unique<PrintOperation>(*layout, m_printInfo, displayName());

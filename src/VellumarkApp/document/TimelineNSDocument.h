@@ -27,7 +27,6 @@ class QWidget;
 
 namespace vellumark {
 
-class AutonomousDocumentUpdater;
 class EditingContext;
 class PrintOperation;
 class TimelineWindow;
@@ -194,7 +193,6 @@ private:
 
     std::shared_ptr<EditingContext> m_ec;
     ChangePort m_changePort;
-    std::unique_ptr<AutonomousDocumentUpdater> m_updater;
     DisableableUndoManager m_undoManager;
     std::optional<QString> m_fileURL;
     QString m_fileType;

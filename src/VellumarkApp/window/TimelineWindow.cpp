@@ -12,6 +12,8 @@
 #include "VellumarkApp/sheets/DocumentPropertiesVC.h"
 #include "VellumarkApp/sheets/GotoDateSheet.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
+#include "VellumarkApp/timeline/TimelineView.h"
+#include "VellumarkApp/window/ContextMenuManager.h"
 #include "VellumarkApp/window/WindowEditingHost.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
@@ -23,7 +25,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -95,10 +96,13 @@ std::shared_ptr<CommandTarget> makeDocumentTarget(
         { [&document, &window](QObject*) { document.saveAsTemplate(&window); } });
     target->add(QStringLiteral("printDocument:"),
         { [&document, &window](QObject*) { document.printDocument(&window); } });
-    // Until the timeline view exists, the visible region is the whole body.
     target->add(QStringLiteral("qv_startPNGExport:"), { [&document, &window](QObject*) {
-        if (const auto* layout = dynamic_cast<const Layout*>(&document.ec().layout()))
-            presentPNGExport(*layout, exportDocumentName(document.fileURL()), layout->contentRect(), &window);
+        const std::shared_ptr<Layout> layout = document.ec().wholeLayout();
+        if (!layout)
+            return;
+        const Rect visible
+            = window.timelineView() ? window.timelineView()->visibleBodyRect() : layout->contentRect();
+        presentPNGExport(*layout, exportDocumentName(document.fileURL()), visible, &window);
     } });
     target->add(QStringLiteral("qv_showPropertiesDialog:"), { [&document, &window](QObject*) {
         presentSheet(new DocumentPropertiesVC(document.ec().doc().summary().document, document.displayName(),
@@ -146,7 +150,8 @@ TimelineWindow::TimelineWindow(TimelineNSDocument& document, TimelineDocumentCon
     std::shared_ptr<CommandResponder> applicationResponder)
     : m_document(document)
     , m_controller(controller)
-    , m_host(std::make_shared<WindowEditingHost>(this))
+    , m_windowHost(std::make_shared<WindowEditingHost>(this))
+    , m_host(m_windowHost)
     , m_dispatcher(std::make_shared<CommandDispatcher>())
 {
     m_dispatcher->setResponderChain(
@@ -159,24 +164,23 @@ TimelineWindow::TimelineWindow(TimelineNSDocument& document, TimelineDocumentCon
     sources.redoTitle = [&document] { return document.undoManager().redoMenuItemTitle(); };
     buildMainMenu(menuBar(), m_dispatcher, sources, ExampleDocuments::shared());
 
-    m_placeholder = new QLabel(this);
-    m_placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(m_placeholder);
+    m_contextMenuManager = std::make_unique<ContextMenuManager>();
+    m_timelineView = new TimelineView(document.editingContext(), *m_contextMenuManager);
+    setCentralWidget(m_timelineView);
+    m_windowHost->setTimelineView(m_timelineView);
     resize(960, 640);
 
-    connect(&document, &TimelineNSDocument::displayNameChanged, this, [this] {
-        synchronizeWindowTitleWithDocumentName();
-        updatePlaceholder();
-    });
-    m_documentChanges = document.ec().doc().changeRouter()->changePublisher().subscribe(
-        [this](const std::any&) { updatePlaceholder(); });
+    connect(&document, &TimelineNSDocument::displayNameChanged, this,
+        [this] { synchronizeWindowTitleWithDocumentName(); });
     synchronizeWindowTitleWithDocumentName();
-    updatePlaceholder();
 
     if (document.lastLoadedRestorableState) {
         document.ec().restoreRestorableState(*document.lastLoadedRestorableState);
         document.restorePrintSettings(*document.lastLoadedRestorableState);
     }
+    // Handed over once; the view applies it at its first layout with a width.
+    m_timelineView->setPendingRestorableState(
+        document.lastLoadedRestorableState.value_or(RestorableState {}));
 }
 
 TimelineWindow::~TimelineWindow() = default;
@@ -214,15 +218,6 @@ void TimelineWindow::synchronizeWindowTitleWithDocumentName()
     setWindowTitle(m_document.displayName() + QStringLiteral("[*]")
         + (m_document.ec().isEditing() ? QString() : QStringLiteral(" — Viewing Mode")));
     setWindowModified(m_document.isDocumentEdited());
-}
-
-void TimelineWindow::updatePlaceholder()
-{
-    const qsizetype events = m_document.ec().doc().events().count();
-    m_placeholder->setText(QStringLiteral("%1\n\n%2 %3")
-                               .arg(m_document.displayName())
-                               .arg(events)
-                               .arg(events == 1 ? QStringLiteral("event") : QStringLiteral("events")));
 }
 
 QAction* TimelineWindow::commandAction(const QString& selector) const

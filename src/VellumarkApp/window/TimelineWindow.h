@@ -6,19 +6,20 @@
 
 #include <memory>
 
-class QLabel;
-
 namespace vellumark {
 
 class CommandDispatcher;
 class CommandResponder;
+class ContextMenuManager;
 class EditingHost;
+class TimelineView;
+class WindowEditingHost;
 class TimelineDocumentController;
 class TimelineNSDocument;
 
 // The least document window: the document's name as title (marked while
-// edited), a placeholder in place of the timeline, and the main menu, whose
-// commands go through the chain window → document → application.
+// edited), the timeline view, and the main menu, whose commands go through
+// the chain window → document → application.
 class TimelineWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ public:
     TimelineNSDocument& document() const { return m_document; }
     const std::shared_ptr<CommandDispatcher>& dispatcher() const { return m_dispatcher; }
     const std::shared_ptr<EditingHost>& host() const { return m_host; }
+    TimelineView* timelineView() const { return m_timelineView; }
 
     void synchronizeWindowTitleWithDocumentName();
     // Validates the command's items as a menu would, then sends it when enabled.
@@ -42,15 +44,15 @@ protected:
 
 private:
     class GotoDateTargetAdapter;
-    void updatePlaceholder();
 
     TimelineNSDocument& m_document;
     TimelineDocumentController& m_controller;
+    std::shared_ptr<WindowEditingHost> m_windowHost;
     std::shared_ptr<EditingHost> m_host;
     std::shared_ptr<CommandDispatcher> m_dispatcher;
-    QLabel* m_placeholder = nullptr;
-    Subscription m_documentChanges;
     std::shared_ptr<GotoDateTargetAdapter> m_gotoDateTarget;
+    std::unique_ptr<ContextMenuManager> m_contextMenuManager;
+    TimelineView* m_timelineView = nullptr;
 };
 
 } // namespace vellumark

@@ -7,9 +7,11 @@
 
 namespace vellumark {
 
-// The least editing host of a document window: alerts, rename prompts and
-// the template chooser as sheets on the window; it has no timeline view to
-// scroll or zoom yet.
+class TimelineView;
+
+// The editing host of a document window: alerts, rename prompts and the
+// template chooser as sheets on the window; zoom, time-scale and scroll
+// requests carried out on the window's timeline view.
 class WindowEditingHost final : public EditingHost {
 public:
     explicit WindowEditingHost(QWidget* window)
@@ -17,12 +19,14 @@ public:
     {
     }
 
-    std::optional<Rect> documentViewport() const override { return std::nullopt; }
-    std::optional<DateValue> centerDate() const override { return std::nullopt; }
-    double currentZoom() const override { return 1; }
-    void zoom(double, bool) override { }
-    void setTimeScale(const TimeScaleRequest&) override { }
-    void scroll(const ScrollRequest&) override { }
+    void setTimelineView(TimelineView* view);
+
+    std::optional<Rect> documentViewport() const override;
+    std::optional<DateValue> centerDate() const override;
+    double currentZoom() const override;
+    void zoom(double magnification, bool animated) override;
+    void setTimeScale(const TimeScaleRequest& request) override;
+    void scroll(const ScrollRequest& request) override;
     void presentAlert(const QString& message, const std::optional<QString>& informativeText,
         const QList<AlertChoice>& choices, const std::function<void()>& onCancel) override;
     void promptForNewName(const QString& itemKind, const QString& currentName,
@@ -36,6 +40,7 @@ public:
 
 private:
     QPointer<QWidget> m_window;
+    QPointer<TimelineView> m_view;
 };
 
 } // namespace vellumark

@@ -87,4 +87,66 @@ void EventFilterHideEmptySectionsRestorableStateKey::write(
         state.storage.remove(xmlattr);
 }
 
+namespace {
+
+std::optional<double> viewStateNumberEntry(const RestorableState& state, const QString& key)
+{
+    const auto it = state.storage.constFind(key);
+    if (it == state.storage.cend())
+        return std::nullopt;
+    bool ok = false;
+    const double value = it.value().toDouble(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+void writeViewStateNumberEntry(RestorableState& state, const QString& key, const std::optional<double>& value)
+{
+    if (value)
+        state.storage.insert(key, QString::number(*value, 'g', 17));
+    else
+        state.storage.remove(key);
+}
+
+} // namespace
+
+std::optional<DateValue> CenterDateRestorableStateKey::read(const RestorableState& state) const
+{
+    const auto it = state.storage.constFind(xmlattr);
+    if (it == state.storage.cend())
+        return std::nullopt;
+    try {
+        return DateValue::fromISOText(it.value());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void CenterDateRestorableStateKey::write(RestorableState& state, const std::optional<DateValue>& value) const
+{
+    if (value)
+        state.storage.insert(xmlattr, value->debugDescription());
+    else
+        state.storage.remove(xmlattr);
+}
+
+std::optional<double> VerticalScrollRestorableStateKey::read(const RestorableState& state) const
+{
+    return viewStateNumberEntry(state, xmlattr);
+}
+
+void VerticalScrollRestorableStateKey::write(RestorableState& state, const std::optional<double>& value) const
+{
+    writeViewStateNumberEntry(state, xmlattr, value);
+}
+
+std::optional<double> MagnificationRestorableStateKey::read(const RestorableState& state) const
+{
+    return viewStateNumberEntry(state, xmlattr);
+}
+
+void MagnificationRestorableStateKey::write(RestorableState& state, const std::optional<double>& value) const
+{
+    writeViewStateNumberEntry(state, xmlattr, value);
+}
+
 } // namespace vellumark

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VellumarkCore/dates/DateValue.h"
 #include "VellumarkCore/document/RestorableState.h"
 #include "VellumarkCore/editing/Selection.h"
 
@@ -58,6 +59,44 @@ struct EventFilterHideEmptySectionsRestorableStateKey {
 
     std::optional<bool> read(const RestorableState& state) const;
     void write(RestorableState& state, const std::optional<bool>& value) const;
+};
+
+// The timeline view's share of a window's display state; none is ignored in
+// templates (the view itself decides what a template's state means).
+
+// The day at the horizontal centre of the view; attribute "center-date"
+// (its ISO text), property-list key "centerDate".
+struct CenterDateRestorableStateKey {
+    using Value = DateValue;
+    static constexpr bool ignoredInTemplates = false;
+    static inline const QString xmlattr = QStringLiteral("center-date");
+    static inline const QString plistkey = QStringLiteral("centerDate");
+
+    std::optional<DateValue> read(const RestorableState& state) const;
+    void write(RestorableState& state, const std::optional<DateValue>& value) const;
+};
+
+// The vertical scroll offset in layout units, 0 at the top of the body;
+// attribute "vertical-scroll", property-list key "verticalScroll".
+struct VerticalScrollRestorableStateKey {
+    using Value = double;
+    static constexpr bool ignoredInTemplates = false;
+    static inline const QString xmlattr = QStringLiteral("vertical-scroll");
+    static inline const QString plistkey = QStringLiteral("verticalScroll");
+
+    std::optional<double> read(const RestorableState& state) const;
+    void write(RestorableState& state, const std::optional<double>& value) const;
+};
+
+// The view's magnification; attribute "magnification", property-list key "zoom".
+struct MagnificationRestorableStateKey {
+    using Value = double;
+    static constexpr bool ignoredInTemplates = false;
+    static inline const QString xmlattr = QStringLiteral("magnification");
+    static inline const QString plistkey = QStringLiteral("zoom");
+
+    std::optional<double> read(const RestorableState& state) const;
+    void write(RestorableState& state, const std::optional<double>& value) const;
 };
 
 } // namespace vellumark

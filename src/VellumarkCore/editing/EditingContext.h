@@ -119,6 +119,13 @@ public:
     const std::shared_ptr<TimelineDocument>& documentPointer() const { return m_doc; }
     EditingLayout& layout() const { return *m_layout; }
     const std::shared_ptr<EditingLayout>& layoutPointer() const { return m_layout; }
+    // The whole layout, sharing ownership with layoutPointer(); none when the
+    // context was made with a stand-in.
+    std::shared_ptr<Layout> wholeLayout() const
+    {
+        Layout* whole = m_layout->wholeLayout();
+        return whole ? std::shared_ptr<Layout>(m_layout, whole) : nullptr;
+    }
     TagIndex& tagIndex() const { return *m_tagIndex; }
 
     Selection sel() const { return m_sel.get(); }

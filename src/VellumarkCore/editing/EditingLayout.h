@@ -16,6 +16,7 @@
 
 namespace vellumark {
 
+class Layout;
 class TimeLayout;
 class TimelineDocument;
 struct RestorableState;
@@ -29,6 +30,9 @@ public:
     virtual ~EditingLayout() = default;
 
     virtual const std::shared_ptr<TimelineDocument>& documentPointer() const = 0;
+    // The whole layout behind this face, for views and renderers that need
+    // more than editing does; none for stand-ins.
+    virtual Layout* wholeLayout() { return nullptr; }
     // An independent layout over a detached working copy of the document,
     // with the same filter, options and time axis.
     virtual std::shared_ptr<EditingLayout> makeCopy() const = 0;

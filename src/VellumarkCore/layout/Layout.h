@@ -126,6 +126,7 @@ public:
 
     // Stored state.
     const std::shared_ptr<TimelineDocument>& documentPointer() const override { return m_document; }
+    Layout* wholeLayout() override { return this; }
     TimelineDocument& document() const { return *m_document; }
     const EventFilter& currentEventFilter() const { return m_currentEventFilter; }
     FilteringOptions filteringOptions() const { return m_filteringOptions; }

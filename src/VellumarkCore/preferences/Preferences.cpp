@@ -18,7 +18,8 @@ Preferences::Preferences(UserDefaults& userDefaults)
         &m_defaultPNGCanvasWidth, &m_defaultPNGCanvasHeight, &m_commandScrollScales, &m_commandScrollBase,
         &m_inspectorExpandCollapseAnimTime, &m_startEditingNewEventsRightAway, &m_defaultDocumentTemplate,
         &m_autosave, &m_dragHaptics, &m_pencilHoverLine, &m_scrollInspectorPickedDateToVisible,
-        &m_printDebugging, &m_printExcludeClippedDateLabels, &m_glassClearStrip, &m_glassContentUnderBars };
+        &m_printDebugging, &m_printExcludeClippedDateLabels, &m_glassClearStrip, &m_glassContentUnderBars,
+        &m_reduceMotion };
     // Without the developer menu its debugging switches have no way back.
     m_doctorMenuOff = m_doctorMenu.didChangePublisher().subscribe([this](Unit) {
         if (!doctorMenu()) {

@@ -6,7 +6,7 @@
 
 namespace vellumark {
 
-// The application's settings: 37 stored settings, each stored as text under
+// The application's settings: 38 stored settings, each stored as text under
 // its key in the user defaults and loaded on first use, plus a few values
 // that are not stored. For every stored setting `name` there are name(),
 // setName(value), modifyName(change) (reads, changes in place, writes once)
@@ -82,6 +82,9 @@ public:
     VELLUMARK_PREFERENCE(bool, printExcludeClippedDateLabels, PrintExcludeClippedDateLabels)
     VELLUMARK_PREFERENCE(bool, glassClearStrip, GlassClearStrip)
     VELLUMARK_PREFERENCE(bool, glassContentUnderBars, GlassContentUnderBars)
+    // Animations become immediate changes while this is on. The desktop
+    // offers Qt no such accessibility setting, so it is the application's own.
+    VELLUMARK_PREFERENCE(bool, reduceMotion, ReduceMotion)
 #undef VELLUMARK_PREFERENCE
 
     // Values that are not stored.
@@ -95,12 +98,8 @@ public:
     {
         return 0.5;
     }
-    // The desktop's accessibility choices; this platform offers Qt none of
-    // them, so they read as off.
-    bool reduceMotion() const
-    {
-        return false;
-    }
+    // The desktop's other accessibility choices; this platform offers Qt none
+    // of them, so they read as off.
     bool reduceTranslucency() const
     {
         return false;
@@ -164,6 +163,7 @@ private:
     Preference<bool> m_printExcludeClippedDateLabels { false, "printExcludeClippedDateLabels" };
     Preference<bool> m_glassClearStrip { false, "glassClearStrip" };
     Preference<bool> m_glassContentUnderBars { false, "glassContentUnderBars" };
+    Preference<bool> m_reduceMotion { false, "reduceMotion" };
 
     QList<const PreferenceProtocol*> m_all;
     Subscription m_doctorMenuOff;

@@ -19,7 +19,7 @@ TEST(Preferences, FreshStoreListsEveryDefaultSortedByKey)
     UserDefaults store(scratchStore());
     Preferences preferences(store);
     const QStringList lines = preferences.help().split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 37);
+    ASSERT_EQ(lines.size(), 38);
     EXPECT_EQ(lines[0], "animateZoom: Bool = true");
     EXPECT_EQ(lines[1], "autohideToolbarInFullScreen: Bool = false");
     EXPECT_EQ(lines[2], "autosave: Bool = true");
@@ -31,6 +31,7 @@ TEST(Preferences, FreshStoreListsEveryDefaultSortedByKey)
     EXPECT_TRUE(lines.contains("commandScrollBase: Double = 1.01"));
     EXPECT_TRUE(lines.contains("maximumPNGWidth: Int = 10000"));
     EXPECT_TRUE(lines.contains("defaultDocumentTemplate: String = Default"));
+    EXPECT_TRUE(lines.contains("reduceMotion: Bool = false"));
     // Defaults are never written.
     EXPECT_TRUE(preferences.autosave());
     EXPECT_FALSE(store.objectForKey("autosave").isValid());

@@ -1,0 +1,253 @@
+#pragma once
+
+#include "VellumarkApp/timeline/TimelineScrollView.h"
+
+#include <VellumarkCore/dates/DateValue.h>
+#include <VellumarkCore/document/ChangePort.h>
+#include <VellumarkCore/document/RestorableState.h>
+#include <VellumarkCore/layout/Layout.h>
+
+#include <QvAppKitExtensions/scrolling/ScrollSync.h>
+#include <QvAppKitExtensions/views/CocoaView.h>
+
+#include <Platform/publish/Subscription.h>
+
+#include <QColor>
+#include <QPointer>
+#include <QVariantAnimation>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QScreen;
+
+namespace vellumark {
+
+class AcrossTopSectionHeadersOverlay;
+class AutonomousDocumentUpdater;
+class CollapsedHeaderRowIndicator;
+class ContextMenuManager;
+class EditingContext;
+class LeftPanelView;
+class NeedleView;
+class RubberBandView;
+class SelectionView;
+class TimelineBodyNSView;
+class TimelineIndexView;
+class UpperLeftCornerView;
+struct DocumentChange;
+
+// What the timeline view's animations report when they have run to their end.
+class TimelineAnimation {
+public:
+    virtual ~TimelineAnimation() = default;
+    virtual void animationFinished() = 0;
+};
+
+// The view that shows one document in its window: the main scroll view with
+// the body and the time index, the left panel in its own scroll view (kept
+// vertically in step), the across-top headers, overlays, the playhead
+// needle, the upper-left corner and the collapsed-row badges. It places
+// them all in its own layout pass from the document's layout, its
+// magnification (view points per layout unit) and targetPosition, the
+// layout coordinates of its top-left corner, which every zoom, scroll and
+// restore sets. The body and index span only a few visible widths around
+// the visible region, moved when scrolling nears their edge.
+class TimelineView final : public CocoaView, public ScrollWheelScalingDelegate {
+    Q_OBJECT
+
+public:
+    enum class CursorState {
+        normal,
+        addObject,
+        resizeLeftRight,
+        resizeNWSE,
+        resizeNESW,
+        overExternalHyperlink,
+        openPanningHand,
+        closedPanningHand,
+        rangeHighlight,
+    };
+
+    // How far the view has come towards normal operation.
+    struct LayoutStatus {
+        enum class Kind { pending, fresh, internalLayoutDone, fullyOperational };
+        Kind kind = Kind::fresh;
+        // The state waiting to be applied, while pending.
+        RestorableState state = {};
+
+        bool operator==(const LayoutStatus&) const = default;
+    };
+
+    enum class AutoscrollAxis { unrestricted, horizontalOnly, verticalOnly };
+
+    class AnimatedMagnification;
+    class AnimatedShowHideIndexView;
+    class AnimatedScroll;
+
+    static constexpr double minimumMagnification = 0.25;
+    static constexpr double maximumMagnification = 4.0;
+    static constexpr int animationMilliseconds = 200;
+
+    TimelineView(std::shared_ptr<EditingContext> editingContext, ContextMenuManager& contextMenuManager);
+    ~TimelineView() override;
+
+    // Fields.
+    double magnification() const { return m_magnification; }
+    bool showTimeIndex() const { return m_showTimeIndex; }
+    std::optional<double> playheadX() const { return m_playheadX; }
+    // Moves the needle; nil hides it.
+    void setPlayheadX(std::optional<double> x);
+    CursorState cursorState = CursorState::normal;
+    Point targetPosition() const { return m_targetPosition; }
+    const LayoutStatus& layoutStatus() const { return m_layoutStatus; }
+    const std::shared_ptr<EditingContext>& ec() const { return m_ec; }
+    ContextMenuManager& contextMenuManager() const { return m_contextMenuManager; }
+    TimelineScrollView* mainScrollView() const { return m_mainScrollView; }
+    TimelineScrollView* leftSectionHeadersScrollView() const { return m_leftSectionHeadersScrollView; }
+    ScrollSync& scrollSync() const { return *m_scrollSync; }
+    TimelineBodyNSView* bodyView() const { return m_bodyView; }
+    TimelineIndexView* indexView() const { return m_indexView; }
+    AcrossTopSectionHeadersOverlay* aboveSectionHeadersView() const { return m_aboveSectionHeadersView; }
+    LeftPanelView* leftSectionHeadersView() const { return m_leftSectionHeadersView; }
+    SelectionView* pinnedHeaderSelectionHighlight() const { return m_pinnedHeaderSelectionHighlight; }
+    RubberBandView* rubberBandOverlay() const { return m_rubberBandOverlay; }
+    NeedleView* playhead() const { return m_playhead; }
+    bool suppressBoundsChangeProcessing() const { return m_suppressBoundsChangeProcessing; }
+    bool suppressTimeIndexRebuild() const { return m_suppressTimeIndexRebuild; }
+    std::optional<double> indexViewTransitionProgress() const { return m_indexViewTransitionProgress; }
+    const std::vector<CollapsedHeaderRowIndicator*>& collapsedHeaderRowIndicators() const
+    {
+        return m_collapsedHeaderRowIndicators;
+    }
+    UpperLeftCornerView* upperLeftCorner() const { return m_upperLeftCorner; }
+
+    // Called whenever the window's display state should be saved again;
+    // the window sets it.
+    std::function<void()> invalidateRestorableStateHandler;
+
+    // Magnification and the time index.
+    void setMagnification(double magnification, bool animated);
+    void setShowTimeIndex(bool show, bool animated);
+    // Into 0.25 ... 4.0; NaN and -infinity give 0.25, +infinity 4.0.
+    static double clampedMagnification(double magnification);
+
+    // The part of the body visible below the time index, in layout units.
+    Rect visibleBodyRect() const;
+
+    // Scrolling.
+    void scrollTo(double x, double y, bool animated);
+    void animateScroll(Point to);
+    void applyTargetPosition();
+    Point clampedScrollPoint(Point point) const;
+    void centerOnDate(DateValue date, std::optional<double> topY, bool animated);
+    void zoomToFit(DateValue start, std::optional<DateValue> end);
+    void autoscroll(Point locationInWindow, AutoscrollAxis axis);
+    void windowWasDragged();
+    void keepPositionAcrossScreenChange();
+    void dumpMetrics() const;
+
+    // The layout pass and its derived sizes.
+    struct XExtent {
+        double x = 0;
+        double width = 0;
+        bool operator==(const XExtent&) const = default;
+    };
+    XExtent bodyXExtent() const;
+    double effectiveTimeIndexHeight() const;
+    void bodyBoundsDidChange();
+    // How many layout passes have placed the children (for the benchmark and tests).
+    int completedLayoutPasses() const { return m_completedLayoutPasses; }
+
+    // Display state.
+    void restorableState(RestorableState& state) const;
+    void setPendingRestorableState(const RestorableState& state);
+    void applyRestorableState(const RestorableState& state);
+
+    // Colours and the playhead.
+    void updateBackgroundColor();
+    // The document's background, drawn where no child covers the view.
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void updatePlayheadPosition();
+    void centerPlayhead();
+
+    void scaleByScrollWheel(double delta) override;
+
+    // Animations in progress (none when idle).
+    QVariantAnimation* currentMagnificationAnimation() const { return m_currentMagnificationAnimation; }
+    QVariantAnimation* currentIndexAnimation() const { return m_currentIndexAnimation; }
+    QVariantAnimation* currentAnimatedScroll() const { return m_currentAnimatedScroll; }
+
+protected:
+    void layoutView() override;
+    void boundsSizeDidChange(Size oldSize) override;
+    void draw(QPainter& painter, const Rect& dirtyRect) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class AnimatedMagnification;
+    friend class AnimatedShowHideIndexView;
+    friend class AnimatedScroll;
+
+    void layoutPass();
+    void layoutDidChange(const Layout::Change& change);
+    void documentDidChange(const DocumentChange& change);
+    void updateHeaderSelectionOutlines();
+    void updateCollapsedRowIndicators(double h);
+    void animationDidEnd(QVariantAnimation* animation);
+    void invalidateRestorableState();
+    void postZoomed() const;
+    void performDocumentLayoutIfNeeded();
+    bool isAnimationAllowed() const;
+    bool isFullyOperational() const { return m_layoutStatus.kind == LayoutStatus::Kind::fullyOperational; }
+    // The clip view's visible rectangle in the body's coordinates.
+    Rect visibleClipRectInBody() const;
+    double safeAreaWidth() const { return bounds().width(); }
+    Point backingAligned(Point point) const;
+
+    QColor m_backgroundColor;
+    double m_magnification = 1.0;
+    bool m_showTimeIndex = true;
+    std::optional<double> m_playheadX;
+    Point m_targetPosition;
+    LayoutStatus m_layoutStatus;
+    std::shared_ptr<EditingContext> m_ec;
+    ChangePort m_changePort;
+    std::vector<Subscription> m_subs;
+    ContextMenuManager& m_contextMenuManager;
+    TimelineScrollView* m_mainScrollView;
+    TimelineScrollView* m_leftSectionHeadersScrollView;
+    std::unique_ptr<ScrollSync> m_scrollSync;
+    TimelineBodyNSView* m_bodyView;
+    TimelineIndexView* m_indexView;
+    AcrossTopSectionHeadersOverlay* m_aboveSectionHeadersView;
+    LeftPanelView* m_leftSectionHeadersView;
+    QPointer<QScreen> m_lastScreen;
+    std::optional<Rect> m_lastScreenFrame;
+    SelectionView* m_pinnedHeaderSelectionHighlight;
+    RubberBandView* m_rubberBandOverlay;
+    NeedleView* m_playhead;
+    bool m_suppressBoundsChangeProcessing = true;
+    bool m_suppressTimeIndexRebuild = false;
+    std::optional<double> m_indexViewTransitionProgress;
+    QPointer<QVariantAnimation> m_currentAnimatedScroll;
+    QPointer<QVariantAnimation> m_currentMagnificationAnimation;
+    QPointer<QVariantAnimation> m_currentIndexAnimation;
+    std::vector<CollapsedHeaderRowIndicator*> m_collapsedHeaderRowIndicators;
+    UpperLeftCornerView* m_upperLeftCorner = nullptr;
+
+    // Runs the document's layout from this view's layout step.
+    std::shared_ptr<QPointer<TimelineView>> m_layoutDriver;
+    QPointer<QWidget> m_observedWindow;
+    bool m_inLayoutPass = false;
+    int m_completedLayoutPasses = 0;
+    std::vector<Subscription> m_notificationObservers;
+    // Keeps the document's dates current while it is shown; made when the view first appears.
+    std::unique_ptr<AutonomousDocumentUpdater> m_updater;
+};
+
+} // namespace vellumark

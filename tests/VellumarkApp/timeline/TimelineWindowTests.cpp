@@ -1,0 +1,149 @@
+#include "VellumarkApp/AppTestSupport.h"
+
+#include <VellumarkApp/app/AppDelegate.h>
+#include <VellumarkApp/app/VellumarkApplication.h>
+#include <VellumarkApp/document/TimelineDocumentController.h>
+#include <VellumarkApp/document/TimelineNSDocument.h>
+#include <VellumarkApp/timeline/TimelineBodyNSView.h>
+#include <VellumarkApp/timeline/TimelineView.h>
+#include <VellumarkApp/window/TimelineWindow.h>
+
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/editing/EditingHost.h>
+#include <VellumarkCore/layout/Layout.h>
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace vellumark;
+using namespace vellumark::test;
+
+namespace {
+
+// A year of events, one a week from 2010.
+std::unique_ptr<TimelineDocument> weeklyDocument()
+{
+    QStringList titles;
+    for (int i = 0; i < 52; ++i)
+        titles.append(QStringLiteral("Week %1").arg(i + 1));
+    return TimelineDocument::build([&titles](TimelineDocument::Mutation& m) {
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            const DateValue day = m.doc().timeContext().add(7 * i, TimeUnit::day, DateValue(2010, 1, 4));
+            Event event = Event::make(
+                DocumentElementID<Event>(QStringLiteral("W%1").arg(i + 1)), std::nullopt, day, day);
+            event.title = RichText::fromMultilineString(titles[i]);
+            m.addOrReplace(event);
+        }
+    });
+}
+
+std::shared_ptr<TimelineNSDocument> openAndWait(TimelineDocumentController& controller, const QString& path)
+{
+    std::shared_ptr<TimelineNSDocument> opened;
+    controller.openDocument(path, true, [&](std::shared_ptr<TimelineNSDocument> document, bool, const auto&) {
+        opened = std::move(document);
+    });
+    if (!runUntil([&] { return opened != nullptr; }))
+        return nullptr;
+    return opened;
+}
+
+TimelineView* shownTimeline(TimelineNSDocument& document)
+{
+    TimelineView* view = document.window() ? document.window()->timelineView() : nullptr;
+    if (!view)
+        return nullptr;
+    runUntil([&] { return view->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational; });
+    return view;
+}
+
+// `vellumark a.vellumark`: the window shows the timeline; zoom and scroll
+// through the window's host, save, close, reopen: the same zoom, the same
+// day in the middle.
+TEST(TimelineWindow, ZoomAndScrollAreSavedWithTheDocument)
+{
+    const QString folder = makeScratchFolder(QStringLiteral("timeline-window"));
+    const QString path
+        = writeDocument(QDir(folder).filePath(QStringLiteral("weeks.vellumark")), *weeklyDocument());
+    ScriptedPromptsScope prompts;
+    const std::unique_ptr<AppDelegate> delegate = startApplication({ { path }, false });
+    TimelineDocumentController& controller = delegate->documentController();
+    ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 1; }));
+    std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
+    TimelineWindow* window = document->window();
+    ASSERT_TRUE(window && window->isVisible());
+    TimelineView* view = shownTimeline(*document);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(window->centralWidget(), view);
+    EXPECT_GT(view->bodyView()->frame().width(), 0);
+
+    EditingHost& host = *window->host();
+    host.zoom(1.5, false);
+    ASSERT_TRUE(runUntil([&] { return !view->needsLayout(); }));
+    EXPECT_EQ(host.currentZoom(), 1.5);
+    const std::optional<DateValue> before = host.centerDate();
+    ASSERT_TRUE(before);
+    host.scroll({ ScrollRequest::XPlusOffset { 200 }, std::nullopt, false, false });
+    ASSERT_TRUE(runUntil([&] { return !view->needsLayout(); }));
+    const std::optional<DateValue> centre = host.centerDate();
+    ASSERT_TRUE(centre);
+    EXPECT_LT(*before, *centre);
+    const double timeScale = document->ec().layout().time().timeScalePoints();
+    EXPECT_NEAR(
+        document->ec().layout().time().xForDate(*centre) - document->ec().layout().time().xForDate(*before),
+        200, timeScale / 7);
+
+    ASSERT_TRUE(window->performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("performClose:")));
+    ASSERT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }));
+    document.reset();
+
+    std::shared_ptr<TimelineNSDocument> reopened = openAndWait(controller, path);
+    ASSERT_TRUE(reopened);
+    TimelineView* again = shownTimeline(*reopened);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->magnification(), 1.5);
+    EXPECT_EQ(reopened->window()->host()->centerDate(), centre);
+}
+
+TEST(TimelineWindow, TimeScaleRequestsKeepTheMiddleDate)
+{
+    const QString folder = makeScratchFolder(QStringLiteral("timeline-scale"));
+    const QString path
+        = writeDocument(QDir(folder).filePath(QStringLiteral("weeks.vellumark")), *weeklyDocument());
+    ScriptedPromptsScope prompts;
+    const std::unique_ptr<AppDelegate> delegate = startApplication({ { path }, false });
+    TimelineDocumentController& controller = delegate->documentController();
+    ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 1; }));
+    std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
+    TimelineView* view = shownTimeline(*document);
+    ASSERT_TRUE(view);
+    EditingHost& host = *document->window()->host();
+    const std::optional<DateValue> middle = host.centerDate();
+    ASSERT_TRUE(middle);
+
+    host.setTimeScale({ TimeScaleRequest::Scale { 120 }, false });
+    ASSERT_TRUE(runUntil([&] { return !view->needsLayout(); }));
+    EXPECT_EQ(document->ec().layout().time().timeScalePoints(), 120);
+    const double dayWidth = 120.0 / 28;
+    EXPECT_NEAR(document->ec().layout().time().xForDate(*host.centerDate()),
+        document->ec().layout().time().xForDate(*middle), dayWidth * 1.5);
+
+    host.setTimeScale({ TimeScaleRequest::Default {}, false });
+    ASSERT_TRUE(runUntil([&] { return !view->needsLayout(); }));
+    EXPECT_EQ(document->ec().layout().time().timeScalePoints(), TimeLayout::zoomUnitPoints);
+
+    // Fitting every event shows the year from the first week to the last.
+    host.setTimeScale({ TimeScaleRequest::FitAllEvents {}, false });
+    ASSERT_TRUE(runUntil([&] { return !view->needsLayout(); }));
+    const Rect visible = *host.documentViewport();
+    const TimeLayout& time = document->ec().layout().time();
+    EXPECT_NEAR(time.xForDate(DateValue(2010, 1, 4)), visible.minX(), visible.width() * 0.01);
+    EXPECT_LE(time.xForDate(DateValue(2010, 12, 27)), visible.maxX() + 1);
+}
+
+} // namespace
