@@ -27,7 +27,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -134,10 +133,7 @@ PNGExportVC::PNGExportVC(const Layout& layout, QString documentName_, Rect bodyV
     , dateValueFormatter(exportDateFormatter(layout))
     , dateValueParser(exportDateParser(layout))
     , presenters { &chooseExportPath, &presentExportError }
-    , m_workerQueue(std::make_unique<QThreadPool>())
 {
-    m_workerQueue->setObjectName(QStringLiteral("com.marrowby.vellumark.pngexport"));
-    m_workerQueue->setMaxThreadCount(1);
     std::tie(documentStartDate, documentEndDate) = documentDays(layout.document());
 
     setWindowTitle(tr("Export Image or PDF"));
@@ -248,10 +244,7 @@ PNGExportVC::PNGExportVC(const Layout& layout, QString documentName_, Rect bodyV
     refreshControls();
 }
 
-PNGExportVC::~PNGExportVC()
-{
-    m_workerQueue->waitForDone();
-}
+PNGExportVC::~PNGExportVC() = default;
 
 std::optional<ExportFormat> PNGExportVC::rememberedExportFormat()
 {
@@ -328,36 +321,34 @@ void PNGExportVC::requestPreview()
 {
     ++previewUpdateSequenceNumber;
     calculatedFileSizeDisplay->setText(fileSizeBeingCalculated);
-    // The job draws its own copy of the layout: the sheet may change or draw
-    // its own meanwhile.
+    // The preview is drawn on the main thread, after the current event: the
+    // layout's typeset text holds font engines that only the thread which
+    // made them may draw with. A newer request supersedes one not yet drawn.
     auto job = std::make_shared<PrerenderedOutput>(pngGen.withOwnLayoutCopy());
     const ExportFormat format = exportFormat;
     const std::int64_t number = previewUpdateSequenceNumber;
-    const QPointer<PNGExportVC> sheet(this);
-    m_workerQueue->start([job, format, number, sheet] {
-        QImage image;
-        std::int64_t bytes = 0;
-        try {
-            if (format == ExportFormat::pdf) {
-                bytes = job->renderToPDF().size();
-                image = job->renderToImage();
-            } else {
-                image = job->renderToImage();
-                bytes = PrerenderedOutput::estimatePNGSize(image);
+    QMetaObject::invokeMethod(
+        this,
+        [this, job, format, number] {
+            if (number != previewUpdateSequenceNumber)
+                return;
+            QImage image;
+            std::int64_t bytes = 0;
+            try {
+                if (format == ExportFormat::pdf) {
+                    bytes = job->renderToPDF().size();
+                    image = job->renderToImage();
+                } else {
+                    image = job->renderToImage();
+                    bytes = PrerenderedOutput::estimatePNGSize(image);
+                }
+            } catch (const std::exception& error) {
+                logError(localizedDescriptionOf(error));
+                return;
             }
-        } catch (const std::exception& error) {
-            logError(localizedDescriptionOf(error));
-            return;
-        }
-        const bool noShadow = format == ExportFormat::png && job->transparentBackground;
-        QMetaObject::invokeMethod(
-            qApp,
-            [sheet, number, image, bytes, noShadow] {
-                if (sheet)
-                    sheet->showPreview(number, image, bytes, noShadow);
-            },
-            Qt::QueuedConnection);
-    });
+            showPreview(number, image, bytes, format == ExportFormat::png && job->transparentBackground);
+        },
+        Qt::QueuedConnection);
 }
 
 void PNGExportVC::showPreview(std::int64_t number, const QImage& image, std::int64_t bytes, bool noShadow)
@@ -376,7 +367,7 @@ void PNGExportVC::showPreview(std::int64_t number, const QImage& image, std::int
 
 void PNGExportVC::waitForPreviewJobs()
 {
-    m_workerQueue->waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void PNGExportVC::handleControlChange(QObject* sender)

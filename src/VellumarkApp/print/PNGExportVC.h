@@ -22,7 +22,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-class QThreadPool;
 class QToolButton;
 
 namespace vellumark {
@@ -123,7 +122,6 @@ private:
     void showPreview(std::int64_t number, const QImage& image, std::int64_t bytes, bool noShadow);
     void showDateRangeTexts(DateValue start, DateValue end);
 
-    std::unique_ptr<QThreadPool> m_workerQueue;
     QImage m_previewImage;
     std::optional<std::int64_t> m_shownByteCount;
     std::int64_t m_shownPreviewNumber = 0;

@@ -78,4 +78,9 @@ void GotoDateSheet::sheetDidDisappear()
         target->gotoDatePromptEnded();
 }
 
+QLineEdit* GotoDateSheet::dateField() const
+{
+    return m_dateField;
+}
+
 } // namespace vellumark

@@ -35,7 +35,7 @@ public:
     void sheetDidDisappear() override;
     QSizeF minimumContentSize() const override { return { 300, 0 }; }
 
-    QLineEdit* dateField() const { return m_dateField; }
+    QLineEdit* dateField() const;
 
     TimeContext timeContext;
 

@@ -3,6 +3,7 @@
 #include <VellumarkCore/editing/ActionBinding.h>
 #include <VellumarkCore/editing/CommandDispatcher.h>
 #include <VellumarkCore/editing/DataDrivenEditingHost.h>
+#include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 
 #include <QAction>
@@ -56,6 +57,12 @@ TEST_F(MenuValidationTest, ValidatesCommandActionsBeforeTheMenuShows)
 
 TEST_F(MenuValidationTest, ToolbarActionsAreEnabledButNeverHidden)
 {
+    // Navigation is ready only where the layout places an event.
+    ec->doc().update(QStringLiteral("event"), [](const TimelineDocument::Mutation& m) {
+        m.addOrReplace(Event::make(DocumentElementID<Event>(QStringLiteral("E1")), std::nullopt, DateValue(2020, 1, 1),
+            DateValue(2020, 1, 1)));
+    });
+    ec->layout().performLayout();
     ec->setBundledExampleBasename(QStringLiteral("Example"));
     QToolBar toolbar;
     QAction* readOnly = toolbar.addAction(QStringLiteral("Read Only"));
