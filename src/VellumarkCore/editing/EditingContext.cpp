@@ -50,6 +50,9 @@ EditingContext::EditingContext(Parts parts, bool isEditing, std::optional<QStrin
         m_subs.push_back(router->publisher<DocumentChange>().subscribe(
             [this](const DocumentChange&) { documentChanged(); }));
     }
+    // A layout made for this context filters as the context says.
+    const EventFilterInput filter = this->eventFilter();
+    m_layout->setEventFilter(filter.filter, filter.options);
     if (performFirstLayout)
         m_layout->performLayout();
 }

@@ -277,8 +277,12 @@ void Layout::setEventFilter(const EventFilter& filter, FilteringOptions options)
 {
     if (filter == m_currentEventFilter && options == m_filteringOptions)
         return;
+    const bool wasUnfiltered = m_currentEventFilter == EventFilter::any();
     m_currentEventFilter = filter;
     m_filteringOptions = options;
+    // The options only decide what an actual filter leaves out.
+    if (wasUnfiltered && filter == EventFilter::any())
+        return;
     rebuildTrackMap();
     invalidateLayout(LayoutInvalidations::everything);
 }

@@ -288,6 +288,14 @@ TEST(EditingContext, AppliedEventFilterDecidesWhatTheLayoutPlaces)
     EXPECT_TRUE(layout.positionedEvent(eventID("E2")));
 }
 
+TEST(EditingContext, ANewLayoutTakesTheContextsFilterOptionsWithoutLayingOutAgain)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1) } });
+    const Layout& layout = layoutOf(*ec);
+    EXPECT_EQ(layout.filteringOptions(), EventFilterInput::empty().options);
+    EXPECT_EQ(layout.layoutInvalidations().rawValue, 0) << "unfiltered, the options change nothing";
+}
+
 TEST(EditingContext, ReleasingTheContextEndsItsSubscriptions)
 {
     auto ec = contextWith({ Element { pointEvent("E1", 3, 1) } });

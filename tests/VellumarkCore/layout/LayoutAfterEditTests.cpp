@@ -313,8 +313,9 @@ TEST(LayoutAfterEditOfManyRows, KeepsTheRowsFarFromTheEdit)
     ASSERT_TRUE(live.positionedEvent(EventID("m200"))->textFrame);
     EXPECT_FALSE(live.positionedEvent(EventID("m200"))->textFrame->lines.empty());
 
-    // Anything else (here a new filter) lays out every row.
-    live.setEventFilter(EventFilter::any(), FilteringOptions::hideSectionsWithoutMatches);
+    // Anything else (here a new filter that still keeps every event) lays
+    // out every row.
+    live.setEventFilter(EventFilter::not_(EventFilter::none()), FilteringOptions::hideSectionsWithoutMatches);
     live.performLayout();
     EXPECT_NE(live.positionedEvent(EventID("m5"))->labelSpacingL, -1.0);
 }

@@ -13,8 +13,7 @@ void FilterActions::clearFilter()
 
 void FilterActions::setFilter(const EventFilterInput& input)
 {
-    ec()->setEventFilter(input);
-    ec()->layout().setEventFilter(input.filter, input.options);
+    ec()->applyEventFilter(input);
 }
 
 void FilterActions::setFilterText(const QString& text, bool hideSectionsWithoutMatches)

@@ -1,26 +1,7 @@
 #include "VellumarkCore/layout/axis/TimeLayout.h"
+#include "VellumarkCore/time/TimeUnit.h"
 
 namespace vellumark {
-
-namespace {
-
-// Coarser units the print fitting moves to; none after a year.
-std::optional<TimeUnit> nextCoarserPrintUnit(TimeUnit unit)
-{
-    switch (unit) {
-    case TimeUnit::day:
-    case TimeUnit::week:
-        return TimeUnit::month;
-    case TimeUnit::month:
-    case TimeUnit::quarter:
-        return TimeUnit::year;
-    case TimeUnit::year:
-        break;
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 void TimeLayout::rescaleTimeScale(double factor, const QList<TimeIndexStyle>& styles)
 {
@@ -30,7 +11,7 @@ void TimeLayout::rescaleTimeScale(double factor, const QList<TimeIndexStyle>& st
     double candidate = factor * old;
     bool changed = false;
     while (candidate < 10) {
-        const std::optional<TimeUnit> coarser = nextCoarserPrintUnit(unit);
+        const std::optional<TimeUnit> coarser = enclosingUnit(unit);
         if (!coarser)
             break;
         unit = *coarser;
