@@ -61,22 +61,19 @@ QRect textRect(QWidget* anchor)
         const QRect anchorEnd = field->inputMethodQuery(Qt::ImAnchorRectangle).toRect();
         return cursor.united(anchorEnd).adjusted(-5, -5, 5, 5);
     }
-    if (auto* view = qobject_cast<QTextEdit*>(anchor)) {
+    // Both text views answer the same cursor questions without a common base.
+    const auto selectionRect = [](auto* view) {
         QTextCursor start = view->textCursor();
         QTextCursor end = start;
         start.setPosition(start.selectionStart());
         end.setPosition(end.selectionEnd());
         const QRect rect = view->cursorRect(start).united(view->cursorRect(end)).adjusted(-5, -5, 5, 5);
         return rect.translated(view->viewport()->mapTo(view, QPoint(0, 0)));
-    }
-    if (auto* view = qobject_cast<QPlainTextEdit*>(anchor)) {
-        QTextCursor start = view->textCursor();
-        QTextCursor end = start;
-        start.setPosition(start.selectionStart());
-        end.setPosition(end.selectionEnd());
-        const QRect rect = view->cursorRect(start).united(view->cursorRect(end)).adjusted(-5, -5, 5, 5);
-        return rect.translated(view->viewport()->mapTo(view, QPoint(0, 0)));
-    }
+    };
+    if (auto* view = qobject_cast<QTextEdit*>(anchor))
+        return selectionRect(view);
+    if (auto* view = qobject_cast<QPlainTextEdit*>(anchor))
+        return selectionRect(view);
     return anchor->rect();
 }
 
