@@ -1,6 +1,5 @@
 #include <VellumarkCore/clipboard/PasteboardIO.h>
 
-#include <VellumarkCore/clipboard/PasteboardReaders.h>
 #include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
 #include <VellumarkCore/fileformat/DocumentContainer.h>
 #include <VellumarkCore/fileformat/DocumentElementReader.h>

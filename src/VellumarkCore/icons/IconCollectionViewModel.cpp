@@ -1,6 +1,6 @@
 #include <VellumarkCore/icons/IconCollectionViewModel.h>
 
-#include <VellumarkCore/clipboard/PasteboardReaders.h>
+#include <VellumarkCore/clipboard/PasteboardIO.h>
 
 #include <ReZerere/concurrency/Debounced.h>
 #include <ReZerere/logging/Log.h>
@@ -314,17 +314,14 @@ IconCollectionViewModel::UndoToken IconCollectionViewModel::insertIcons(
 IconCollectionViewModel::UndoToken IconCollectionViewModel::pasteIcons(
     const CocoaPasteboard& pasteboard, const std::optional<IndexPath>& at)
 {
-    std::shared_ptr<const TimelineDocument> transfer
-        = readPasteboardContainer(eventsPasteboardType, pasteboard);
-    if (!transfer)
-        transfer = readPasteboardContainer(attachmentsPasteboardType, pasteboard);
-    if (transfer && !transfer->theme().documentIconSet.entries.isEmpty())
-        return insertIcons(transfer->theme().documentIconSet.entries, at);
+    if (const std::optional<QList<PointIcon>> copied = PasteboardIO::readPointIcons(pasteboard);
+        copied && !copied->isEmpty())
+        return insertIcons(*copied, at);
 
     QList<PointIcon> icons;
     for (const PasteboardItem& item : pasteboard.items()) {
         const std::optional<LoadedImageWithMetadata> image
-            = readPasteboardImages(item, *ImageCache::shared());
+            = PasteboardIO::readPasteboardItemImage(item, *ImageCache::shared());
         if (!image)
             continue;
         QString title;

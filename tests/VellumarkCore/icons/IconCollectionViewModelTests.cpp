@@ -1,4 +1,4 @@
-#include <VellumarkCore/clipboard/PasteboardReaders.h>
+#include <VellumarkCore/clipboard/PasteboardIO.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/icons/IconCollectionViewModel.h>
 #include <VellumarkCore/icons/SystemIconStorage.h>
@@ -340,13 +340,25 @@ TEST_F(IconCollectionViewModelTest, MakesIconsFromPacksTheUsersOwnSoThatTheyAreK
 
 class PastingIcons : public IconCollectionViewModelTest {
 protected:
-    void TearDown() override { setPasteboardContainerDecoder({}); }
-
     static CocoaPasteboard pasteboard(const std::function<void(QMimeData&)>& fill)
     {
         auto data = std::make_unique<QMimeData>();
         fill(*data);
         return CocoaPasteboard::wrapping(std::move(data));
+    }
+
+    // A copied selection of one event, as the clipboard writes it under the
+    // type, then the further items.
+    static CocoaPasteboard copiedEvents(
+        const QString& type, const QList<PointIcon>& icons, const QList<PasteboardItem>& further = {})
+    {
+        const Event event = Event::make(
+            DocumentElementID<Event>(QStringLiteral("E1")), std::nullopt, DateValue(2020, 1, 1), DateValue(2020, 1, 1));
+        std::optional<QList<PasteboardItem>> items = PasteboardIO::eventPayloadItems(type, { event }, {}, icons, {});
+        EXPECT_TRUE(items);
+        const CocoaPasteboard board = CocoaPasteboard::newUnique();
+        board.write(items.value_or(QList<PasteboardItem> {}) + further);
+        return board;
     }
 };
 
@@ -372,29 +384,12 @@ TEST_F(PastingIcons, TakesTheIconsOfCopiedEventsAndFallsBackToPictures)
 {
     const PointIcon copied { PointIconID::inIconPack(QStringLiteral("gone.pack"), QStringLiteral("leaf")),
         QStringLiteral("Leaf"), test::picture(80) };
-    setPasteboardContainerDecoder([&](const QByteArray& bytes) -> std::shared_ptr<const TimelineDocument> {
-        if (bytes == "with icons")
-            return documentWith({ copied });
-        if (bytes == "without icons")
-            return documentWith({});
-        return nullptr;
-    });
+    const PasteboardItem svg { { { QStringLiteral("public.svg-image"), test::svgBytes(82) } } };
     const auto model = IconCollectionViewModel::make(collection, nullptr, false);
 
-    model->pasteIcons(pasteboard([&](QMimeData& data) {
-        data.setData(CocoaPasteboard::formatForType(eventsPasteboardType), "with icons");
-        data.setData(QStringLiteral("image/svg+xml"), test::svgBytes(81));
-    }),
-        std::nullopt);
-    model->pasteIcons(pasteboard([&](QMimeData& data) {
-        data.setData(CocoaPasteboard::formatForType(eventsPasteboardType), "without icons");
-        data.setData(QStringLiteral("image/svg+xml"), test::svgBytes(82));
-    }),
-        std::nullopt);
-    model->pasteIcons(pasteboard([&](QMimeData& data) {
-        data.setData(CocoaPasteboard::formatForType(attachmentsPasteboardType), "with icons");
-    }),
-        std::nullopt);
+    model->pasteIcons(copiedEvents(eventsPasteboardTypeIdentifier, { copied }), std::nullopt);
+    model->pasteIcons(copiedEvents(eventsPasteboardTypeIdentifier, {}, { svg }), std::nullopt);
+    model->pasteIcons(copiedEvents(attachmentsPasteboardTypeIdentifier, { copied }), std::nullopt);
     // The pack's icon became the user's own (once); the second paste fell back to its picture.
     EXPECT_EQ(userTitles(), (QStringList { QStringLiteral("Leaf"), QStringLiteral("Custom Icon") }));
     EXPECT_EQ(test::iconTitles(makeCollection(false)->iconSets().at(IconCollection::userIconSetIndex)),
