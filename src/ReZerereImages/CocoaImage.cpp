@@ -1,4 +1,5 @@
 #include <ReZerereImages/CocoaImage.h>
+#include <ReZerereImages/RozaSVGDocument.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -38,19 +39,25 @@ std::optional<CocoaImage> CocoaImage::systemSymbol(
     // that will have assets per weight.
     Q_UNUSED(weight);
     const QString path = QStringLiteral(":/symbols/") + name + QStringLiteral(".svg");
-    if (name.isEmpty() || !QFile::exists(path) || !(pointSize > 0))
+    if (name.isEmpty() || !(pointSize > 0))
         return std::nullopt;
-    QImageReader reader(path);
-    const QSize natural = reader.size();
-    if (natural.isEmpty())
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const double scale = pointSize / natural.height();
-    const QSize target(
-        int(std::ceil(natural.width() * scale * 2)), int(std::ceil(natural.height() * scale * 2)));
-    reader.setScaledSize(target);
-    QImage image = reader.read();
-    if (image.isNull())
+    // Drawn by our own SVG renderer: no image plugin is needed for symbols.
+    const std::shared_ptr<const RozaSVGDocument> svg = RozaSVGDocument::read(file.readAll());
+    const std::optional<Rect> viewBox = svg ? svg->rootViewBox() : std::nullopt;
+    if (!viewBox || !(viewBox->size.width > 0 && viewBox->size.height > 0))
         return std::nullopt;
+    const double scale = pointSize / viewBox->size.height;
+    const QSize target(int(std::ceil(viewBox->size.width * scale * 2)), int(std::ceil(pointSize * 2)));
+    QImage image(target, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(target.width() / viewBox->size.width, target.height() / viewBox->size.height);
+    svg->draw(painter, std::nullopt, Rect { 0, 0, viewBox->size.width, viewBox->size.height });
+    painter.end();
     image.setDevicePixelRatio(2);
     return CocoaImage(std::move(image)).tinted(color);
 }

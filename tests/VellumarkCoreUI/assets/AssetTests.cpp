@@ -2,6 +2,8 @@
 #include <VellumarkCoreUI/assets/CoreAssets.h>
 #include <VellumarkCoreUI/assets/VkSymbol.h>
 
+#include <ReZerereImages/CocoaImage.h>
+
 #include "support/CaseNames.h"
 #include "support/TestEnvironment.h"
 
@@ -67,6 +69,22 @@ TEST(VellumarkCoreUI_VkSymbol, TemplateImageIsDrawnInTheGivenColour)
     const QImage image = VkSymbol::eventPoint.image().bitmap(QSize(40, 40), QColor(0, 128, 255));
     EXPECT_EQ(image.pixelColor(20, 20), QColor(0, 128, 255));
     EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
+}
+
+TEST(VellumarkCoreUI_VkSymbol, ToolkitSymbolsAreDrawnFromTheSymbolSet)
+{
+    // The toolkit's symbol images come from these resources without any image plugin.
+    const std::optional<CocoaImage> symbol
+        = CocoaImage::systemSymbol(QStringLiteral("dpad.fill"), CocoaImage::SymbolWeight::regular, 12, Qt::red);
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->size().height, 12);
+    const QImage image = symbol->cgImage(2);
+    EXPECT_EQ(image.height(), 24);
+    bool anyRed = false;
+    for (int y = 0; y < image.height() && !anyRed; ++y)
+        for (int x = 0; x < image.width() && !anyRed; ++x)
+            anyRed = image.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_TRUE(anyRed);
 }
 
 TEST(VellumarkCoreUI_VkSymbolDeathTest, SymbolWithoutImageStopsTheProcess)
