@@ -220,6 +220,9 @@ public:
     QList<PositionedTrackDivider> trackDividersInYRange(HalfOpenRange<double> range) const;
     // The top of the track row containing y, or y itself.
     double trackRowTop(double y) const;
+    // The track rows from top to bottom, for many trackRowTop questions.
+    QList<HalfOpenRange<double>> trackRows() const;
+    static double trackRowTop(const QList<HalfOpenRange<double>>& rows, double y);
     std::optional<PositionedSection> innermostSectionAtY(double y) const;
     std::optional<SectionID> adjacentSection(StepDirection direction, const SectionID& id) const;
     std::optional<PositionedEvent> positionedEvent(const EventID& id) const override;

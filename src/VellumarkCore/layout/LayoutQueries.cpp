@@ -129,14 +129,27 @@ QList<PositionedTrackDivider> Layout::trackDividersInYRange(HalfOpenRange<double
 
 double Layout::trackRowTop(double y) const
 {
-    std::optional<double> top;
+    return trackRowTop(trackRows(), y);
+}
+
+QList<HalfOpenRange<double>> Layout::trackRows() const
+{
+    // The walk places each track below the one before it.
+    QList<HalfOpenRange<double>> rows;
     trackMap.walkPositioned([](const PositionedTrackGroup&) {},
-        [&](const PositionedTrack& track, const std::optional<Section>&) {
-            if (track.yrange.lowerBound <= y && y < track.yrange.upperBound)
-                top = track.yrange.lowerBound;
-        },
+        [&](const PositionedTrack& track, const std::optional<Section>&) { rows.append(track.yrange); },
         [](const PositionedTrackGroupBottom&) {});
-    return top.value_or(y);
+    return rows;
+}
+
+double Layout::trackRowTop(const QList<HalfOpenRange<double>>& rows, double y)
+{
+    const auto after = std::upper_bound(rows.begin(), rows.end(), y,
+        [](double value, const HalfOpenRange<double>& row) { return value < row.lowerBound; });
+    if (after == rows.begin())
+        return y;
+    const HalfOpenRange<double>& row = *(after - 1);
+    return row.lowerBound <= y && y < row.upperBound ? row.lowerBound : y;
 }
 
 std::optional<PositionedSection> Layout::innermostSectionAtY(double y) const

@@ -139,6 +139,12 @@ double Pagination::computeScale(std::optional<int> pagesWide, std::optional<int>
 double Pagination::bodyHeightAvoidingSplits(
     double rowTop, double proposedHeight, const Layout& layout, bool writeDebugLogs)
 {
+    return bodyHeightAvoidingSplits(rowTop, proposedHeight, layout, layout.trackRows(), writeDebugLogs);
+}
+
+double Pagination::bodyHeightAvoidingSplits(double rowTop, double proposedHeight, const Layout& layout,
+    const QList<HalfOpenRange<double>>& trackRows, bool writeDebugLogs)
+{
     const double y0 = rowTop;
     const double h = proposedHeight;
     const double b = y0 + h;
@@ -154,7 +160,7 @@ double Pagination::bodyHeightAvoidingSplits(
             }
         }
     }
-    const double trackTop = layout.trackRowTop(b);
+    const double trackTop = Layout::trackRowTop(trackRows, b);
     if (trackTop != b && y0 < trackTop) {
         if (writeDebugLogs)
             logMessage(QStringLiteral("adjusting to not split track: %1 -> %2")
@@ -174,6 +180,7 @@ Pagination Pagination::paginate(const Layout& layout,
     const double s = scale;
     const Rect content = layout.contentRect();
     Pagination result;
+    const QList<HalfOpenRange<double>> trackRows = layout.trackRows();
     if (writeDebugLogs)
         logMessage(QStringLiteral("starting pagination run; content bounds ") + paginationRect(content));
     if (!(s > 0) || !std::isfinite(s) || !(W > 0) || !(H > 0) || !std::isfinite(W) || !std::isfinite(H)) {
@@ -215,7 +222,7 @@ Pagination Pagination::paginate(const Layout& layout,
             T = 0;
         }
         const double proposed = std::min(maxY - y, H / s - T);
-        const double B = bodyHeightAvoidingSplits(y, proposed, layout, writeDebugLogs);
+        const double B = bodyHeightAvoidingSplits(y, proposed, layout, trackRows, writeDebugLogs);
         if (!(B > 0)) {
             logError(QStringLiteral("pagination: no room for the body; ending with %1 pages")
                          .arg(result.pages.size()));

@@ -3,6 +3,7 @@
 #include <VellumarkCore/layout/leftpanel/LeftPanelColumnLayout.h>
 
 #include <Platform/geometry/Rect.h>
+#include <ReZerere/numbers/Ranges.h>
 
 #include <QList>
 #include <QString>
@@ -79,6 +80,9 @@ struct Pagination {
     // row's top or above it.
     static double bodyHeightAvoidingSplits(
         double rowTop, double proposedHeight, const Layout& layout, bool writeDebugLogs);
+    // The same with the layout's track rows at hand (Layout::trackRows).
+    static double bodyHeightAvoidingSplits(double rowTop, double proposedHeight, const Layout& layout,
+        const QList<HalfOpenRange<double>>& trackRows, bool writeDebugLogs);
 };
 
 } // namespace vellumark

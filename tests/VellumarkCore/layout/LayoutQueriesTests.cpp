@@ -69,6 +69,19 @@ TEST_F(LayoutQueries, TrackRowTop)
     EXPECT_EQ(layout->trackRowTop(e3.trackTopY + 3), e3.trackTopY);
     // Just above the row lies the gap between rows.
     EXPECT_EQ(layout->trackRowTop(e3.trackTopY - 0.5), e3.trackTopY - 0.5);
+
+    // The rows as one list answer alike, edges included.
+    const QList<HalfOpenRange<double>> rows = layout->trackRows();
+    ASSERT_FALSE(rows.isEmpty());
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        EXPECT_LE(rows.at(i - 1).upperBound, rows.at(i).lowerBound) << "rows run top to bottom";
+    for (const HalfOpenRange<double>& row : rows) {
+        EXPECT_EQ(Layout::trackRowTop(rows, row.lowerBound), row.lowerBound);
+        EXPECT_EQ(Layout::trackRowTop(rows, row.upperBound - 0.25), row.lowerBound);
+    }
+    EXPECT_EQ(Layout::trackRowTop(rows, rows.first().lowerBound - 1), rows.first().lowerBound - 1);
+    EXPECT_EQ(Layout::trackRowTop(rows, rows.last().upperBound), rows.last().upperBound);
+    EXPECT_EQ(Layout::trackRowTop({}, 7), 7);
 }
 
 TEST_F(LayoutQueries, AdjacentSections)
