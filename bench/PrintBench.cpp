@@ -17,19 +17,10 @@ namespace {
 
 using namespace vellumark;
 
-std::shared_ptr<Layout> printedDocument(int events)
-{
-    std::shared_ptr<TimelineDocument> document
-        = generateddocuments::generatedDocument(events, generateddocuments::Consistency::asSaved, 4);
-    auto layout = std::make_shared<Layout>(std::move(document));
-    layout->performLayout();
-    return layout;
-}
-
 // The whole document as one PDF page, as the export sheet writes it.
 void BM_ExportPDF(benchmark::State& state)
 {
-    const auto layout = printedDocument(int(state.range(0)));
+    const auto layout = generateddocuments::laidOutGeneratedDocument(int(state.range(0)));
     PrerenderedOutput output(*layout, { 0, 0 }, { 0, 0 }, 2.0, PrerenderedOutput::RegionToRender::all(),
         Colors::BackgroundColorMode::autoUsesReplacementColor(Color::sRGB(1, 1, 1)));
     qsizetype bytes = 0;
@@ -42,7 +33,7 @@ BENCHMARK(BM_ExportPDF)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Ite
 // Splitting the document into A4 pages at full size: the page-range request.
 void BM_Paginate(benchmark::State& state)
 {
-    const auto layout = printedDocument(int(state.range(0)));
+    const auto layout = generateddocuments::laidOutGeneratedDocument(int(state.range(0)));
     PrintingNSView view(*layout);
     PrintInfo info;
     int pages = 0;
@@ -56,7 +47,7 @@ BENCHMARK(BM_Paginate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 // Printing the document fitted to four pages across and four down into a PDF.
 void BM_PrintToPDF(benchmark::State& state)
 {
-    const auto layout = printedDocument(int(state.range(0)));
+    const auto layout = generateddocuments::laidOutGeneratedDocument(int(state.range(0)));
     PrintingNSView view(*layout);
     PrintInfo info;
     info.setValue(PrintInfo::pageFittingKey, PageFittingInstructions { 4, 4 });

@@ -16,15 +16,6 @@ namespace {
 
 using namespace vellumark;
 
-std::shared_ptr<Layout> laidOutDocument(int events)
-{
-    std::shared_ptr<TimelineDocument> document
-        = generateddocuments::generatedDocument(events, generateddocuments::Consistency::asSaved, 4);
-    auto layout = std::make_shared<Layout>(std::move(document));
-    layout->performLayout();
-    return layout;
-}
-
 // Events per day of the crowded documents, and the points a day is asked to
 // take (the axis caps a month at its widest scale, about 1,000 points, so a
 // window 1600 points wide shows some 47 days, a thousand events over its
@@ -103,7 +94,7 @@ BENCHMARK(BM_DrawVisibleRegion)
 // to an area of 4000 × 3000 points.
 void BM_ExportPNG(benchmark::State& state)
 {
-    const auto layout = laidOutDocument(int(state.range(0)));
+    const auto layout = generateddocuments::laidOutGeneratedDocument(int(state.range(0)));
     PrerenderedOutput output(*layout, { 0, 0 }, { 0, 0 }, 1.0,
         PrerenderedOutput::RegionToRender::maximumSize({ 4000, 3000 }),
         Colors::BackgroundColorMode::autoUsesReplacementColor(Color::sRGB(1, 1, 1)));

@@ -4,6 +4,7 @@
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
+#include <VellumarkCore/layout/Layout.h>
 
 #include <QByteArray>
 #include <QDate>
@@ -124,6 +125,15 @@ inline std::unique_ptr<TimelineDocument> denseDocument(int events, int days)
 }
 
 // The generated document as a plain (uncompressed XML) file.
+// A generated document (a point event every fourth) laid out once.
+inline std::shared_ptr<Layout> laidOutGeneratedDocument(int events)
+{
+    std::shared_ptr<TimelineDocument> document = generatedDocument(events, Consistency::asSaved, 4);
+    auto layout = std::make_shared<Layout>(std::move(document));
+    layout->performLayout();
+    return layout;
+}
+
 inline const DocumentSavingOptions plain { DocumentContainerFormat::plainFile(), false, false };
 
 inline QByteArray plainFile(int events, Consistency consistency = Consistency::asSaved, int pointEvery = 0)
