@@ -1,5 +1,7 @@
 #include "VellumarkApp/print/PNGExportVC.h"
 
+#include "VellumarkApp/pickers/DisclosableDatePicker.h"
+
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/preferences/Preferences.h>
@@ -11,7 +13,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QButtonGroup>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -39,11 +40,6 @@ namespace {
 
 using ExportFormat = PNGExportVC::ExportFormat;
 using Region = PrerenderedOutput::RegionToRender;
-
-QDate exportQDate(DateValue day)
-{
-    return QDate(day.year(), day.month(), day.day());
-}
 
 DateValueFormatter exportDateFormatter(const Layout& layout)
 {
@@ -76,31 +72,6 @@ std::pair<DateValue, DateValue> documentDays(const TimelineDocument& document)
     if (start == end)
         end = context.add(1, TimeUnit::day, end);
     return { start, end };
-}
-
-// A button beside a date field that opens a calendar showing the getter's
-// day and hands a picked day to the consumer.
-QToolButton* makeDatePickerButton(
-    QWidget* parent, std::function<DateValue()> getter, std::function<void(DateValue)> consumer)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(QStringLiteral("…"));
-    button->setToolTip(QObject::tr("Open Date Picker"));
-    QObject::connect(button, &QToolButton::clicked, button, [button, getter, consumer] {
-        auto* calendar = new QCalendarWidget(button);
-        calendar->setWindowFlags(Qt::Popup);
-        calendar->setAttribute(Qt::WA_DeleteOnClose);
-        const QDate shown = exportQDate(getter());
-        if (shown.isValid())
-            calendar->setSelectedDate(shown);
-        QObject::connect(calendar, &QCalendarWidget::clicked, calendar, [calendar, consumer](QDate date) {
-            consumer(DateValue(date.year(), date.month(), date.day()));
-            calendar->close();
-        });
-        calendar->move(button->mapToGlobal(QPoint(0, button->height())));
-        calendar->show();
-    });
-    return button;
 }
 
 std::optional<QString> chooseExportPath(QWidget* window, ExportFormat format, const QString& suggestedName)
@@ -171,20 +142,28 @@ PNGExportVC::PNGExportVC(const Layout& layout, QString documentName_, Rect bodyV
     pixelHeightField->setObjectName(QStringLiteral("png-height"));
     transparentBackgroundCheck->setObjectName(QStringLiteral("png-transparent-background"));
 
-    startPickerButton = makeDatePickerButton(
-        this,
+    // Both pickers hand over plain days; the end picker shows and picks the
+    // span's last day, the stored end being the day after it.
+    startPicker = new DisclosableDatePicker(
+        timeContext,
         [this] {
             const auto* range = std::get_if<Region::DateRange>(&pngGen.regionToRender().value);
-            return range ? range->start : timeContext.today;
+            return DateFormula::fromDateValue(range ? range->start : timeContext.today);
         },
-        [this](DateValue day) { pickedStartDate(day); });
-    endPickerButton = makeDatePickerButton(
-        this,
+        this);
+    startPicker->consumer
+        = DisclosableDatePicker::ValuesOnly { [this](DateValue day) { pickedStartDate(day); } };
+    endPicker = new DisclosableDatePicker(
+        timeContext,
         [this] {
             const auto* range = std::get_if<Region::DateRange>(&pngGen.regionToRender().value);
-            return range ? range->end : timeContext.today;
+            return DateFormula::fromDateValue(range ? range->end : timeContext.today);
         },
-        [this](DateValue day) { pickedEndDate(day); });
+        this);
+    endPicker->role = DateValueRole::endOfSpan;
+    endPicker->consumer = DisclosableDatePicker::ValuesOnly { [this](DateValue day) { pickedEndDate(day); } };
+    startPickerButton = startPicker->view(this);
+    endPickerButton = endPicker->view(this);
 
     auto* form = new QFormLayout;
     form->addRow(tr("Format:"), exportFormatPicker);

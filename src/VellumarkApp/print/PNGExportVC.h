@@ -26,6 +26,7 @@ class QToolButton;
 
 namespace vellumark {
 
+class DisclosableDatePicker;
 class Error;
 class Layout;
 
@@ -81,6 +82,8 @@ public:
     QLineEdit* endDateField = nullptr;
     QToolButton* startPickerButton = nullptr;
     QToolButton* endPickerButton = nullptr;
+    DisclosableDatePicker* startPicker = nullptr;
+    DisclosableDatePicker* endPicker = nullptr;
     QComboBox* exportFormatPicker = nullptr;
     QLabel* pixelSizeLabel = nullptr;
     QLineEdit* pixelWidthField = nullptr;

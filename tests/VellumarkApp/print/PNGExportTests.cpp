@@ -1,5 +1,6 @@
 #include "VellumarkApp/AppTestSupport.h"
 
+#include <VellumarkApp/pickers/DisclosableDatePicker.h>
 #include <VellumarkApp/print/PNGExportVC.h>
 
 #include <VellumarkCore/layout/Layout.h>
@@ -8,6 +9,7 @@
 #include <Platform/defaults/UserDefaults.h>
 #include <Platform/errors/Error.h>
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +178,21 @@ TEST_F(ExportFixture, DateRangeEntriesOutOfOrderOrUnreadableAreReplaced)
     // A picked start after the end is taken as it is.
     sheet->pickedStartDate(DateValue(2021, 1, 1));
     EXPECT_EQ(std::get<Region::DateRange>(sheet->pngGen.regionToRender().value).start, DateValue(2021, 1, 1));
+}
+
+TEST_F(ExportFixture, TheEndPickerSetsTheDayAfterThePickedOne)
+{
+    sheet->exportDateRangeCheck->click();
+    ASSERT_TRUE(sheet->endPickerButton->isEnabled());
+    sheet->endPickerButton->click();
+    auto* content = qobject_cast<PoppedOverDatePickerViewController*>(sheet->endPicker->popoverContent());
+    ASSERT_TRUE(content);
+    const DateValue end = std::get<Region::DateRange>(sheet->pngGen.regionToRender().value).end;
+    EXPECT_EQ(content->datePicker->selectedDate(), calendarDayForDateValue(end));
+
+    Q_EMIT content->datePicker->clicked(QDate(2030, 12, 31));
+    EXPECT_EQ(std::get<Region::DateRange>(sheet->pngGen.regionToRender().value).end, DateValue(2031, 1, 1));
+    EXPECT_FALSE(sheet->endPicker->isPopoverOpen());
 }
 
 TEST_F(ExportFixture, TheVisibleRegionShowsItsDaysAndSeedsTheDateRange)
