@@ -28,7 +28,7 @@ void BM_ExportPDF(benchmark::State& state)
         bytes = output.renderToPDF().size();
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_ExportPDF)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportPDF)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Splitting the document into A4 pages at full size: the page-range request.
 void BM_Paginate(benchmark::State& state)
@@ -67,6 +67,6 @@ void BM_PrintToPDF(benchmark::State& state)
     state.counters["pages"] = pages;
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_PrintToPDF)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrintToPDF)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 #include <QVarLengthArray>
 
 #include <QtGui/private/qpdf_p.h>
@@ -112,6 +113,14 @@ void DrawingContext::strokeSegment(Point from, Point to)
     // Gridlines and dividers run along an axis: their dashes are rectangles, filled in one call,
     // which costs a fraction of stroking a long dashed path.
     if ((from.x == to.x || from.y == to.y) && m_stroke.width > 0 && std::isfinite(m_stroke.width)) {
+        // A PDF says a dashed line in one stroke with a dash array; a long dotted gridline filled as
+        // rectangles would be thousands of them. The PDF writer strokes natively only with an opaque pen.
+        const QColor color = m_stroke.color.toQColor();
+        QPaintEngine* engine = m_painter.paintEngine();
+        if (engine && engine->type() == QPaintEngine::Pdf && color.alpha() == 255) {
+            strokeAxisAlignedNatively(from, to, color);
+            return;
+        }
         fillAxisAlignedDashes(from, to);
         return;
     }
@@ -119,6 +128,26 @@ void DrawingContext::strokeSegment(Point from, Point to)
     path.moveTo(from.x, from.y);
     path.lineTo(to.x, to.y);
     strokePath(path);
+}
+
+void DrawingContext::strokeAxisAlignedNatively(Point from, Point to, const QColor& color)
+{
+    // Drawn from the lower end, where the dash phase is measured from, as the filled dashes are.
+    if (from.x > to.x || from.y > to.y)
+        std::swap(from, to);
+    QPen pen(color, m_stroke.width, Qt::SolidLine, Qt::FlatCap, qtMiterJoin);
+    if (!m_stroke.dashes.isEmpty()) {
+        const QtDashPattern dashes = qtDashPattern(m_stroke.dashes, m_stroke.phase, m_stroke.width);
+        if (!dashes.pattern.isEmpty()) {
+            pen.setDashPattern(dashes.pattern);
+            pen.setDashOffset(dashes.offset);
+        }
+    }
+    m_painter.save();
+    m_painter.setPen(pen);
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
+    m_painter.restore();
 }
 
 void DrawingContext::fillAxisAlignedDashes(Point from, Point to)

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 class QImage;
+class QColor;
 class QPainter;
 
 namespace vellumark {
@@ -75,6 +76,7 @@ public:
 
 private:
     void fillAxisAlignedDashes(Point from, Point to);
+    void strokeAxisAlignedNatively(Point from, Point to, const QColor& color);
 
     struct Stroke {
         Color color = Color::sRGB(0, 0, 0, 1);

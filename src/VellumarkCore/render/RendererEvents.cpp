@@ -8,7 +8,10 @@
 
 #include <ReZerere/graphics/ColorUtilities.h>
 
+#include <QHash>
+
 #include <algorithm>
+#include <cmath>
 
 namespace vellumark {
 
@@ -31,6 +34,87 @@ QList<PositionedEvent> QuartzDocumentRenderer::visibleEventsInDrawingOrder(const
     return visible;
 }
 
+namespace {
+
+// The span bars painted under the titles, found by area. Bars are kept in horizontal bands, each
+// sorted by left edge, so a title looks only at the bars of its own rows: painting every bar into
+// one map first made whole-document drawing grow with the square of the events.
+class PaintedSpans {
+public:
+    struct Paint {
+        Rect rect;
+        Color color;
+    };
+
+    void add(const Rect& rect, const Color& color) { m_paints.append({ rect, color }); }
+
+    void index()
+    {
+        m_bands.clear();
+        for (qsizetype i = 0; i < m_paints.size(); ++i) {
+            const Rect& r = m_paints[i].rect;
+            if (!(r.minY() < r.maxY()) || !(r.minX() < r.maxX()))
+                continue;
+            for (qint64 band = bandOf(r.minY()); band <= bandOf(r.maxY()); ++band)
+                m_bands[band].append(i);
+        }
+        for (QList<qsizetype>& members : m_bands) {
+            std::sort(members.begin(), members.end(), [this](qsizetype a, qsizetype b) {
+                return m_paints[a].rect.minX() < m_paints[b].rect.minX();
+            });
+        }
+    }
+
+    // The bars overlapping the rectangle, in painting order.
+    QList<qsizetype> overlapping(const Rect& rect) const
+    {
+        QList<qsizetype> found;
+        if (!(rect.minY() < rect.maxY()) || !(rect.minX() < rect.maxX()))
+            return found;
+        for (qint64 band = bandOf(rect.minY()); band <= bandOf(rect.maxY()); ++band) {
+            const auto members = m_bands.constFind(band);
+            if (members == m_bands.cend())
+                continue;
+            for (qsizetype i : *members) {
+                const Rect& r = m_paints[i].rect;
+                if (!(r.minX() < rect.maxX()))
+                    break;
+                if (rect.minX() < r.maxX() && r.minY() < rect.maxY() && rect.minY() < r.maxY())
+                    found.append(i);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+    const Paint& operator[](qsizetype i) const { return m_paints[i]; }
+
+private:
+    static constexpr double bandHeight = 64;
+    static qint64 bandOf(double y) { return qint64(std::floor(y / bandHeight)); }
+
+    QList<Paint> m_paints;
+    QHash<qint64, QList<qsizetype>> m_bands;
+};
+
+// The background under one title: the base map's pieces within the frame, with the bars over them.
+BackgroundMap backgroundUnder(const Rect& frame, const BackgroundMap& base, const PaintedSpans& spans)
+{
+    BackgroundMap local;
+    local.boundsLeft = std::max(frame.minX(), base.boundsLeft);
+    local.boundsRight = std::min(frame.maxX(), base.boundsRight);
+    local.boundsTop = std::max(frame.minY(), base.boundsTop);
+    local.boundsBottom = std::min(frame.maxY(), base.boundsBottom);
+    local.regions = base.regionsIntersecting(frame);
+    local.overlaySequence = base.overlaySequence;
+    for (qsizetype i : spans.overlapping(frame))
+        local.addRect(spans[i].rect, spans[i].color);
+    return local;
+}
+
+} // namespace
+
 void QuartzDocumentRenderer::drawEvents(
     DrawingContext& context, const Rect& body, const BackgroundMap& baseMap) const
 {
@@ -39,7 +123,7 @@ void QuartzDocumentRenderer::drawEvents(
     const QList<PositionedEvent> events = visibleEventsInDrawingOrder(body);
     QList<EventStyle> styles;
     styles.reserve(events.size());
-    BackgroundMap map = baseMap;
+    PaintedSpans spans;
 
     for (const PositionedEvent& event : events) {
         const PositionableEvent& positionable = event.positionableEvent;
@@ -49,12 +133,13 @@ void QuartzDocumentRenderer::drawEvents(
         const EventStyle& style = styles.last();
         if (type == EventDurationType::span) {
             const IntervalPainter painter = IntervalPainter::fromStyle(style);
-            map.addRect(event.timeBounds, painter.fillColor);
+            spans.add(event.timeBounds, painter.fillColor);
             context.drawShapeLayer(painter.makeLayer(alignRect(event.timeBounds)));
         } else {
             PointShapePainter(style, document).draw(context.painter(), alignRect(event.timeBounds));
         }
     }
+    spans.index();
 
     for (qsizetype i = 0; i < events.size(); ++i) {
         const PositionedEvent& event = events[i];
@@ -65,7 +150,8 @@ void QuartzDocumentRenderer::drawEvents(
             context.setFillColor(*color);
             drawTitleLines(context, frame);
         } else {
-            for (const BackgroundMap::Region& region : map.regionsIntersecting(frame.frame)) {
+            const BackgroundMap under = backgroundUnder(frame.frame, baseMap, spans);
+            for (const BackgroundMap::Region& region : under.regionsIntersecting(frame.frame)) {
                 context.save();
                 context.clipTo(region.rect());
                 context.setFillColor(contrastingBlackOrWhite(region.color, contrastBias));

@@ -6,11 +6,16 @@
 #include <VellumarkCore/render/QuartzDocumentRenderer.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace vellumark::test {
 namespace {
@@ -137,6 +142,76 @@ TEST(DrawingContext, DashLengthsAreInPointsWhateverTheWidth)
         EXPECT_TRUE(inked(x)) << x;
     for (int x : { 7, 16, 25 })
         EXPECT_FALSE(inked(x)) << x;
+}
+
+// The inflated content streams of a PDF written by the toolkit.
+QByteArray pageContent(const QByteArray& pdf)
+{
+    QByteArray content;
+    qsizetype from = 0;
+    while ((from = pdf.indexOf("stream\n", from)) >= 0) {
+        from += 7;
+        const qsizetype end = pdf.indexOf("endstream", from);
+        if (end < 0)
+            break;
+        QByteArray out(1 << 20, Qt::Uninitialized);
+        uLongf size = uLongf(out.size());
+        if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(pdf.constData() + from), uLong(end - from))
+            == Z_OK)
+            content += out.left(qsizetype(size));
+        from = end;
+    }
+    return content;
+}
+
+TEST(DrawingContext, ADashedLineInAPDFIsOneStrokeWithTheSameDashes)
+{
+    // The line is 2,000 points long with 222 dashes; the same dashes as pixels when the PDF is drawn.
+    const auto drawLine = [](QPainter& painter) {
+        DrawingContext context(painter);
+        context.setLineStyle(GridlineStyle::dashed(16), 0, Color::sRGB(0, 0, 0));
+        context.strokeSegment({ 0, 5 }, { 2000, 5 });
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("line.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QSizeF(2000, 10), QPageSize::Point));
+        writer.setPageMargins({});
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        drawLine(painter);
+    }
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = pageContent(file.readAll());
+    EXPECT_EQ(content.count(" re\n"), 0) << "dashes filled one by one";
+    EXPECT_EQ(content.count("\nS\n"), 1) << content.toStdString();
+    EXPECT_TRUE(content.contains("[6 3 ]")) << content.toStdString();
+
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    ASSERT_FALSE(pdftoppm.isEmpty()) << "pdftoppm (poppler-utils, installed by scripts/setup) is missing";
+    QProcess process;
+    process.start(pdftoppm,
+        { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+            pdf, folder.filePath(QStringLiteral("line")) });
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QImage drawn(folder.filePath(QStringLiteral("line.png")));
+    ASSERT_EQ(drawn.size(), QSize(2000, 10));
+    QImage expected(2000, 10, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        drawLine(painter);
+    }
+    for (int x = 1; x < 2000; x += 9) {
+        for (int inside : { 0, 2, 4, 7 }) {
+            const int at = std::min(x + inside, 1999);
+            EXPECT_EQ(qRed(drawn.pixel(at, 5)) < 128, qRed(expected.pixel(at, 5)) < 128) << "at " << at;
+        }
+    }
 }
 
 // The part of a drawn rect left to the body beside 200 points of header columns.
