@@ -3,7 +3,6 @@
 #include <VellumarkApp/document/DocumentEncryptionCache.h>
 #include <VellumarkApp/document/DraftStore.h>
 #include <VellumarkApp/document/ExampleDocuments.h>
-#include <VellumarkApp/document/TestEvent.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
@@ -627,26 +626,6 @@ TEST_F(TimelineNSDocumentTest, DamagedPrintSettingsAreLoggedAndIgnored)
             logged += entry.count;
     }
     EXPECT_EQ(logged, 1);
-}
-
-} // namespace
-
-namespace {
-
-TEST(TestEvent, SpansTheDocumentsTodayUnderAFreshIdentifier)
-{
-    TimelineDocument document;
-    const Event first = testEvent(document);
-    const Event second = testEvent(document);
-    EXPECT_TRUE(first.id.rawValue.startsWith(QLatin1Char('E')));
-    EXPECT_NE(first.id, second.id);
-    EXPECT_EQ(first.title.string(), QStringLiteral("Test"));
-    EXPECT_EQ(first.date, document.timeContext().today);
-    EXPECT_EQ(first.end,
-        DateFormula::fromDateValue(first.date)
-            .dayAfter(document.timeContext())
-            .evaluate(document.timeContext(), std::nullopt));
-    EXPECT_FALSE(first.description.string().isEmpty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "VellumarkApp/document/TestEvent.h"
+#include "VellumarkCore/document/TestEvent.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
 
