@@ -1,6 +1,7 @@
 #include "VellumarkApp/developer/DoctorMenu.h"
 
 #include "VellumarkApp/app/MainMenu.h"
+#include "VellumarkApp/developer/DeveloperWindows.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
 #include "VellumarkApp/sheets/BasicSheetVC.h"
@@ -226,6 +227,10 @@ QMenu* DoctorMenu::buildMenu(const std::shared_ptr<const CommandDispatcher>& dis
     own(menu, QStringLiteral("Open Application Support Directory"), &DoctorMenu::openAppSupport);
     responder(menu, QStringLiteral("Reveal in File Manager"), QStringLiteral("qv_revealInFinder:"));
     menu->addSeparator();
+    QAction* colorTester = menu->addAction(QStringLiteral("Open Autocolor Tester"));
+    connect(colorTester, &QAction::triggered, this, [] { AutoColorTesterVC::present(); });
+    QAction* imageTester = menu->addAction(QStringLiteral("Open Image-Pasting Tester"));
+    connect(imageTester, &QAction::triggered, this, [] { PasteboardImageInspectorVC::present(); });
     responder(menu, QStringLiteral("Speak it"), QStringLiteral("qv_readVisibleTimeline:"));
     menu->addSeparator();
     responder(
