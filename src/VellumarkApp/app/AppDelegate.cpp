@@ -6,6 +6,7 @@
 #include "VellumarkApp/developer/DoctorMenu.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
+#include "VellumarkApp/panels/FeedbackWindowController.h"
 #include "VellumarkApp/settings/SettingsWindowController.h"
 
 #include <VellumarkCore/document/AutonomousDocumentUpdater.h>
@@ -196,6 +197,8 @@ std::shared_ptr<CommandResponder> AppDelegate::makeApplicationResponder()
             this, [this] { terminate(); }, Qt::QueuedConnection);
     } });
     target->add(QStringLiteral("showPreferences:"), { [this](QObject*) { settingsWindow().showWindow(); } });
+    target->add(QStringLiteral("qv_openFeedbackDialog:"),
+        { [](QObject*) { FeedbackWindowController::shared().show(); } });
     target->add(QStringLiteral("qv_showAbout:"), { [activeWindow](QObject*) {
         QMessageBox::about(activeWindow(), QStringLiteral("About Vellumark"),
             QStringLiteral("Vellumark ") + QvBundleProperties::fullVersionString());

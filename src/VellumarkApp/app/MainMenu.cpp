@@ -117,8 +117,8 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     file->addSeparator();
     addCommand(file, QStringLiteral("Document Properties…"), QStringLiteral("qv_showPropertiesDialog:"));
     file->addSeparator();
-    addCommand(
-        file, QStringLiteral("Settings…"), QStringLiteral("showPreferences:"), 0, QKeySequence::Preferences);
+    addCommand(file, QStringLiteral("Settings…"), QStringLiteral("showPreferences:"), 0,
+        standardOr(QKeySequence::Preferences, QStringLiteral("Ctrl+,")));
     addCommand(file, QStringLiteral("Quit Vellumark"), QStringLiteral("terminate:"), 0,
         standardOr(QKeySequence::Quit, QStringLiteral("Ctrl+Q")));
 

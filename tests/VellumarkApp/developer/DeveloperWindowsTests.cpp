@@ -1,4 +1,5 @@
 #include <VellumarkApp/developer/DeveloperWindows.h>
+#include <VellumarkApp/developer/RevealInFileManager.h>
 
 #include <VellumarkCore/clipboard/CocoaPasteboard.h>
 #include <VellumarkCore/theme/DocumentTheme.h>
@@ -125,5 +126,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImagePastingTester,
         PasteCase {
             "textOnly", QStringLiteral("text/plain"), QByteArray("just words"), QStringLiteral("--") }),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST(RevealInFileManagerTest, AsksTheFileManagerAndFallsBackToOpeningTheFolder)
+{
+    QList<QStringList> asked;
+    QList<QUrl> opened;
+    bool answers = true;
+    RevealInFileManager reveal { [&](const QStringList& urls) {
+                                    asked.append(urls);
+                                    return answers;
+                                },
+        [&](const QUrl& folder) {
+            opened.append(folder);
+            return true;
+        } };
+    EXPECT_FALSE(reveal.reveal({}));
+    EXPECT_TRUE(asked.isEmpty());
+
+    EXPECT_TRUE(reveal.reveal({ QStringLiteral("/tmp/some folder/a b.vellumark") }));
+    EXPECT_EQ(asked, QList<QStringList> { { QStringLiteral("file:///tmp/some%20folder/a%20b.vellumark") } });
+    EXPECT_TRUE(opened.isEmpty());
+
+    answers = false;
+    EXPECT_TRUE(reveal.reveal({ QStringLiteral("/tmp/some folder/a b.vellumark") }));
+    EXPECT_EQ(opened, QList<QUrl> { QUrl::fromLocalFile(QStringLiteral("/tmp/some folder")) });
+}
 
 } // namespace

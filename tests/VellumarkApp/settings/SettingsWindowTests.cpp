@@ -1,9 +1,13 @@
 #include "VellumarkApp/AppTestSupport.h"
 
+#include <VellumarkApp/app/AppDelegate.h>
+#include <VellumarkApp/app/VellumarkApplication.h>
 #include <VellumarkApp/document/DocumentEncryptionCache.h>
+#include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/settings/SettingsTabController.h>
 #include <VellumarkApp/settings/SettingsWindowController.h>
+#include <VellumarkApp/window/TimelineWindow.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/preferences/Preferences.h>
@@ -200,17 +204,22 @@ TEST_F(SettingsWindowTest, CancelClosesTheWindowAndItStillFollowsTheSettings)
     EXPECT_FALSE(button(QStringLiteral("autosave"))->isChecked());
 }
 
-// End to end: untick autosave in the window; a changed document is no
-// longer autosaved, not even by a save that was already scheduled.
+// End to end: open a document in the application, open the settings from
+// its window and untick autosave; the changed document is no longer
+// autosaved, not even by a save that was already scheduled.
 TEST(SettingsEndToEnd, UntickingAutosaveStopsAutosavingAChangedDocument)
 {
-    ScriptedPromptsScope prompts;
     Preferences::instance().setAutosave(true);
     const QString folder = makeScratchFolder(QStringLiteral("autosave"));
-    const QString path = writeDocument(QDir(folder).filePath(QStringLiteral("a.vellumark")),
-        *documentWithEvents({ QStringLiteral("Launch") }));
-    const auto document = readDocumentAt(path);
-    ASSERT_TRUE(document);
+    const QString path = writeDocument(
+        QDir(folder).filePath(QStringLiteral("a.vellumark")), *documentWithEvents({ QStringLiteral("Launch") }));
+    ScriptedPromptsScope prompts;
+    const std::unique_ptr<AppDelegate> delegate = startApplication({ { path }, false });
+    TimelineDocumentController& controller = delegate->documentController();
+    ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 1; }));
+    const std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
+    TimelineWindow* window = document->window();
+    ASSERT_TRUE(window);
     const auto rename = [&](const QString& title) {
         document->ec().doc().update(QStringLiteral("Rename"), [&](TimelineDocument::Mutation& m) {
             m.updateEvent(DocumentElementID<Event>(QStringLiteral("E1")),
@@ -221,10 +230,16 @@ TEST(SettingsEndToEnd, UntickingAutosaveStopsAutosavingAChangedDocument)
     rename(QStringLiteral("Scheduled before"));
     ASSERT_TRUE(document->autosaveIsScheduled());
 
-    SettingsWindowController window(Preferences::instance());
-    window.showWindow();
-    QTest::mouseClick(window.findChild<QAbstractButton*>(QStringLiteral("autosave")), Qt::LeftButton);
+    ASSERT_TRUE(window->performCommand(QStringLiteral("showPreferences:")));
+    SettingsWindowController& settings = delegate->settingsWindow();
+    EXPECT_TRUE(settings.isVisible());
+    QTest::mouseClick(settings.findChild<QAbstractButton*>(QStringLiteral("autosave")), Qt::LeftButton);
     ASSERT_FALSE(Preferences::instance().autosave());
+    // The same window comes back on the next request.
+    settings.cancel();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("showPreferences:")));
+    EXPECT_EQ(&delegate->settingsWindow(), &settings);
+    EXPECT_FALSE(settings.findChild<QAbstractButton*>(QStringLiteral("autosave"))->isChecked());
 
     ASSERT_TRUE(processEventsUntil([&] { return !document->autosaveIsScheduled(); }));
     rename(QStringLiteral("Changed after"));
@@ -235,6 +250,7 @@ TEST(SettingsEndToEnd, UntickingAutosaveStopsAutosavingAChangedDocument)
     ASSERT_TRUE(onDisk);
     EXPECT_EQ(eventTitles(onDisk->ec().doc()).first(), QStringLiteral("Launch"));
     Preferences::instance().setAutosave(true);
+    document->updateChangeCount(TimelineNSDocument::ChangeKind::cleared);
 }
 
 } // namespace
