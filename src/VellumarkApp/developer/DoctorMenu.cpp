@@ -169,7 +169,7 @@ void DoctorMenu::installOn(Attached& attached)
 {
     if (!attached.menuBar || attached.item)
         return;
-    QMenu* menu = buildMenu(attached.dispatcher, attached.menuBar);
+    QMenu* menu = buildMenu(attached.dispatcher.lock(), attached.menuBar);
     attached.item = attached.menuBar->addMenu(menu);
     m_menu = menu;
 }
@@ -274,12 +274,12 @@ TimelineDocument* DoctorMenu::firstDocument() const
     return &controller->documents().first()->ec().doc();
 }
 
-const CommandDispatcher* DoctorMenu::keyWindowDispatcher() const
+std::shared_ptr<const CommandDispatcher> DoctorMenu::keyWindowDispatcher() const
 {
     const QWidget* key = QApplication::activeWindow();
     for (const Attached& attached : m_attached)
         if (attached.menuBar && attached.menuBar->window() == key)
-            return attached.dispatcher.get();
+            return attached.dispatcher.lock();
     return nullptr;
 }
 
@@ -385,7 +385,7 @@ void DoctorMenu::dumpResponderChain()
     QStringList descriptions;
     if (QWidget* focus = key->focusWidget())
         descriptions.append(QString::fromLatin1(focus->metaObject()->className()));
-    if (const CommandDispatcher* dispatcher = keyWindowDispatcher())
+    if (const std::shared_ptr<const CommandDispatcher> dispatcher = keyWindowDispatcher())
         for (const std::shared_ptr<CommandResponder>& responder : dispatcher->responderChain())
             if (responder)
                 descriptions.append(className(typeid(*responder)));

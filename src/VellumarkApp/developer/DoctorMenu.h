@@ -108,13 +108,14 @@ protected:
 private:
     struct Attached {
         QPointer<QMenuBar> menuBar;
-        std::shared_ptr<const CommandDispatcher> dispatcher;
+        // Weak: the window owns its dispatcher; the menu's items hold it while they live.
+        std::weak_ptr<const CommandDispatcher> dispatcher;
         QPointer<QAction> item;
     };
     QMenu* buildMenu(const std::shared_ptr<const CommandDispatcher>& dispatcher, QWidget* owner);
     void installOn(Attached& attached);
     TimelineDocument* firstDocument() const;
-    const CommandDispatcher* keyWindowDispatcher() const;
+    std::shared_ptr<const CommandDispatcher> keyWindowDispatcher() const;
 
     Preferences& m_preferences;
     QList<Attached> m_attached;
