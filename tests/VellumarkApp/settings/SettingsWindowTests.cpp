@@ -211,8 +211,8 @@ TEST(SettingsEndToEnd, UntickingAutosaveStopsAutosavingAChangedDocument)
 {
     Preferences::instance().setAutosave(true);
     const QString folder = makeScratchFolder(QStringLiteral("autosave"));
-    const QString path = writeDocument(
-        QDir(folder).filePath(QStringLiteral("a.vellumark")), *documentWithEvents({ QStringLiteral("Launch") }));
+    const QString path = writeDocument(QDir(folder).filePath(QStringLiteral("a.vellumark")),
+        *documentWithEvents({ QStringLiteral("Launch") }));
     ScriptedPromptsScope prompts;
     const std::unique_ptr<AppDelegate> delegate = startApplication({ { path }, false });
     TimelineDocumentController& controller = delegate->documentController();
