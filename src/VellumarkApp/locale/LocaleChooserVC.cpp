@@ -36,7 +36,7 @@ LocaleChooserVC::LocaleChooserVC(const QString& message, const LocaleChoice& cho
     setObjectName(QStringLiteral("localeChooser"));
     auto* messageLabel = new QLabel(m_message, this);
     m_radioSystem
-        = new QRadioButton(QStringLiteral("Use the language & region set in system settings"), this);
+        = new QRadioButton(QStringLiteral("Use the language && region set in system settings"), this);
     m_radioSpecific = new QRadioButton(QStringLiteral("Ignore system settings, and use:"), this);
     m_radioSystem->setObjectName(QStringLiteral("radioSystem"));
     m_radioSpecific->setObjectName(QStringLiteral("radioSpecific"));
