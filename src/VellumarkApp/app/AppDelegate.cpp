@@ -3,8 +3,11 @@
 #include "VellumarkApp/app/AppPrompts.h"
 #include "VellumarkApp/app/SelectorTarget.h"
 #include "VellumarkApp/app/WindowNoticeManager.h"
+#include "VellumarkApp/developer/DoctorMenu.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
+#include "VellumarkApp/panels/FeedbackWindowController.h"
+#include "VellumarkApp/settings/SettingsWindowController.h"
 
 #include <VellumarkCore/document/AutonomousDocumentUpdater.h>
 #include <VellumarkCore/editing/ActionBinding.h>
@@ -52,6 +55,13 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate() = default;
 
+SettingsWindowController& AppDelegate::settingsWindow()
+{
+    if (!m_settingsWindow)
+        m_settingsWindow = std::make_unique<SettingsWindowController>(Preferences::instance());
+    return *m_settingsWindow;
+}
+
 void AppDelegate::applicationWillFinishLaunching()
 {
     logLaunchTimer(QStringLiteral("startup.1"));
@@ -83,6 +93,8 @@ void AppDelegate::applicationDidFinishLaunching()
     // initial value included.
     Colors::followApplicationPalette();
     CalendarDayChangeNotifier::shared();
+    // The developer menu follows its setting from now on.
+    DoctorMenu::shared();
 }
 
 void AppDelegate::applicationWillTerminate()
@@ -184,12 +196,9 @@ std::shared_ptr<CommandResponder> AppDelegate::makeApplicationResponder()
         QMetaObject::invokeMethod(
             this, [this] { terminate(); }, Qt::QueuedConnection);
     } });
-    target->add(QStringLiteral("showPreferences:"), { [activeWindow](QObject*) {
-        AppPrompts::current().runAlert({ AlertRequest::Style::informational,
-                                           QStringLiteral("Settings are not available in this version yet."),
-                                           QString(), { QStringLiteral("OK") } },
-            activeWindow());
-    } });
+    target->add(QStringLiteral("showPreferences:"), { [this](QObject*) { settingsWindow().showWindow(); } });
+    target->add(QStringLiteral("qv_openFeedbackDialog:"),
+        { [](QObject*) { FeedbackWindowController::shared().show(); } });
     target->add(QStringLiteral("qv_showAbout:"), { [activeWindow](QObject*) {
         QMessageBox::about(activeWindow(), QStringLiteral("About Vellumark"),
             QStringLiteral("Vellumark ") + QvBundleProperties::fullVersionString());

@@ -14,6 +14,7 @@
 namespace vellumark {
 
 class CommandResponder;
+class SettingsWindowController;
 class TimelineDocumentController;
 
 // The application's delegate: the two steps of start-up, the untitled
@@ -53,6 +54,9 @@ public:
     TimelineDocumentController& documentController() const { return *m_documentController; }
     const std::shared_ptr<CommandResponder>& applicationResponder() const { return m_applicationResponder; }
 
+    // The settings window, made on first use and shown again on every request.
+    SettingsWindowController& settingsWindow();
+
     // Opens web pages (tests replace it).
     void setURLOpener(std::function<void(const QUrl&)> opener) { m_openURL = std::move(opener); }
     // Runs when the Quit command has closed every document.
@@ -65,6 +69,7 @@ private:
     static void createICloudDocumentsFolder();
 
     std::unique_ptr<TimelineDocumentController> m_documentController;
+    std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::shared_ptr<CommandResponder> m_applicationResponder;
     bool m_allStartupWindowsHaveBeenConsidered = false;
     std::function<void(const QUrl&)> m_openURL;

@@ -1,5 +1,6 @@
 #include "VellumarkApp/app/MainMenu.h"
 
+#include "VellumarkApp/developer/DoctorMenu.h"
 #include "VellumarkApp/document/DisplayName.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
 
@@ -116,8 +117,8 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     file->addSeparator();
     addCommand(file, QStringLiteral("Document Properties…"), QStringLiteral("qv_showPropertiesDialog:"));
     file->addSeparator();
-    addCommand(
-        file, QStringLiteral("Settings…"), QStringLiteral("showPreferences:"), 0, QKeySequence::Preferences);
+    addCommand(file, QStringLiteral("Settings…"), QStringLiteral("showPreferences:"), 0,
+        standardOr(QKeySequence::Preferences, QStringLiteral("Ctrl+,")));
     addCommand(file, QStringLiteral("Quit Vellumark"), QStringLiteral("terminate:"), 0,
         standardOr(QKeySequence::Quit, QStringLiteral("Ctrl+Q")));
 
@@ -156,6 +157,8 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     addCommand(help, QStringLiteral("About Vellumark"), QStringLiteral("qv_showAbout:"));
 
     setSubmenuForItemWithTag(menuBar, makeExamplesMenu(examples, dispatcher, menuBar), examplesMenuItemTag);
+    // The developer menu joins while its setting is on.
+    DoctorMenu::shared().attachMenuBar(menuBar, dispatcher);
 }
 
 QMenu* makeExamplesMenu(const ExampleDocuments& examples,

@@ -5,6 +5,7 @@
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
+#include "VellumarkApp/panels/ProgressTracker.h"
 #include "VellumarkApp/window/TimelineWindow.h"
 
 #include <VellumarkCore/editing/EditingContext.h>
@@ -137,9 +138,15 @@ void TimelineDocumentController::attemptOpening(const std::shared_ptr<OpenAttemp
         watcher->deleteLater();
         attemptFinished(attempt, *read);
     });
-    watcher->setFuture(QtConcurrent::run([path = attempt->path] {
-        return std::make_shared<DocumentReadResult>(
-            readDocumentFile(path, DocumentEncryptionCache::shared()));
+    // A read still running after a moment shows a row in the progress panel.
+    auto progress = std::make_shared<ProgressTrackableIndeterminateTask>();
+    CommonProgressTracker::shared().trackAfterDelay(
+        progress, QStringLiteral("Loading ") + QFileInfo(attempt->path).fileName());
+    watcher->setFuture(QtConcurrent::run([path = attempt->path, progress] {
+        auto read
+            = std::make_shared<DocumentReadResult>(readDocumentFile(path, DocumentEncryptionCache::shared()));
+        progress->done();
+        return read;
     }));
 }
 

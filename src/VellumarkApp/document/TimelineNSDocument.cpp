@@ -75,7 +75,11 @@ TimelineNSDocument::TimelineNSDocument()
 
     m_autosaveTimer.setSingleShot(true);
     m_autosaveTimer.setInterval(defaultAutosaveDelayMilliseconds);
-    connect(&m_autosaveTimer, &QTimer::timeout, this, [this] { autosave(); });
+    // Autosave may have been turned off since the timer started.
+    connect(&m_autosaveTimer, &QTimer::timeout, this, [this] {
+        if (Preferences::instance().autosave())
+            autosave();
+    });
     m_colorDragCleanupTimer.setInterval(colorDragCleanupPollMilliseconds);
     connect(&m_colorDragCleanupTimer, &QTimer::timeout, this, [this] {
         if (colorDragInProgress())
