@@ -551,7 +551,8 @@ void TimelineNSDocument::showChangePasswordSheet(QWidget* parent)
 
 void TimelineNSDocument::storePrintSettings(RestorableState& state) const
 {
-    state.setValue(std::optional(m_printInfo.encodedSubset().toJSON().toUtf8()), RestorableStateKeys::printSettings);
+    state.setValue(
+        std::optional(m_printInfo.encodedSubset().toJSON().toUtf8()), RestorableStateKeys::printSettings);
 }
 
 void TimelineNSDocument::restorePrintSettings(const RestorableState& state)

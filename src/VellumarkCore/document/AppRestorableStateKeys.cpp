@@ -31,7 +31,8 @@ std::optional<Color> LastAutoBackgroundColorRestorableStateKey::decodeXML(
         return std::nullopt;
     const std::optional<Color> color = decodeColorAttribute(found.value());
     if (!color)
-        logError(QStringLiteral("display-state: illegal color for ") + xmlattr + QStringLiteral(": ") + found.value());
+        logError(QStringLiteral("display-state: illegal color for ") + xmlattr + QStringLiteral(": ")
+            + found.value());
     return color;
 }
 
@@ -50,7 +51,8 @@ std::optional<bool> IsInspectorVisibleRestorableStateKey::decodePlist(const QVar
     return plistBool(plist.value(plistkey));
 }
 
-void IsInspectorVisibleRestorableStateKey::encodePlist(const std::optional<bool>& value, QVariantMap& plist) const
+void IsInspectorVisibleRestorableStateKey::encodePlist(
+    const std::optional<bool>& value, QVariantMap& plist) const
 {
     putBoolEntry(plist, plistkey, value);
 }
@@ -76,12 +78,14 @@ std::optional<int> InspectorActiveGroupRestorableStateKey::decodePlist(const QVa
 {
     const std::optional<double> value = plistNumber(plist.value(plistkey));
     if (!value || !std::isfinite(*value) || std::trunc(*value) != *value
-        || *value < double(std::numeric_limits<int>::min()) || *value > double(std::numeric_limits<int>::max()))
+        || *value < double(std::numeric_limits<int>::min())
+        || *value > double(std::numeric_limits<int>::max()))
         return std::nullopt;
     return int(*value);
 }
 
-void InspectorActiveGroupRestorableStateKey::encodePlist(const std::optional<int>& value, QVariantMap& plist) const
+void InspectorActiveGroupRestorableStateKey::encodePlist(
+    const std::optional<int>& value, QVariantMap& plist) const
 {
     if (value)
         plist.insert(plistkey, qint64(*value));
@@ -94,7 +98,8 @@ std::optional<bool> IsLeftPanelMinimizedRestorableStateKey::decodePlist(const QV
     return plistBool(plist.value(plistkey));
 }
 
-void IsLeftPanelMinimizedRestorableStateKey::encodePlist(const std::optional<bool>& value, QVariantMap& plist) const
+void IsLeftPanelMinimizedRestorableStateKey::encodePlist(
+    const std::optional<bool>& value, QVariantMap& plist) const
 {
     putBoolEntry(plist, plistkey, value);
 }

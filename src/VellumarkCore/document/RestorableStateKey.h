@@ -57,7 +57,10 @@ public:
     {
         self().encodeXML(unerase(value), attributes);
     }
-    std::any decodePlistErased(const QVariantMap& plist) const final { return erase(self().decodePlist(plist)); }
+    std::any decodePlistErased(const QVariantMap& plist) const final
+    {
+        return erase(self().decodePlist(plist));
+    }
     void encodePlistErased(const std::any& value, QVariantMap& plist) const final
     {
         self().encodePlist(unerase(value), plist);

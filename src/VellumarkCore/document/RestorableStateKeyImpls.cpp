@@ -31,7 +31,8 @@ std::optional<QString> stateAttributeText(const DisplayStateAttributes& attribut
     return found.value();
 }
 
-void putStateAttribute(DisplayStateAttributes& attributes, const QString& name, const std::optional<QString>& text)
+void putStateAttribute(
+    DisplayStateAttributes& attributes, const QString& name, const std::optional<QString>& text)
 {
     if (text)
         attributes.insert(name, *text);
@@ -108,22 +109,24 @@ double clampedStateTimeScale(double value)
 
 bool isStateMagnification(double value)
 {
-    return value >= MagnificationRestorableStateKey::minimum && value <= MagnificationRestorableStateKey::maximum;
+    return value >= MagnificationRestorableStateKey::minimum
+        && value <= MagnificationRestorableStateKey::maximum;
 }
 
 } // namespace
 
 // Time-index configuration
 
-std::optional<QString> TimeIndexConfigRestorableStateKey::decodeXML(const DisplayStateAttributes& attributes) const
+std::optional<QString> TimeIndexConfigRestorableStateKey::decodeXML(
+    const DisplayStateAttributes& attributes) const
 {
     if (const std::optional<QString> id = stateAttributeText(attributes, xmlattr))
         return id;
     const std::optional<QString> unit = stateAttributeText(attributes, legacyUnitAttr);
     if (!unit)
         return std::nullopt;
-    static const QStringList unitNames { QStringLiteral("day"), QStringLiteral("week"), QStringLiteral("month"),
-        QStringLiteral("quarter"), QStringLiteral("year") };
+    static const QStringList unitNames { QStringLiteral("day"), QStringLiteral("week"),
+        QStringLiteral("month"), QStringLiteral("quarter"), QStringLiteral("year") };
     if (!unitNames.contains(*unit)) {
         logIllegalValue(legacyUnitAttr, *unit);
         return std::nullopt;
@@ -142,14 +145,16 @@ std::optional<QString> TimeIndexConfigRestorableStateKey::decodePlist(const QVar
     return plistString(plist.value(plistkey));
 }
 
-void TimeIndexConfigRestorableStateKey::encodePlist(const std::optional<QString>& value, QVariantMap& plist) const
+void TimeIndexConfigRestorableStateKey::encodePlist(
+    const std::optional<QString>& value, QVariantMap& plist) const
 {
     putStateEntry(plist, plistkey, optionalStringEntry(value));
 }
 
 // Time scale
 
-std::optional<double> TimeScalePointsRestorableStateKey::decodeXML(const DisplayStateAttributes& attributes) const
+std::optional<double> TimeScalePointsRestorableStateKey::decodeXML(
+    const DisplayStateAttributes& attributes) const
 {
     const std::optional<double> value = stateNumberAttribute(attributes, xmlattr);
     return value ? std::optional(clampedStateTimeScale(*value)) : std::nullopt;
@@ -167,14 +172,16 @@ std::optional<double> TimeScalePointsRestorableStateKey::decodePlist(const QVari
     return value ? std::optional(clampedStateTimeScale(*value)) : std::nullopt;
 }
 
-void TimeScalePointsRestorableStateKey::encodePlist(const std::optional<double>& value, QVariantMap& plist) const
+void TimeScalePointsRestorableStateKey::encodePlist(
+    const std::optional<double>& value, QVariantMap& plist) const
 {
     putStateEntry(plist, plistkey, optionalNumberEntry(value));
 }
 
 // Centre date
 
-std::optional<DateValue> CenterDateRestorableStateKey::decodeXML(const DisplayStateAttributes& attributes) const
+std::optional<DateValue> CenterDateRestorableStateKey::decodeXML(
+    const DisplayStateAttributes& attributes) const
 {
     const std::optional<QString> text = stateAttributeText(attributes, xmlattr);
     if (!text)
@@ -196,14 +203,16 @@ std::optional<DateValue> CenterDateRestorableStateKey::decodePlist(const QVarian
     return stateDateEntry(plist, plistkey);
 }
 
-void CenterDateRestorableStateKey::encodePlist(const std::optional<DateValue>& value, QVariantMap& plist) const
+void CenterDateRestorableStateKey::encodePlist(
+    const std::optional<DateValue>& value, QVariantMap& plist) const
 {
     putStateEntry(plist, plistkey, optionalStringEntry(optionalDateText(value)));
 }
 
 // Vertical scroll
 
-std::optional<double> VerticalScrollRestorableStateKey::decodeXML(const DisplayStateAttributes& attributes) const
+std::optional<double> VerticalScrollRestorableStateKey::decodeXML(
+    const DisplayStateAttributes& attributes) const
 {
     const std::optional<double> value = stateNumberAttribute(attributes, xmlattr);
     return value ? std::optional(std::max(*value, 0.0)) : std::nullopt;
@@ -223,14 +232,16 @@ std::optional<double> VerticalScrollRestorableStateKey::decodePlist(const QVaria
     return value;
 }
 
-void VerticalScrollRestorableStateKey::encodePlist(const std::optional<double>& value, QVariantMap& plist) const
+void VerticalScrollRestorableStateKey::encodePlist(
+    const std::optional<double>& value, QVariantMap& plist) const
 {
     putStateEntry(plist, plistkey, optionalNumberEntry(value));
 }
 
 // Magnification
 
-std::optional<double> MagnificationRestorableStateKey::decodeXML(const DisplayStateAttributes& attributes) const
+std::optional<double> MagnificationRestorableStateKey::decodeXML(
+    const DisplayStateAttributes& attributes) const
 {
     const std::optional<QString> text = stateAttributeText(attributes, xmlattr);
     if (!text)
@@ -257,7 +268,8 @@ std::optional<double> MagnificationRestorableStateKey::decodePlist(const QVarian
     return value;
 }
 
-void MagnificationRestorableStateKey::encodePlist(const std::optional<double>& value, QVariantMap& plist) const
+void MagnificationRestorableStateKey::encodePlist(
+    const std::optional<double>& value, QVariantMap& plist) const
 {
     putStateEntry(plist, plistkey, optionalNumberEntry(value));
 }
@@ -277,7 +289,8 @@ std::optional<bool> ShowTodayRestorableStateKey::decodeXML(const DisplayStateAtt
     return std::nullopt;
 }
 
-void ShowTodayRestorableStateKey::encodeXML(const std::optional<bool>& value, DisplayStateAttributes& attributes) const
+void ShowTodayRestorableStateKey::encodeXML(
+    const std::optional<bool>& value, DisplayStateAttributes& attributes) const
 {
     putStateAttribute(attributes, xmlattr,
         value ? std::optional(*value ? QStringLiteral("true") : QStringLiteral("false")) : std::nullopt);
@@ -295,7 +308,8 @@ void ShowTodayRestorableStateKey::encodePlist(const std::optional<bool>& value, 
 
 // Ad-hoc highlight
 
-std::optional<DateRange> AdHocHighlightRestorableStateKey::decodeXML(const DisplayStateAttributes& attributes) const
+std::optional<DateRange> AdHocHighlightRestorableStateKey::decodeXML(
+    const DisplayStateAttributes& attributes) const
 {
     const std::optional<QString> fromText = stateAttributeText(attributes, xmlfrom);
     const std::optional<QString> toText = stateAttributeText(attributes, xmlto);
@@ -305,7 +319,7 @@ std::optional<DateRange> AdHocHighlightRestorableStateKey::decodeXML(const Displ
     const std::optional<DateValue> to = parseDisplayStateDate(*toText);
     if (!from || !to || *to < *from) {
         logError(QStringLiteral("display-state: illegal date range for %1/%2: \"%3\" and \"%4\"")
-                .arg(xmlfrom, xmlto, *fromText, *toText));
+                     .arg(xmlfrom, xmlto, *fromText, *toText));
         return std::nullopt;
     }
     return DateRange::range(*from, *to);
@@ -328,11 +342,14 @@ std::optional<DateRange> AdHocHighlightRestorableStateKey::decodePlist(const QVa
     return DateRange::range(*from, *to);
 }
 
-void AdHocHighlightRestorableStateKey::encodePlist(const std::optional<DateRange>& value, QVariantMap& plist) const
+void AdHocHighlightRestorableStateKey::encodePlist(
+    const std::optional<DateRange>& value, QVariantMap& plist) const
 {
     const bool present = value && !value->isNone();
-    putStateEntry(plist, plistfrom, present ? optionalStringEntry(optionalDateText(value->start())) : std::nullopt);
-    putStateEntry(plist, plistto, present ? optionalStringEntry(optionalDateText(value->end())) : std::nullopt);
+    putStateEntry(
+        plist, plistfrom, present ? optionalStringEntry(optionalDateText(value->start())) : std::nullopt);
+    putStateEntry(
+        plist, plistto, present ? optionalStringEntry(optionalDateText(value->end())) : std::nullopt);
 }
 
 // Event filter
@@ -354,7 +371,8 @@ std::optional<QString> EventFilterStringRestorableStateKey::decodePlist(const QV
     return plistString(plist.value(plistkey));
 }
 
-void EventFilterStringRestorableStateKey::encodePlist(const std::optional<QString>& value, QVariantMap& plist) const
+void EventFilterStringRestorableStateKey::encodePlist(
+    const std::optional<QString>& value, QVariantMap& plist) const
 {
     putStateEntry(plist, plistkey, optionalStringEntry(value));
 }
@@ -371,10 +389,12 @@ std::optional<bool> EventFilterHideEmptySectionsRestorableStateKey::decodeXML(
 void EventFilterHideEmptySectionsRestorableStateKey::encodeXML(
     const std::optional<bool>& value, DisplayStateAttributes& attributes) const
 {
-    putStateAttribute(attributes, xmlattr, value.value_or(false) ? std::optional(QStringLiteral("true")) : std::nullopt);
+    putStateAttribute(
+        attributes, xmlattr, value.value_or(false) ? std::optional(QStringLiteral("true")) : std::nullopt);
 }
 
-std::optional<bool> EventFilterHideEmptySectionsRestorableStateKey::decodePlist(const QVariantMap& plist) const
+std::optional<bool> EventFilterHideEmptySectionsRestorableStateKey::decodePlist(
+    const QVariantMap& plist) const
 {
     return plistBool(plist.value(plistkey));
 }
@@ -433,7 +453,8 @@ void IsEditingRestorableStateKey::encodePlist(const std::optional<bool>& value, 
 
 // Print settings
 
-std::optional<QByteArray> PrintSettingsRestorableStateKey::decodeXML(const DisplayStateAttributes& attributes) const
+std::optional<QByteArray> PrintSettingsRestorableStateKey::decodeXML(
+    const DisplayStateAttributes& attributes) const
 {
     const std::optional<QString> text = stateAttributeText(attributes, xmlattr);
     if (!text)
@@ -456,7 +477,8 @@ std::optional<QByteArray> PrintSettingsRestorableStateKey::decodePlist(const QVa
     return text ? std::optional(text->toUtf8()) : std::nullopt;
 }
 
-void PrintSettingsRestorableStateKey::encodePlist(const std::optional<QByteArray>& value, QVariantMap& plist) const
+void PrintSettingsRestorableStateKey::encodePlist(
+    const std::optional<QByteArray>& value, QVariantMap& plist) const
 {
     if (!value) {
         plist.remove(plistkey);
@@ -472,7 +494,8 @@ void PrintSettingsRestorableStateKey::encodePlist(const std::optional<QByteArray
 
 // CSV export specification
 
-std::optional<QString> CSVExportSpecRestorableStateKey::decodeXML(const DisplayStateAttributes& attributes) const
+std::optional<QString> CSVExportSpecRestorableStateKey::decodeXML(
+    const DisplayStateAttributes& attributes) const
 {
     return stateAttributeText(attributes, xmlattr);
 }
@@ -488,7 +511,8 @@ std::optional<QString> CSVExportSpecRestorableStateKey::decodePlist(const QVaria
     return plistString(plist.value(plistkey));
 }
 
-void CSVExportSpecRestorableStateKey::encodePlist(const std::optional<QString>& value, QVariantMap& plist) const
+void CSVExportSpecRestorableStateKey::encodePlist(
+    const std::optional<QString>& value, QVariantMap& plist) const
 {
     putStateEntry(plist, plistkey, optionalStringEntry(value));
 }

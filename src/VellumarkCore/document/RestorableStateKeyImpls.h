@@ -74,7 +74,8 @@ struct VerticalScrollRestorableStateKey final
 };
 
 // The view's magnification, 0.25 to 4.0; anything else reads as absent.
-struct MagnificationRestorableStateKey final : TypedRestorableStateKey<MagnificationRestorableStateKey, double> {
+struct MagnificationRestorableStateKey final
+    : TypedRestorableStateKey<MagnificationRestorableStateKey, double> {
     static constexpr bool ignoredInTemplates = false;
     static constexpr double minimum = 0.25;
     static constexpr double maximum = 4.0;

@@ -73,7 +73,8 @@ std::optional<QString> RestorableStateManager::recordKey(const QUrl& documentURL
     return keyPrefix + strictBase64Text(bytes);
 }
 
-void RestorableStateManager::requestSave(const RestorableState& state, const QUrl& documentURL, const QString& caller)
+void RestorableStateManager::requestSave(
+    const RestorableState& state, const QUrl& documentURL, const QString& caller)
 {
     const std::optional<QString> key = recordKey(documentURL);
     if (!key)
@@ -174,8 +175,8 @@ void RestorableStateManager::purgeOldRecords()
     for (qsizetype i = mruLimit; i < entries.size(); ++i)
         m_defaults.removeObject(entries[i].key);
     logMessage(QStringLiteral("purged %1 old saved state records out of %2")
-            .arg(entries.size() - mruLimit)
-            .arg(entries.size()));
+                   .arg(entries.size() - mruLimit)
+                   .arg(entries.size()));
 }
 
 QMap<QString, QUrl> RestorableStateManager::debugListRecords() const

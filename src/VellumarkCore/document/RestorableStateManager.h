@@ -84,8 +84,8 @@ public:
     // The state read from the file with the remembered record laid over it:
     // each key present and readable in the record replaces the file's value.
     // Without a record, the file's state as given (none for none).
-    std::optional<RestorableState> loadState(
-        const QUrl& documentURL, const std::optional<RestorableState>& fileState, const QString& caller) const;
+    std::optional<RestorableState> loadState(const QUrl& documentURL,
+        const std::optional<RestorableState>& fileState, const QString& caller) const;
     // Writes every waiting request now. A running delay goes on; its end
     // then finds nothing, or only what was requested since.
     void flushNow();

@@ -1,11 +1,11 @@
 #include "VellumarkApp/AppTestSupport.h"
 
-#include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkApp/document/DocumentEncryptionCache.h>
 #include <VellumarkApp/document/DraftStore.h>
 #include <VellumarkApp/document/ExampleDocuments.h>
 #include <VellumarkApp/document/TestEvent.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
+#include <VellumarkCore/document/RestorableStateKeys.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/module/Identifiers.h>
@@ -600,7 +600,8 @@ TEST_F(TimelineNSDocumentTest, PrintSettingsTravelWithTheFileAsSortedJSON)
     document->printInfo().topMargin = 18;
     RestorableState state;
     document->storePrintSettings(state);
-    const QString stored = QString::fromUtf8(state.value(RestorableStateKeys::printSettings).value_or(QByteArray()));
+    const QString stored
+        = QString::fromUtf8(state.value(RestorableStateKeys::printSettings).value_or(QByteArray()));
     EXPECT_TRUE(stored.startsWith(QStringLiteral("{\"bottomMargin\":"))) << stored.toStdString();
 
     TimelineNSDocument other;
@@ -618,7 +619,8 @@ TEST_F(TimelineNSDocumentTest, PrintSettingsTravelWithTheFileAsSortedJSON)
 TEST_F(TimelineNSDocumentTest, DamagedPrintSettingsAreLoggedAndIgnored)
 {
     RestorableState state;
-    state.setValue(std::optional(QByteArray("{\"topMargin\": \"wide\"}")), RestorableStateKeys::printSettings);
+    state.setValue(
+        std::optional(QByteArray("{\"topMargin\": \"wide\"}")), RestorableStateKeys::printSettings);
     TimelineNSDocument document;
     document.restorePrintSettings(state);
     EXPECT_EQ(document.printInfo(), PrintInfo());

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayStateXMLRead,
         XMLReadCase { "trailing_space", { { u"time-unit-width"_s, u"5 "_s } }, {}, illegalScale + u"5 "_s },
         XMLReadCase { "empty_scale", { { u"time-unit-width"_s, u""_s } }, {}, illegalScale },
         XMLReadCase { "letters", { { u"time-unit-width"_s, u"wide"_s } }, {}, illegalScale + u"wide"_s },
-        XMLReadCase { "infinite_scale", { { u"time-unit-width"_s, u"1e999"_s } }, {}, illegalScale + u"1e999"_s },
+        XMLReadCase {
+            "infinite_scale", { { u"time-unit-width"_s, u"1e999"_s } }, {}, illegalScale + u"1e999"_s },
         XMLReadCase { "nan_scale", { { u"time-unit-width"_s, u"nan"_s } }, {}, illegalScale + u"nan"_s },
         XMLReadCase { "magnification_4", { { u"magnification"_s, u"4"_s } }, { { u"zoom"_s, 4.0 } }, {} },
         XMLReadCase { "magnification_4_5", { { u"magnification"_s, u"4.5"_s } }, {},
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayStateXMLRead,
             { { u"verticalScroll"_s, 0.0 } }, {} },
         XMLReadCase { "infinite_scroll", { { u"vertical-scroll"_s, u"inf"_s } }, {},
             u"display-state: illegal value for vertical-scroll: inf"_s },
-        XMLReadCase { "today_true", { { u"highlight-today"_s, u"true"_s } }, { { u"showToday"_s, true } }, {} },
+        XMLReadCase {
+            "today_true", { { u"highlight-today"_s, u"true"_s } }, { { u"showToday"_s, true } }, {} },
         XMLReadCase { "today_in_capitals", { { u"highlight-today"_s, u"TRUE"_s } }, {},
             u"display-state: illegal data for highlight-today"_s },
         XMLReadCase { "today_as_1", { { u"highlight-today"_s, u"1"_s } }, {},
@@ -101,8 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayStateXMLRead,
         XMLReadCase { "bad_centre_date", { { u"center-date"_s, u"soon"_s } }, {},
             u"display-state: illegal value for center-date: soon"_s },
         XMLReadCase { "range_ending_before_start",
-            { { u"highlight-range-from"_s, u"2024-05-03"_s }, { u"highlight-range-to"_s, u"2024-05-02"_s } }, {},
-            u"display-state: illegal date range for highlight-range-from/highlight-range-to: \"2024-05-03\" and "
+            { { u"highlight-range-from"_s, u"2024-05-03"_s }, { u"highlight-range-to"_s, u"2024-05-02"_s } },
+            {},
+            u"display-state: illegal date range for highlight-range-from/highlight-range-to: \"2024-05-03\" "
+            u"and "
             u"\"2024-05-02\""_s },
         XMLReadCase { "one_day_range",
             { { u"highlight-range-from"_s, u"2024-05-03"_s }, { u"highlight-range-to"_s, u"2024-05-03"_s } },
@@ -116,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayStateXMLRead,
             u"display-state: illegal data for print-settings"_s },
         XMLReadCase { "print_settings_unpadded", { { u"print-settings"_s, u"e30"_s } }, {},
             u"display-state: illegal data for print-settings"_s },
-        XMLReadCase { "unknown_attributes", { { u"zoom"_s, u"2"_s }, { u"selection"_s, u"e:E1"_s } }, {}, {} }),
+        XMLReadCase {
+            "unknown_attributes", { { u"zoom"_s, u"2"_s }, { u"selection"_s, u"e:E1"_s } }, {}, {} }),
     PrintedName {});
 
 // Property-list entries read into a record and written back: refusals are
@@ -151,9 +156,11 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayStatePlistRead,
         PlistReadCase { "zoom_as_integer", { { u"zoom"_s, qint64(2) } }, { { u"zoom"_s, 2.0 } } },
         PlistReadCase { "negative_scroll", { { u"verticalScroll"_s, -10.0 } }, {} },
         PlistReadCase { "nan_scroll", { { u"verticalScroll"_s, nan } }, {} },
-        PlistReadCase { "scale_clamps", { { u"timeScalePoints"_s, 2048.0 } }, { { u"timeScalePoints"_s, 1024.0 } } },
+        PlistReadCase {
+            "scale_clamps", { { u"timeScalePoints"_s, 2048.0 } }, { { u"timeScalePoints"_s, 1024.0 } } },
         PlistReadCase { "infinite_scale", { { u"timeScalePoints"_s, infinity } }, {} },
-        PlistReadCase { "split_position", { { u"inspectorSplit"_s, 300.0 } }, { { u"inspectorSplit"_s, 300.0 } } },
+        PlistReadCase {
+            "split_position", { { u"inspectorSplit"_s, 300.0 } }, { { u"inspectorSplit"_s, 300.0 } } },
         PlistReadCase { "negative_split", { { u"inspectorSplit"_s, -1.0 } }, {} },
         PlistReadCase { "infinite_split", { { u"inspectorSplit"_s, infinity } }, {} },
         PlistReadCase { "group_index", { { u"activeInspectorGroupIndex"_s, 2.0 } },
@@ -170,11 +177,13 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayStatePlistRead,
         PlistReadCase { "selection_from_stored_list",
             { { u"selection"_s, QVariantList { u"s:S1"_s, u"i:O1"_s } } },
             { { u"selection"_s, QStringList { u"s:S1"_s, u"i:O1"_s } } } },
-        PlistReadCase { "selection_with_a_number", { { u"selection"_s, QVariantList { u"e:E1"_s, 3.0 } } }, {} },
+        PlistReadCase {
+            "selection_with_a_number", { { u"selection"_s, QVariantList { u"e:E1"_s, 3.0 } } }, {} },
         PlistReadCase { "range_ending_before_start",
             { { u"highlightStart"_s, u"2024-05-03"_s }, { u"highlightEnd"_s, u"2024-05-02"_s } }, {} },
         PlistReadCase { "bad_centre_date", { { u"centerDate"_s, u"2024-05"_s } }, {} },
-        PlistReadCase { "background_colour_has_no_plist_form", { { u"last-auto-bg"_s, u"sRGB 1 0 0 1"_s } }, {} }),
+        PlistReadCase {
+            "background_colour_has_no_plist_form", { { u"last-auto-bg"_s, u"sRGB 1 0 0 1"_s } }, {} }),
     PrintedName {});
 
 struct NumberTextCase {
@@ -201,13 +210,14 @@ TEST_P(DisplayStateNumberText, ShortestTextThatReadsBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DisplayStateNumberText,
-    ::testing::Values(NumberTextCase { "integral", 15, u"15.0"_s }, NumberTextCase { "fraction", 0.1, u"0.1"_s },
-        NumberTextCase { "negative_zero", -0.0, u"-0.0"_s },
+    ::testing::Values(NumberTextCase { "integral", 15, u"15.0"_s },
+        NumberTextCase { "fraction", 0.1, u"0.1"_s }, NumberTextCase { "negative_zero", -0.0, u"-0.0"_s },
         NumberTextCase { "third", 1.0 / 3, u"0.3333333333333333"_s },
         NumberTextCase { "smallest_plain", 1e-5, u"0.00001"_s },
         NumberTextCase { "below_plain", 1e-7, u"1e-07"_s },
         NumberTextCase { "largest_plain", 9999999999999998, u"9999999999999998.0"_s },
-        NumberTextCase { "above_plain", 1e16, u"1e+16"_s }, NumberTextCase { "huge", 1.5e300, u"1.5e+300"_s }),
+        NumberTextCase { "above_plain", 1e16, u"1e+16"_s },
+        NumberTextCase { "huge", 1.5e300, u"1.5e+300"_s }),
     PrintedName {});
 
 TEST(DisplayStateTextForms, DatesBase64AndStamps)
@@ -225,8 +235,8 @@ TEST(DisplayStateTextForms, DatesBase64AndStamps)
     const QDateTime moment(QDate(2025, 3, 7), QTime(9, 41, 5, 600), Qt::UTC);
     EXPECT_EQ(iso8601UTCText(moment), u"2025-03-07T09:41:05Z"_s);
     EXPECT_EQ(parseISO8601UTC(u"2025-03-07T09:41:05Z"), moment.addMSecs(-600));
-    for (const QString& bad : { u"2025-03-07T09:41:05"_s, u"2025-03-07 09:41:05Z"_s, u"2025-02-30T00:00:00Z"_s,
-             u"2025-03-07T09:41:05.1Z"_s })
+    for (const QString& bad : { u"2025-03-07T09:41:05"_s, u"2025-03-07 09:41:05Z"_s,
+             u"2025-02-30T00:00:00Z"_s, u"2025-03-07T09:41:05.1Z"_s })
         EXPECT_EQ(parseISO8601UTC(bad), std::nullopt) << bad.toStdString();
 }
 

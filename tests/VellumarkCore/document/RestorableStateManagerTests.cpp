@@ -168,7 +168,8 @@ TEST_F(StoreTest, LoadingLaysTheRecordOverTheFileState)
     const std::optional<RestorableState> laid = s.loadState(url, file, {});
     ASSERT_TRUE(laid);
     EXPECT_EQ(laid->value(RestorableStateKeys::magnification), 3.0);
-    EXPECT_EQ(laid->value(RestorableStateKeys::timeScalePoints), 40.0) << "an unreadable entry keeps the file's";
+    EXPECT_EQ(laid->value(RestorableStateKeys::timeScalePoints), 40.0)
+        << "an unreadable entry keeps the file's";
     EXPECT_TRUE(laid->isFromTemplate);
 
     const std::optional<RestorableState> alone = s.loadState(url, std::nullopt, {});
@@ -242,7 +243,8 @@ TEST_F(StoreTest, ListingNamesTheDocumentsOfDecodableKeys)
     defaults.setObject(true, u"showZoomer"_s);
     auto& s = open();
     EXPECT_EQ(s.debugListRecords(), (QMap<QString, QUrl> { { key(), url } }));
-    EXPECT_EQ(s.debugRecordsDescription(), u"1 saved state records\n"_s + key() + u" → file:///docs/Plan.timeline\n"_s);
+    EXPECT_EQ(s.debugRecordsDescription(),
+        u"1 saved state records\n"_s + key() + u" → file:///docs/Plan.timeline\n"_s);
 }
 
 TEST_F(StoreTest, WorkScheduledByAGoneStoreDoesNothing)

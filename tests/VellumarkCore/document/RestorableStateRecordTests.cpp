@@ -108,7 +108,8 @@ TEST(RestorableStateRecord, PlistIsLaidOverTheRecord)
     state.setValue(std::optional(15.0), RestorableStateKeys::timeScalePoints);
     state.setValue(std::optional(2.0), RestorableStateKeys::magnification);
     state.setValue(std::optional(u"tag:a"_s), RestorableStateKeys::eventFilterString);
-    state.decodeFromPlist({ { u"timeScalePoints"_s, 30.0 }, { u"zoom"_s, 9.0 }, { u"eventFilter"_s, u""_s } });
+    state.decodeFromPlist(
+        { { u"timeScalePoints"_s, 30.0 }, { u"zoom"_s, 9.0 }, { u"eventFilter"_s, u""_s } });
     EXPECT_EQ(state.value(RestorableStateKeys::timeScalePoints), 30.0);
     EXPECT_EQ(state.value(RestorableStateKeys::magnification), 2.0) << "an unreadable entry keeps the value";
     EXPECT_EQ(state.value(RestorableStateKeys::eventFilterString), u""_s);

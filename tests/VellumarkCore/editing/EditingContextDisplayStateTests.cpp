@@ -54,7 +54,9 @@ TEST(EditingContextDisplayState, AnyFilterAndEmptyOrHugeSelectionsAreNotSaved)
     ec->saveRestorableState(state);
     EXPECT_EQ(state.value(EventFilterStringRestorableStateKey {}), std::nullopt);
     EXPECT_EQ(state.value(EventFilterHideEmptySectionsRestorableStateKey {}), true);
-    EXPECT_EQ(state.value(SelectionRestorableStateKey {}), std::nullopt);
+    QVariantMap empty;
+    state.encodeForPlist(empty);
+    EXPECT_FALSE(empty.contains(u"selection"_s));
 
     Selection many;
     QList<Selection::SelectedItem> items;

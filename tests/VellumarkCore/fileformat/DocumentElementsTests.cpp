@@ -1,5 +1,5 @@
-#include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/dates/DateFormula.h>
+#include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/fileformat/ContentIO.h>
 #include <VellumarkCore/fileformat/DocumentLoader.h>
@@ -448,7 +448,9 @@ TEST(MetadataElement, WrittenInKeyOrderAndReadBackTrimmed)
     });
     DocumentSaver saver(DocumentSavingOptions::standard());
     saver.startDocument();
-    writeTimelineElement(*document, RestorableState { { { u"filter"_s, u"x"_s } }, false }, saver);
+    RestorableState state;
+    state.setValue(std::optional(u"x"_s), RestorableStateKeys::eventFilterString);
+    writeTimelineElement(*document, state, saver);
     saver.finishDocument();
     const QString text = QString::fromUtf8(saver.xmlData());
     EXPECT_TRUE(text.contains(u"  <metadata>\n"
