@@ -1,4 +1,5 @@
 #include <VellumarkCore/dates/DateFormula.h>
+#include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/fileformat/ContentIO.h>
 #include <VellumarkCore/fileformat/DocumentLoader.h>
@@ -447,7 +448,9 @@ TEST(MetadataElement, WrittenInKeyOrderAndReadBackTrimmed)
     });
     DocumentSaver saver(DocumentSavingOptions::standard());
     saver.startDocument();
-    writeTimelineElement(*document, RestorableState { { { u"filter"_s, u"x"_s } }, false }, saver);
+    RestorableState state;
+    state.setValue(std::optional(u"x"_s), RestorableStateKeys::eventFilterString);
+    writeTimelineElement(*document, state, saver);
     saver.finishDocument();
     const QString text = QString::fromUtf8(saver.xmlData());
     EXPECT_TRUE(text.contains(u"  <metadata>\n"
@@ -467,7 +470,7 @@ TEST(MetadataElement, WrittenInKeyOrderAndReadBackTrimmed)
     ASSERT_EQ(r.result.kind, decltype(r.result)::Kind::success) << r.reports.join(u'\n').toStdString();
     EXPECT_EQ(r.document().metadata().value(DocumentMetadataKey::BuiltIn::dc_title), u"A < B & C"_s);
     EXPECT_EQ(r.document().metadata().size(), 8);
-    EXPECT_EQ(r.result.value->second.storage.value(u"filter"_s), u"x"_s);
+    EXPECT_EQ(r.result.value->second.value(RestorableStateKeys::eventFilterString), u"x"_s);
     EXPECT_EQ(r.metadata.declaredCreatorSoftwareName, u"app"_s);
     EXPECT_EQ(r.metadata.declaredCreatorSoftwareVersion, u"9"_s);
 }

@@ -91,8 +91,14 @@ std::unique_ptr<TimelineDocument> smallDocument()
     });
 }
 
-const RestorableState displayState { { { u"filter"_s, u"tag:a\tb"_s }, { u"magnification"_s, u"2"_s } },
-    false };
+RestorableState makeDisplayState()
+{
+    RestorableState state;
+    state.decodeFromXML({ { u"filter"_s, u"tag:a\tb"_s }, { u"magnification"_s, u"2"_s } });
+    return state;
+}
+
+const RestorableState displayState = makeDisplayState();
 
 QByteArray plainXML(const TimelineDocument& document, const std::optional<RestorableState>& state)
 {

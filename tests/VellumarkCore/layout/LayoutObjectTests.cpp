@@ -270,16 +270,44 @@ TEST(LayoutObject, DisplayStateScaleIsClampedAndBadValuesAreIgnored)
     std::unique_ptr<Layout> layout = laidOut(nestedSections, nestedEvents);
     const double before = layout->time().timeScalePoints();
     RestorableState bad;
-    bad.storage.insert(Layout::TimeScalePointsRestorableStateKey, QStringLiteral("wide"));
-    bad.storage.insert(QStringLiteral("highlight-today"), QStringLiteral("maybe"));
+    bad.decodeFromXML({ { QStringLiteral("time-unit-width"), QStringLiteral("wide") },
+        { QStringLiteral("highlight-today"), QStringLiteral("maybe") } });
     layout->applyDisplayState(bad);
     EXPECT_EQ(layout->time().timeScalePoints(), before);
     EXPECT_FALSE(layout->isTodayHighlighted());
 
     RestorableState huge;
-    huge.storage.insert(Layout::TimeScalePointsRestorableStateKey, QStringLiteral("5000"));
+    huge.decodeFromXML({ { QStringLiteral("time-unit-width"), QStringLiteral("5000") } });
     layout->applyDisplayState(huge);
     EXPECT_EQ(layout->time().timeScalePoints(), layout->time().validTimeScalePointRange().upperBound);
+}
+
+TEST(LayoutObject, HighlightsAndTimeAxisTravelThroughTheDisplayStateAttributes)
+{
+    std::unique_ptr<Layout> layout = laidOut(nestedSections, nestedEvents);
+    layout->setTodayHighlighted(true);
+    layout->setHighlightRange(DateRange::range(DateValue(2024, 5, 2), DateValue(2024, 5, 9)));
+    RestorableState saved;
+    layout->saveDisplayState(saved);
+    DisplayStateAttributes attributes;
+    saved.encodeForXML(attributes);
+    EXPECT_EQ(attributes.value(QStringLiteral("highlight-today")), QStringLiteral("true"));
+    EXPECT_EQ(attributes.value(QStringLiteral("highlight-range-from")), QStringLiteral("2024-05-02"));
+    EXPECT_EQ(attributes.value(QStringLiteral("highlight-range-to")), QStringLiteral("2024-05-09"));
+
+    std::unique_ptr<Layout> reopened = laidOut(nestedSections, nestedEvents);
+    RestorableState read;
+    read.decodeFromXML(attributes);
+    reopened->applyDisplayState(read);
+    EXPECT_TRUE(reopened->isTodayHighlighted());
+    EXPECT_EQ(reopened->highlightRange(), layout->highlightRange());
+    EXPECT_EQ(reopened->time().timeScalePoints(), layout->time().timeScalePoints());
+
+    // Files of older versions name a time unit instead of a style.
+    RestorableState legacy;
+    legacy.decodeFromXML({ { QStringLiteral("time-unit"), QStringLiteral("week") } });
+    reopened->applyDisplayState(legacy);
+    EXPECT_EQ(reopened->time().config().id, TimeIndexStyle::weekID());
 }
 
 TEST(LayoutObject, AccessorsOverTheLastPass)
