@@ -151,19 +151,23 @@ Rect TimelineBodyNSView::visibleRect() const
     return vellumark::visibleRect(*this);
 }
 
-Rect TimelineBodyNSView::alignedOutward(const Rect& rect) const
+QuartzDocumentRenderer::AlignRect TimelineBodyNSView::outwardAlignment() const
 {
     if (!Preferences::shared().pixelAlignment())
-        return rect;
+        return &QuartzDocumentRenderer::identityAlignment;
     // Outward on the device pixel grid: floor the origin, ceil the far edge.
+    // Taken once per drawing: the renderer aligns every rectangle it draws.
     const double scale = devicePixelRatioF();
     const QTransform toWidget = boundsToWidget();
-    const QRectF pixels = toWidget.mapRect(rect.toQRectF());
-    const double left = std::floor(pixels.left() * scale) / scale;
-    const double top = std::floor(pixels.top() * scale) / scale;
-    const double right = std::ceil(pixels.right() * scale) / scale;
-    const double bottom = std::ceil(pixels.bottom() * scale) / scale;
-    return Rect::from(toWidget.inverted().mapRect(QRectF(QPointF(left, top), QPointF(right, bottom))));
+    const QTransform fromWidget = toWidget.inverted();
+    return [scale, toWidget, fromWidget](const Rect& rect) {
+        const QRectF pixels = toWidget.mapRect(rect.toQRectF());
+        const double left = std::floor(pixels.left() * scale) / scale;
+        const double top = std::floor(pixels.top() * scale) / scale;
+        const double right = std::ceil(pixels.right() * scale) / scale;
+        const double bottom = std::ceil(pixels.bottom() * scale) / scale;
+        return Rect::from(fromWidget.mapRect(QRectF(QPointF(left, top), QPointF(right, bottom))));
+    };
 }
 
 void TimelineBodyNSView::draw(QPainter& painter, const Rect& dirtyRect)
@@ -176,12 +180,11 @@ void TimelineBodyNSView::draw(QPainter& painter, const Rect& dirtyRect)
         return;
     const Selection selection = m_ec->sel();
     // Everything of the body but attached images, which are views of their own.
-    const QuartzDocumentRenderer renderer(
-        std::move(layout), std::nullopt,
+    const QuartzDocumentRenderer renderer(std::move(layout), std::nullopt,
         ContentToDisplay { ContentToDisplay::allBodyContent }.without(ContentToDisplay::attachedImages),
         QuartzDocumentRenderer::SectionHeaderPolicy::omit, &selection, m_activeRegionMap, false,
-        Colors::BackgroundColorMode::automatic(), m_eventsWithSuppressedTitles,
-        [this](const Rect& rect) { return alignedOutward(rect); }, Preferences::shared().drawDebugMarkup());
+        Colors::BackgroundColorMode::automatic(), m_eventsWithSuppressedTitles, outwardAlignment(),
+        Preferences::shared().drawDebugMarkup());
     renderer.drawBody(r, painter);
 }
 

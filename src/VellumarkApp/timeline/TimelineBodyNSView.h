@@ -7,6 +7,7 @@
 
 #include <VellumarkCore/document/ChangePort.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
+#include <VellumarkCore/render/QuartzDocumentRenderer.h>
 
 #include <Platform/publish/Subscription.h>
 
@@ -116,7 +117,7 @@ private:
     void visibleRectMayHaveChanged();
     void watchSuperview();
     void clearAccessibilityElements();
-    Rect alignedOutward(const Rect& rect) const;
+    QuartzDocumentRenderer::AlignRect outwardAlignment() const;
 
     std::shared_ptr<EditingContext> m_ec;
     ChangePort m_changePort;
