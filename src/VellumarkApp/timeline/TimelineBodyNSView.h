@@ -1,35 +1,141 @@
 #pragma once
 
+#include "VellumarkApp/textviews/InlineTextView.h"
+#include "VellumarkApp/timeline/TimelineVCState.h"
+
 #include <QvAppKitExtensions/views/CocoaView.h>
 
+#include <VellumarkCore/document/ChangePort.h>
+#include <VellumarkCore/elements/DocumentElementID.h>
+#include <VellumarkCore/render/QuartzDocumentRenderer.h>
+
+#include <Platform/publish/Subscription.h>
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace vellumark {
 
 class ActiveRegionMap;
 class ContextMenuManager;
 class EditingContext;
+class EventAX;
+class SelectionView;
+struct Event;
 
-// The timeline's canvas: the body of the document in layout units, drawn
-// by the document renderer for the dirty rectangle. Editing by mouse and
-// keyboard, link regions and accessibility come with the body's own work.
-class TimelineBodyNSView final : public CocoaView {
+// How the body reaches the window's view controller while a title is edited in place.
+class TimelineBodyInlineEditingDelegate {
+public:
+    virtual ~TimelineBodyInlineEditingDelegate() = default;
+    // The controller's current mouse state.
+    virtual TimelineVCState state() const = 0;
+    virtual void resetToNormalState() = 0;
+    virtual void focusTimelineBody() = 0;
+};
+
+// The timeline's canvas: the body of the document in layout units, drawn by
+// the document renderer for the dirty rectangle, with what is tied to the
+// drawn geometry: the link regions the renderer records, the selection
+// overlay, tool tips with the full titles of cut-off events, the editor of an
+// event title in place and one accessibility element per visible event.
+//
+// The work tied to an area (link regions, tool tips, the selection overlay)
+// is done for the prepared rectangle: the visible rectangle and a margin
+// around it, prepared again when scrolling leaves it, reset to the visible
+// rectangle by every layout change.
+class TimelineBodyNSView final : public CocoaView, public InlineEditingDelegate {
     Q_OBJECT
 
 public:
+    using EventID = DocumentElementID<Event>;
+
+    // Posted on the default notification centre, with the body as object,
+    // when the body loses the keyboard focus.
+    static inline const QString resignNotificationName = QStringLiteral("com.marrowby.vellumark.body.resign");
+
     TimelineBodyNSView(
         std::shared_ptr<EditingContext> editingContext, ContextMenuManager& contextMenuManager);
     ~TimelineBodyNSView() override;
 
-    // Refreshes the accessibility elements for the visible rectangle.
+    // The window's view controller; it clears it before it goes.
+    TimelineBodyInlineEditingDelegate* inlineEditingDelegate = nullptr;
+
+    const std::shared_ptr<EditingContext>& ec() const { return m_ec; }
+    ContextMenuManager& contextMenuManager() const { return m_contextMenuManager; }
+    SelectionView* selectionView() const { return m_selectionView; }
+    const QSet<EventID>& eventsWithSuppressedTitles() const { return m_eventsWithSuppressedTitles; }
+    const std::shared_ptr<ActiveRegionMap>& activeRegionMap() const { return m_activeRegionMap; }
+    // The elements of the last accessibility update, by event and in order.
+    const QHash<EventID, EventAX*>& eventAXCache() const { return m_eventAXCache; }
+    const QList<EventAX*>& accessibilityChildren() const { return m_accessibilityChildren; }
+    // The event whose title is edited in place, with its editor.
+    std::optional<std::pair<EventID, InlineEditingTextViewController*>> inlineEventTitleEditing() const;
+    Rect preparedContentRect() const { return m_preparedContentRect; }
+    // The tool tip areas of the prepared rectangle, one per event.
+    const QList<Rect>& toolTipRects() const { return m_toolTipRects; }
+
+    // The part of the bounds the scroll view shows.
+    Rect visibleRect() const;
+
+    void layoutDidChange();
+    void rebuildToolTips(const Rect& rect);
+    // Does the work tied to an area for the rectangle and makes it the prepared one.
+    void prepareContentInRect(const Rect& rect);
+    // The full title of the event at the point when the canvas does not show
+    // all of it; empty otherwise (no tool tip).
+    QString toolTipText(Point point) const;
+
+    // Inline title editing.
+    void beginInlineTitleEditing(const EventID& id);
+    void endInlineTitleEditing(bool commit);
+    void positionInlineTitleEditor();
+
+    // Refreshes the accessibility elements for the visible part of the body.
     void updateAccessibilityChildren(const Rect& visibleRect);
 
+    // InlineEditingDelegate.
+    void inlineEditingDidEnd(InlineEditingTextViewController& editor) override;
+
+protected:
     void draw(QPainter& painter, const Rect& dirtyRect) override;
+    void layoutView() override;
+    bool event(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // How the title editor's view hangs on its x constant.
+    enum class EditorAnchor { leading, trailing, centerX };
+
+    void updateSelectionOverlay(const Rect& rect, const QSet<EventID>& suppressed);
+    void visibleRectMayHaveChanged();
+    void watchSuperview();
+    void clearAccessibilityElements();
+    QuartzDocumentRenderer::AlignRect outwardAlignment() const;
+
     std::shared_ptr<EditingContext> m_ec;
+    ChangePort m_changePort;
+    std::vector<Subscription> m_subs;
     ContextMenuManager& m_contextMenuManager;
+    SelectionView* m_selectionView;
+    QSet<EventID> m_eventsWithSuppressedTitles;
     std::shared_ptr<ActiveRegionMap> m_activeRegionMap;
+    QHash<EventID, EventAX*> m_eventAXCache;
+    QList<EventAX*> m_accessibilityChildren;
+    std::optional<EventID> m_inlineEditedEvent;
+    std::unique_ptr<InlineEditingTextViewController> m_inlineEditor;
+    std::optional<EditorAnchor> m_inlineEventTitleXAnchor;
+    double m_inlineEventTitleX = 0;
+    double m_inlineEventTitleY = 0;
+    Rect m_preparedContentRect;
+    QList<Rect> m_toolTipRects;
+    QMetaObject::Connection m_superviewWatch;
 };
 
 } // namespace vellumark
