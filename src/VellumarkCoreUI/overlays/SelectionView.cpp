@@ -15,7 +15,9 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace vellumark {
 
@@ -46,11 +48,30 @@ Rect outsetBy2(const Rect& rect)
     return rect.insetBy(-2, -2);
 }
 
+// The rectangle with corners rounded by 2, built directly: QPainterPath's own
+// rounded rectangles compute their arcs anew each time.
 QPainterPath rounded(const Rect& rect)
 {
     QPainterPath path;
-    if (!rect.isNull())
-        path.addRoundedRect(rect.toQRectF(), 2, 2);
+    if (rect.isNull())
+        return path;
+    const double r = std::min({ 2.0, rect.width() / 2, rect.height() / 2 });
+    // Control points of a quarter circle as a cubic curve.
+    const double k = r * (1 - 0.5522847498);
+    const double x0 = rect.minX();
+    const double y0 = rect.minY();
+    const double x1 = rect.maxX();
+    const double y1 = rect.maxY();
+    path.moveTo(x0 + r, y0);
+    path.lineTo(x1 - r, y0);
+    path.cubicTo(x1 - k, y0, x1, y0 + k, x1, y0 + r);
+    path.lineTo(x1, y1 - r);
+    path.cubicTo(x1, y1 - k, x1 - k, y1, x1 - r, y1);
+    path.lineTo(x0 + r, y1);
+    path.cubicTo(x0 + k, y1, x0, y1 - k, x0, y1 - r);
+    path.lineTo(x0, y0 + r);
+    path.cubicTo(x0, y0 + k, x0 + k, y0, x0 + r, y0);
+    path.closeSubpath();
     return path;
 }
 
@@ -71,14 +92,64 @@ QPainterPath inscribedEllipse(const Rect& rect)
     return path;
 }
 
-// The style the renderer draws the event with.
-EventStyle drawnStyle(const TimelineDocument& document, const PositionedEvent& event)
-{
-    const PositionableEvent& positionable = event.positionableEvent;
-    const EventDurationType type = positionable.durationType();
-    return document.effectiveEventStyle(
-        document.theme().eventStyle(positionable.eventStyleID, type), type, event.sectionID);
-}
+} // namespace
+
+// What an event's outline takes from the style the renderer draws it with:
+// a span's bar painter, or a point's icon margins (none: no such icon).
+// Kept per stored style and section during one rebuild, since many events
+// share them and working a style out walks the section tree.
+class SelectionView::OutlineStyles {
+public:
+    struct Outline {
+        IntervalPainter span;
+        PointIconID icon;
+        std::optional<FractionalInsets> iconInsets;
+    };
+
+    explicit OutlineStyles(const TimelineDocument& document)
+        : m_document(document)
+    {
+    }
+
+    const Outline& outline(const PositionedEvent& event)
+    {
+        const PositionableEvent& positionable = event.positionableEvent;
+        const EventDurationType type = positionable.durationType();
+        const EventStyle* stored = m_document.theme().eventStyles.find(positionable.eventStyleID);
+        const Key key { stored, type == EventDurationType::point, event.sectionID.value_or(SectionID()) };
+        if (auto found = m_outlines.find(key); found != m_outlines.end())
+            return found->second;
+        const EventStyle style = m_document.effectiveEventStyle(
+            stored ? *stored : m_document.theme().defaultEventStyle(type), type, event.sectionID);
+        Outline outline { IntervalPainter::fromStyle(style), style.pointShapeKey, std::nullopt };
+        if (type == EventDurationType::point) {
+            const std::optional<PointIcon> icon = m_document.lookupPointIcon(style.pointShapeKey);
+            if (icon && icon->shape)
+                outline.iconInsets = icon->shape->fractionalInsets();
+        }
+        return m_outlines.emplace(key, std::move(outline)).first->second;
+    }
+
+private:
+    using SectionID = DocumentElementID<Section>;
+    struct Key {
+        const EventStyle* stored;
+        bool point;
+        SectionID section;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const
+        {
+            return qHashMulti(0, quintptr(key.stored), key.point, qHash(key.section));
+        }
+    };
+
+    const TimelineDocument& m_document;
+    std::unordered_map<Key, Outline, KeyHash> m_outlines;
+};
+
+namespace {
 
 bool meets(const Rect& bounds, const Rect& rect)
 {
@@ -165,8 +236,16 @@ void SelectionView::updateForBody(const Rect& rect, const CocoaView* sourceView,
     const bool editing = editingContext.isEditing();
     const ViewMapping mapping = ViewMapping::between(sourceView, *this);
     const PixelGrid grid(*this);
-    const EditingContext& outlineContext = m_ec ? *m_ec : editingContext;
+    // Event outlines read the overlay's own context.
+    OutlineStyles styles(m_ec ? m_ec->doc() : document);
 
+    // One look-up per event in a set of identifiers, not a selected item made
+    // for each: most events of a large body are not selected.
+    QSet<EventID> selectedEvents;
+    for (const Selection::SelectedItem& item : selection.selectedItems)
+        if (const EventID* id = std::get_if<EventID>(&item.id))
+            selectedEvents.insert(*id);
+    const DocumentElementCollection<Event>& documentEvents = document.events();
     // Walked in place: copying every positioned event with its title lines
     // would cost more than the outlines.
     for (const PositionedEvent& event : layout->positionedEvents) {
@@ -174,11 +253,11 @@ void SelectionView::updateForBody(const Rect& rect, const CocoaView* sourceView,
             continue;
         const EventID& id = event.positionableEvent.id;
         // An event not in the document yet is being placed.
-        if (!selection.containsEvent(id) && document.events().contains(id))
+        if (!selectedEvents.contains(id) && documentEvents.contains(id))
             continue;
         const std::optional<SpanEventVerticalLayout> vertical = event.spanVerticalLayout;
         if (!vertical || *vertical == SpanEventVerticalLayout::fullHeight)
-            addOutline(eventOutlinePath(event, mapping, grid, outlineContext));
+            addOutline(eventOutlinePath(event, mapping, grid, styles));
         if (editing && vertical) {
             Rect b = mapping.map(event.timeBounds);
             if (*vertical == SpanEventVerticalLayout::thinAtTop) {
@@ -202,7 +281,7 @@ void SelectionView::updateForBody(const Rect& rect, const CocoaView* sourceView,
         if (selection.containsEmbeddedObject(image.id())) {
             const Rect r = mapping.map(image.rect);
             if (const std::optional<PositionedEvent> anchor = layout->positionedEvent(anchorEvent)) {
-                addDashedOutline(eventOutlinePath(*anchor, mapping, grid, outlineContext));
+                addDashedOutline(eventOutlinePath(*anchor, mapping, grid, styles));
                 const Rect a = anchorDot();
                 if (std::optional<QPainterPath> line = anchorLinePath(r, a, grid))
                     addDashedOutline(*line);
@@ -229,26 +308,25 @@ QPainterPath SelectionView::eventOutlinePath(const PositionedEvent& event, const
 {
     if (!m_ec)
         return {};
-    return eventOutlinePath(event, ViewMapping::between(sourceView, *this), PixelGrid(*this), *m_ec);
+    OutlineStyles styles(m_ec->doc());
+    return eventOutlinePath(event, ViewMapping::between(sourceView, *this), PixelGrid(*this), styles);
 }
 
 QPainterPath SelectionView::eventOutlinePath(const PositionedEvent& event, const ViewMapping& mapping,
-    const PixelGrid& grid, const EditingContext& context) const
+    const PixelGrid& grid, OutlineStyles& styles) const
 {
     const Rect r = mapping.map(event.timeBounds);
-    const TimelineDocument& document = context.doc();
-    const EventStyle style = drawnStyle(document, event);
+    const OutlineStyles::Outline& outline = styles.outline(event);
     if (event.positionableEvent.isPoint()) {
         ImageInsets insets;
-        const std::optional<PointIcon> icon = document.lookupPointIcon(style.pointShapeKey);
-        if (icon && icon->shape)
+        if (outline.iconInsets)
             // The icon's content box: a centred square shrunk by the icon's own margins.
-            insets = icon->shape->fractionalInsets().inPoints(r);
+            insets = outline.iconInsets->inPoints(r);
         else
-            logError(QStringLiteral("no such icon ") + style.pointShapeKey.debugDescription());
+            logError(QStringLiteral("no such icon ") + outline.icon.debugDescription());
         return rounded(grid.alignedOutward(outsetBy2(r.insetBy(insets.horizontal, insets.vertical))));
     }
-    return IntervalPainter::fromStyle(style).shapePath(r, true);
+    return outline.span.shapePath(r, true);
 }
 
 std::optional<QPainterPath> SelectionView::anchorLinePath(

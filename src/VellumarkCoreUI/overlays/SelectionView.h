@@ -99,9 +99,11 @@ private:
             return &view;
     }
 
+    class OutlineStyles;
+
     void updateHeaders(const std::vector<const SectionHeaderViewProtocol*>& headers);
     QPainterPath eventOutlinePath(const PositionedEvent& event, const ViewMapping& mapping,
-        const PixelGrid& grid, const EditingContext& context) const;
+        const PixelGrid& grid, OutlineStyles& styles) const;
     std::optional<QPainterPath> anchorLinePath(
         const Rect& imageRect, const Rect& anchorDotRect, const PixelGrid& grid) const;
 
