@@ -1,12 +1,18 @@
 // The selection overlay of the timeline body with 1,000 of a 10,000-event
 // document's events selected: rebuilding its shapes for the whole laid-out
 // body, and that with drawing them over a 1600 × 1000 view.
+//
+// VELLUMARK_BENCH_SCREENSHOT=file.png also writes the view as drawn: the
+// body, the selection over it and a rubber band, to look at.
+#include <VellumarkCoreUI/overlays/RubberBandView.h>
 #include <VellumarkCoreUI/overlays/SelectionView.h>
 
 #include <VellumarkCore/document/ChangeRouter.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/layout/text/ActiveRegionMap.h>
+#include <VellumarkCore/render/QuartzDocumentRenderer.h>
 
 #include <QvAppKitExtensions/views/CocoaView.h>
 
@@ -51,9 +57,38 @@ struct SelectedBody {
         overlay = new SelectionView(ec);
         host.addSubview(overlay);
         overlay->setFrame(Rect(0, 0, 1600, 1000));
+        if (const QByteArray path = qgetenv("VELLUMARK_BENCH_SCREENSHOT"); !path.isEmpty())
+            writeScreenshot(QString::fromLocal8Bit(path));
     }
 
     void rebuild() { overlay->updateForBody(content, body, {}, *ec); }
+
+    void writeScreenshot(const QString& path)
+    {
+        rebuild();
+        auto* band = new RubberBandView(Rect(0, 0, 1600, 1000));
+        host.addSubview(band);
+        band->setRubberBand(Rect(420, 260, 520, 300));
+        band->layoutSubtreeIfNeeded();
+        QImage frame(1600, 1000, QImage::Format_RGB32);
+        frame.fill(Qt::white);
+        QPainter painter(&frame);
+        painter.setTransform(body->boundsToWidget());
+        const Selection selection = ec->sel();
+        const QuartzDocumentRenderer renderer(ec->wholeLayout(), std::nullopt,
+            ContentToDisplay { ContentToDisplay::allBodyContent },
+            QuartzDocumentRenderer::SectionHeaderPolicy::omit, &selection,
+            std::make_shared<ActiveRegionMap>(), false,
+            Colors::BackgroundColorMode::autoUsesReplacementColor(Color::sRGB(1, 1, 1)), {},
+            &QuartzDocumentRenderer::identityAlignment, false);
+        renderer.drawBody(body->bounds(), painter);
+        painter.resetTransform();
+        overlay->render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+        band->render(&painter, QPoint(0, 0), QRegion(), QWidget::DrawChildren);
+        painter.end();
+        frame.save(path);
+        delete band;
+    }
 };
 
 void rebuildShapes(benchmark::State& state)
