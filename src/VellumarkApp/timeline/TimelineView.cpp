@@ -8,6 +8,7 @@
 #include "VellumarkApp/timeline/TimelineViewAnimations.h"
 #include "VellumarkApp/timeline/UpperLeftCornerView.h"
 
+#include <VellumarkCoreUI/overlays/RubberBandView.h>
 #include <VellumarkCoreUI/overlays/SelectionView.h>
 #include <VellumarkCoreUI/timeline/TimelineIndexView.h>
 

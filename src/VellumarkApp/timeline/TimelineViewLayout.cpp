@@ -7,6 +7,7 @@
 #include "VellumarkApp/timeline/TimelineBodyNSView.h"
 #include "VellumarkApp/timeline/UpperLeftCornerView.h"
 
+#include <VellumarkCoreUI/overlays/RubberBandView.h>
 #include <VellumarkCoreUI/overlays/SelectionView.h>
 #include <VellumarkCoreUI/timeline/TimelineIndexView.h>
 
