@@ -227,9 +227,10 @@ void TimelineBodyNSView::prepareContentInRect(const Rect& rect)
 
 void TimelineBodyNSView::updateSelectionOverlay(const Rect& rect, const QSet<EventID>& suppressed)
 {
-    Q_UNUSED(rect);
-    Q_UNUSED(suppressed);
-    m_selectionView->setNeedsDisplay();
+    if (m_ec)
+        m_selectionView->updateForBody(rect, this, suppressed, *m_ec);
+    else
+        m_selectionView->setNeedsDisplay();
 }
 
 void TimelineBodyNSView::layoutDidChange()
