@@ -24,12 +24,14 @@
 
 #include <Platform/defaults/UserDefaults.h>
 #include <Platform/notifications/NotificationCenter.h>
+#include <ReZerere/logging/Log.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
@@ -239,12 +241,15 @@ TimelineNSWindowController::TimelineNSWindowController(TimelineNSDocument& docum
 
     // The new editing flag is stored only after its publisher has spoken.
     const QPointer<TimelineNSWindowController> self(this);
-    m_subs.push_back(m_ec->isEditingPublisher().subscribe([self](bool) {
+    const auto resynchronize = [self] {
         QTimer::singleShot(0, self, [self] {
             if (self)
                 self->synchronizeWindowTitleWithDocumentName();
         });
-    }));
+    };
+    m_subs.push_back(m_ec->isEditingPublisher().subscribe([resynchronize](bool) { resynchronize(); }));
+    m_subs.push_back(m_ec->bundledExampleBasenamePublisher().subscribe(
+        [resynchronize](const std::optional<QString>&) { resynchronize(); }));
     synchronizeWindowTitleWithDocumentName();
 
     connect(this, &TimelineNSWindowController::inspectorCollapsedChanged, this,
@@ -554,6 +559,39 @@ void TimelineNSWindowController::modifyFont(int tag)
     if (tag != 3 && tag != 4)
         return;
     FontSelection::stepSize(tag == 3 ? UpOrDown::up : UpOrDown::down, *m_ec);
+}
+
+bool& TimelineNSWindowController::unrecognizedKeyLogging()
+{
+    static bool logging = false;
+    return logging;
+}
+
+QString TimelineNSWindowController::unhandledKeyDescription(const QKeyEvent& event)
+{
+    QString text = QStringLiteral("unhandled key-down event: ");
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (modifiers & Qt::ControlModifier)
+        text += QStringLiteral("^");
+    if (modifiers & Qt::AltModifier)
+        text += QStringLiteral("⌥");
+    if (modifiers & Qt::ShiftModifier)
+        text += QStringLiteral("⇧");
+    if (modifiers & Qt::MetaModifier)
+        text += QStringLiteral("⌘");
+    const int key = event.key();
+    if (key >= 0x20 && key < 0x7f)
+        return text + QChar(key).toLower();
+    if (!event.text().isEmpty() && event.text().at(0).isPrint())
+        return text + event.text();
+    return text + QStringLiteral("<%1>").arg(event.nativeScanCode());
+}
+
+void TimelineNSWindowController::keyPressEvent(QKeyEvent* event)
+{
+    QMainWindow::keyPressEvent(event);
+    if (unrecognizedKeyLogging())
+        logMessage(unhandledKeyDescription(*event));
 }
 
 QAction* TimelineNSWindowController::commandAction(const QString& selector) const

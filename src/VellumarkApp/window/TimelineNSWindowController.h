@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QKeyEvent;
 class QSplitter;
 class QVariantAnimation;
 
@@ -98,6 +99,12 @@ public:
     // Tag 3: one step bigger, 4: smaller.
     void modifyFont(int tag);
 
+    // The developer switch for logging keys nothing handled; off at launch.
+    static bool& unrecognizedKeyLogging();
+    // "unhandled key-down event: " with the modifiers (^ ⌥ ⇧ ⌘) and the key's
+    // character ignoring modifiers, or its scan code in angle brackets.
+    static QString unhandledKeyDescription(const QKeyEvent& event);
+
     // Validates the command's items as a menu would, then sends it when enabled.
     bool performCommand(const QString& selector, int tag = 0);
     QAction* commandAction(const QString& selector) const;
@@ -110,6 +117,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class WindowResponder;

@@ -10,6 +10,7 @@
 #include <Platform/defaults/UserDefaults.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QSplitter>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,35 @@ TEST_F(WindowController, FrameIsRememberedUnderTheFileAddress)
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->window()->geometry(), frame);
 }
+
+struct KeyCase {
+    friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    quint32 scanCode;
+    QString expected;
+};
+
+class UnhandledKeys : public ::testing::TestWithParam<KeyCase> { };
+
+TEST_P(UnhandledKeys, AreDescribedWithModifiersInAFixedOrder)
+{
+    const KeyCase& c = GetParam();
+    const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers, c.scanCode, 0, 0, c.text);
+    EXPECT_EQ(TimelineNSWindowController::unhandledKeyDescription(event),
+        QStringLiteral("unhandled key-down event: ") + c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, UnhandledKeys,
+    ::testing::Values(
+        KeyCase { "plainLetter", Qt::Key_K, Qt::NoModifier, QStringLiteral("k"), 45, QStringLiteral("k") },
+        KeyCase { "allModifiersInOrder", Qt::Key_K,
+            Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier, QString(), 45,
+            QStringLiteral("^⌥⇧⌘k") },
+        KeyCase { "noCharacters", Qt::Key_F13, Qt::ShiftModifier, QString(), 191, QStringLiteral("⇧<191>") }),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 struct OptionsCase {
     friend void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
