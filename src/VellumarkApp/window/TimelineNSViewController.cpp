@@ -242,7 +242,8 @@ TimelineNSViewController::TimelineNSViewController(std::shared_ptr<EditingContex
     m_viewControlStrip = new ViewControlStrip(m_ec,
         std::make_shared<WeaklyHeldEditingHost<Host>>(std::weak_ptr<Host>(m_host)), &Preferences::shared(),
         true, this);
-    m_viewControlStrip->raise();
+    m_viewControlStrip->adjustSize();
+    m_viewControlStrip->installEventFilter(this);
 
     m_changePort.handle<Layout::Change>([self](const Layout::Change&) {
         if (self)
@@ -315,10 +316,22 @@ void TimelineNSViewController::layoutChildren()
         top = qRound(m_barProgress * (shown + 6));
     }
     m_timelineView->setGeometry(0, top, area.width(), std::max(0, area.height() - top));
-    const QSize strip = m_viewControlStrip->sizeHint();
-    m_viewControlStrip->setGeometry(
-        (area.width() - strip.width()) / 2, area.height() - strip.height(), strip.width(), strip.height());
+    placeViewControlStrip();
+}
+
+void TimelineNSViewController::placeViewControlStrip()
+{
+    // The strip keeps its own (fixed) size; it sits centred on the bottom edge.
+    const QSize strip = m_viewControlStrip->size();
+    m_viewControlStrip->move((width() - strip.width()) / 2, height() - strip.height());
     m_viewControlStrip->raise();
+}
+
+bool TimelineNSViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_viewControlStrip && event->type() == QEvent::Resize)
+        placeViewControlStrip();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TimelineNSViewController::showEvent(QShowEvent* event)

@@ -107,6 +107,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class OwnCommands;
@@ -115,6 +116,7 @@ private:
     void perform(const ActionSelector& action, QObject* sender);
     bool validate(const ActionSelector& action, int tag, ValidatedMenuItem* menuItem) const;
     void layoutChildren();
+    void placeViewControlStrip();
     void viewWillAppear();
     void viewDidAppear();
     void viewDidDisappear();

@@ -549,8 +549,8 @@ void TimelineNSWindowController::invalidateRestorableState()
 
 void TimelineNSWindowController::showPropertiesDialog()
 {
-    presentSheet(new DocumentPropertiesVC(m_ec->doc().summary().document,
-                     windowTitle().remove(QStringLiteral("[*]")), m_ec->doc().timeContext()),
+    presentSheet(new DocumentPropertiesVC(
+                     m_ec->doc().summary().document, m_document.displayName(), m_ec->doc().timeContext()),
         this);
 }
 

@@ -1,6 +1,7 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
 #include <VellumarkApp/window/InspectorContainerViewController.h>
+#include <VellumarkCoreUI/controls/ViewControlStrip.h>
 
 #include <VellumarkCore/editing/ActionBinding.h>
 #include <VellumarkCore/editing/CommandDispatcher.h>
@@ -64,6 +65,10 @@ TEST_F(WindowController, UntitledWindowsHideTheInspectorAndCascade)
         EXPECT_EQ(window->inspectorWidth(), 0);
         EXPECT_FALSE(window->inspectorViewController()->isVisible());
         EXPECT_EQ(window->splitView()->widget(0), window->docViewController());
+        // The view-control strip sits whole on the timeline's bottom edge, centred.
+        const QRect strip = window->docViewController()->viewControlStrip()->geometry();
+        EXPECT_EQ(strip.bottom(), window->docViewController()->height() - 1);
+        EXPECT_NEAR(strip.center().x(), window->docViewController()->width() / 2, 1);
     }
     EXPECT_EQ(b.pos() - a.pos(), QPoint(22, 22));
     const Point next = TimelineNSWindowController::cascadePoint();
