@@ -27,6 +27,8 @@ public:
     // An invalid value removes the entry.
     virtual void setObject(const QVariant& value, const QString& key) = 0;
     virtual void removeObject(const QString& key) = 0;
+    // Every entry of the store, by key.
+    virtual QVariantMap dictionaryRepresentation() const = 0;
 
     // The entry as text whatever its kind: a string as itself, numbers in
     // decimal, booleans "true" or "false"; none for no entry or a list.
@@ -68,6 +70,7 @@ public:
     QVariant objectForKey(const QString& key) const override { return values.value(key); }
     void setObject(const QVariant& value, const QString& key) override;
     void removeObject(const QString& key) override { values.remove(key); }
+    QVariantMap dictionaryRepresentation() const override { return values; }
 
     QVariantMap values;
 };

@@ -324,6 +324,12 @@ QVariant UserDefaults::objectForKey(const QString& key) const
     return m_values.value(key);
 }
 
+QVariantMap UserDefaults::dictionaryRepresentation() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_values;
+}
+
 void UserDefaults::setObject(const QVariant& value, const QString& key)
 {
     // Take in what other processes wrote first, so that writing the whole

@@ -60,6 +60,7 @@ public:
     QVariant objectForKey(const QString& key) const override;
     void setObject(const QVariant& value, const QString& key) override;
     void removeObject(const QString& key) override { setObject(QVariant(), key); }
+    QVariantMap dictionaryRepresentation() const override;
 
     // Calls the observer with the prior and then the new announcement of
     // every change of the key, until the subscription ends.

@@ -11,6 +11,7 @@
 #include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/TimelineNSWindowController.h"
 
+#include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
@@ -552,16 +553,16 @@ void TimelineNSDocument::showChangePasswordSheet(QWidget* parent)
 
 void TimelineNSDocument::storePrintSettings(RestorableState& state) const
 {
-    PrintSettingsRestorableStateKey::write(state, m_printInfo.encodedSubset().toJSON());
+    state.setValue(std::optional(m_printInfo.encodedSubset().toJSON().toUtf8()), RestorableStateKeys::printSettings);
 }
 
 void TimelineNSDocument::restorePrintSettings(const RestorableState& state)
 {
-    const std::optional<QString> stored = PrintSettingsRestorableStateKey::read(state);
+    const std::optional<QByteArray> stored = state.value(RestorableStateKeys::printSettings);
     if (!stored)
         return;
     try {
-        m_printInfo.applyEncodedSubset(PrintInfo::EncodedSubset::fromJSON(*stored));
+        m_printInfo.applyEncodedSubset(PrintInfo::EncodedSubset::fromJSON(QString::fromUtf8(*stored)));
     } catch (const std::exception& error) {
         logError(QStringLiteral("failed to decode print settings: ") + QString::fromUtf8(error.what()));
         return;

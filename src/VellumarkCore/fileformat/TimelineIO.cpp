@@ -43,8 +43,12 @@ void writeTimelineElement(const TimelineDocument& document,
         { { versionAttribute, Identifiers::documentFormatVersion.description() } });
     writeMetadataElement(document, saver);
     if (displayState) {
+        DisplayStateAttributes encoded;
+        displayState->encodeForXML(encoded);
+        // In name order, so that a file changes only where the state did.
         QMap<QString, QString> attributes;
-        displayState->encodeForXML(attributes);
+        for (auto it = encoded.cbegin(); it != encoded.cend(); ++it)
+            attributes.insert(it.key(), it.value());
         saver.startElement(ns::document, QStringLiteral("display-state"), attributes, false, true);
     }
     writeTimeContextElement(document.timeContext(), saver);
@@ -132,7 +136,7 @@ std::unique_ptr<DisplayStateReader> DisplayStateReader::make(const QString& name
 
 std::optional<DocumentElementProblem> DisplayStateReader::readAttributes(const Attributes& attributes)
 {
-    QHash<QString, QString> byName;
+    DisplayStateAttributes byName;
     for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
         byName.insert(it.key(), it.value());
     m_displayState.decodeFromXML(byName);

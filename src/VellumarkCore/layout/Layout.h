@@ -107,11 +107,6 @@ public:
         bool operator==(const TimeConfigChanged&) const = default;
     };
 
-    // The display-state keys of the time axis (XML attribute names).
-    static inline const QString TimeIndexConfigRestorableStateKey = QStringLiteral("index-style-id");
-    static inline const QString TimeIndexConfigLegacyRestorableStateKey = QStringLiteral("time-unit");
-    static inline const QString TimeScalePointsRestorableStateKey = QStringLiteral("time-unit-width");
-
     // A live layout of the document, subscribed to its router (if any) and
     // to locale changes; invalid until the first pass.
     explicit Layout(std::shared_ptr<TimelineDocument> document);

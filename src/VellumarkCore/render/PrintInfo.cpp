@@ -273,22 +273,4 @@ void PrintInfo::takeFrom(const QPageLayout& layout)
     bottomMargin = margins.bottom();
 }
 
-std::optional<QString> PrintSettingsRestorableStateKey::read(const RestorableState& state)
-{
-    if (ignoredInTemplates && state.isFromTemplate)
-        return std::nullopt;
-    const auto found = state.storage.constFind(xmlattr);
-    if (found == state.storage.cend())
-        return std::nullopt;
-    return *found;
-}
-
-void PrintSettingsRestorableStateKey::write(RestorableState& state, const std::optional<QString>& value)
-{
-    if (value)
-        state.storage.insert(xmlattr, *value);
-    else
-        state.storage.remove(xmlattr);
-}
-
 } // namespace vellumark

@@ -127,15 +127,4 @@ struct PrintInfo {
     void takeFrom(const QPageLayout& layout);
 };
 
-// The display-state entry that holds the print settings: XML attribute
-// "print-settings", ignored in templates.
-struct PrintSettingsRestorableStateKey {
-    static inline const QString xmlattr = QStringLiteral("print-settings");
-    static inline const QString plistKey = QStringLiteral("printSettings");
-    static constexpr bool ignoredInTemplates = true;
-
-    static std::optional<QString> read(const RestorableState& state);
-    static void write(RestorableState& state, const std::optional<QString>& value);
-};
-
 } // namespace vellumark

@@ -1,5 +1,6 @@
 #include "VellumarkApp/AppTestSupport.h"
 
+#include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkApp/document/DocumentEncryptionCache.h>
 #include <VellumarkApp/document/DraftStore.h>
 #include <VellumarkApp/document/ExampleDocuments.h>
@@ -599,7 +600,7 @@ TEST_F(TimelineNSDocumentTest, PrintSettingsTravelWithTheFileAsSortedJSON)
     document->printInfo().topMargin = 18;
     RestorableState state;
     document->storePrintSettings(state);
-    const QString stored = state.storage.value(QStringLiteral("print-settings"));
+    const QString stored = QString::fromUtf8(state.value(RestorableStateKeys::printSettings).value_or(QByteArray()));
     EXPECT_TRUE(stored.startsWith(QStringLiteral("{\"bottomMargin\":"))) << stored.toStdString();
 
     TimelineNSDocument other;
@@ -617,7 +618,7 @@ TEST_F(TimelineNSDocumentTest, PrintSettingsTravelWithTheFileAsSortedJSON)
 TEST_F(TimelineNSDocumentTest, DamagedPrintSettingsAreLoggedAndIgnored)
 {
     RestorableState state;
-    state.storage.insert(QStringLiteral("print-settings"), QStringLiteral("{\"topMargin\": \"wide\"}"));
+    state.setValue(std::optional(QByteArray("{\"topMargin\": \"wide\"}")), RestorableStateKeys::printSettings);
     TimelineNSDocument document;
     document.restorePrintSettings(state);
     EXPECT_EQ(document.printInfo(), PrintInfo());

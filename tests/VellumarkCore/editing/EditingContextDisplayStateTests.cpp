@@ -33,13 +33,15 @@ TEST(EditingContextDisplayState, SavesFlagSelectionAndFilter)
     ec->setEventFilter({ u"point"_s, EventFilter::isType(EventDurationType::point), FilteringOptions() });
     RestorableState state;
     ec->saveRestorableState(state);
-    EXPECT_EQ(state.plistOnlyStorage.value(u"editing"_s), QVariant(true));
-    EXPECT_EQ(state.plistOnlyStorage.value(u"selection"_s), QVariant(QStringList { u"e:E2"_s, u"e:E1"_s }));
-    QMap<QString, QString> attributes;
+    QVariantMap plist;
+    state.encodeForPlist(plist);
+    EXPECT_EQ(plist.value(u"editing"_s), QVariant(true));
+    EXPECT_EQ(plist.value(u"selection"_s), QVariant(QStringList { u"e:E2"_s, u"e:E1"_s }));
+    DisplayStateAttributes attributes;
     state.encodeForXML(attributes);
     EXPECT_EQ(attributes,
-        (QMap<QString, QString> { { u"filter"_s, u"point"_s }, { u"highlight-today"_s, u"false"_s },
-            { u"index-style-id"_s, u"#month"_s }, { u"time-unit-width"_s, u"50"_s } }))
+        (DisplayStateAttributes { { u"filter"_s, u"point"_s }, { u"highlight-today"_s, u"false"_s },
+            { u"index-style-id"_s, u"#month"_s }, { u"time-unit-width"_s, u"50.0"_s } }))
         << "a false hide-empty flag writes no attribute; the layout adds its share";
     EXPECT_EQ(state.value(EventFilterHideEmptySectionsRestorableStateKey {}), false);
 }
@@ -61,7 +63,9 @@ TEST(EditingContextDisplayState, AnyFilterAndEmptyOrHugeSelectionsAreNotSaved)
     many.selectContentsOf(items);
     ec->setSel(many);
     ec->saveRestorableState(state);
-    EXPECT_FALSE(state.plistOnlyStorage.contains(u"selection"_s));
+    QVariantMap plist;
+    state.encodeForPlist(plist);
+    EXPECT_FALSE(plist.contains(u"selection"_s));
     items.removeLast();
     state.setValue(std::optional(items), SelectionRestorableStateKey {});
     EXPECT_EQ(state.value(SelectionRestorableStateKey {})->size(), 100);
@@ -75,8 +79,8 @@ TEST(EditingContextDisplayState, RestoreAppliesLayoutFlagFilterAndSelection)
     state.setValue(std::optional(u"point"_s), EventFilterStringRestorableStateKey {});
     state.setValue(
         std::optional(QList<Selection::SelectedItem> { ev("E9"), ev("E1") }), SelectionRestorableStateKey {});
-    state.storage.insert(u"index-style-id"_s, TimeIndexStyle::dayID().rawValue);
-    state.storage.insert(u"time-unit-width"_s, u"30"_s);
+    state.setValue(std::optional(TimeIndexStyle::dayID().rawValue), RestorableStateKeys::timeIndexConfig);
+    state.setValue(std::optional(30.0), RestorableStateKeys::timeScalePoints);
     QStringList order;
     Subscription s
         = ec->selPublisher().subscribe([&](const Selection& sel) { order.append(sel.debugDescription()); });
@@ -105,7 +109,7 @@ TEST(EditingContextDisplayState, TemplateRecordAppliesOnlyTheLayoutShare)
     state.setValue(std::optional(u"point"_s), EventFilterStringRestorableStateKey {});
     state.setValue(
         std::optional(QList<Selection::SelectedItem> { ev("E1") }), SelectionRestorableStateKey {});
-    state.storage.insert(u"time-unit-width"_s, u"30"_s);
+    state.setValue(std::optional(30.0), RestorableStateKeys::timeScalePoints);
     state.isFromTemplate = true;
     ec->restoreRestorableState(state);
     EXPECT_EQ(layoutOf(*ec).time().timeScalePoints(), 30);

@@ -90,7 +90,7 @@ TEST(EditingContext, FontEditOfASelectedEventKeepsTheSelectionAndRefreshesFonts)
 RestorableState displayState(const QString& key, const QString& value)
 {
     RestorableState state;
-    state.storage.insert(key, value);
+    state.decodeFromXML({ { key, value } });
     return state;
 }
 

@@ -1,5 +1,6 @@
 #include "VellumarkCore/editingactions/ActionTestSupport.h"
 
+#include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/editing/DocumentActions.h>
 #include <VellumarkCore/editing/DocumentTemplateLoading.h>
 #include <VellumarkCore/editing/actions/DocumentTemplateActions.h>
@@ -391,7 +392,7 @@ TEST(ApplyTheme, TakesTheThemeKeepsTheContentsAndUndoesInOneStep)
         contents.document->update(u"style"_s, [&](const TimelineDocument::Mutation& m) {
             m.updateTheme([&](DocumentTheme& theme) { theme.documentStyle.eventSpanHeight = newHeight; });
         });
-        contents.displayState.storage.insert(u"highlight-today"_s, u"true"_s);
+        contents.displayState.setValue(std::optional(true), RestorableStateKeys::showToday);
         contents.displayState.isFromTemplate = true;
         return contents;
     });

@@ -1,5 +1,6 @@
 #include "VellumarkCore/editingactions/ActionTestSupport.h"
 
+#include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/editing/actions/DocumentEditModeActions.h>
 #include <VellumarkCore/editing/actions/DragLockActions.h>
 #include <VellumarkCore/editing/actions/EventDateChangeActions.h>
@@ -35,7 +36,8 @@ std::shared_ptr<EditingContext> reopen(const EditingContext& ec)
         = EditingContext::forDocument(std::shared_ptr<TimelineDocument>(std::move(loaded.value->document)));
     // The editing flag travels with the window's state, not in the file.
     RestorableState restored = loaded.value->displayState;
-    restored.plistOnlyStorage = state.plistOnlyStorage;
+    restored.setValue(state.value(RestorableStateKeys::isEditing), RestorableStateKeys::isEditing);
+    restored.setValue(state.value(RestorableStateKeys::selection), RestorableStateKeys::selection);
     reopened->restoreRestorableState(restored);
     return reopened;
 }

@@ -1,3 +1,4 @@
+#include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/dates/DateFormula.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/fileformat/ContentIO.h>
@@ -467,7 +468,7 @@ TEST(MetadataElement, WrittenInKeyOrderAndReadBackTrimmed)
     ASSERT_EQ(r.result.kind, decltype(r.result)::Kind::success) << r.reports.join(u'\n').toStdString();
     EXPECT_EQ(r.document().metadata().value(DocumentMetadataKey::BuiltIn::dc_title), u"A < B & C"_s);
     EXPECT_EQ(r.document().metadata().size(), 8);
-    EXPECT_EQ(r.result.value->second.storage.value(u"filter"_s), u"x"_s);
+    EXPECT_EQ(r.result.value->second.value(RestorableStateKeys::eventFilterString), u"x"_s);
     EXPECT_EQ(r.metadata.declaredCreatorSoftwareName, u"app"_s);
     EXPECT_EQ(r.metadata.declaredCreatorSoftwareVersion, u"9"_s);
 }

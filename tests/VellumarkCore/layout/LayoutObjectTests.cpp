@@ -270,14 +270,13 @@ TEST(LayoutObject, DisplayStateScaleIsClampedAndBadValuesAreIgnored)
     std::unique_ptr<Layout> layout = laidOut(nestedSections, nestedEvents);
     const double before = layout->time().timeScalePoints();
     RestorableState bad;
-    bad.storage.insert(Layout::TimeScalePointsRestorableStateKey, QStringLiteral("wide"));
-    bad.storage.insert(QStringLiteral("highlight-today"), QStringLiteral("maybe"));
+    bad.decodeFromXML({ { u"time-unit-width"_s, u"wide"_s }, { u"highlight-today"_s, u"maybe"_s } });
     layout->applyDisplayState(bad);
     EXPECT_EQ(layout->time().timeScalePoints(), before);
     EXPECT_FALSE(layout->isTodayHighlighted());
 
     RestorableState huge;
-    huge.storage.insert(Layout::TimeScalePointsRestorableStateKey, QStringLiteral("5000"));
+    huge.decodeFromXML({ { u"time-unit-width"_s, u"5000"_s } });
     layout->applyDisplayState(huge);
     EXPECT_EQ(layout->time().timeScalePoints(), layout->time().validTimeScalePointRange().upperBound);
 }
