@@ -14,6 +14,9 @@
 #include "VellumarkApp/window/TimelineNSViewController.h"
 #include "VellumarkApp/window/WindowNotifications.h"
 
+#include <VellumarkCore/document/AppRestorableStateKeys.h>
+#include <VellumarkCore/document/RestorableStateKeys.h>
+#include <VellumarkCore/document/RestorableStateManager.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/ActionBinding.h>
 #include <VellumarkCore/editing/CommandDispatcher.h>
@@ -21,6 +24,7 @@
 #include <VellumarkCore/editing/FontSelection.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/preferences/Preferences.h>
+#include <VellumarkCore/theme/Colors.h>
 
 #include <Platform/defaults/UserDefaults.h>
 #include <Platform/notifications/NotificationCenter.h>
@@ -31,9 +35,11 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTimer>
 #include <QUrl>
@@ -224,9 +230,17 @@ TimelineNSWindowController::TimelineNSWindowController(TimelineNSDocument& docum
         m_shouldCascade = false;
         m_frameAutosaveName = absoluteURLString(*document.fileURL());
         restoreFrame();
+        // What was remembered for the file wins over what the file holds.
+        if (!m_ec->bundledExampleBasename()) {
+            if (std::optional<RestorableState> remembered
+                = store().loadState(QUrl::fromLocalFile(QFileInfo(*document.fileURL()).absoluteFilePath()),
+                    state, storeCaller()))
+                state = std::move(*remembered);
+        }
     } else {
         cascade();
     }
+    flushStoreWhenTheApplicationLeaves();
 
     connect(&document, &TimelineNSDocument::displayNameChanged, this,
         [this] { synchronizeWindowTitleWithDocumentName(); });
@@ -411,7 +425,8 @@ int TimelineNSWindowController::inspectorWidth() const
 
 void TimelineNSWindowController::placeInspector(int width)
 {
-    const int total = m_splitView->width() > 0 ? m_splitView->width() : m_docViewController->width();
+    // Before the window is shown its split view has no width of its own yet.
+    const int total = isVisible() ? m_splitView->width() : QWidget::width();
     const int inspector = std::clamp(width, 0, std::max(0, total - timelineMinimumWidth));
     m_inspectorViewController->setVisible(inspector > 0);
     m_splitView->setSizes({ total - inspector, inspector });
@@ -445,7 +460,11 @@ void TimelineNSWindowController::setInspectorCollapsed(bool collapsed, bool anim
         m_inspectorViewController->setVisible(true);
         connect(animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { placeInspector(std::max(1, value.toInt())); });
-        connect(animation, &QVariantAnimation::finished, this, [this, target] { placeInspector(target); });
+        // The divider's final place is part of the display state.
+        connect(animation, &QVariantAnimation::finished, this, [this, target] {
+            placeInspector(target);
+            invalidateRestorableState();
+        });
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     }
     if (changed)
@@ -455,93 +474,141 @@ void TimelineNSWindowController::setInspectorCollapsed(bool collapsed, bool anim
 // ---------------------------------------------------------------------------
 // Display state.
 
-namespace {
-
-// The inspector's entries of the display state, by their property-list keys.
-const QString inspectorKey = QStringLiteral("inspector");
-const QString inspectorSplitKey = QStringLiteral("inspectorSplit");
-const QString inspectorGroupKey = QStringLiteral("activeInspectorGroupIndex");
-
-std::optional<bool> storedInspectorVisible(const RestorableState& state)
-{
-    if (state.isFromTemplate || !state.plistOnlyStorage.contains(inspectorKey))
-        return std::nullopt;
-    const QVariant value = state.plistOnlyStorage.value(inspectorKey);
-    return value.typeId() == QMetaType::Bool ? std::optional(value.toBool()) : std::nullopt;
-}
-
-std::optional<double> storedInspectorSplit(const RestorableState& state)
-{
-    if (state.isFromTemplate || !state.plistOnlyStorage.contains(inspectorSplitKey))
-        return std::nullopt;
-    bool ok = false;
-    const double value = state.plistOnlyStorage.value(inspectorSplitKey).toDouble(&ok);
-    return ok && std::isfinite(value) && value >= 0 ? std::optional(value) : std::nullopt;
-}
-
-std::optional<int> storedInspectorGroup(const RestorableState& state)
-{
-    if (state.isFromTemplate || !state.plistOnlyStorage.contains(inspectorGroupKey))
-        return std::nullopt;
-    bool ok = false;
-    const int value = state.plistOnlyStorage.value(inspectorGroupKey).toInt(&ok);
-    return ok ? std::optional(value) : std::nullopt;
-}
-
-} // namespace
-
 void TimelineNSWindowController::collectRestorableState(RestorableState& state) const
 {
     const bool inspectorVisible = !m_inspectorCollapsed;
-    state.plistOnlyStorage.insert(inspectorKey, inspectorVisible);
+    state.setValue(std::optional(inspectorVisible), RestorableStateKeys::isInspectorVisible);
     if (inspectorVisible) {
-        state.plistOnlyStorage.insert(inspectorSplitKey, double(m_docViewController->width()));
+        state.setValue(
+            std::optional(double(m_docViewController->width())), RestorableStateKeys::inspectorSplitPosition);
         const int group = m_inspectorViewController->inspector()->activeGroupIndex();
         if (group >= 1)
-            state.plistOnlyStorage.insert(inspectorGroupKey, group);
+            state.setValue(std::optional(group), RestorableStateKeys::inspectorActiveGroup);
     }
     timelineView()->restorableState(state);
     m_ec->saveRestorableState(state);
     m_document.storePrintSettings(state);
+    state.setValue(Colors::lastAutoBackgroundColorIfSet(), RestorableStateKeys::lastAutoBackgroundColor);
 }
 
 void TimelineNSWindowController::applyRestorableState(const RestorableState& state)
 {
     m_ec->restoreRestorableState(state);
     m_docViewController->applyRestorableState(state);
-    const bool visible = storedInspectorVisible(state).value_or(!m_inspectorCollapsed);
+    const bool visible = state.value(RestorableStateKeys::isInspectorVisible).value_or(!m_inspectorCollapsed);
     if (visible) {
-        if (const std::optional<double> split = storedInspectorSplit(state)) {
-            const int total = m_splitView->width() > 0 ? m_splitView->width() : width();
-            m_inspectorShownWidth = std::max(inspectorMinimumWidth, total - qRound(*split));
+        if (const std::optional<double> split = state.value(RestorableStateKeys::inspectorSplitPosition)) {
+            // Before the window is shown its split view has no width of its own yet.
+            const int total = isVisible() ? m_splitView->width() : width();
+            m_inspectorShownWidth
+                = std::max(inspectorMinimumWidth, total - m_splitView->handleWidth() - qRound(*split));
         }
     }
     setInspectorCollapsed(!visible, false);
     if (visible) {
-        if (const std::optional<int> group = storedInspectorGroup(state))
+        if (const std::optional<int> group = state.value(RestorableStateKeys::inspectorActiveGroup))
             m_inspectorViewController->inspector()->selectGroup(*group);
     }
     m_document.restorePrintSettings(state);
 }
 
-TimelineNSWindowController::RestorableStateSink& TimelineNSWindowController::restorableStateSink()
+UserActivity TimelineNSWindowController::makeUserActivity()
 {
-    static RestorableStateSink sink;
-    return sink;
+    UserActivity activity;
+    activity.activityType = editingUserActivityType;
+    return activity;
+}
+
+const UserActivity& TimelineNSWindowController::userActivity()
+{
+    if (m_userActivityNeedsSave)
+        updateUserActivityState();
+    return m_userActivity;
+}
+
+void TimelineNSWindowController::updateUserActivityState()
+{
+    m_userActivityNeedsSave = false;
+    RestorableState state;
+    collectRestorableState(state);
+    m_userActivity = makeUserActivity();
+    fillEditingUserActivity(m_userActivity, m_ec->bundledExampleBasename(), state);
+}
+
+RestorableStateManager*& TimelineNSWindowController::restorableStateStore()
+{
+    static RestorableStateManager* store = nullptr;
+    return store;
+}
+
+RestorableStateManager& TimelineNSWindowController::store()
+{
+    RestorableStateManager* store = restorableStateStore();
+    return store ? *store : RestorableStateManager::shared();
+}
+
+bool TimelineNSWindowController::remembersDisplayState() const
+{
+    return m_document.fileURL() && !m_ec->bundledExampleBasename();
+}
+
+QString TimelineNSWindowController::storeCaller() const
+{
+    return QStringLiteral("window controller for ")
+        + QFileInfo(m_document.fileURL().value_or(QString())).fileName();
 }
 
 void TimelineNSWindowController::invalidateRestorableState()
 {
     m_userActivityNeedsSave = true;
-    if (m_ec->bundledExampleBasename() || !m_document.fileURL())
-        return;
-    const RestorableStateSink& sink = restorableStateSink();
-    if (!sink)
+    if (!remembersDisplayState())
         return;
     RestorableState state;
     collectRestorableState(state);
-    const QString url = absoluteURLString(*m_document.fileURL());
-    sink(state, url, QStringLiteral("window controller for ") + QFileInfo(*m_document.fileURL()).fileName());
+    store().requestSave(
+        state, QUrl::fromLocalFile(QFileInfo(*m_document.fileURL()).absoluteFilePath()), storeCaller());
+}
+
+void TimelineNSWindowController::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The split view sizes its panes afresh when first shown: the divider goes back to its place.
+    if (event->spontaneous())
+        return;
+    placeInspector(m_inspectorCollapsed ? 0 : m_inspectorShownWidth);
+    // Once more after the first layout pass has given the split view its width.
+    QTimer::singleShot(0, this, [self = QPointer<TimelineNSWindowController>(this)] {
+        if (self && !self->m_inspectorAnimation)
+            self->placeInspector(self->m_inspectorCollapsed ? 0 : self->m_inspectorShownWidth);
+    });
+}
+
+void TimelineNSWindowController::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    // An inspector still sliding ends in its place first, so that its place is remembered.
+    if (m_inspectorAnimation) {
+        m_inspectorAnimation->stop();
+        placeInspector(m_inspectorCollapsed ? 0 : m_inspectorShownWidth);
+        invalidateRestorableState();
+    }
+    // A window going away (closed, or its document closing) writes what waits.
+    store().flushNow();
+}
+
+void TimelineNSWindowController::flushStoreWhenTheApplicationLeaves()
+{
+    static bool connected = false;
+    if (connected || !qApp)
+        return;
+    connected = true;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            store().flushNow();
+    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { store().flushNow(); });
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <VellumarkCore/document/RestorableState.h>
+#include <VellumarkCore/document/UserActivity.h>
 
 #include <Platform/geometry/Point.h>
 #include <Platform/publish/Subscription.h>
@@ -14,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+class QHideEvent;
+class QShowEvent;
 class QKeyEvent;
 class QSplitter;
 class QVariantAnimation;
@@ -25,6 +28,7 @@ class CommandResponder;
 class EditingContext;
 class EditingHost;
 class InspectorContainerViewController;
+class RestorableStateManager;
 class TimelineDocumentController;
 class TimelineNSDocument;
 class TimelineNSViewController;
@@ -74,19 +78,22 @@ public:
     // Display state.
     void collectRestorableState(RestorableState& state) const;
     void applyRestorableState(const RestorableState& state);
-    // Marks the window's display state as changed: hands it to the store.
+    // Marks the window's display state as changed: hands it to the display-state
+    // store, for a document with a file that is not a built-in example.
     Q_INVOKABLE void invalidateRestorableState();
-    // Where the window's display state goes on each invalidation (the store),
-    // with the file's address and the requester's label; none keeps it only
-    // for the next save of the file.
-    using RestorableStateSink
-        = std::function<void(const RestorableState&, const QString& url, const QString& caller)>;
-    static RestorableStateSink& restorableStateSink();
+    // The store windows use; none for the shared one (tests put in their own).
+    static RestorableStateManager*& restorableStateStore();
     // The address's absolute string: the frame's name and the store's key.
     static QString absoluteURLString(const QString& path);
     // Where a frame is remembered in the user defaults.
     static QString frameDefaultsKey(const QString& frameName);
     const std::optional<QString>& frameAutosaveName() const { return m_frameAutosaveName; }
+
+    // The window's Handoff activity, brought up to date when marked as needing it.
+    const UserActivity& userActivity();
+    bool userActivityNeedsSave() const { return m_userActivityNeedsSave; }
+    void updateUserActivityState();
+    static UserActivity makeUserActivity();
 
     // The process-wide point the next untitled window cascades from.
     static Point& cascadePoint();
@@ -117,11 +124,17 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class WindowResponder;
 
+    static RestorableStateManager& store();
+    static void flushStoreWhenTheApplicationLeaves();
+    bool remembersDisplayState() const;
+    QString storeCaller() const;
     void setInspectorCollapsed(bool collapsed, bool animated);
     void placeInspector(int width);
     void cascade();
@@ -143,7 +156,8 @@ private:
     std::optional<QString> m_frameAutosaveName;
     bool m_shouldCascade = true;
     bool m_restoringFrame = false;
-    bool m_userActivityNeedsSave = false;
+    UserActivity m_userActivity = makeUserActivity();
+    bool m_userActivityNeedsSave = true;
     std::vector<Subscription> m_subs;
     QMetaObject::Connection m_focusConnection;
 };

@@ -10,6 +10,9 @@
 
 #include <Platform/defaults/UserDefaults.h>
 
+#include <VellumarkCore/document/RestorableStateKeys.h>
+#include <VellumarkCore/document/RestorableStateManager.h>
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QSplitter>
@@ -27,17 +30,15 @@ using Options = TimelineNSWindowController::PresentationOptions;
 // The inspector's entries of a display state.
 std::optional<bool> inspectorShown(const RestorableState& state)
 {
-    const QVariant value = state.plistOnlyStorage.value(QStringLiteral("inspector"));
-    return value.isValid() ? std::optional(value.toBool()) : std::nullopt;
+    return state.value(RestorableStateKeys::isInspectorVisible);
 }
 bool hasSplit(const RestorableState& state)
 {
-    return state.plistOnlyStorage.contains(QStringLiteral("inspectorSplit"));
+    return state.value(RestorableStateKeys::inspectorSplitPosition).has_value();
 }
 std::optional<int> group(const RestorableState& state)
 {
-    const QVariant value = state.plistOnlyStorage.value(QStringLiteral("activeInspectorGroupIndex"));
-    return value.isValid() ? std::optional(value.toInt()) : std::nullopt;
+    return state.value(RestorableStateKeys::inspectorActiveGroup);
 }
 
 class WindowController : public ::testing::Test {
@@ -46,7 +47,7 @@ protected:
     void TearDown() override
     {
         Preferences::shared().setReduceMotion(false);
-        TimelineNSWindowController::restorableStateSink() = {};
+        TimelineNSWindowController::restorableStateStore() = nullptr;
     }
 
     ScriptedPromptsScope prompts;
@@ -105,8 +106,7 @@ TEST_F(WindowController, InspectorStateIsCollectedOnlyWhileShown)
     window.collectRestorableState(shown);
     EXPECT_EQ(inspectorShown(shown), true);
     ASSERT_TRUE(hasSplit(shown));
-    EXPECT_EQ(shown.plistOnlyStorage.value(QStringLiteral("inspectorSplit")).toDouble(),
-        window.docViewController()->width());
+    EXPECT_EQ(shown.value(RestorableStateKeys::inspectorSplitPosition), window.docViewController()->width());
     EXPECT_EQ(group(shown), 2);
 
     window.inspectorViewController()->inspector()->selectGroup(0);
@@ -117,7 +117,7 @@ TEST_F(WindowController, InspectorStateIsCollectedOnlyWhileShown)
     // Applied to a hidden inspector with split and group present: both are ignored.
     window.setInspectorVisible(false);
     RestorableState hidden = shown;
-    hidden.plistOnlyStorage.insert(QStringLiteral("inspector"), false);
+    hidden.setValue(std::optional(false), RestorableStateKeys::isInspectorVisible);
     window.applyRestorableState(hidden);
     EXPECT_TRUE(window.isInspectorCollapsed());
     EXPECT_EQ(window.inspectorViewController()->inspector()->activeGroupIndex(), 0);
@@ -127,8 +127,7 @@ TEST_F(WindowController, InspectorStateIsCollectedOnlyWhileShown)
     EXPECT_FALSE(window.isInspectorCollapsed());
     EXPECT_EQ(window.inspectorViewController()->inspector()->activeGroupIndex(), 2);
     EXPECT_NEAR(window.docViewController()->width(),
-        shown.plistOnlyStorage.value(QStringLiteral("inspectorSplit")).toDouble(),
-        window.splitView()->handleWidth());
+        *shown.value(RestorableStateKeys::inspectorSplitPosition), window.splitView()->handleWidth());
 }
 
 TEST_F(WindowController, InspectorAnimatesUnlessReduceMotionIsOn)
@@ -170,33 +169,58 @@ TEST_F(WindowController, FloatingControlSwitchesFlipTheirPreferenceAndShowIt)
     }
 }
 
-// Invalidation hands a fresh state to the store for a file, never for an untitled document.
+// Invalidation hands a fresh state to the store for a file, never for an
+// untitled document; the store writes it when the window goes.
 TEST_F(WindowController, InvalidationSendsTheStateOfFilesOnly)
 {
-    struct Request {
-        RestorableState state;
-        QString url;
-        QString caller;
-    };
-    QList<Request> requests;
-    TimelineNSWindowController::restorableStateSink()
-        = [&](const RestorableState& state, const QString& url, const QString& caller) {
-              requests.append({ state, url, caller });
-          };
+    UserDefaults defaults(
+        QDir(makeScratchFolder(QStringLiteral("store"))).filePath(QStringLiteral("defaults.json")));
+    // Timers that never fire: only closing the window writes.
+    RestorableStateManager store(defaults, std::chrono::milliseconds(120'000),
+        { [] { return QDateTime::currentDateTimeUtc(); },
+            [](std::chrono::milliseconds, std::function<void()>) {} });
+    TimelineNSWindowController::restorableStateStore() = &store;
+
     std::shared_ptr<TimelineNSDocument> untitled = controller.openUntitledDocumentAndDisplay();
     untitled->window()->setInspectorVisible(true);
-    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_TRUE(store.pendingRequests().isEmpty());
 
     std::shared_ptr<TimelineNSDocument> file = openFixture(
         controller, *documentWithEvents({ QStringLiteral("A") }), QStringLiteral("invalidation"));
     ASSERT_TRUE(file);
-    requests.clear();
     file->window()->setInspectorVisible(true);
-    ASSERT_FALSE(requests.isEmpty());
-    EXPECT_EQ(inspectorShown(requests.last().state), true);
-    EXPECT_EQ(requests.last().url, TimelineNSWindowController::absoluteURLString(*file->fileURL()));
-    EXPECT_TRUE(requests.last().url.startsWith(QStringLiteral("file:///")));
-    EXPECT_EQ(requests.last().caller, QStringLiteral("window controller for invalidation.vellumark"));
+    ASSERT_EQ(store.pendingRequests().size(), 1);
+    const RestorableStateManager::SaveRequest request = store.pendingRequests().first();
+    EXPECT_EQ(inspectorShown(request.state), true);
+    EXPECT_EQ(request.url, QUrl::fromLocalFile(*file->fileURL()));
+    EXPECT_EQ(request.caller, QStringLiteral("window controller for invalidation.vellumark"));
+    EXPECT_TRUE(store.isDelayRunning());
+
+    const std::optional<QString> key = RestorableStateManager::recordKey(request.url);
+    ASSERT_TRUE(key);
+    EXPECT_FALSE(defaults.objectForKey(*key).isValid());
+    bool closed = false;
+    controller.closeDocument(file, [&](bool c) { closed = c; });
+    ASSERT_TRUE(runUntil([&] { return closed; }));
+    EXPECT_TRUE(store.pendingRequests().isEmpty());
+    EXPECT_EQ(defaults.objectForKey(*key).toMap().value(QStringLiteral("inspector")), QVariant(true));
+}
+
+TEST_F(WindowController, OnlyExamplesAreOfferedForHandoffWithTheirState)
+{
+    std::shared_ptr<TimelineNSDocument> document = controller.openUntitledDocumentAndDisplay();
+    TimelineNSWindowController& window = *document->window();
+    EXPECT_EQ(window.userActivity().activityType, QStringLiteral("com.marrowby.vellumark.editing"));
+    EXPECT_FALSE(window.userActivity().isEligibleForHandoff);
+
+    document->ec().setBundledExampleBasename(QStringLiteral("Moon Landing"));
+    window.setInspectorVisible(true);
+    EXPECT_TRUE(window.userActivityNeedsSave());
+    const UserActivity& activity = window.userActivity();
+    EXPECT_TRUE(activity.isEligibleForHandoff);
+    EXPECT_EQ(exampleNameFromUserActivity(activity), QStringLiteral("Moon Landing"));
+    ASSERT_TRUE(activity.userInfo);
+    EXPECT_EQ(activity.userInfo->value(QStringLiteral("inspector")), QVariant(true));
 }
 
 TEST_F(WindowController, FrameIsRememberedUnderTheFileAddress)
