@@ -6,7 +6,7 @@
 #include "VellumarkApp/document/TimelineNSDocument.h"
 #include "VellumarkApp/sheets/BasicSheetVC.h"
 #include "VellumarkApp/sheets/RichTextReportSheet.h"
-#include "VellumarkApp/window/TimelineWindow.h"
+#include "VellumarkApp/window/TimelineNSWindowController.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/CommandDispatcher.h>

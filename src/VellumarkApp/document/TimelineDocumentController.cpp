@@ -6,7 +6,7 @@
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
 #include "VellumarkApp/panels/ProgressTracker.h"
-#include "VellumarkApp/window/TimelineWindow.h"
+#include "VellumarkApp/window/TimelineNSWindowController.h"
 
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/module/Identifiers.h>
@@ -333,7 +333,7 @@ void TimelineDocumentController::removeDocument(const std::shared_ptr<TimelineNS
 {
     if (!m_documents.removeOne(document))
         return;
-    if (TimelineWindow* window = document->window())
+    if (TimelineNSWindowController* window = document->window())
         window->hide();
     Q_EMIT documentsChanged();
     if (m_documents.isEmpty() && m_quitsWhenLastDocumentCloses)
@@ -343,7 +343,7 @@ void TimelineDocumentController::removeDocument(const std::shared_ptr<TimelineNS
 void TimelineDocumentController::showDocument(const std::shared_ptr<TimelineNSDocument>& document)
 {
     if (!document->window())
-        document->setWindow(std::make_unique<TimelineWindow>(*document, *this, m_applicationResponder));
+        document->setWindow(std::make_unique<TimelineNSWindowController>(*document, *this, m_applicationResponder));
     document->window()->show();
     document->window()->raise();
     document->window()->activateWindow();

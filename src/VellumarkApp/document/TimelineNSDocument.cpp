@@ -9,7 +9,7 @@
 #include "VellumarkApp/password/PasswordSheets.h"
 #include "VellumarkApp/print/PrintOperation.h"
 #include "VellumarkApp/timeline/TimelineView.h"
-#include "VellumarkApp/window/TimelineWindow.h"
+#include "VellumarkApp/window/TimelineNSWindowController.h"
 
 #include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/document/TimelineDocument.h>
@@ -268,9 +268,11 @@ SaveSnapshot TimelineNSDocument::takeSnapshot() const
 
 void TimelineNSDocument::collectRestorableState(RestorableState& state) const
 {
+    if (m_window) {
+        m_window->collectRestorableState(state);
+        return;
+    }
     m_ec->saveRestorableState(state);
-    if (m_window)
-        m_window->timelineView()->restorableState(state);
     storePrintSettings(state);
 }
 
@@ -598,7 +600,7 @@ void TimelineNSDocument::printDocument(QWidget* parent)
     didPrint(operation->runWithPrintPanel(printer, parent), *operation);
 }
 
-void TimelineNSDocument::setWindow(std::unique_ptr<TimelineWindow> window)
+void TimelineNSDocument::setWindow(std::unique_ptr<TimelineNSWindowController> window)
 {
     m_window = std::move(window);
 }

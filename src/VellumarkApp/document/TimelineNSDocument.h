@@ -29,7 +29,7 @@ namespace vellumark {
 
 class EditingContext;
 class PrintOperation;
-class TimelineWindow;
+class TimelineNSWindowController;
 
 // One open timeline file: its editing context (document and layout), undo
 // manager, password key, print settings and window; how it is read, saved,
@@ -167,8 +167,8 @@ public:
     void didPrint(bool success, const PrintOperation& operation);
 
     // The window, made by the document controller; the document owns it.
-    TimelineWindow* window() const { return m_window.get(); }
-    void setWindow(std::unique_ptr<TimelineWindow> window);
+    TimelineNSWindowController* window() const { return m_window.get(); }
+    void setWindow(std::unique_ptr<TimelineNSWindowController> window);
     // What the window keeps in the file: its display state and the print settings.
     void collectRestorableState(RestorableState& state) const;
 
@@ -213,7 +213,7 @@ private:
     std::deque<PendingSave> m_pendingSaves;
     bool m_saving = false;
     PrintInfo m_printInfo;
-    std::unique_ptr<TimelineWindow> m_window;
+    std::unique_ptr<TimelineNSWindowController> m_window;
 };
 
 } // namespace vellumark

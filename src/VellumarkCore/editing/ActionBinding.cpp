@@ -40,6 +40,7 @@ public:
     std::optional<ActionSelector> action() const override { return ActionBinding::selector(m_action); }
     int tag() const override { return ActionBinding::tag(m_action); }
     void setHidden(bool hidden) override { m_action->setVisible(!hidden); }
+    void setTitle(const QString& title) override { m_action->setText(title); }
     void setToggleState(ToggleActionState state) override
     {
         const bool wasMixed = ActionBinding::toggleState(m_action) == ToggleActionState::mixed;

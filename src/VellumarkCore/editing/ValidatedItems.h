@@ -47,6 +47,8 @@ class ValidatedMenuItem : public ValidatedUserInterfaceItem, public HideableItem
 public:
     // Never called with na.
     virtual void setToggleState(ToggleActionState state) = 0;
+    // Items whose command reads differently by state ("Add Section").
+    virtual void setTitle(const QString&) { }
 };
 
 // Toolbar items are neither hidden nor given a state by validation.

@@ -6,7 +6,7 @@
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/print/PNGExportVC.h>
 #include <VellumarkApp/print/PrintOperation.h>
-#include <VellumarkApp/window/TimelineWindow.h>
+#include <VellumarkApp/window/TimelineNSWindowController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
 
@@ -51,7 +51,7 @@ std::unique_ptr<TimelineDocument> fieldNotes()
     });
 }
 
-PNGExportVC* openExportSheet(TimelineWindow& window, const QString& path)
+PNGExportVC* openExportSheet(TimelineNSWindowController& window, const QString& path)
 {
     if (!window.performCommand(QStringLiteral("qv_startPNGExport:")))
         return nullptr;
@@ -76,7 +76,7 @@ TEST(PrintExportEndToEnd, ExportPrintSaveReopen)
     TimelineDocumentController& controller = delegate->documentController();
     ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 1; }));
     std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
-    TimelineWindow* window = document->window();
+    TimelineNSWindowController* window = document->window();
     ASSERT_TRUE(window);
 
     // PNG through the sheet.

@@ -7,7 +7,7 @@
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/settings/SettingsTabController.h>
 #include <VellumarkApp/settings/SettingsWindowController.h>
-#include <VellumarkApp/window/TimelineWindow.h>
+#include <VellumarkApp/window/TimelineNSWindowController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/preferences/Preferences.h>
@@ -218,7 +218,7 @@ TEST(SettingsEndToEnd, UntickingAutosaveStopsAutosavingAChangedDocument)
     TimelineDocumentController& controller = delegate->documentController();
     ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 1; }));
     const std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
-    TimelineWindow* window = document->window();
+    TimelineNSWindowController* window = document->window();
     ASSERT_TRUE(window);
     const auto rename = [&](const QString& title) {
         document->ec().doc().update(QStringLiteral("Rename"), [&](TimelineDocument::Mutation& m) {

@@ -6,7 +6,7 @@
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/sheets/AutomaticEventLayoutDialog.h>
 #include <VellumarkApp/sheets/DocumentPropertiesVC.h>
-#include <VellumarkApp/window/TimelineWindow.h>
+#include <VellumarkApp/window/TimelineNSWindowController.h>
 
 #include <ReZerere/localization/Locale.h>
 #include <VellumarkCore/dateformat/DateValueFormatter.h>
@@ -129,7 +129,7 @@ TEST(EndToEnd, PropertiesOfAnOpenedFile)
     TimelineDocumentController& controller = delegate->documentController();
     ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 1; }));
     std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
-    TimelineWindow* window = document->window();
+    TimelineNSWindowController* window = document->window();
     ASSERT_TRUE(window && window->isVisible());
     ASSERT_TRUE(window->commandAction(QStringLiteral("qv_showPropertiesDialog:")));
 

@@ -4,7 +4,7 @@
 #include <VellumarkApp/document/ExampleDocuments.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
-#include <VellumarkApp/window/TimelineWindow.h>
+#include <VellumarkApp/window/TimelineNSWindowController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/module/VellumarkNSErrors.h>

@@ -6,7 +6,7 @@
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/password/PasswordSheets.h>
-#include <VellumarkApp/window/TimelineWindow.h>
+#include <VellumarkApp/window/TimelineNSWindowController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
 
@@ -35,7 +35,7 @@ TEST(EndToEnd, EditSaveProtectSaveReopen)
     TimelineDocumentController& controller = delegate->documentController();
     ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 1; }));
     std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
-    TimelineWindow* window = document->window();
+    TimelineNSWindowController* window = document->window();
     ASSERT_TRUE(window && window->isVisible());
 
     // The edit the timeline would make, then Undo and Redo from the Edit menu.

@@ -8,7 +8,7 @@
 #include <VellumarkApp/document/ExampleDocuments.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
-#include <VellumarkApp/window/TimelineWindow.h>
+#include <VellumarkApp/window/TimelineNSWindowController.h>
 
 #include <VellumarkCore/editing/ActionBinding.h>
 #include <VellumarkCore/editing/CommandDispatcher.h>
@@ -213,7 +213,7 @@ TEST_F(ApplicationTest, ContinuingAnActivityOpensItsExampleOrDocument)
 TEST_F(ApplicationTest, WebCommandsOpenTheirPages)
 {
     const auto delegate = start({});
-    TimelineWindow* window = delegate->documentController().documents().first()->window();
+    TimelineNSWindowController* window = delegate->documentController().documents().first()->window();
     EXPECT_TRUE(window->performCommand(QStringLiteral("qv_showWeb:")));
     EXPECT_TRUE(window->performCommand(QStringLiteral("openTimelineGallery:")));
     ASSERT_EQ(openedURLs.size(), 2);
@@ -227,7 +227,7 @@ TEST_F(ApplicationTest, TheExamplesSubmenuSitsUnderTheTaggedItem)
     ExampleDocuments::setShared(
         ExampleDocuments({ { 11, QStringLiteral("Moon"), QStringLiteral("Moon Landing"), path } }));
     const auto delegate = start({});
-    TimelineWindow* window = delegate->documentController().documents().first()->window();
+    TimelineNSWindowController* window = delegate->documentController().documents().first()->window();
     QAction* exampleItem = window->commandAction(QStringLiteral("qv_openExampleDocument:"));
     ASSERT_TRUE(exampleItem);
     EXPECT_EQ(exampleItem->text(), QStringLiteral("Moon Landing"));
@@ -242,7 +242,7 @@ TEST_F(ApplicationTest, ExactlyOnePasswordItemShowsAndNeitherWorksWhileReadOnly)
 {
     const auto delegate = start({ path });
     const auto document = delegate->documentController().documents().first();
-    TimelineWindow* window = document->window();
+    TimelineNSWindowController* window = document->window();
     QAction* set = window->commandAction(QStringLiteral("qv_setDocumentPassword:"));
     QAction* change = window->commandAction(QStringLiteral("qv_changeOrRemoveDocumentPassword:"));
     ASSERT_TRUE(set && change);
@@ -270,7 +270,7 @@ TEST_F(ApplicationTest, UndoAndRedoItemsNameTheStep)
 {
     const auto delegate = start({ path });
     const auto document = delegate->documentController().documents().first();
-    TimelineWindow* window = document->window();
+    TimelineNSWindowController* window = document->window();
     document->ec().doc().update(QStringLiteral("Cut & Paste"),
         [](TimelineDocument::Mutation& m) { m.deleteEvent(DocumentElementID<Event>(QStringLiteral("E2"))); });
     QAction* undo = window->commandAction(QStringLiteral("undo:"));

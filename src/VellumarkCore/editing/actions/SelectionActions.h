@@ -12,6 +12,12 @@ public:
     static QString className() { return QStringLiteral("SelectionActions"); }
     static QList<ActionSelector> handledActions();
     static bool actionModifiesDocument(const ActionSelector& action);
+
+    // Unready while the document has no event.
+    ActionAvailability availabilityForAction(const ActionSelector& action) const override;
+    void performAction(const ActionSelector& action, QObject* sender) override;
+    // Selects every event of the document.
+    void selectAllEvents();
 };
 
 } // namespace vellumark

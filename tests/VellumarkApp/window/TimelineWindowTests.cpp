@@ -6,7 +6,7 @@
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/timeline/TimelineBodyNSView.h>
 #include <VellumarkApp/timeline/TimelineView.h>
-#include <VellumarkApp/window/TimelineWindow.h>
+#include <VellumarkApp/window/TimelineNSWindowController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/editing/EditingHost.h>
@@ -73,11 +73,11 @@ TEST(TimelineWindow, ZoomAndScrollAreSavedWithTheDocument)
     TimelineDocumentController& controller = delegate->documentController();
     ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 1; }));
     std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
-    TimelineWindow* window = document->window();
+    TimelineNSWindowController* window = document->window();
     ASSERT_TRUE(window && window->isVisible());
     TimelineView* view = shownTimeline(*document);
     ASSERT_TRUE(view);
-    EXPECT_EQ(window->centralWidget(), view);
+    EXPECT_EQ(window->docViewController()->timelineView(), view);
     EXPECT_GT(view->bodyView()->frame().width(), 0);
 
     EditingHost& host = *window->host();

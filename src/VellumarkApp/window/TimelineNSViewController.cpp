@@ -1,0 +1,858 @@
+#include "VellumarkApp/window/TimelineNSViewController.h"
+
+#include "VellumarkApp/sheets/AutomaticEventLayoutDialog.h"
+#include "VellumarkApp/sheets/BasicSheetVC.h"
+#include "VellumarkApp/sheets/GotoDateSheet.h"
+#include "VellumarkApp/sheets/HostPrompts.h"
+#include "VellumarkApp/sheets/SheetPresentation.h"
+#include "VellumarkApp/timeline/LeftPanelView.h"
+#include "VellumarkApp/timeline/TimelineBodyNSView.h"
+#include "VellumarkApp/timeline/TimelineView.h"
+#include "VellumarkApp/window/ContextMenuManager.h"
+#include "VellumarkApp/window/InputBarViewController.h"
+#include "VellumarkApp/window/WindowNotifications.h"
+
+#include <VellumarkCoreUI/controls/ViewControlStrip.h>
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/DocumentActions.h>
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/editing/WeaklyHeldEditingHost.h>
+#include <VellumarkCore/editing/actions/EventNavigationActions.h>
+#include <VellumarkCore/editing/actions/FilterActions.h>
+#include <VellumarkCore/editing/actions/HighlightActions.h>
+#include <VellumarkCore/editing/actions/InsertImageAction.h>
+#include <VellumarkCore/editing/actions/SelectionActions.h>
+#include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/layout/dragging/LayoutEditing.h>
+#include <VellumarkCore/preferences/Preferences.h>
+#include <VellumarkCore/trackmap/AutomaticEventLayout.h>
+
+#include <Platform/notifications/NotificationCenter.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QSet>
+#include <QVariantAnimation>
+
+namespace vellumark {
+
+// ---------------------------------------------------------------------------
+// The editing host.
+
+class TimelineNSViewController::Host final : public EditingHost {
+public:
+    explicit Host(TimelineNSViewController* controller)
+        : m_controller(controller)
+    {
+    }
+
+    std::optional<Rect> documentViewport() const override
+    {
+        return m_controller ? m_controller->documentViewport() : std::nullopt;
+    }
+    std::optional<DateValue> centerDate() const override
+    {
+        return m_controller ? m_controller->centerDate() : std::nullopt;
+    }
+    double currentZoom() const override { return m_controller ? m_controller->currentZoom() : 1.0; }
+    void zoom(double magnification, bool animated) override
+    {
+        if (m_controller)
+            m_controller->setZoom(magnification, animated);
+    }
+    void setTimeScale(const TimeScaleRequest& request) override
+    {
+        if (m_controller)
+            m_controller->applyTimeScaleRequest(request);
+    }
+    void scroll(const ScrollRequest& request) override
+    {
+        if (m_controller)
+            m_controller->scroll(request);
+    }
+    void presentAlert(const QString& message, const std::optional<QString>& informativeText,
+        const QList<AlertChoice>& choices, const std::function<void()>& onCancel) override
+    {
+        HostPrompts::showAlert(
+            m_controller ? m_controller->window() : nullptr, message, informativeText, choices, onCancel);
+    }
+    void promptForNewName(const QString&, const QString& currentName,
+        const std::function<bool(const QString&)>& isAcceptable,
+        const std::function<void(const QString&)>& rename) override
+    {
+        HostPrompts::promptRename(m_controller ? m_controller->window() : nullptr, currentName,
+            HostPrompts::checkerFromAcceptance(isAcceptable), rename);
+    }
+    void focusTimelineBody() override
+    {
+        if (m_controller)
+            m_controller->focusDocumentView();
+    }
+    std::optional<Point> invocationLocationInDocument() const override
+    {
+        return m_controller ? m_controller->invocationLocationInDocument() : std::nullopt;
+    }
+    void invalidateRestorableState() override
+    {
+        if (m_controller)
+            m_controller->invalidateRestorableState();
+    }
+    void chooseDocumentTemplate(
+        const QString& actionTitle, const std::function<void(const DocumentTemplate&)>& completion) override
+    {
+        HostPrompts::chooseTemplate(m_controller ? m_controller->window() : nullptr, actionTitle, completion);
+    }
+
+private:
+    QPointer<TimelineNSViewController> m_controller;
+};
+
+// ---------------------------------------------------------------------------
+// The controller's own commands.
+
+namespace {
+
+const QString selectAllSel = QStringLiteral("selectAll:");
+const QString deleteSel = QStringLiteral("delete:");
+const QString toggleQuickAddSel = QStringLiteral("toggleQuickAdd:");
+const QString showHideFilterSel = QStringLiteral("showHideFilter:");
+const QString toggleDatelineSel = QStringLiteral("toggleDateline:");
+const QString cancelInputBarSel = QStringLiteral("cancelInputBar:");
+const QString titleLeftSel = QStringLiteral("qv_setTitlePositionLeft:");
+const QString titleCenterSel = QStringLiteral("qv_setTitlePositionCenter:");
+const QString titleRightSel = QStringLiteral("qv_setTitlePositionRight:");
+const QString presentDetailsSel = QStringLiteral("qv_presentDetailsOfSelectedItem:");
+const QString readVisibleSel = QStringLiteral("qv_readVisibleTimeline:");
+const QString newSectionSel = QStringLiteral("qv_createNewSection:");
+const QString newSpanSel = QStringLiteral("qv_createNewSpanEvent:");
+const QString newPointSel = QStringLiteral("qv_createNewPointEvent:");
+const QString newSpanHereSel = QStringLiteral("qv_createNewSpanEventHere:");
+const QString newPointHereSel = QStringLiteral("qv_createNewPointEventHere:");
+const QString autolayoutSel = QStringLiteral("beginAutolayoutDialog:");
+const QString attachImageSel = QStringLiteral("qv_attachImageToEvent:");
+const QString chooseLocaleSel = QStringLiteral("qv_chooseDocumentLocale:");
+const QString gotoBookmarkSel = QStringLiteral("qv_gotoBookmarkedEvent:");
+const QString addLinkSel = QStringLiteral("qv_addHyperlink:");
+const QString removeLinkSel = QStringLiteral("qv_removeHyperlink:");
+const QString rangeHighlightSel = QStringLiteral("vellumark_toggleRangeHighlightVisibility:");
+const QString gotoDateSel = QStringLiteral("qv_promptToGotoDate:");
+
+// Every action the controller implements itself. Those whose work is not
+// the controller's yet reach the registry's handler when performed.
+const QSet<QString>& ownActions()
+{
+    static const QSet<QString> actions { selectAllSel, deleteSel, toggleQuickAddSel, showHideFilterSel,
+        toggleDatelineSel, cancelInputBarSel, titleLeftSel, titleCenterSel, titleRightSel, presentDetailsSel,
+        readVisibleSel, newSectionSel, newSpanSel, newPointSel, newSpanHereSel, newPointHereSel,
+        autolayoutSel, attachImageSel, chooseLocaleSel, gotoBookmarkSel, addLinkSel, removeLinkSel,
+        rangeHighlightSel, gotoDateSel };
+    return actions;
+}
+
+// A placeholder whose start and end fall on different days.
+bool isSpan(const PositionableEvent& event)
+{
+    return event.date.year() != event.end.year() || event.date.month() != event.end.month()
+        || event.date.day() != event.end.day();
+}
+
+// Reveal margins kept above and beside what a scroll request brings into view.
+constexpr double revealTopMargin = 40;
+constexpr double revealSideMargin = 10;
+// A date counts as visible only this far inside the visible body.
+constexpr double dateVisibleMargin = 10;
+
+} // namespace
+
+class TimelineNSViewController::OwnCommands final : public CommandTarget {
+public:
+    explicit OwnCommands(TimelineNSViewController& controller)
+        : m_controller(&controller)
+    {
+    }
+
+    bool respondsToAction(const ActionSelector& action) const override
+    {
+        return m_controller && ownActions().contains(action);
+    }
+    void performAction(const ActionSelector& action, QObject* sender) override
+    {
+        if (m_controller)
+            m_controller->perform(action, sender);
+    }
+    bool validateMenuItem(ValidatedMenuItem& item) const override
+    {
+        return m_controller && m_controller->validateItem(item);
+    }
+    bool validateToolbarItem(ValidatedToolbarItem& item) const override
+    {
+        return m_controller && m_controller->validateToolbarItem(item);
+    }
+
+private:
+    QPointer<TimelineNSViewController> m_controller;
+};
+
+// The go-to-date sheet's target: held by the controller, seen weakly by the sheet.
+class TimelineNSViewController::GotoDateTargetAdapter final : public GotoDateTarget {
+public:
+    explicit GotoDateTargetAdapter(TimelineNSViewController& controller)
+        : m_controller(&controller)
+    {
+    }
+    bool scrollToDate(DateValue date) override
+    {
+        if (m_controller)
+            m_controller->scroll(ScrollRequest { ScrollRequest::DateToCenter { date } });
+        return true;
+    }
+    void gotoDatePromptEnded() override { }
+
+private:
+    QPointer<TimelineNSViewController> m_controller;
+};
+
+// ---------------------------------------------------------------------------
+// Set-up.
+
+TimelineNSViewController::TimelineNSViewController(std::shared_ptr<EditingContext> ec, QWidget* parent)
+    : QWidget(parent)
+    , m_ec(std::move(ec))
+    , m_host(std::make_shared<Host>(this))
+    , m_ownCommands(std::make_shared<OwnCommands>(*this))
+    , m_contextMenuManager(std::make_unique<ContextMenuManager>())
+    , m_changePort(QStringLiteral("timeline vc"), m_ec->doc().changeRouter())
+{
+    QList<QRect> frames;
+    for (const QScreen* screen : QGuiApplication::screens())
+        frames.append(screen->availableGeometry());
+    resize(initialViewSize(frames));
+
+    m_timelineView = new TimelineView(m_ec, *m_contextMenuManager);
+    m_timelineView->setParent(this);
+    const QPointer<TimelineNSViewController> self(this);
+    m_timelineView->invalidateRestorableStateHandler = [self] {
+        if (self)
+            self->invalidateRestorableState();
+    };
+
+    m_viewControlStrip = new ViewControlStrip(m_ec,
+        std::make_shared<WeaklyHeldEditingHost<Host>>(std::weak_ptr<Host>(m_host)), &Preferences::shared(),
+        true, this);
+    m_viewControlStrip->adjustSize();
+    m_viewControlStrip->installEventFilter(this);
+
+    m_changePort.handle<Layout::Change>([self](const Layout::Change&) {
+        if (self)
+            NotificationCenter::defaultCenter().post(
+                WindowNotifications::toolbarUpdate(), std::any(static_cast<QWidget*>(self->window())));
+    });
+    m_subs.push_back(m_ec->isEditingPublisher().subscribe([self](bool editing) {
+        if (!self || editing
+            || !qobject_cast<QuickAddInputBarViewController*>(self->commandBarViewController()))
+            return;
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (self)
+                    self->transitionInputBar(nullptr, true);
+            },
+            Qt::QueuedConnection);
+    }));
+    layoutChildren();
+}
+
+TimelineNSViewController::~TimelineNSViewController()
+{
+    if (m_barAnimation)
+        m_barAnimation->stop();
+}
+
+QSize TimelineNSViewController::initialViewSize(const QList<QRect>& visibleScreenFrames)
+{
+    if (visibleScreenFrames.isEmpty())
+        return { 1000, 600 };
+    int smallestWidth = visibleScreenFrames.first().width();
+    int smallestHeight = visibleScreenFrames.first().height();
+    for (const QRect& frame : visibleScreenFrames) {
+        smallestWidth = std::min(smallestWidth, frame.width());
+        smallestHeight = std::min(smallestHeight, frame.height());
+    }
+    return { std::max(1000, smallestWidth * 3 / 4), std::max(600, smallestHeight * 3 / 4) };
+}
+
+std::shared_ptr<EditingHost> TimelineNSViewController::host() const
+{
+    return m_host;
+}
+
+void TimelineNSViewController::applyRestorableState(const RestorableState& state)
+{
+    // The view applies it at its first layout with a width.
+    m_timelineView->setPendingRestorableState(state);
+}
+
+// ---------------------------------------------------------------------------
+// Appearance and layout.
+
+void TimelineNSViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void TimelineNSViewController::layoutChildren()
+{
+    const QRect area = rect();
+    int top = 0;
+    if (m_shownBar) {
+        const int barHeight = m_shownBar->sizeHint().height();
+        const int shown = 6 + barHeight;
+        // Slides from above the top edge into place as the bar comes in.
+        m_shownBar->setGeometry(8, 6 - qRound((1 - m_barProgress) * shown), area.width() - 16, barHeight);
+        top = qRound(m_barProgress * (shown + 6));
+    }
+    m_timelineView->setGeometry(0, top, area.width(), std::max(0, area.height() - top));
+    placeViewControlStrip();
+}
+
+void TimelineNSViewController::placeViewControlStrip()
+{
+    // The strip keeps its own (fixed) size; it sits centred on the bottom edge.
+    const QSize strip = m_viewControlStrip->size();
+    m_viewControlStrip->move((width() - strip.width()) / 2, height() - strip.height());
+    m_viewControlStrip->raise();
+}
+
+bool TimelineNSViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_viewControlStrip && event->type() == QEvent::Resize)
+        placeViewControlStrip();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TimelineNSViewController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_appeared)
+        return;
+    m_appeared = true;
+    viewWillAppear();
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<TimelineNSViewController>(this)] {
+            if (self)
+                self->viewDidAppear();
+        },
+        Qt::QueuedConnection);
+}
+
+void TimelineNSViewController::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A minimized window hides its widgets too; only a real disappearance counts.
+    if (!window()->isMinimized() && m_appeared) {
+        m_appeared = false;
+        viewDidDisappear();
+    }
+}
+
+void TimelineNSViewController::viewWillAppear()
+{
+    const EventFilterInput filter = m_ec->eventFilter();
+    if (!filter.string.isEmpty() && !m_commandBar) {
+        auto* bar = new FilterEventsInputBarViewController;
+        bar->setText(filter.string, filter.options.contains(FilteringOptions::hideSectionsWithoutMatches));
+        transitionInputBar(bar, false);
+    }
+}
+
+void TimelineNSViewController::viewDidAppear()
+{
+    focusDocumentView();
+    NotificationCenter::defaultCenter().post(WindowNotifications::toolbarUpdate());
+}
+
+void TimelineNSViewController::viewDidDisappear()
+{
+    m_appearanceObservers.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The input bar.
+
+void TimelineNSViewController::cancelInputBar()
+{
+    transitionInputBar(nullptr, true);
+}
+
+void TimelineNSViewController::transitionInputBar(
+    InputBarViewController* bar, bool animated, std::function<void()> done)
+{
+    if (m_inputBarTransitioning) {
+        // Dropped: the running transition decides what is shown.
+        if (bar && bar != m_commandBar)
+            bar->deleteLater();
+        if (done)
+            done();
+        return;
+    }
+    m_inputBarTransitioning = true;
+    InputBarViewController* old = m_commandBar;
+    m_commandBar = bar;
+    const bool animate = animated && !Preferences::shared().reduceMotion();
+    if (!old) {
+        installBar(bar, animate, std::move(done));
+        return;
+    }
+    if (old->isAncestorOf(QApplication::focusWidget()) || old == QApplication::focusWidget())
+        focusDocumentView();
+    old->inputBarWillClose();
+    if (!animate) {
+        finishRemovingBar(old, bar, animate, std::move(done));
+        return;
+    }
+    // The old bar stays on screen while the timeline slides up over its place.
+    runBarAnimation(1, 0, [this, old = QPointer<InputBarViewController>(old), bar, animate, done]() mutable {
+        finishRemovingBar(old, bar, animate, std::move(done));
+    });
+}
+
+void TimelineNSViewController::finishRemovingBar(
+    InputBarViewController* old, InputBarViewController* bar, bool animate, std::function<void()> done)
+{
+    FilterActions(m_ec, m_host).clearFilter();
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_shownBar = nullptr;
+    m_barProgress = 0;
+    layoutChildren();
+    installBar(bar, animate, std::move(done));
+}
+
+void TimelineNSViewController::installBar(
+    InputBarViewController* bar, bool animate, std::function<void()> done)
+{
+    const auto finish = [this, bar = QPointer<InputBarViewController>(bar), done = std::move(done)] {
+        if (bar)
+            bar->focusInput();
+        m_inputBarTransitioning = false;
+        if (done)
+            done();
+    };
+    if (!bar) {
+        m_barProgress = 0;
+        layoutChildren();
+        finish();
+        return;
+    }
+    bar->setParent(this);
+    bar->stackUnder(m_timelineView);
+    bar->show();
+    m_shownBar = bar;
+    if (!animate) {
+        m_barProgress = 1;
+        layoutChildren();
+        finish();
+        return;
+    }
+    m_barProgress = 0;
+    layoutChildren();
+    runBarAnimation(0, 1, finish);
+}
+
+void TimelineNSViewController::runBarAnimation(double from, double to, std::function<void()> then)
+{
+    auto* animation = new QVariantAnimation(this);
+    m_barAnimation = animation;
+    animation->setDuration(200);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_barProgress = value.toDouble();
+        layoutChildren();
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this, to, then = std::move(then)] {
+        m_barProgress = to;
+        layoutChildren();
+        then();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TimelineNSViewController::toggleBar(bool filter)
+{
+    const bool shown = filter ? qobject_cast<FilterEventsInputBarViewController*>(m_commandBar) != nullptr
+                              : qobject_cast<QuickAddInputBarViewController*>(m_commandBar) != nullptr;
+    if (shown) {
+        transitionInputBar(nullptr, true);
+        return;
+    }
+    InputBarViewController* bar = filter
+        ? static_cast<InputBarViewController*>(new FilterEventsInputBarViewController)
+        : new QuickAddInputBarViewController;
+    transitionInputBar(bar, true);
+}
+
+// ---------------------------------------------------------------------------
+// Commands.
+
+std::shared_ptr<CommandTarget> TimelineNSViewController::actionHandlerTarget(
+    const ActionSelector& action) const
+{
+    return DocumentActions::handlerForAction(action, m_ec, m_host);
+}
+
+void TimelineNSViewController::forwardToActionHandler(const ActionSelector& action, QObject* sender)
+{
+    if (const std::shared_ptr<CommandTarget> target = actionHandlerTarget(action)) {
+        target->performAction(action, sender);
+        return;
+    }
+    // The next responder of a view controller is its window's chain, which
+    // holds nothing more for an action the registry does not know.
+}
+
+void TimelineNSViewController::deleteSelection(QObject* sender)
+{
+    switch (state.kind) {
+    case TimelineVCState::Kind::placingNewEvent:
+    case TimelineVCState::Kind::sizingNewEvent:
+    case TimelineVCState::Kind::insertingNewSection:
+        cancelOperation(sender);
+        return;
+    default:
+        forwardToActionHandler(deleteSel, sender);
+    }
+}
+
+void TimelineNSViewController::cancelOperation(QObject*)
+{
+    if (state.kind == TimelineVCState::Kind::placingNewEvent && state.placing) {
+        if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout())
+            LayoutEditing::eventDragging(*layout).cancelEventDrag(*state.placing);
+    }
+    state = {};
+}
+
+void TimelineNSViewController::perform(const ActionSelector& action, QObject* sender)
+{
+    if (action == deleteSel) {
+        deleteSelection(sender);
+    } else if (action == selectAllSel) {
+        SelectionActions(m_ec, m_host).performAction(QStringLiteral("qv_selectAllEvents:"), sender);
+    } else if (action == showHideFilterSel) {
+        toggleBar(true);
+    } else if (action == toggleQuickAddSel) {
+        toggleBar(false);
+    } else if (action == cancelInputBarSel) {
+        cancelInputBar();
+    } else if (action == gotoDateSel) {
+        promptToGotoDate();
+    } else if (action == autolayoutSel) {
+        auto* dialog = new AutomaticEventLayoutDialog;
+        const std::shared_ptr<EditingContext> ec = m_ec;
+        QObject::connect(dialog, &QDialog::finished, dialog, [dialog, ec](int response) {
+            if (response == 1 && dialog->selectedStyle)
+                AutomaticEventLayout::arrange(*dialog->selectedStyle, ec->doc());
+        });
+        presentSheet(dialog, window());
+    } else {
+        forwardToActionHandler(action, sender);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Validation.
+
+bool TimelineNSViewController::validateItem(ValidatedMenuItem& item) const
+{
+    const std::optional<ActionSelector> action = item.action();
+    return !action || validate(*action, item.tag(), &item);
+}
+
+bool TimelineNSViewController::validateToolbarItem(ValidatedToolbarItem& item) const
+{
+    const std::optional<ActionSelector> action = item.action();
+    return !action || validate(*action, item.tag(), nullptr);
+}
+
+bool TimelineNSViewController::validate(
+    const ActionSelector& action, int tag, ValidatedMenuItem* menuItem) const
+{
+    using Kind = TimelineVCState::Kind;
+    const auto mark = [menuItem](bool on) {
+        if (menuItem)
+            menuItem->setToggleState(on ? ToggleActionState::on : ToggleActionState::off);
+    };
+    const bool editing = m_ec->isEditing();
+    const Selection sel = m_ec->sel();
+    const TimelineDocument& doc = m_ec->doc();
+
+    if (action == selectAllSel)
+        return SelectionActions(m_ec, m_host).availabilityForAction(QStringLiteral("qv_selectAllEvents:"))
+            == ActionAvailability::ready;
+    if (action == toggleQuickAddSel) {
+        mark(qobject_cast<QuickAddInputBarViewController*>(m_commandBar) != nullptr);
+        return editing;
+    }
+    if (action == showHideFilterSel) {
+        mark(qobject_cast<FilterEventsInputBarViewController*>(m_commandBar) != nullptr);
+        return true;
+    }
+    if (action == toggleDatelineSel) {
+        mark(datelineMode == DatelineMode::normal);
+        return true;
+    }
+    if (action == titleLeftSel || action == titleCenterSel || action == titleRightSel)
+        return editing && sel.containsAnyEvent();
+    if (action == presentDetailsSel)
+        return sel.eventCount() == 1 || sel.embeddedObjectCount() == 1 || sel.sectionCount() == 1;
+    if (action == readVisibleSel)
+        return state.kind == Kind::normal || state.kind == Kind::playing;
+    if (action == newSectionSel) {
+        if (menuItem) {
+            if (!doc.sections().isEmpty()) {
+                menuItem->setTitle(QStringLiteral("Add Section"));
+                mark(state.kind == Kind::insertingNewSection);
+            } else {
+                menuItem->setTitle(QStringLiteral("Start Using Sections"));
+            }
+        }
+        return editing;
+    }
+    if (action == newSpanSel || action == newPointSel) {
+        const bool wantSpan = action == newSpanSel;
+        bool on = false;
+        if (state.kind == Kind::placingNewEvent && state.placing) {
+            const QList<PositionableEvent> placing = state.placing->draggedEvents();
+            on = std::all_of(placing.begin(), placing.end(),
+                [wantSpan](const PositionableEvent& event) { return isSpan(event) == wantSpan; });
+        }
+        mark(on);
+        return editing;
+    }
+    if (action == newSpanHereSel || action == newPointHereSel || action == chooseLocaleSel)
+        return editing;
+    if (action == autolayoutSel)
+        return editing && !doc.events().isEmpty();
+    if (action == attachImageSel)
+        return InsertImageAction(m_ec, m_host).isAvailable();
+    if (action == gotoBookmarkSel) {
+        const QList<EventNavigationActions::Bookmark> bookmarks
+            = EventNavigationActions(m_ec, m_host).bookmarks(Locale::current());
+        return tag >= 0 && tag < bookmarks.size() && bookmarks[tag].isVisible;
+    }
+    if (action == addLinkSel)
+        return sel.containsAnyEvent() || sel.containsAnySection();
+    if (action == removeLinkSel)
+        return sel.anySelectedEvent(
+            doc, [](const Event& event) { return event.title.containsAnyHyperlinks(); });
+    if (action == rangeHighlightSel) {
+        const HighlightActions highlights(m_ec, m_host);
+        const QString toggle = QStringLiteral("qv_toggleDateRangeHighlight:");
+        if (menuItem) {
+            const ToggleActionState shown = highlights.toggleStateForAction(toggle, tag);
+            menuItem->setToggleState(shown == ToggleActionState::na ? ToggleActionState::off : shown);
+        }
+        return highlights.availabilityForAction(toggle) == ActionAvailability::ready;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Editing-host answers.
+
+std::optional<Rect> TimelineNSViewController::documentViewport() const
+{
+    return m_timelineView->visibleBodyRect();
+}
+
+std::optional<DateValue> TimelineNSViewController::centerDate() const
+{
+    const double width = m_timelineView->bounds().width();
+    const double x = m_timelineView->targetPosition().x + width / (2 * m_timelineView->magnification());
+    return m_ec->layout().time().dateForX(x, TimeUnit::day, DateValueRole::pointInTime);
+}
+
+double TimelineNSViewController::currentZoom() const
+{
+    return m_timelineView->magnification();
+}
+
+void TimelineNSViewController::setZoom(double magnification, bool animated)
+{
+    Preferences& preferences = Preferences::shared();
+    m_timelineView->setMagnification(
+        magnification, animated && preferences.animateZoom() && !preferences.reduceMotion());
+    m_timelineView->updatePlayheadPosition();
+}
+
+void TimelineNSViewController::applyTimeScaleRequest(const TimeScaleRequest& request)
+{
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    if (!layout)
+        return;
+    TimelineView& view = *m_timelineView;
+    // Keeps the centre date (the date in the middle of the view) in the middle.
+    const auto changeScale = [&](double scale) {
+        const double halfWidth = view.bounds().width() / (2 * view.magnification());
+        const double middle = view.targetPosition().x + halfWidth;
+        const double oldScale = layout->time().timeScalePoints();
+        layout->modifyTime([&](TimeLayout& time) { time.setTimeScalePoints(scale); });
+        layout->performLayout();
+        const double newMiddle = middle * layout->time().timeScalePoints() / oldScale;
+        view.scrollTo(newMiddle - halfWidth, view.targetPosition().y, false);
+    };
+    std::visit(
+        [&](const auto& target) {
+            using T = std::decay_t<decltype(target)>;
+            if constexpr (std::is_same_v<T, TimeScaleRequest::Scale>) {
+                changeScale(target.scale);
+            } else if constexpr (std::is_same_v<T, TimeScaleRequest::FitAllEvents>) {
+                std::optional<DateValue> start;
+                std::optional<DateValue> end;
+                for (const Event& event : m_ec->doc().events().inOrder()) {
+                    if (!start || event.date < *start)
+                        start = event.date;
+                    const DateValue last = std::max(event.date, event.end);
+                    if (!end || *end < last)
+                        end = last;
+                }
+                if (!start)
+                    return;
+                const DateValue atLeast = m_ec->doc().timeContext().add(5, TimeUnit::day, *start);
+                view.zoomToFit(*start, std::max(*end, atLeast));
+            } else if constexpr (std::is_same_v<T, TimeScaleRequest::FitAllIndexRows>) {
+                const double smallest = layout->time().minimumTimeScalePoints(false);
+                if (layout->time().timeScalePoints() != smallest)
+                    changeScale(smallest);
+            } else {
+                changeScale(TimeLayout::zoomUnitPoints);
+            }
+        },
+        request.target);
+}
+
+void TimelineNSViewController::scroll(const ScrollRequest& request)
+{
+    TimelineView& view = *m_timelineView;
+    const TimeLayout& time = m_ec->layout().time();
+    const double magnification = view.magnification();
+    // The view's safe area is its bounds: nothing overlaps the timeline.
+    const double boundsWidth = view.bounds().width();
+    const double safeWidth = boundsWidth;
+    const Point position = view.targetPosition();
+    const double y = request.topY ? *request.topY - view.effectiveTimeIndexHeight() : position.y;
+    std::visit(
+        [&](const auto& destination) {
+            using T = std::decay_t<decltype(destination)>;
+            if constexpr (std::is_same_v<T, ScrollRequest::DateToVisible>) {
+                const double x = time.xForDate(destination.date);
+                const Rect visible = view.visibleBodyRect();
+                if (visible.minX() + dateVisibleMargin <= x && x <= visible.maxX() - dateVisibleMargin)
+                    return;
+                view.scrollTo(x - safeWidth / (2 * magnification), y, request.animated);
+            } else if constexpr (std::is_same_v<T, ScrollRequest::DateToCenter>) {
+                view.centerOnDate(destination.date, request.topY, request.animated);
+            } else if constexpr (std::is_same_v<T, ScrollRequest::DateToLeadingEdge>) {
+                const double panel = view.leftSectionHeadersView()->leftPanelColumnLayout.totalWidth();
+                const double x = time.xForDate(destination.date) - panel - revealSideMargin;
+                const double top = request.topY
+                    ? *request.topY - view.effectiveTimeIndexHeight() - revealTopMargin
+                    : position.y;
+                view.scrollTo(x, top, request.animated);
+            } else if constexpr (std::is_same_v<T, ScrollRequest::XToCenter>) {
+                view.scrollTo(destination.x - safeWidth / (2 * magnification), y, request.animated);
+            } else if constexpr (std::is_same_v<T, ScrollRequest::XPlusOffset>) {
+                const double centre = position.x + boundsWidth / (2 * magnification);
+                view.scrollTo(
+                    centre + destination.offset - safeWidth / (2 * magnification), y, request.animated);
+            } else {
+                revealSelection(destination.selection, request.animated);
+            }
+        },
+        request.destination);
+}
+
+void TimelineNSViewController::revealSelection(const Selection& selection, bool animated)
+{
+    using Case = Selection::State::Case;
+    const Selection::State selected = selection.state();
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    if (!layout)
+        return;
+    // The frames of what to reveal, by kind; items the layout does not place count for nothing.
+    std::optional<Rect> frame;
+    // Sections are revealed vertically only.
+    const double visibleX = m_timelineView->visibleBodyRect().minX() + revealSideMargin;
+    const auto add = [&frame](const Rect& rect) { frame = frame ? frame->unionWith(rect) : rect; };
+    switch (selected.which) {
+    case Case::eventSelected:
+    case Case::multipleEventsSelected:
+        for (const Selection::EventID& id : selection.selectedEventIDs()) {
+            if (const std::optional<PositionedEvent> event = layout->positionedEvent(id))
+                add(event->intersectionBounds.isNull() ? event->timeBounds : event->intersectionBounds);
+        }
+        break;
+    case Case::sectionSelected:
+    case Case::multipleSectionsSelected:
+        for (const Selection::SectionID& id : selection.selectedSectionIDs()) {
+            if (const std::optional<PositionedSection> section = layout->positionedSection(id))
+                add(Rect(visibleX, section->top, 1, section->bottom - section->top));
+        }
+        break;
+    default:
+        return;
+    }
+    if (frame)
+        revealRect(*frame, animated);
+}
+
+void TimelineNSViewController::revealRect(const Rect& rect, bool animated)
+{
+    TimelineView& view = *m_timelineView;
+    const Rect visible = view.visibleBodyRect();
+    const Rect wanted(rect.minX() - revealSideMargin, rect.minY() - revealTopMargin,
+        rect.width() + 2 * revealSideMargin, rect.height() + revealTopMargin);
+    if (visible.contains(wanted))
+        return;
+    const Point position = view.targetPosition();
+    double x = position.x;
+    if (wanted.minX() < visible.minX() || wanted.maxX() > visible.maxX())
+        x += wanted.minX() - visible.minX();
+    double y = position.y;
+    if (wanted.minY() < visible.minY() || wanted.maxY() > visible.maxY())
+        y = std::max(0.0, wanted.minY());
+    view.scrollTo(x, y, animated);
+}
+
+void TimelineNSViewController::focusDocumentView()
+{
+    if (window())
+        m_timelineView->bodyView()->setFocus(Qt::OtherFocusReason);
+}
+
+void TimelineNSViewController::invalidateRestorableState()
+{
+    if (QWidget* top = window(); top && top != this)
+        QMetaObject::invokeMethod(top, "invalidateRestorableState", Qt::DirectConnection);
+}
+
+void TimelineNSViewController::promptToGotoDate()
+{
+    if (!m_gotoDateTarget)
+        m_gotoDateTarget = std::make_shared<GotoDateTargetAdapter>(*this);
+    auto* sheet = new BasicSheetVC(std::make_unique<GotoDateSheet>(
+        m_ec->doc().timeContext(), std::static_pointer_cast<GotoDateTarget>(m_gotoDateTarget)));
+    sheet->setWindowTitle(QStringLiteral("Go to Date"));
+    presentSheet(sheet, window());
+}
+
+} // namespace vellumark

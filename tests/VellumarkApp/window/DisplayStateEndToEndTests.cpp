@@ -1,0 +1,90 @@
+#include "VellumarkApp/window/WindowTestSupport.h"
+
+#include <VellumarkCore/document/RestorableStateKeys.h>
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/editing/EditingHost.h>
+#include <VellumarkCore/editing/actions/FilterActions.h>
+#include <VellumarkCore/layout/Layout.h>
+
+#include <gtest/gtest.h>
+
+using namespace vellumark;
+using namespace vellumark::test;
+
+namespace {
+
+using Item = Selection::SelectedItem;
+
+// A plain-XML document of six events kept at ten points a day.
+QString writeFixture()
+{
+    const QString folder = makeScratchFolder(QStringLiteral("display-state"));
+    const QString path = QDir(folder).filePath(QStringLiteral("kept.vellumark"));
+    RestorableState state;
+    state.setValue(std::optional(10.0), RestorableStateKeys::timeScalePoints);
+    DocumentSavingOptions plain = DocumentSavingOptions::standard();
+    plain.containerFormat = DocumentContainerFormat::plainFile();
+    writeDocumentFile(path,
+        composeDocument(*documentWithEvents({ QStringLiteral("Alpha one"), QStringLiteral("Beta"),
+                            QStringLiteral("Alpha two"), QStringLiteral("Gamma"), QStringLiteral("Delta"),
+                            QStringLiteral("Alpha three") }),
+            state, plain));
+    return path;
+}
+
+std::shared_ptr<TimelineNSDocument> reopen(TimelineDocumentController& controller,
+    std::shared_ptr<TimelineNSDocument>& document, const QString& path)
+{
+    EXPECT_TRUE(document->window()->performCommand(QStringLiteral("performClose:")));
+    EXPECT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }));
+    document.reset();
+    return openInWindow(controller, path);
+}
+
+// Zoom, selection, filter and inspector survive closing without a save
+// (through the remembered record), and a save writes the new scale.
+TEST(DisplayState, ZoomSelectionFilterAndInspectorComeBackAfterReopening)
+{
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    const QString path = writeFixture();
+    std::shared_ptr<TimelineNSDocument> document = openInWindow(controller, path);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->ec().layout().time().timeScalePoints(), 10);
+    document->ec().setIsEditing(true);
+
+    TimelineNSWindowController* window = document->window();
+    window->host()->setTimeScale({ TimeScaleRequest::Scale { 15 } });
+    const QList<Item> two { Item::event(DocumentElementID<Event>(QStringLiteral("E1"))),
+        Item::event(DocumentElementID<Event>(QStringLiteral("E3"))) };
+    Selection selection;
+    selection.selectContentsOf(two);
+    document->ec().setSel(selection);
+    FilterActions(document->editingContext(), window->host()).setFilterText(QStringLiteral("Alpha"), true);
+    window->setInspectorVisible(true);
+    // The inspector slides in to its own width.
+    ASSERT_TRUE(runUntil(
+        [&] { return window->inspectorWidth() == window->inspectorViewController()->sizeHint().width(); }));
+    const int dividerAt = window->docViewController()->width();
+    ASSERT_FALSE(document->isDocumentEdited());
+
+    std::shared_ptr<TimelineNSDocument> reopened = reopen(controller, document, path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->ec().layout().time().timeScalePoints(), 15);
+    EXPECT_EQ(reopened->ec().sel().selectedItems, Selection::Items::from(two));
+    EXPECT_EQ(reopened->ec().eventFilter().string, QStringLiteral("Alpha"));
+    EXPECT_FALSE(reopened->window()->isInspectorCollapsed());
+    // The divider where it was left.
+    EXPECT_EQ(reopened->window()->docViewController()->width(), dividerAt);
+    // The restored filter opens with its bar shown.
+    EXPECT_NE(reopened->window()->docViewController()->commandBarViewController(), nullptr);
+
+    ASSERT_TRUE(reopened->window()->performCommand(QStringLiteral("qv_enableUnpackagedSaving:")));
+    ASSERT_TRUE(reopened->window()->performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !reopened->isSaving(); }));
+    const QByteArray saved = fileBytes(path);
+    EXPECT_TRUE(saved.contains("time-unit-width=\"15.0\"")) << saved.left(600).toStdString();
+    EXPECT_TRUE(saved.contains("filter=\"Alpha\""));
+}
+
+} // namespace

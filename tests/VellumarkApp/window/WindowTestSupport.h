@@ -1,0 +1,45 @@
+#pragma once
+
+#include "VellumarkApp/AppTestSupport.h"
+
+#include <VellumarkApp/document/TimelineDocumentController.h>
+#include <VellumarkApp/document/TimelineNSDocument.h>
+#include <VellumarkApp/timeline/TimelineView.h>
+#include <VellumarkApp/window/TimelineNSViewController.h>
+#include <VellumarkApp/window/TimelineNSWindowController.h>
+
+#include <VellumarkCore/document/TimelineDocument.h>
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+
+namespace vellumark::test {
+
+// Opens the file in a window and waits until its timeline is laid out.
+inline std::shared_ptr<TimelineNSDocument> openInWindow(
+    TimelineDocumentController& controller, const QString& path)
+{
+    std::shared_ptr<TimelineNSDocument> opened;
+    controller.openDocument(path, true, [&](std::shared_ptr<TimelineNSDocument> document, bool, const auto&) {
+        opened = std::move(document);
+    });
+    if (!runUntil([&] { return opened != nullptr && opened->window() != nullptr; }))
+        return nullptr;
+    TimelineView* view = opened->window()->timelineView();
+    if (!runUntil(
+            [&] { return view->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational; }))
+        return nullptr;
+    return opened;
+}
+
+// Writes the document into a fresh scratch folder and opens it.
+inline std::shared_ptr<TimelineNSDocument> openFixture(
+    TimelineDocumentController& controller, const TimelineDocument& document, const QString& name)
+{
+    const QString folder = makeScratchFolder(name);
+    const QString path = writeDocument(QDir(folder).filePath(name + QStringLiteral(".vellumark")), document);
+    return openInWindow(controller, path);
+}
+
+} // namespace vellumark::test
