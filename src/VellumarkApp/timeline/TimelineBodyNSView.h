@@ -26,6 +26,9 @@ public:
 
     void draw(QPainter& painter, const Rect& dirtyRect) override;
 
+    // The link areas drawn in the body, for hit testing.
+    const std::shared_ptr<ActiveRegionMap>& activeRegionMap() const { return m_activeRegionMap; }
+
 private:
     std::shared_ptr<EditingContext> m_ec;
     ContextMenuManager& m_contextMenuManager;
