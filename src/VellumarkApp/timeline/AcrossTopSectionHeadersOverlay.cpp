@@ -22,9 +22,8 @@ AcrossTopSectionHeadersOverlay::AcrossTopSectionHeadersOverlay(std::shared_ptr<E
 AcrossTopSectionHeadersOverlay::~AcrossTopSectionHeadersOverlay()
 {
     qDeleteAll(m_reuseQueue);
-    // The pinned header lives in the scroll view, which may outlive this overlay.
-    if (!m_pinnedHeader->parentWidget())
-        delete m_pinnedHeader;
+    if (m_pinnedHeader && !m_pinnedHeader->parentWidget())
+        delete m_pinnedHeader.data();
 }
 
 void AcrossTopSectionHeadersOverlay::fill(SectionHeaderView& view, const PositionedSection& ps) const

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -60,7 +61,8 @@ private:
 
     std::shared_ptr<EditingContext> m_ec;
     ChangePort m_changePort;
-    SectionHeaderView* m_pinnedHeader;
+    // Owned by the scroll view once placed there, which may go first.
+    QPointer<SectionHeaderView> m_pinnedHeader;
     SelectionView* m_selectionOverlay;
     QHash<DocumentElementID<Section>, SectionHeaderView*> m_sectionHeaderViews;
     QList<SectionHeaderView*> m_reuseQueue;

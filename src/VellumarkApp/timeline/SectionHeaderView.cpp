@@ -106,8 +106,6 @@ SectionHeaderView::SectionHeaderView(std::shared_ptr<EditingContext> editingCont
     , m_disclosureButton(new QToolButton(this))
 {
     setOpaque(true);
-    m_disclosureButton->setCheckable(true);
-    m_disclosureButton->setChecked(true);
     m_disclosureButton->setAutoRaise(true);
     m_disclosureButton->setFocusPolicy(Qt::NoFocus);
     m_disclosureButton->setArrowType(Qt::DownArrow);
@@ -116,8 +114,10 @@ SectionHeaderView::SectionHeaderView(std::shared_ptr<EditingContext> editingCont
     m_disclosureButton->setToolTip(toolTip);
     m_disclosureButton->setAccessibleName(tr("Expanded"));
     m_disclosureButton->hide();
-    connect(
-        m_disclosureButton, &QToolButton::clicked, this, [this] { disclosureToggled(m_disclosureButton); });
+    connect(m_disclosureButton, &QToolButton::clicked, this, [this] {
+        m_disclosureOn = !m_disclosureOn;
+        disclosureToggled(m_disclosureButton);
+    });
     setAccessibleDescription(QStringLiteral("Section Header"));
     updateStyle();
     updateTitle();
@@ -175,7 +175,7 @@ void SectionHeaderView::handleClick(Point at)
     }
     if (mobility != SectionHeaderMobility::inPlace)
         return;
-    m_disclosureButton->setChecked(!m_disclosureButton->isChecked());
+    m_disclosureOn = !m_disclosureOn;
     disclosureToggled(m_disclosureButton);
 }
 
@@ -314,7 +314,9 @@ void SectionHeaderView::disclosureToggled(QObject* sender)
     if (!button || !m_ec)
         return;
     SectionVisibilityActions actions(m_ec, std::make_shared<DataDrivenEditingHost>());
-    if (button->isChecked())
+    if (button != m_disclosureButton)
+        return;
+    if (m_disclosureOn)
         actions.expandSection({ section.id });
     else
         actions.collapseSection({ section.id });
@@ -323,7 +325,7 @@ void SectionHeaderView::disclosureToggled(QObject* sender)
 void SectionHeaderView::updateDisclosureButton()
 {
     const bool collapsed = section.state == Section::State::collapsed;
-    m_disclosureButton->setChecked(!collapsed);
+    m_disclosureOn = !collapsed;
     m_disclosureButton->setArrowType(collapsed ? Qt::RightArrow : Qt::DownArrow);
     m_disclosureButton->setAccessibleName(collapsed ? tr("Collapsed") : tr("Expanded"));
     placeChildren();

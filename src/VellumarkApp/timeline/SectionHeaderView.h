@@ -58,6 +58,8 @@ public:
     const StyleAndStatus& lastStyleAndStatus() const { return m_lastStyleAndStatus; }
     const ActiveRegionMap& activeRegionMap() const { return m_activeRegionMap; }
     QToolButton* disclosureButton() const { return m_disclosureButton; }
+    // The chevron's state: on (pointing down) while the section is expanded.
+    bool isDisclosureOn() const { return m_disclosureOn; }
     // The shared text this view last rendered, to tell a changed title cheaply.
     bool showsTitleOf(const RichText& title) const;
     // How many times the title was rendered (benchmarks and tests).
@@ -79,7 +81,7 @@ public:
     void inlineEditorDidEndEditing(const QString& text);
     void updateStyle();
     void updateTitle();
-    // Collapses the section for an unchecked chevron, expands it for a checked one.
+    // Collapses the section when the chevron's state is off, expands it when on.
     void disclosureToggled(QObject* sender);
     void updateDisclosureVisibility(std::optional<bool> mouseInside);
     void updateDisclosureButton();
@@ -106,6 +108,7 @@ private:
     int m_titleRenderCount = 0;
     bool m_titleVisible = true;
     QToolButton* m_disclosureButton;
+    bool m_disclosureOn = true;
     QLineEdit* m_editor = nullptr;
 };
 
