@@ -1,7 +1,9 @@
 #pragma once
 
+#include "VellumarkApp/timeline/MouseHit.h"
 #include "VellumarkApp/timeline/SectionHeaderView.h"
 
+#include <VellumarkCore/document/ChangePort.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
 #include <VellumarkCore/elements/Section.h>
 #include <VellumarkCore/layout/leftpanel/LeftPanelColumnLayout.h>
@@ -13,23 +15,43 @@
 #include <ReZerere/numbers/Ranges.h>
 
 #include <QHash>
+#include <QList>
 
 #include <memory>
+#include <optional>
 
 namespace vellumark {
 
 class ContextMenuManager;
 class EditingContext;
+class EditingHost;
+struct DocumentChange;
 
-// The left panel of section headers beside the body, in layout units. Until
-// the header views are built it lets the renderer draw the panel, header
-// titles included.
+// The owner of left-panel column editing (the window's view controller):
+// committed widths go through its editing context and host.
+class HeaderColumnEditingDelegate {
+public:
+    virtual ~HeaderColumnEditingDelegate() = default;
+    virtual std::shared_ptr<EditingContext> columnEditingContext() const = 0;
+    virtual std::shared_ptr<EditingHost> columnEditingHost() const = 0;
+};
+
+// The left panel of section headers beside the body, one column per level
+// of section nesting, in layout units sharing the body's y. The renderer
+// draws the backgrounds and dividers; header views show the titles, one
+// for each left-standing header within 500 units of the visible range,
+// recycled through a last-in-first-out queue. Column edges are dragged by
+// the window's mouse handling through resizeColumn and committed once.
 class LeftPanelView final : public CocoaView {
     Q_OBJECT
 
 public:
-    LeftPanelView(std::shared_ptr<EditingContext> editingContext, ContextMenuManager& contextMenuManager);
+    static constexpr double headerMargin = 500.0;
 
+    LeftPanelView(std::shared_ptr<EditingContext> editingContext, ContextMenuManager& contextMenuManager);
+    ~LeftPanelView() override;
+
+    std::weak_ptr<HeaderColumnEditingDelegate> columnEditingDelegate;
     LeftPanelColumnLayout leftPanelColumnLayout;
 
     SelectionView* selectionOverlay() const { return m_selectionOverlay; }
@@ -37,17 +59,40 @@ public:
     {
         return m_sectionHeaderViews;
     }
+    const QList<SectionHeaderView*>& sectionHeaderViewReuseQueue() const { return m_reuseQueue; }
+    // Every header view this panel made (benchmarks and tests).
+    int createdHeaderViewCount() const { return m_createdHeaderViewCount; }
+    // The splitter below the document content; none while the panel has no width.
+    CocoaView* bottomRightDivider() const { return m_bottomRightDivider; }
 
     // Places the header views for the visible y range (layout units).
     void updateHeaderViews(const ClosedRange<double>& yRange);
+    // A column edge under the point, else the header under it, else none.
+    std::optional<MouseHit> mouseHit(Point at) const;
+    // Moves a column's right edge to x (panel coordinates) during a drag.
+    void resizeColumn(int column, double x);
+    // Back to the document's widths, when a key cancels the drag.
+    void revertColumnWidths();
+    // Stores the dragged widths in the document as one undoable edit,
+    // unless they equal the stored ones or nobody owns column editing.
+    void commitColumnWidths();
+    void updateBottomRightDivider();
+    void documentDidChange(const DocumentChange& change);
 
     void draw(QPainter& painter, const Rect& dirtyRect) override;
 
 private:
+    void placeHeadersHorizontally();
+    QList<CocoaView*> headerViewList() const;
+
     std::shared_ptr<EditingContext> m_ec;
     ContextMenuManager& m_contextMenuManager;
+    ChangePort m_changePort;
     SelectionView* m_selectionOverlay;
     QHash<DocumentElementID<Section>, SectionHeaderView*> m_sectionHeaderViews;
+    QList<SectionHeaderView*> m_reuseQueue;
+    CocoaView* m_bottomRightDivider = nullptr;
+    int m_createdHeaderViewCount = 0;
 };
 
 } // namespace vellumark

@@ -109,6 +109,9 @@ protected:
     bool event(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
+    // The link areas drawn in the body, for hit testing.
+    const std::shared_ptr<ActiveRegionMap>& activeRegionMap() const { return m_activeRegionMap; }
+
 private:
     // How the title editor's view hangs on its x constant.
     enum class EditorAnchor { leading, trailing, centerX };

@@ -58,6 +58,7 @@ TimelineView::TimelineView(
     m_mainScrollView->scrollWheelScalingDelegate = this;
     m_leftSectionHeadersScrollView->scrollWheelScalingDelegate = this;
     updateBackgroundColor();
+    setAcceptDrops(true);
 
     addSubview(m_mainScrollView);
     m_mainScrollView->setHasVerticalScroller(true);

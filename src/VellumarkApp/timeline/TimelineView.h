@@ -1,15 +1,18 @@
 #pragma once
 
+#include "VellumarkApp/timeline/MouseHit.h"
 #include "VellumarkApp/timeline/TimelineScrollView.h"
 
 #include <VellumarkCore/dates/DateValue.h>
 #include <VellumarkCore/document/ChangePort.h>
 #include <VellumarkCore/document/RestorableState.h>
+#include <VellumarkCore/editing/Selection.h>
 #include <VellumarkCore/layout/Layout.h>
 
 #include <QvAppKitExtensions/scrolling/ScrollSync.h>
 #include <QvAppKitExtensions/views/CocoaView.h>
 
+#include <Platform/geometry/EdgeInsets.h>
 #include <Platform/publish/Subscription.h>
 
 #include <QColor>
@@ -21,7 +24,9 @@
 #include <optional>
 #include <vector>
 
+class QMimeData;
 class QScreen;
+class QUrl;
 
 namespace vellumark {
 
@@ -33,6 +38,7 @@ class EditingContext;
 class LeftPanelView;
 class NeedleView;
 class RubberBandView;
+class SectionHeaderView;
 class SelectionView;
 class TimelineBodyNSView;
 class TimelineIndexView;
@@ -175,6 +181,34 @@ public:
 
     void scaleByScrollWheel(double delta) override;
 
+    // Hit testing and the cursor.
+    // What lies under a point in window coordinates.
+    MouseHit mouseHit(Point pointInWindow) const;
+    // The header view showing the section now: pinned, across the top, or on the left.
+    SectionHeaderView* sectionHeaderView(const DocumentElementID<Section>& id) const;
+    // Where to anchor the details popover of an item, in this view's
+    // coordinates: its visible part, or a 5-point square on the nearest edge.
+    std::optional<Rect> popoverAnchorRect(const Selection::SelectedItem& item) const;
+    // Shows cursorState's cursor over the whole view; the mouse handling
+    // calls it after changing cursorState.
+    void resetCursorRects();
+
+    // Revealing elements: which of several selected elements to reveal, and
+    // scrolling one into view with margins.
+    std::optional<Selection::EventID> eventIDsToReveal(const Selection& selection) const;
+    std::optional<Selection::SectionID> sectionIDsToReveal(const Selection& selection) const;
+    std::optional<Selection::EmbeddedObjectID> embeddedObjectIDsToReveal(const Selection& selection) const;
+    void revealEvents(const Selection::EventID& id, bool animated);
+    void revealSections(const Selection::SectionID& id, bool animated);
+    void revealEmbeddedObjects(const Selection::EmbeddedObjectID& id, bool animated);
+    EdgeInsets revealMargins(bool includeHeaders) const;
+
+    // Drops of CSV data: text/csv, or exactly one local file of a CSV type.
+    static std::optional<QUrl> csvFileURL(const QMimeData& data);
+    static bool isAcceptableDrop(const QMimeData& data);
+    // Opens the CSV import sheet for the dropped data; false when refused.
+    bool performDrop(const QMimeData& data);
+
     // Animations in progress (none when idle).
     QVariantAnimation* currentMagnificationAnimation() const { return m_currentMagnificationAnimation; }
     QVariantAnimation* currentIndexAnimation() const { return m_currentIndexAnimation; }
@@ -187,6 +221,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class AnimatedMagnification;

@@ -4,6 +4,8 @@
 #include <VellumarkApp/app/VellumarkApplication.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
+#include <VellumarkApp/timeline/LeftPanelView.h>
+#include <VellumarkApp/timeline/SectionHeaderView.h>
 #include <VellumarkApp/timeline/TimelineBodyNSView.h>
 #include <VellumarkApp/timeline/TimelineView.h>
 #include <VellumarkApp/window/TimelineNSWindowController.h>
@@ -15,6 +17,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,54 @@ TEST(TimelineWindow, TimeScaleRequestsKeepTheMiddleDate)
     const TimeLayout& time = document->ec().layout().time();
     EXPECT_NEAR(time.xForDate(DateValue(2010, 1, 4)), visible.minX(), visible.width() * 0.01);
     EXPECT_LE(time.xForDate(DateValue(2010, 12, 27)), visible.maxX() + 1);
+}
+
+} // namespace
+
+namespace {
+
+// `vellumark left-headers.xml`: the left panel shows the section titles;
+// expanding the collapsed subsection through its header is saved with the
+// document.
+TEST(TimelineWindow, LeftPanelHeaderExpandsASectionThatStaysExpanded)
+{
+    const QString folder = makeScratchFolder(QStringLiteral("timeline-left-headers"));
+    const QString path = QDir(folder).filePath(QStringLiteral("left.vellumark"));
+    ASSERT_TRUE(QFile::copy(testDataPath(QStringLiteral("timeline/left-headers.xml")), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    ScriptedPromptsScope prompts;
+    const std::unique_ptr<AppDelegate> delegate = startApplication({ { path }, false });
+    TimelineDocumentController& controller = delegate->documentController();
+    ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 1; }));
+    std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
+    TimelineWindow* window = document->window();
+    TimelineView* view = shownTimeline(*document);
+    ASSERT_TRUE(view);
+    const auto& headers = view->leftSectionHeadersView()->sectionHeaderViews();
+    const DocumentElementID<Section> outer(QStringLiteral("S1"));
+    const DocumentElementID<Section> inner(QStringLiteral("S2"));
+    ASSERT_TRUE(headers.contains(outer) && headers.contains(inner));
+    EXPECT_EQ(headers.value(outer)->section.title.string(), QStringLiteral("Work & play"));
+    EXPECT_TRUE(headers.value(outer)->isTitleVisible());
+    EXPECT_FALSE(headers.value(inner)->isTitleVisible());
+
+    SectionHeaderView* collapsed = headers.value(inner);
+    collapsed->handleClick({ collapsed->bounds().maxX() - 2, collapsed->bounds().midY() });
+    ASSERT_TRUE(runUntil([&] { return !view->needsLayout(); }));
+    EXPECT_EQ(document->ec().doc().sections().lookup(inner)->state, Section::State::normal);
+
+    ASSERT_TRUE(window->performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("performClose:")));
+    ASSERT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }));
+    document.reset();
+
+    std::shared_ptr<TimelineNSDocument> reopened = openAndWait(controller, path);
+    ASSERT_TRUE(reopened);
+    TimelineView* again = shownTimeline(*reopened);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(reopened->ec().doc().sections().lookup(inner)->state, Section::State::normal);
+    EXPECT_TRUE(again->leftSectionHeadersView()->sectionHeaderViews().value(inner)->isTitleVisible());
 }
 
 } // namespace

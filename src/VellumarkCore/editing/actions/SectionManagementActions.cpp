@@ -218,4 +218,11 @@ void SectionManagementActions::removeSections(const QList<SectionID>& ids, Timel
     TimelineDocument::Mutation(workingCopy).deleteSections(ids);
 }
 
+void SectionManagementActions::resizeSectionHeaders(const QList<double>& widths)
+{
+    ec()->doc().update(QStringLiteral("Resize Section Headers"), [&](const TimelineDocument::Mutation& mutation) {
+        mutation.updateTheme([&](DocumentTheme& theme) { theme.documentStyle.leftHeaderWidths = widths; });
+    });
+}
+
 } // namespace vellumark

@@ -36,6 +36,10 @@ public:
     // Removes each section with every section below it and their section
     // styles from the working copy; events stay for the commit to remove.
     static void removeSections(const QList<SectionID>& ids, TimelineDocument& workingCopy);
+
+    // Stores the widths of the left panel's header columns in one edit,
+    // "Resize Section Headers".
+    void resizeSectionHeaders(const QList<double>& widths);
 };
 
 } // namespace vellumark

@@ -1,5 +1,6 @@
 #include "VellumarkCore/editing/actions/SectionVisibilityActions.h"
 
+#include "VellumarkCore/document/TimelineDocument.h"
 #include "VellumarkCore/editing/EditingContext.h"
 
 namespace vellumark {
@@ -20,6 +21,29 @@ QList<ActionSelector> SectionVisibilityActions::handledActions()
 bool SectionVisibilityActions::actionModifiesDocument(const ActionSelector& action)
 {
     return handledActions().contains(action);
+}
+
+void SectionVisibilityActions::collapseSection(const QList<DocumentElementID<Section>>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    ec()->doc().update(QStringLiteral("Collapse Section"), [&](const TimelineDocument::Mutation& mutation) {
+        for (const DocumentElementID<Section>& id : ids)
+            mutation.updateSection(id, [](Section& section) { section.state = Section::State::collapsed; });
+    });
+}
+
+void SectionVisibilityActions::expandSection(const QList<DocumentElementID<Section>>& ids)
+{
+    if (ids.isEmpty())
+        return;
+    ec()->doc().update(QStringLiteral("Expand Section"), [&](const TimelineDocument::Mutation& mutation) {
+        for (const DocumentElementID<Section>& id : ids) {
+            mutation.updateSection(id, [](Section& section) {
+                section = section.replacingState(Section::State::collapsed, Section::State::normal);
+            });
+        }
+    });
 }
 
 } // namespace vellumark

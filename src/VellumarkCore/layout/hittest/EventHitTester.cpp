@@ -1,5 +1,7 @@
 #include "VellumarkCore/layout/hittest/EventHitTester.h"
 
+#include <algorithm>
+
 #include <ReZerere/graphics/GeometryUtilities.h>
 
 #include <QList>
@@ -56,8 +58,15 @@ std::optional<EventHitTester::Hit> EventHitTester::hit(
     const Rect probe(at.x - hx, at.y - hy, 2 * hx, 2 * hy);
 
     QList<const PositionedEvent*> candidates;
+    // A cheap test on x first: most events of a long document lie elsewhere
+    // along the axis.
+    const double probeMinX = probe.minX();
+    const double probeMaxX = probe.maxX();
     for (const PositionedEvent& event : positionedEvents) {
-        if (event.intersectionBounds.intersects(probe))
+        const Rect& bounds = event.intersectionBounds;
+        const double x0 = bounds.origin.x;
+        const double x1 = x0 + bounds.size.width;
+        if (std::min(x0, x1) <= probeMaxX && std::max(x0, x1) >= probeMinX && bounds.intersects(probe))
             candidates.append(&event);
     }
 
