@@ -9,6 +9,7 @@
 #include <Platform/errors/Error.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace vellumark {
 
@@ -80,36 +81,40 @@ typename DocumentElementCollection<Element>::Change TimelineDocument::diff(
     // full comparison gives: what left or changed in this document's order,
     // what came in in the copy's, so that elements whose sort keys tie keep
     // their places rather than the touched set's hash order.
+    // Sorted as pointers into the two collections: each element is copied
+    // once, into the change.
     struct Placed {
         qsizetype position;
-        Element before;
-        std::optional<Element> after;
+        const Element* before;
+        const Element* after;
     };
-    QList<Placed> leaving;
-    QList<std::pair<qsizetype, Element>> added;
+    std::vector<Placed> leaving;
+    std::vector<std::pair<qsizetype, const Element*>> added;
     for (const DocumentElementID<Element>& id : touched.ids) {
-        const std::optional<Element> before = live.lookup(id);
-        const std::optional<Element> after = copy.lookup(id);
+        const Element* before = live.byKey().find(id);
+        const Element* after = copy.byKey().find(id);
         if (before && after) {
-            if (!(*before == *after))
-                leaving.append({ live.positionOf(id).value_or(-1), *before, after });
+            if (before != after && !(*before == *after))
+                leaving.push_back({ live.positionOf(id).value_or(-1), before, after });
         } else if (before) {
-            leaving.append({ live.positionOf(id).value_or(-1), *before, std::nullopt });
+            leaving.push_back({ live.positionOf(id).value_or(-1), before, nullptr });
         } else if (after) {
-            added.append({ copy.positionOf(id).value_or(-1), *after });
+            added.push_back({ copy.positionOf(id).value_or(-1), after });
         }
     }
     std::sort(leaving.begin(), leaving.end(),
         [](const Placed& a, const Placed& b) { return a.position < b.position; });
     std::sort(added.begin(), added.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     typename DocumentElementCollection<Element>::Change change;
-    for (const Placed& placed : std::as_const(leaving)) {
-        change.old.append(placed.before);
+    change.old.reserve(qsizetype(leaving.size()));
+    change.new_.reserve(qsizetype(leaving.size() + added.size()));
+    for (const Placed& placed : leaving) {
+        change.old.append(*placed.before);
         if (placed.after)
             change.new_.append(*placed.after);
     }
-    for (const auto& [position, element] : std::as_const(added))
-        change.new_.append(element);
+    for (const auto& [position, element] : added)
+        change.new_.append(*element);
     return change;
 }
 

@@ -246,11 +246,17 @@ void Layout::applyDocumentChange(const DocumentChange& change)
     std::optional<QSet<EventID>> editedInPlace = std::exchange(m_eventsEditedInPlace, std::nullopt);
     if (editedInPlace && m_walkedBuild != trackMap.buildCount())
         editedInPlace.reset();
+    // Of the theme, the map reads only the document style (event styles go
+    // with the events deleted).
+    const bool sameDocumentStyle = !change.newTheme
+        || (change.oldTheme && change.newTheme->documentStyle == change.oldTheme->documentStyle);
     const bool inPlace = change.origin.kind != DocumentChange::ChangeOrigin::Kind::reloaded
-        && change.sectionChange.isEmpty() && !change.newTheme && m_currentEventFilter == EventFilter::any()
+        && change.sectionChange.isEmpty() && sameDocumentStyle && m_currentEventFilter == EventFilter::any()
         && trackMap.replaceEventsInPlace(change.eventChange.old, change.eventChange.new_);
-    if (!inPlace) {
-        rebuildTrackMap();
+    // Rows that lost events move up: the next pass lays out every row.
+    if (!inPlace || change.eventChange.old.size() != change.eventChange.new_.size()) {
+        if (!inPlace)
+            rebuildTrackMap();
         editedInPlace.reset();
     } else if (editedInPlace) {
         for (const Event& event : change.eventChange.new_)

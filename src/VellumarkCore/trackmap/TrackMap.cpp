@@ -126,7 +126,7 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
 
 bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<Event>& newEvents)
 {
-    if (!m_lastBuildUnfiltered || oldEvents.size() != newEvents.size())
+    if (!m_lastBuildUnfiltered || oldEvents.size() < newEvents.size())
         return false;
     QHash<EventID, const Event*> oldByID;
     oldByID.reserve(oldEvents.size());
@@ -137,13 +137,26 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
     // title's font) after the change that lists it was made.
     QList<Event> current;
     current.reserve(newEvents.size());
+    QSet<EventID> kept;
+    kept.reserve(newEvents.size());
     for (const Event& event : newEvents) {
         const Event* old = oldByID.value(event.id);
-        std::optional<Event> stored = m_document->events().lookup(event.id);
+        const Event* stored = m_document->events().byKey().find(event.id);
         if (!old || !stored || old->sectionID != stored->sectionID || old->track != stored->track
             || old->date != stored->date || old->end != stored->end)
             return false;
-        current.append(*std::move(stored));
+        current.append(*stored);
+        kept.insert(event.id);
+    }
+    // Events the change took out leave their tracks, and a track left empty
+    // goes: the build of the remaining events keeps the order of the rest.
+    QHash<std::optional<SectionID>, QSet<EventID>> removedBySection;
+    for (const Event& event : oldEvents) {
+        if (kept.contains(event.id))
+            continue;
+        if (m_document->events().contains(event.id))
+            return false;
+        removedBySection[event.sectionID].insert(event.id);
     }
     QHash<std::optional<SectionID>, QList<const Event*>> bySection;
     for (const Event& event : std::as_const(current))
@@ -154,7 +167,7 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
     // The leaf groups of those sections; events of a section that is no
     // leaf (or of none, in a sectioned document) are in no track.
     std::vector<TrackGroupEntry*> pending { &rootTrackGroup };
-    while (!pending.empty() && !bySection.isEmpty()) {
+    while (!pending.empty() && !(bySection.isEmpty() && removedBySection.isEmpty())) {
         TrackGroupEntry* group = pending.back();
         pending.pop_back();
         if (TrackGroupList* subgroups = group->contents.subgroupList()) {
@@ -164,6 +177,26 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
         }
         const std::optional<SectionID> section
             = group->section ? std::optional(group->section->id) : std::nullopt;
+        if (const auto removed = removedBySection.constFind(section); removed != removedBySection.cend()) {
+            const TrackList& built = *std::as_const(*group).contents.trackList();
+            TrackList remaining;
+            remaining.reserve(built.size());
+            for (const TrackEntry& track : built) {
+                const auto isRemoved
+                    = [&](const PositionableEvent& placed) { return removed->contains(placed.id); };
+                if (std::none_of(track.assignedEvents.cbegin(), track.assignedEvents.cend(), isRemoved)) {
+                    remaining.append(track);
+                    continue;
+                }
+                TrackEntry left = track;
+                left.assignedEvents.removeIf(isRemoved);
+                left.visibleEvents.removeIf(isRemoved);
+                if (!left.assignedEvents.isEmpty())
+                    remaining.append(std::move(left));
+            }
+            group->contents = TrackGroupContents::tracks(std::move(remaining));
+            removedBySection.erase(removed);
+        }
         const auto events = bySection.constFind(section);
         if (events == bySection.cend())
             continue;

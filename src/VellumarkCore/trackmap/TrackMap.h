@@ -57,10 +57,12 @@ public:
     void rebuildTrackMap(const EventFilter& filter, FilteringOptions options, bool packUntrackedEvents);
     // Puts changed events (old and new versions, matched by identifier; the
     // document's current versions of the new ones) into the tree in place of
-    // their old versions, when the tree is still as the last build left it,
-    // without filter, and every event keeps its section, track and days: a
-    // rebuild would then give the same tree with the new versions. False,
-    // and nothing changed, otherwise; the caller rebuilds.
+    // their old versions, and takes out the old events that left the
+    // document (dropping tracks they leave empty), when the tree is still as
+    // the last build left it, without filter, nothing was added and every
+    // event kept keeps its section, track and days: a rebuild would then
+    // give the same tree. False, and nothing changed, otherwise; the caller
+    // rebuilds.
     bool replaceEventsInPlace(const QList<Event>& oldEvents, const QList<Event>& newEvents);
     // How many builds the map has had, and whether the tree is as the last
     // one left it (with events replaced in place since): together they tell

@@ -3,18 +3,21 @@
 #include "VellumarkCore/filter/EventFilter.h"
 #include "VellumarkCore/trackmap/TrackMap.h"
 
+#include <utility>
+
 namespace vellumark {
 
 TrackGroupEntry::SectionPlacement storeSectionPlacement(const TimelineDocument::Mutation& mutation)
 {
     return [&mutation](const DocumentElementID<Section>& id,
                const std::optional<DocumentElementID<Section>>& parent, std::int64_t number) {
-        std::optional<Section> section = mutation.doc().sections().lookup(id);
-        if (!section || (section->track == number && section->parentID == parent))
+        const Section* stored = mutation.doc().sections().byKey().find(id);
+        if (!stored || (stored->track == number && stored->parentID == parent))
             return;
-        section->parentID = parent;
-        section->track = number;
-        mutation.addOrReplace(*section);
+        Section section = *stored;
+        section.parentID = parent;
+        section.track = number;
+        mutation.addOrReplace(std::move(section));
     };
 }
 
@@ -22,12 +25,15 @@ TrackGroupEntry::EventPlacement storeEventPlacement(const TimelineDocument::Muta
 {
     return [&mutation](const DocumentElementID<Event>& id,
                const std::optional<DocumentElementID<Section>>& sectionID, std::int64_t number) {
-        std::optional<Event> event = mutation.doc().events().lookup(id);
-        if (!event || (event->sectionID == sectionID && event->track == number))
+        // Read in place: most events keep their placement, and copying every
+        // one to find that out costs more than the writes.
+        const Event* stored = mutation.doc().events().byKey().find(id);
+        if (!stored || (stored->sectionID == sectionID && stored->track == number))
             return;
-        event->sectionID = sectionID;
-        event->track = number;
-        mutation.addOrReplace(*event);
+        Event event = *stored;
+        event.sectionID = sectionID;
+        event.track = number;
+        mutation.addOrReplace(std::move(event));
     };
 }
 

@@ -115,6 +115,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEdit,
                 retitle(m, "e1", "One");
                 m.deleteEvent(EventID("e6"));
             } },
+        EditCase {
+            "delete_an_event_with_a_track_of_its_own", [](Mutation& m) { m.deleteEvent(EventID("e3")); } },
+        EditCase {
+            "delete_one_of_two_events_sharing_a_track", [](Mutation& m) { m.deleteEvent(EventID("e5")); } },
+        EditCase { "delete_every_event_of_a_section",
+            [](Mutation& m) {
+                m.deleteEvents({ EventID("e5"), EventID("e6") });
+            } },
+        EditCase { "delete_the_event_without_section", [](Mutation& m) { m.deleteEvent(EventID("e7")); } },
+        EditCase { "delete_events_of_two_sections_and_retitle_a_third",
+            [](Mutation& m) {
+                m.deleteEvents({ EventID("e1"), EventID("e4") });
+                retitle(m, "e6", "Six");
+            } },
+        EditCase { "delete_one_event_and_move_another",
+            [](Mutation& m) {
+                m.deleteEvent(EventID("e1"));
+                m.updateEvent(EventID("e2"), [](Event& e) { e.setFixedStart(jan(5)); });
+            } },
+        EditCase { "delete_one_event_and_add_another",
+            [](Mutation& m) {
+                m.deleteEvent(EventID("e3"));
+                m.addOrReplace(eventFrom({ "e8", "A2", 6, 7 }));
+            } },
         EditCase { "add_an_event",
             [](Mutation& m) {
                 m.addOrReplace(eventFrom({ "e8", "A2", 6, 7 }));
@@ -286,6 +310,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEditOfManyRows,
                 editTitles(d, { "m40" }, longTitle);
                 d.update(QStringLiteral("Move"), [](Mutation& m) {
                     m.updateEvent(EventID("m41"), [](Event& e) { e.setFixedStart(jan(2)); });
+                });
+            } },
+        ManyRowsCase { "delete_events_in_the_middle", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) {
+                d.update(QStringLiteral("Delete"), [](Mutation& m) {
+                    m.deleteEvents({ EventID("m200"), EventID("m204"), EventID("m201"), EventID("m9") });
                 });
             } },
         ManyRowsCase { "retitle_with_headers_on_the_left", ToplevelSectionHeaderStyle::headerOnLeft,
