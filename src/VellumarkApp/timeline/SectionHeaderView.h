@@ -7,6 +7,7 @@
 #include <VellumarkCore/layout/text/ActiveRegionMap.h>
 #include <VellumarkCore/styles/ColorChoice.h>
 #include <VellumarkCore/styles/SectionStyle.h>
+#include <VellumarkCoreUI/overlays/SectionHeaderViewProtocol.h>
 
 #include <QvAppKitExtensions/views/CocoaView.h>
 
@@ -34,7 +35,7 @@ enum class SectionHeaderMobility { inPlace, originOfMove, destinationOfMove };
 // position, style and mobility, call updateStyle() always and updateTitle()
 // when the title changed, and place the frame. Mouse presses travel on to
 // the window's mouse handling, which finds the header through mouseHit.
-class SectionHeaderView final : public CocoaView {
+class SectionHeaderView final : public CocoaView, public SectionHeaderViewProtocol {
     Q_OBJECT
 
 public:
@@ -49,6 +50,9 @@ public:
 
     explicit SectionHeaderView(std::shared_ptr<EditingContext> editingContext);
     ~SectionHeaderView() override;
+
+    DocumentElementID<Section> sectionID() const override { return section.id; }
+    const CocoaView* headerView() const override { return this; }
 
     Section section;
     PositionedSection::HeaderPos position = PositionedSection::AcrossTop {};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VellumarkApp/textviews/InlineTextView.h"
-#include "VellumarkApp/timeline/TimelineVCState.h"
+#include "VellumarkApp/window/TimelineVCState.h"
 
 #include <QvAppKitExtensions/views/CocoaView.h>
 

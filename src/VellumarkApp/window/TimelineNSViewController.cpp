@@ -521,22 +521,19 @@ void TimelineNSViewController::forwardToActionHandler(const ActionSelector& acti
 
 void TimelineNSViewController::deleteSelection(QObject* sender)
 {
-    switch (state.kind) {
-    case TimelineVCState::Kind::placingNewEvent:
-    case TimelineVCState::Kind::sizingNewEvent:
-    case TimelineVCState::Kind::insertingNewSection:
+    if (state.is<TimelineVCState::PlacingNewEvent>() || state.is<TimelineVCState::SizingNewEvent>()
+        || state.is<TimelineVCState::InsertingNewSection>()) {
         cancelOperation(sender);
         return;
-    default:
-        forwardToActionHandler(deleteSel, sender);
     }
+    forwardToActionHandler(deleteSel, sender);
 }
 
 void TimelineNSViewController::cancelOperation(QObject*)
 {
-    if (state.kind == TimelineVCState::Kind::placingNewEvent && state.placing) {
+    if (const auto* placing = state.as<TimelineVCState::PlacingNewEvent>()) {
         if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout())
-            LayoutEditing::eventDragging(*layout).cancelEventDrag(*state.placing);
+            LayoutEditing::eventDragging(*layout).cancelEventDrag(placing->clipping);
     }
     state = {};
 }
@@ -586,7 +583,6 @@ bool TimelineNSViewController::validateToolbarItem(ValidatedToolbarItem& item) c
 bool TimelineNSViewController::validate(
     const ActionSelector& action, int tag, ValidatedMenuItem* menuItem) const
 {
-    using Kind = TimelineVCState::Kind;
     const auto mark = [menuItem](bool on) {
         if (menuItem)
             menuItem->setToggleState(on ? ToggleActionState::on : ToggleActionState::off);
@@ -615,12 +611,12 @@ bool TimelineNSViewController::validate(
     if (action == presentDetailsSel)
         return sel.eventCount() == 1 || sel.embeddedObjectCount() == 1 || sel.sectionCount() == 1;
     if (action == readVisibleSel)
-        return state.kind == Kind::normal || state.kind == Kind::playing;
+        return state.is<TimelineVCState::Normal>() || state.is<TimelineVCState::Playing>();
     if (action == newSectionSel) {
         if (menuItem) {
             if (!doc.sections().isEmpty()) {
                 menuItem->setTitle(QStringLiteral("Add Section"));
-                mark(state.kind == Kind::insertingNewSection);
+                mark(state.is<TimelineVCState::InsertingNewSection>());
             } else {
                 menuItem->setTitle(QStringLiteral("Start Using Sections"));
             }
@@ -630,8 +626,8 @@ bool TimelineNSViewController::validate(
     if (action == newSpanSel || action == newPointSel) {
         const bool wantSpan = action == newSpanSel;
         bool on = false;
-        if (state.kind == Kind::placingNewEvent && state.placing) {
-            const QList<PositionableEvent> placing = state.placing->draggedEvents();
+        if (const auto* placement = state.as<TimelineVCState::PlacingNewEvent>()) {
+            const QList<PositionableEvent> placing = placement->clipping.draggedEvents();
             on = std::all_of(placing.begin(), placing.end(),
                 [wantSpan](const PositionableEvent& event) { return isSpan(event) == wantSpan; });
         }

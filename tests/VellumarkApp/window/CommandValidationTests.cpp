@@ -172,7 +172,7 @@ TEST_F(CommandValidation, NewSectionItemIsTitledAndMarkedWhileInserting)
     std::unique_ptr<QAction> item = validated(QStringLiteral("qv_createNewSection:"));
     EXPECT_EQ(item->text(), QStringLiteral("Add Section"));
     EXPECT_FALSE(item->isChecked());
-    vc().state.kind = TimelineVCState::Kind::insertingNewSection;
+    vc().state.value = TimelineVCState::InsertingNewSection {};
     ActionBinding::validateAsMenuItem(item.get(), *window().dispatcher());
     EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(item->isEnabled());
@@ -184,13 +184,13 @@ TEST_F(CommandValidation, PlacingAPointEventMarksOnlyThePointItem)
         DateValue(2020, 1, 8), DateValue(2020, 1, 8));
     DragClipping clipping;
     clipping.eventsByTrack = { { DragClipping::DraggingEvent { PositionableEvent(placeholder) } } };
-    vc().state = TimelineVCState::placingNewEvent(clipping);
+    vc().state.value = TimelineVCState::PlacingNewEvent { clipping };
     EXPECT_TRUE(validated(QStringLiteral("qv_createNewPointEvent:"))->isChecked());
     EXPECT_FALSE(validated(QStringLiteral("qv_createNewSpanEvent:"))->isChecked());
 
     placeholder.end = DateValue(2020, 1, 9);
     clipping.eventsByTrack = { { DragClipping::DraggingEvent { PositionableEvent(placeholder) } } };
-    vc().state = TimelineVCState::placingNewEvent(clipping);
+    vc().state.value = TimelineVCState::PlacingNewEvent { clipping };
     EXPECT_FALSE(validated(QStringLiteral("qv_createNewPointEvent:"))->isChecked());
     EXPECT_TRUE(validated(QStringLiteral("qv_createNewSpanEvent:"))->isChecked());
 }
@@ -198,9 +198,9 @@ TEST_F(CommandValidation, PlacingAPointEventMarksOnlyThePointItem)
 TEST_F(CommandValidation, DeleteWhilePlacingCancelsAndDeletesNothing)
 {
     select({ ev("E1") });
-    vc().state.kind = TimelineVCState::Kind::insertingNewSection;
+    vc().state.value = TimelineVCState::InsertingNewSection {};
     ASSERT_TRUE(window().performCommand(QStringLiteral("delete:")));
-    EXPECT_EQ(vc().state.kind, TimelineVCState::Kind::normal);
+    EXPECT_TRUE(vc().state.is<TimelineVCState::Normal>());
     EXPECT_EQ(document->ec().doc().events().count(), 3);
 
     ASSERT_TRUE(window().performCommand(QStringLiteral("delete:")));
