@@ -110,7 +110,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
     // The link areas drawn in the body, for hit testing.
-    const std::shared_ptr<ActiveRegionMap>& activeRegionMap() const { return m_activeRegionMap; }
 
 private:
     // How the title editor's view hangs on its x constant.

@@ -184,13 +184,13 @@ TEST_F(CommandValidation, PlacingAPointEventMarksOnlyThePointItem)
         DateValue(2020, 1, 8), DateValue(2020, 1, 8));
     DragClipping clipping;
     clipping.eventsByTrack = { { DragClipping::DraggingEvent { PositionableEvent(placeholder) } } };
-    vc().state.value = TimelineVCState::PlacingNewEvent { clipping };
+    vc().state.value = TimelineVCState::PlacingNewEvent { clipping, std::nullopt, false };
     EXPECT_TRUE(validated(QStringLiteral("qv_createNewPointEvent:"))->isChecked());
     EXPECT_FALSE(validated(QStringLiteral("qv_createNewSpanEvent:"))->isChecked());
 
     placeholder.end = DateValue(2020, 1, 9);
     clipping.eventsByTrack = { { DragClipping::DraggingEvent { PositionableEvent(placeholder) } } };
-    vc().state.value = TimelineVCState::PlacingNewEvent { clipping };
+    vc().state.value = TimelineVCState::PlacingNewEvent { clipping, std::nullopt, false };
     EXPECT_FALSE(validated(QStringLiteral("qv_createNewPointEvent:"))->isChecked());
     EXPECT_TRUE(validated(QStringLiteral("qv_createNewSpanEvent:"))->isChecked());
 }

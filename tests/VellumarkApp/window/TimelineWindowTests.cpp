@@ -167,7 +167,7 @@ TEST(TimelineWindow, LeftPanelHeaderExpandsASectionThatStaysExpanded)
     TimelineDocumentController& controller = delegate->documentController();
     ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 1; }));
     std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
-    TimelineWindow* window = document->window();
+    TimelineNSWindowController* window = document->window();
     TimelineView* view = shownTimeline(*document);
     ASSERT_TRUE(view);
     const auto& headers = view->leftSectionHeadersView()->sectionHeaderViews();
