@@ -4,6 +4,7 @@
 
 #include <ReZerere/logging/Log.h>
 
+#include <QJsonDocument>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -460,9 +461,16 @@ std::optional<QByteArray> PrintSettingsRestorableStateKey::decodeXML(
     if (!text)
         return std::nullopt;
     const std::optional<QByteArray> bytes = parseStrictBase64(*text);
-    if (!bytes)
-        logIllegalData(xmlattr);
-    return bytes;
+    if (bytes)
+        return bytes;
+    // Files written by earlier builds hold the settings' JSON text itself.
+    if (text->startsWith(QLatin1Char('{'))) {
+        const QByteArray json = text->toUtf8();
+        if (QJsonDocument::fromJson(json).isObject())
+            return json;
+    }
+    logIllegalData(xmlattr);
+    return std::nullopt;
 }
 
 void PrintSettingsRestorableStateKey::encodeXML(

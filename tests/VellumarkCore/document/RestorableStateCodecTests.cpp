@@ -120,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayStateXMLRead,
             u"display-state: illegal data for print-settings"_s },
         XMLReadCase { "print_settings_unpadded", { { u"print-settings"_s, u"e30"_s } }, {},
             u"display-state: illegal data for print-settings"_s },
+        XMLReadCase { "print_settings_as_json_of_earlier_builds",
+            { { u"print-settings"_s, u"{\"copies\":1}"_s } }, { { u"printSettings"_s, u"{\"copies\":1}"_s } },
+            {} },
+        XMLReadCase { "print_settings_brace_but_not_json", { { u"print-settings"_s, u"{copies"_s } }, {},
+            u"display-state: illegal data for print-settings"_s },
         XMLReadCase {
             "unknown_attributes", { { u"zoom"_s, u"2"_s }, { u"selection"_s, u"e:E1"_s } }, {}, {} }),
     PrintedName {});
