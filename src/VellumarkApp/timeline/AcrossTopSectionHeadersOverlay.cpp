@@ -11,6 +11,7 @@ AcrossTopSectionHeadersOverlay::AcrossTopSectionHeadersOverlay(std::shared_ptr<E
     , m_changePort(QStringLiteral("section headers view"), m_ec->doc().changeRouter())
     , m_pinnedHeader(new SectionHeaderView(m_ec))
     , m_selectionOverlay(new SelectionView(m_ec))
+    , m_headerViews(m_ec)
 {
     m_pinnedHeader->setFrame(Rect(0, 0, 1000, 200));
     m_pinnedHeader->hide();
@@ -21,7 +22,6 @@ AcrossTopSectionHeadersOverlay::AcrossTopSectionHeadersOverlay(std::shared_ptr<E
 
 AcrossTopSectionHeadersOverlay::~AcrossTopSectionHeadersOverlay()
 {
-    qDeleteAll(m_reuseQueue);
     if (m_pinnedHeader && !m_pinnedHeader->parentWidget())
         delete m_pinnedHeader.data();
 }
@@ -51,8 +51,7 @@ void AcrossTopSectionHeadersOverlay::updateHeaderViews(
     const QList<PositionedSection> sections = layout->sectionsInRect(visibleRect.insetBy(0, -headerMargin));
     const qsizetype count = sections.size();
 
-    QHash<DocumentElementID<Section>, SectionHeaderView*> shown;
-    shown.reserve(m_sectionHeaderViews.size());
+    m_headerViews.begin();
     bool pinnedShown = false;
     for (qsizetype i = 0; i < count; ++i) {
         const PositionedSection& ps = sections.at(i);
@@ -73,37 +72,17 @@ void AcrossTopSectionHeadersOverlay::updateHeaderViews(
             continue;
         }
         const double y = (ps.top < pinY && pinY < ps.bottom) ? ridingY : ps.top;
-        SectionHeaderView* view = m_sectionHeaderViews.take(ps.section.id);
-        if (!view) {
-            if (!m_reuseQueue.isEmpty()) {
-                view = m_reuseQueue.takeLast();
-            } else {
-                view = new SectionHeaderView(m_ec);
-                ++m_createdHeaderViewCount;
-            }
-            addSubview(view);
-            view->setVisible(true);
-            view->stackUnder(m_selectionOverlay);
-        }
+        SectionHeaderView* view = m_headerViews.take(ps.section.id, *this, m_selectionOverlay);
         fill(*view, ps);
         view->setFrame(Rect(0, y, width, height));
-        shown.insert(ps.section.id, view);
     }
     if (!pinnedShown)
         m_pinnedHeader->hide();
-    for (SectionHeaderView* view : std::as_const(m_sectionHeaderViews)) {
-        view->removeFromSuperview();
-        m_reuseQueue.append(view);
-    }
-    m_sectionHeaderViews = std::move(shown);
+    m_headerViews.end();
 
     m_selectionOverlay->setFrame(bounds());
     m_selectionOverlay->setBoundsSize(frame().size);
-    QList<CocoaView*> views;
-    views.reserve(m_sectionHeaderViews.size());
-    for (SectionHeaderView* view : std::as_const(m_sectionHeaderViews))
-        views.append(view);
-    m_selectionOverlay->update(views);
+    m_selectionOverlay->update(m_headerViews.shownViews());
 }
 
 std::optional<MouseHit> AcrossTopSectionHeadersOverlay::mouseHit(Point at) const
@@ -118,7 +97,7 @@ std::optional<MouseHit> AcrossTopSectionHeadersOverlay::mouseHit(Point at) const
     };
     if (std::optional<MouseHit> hit = test(m_pinnedHeader))
         return hit;
-    for (SectionHeaderView* view : m_sectionHeaderViews) {
+    for (SectionHeaderView* view : m_headerViews.shown()) {
         if (std::optional<MouseHit> hit = test(view))
             return hit;
     }

@@ -2,6 +2,7 @@
 
 #include "VellumarkApp/timeline/MouseHit.h"
 #include "VellumarkApp/timeline/SectionHeaderView.h"
+#include "VellumarkApp/timeline/SectionHeaderViewRecycler.h"
 
 #include <VellumarkCore/document/ChangePort.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
@@ -44,10 +45,13 @@ public:
     SelectionView* selectionOverlay() const { return m_selectionOverlay; }
     const QHash<DocumentElementID<Section>, SectionHeaderView*>& sectionHeaderViews() const
     {
-        return m_sectionHeaderViews;
+        return m_headerViews.shown();
     }
-    const QList<SectionHeaderView*>& sectionHeaderViewReuseQueue() const { return m_reuseQueue; }
-    int createdHeaderViewCount() const { return m_createdHeaderViewCount; }
+    const QList<SectionHeaderView*>& sectionHeaderViewReuseQueue() const
+    {
+        return m_headerViews.reuseQueue();
+    }
+    int createdHeaderViewCount() const { return m_headerViews.createdCount(); }
 
     // Places the header views for the visible region (layout units: x 0,
     // the visible y range and width), the index height in layout units and
@@ -64,9 +68,7 @@ private:
     // Owned by the scroll view once placed there, which may go first.
     QPointer<SectionHeaderView> m_pinnedHeader;
     SelectionView* m_selectionOverlay;
-    QHash<DocumentElementID<Section>, SectionHeaderView*> m_sectionHeaderViews;
-    QList<SectionHeaderView*> m_reuseQueue;
-    int m_createdHeaderViewCount = 0;
+    SectionHeaderViewRecycler m_headerViews;
 };
 
 } // namespace vellumark

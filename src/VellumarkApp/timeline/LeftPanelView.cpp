@@ -46,6 +46,7 @@ LeftPanelView::LeftPanelView(
     , m_contextMenuManager(contextMenuManager)
     , m_changePort(QStringLiteral("left panel view"), m_ec->doc().changeRouter())
     , m_selectionOverlay(new SelectionView(m_ec))
+    , m_headerViews(m_ec)
 {
     addSubview(m_selectionOverlay);
     leftPanelColumnLayout.recompute(m_ec->doc());
@@ -58,17 +59,11 @@ LeftPanelView::LeftPanelView(
 
 LeftPanelView::~LeftPanelView()
 {
-    // Queued views have no superview; the panel owns them.
-    qDeleteAll(m_reuseQueue);
 }
 
 QList<CocoaView*> LeftPanelView::headerViewList() const
 {
-    QList<CocoaView*> views;
-    views.reserve(m_sectionHeaderViews.size());
-    for (SectionHeaderView* view : m_sectionHeaderViews)
-        views.append(view);
-    return views;
+    return m_headerViews.shownViews();
 }
 
 void LeftPanelView::updateHeaderViews(const ClosedRange<double>& yRange)
@@ -81,25 +76,12 @@ void LeftPanelView::updateHeaderViews(const ClosedRange<double>& yRange)
         = layout->sectionsInYRange({ yRange.lowerBound - headerMargin, yRange.upperBound + headerMargin });
     const DocumentTheme& theme = m_ec->doc().theme();
 
-    QHash<DocumentElementID<Section>, SectionHeaderView*> shown;
-    shown.reserve(m_sectionHeaderViews.size());
+    m_headerViews.begin();
     for (const PositionedSection& ps : sections) {
         const PositionedSection::OnLeft* onLeft = ps.headerOnLeft();
         if (!onLeft || onLeft->inColumns.upperBound > n)
             continue;
-        SectionHeaderView* view = m_sectionHeaderViews.take(ps.section.id);
-        if (!view) {
-            if (!m_reuseQueue.isEmpty()) {
-                view = m_reuseQueue.takeLast();
-            } else {
-                view = new SectionHeaderView(m_ec);
-                ++m_createdHeaderViewCount;
-            }
-            addSubview(view);
-            view->setVisible(true);
-            // Headers always sit directly below the selection outlines.
-            view->stackUnder(m_selectionOverlay);
-        }
+        SectionHeaderView* view = m_headerViews.take(ps.section.id, *this, m_selectionOverlay);
         const bool titleUnchanged = view->showsTitleOf(ps.section.title);
         view->section = ps.section;
         view->mobility = ps.isBeingPositioned ? SectionHeaderMobility::destinationOfMove
@@ -112,13 +94,8 @@ void LeftPanelView::updateHeaderViews(const ClosedRange<double>& yRange)
         view->updateStyle();
         if (!titleUnchanged)
             view->updateTitle();
-        shown.insert(ps.section.id, view);
     }
-    for (SectionHeaderView* view : std::as_const(m_sectionHeaderViews)) {
-        view->removeFromSuperview();
-        m_reuseQueue.append(view);
-    }
-    m_sectionHeaderViews = std::move(shown);
+    m_headerViews.end();
 
     updateBottomRightDivider();
     m_selectionOverlay->setFrame(bounds());
@@ -131,7 +108,7 @@ std::optional<MouseHit> LeftPanelView::mouseHit(Point at) const
 {
     if (std::optional<int> column = leftPanelColumnLayout.dividerIndex(at.x))
         return MouseHit::HeaderColumnResizeZone { *column };
-    for (SectionHeaderView* view : m_sectionHeaderViews) {
+    for (SectionHeaderView* view : m_headerViews.shown()) {
         const Point p = view->convertFrom(at, this);
         if (view->bounds().contains(p))
             return view->mouseHit(p);
@@ -141,7 +118,7 @@ std::optional<MouseHit> LeftPanelView::mouseHit(Point at) const
 
 void LeftPanelView::placeHeadersHorizontally()
 {
-    for (SectionHeaderView* view : std::as_const(m_sectionHeaderViews)) {
+    for (SectionHeaderView* view : std::as_const(m_headerViews.shown())) {
         const auto* onLeft = std::get_if<PositionedSection::OnLeft>(&view->position);
         if (!onLeft)
             continue;

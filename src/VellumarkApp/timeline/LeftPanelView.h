@@ -2,6 +2,7 @@
 
 #include "VellumarkApp/timeline/MouseHit.h"
 #include "VellumarkApp/timeline/SectionHeaderView.h"
+#include "VellumarkApp/timeline/SectionHeaderViewRecycler.h"
 
 #include <VellumarkCore/document/ChangePort.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
@@ -57,11 +58,14 @@ public:
     SelectionView* selectionOverlay() const { return m_selectionOverlay; }
     const QHash<DocumentElementID<Section>, SectionHeaderView*>& sectionHeaderViews() const
     {
-        return m_sectionHeaderViews;
+        return m_headerViews.shown();
     }
-    const QList<SectionHeaderView*>& sectionHeaderViewReuseQueue() const { return m_reuseQueue; }
+    const QList<SectionHeaderView*>& sectionHeaderViewReuseQueue() const
+    {
+        return m_headerViews.reuseQueue();
+    }
     // Every header view this panel made (benchmarks and tests).
-    int createdHeaderViewCount() const { return m_createdHeaderViewCount; }
+    int createdHeaderViewCount() const { return m_headerViews.createdCount(); }
     // The splitter below the document content; none while the panel has no width.
     CocoaView* bottomRightDivider() const { return m_bottomRightDivider; }
 
@@ -89,10 +93,8 @@ private:
     ContextMenuManager& m_contextMenuManager;
     ChangePort m_changePort;
     SelectionView* m_selectionOverlay;
-    QHash<DocumentElementID<Section>, SectionHeaderView*> m_sectionHeaderViews;
-    QList<SectionHeaderView*> m_reuseQueue;
+    SectionHeaderViewRecycler m_headerViews;
     CocoaView* m_bottomRightDivider = nullptr;
-    int m_createdHeaderViewCount = 0;
 };
 
 } // namespace vellumark
