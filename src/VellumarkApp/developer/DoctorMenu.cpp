@@ -8,6 +8,7 @@
 #include "VellumarkApp/sheets/RichTextReportSheet.h"
 #include "VellumarkApp/window/TimelineNSWindowController.h"
 
+#include <VellumarkCore/document/RestorableStateManager.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/CommandDispatcher.h>
 #include <VellumarkCore/editing/EditingContext.h>
@@ -437,9 +438,11 @@ void DoctorMenu::dumpPrefsHelp()
 
 void DoctorMenu::dumpSavedRestorableStateEntries()
 {
-    // The display-state store is not part of this build yet; its records
-    // are listed here once it is.
-    logMessage(savedStateListing({}));
+    QList<SavedStateEntry> entries;
+    const QMap<QString, QUrl> records = RestorableStateManager::shared().debugListRecords();
+    for (auto it = records.cbegin(); it != records.cend(); ++it)
+        entries.append({ it.key(), it.value().toString() });
+    logMessage(savedStateListing(entries));
 }
 
 void DoctorMenu::toggleTimeLogging()

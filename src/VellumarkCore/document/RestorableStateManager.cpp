@@ -190,13 +190,4 @@ QMap<QString, QUrl> RestorableStateManager::debugListRecords() const
     return records;
 }
 
-QString RestorableStateManager::debugRecordsDescription() const
-{
-    const QMap<QString, QUrl> records = debugListRecords();
-    QString text = QStringLiteral("%1 saved state records\n").arg(records.size());
-    for (auto it = records.cbegin(); it != records.cend(); ++it)
-        text += it.key() + QStringLiteral(" → ") + it.value().toString() + u'\n';
-    return text;
-}
-
 } // namespace vellumark

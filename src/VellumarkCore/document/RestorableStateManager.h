@@ -93,9 +93,6 @@ public:
     // The record keys with the document URLs they name; keys that do not
     // decode are left out.
     QMap<QString, QUrl> debugListRecords() const;
-    // The developer menu's listing: the number of records, then one line per
-    // record ("<key> → <URL>").
-    QString debugRecordsDescription() const;
 
     // "state-" and the Base64 of the standardized URL; none only when the URL
     // cannot be put into UTF-8.

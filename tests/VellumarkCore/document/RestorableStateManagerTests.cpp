@@ -243,8 +243,6 @@ TEST_F(StoreTest, ListingNamesTheDocumentsOfDecodableKeys)
     defaults.setObject(true, u"showZoomer"_s);
     auto& s = open();
     EXPECT_EQ(s.debugListRecords(), (QMap<QString, QUrl> { { key(), url } }));
-    EXPECT_EQ(s.debugRecordsDescription(),
-        u"1 saved state records\n"_s + key() + u" → file:///docs/Plan.timeline\n"_s);
 }
 
 TEST_F(StoreTest, WorkScheduledByAGoneStoreDoesNothing)
