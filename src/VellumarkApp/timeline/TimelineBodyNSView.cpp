@@ -4,6 +4,7 @@
 
 #include <VellumarkCoreUI/overlays/SelectionView.h>
 
+#include <QvAppKitExtensions/containers/ContainerViews.h>
 #include <QvAppKitExtensions/views/VisibleRect.h>
 
 #include <VellumarkCore/document/TimelineDocument.h>
@@ -11,6 +12,7 @@
 #include <VellumarkCore/elements/Event.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/background/LayoutBackgroundMap.h>
+#include <VellumarkCore/layout/images/ImagePlacement.h>
 #include <VellumarkCore/layout/text/ActiveRegionMap.h>
 #include <VellumarkCore/preferences/Preferences.h>
 #include <VellumarkCore/render/QuartzDocumentRenderer.h>
@@ -193,8 +195,38 @@ void TimelineBodyNSView::layoutView()
     m_selectionView->setFrame(bounds());
     m_selectionView->setBounds({ { 0, 0 }, frame().size });
     updateSelectionOverlay(m_preparedContentRect, m_eventsWithSuppressedTitles);
+    updateImageSubviews();
     visibleRectMayHaveChanged();
     watchSuperview();
+}
+
+TimelineBodyNSView::ImageViewManager& TimelineBodyNSView::imageViewManager()
+{
+    if (!m_imageViewManager) {
+        const QPointer<TimelineBodyNSView> self(this);
+        m_imageViewManager = std::make_unique<ImageViewManager>([self](const PositionedImage& image) {
+            auto* view = new AttachedImageView;
+            view->setPositionedImage(image);
+            // Beneath the selection overlay, so that the outline of a selected image shows.
+            if (self)
+                insertSubview(self, view, RelativeSubviewPosition::justBelow, [](const QWidget* sibling) {
+                    return qobject_cast<const SelectionView*>(sibling) != nullptr;
+                });
+            return view;
+        });
+    }
+    return *m_imageViewManager;
+}
+
+void TimelineBodyNSView::updateImageSubviews()
+{
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    const QList<PositionedImage> images
+        = layout ? imagesInRect(layout->positionedImages, bounds()) : QList<PositionedImage>();
+    imageViewManager().update(images, [](AttachedImageView* view, const PositionedImage& image) {
+        view->setFrame(image.rect);
+        view->setPositionedImage(image);
+    });
 }
 
 void TimelineBodyNSView::watchSuperview()

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "VellumarkApp/textviews/InlineTextView.h"
-#include "VellumarkApp/window/TimelineVCState.h"
+#include "VellumarkApp/timeline/TimelineBodyInlineEditingDelegate.h"
+
+#include <VellumarkCoreUI/overlays/AttachedImageView.h>
 
 #include <QvAppKitExtensions/views/CocoaView.h>
+#include <QvAppKitExtensions/views/SubviewManager.h>
 
 #include <VellumarkCore/document/ChangePort.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
@@ -30,20 +33,12 @@ class EventAX;
 class SelectionView;
 struct Event;
 
-// How the body reaches the window's view controller while a title is edited in place.
-class TimelineBodyInlineEditingDelegate {
-public:
-    virtual ~TimelineBodyInlineEditingDelegate() = default;
-    // The controller's current mouse state.
-    virtual TimelineVCState state() const = 0;
-    virtual void resetToNormalState() = 0;
-    virtual void focusTimelineBody() = 0;
-};
-
 // The timeline's canvas: the body of the document in layout units, drawn by
 // the document renderer for the dirty rectangle, with what is tied to the
 // drawn geometry: the link regions the renderer records, the selection
-// overlay, tool tips with the full titles of cut-off events, the editor of an
+// overlay, one view per attached image (beneath the overlay, so that the
+// drawing never renders their bitmaps), tool tips with the full titles of
+// cut-off events, the editor of an
 // event title in place and one accessibility element per visible event.
 //
 // The work tied to an area (link regions, tool tips, the selection overlay)
@@ -55,6 +50,7 @@ class TimelineBodyNSView final : public CocoaView, public InlineEditingDelegate 
 
 public:
     using EventID = DocumentElementID<Event>;
+    using ImageViewManager = SubviewManager<PositionedImage, AttachedImageView>;
 
     // Posted on the default notification centre, with the body as object,
     // when the body loses the keyboard focus.
@@ -85,6 +81,10 @@ public:
     Rect visibleRect() const;
 
     void layoutDidChange();
+    // One image view per attached image that meets the bounds, placed on its image.
+    void updateImageSubviews();
+    // Made on first use.
+    ImageViewManager& imageViewManager();
     void rebuildToolTips(const Rect& rect);
     // Does the work tied to an area for the rectangle and makes it the prepared one.
     void prepareContentInRect(const Rect& rect);
@@ -138,6 +138,7 @@ private:
     Rect m_preparedContentRect;
     QList<Rect> m_toolTipRects;
     QMetaObject::Connection m_superviewWatch;
+    std::unique_ptr<ImageViewManager> m_imageViewManager;
 };
 
 } // namespace vellumark

@@ -2,6 +2,7 @@
 
 #include "VellumarkApp/timeline/AcrossTopSectionHeadersOverlay.h"
 #include "VellumarkApp/timeline/CollapsedHeaderRowIndicator.h"
+#include "VellumarkApp/timeline/DragStatusDisplay.h"
 #include "VellumarkApp/timeline/LeftPanelView.h"
 #include "VellumarkApp/timeline/NeedleView.h"
 #include "VellumarkApp/timeline/TimelineBodyNSView.h"
@@ -147,6 +148,13 @@ TimelineView::~TimelineView()
         if (animation)
             animation->stop();
     }
+}
+
+DragStatusDisplay& TimelineView::dragStatusDisplay()
+{
+    if (!m_dragStatusDisplay)
+        m_dragStatusDisplay = std::make_unique<DragStatusDisplay>(this, m_bodyView, m_ec);
+    return *m_dragStatusDisplay;
 }
 
 void TimelineView::setPlayheadX(std::optional<double> x)

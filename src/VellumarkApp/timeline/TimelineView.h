@@ -34,6 +34,7 @@ class AcrossTopSectionHeadersOverlay;
 class AutonomousDocumentUpdater;
 class CollapsedHeaderRowIndicator;
 class ContextMenuManager;
+class DragStatusDisplay;
 class EditingContext;
 class LeftPanelView;
 class NeedleView;
@@ -129,6 +130,10 @@ public:
         return m_collapsedHeaderRowIndicators;
     }
     UpperLeftCornerView* upperLeftCorner() const { return m_upperLeftCorner; }
+    // The label that follows drags over the body, made on first use and kept
+    // for the life of the view.
+    DragStatusDisplay& dragStatusDisplay();
+    bool hasDragStatusDisplay() const { return m_dragStatusDisplay != nullptr; }
 
     // Called whenever the window's display state should be saved again;
     // the window sets it.
@@ -275,6 +280,7 @@ private:
     QPointer<QVariantAnimation> m_currentIndexAnimation;
     std::vector<CollapsedHeaderRowIndicator*> m_collapsedHeaderRowIndicators;
     UpperLeftCornerView* m_upperLeftCorner = nullptr;
+    std::unique_ptr<DragStatusDisplay> m_dragStatusDisplay;
 
     // Runs the document's layout from this view's layout step.
     std::shared_ptr<QPointer<TimelineView>> m_layoutDriver;

@@ -5,6 +5,7 @@
 #include "VellumarkApp/sheets/GotoDateSheet.h"
 #include "VellumarkApp/sheets/HostPrompts.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
+#include "VellumarkApp/timeline/DragStatusDisplay.h"
 #include "VellumarkApp/timeline/LeftPanelView.h"
 #include "VellumarkApp/timeline/TimelineBodyNSView.h"
 #include "VellumarkApp/timeline/TimelineView.h"
@@ -159,9 +160,6 @@ bool isSpan(const PositionableEvent& event)
         || event.date.day() != event.end.day();
 }
 
-// Reveal margins kept above and beside what a scroll request brings into view.
-constexpr double revealTopMargin = 40;
-constexpr double revealSideMargin = 10;
 // A date counts as visible only this far inside the visible body.
 constexpr double dateVisibleMargin = 10;
 
@@ -238,6 +236,7 @@ TimelineNSViewController::TimelineNSViewController(std::shared_ptr<EditingContex
         if (self)
             self->invalidateRestorableState();
     };
+    m_timelineView->bodyView()->inlineEditingDelegate = this;
 
     m_viewControlStrip = new ViewControlStrip(m_ec,
         std::make_shared<WeaklyHeldEditingHost<Host>>(std::weak_ptr<Host>(m_host)), &Preferences::shared(),
@@ -246,9 +245,12 @@ TimelineNSViewController::TimelineNSViewController(std::shared_ptr<EditingContex
     m_viewControlStrip->installEventFilter(this);
 
     m_changePort.handle<Layout::Change>([self](const Layout::Change&) {
-        if (self)
-            NotificationCenter::defaultCenter().post(
-                WindowNotifications::toolbarUpdate(), std::any(static_cast<QWidget*>(self->window())));
+        if (!self)
+            return;
+        // The dragged events have moved: the label follows them.
+        self->m_timelineView->dragStatusDisplay().show(self->m_state);
+        NotificationCenter::defaultCenter().post(
+            WindowNotifications::toolbarUpdate(), std::any(static_cast<QWidget*>(self->window())));
     });
     m_subs.push_back(m_ec->isEditingPublisher().subscribe([self](bool editing) {
         if (!self || editing
@@ -269,6 +271,8 @@ TimelineNSViewController::~TimelineNSViewController()
 {
     if (m_barAnimation)
         m_barAnimation->stop();
+    // The body outlives this object by the time the base class deletes the children.
+    m_timelineView->bodyView()->inlineEditingDelegate = nullptr;
 }
 
 QSize TimelineNSViewController::initialViewSize(const QList<QRect>& visibleScreenFrames)
@@ -521,8 +525,8 @@ void TimelineNSViewController::forwardToActionHandler(const ActionSelector& acti
 
 void TimelineNSViewController::deleteSelection(QObject* sender)
 {
-    if (state.is<TimelineVCState::PlacingNewEvent>() || state.is<TimelineVCState::SizingNewEvent>()
-        || state.is<TimelineVCState::InsertingNewSection>()) {
+    if (m_state.is<TimelineVCState::PlacingNewEvent>() || m_state.is<TimelineVCState::SizingNewEvent>()
+        || m_state.is<TimelineVCState::InsertingNewSection>()) {
         cancelOperation(sender);
         return;
     }
@@ -531,11 +535,48 @@ void TimelineNSViewController::deleteSelection(QObject* sender)
 
 void TimelineNSViewController::cancelOperation(QObject*)
 {
-    if (const auto* placing = state.as<TimelineVCState::PlacingNewEvent>()) {
+    if (const auto* placing = m_state.as<TimelineVCState::PlacingNewEvent>()) {
         if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout())
             LayoutEditing::eventDragging(*layout).cancelEventDrag(placing->clipping);
     }
-    state = {};
+    resetToNormalState();
+}
+
+// ---------------------------------------------------------------------------
+// The canvas state.
+
+void TimelineNSViewController::setState(TimelineVCState state)
+{
+    m_state = std::move(state);
+    stateDidChange();
+}
+
+void TimelineNSViewController::stateDidChange()
+{
+    m_timelineView->dragStatusDisplay().show(m_state);
+}
+
+void TimelineNSViewController::resetToNormalState()
+{
+    setState({});
+}
+
+void TimelineNSViewController::beginEditingTitle(const DocumentElementID<Event>& id)
+{
+    if (!m_ec->isEditing())
+        return;
+    TimelineBodyNSView* body = m_timelineView->bodyView();
+    body->beginInlineTitleEditing(id);
+    if (const auto editing = body->inlineEventTitleEditing(); editing && editing->first == id)
+        setState({ TimelineVCState::EditingTitleOfEvent { id } });
+}
+
+void TimelineNSViewController::focusTimelineBody()
+{
+    // Asked for after a title editor closed; a new one opened meanwhile keeps the keyboard.
+    if (m_timelineView->bodyView()->inlineEventTitleEditing())
+        return;
+    focusDocumentView();
 }
 
 void TimelineNSViewController::perform(const ActionSelector& action, QObject* sender)
@@ -611,12 +652,12 @@ bool TimelineNSViewController::validate(
     if (action == presentDetailsSel)
         return sel.eventCount() == 1 || sel.embeddedObjectCount() == 1 || sel.sectionCount() == 1;
     if (action == readVisibleSel)
-        return state.is<TimelineVCState::Normal>() || state.is<TimelineVCState::Playing>();
+        return m_state.is<TimelineVCState::Normal>() || m_state.is<TimelineVCState::Playing>();
     if (action == newSectionSel) {
         if (menuItem) {
             if (!doc.sections().isEmpty()) {
                 menuItem->setTitle(QStringLiteral("Add Section"));
-                mark(state.is<TimelineVCState::InsertingNewSection>());
+                mark(m_state.is<TimelineVCState::InsertingNewSection>());
             } else {
                 menuItem->setTitle(QStringLiteral("Start Using Sections"));
             }
@@ -626,7 +667,7 @@ bool TimelineNSViewController::validate(
     if (action == newSpanSel || action == newPointSel) {
         const bool wantSpan = action == newSpanSel;
         bool on = false;
-        if (const auto* placement = state.as<TimelineVCState::PlacingNewEvent>()) {
+        if (const auto* placement = m_state.as<TimelineVCState::PlacingNewEvent>()) {
             const QList<PositionableEvent> placing = placement->clipping.draggedEvents();
             on = std::all_of(placing.begin(), placing.end(),
                 [wantSpan](const PositionableEvent& event) { return isSpan(event) == wantSpan; });
@@ -758,10 +799,11 @@ void TimelineNSViewController::scroll(const ScrollRequest& request)
             } else if constexpr (std::is_same_v<T, ScrollRequest::DateToCenter>) {
                 view.centerOnDate(destination.date, request.topY, request.animated);
             } else if constexpr (std::is_same_v<T, ScrollRequest::DateToLeadingEdge>) {
+                const EdgeInsets margins = view.revealMargins(true);
                 const double panel = view.leftSectionHeadersView()->leftPanelColumnLayout.totalWidth();
-                const double x = time.xForDate(destination.date) - panel - revealSideMargin;
+                const double x = time.xForDate(destination.date) - panel - margins.left;
                 const double top = request.topY
-                    ? *request.topY - view.effectiveTimeIndexHeight() - revealTopMargin
+                    ? *request.topY - view.effectiveTimeIndexHeight() - margins.top
                     : position.y;
                 view.scrollTo(x, top, request.animated);
             } else if constexpr (std::is_same_v<T, ScrollRequest::XToCenter>) {
@@ -780,53 +822,35 @@ void TimelineNSViewController::scroll(const ScrollRequest& request)
 void TimelineNSViewController::revealSelection(const Selection& selection, bool animated)
 {
     using Case = Selection::State::Case;
+    TimelineView& view = *m_timelineView;
+    // One element is revealed as it is; of several, the view picks one.
     const Selection::State selected = selection.state();
-    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
-    if (!layout)
-        return;
-    // The frames of what to reveal, by kind; items the layout does not place count for nothing.
-    std::optional<Rect> frame;
-    // Sections are revealed vertically only.
-    const double visibleX = m_timelineView->visibleBodyRect().minX() + revealSideMargin;
-    const auto add = [&frame](const Rect& rect) { frame = frame ? frame->unionWith(rect) : rect; };
     switch (selected.which) {
     case Case::eventSelected:
-    case Case::multipleEventsSelected:
-        for (const Selection::EventID& id : selection.selectedEventIDs()) {
-            if (const std::optional<PositionedEvent> event = layout->positionedEvent(id))
-                add(event->intersectionBounds.isNull() ? event->timeBounds : event->intersectionBounds);
-        }
+        view.revealEvents(std::get<Selection::EventID>(selected.id), animated);
         break;
     case Case::sectionSelected:
-    case Case::multipleSectionsSelected:
-        for (const Selection::SectionID& id : selection.selectedSectionIDs()) {
-            if (const std::optional<PositionedSection> section = layout->positionedSection(id))
-                add(Rect(visibleX, section->top, 1, section->bottom - section->top));
-        }
+        view.revealSections(std::get<Selection::SectionID>(selected.id), animated);
         break;
-    default:
-        return;
+    case Case::embeddedObjectSelected:
+        view.revealEmbeddedObjects(std::get<Selection::EmbeddedObjectID>(selected.id), animated);
+        break;
+    case Case::multipleEventsSelected:
+        if (const std::optional<Selection::EventID> id = view.eventIDsToReveal(selection))
+            view.revealEvents(*id, animated);
+        break;
+    case Case::multipleSectionsSelected:
+        if (const std::optional<Selection::SectionID> id = view.sectionIDsToReveal(selection))
+            view.revealSections(*id, animated);
+        break;
+    case Case::multipleEOsSelected:
+        if (const std::optional<Selection::EmbeddedObjectID> id = view.embeddedObjectIDsToReveal(selection))
+            view.revealEmbeddedObjects(*id, animated);
+        break;
+    case Case::nothingSelected:
+    case Case::heterogeneousSelection:
+        break;
     }
-    if (frame)
-        revealRect(*frame, animated);
-}
-
-void TimelineNSViewController::revealRect(const Rect& rect, bool animated)
-{
-    TimelineView& view = *m_timelineView;
-    const Rect visible = view.visibleBodyRect();
-    const Rect wanted(rect.minX() - revealSideMargin, rect.minY() - revealTopMargin,
-        rect.width() + 2 * revealSideMargin, rect.height() + revealTopMargin);
-    if (visible.contains(wanted))
-        return;
-    const Point position = view.targetPosition();
-    double x = position.x;
-    if (wanted.minX() < visible.minX() || wanted.maxX() > visible.maxX())
-        x += wanted.minX() - visible.minX();
-    double y = position.y;
-    if (wanted.minY() < visible.minY() || wanted.maxY() > visible.maxY())
-        y = std::max(0.0, wanted.minY());
-    view.scrollTo(x, y, animated);
 }
 
 void TimelineNSViewController::focusDocumentView()

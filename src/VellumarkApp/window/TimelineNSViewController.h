@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VellumarkApp/timeline/TimelineBodyInlineEditingDelegate.h"
 #include "VellumarkApp/window/TimelineVCState.h"
 
 #include <VellumarkCore/document/ChangePort.h>
@@ -26,6 +27,7 @@ namespace vellumark {
 class ContextMenuManager;
 class EditingContext;
 class InputBarViewController;
+struct Event;
 class TimelineView;
 class ViewControlStrip;
 
@@ -34,7 +36,7 @@ class ViewControlStrip;
 // window's editing host, carries out and validates the commands it
 // implements itself, and hands every other command to a fresh handler from
 // the action registry.
-class TimelineNSViewController final : public QWidget {
+class TimelineNSViewController final : public QWidget, public TimelineBodyInlineEditingDelegate {
     Q_OBJECT
 public:
     enum class DatelineMode { normal, readyToHighlightRange };
@@ -60,8 +62,20 @@ public:
     // Fields the mouse, keyboard and dateline code set.
     double smallStepHorizontalScroll = 100;
     double smallStepVerticalScroll = 50;
-    TimelineVCState state;
     std::optional<DatelineMode> datelineMode;
+
+    // What the pointer is doing on the canvas. Every change goes through
+    // setState, so that what follows the state (the drag status label) keeps up.
+    const TimelineVCState& state() const override { return m_state; }
+    void setState(TimelineVCState state);
+
+    // Opens the title editor in place on the event (only while the document
+    // may be edited) and enters the title-editing state.
+    void beginEditingTitle(const DocumentElementID<Event>& id);
+    // Back to the resting state.
+    void resetToNormalState() override;
+    // The keyboard back to the canvas, unless a title editor has it.
+    void focusTimelineBody() override;
 
     // Display state: the timeline view applies it once laid out.
     void applyRestorableState(const RestorableState& state);
@@ -125,8 +139,8 @@ private:
         InputBarViewController* old, InputBarViewController* bar, bool animate, std::function<void()> done);
     void installBar(InputBarViewController* bar, bool animate, std::function<void()> done);
     void toggleBar(bool filter);
+    void stateDidChange();
     void revealSelection(const Selection& selection, bool animated);
-    void revealRect(const Rect& rect, bool animated);
 
     std::shared_ptr<EditingContext> m_ec;
     std::shared_ptr<Host> m_host;
@@ -145,6 +159,7 @@ private:
     std::vector<Subscription> m_subs;
     std::vector<Subscription> m_appearanceObservers;
     bool m_appeared = false;
+    TimelineVCState m_state;
 };
 
 } // namespace vellumark

@@ -10,8 +10,12 @@
 #include <VellumarkApp/timeline/EventAX.h>
 #include <VellumarkApp/timeline/TimelineBodyNSView.h>
 
+#include <VellumarkCoreUI/overlays/AttachedImageView.h>
+#include <VellumarkCoreUI/overlays/SelectionView.h>
+
 #include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/layout/images/ImagePlacement.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
 #include "support/CaseNames.h"
@@ -20,6 +24,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 
@@ -645,6 +650,93 @@ TEST(InlineTitleEditing, EditorLiesOverTheDrawnTitle)
     const QPointF at = body.boundsToWidget().map(launch.textFrame->frame.toQRectF().topLeft());
     EXPECT_NEAR(editor->x(), at.x(), 1.0);
     EXPECT_NEAR(editor->y(), at.y(), 1.0);
+}
+
+// --- attached images
+
+using ObjectID = DocumentElementID<EmbeddedObject>;
+
+const QColor imageGreen(0, 160, 0);
+
+// The small document with a plain green 100 by 50 picture, 40 points wide,
+// hanging 40 points right of the start of "Voyage".
+std::shared_ptr<EditingContext> contextWithImage()
+{
+    const std::shared_ptr<TimelineDocument> events = smallDocument();
+    return EditingContext::building(true, [events] {
+        TimelineDocument::BuilderElements elements;
+        for (const Event& event : events->events().inOrder())
+            elements.append({ event });
+        QImage pixels(100, 50, QImage::Format_ARGB32);
+        pixels.fill(imageGreen);
+        EmbeddedObject picture;
+        picture.id = ObjectID(QStringLiteral("O1"));
+        picture.anchor = { eid("E2"), EmbeddedObject::PositionInEvent::start };
+        picture.width = 40;
+        picture.image = std::make_shared<const BitmapImage>(
+            ImageID(QStringLiteral("green.png"), false), pixels, ImageOrientation::up);
+        elements.append({ picture });
+        return elements;
+    });
+}
+
+TEST(TimelineBody, AttachedImageIsAViewBeneathTheSelectionOverlayThatDrawsThePicture)
+{
+    HostedTimelineView hosted(contextWithImage(), 900, 500);
+    openOnMarch(hosted);
+    TimelineBodyNSView& body = *hosted.view->bodyView();
+    const std::optional<PositionedImage> image
+        = positionedImage(body.ec()->wholeLayout()->positionedImages, ObjectID(QStringLiteral("O1")));
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(body.visibleRect().contains(image->rect));
+
+    const auto& views = body.imageViewManager().views();
+    ASSERT_EQ(views.size(), 1u);
+    AttachedImageView* shown = views.begin()->second;
+    EXPECT_EQ(shown->superview(), &body);
+    EXPECT_EQ(shown->frame(), image->rect);
+    ASSERT_TRUE(shown->positionedImage());
+    EXPECT_EQ(shown->positionedImage()->id(), image->id());
+    EXPECT_TRUE(shown->isVisible());
+    const QList<CocoaView*> subviews = body.subviews();
+    EXPECT_LT(subviews.indexOf(shown), subviews.indexOf(body.selectionView())) << "beneath the overlay";
+
+    // The canvas leaves pictures out: this colour comes from the image view.
+    const QImage window = hosted.host->grab().toImage();
+    const Point middle = body.convertTo(Point { image->rect.midX(), image->rect.midY() }, nullptr);
+    const QColor pixel = window.pixelColor(int(middle.x), int(middle.y));
+    EXPECT_NEAR(pixel.red(), imageGreen.red(), 8);
+    EXPECT_NEAR(pixel.green(), imageGreen.green(), 8);
+    EXPECT_NEAR(pixel.blue(), imageGreen.blue(), 8);
+}
+
+TEST(TimelineBody, ImageViewsFollowTheirImagesAndGoWithThem)
+{
+    std::shared_ptr<EditingContext> ec = contextWithImage();
+    HostedTimelineView hosted(ec, 900, 500);
+    openOnMarch(hosted);
+    TimelineBodyNSView& body = *hosted.view->bodyView();
+    ASSERT_EQ(body.imageViewManager().views().size(), 1u);
+    const QPointer<AttachedImageView> shown = body.imageViewManager().views().begin()->second;
+    const Rect before = shown->frame();
+
+    ec->doc().update(QStringLiteral("Move Image"), [](const TimelineDocument::Mutation& m) {
+        m.transformEmbeddedObjects([](EmbeddedObject object) {
+            object.offsetFromAnchor.y += 30;
+            return object;
+        });
+    });
+    hosted.settle();
+    ASSERT_EQ(body.imageViewManager().views().size(), 1u);
+    EXPECT_EQ(body.imageViewManager().views().begin()->second, shown.data()) << "the view is kept";
+    EXPECT_DOUBLE_EQ(shown->frame().minY(), before.minY() + 30);
+
+    ec->doc().update(QStringLiteral("Delete Image"), [](const TimelineDocument::Mutation& m) {
+        m.deleteEmbeddedObjects({ ObjectID(QStringLiteral("O1")) });
+    });
+    hosted.settle();
+    EXPECT_TRUE(body.imageViewManager().views().empty());
+    EXPECT_TRUE(shown.isNull());
 }
 
 } // namespace

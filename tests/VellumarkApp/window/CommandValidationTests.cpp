@@ -88,7 +88,7 @@ protected:
     {
         ASSERT_TRUE(document);
         document->ec().setIsEditing(true);
-        vc().state = {};
+        vc().resetToNormalState();
         document->ec().setSel(Selection {});
     }
 
@@ -172,7 +172,7 @@ TEST_F(CommandValidation, NewSectionItemIsTitledAndMarkedWhileInserting)
     std::unique_ptr<QAction> item = validated(QStringLiteral("qv_createNewSection:"));
     EXPECT_EQ(item->text(), QStringLiteral("Add Section"));
     EXPECT_FALSE(item->isChecked());
-    vc().state.value = TimelineVCState::InsertingNewSection {};
+    vc().setState({ TimelineVCState::InsertingNewSection {} });
     ActionBinding::validateAsMenuItem(item.get(), *window().dispatcher());
     EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(item->isEnabled());
@@ -184,13 +184,13 @@ TEST_F(CommandValidation, PlacingAPointEventMarksOnlyThePointItem)
         DateValue(2020, 1, 8), DateValue(2020, 1, 8));
     DragClipping clipping;
     clipping.eventsByTrack = { { DragClipping::DraggingEvent { PositionableEvent(placeholder) } } };
-    vc().state.value = TimelineVCState::PlacingNewEvent { clipping, std::nullopt, false };
+    vc().setState({ TimelineVCState::PlacingNewEvent { clipping, std::nullopt, false } });
     EXPECT_TRUE(validated(QStringLiteral("qv_createNewPointEvent:"))->isChecked());
     EXPECT_FALSE(validated(QStringLiteral("qv_createNewSpanEvent:"))->isChecked());
 
     placeholder.end = DateValue(2020, 1, 9);
     clipping.eventsByTrack = { { DragClipping::DraggingEvent { PositionableEvent(placeholder) } } };
-    vc().state.value = TimelineVCState::PlacingNewEvent { clipping, std::nullopt, false };
+    vc().setState({ TimelineVCState::PlacingNewEvent { clipping, std::nullopt, false } });
     EXPECT_FALSE(validated(QStringLiteral("qv_createNewPointEvent:"))->isChecked());
     EXPECT_TRUE(validated(QStringLiteral("qv_createNewSpanEvent:"))->isChecked());
 }
@@ -198,9 +198,9 @@ TEST_F(CommandValidation, PlacingAPointEventMarksOnlyThePointItem)
 TEST_F(CommandValidation, DeleteWhilePlacingCancelsAndDeletesNothing)
 {
     select({ ev("E1") });
-    vc().state.value = TimelineVCState::InsertingNewSection {};
+    vc().setState({ TimelineVCState::InsertingNewSection {} });
     ASSERT_TRUE(window().performCommand(QStringLiteral("delete:")));
-    EXPECT_TRUE(vc().state.is<TimelineVCState::Normal>());
+    EXPECT_TRUE(vc().state().is<TimelineVCState::Normal>());
     EXPECT_EQ(document->ec().doc().events().count(), 3);
 
     ASSERT_TRUE(window().performCommand(QStringLiteral("delete:")));

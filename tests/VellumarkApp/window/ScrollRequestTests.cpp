@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Window, VerticalPosition,
     ::testing::Values(
         VerticalCase { "dateToVisible", ScrollRequest::DateToVisible { DateValue(2015, 3, 1) }, 0 },
         VerticalCase { "dateToCenter", ScrollRequest::DateToCenter { DateValue(2011, 3, 1) }, 0 },
-        VerticalCase { "dateToLeadingEdge", ScrollRequest::DateToLeadingEdge { DateValue(2011, 3, 1) }, 40 },
+        VerticalCase { "dateToLeadingEdge", ScrollRequest::DateToLeadingEdge { DateValue(2011, 3, 1) }, 10 },
         VerticalCase { "xToCenter", ScrollRequest::XToCenter { 1000 }, 0 },
         VerticalCase { "xPlusOffset", ScrollRequest::XPlusOffset { 150 }, 0 }),
     [](const ::testing::TestParamInfo<VerticalCase>& info) { return std::string(info.param.name); });
