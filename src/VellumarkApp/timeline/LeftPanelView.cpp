@@ -207,11 +207,8 @@ void LeftPanelView::draw(QPainter& painter, const Rect& dirtyRect)
     const Colors colors(m_ec->doc().theme(), Colors::BackgroundColorMode::automatic());
     painter.fillRect(r.toQRectF(), colors.backgroundColor().toQColor());
     // The header views show the titles; the renderer draws the rest.
-    const QuartzDocumentRenderer renderer(std::move(layout), std::nullopt,
-        ContentToDisplay { ContentToDisplay::horizontalGridlines },
-        QuartzDocumentRenderer::SectionHeaderPolicy::omit, nullptr, std::make_shared<ActiveRegionMap>(),
-        false, Colors::BackgroundColorMode::automatic(), {}, &QuartzDocumentRenderer::identityAlignment,
-        Preferences::shared().drawDebugMarkup());
+    const QuartzDocumentRenderer renderer = QuartzDocumentRenderer::forCanvasView(std::move(layout),
+        ContentToDisplay { ContentToDisplay::horizontalGridlines }, Preferences::shared().drawDebugMarkup());
     renderer.drawLeftPanel(r, painter);
 }
 

@@ -46,6 +46,14 @@ QuartzDocumentRenderer::QuartzDocumentRenderer(std::shared_ptr<const Layout> lay
     }
 }
 
+QuartzDocumentRenderer QuartzDocumentRenderer::forCanvasView(
+    std::shared_ptr<const Layout> layout, ContentToDisplay including, bool drawDebugMarkup)
+{
+    return QuartzDocumentRenderer(std::move(layout), std::nullopt, including, SectionHeaderPolicy::omit,
+        nullptr, std::make_shared<ActiveRegionMap>(), false, Colors::BackgroundColorMode::automatic(), {},
+        &identityAlignment, drawDebugMarkup);
+}
+
 BackgroundMap QuartzDocumentRenderer::backgroundMap(const Rect& area, const std::optional<Rect>& base,
     bool timeIndex, bool sections, bool highlights, bool outside) const
 {

@@ -76,6 +76,11 @@ struct QuartzDocumentRenderer {
     // The identity, for printing and export.
     static Rect identityAlignment(const Rect& rect) { return rect; }
 
+    // One drawing of a canvas view's content: no selection, links kept only
+    // for this drawing, the automatic background, no alignment.
+    static QuartzDocumentRenderer forCanvasView(
+        std::shared_ptr<const Layout> layout, ContentToDisplay including, bool drawDebugMarkup);
+
     void drawBody(const Rect& rect, QPainter& painter) const;
     void drawLeftPanel(const Rect& rect, QPainter& painter) const;
     void drawUpperLeftCorner(const Rect& rect, QPainter& painter) const;

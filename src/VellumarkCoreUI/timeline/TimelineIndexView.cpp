@@ -2,7 +2,6 @@
 
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
-#include <VellumarkCore/layout/text/ActiveRegionMap.h>
 #include <VellumarkCore/preferences/Preferences.h>
 #include <VellumarkCore/render/QuartzDocumentRenderer.h>
 
@@ -24,11 +23,8 @@ void TimelineIndexView::draw(QPainter& painter, const Rect& dirtyRect)
     if (!layout)
         return;
     // Link regions of the index are not used: a map for this one drawing.
-    const QuartzDocumentRenderer renderer(std::move(layout), std::nullopt,
-        ContentToDisplay { ContentToDisplay::allIndexContent },
-        QuartzDocumentRenderer::SectionHeaderPolicy::omit, nullptr, std::make_shared<ActiveRegionMap>(),
-        false, Colors::BackgroundColorMode::automatic(), {}, &QuartzDocumentRenderer::identityAlignment,
-        Preferences::shared().drawDebugMarkup());
+    const QuartzDocumentRenderer renderer = QuartzDocumentRenderer::forCanvasView(std::move(layout),
+        ContentToDisplay { ContentToDisplay::allIndexContent }, Preferences::shared().drawDebugMarkup());
     renderer.drawTimeIndex(r, painter);
 }
 
