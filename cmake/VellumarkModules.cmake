@@ -20,16 +20,33 @@ function(vellumark_add_module name)
   vellumark_moc_if_needed(${name} ${sources})
   # Headers are included as <Module/area/File.h>.
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
-  target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
   target_link_libraries(${name} PUBLIC ${public_libs} PRIVATE ${ARG_PRIVATE_LIBS})
-  target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/ModulePrecompiled.h")
-  vellumark_cache_precompiled(${name})
+  vellumark_module_compile_options(${name})
+  target_precompile_headers(${name} REUSE_FROM vellumark_module_pch)
   if(VELLUMARK_UNITY_BUILD)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
+# Options every library source is compiled with; the shared precompiled header
+# below is built with the same ones, or GCC would refuse it.
+function(vellumark_module_compile_options target)
+  target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+  vellumark_cache_precompiled(${target})
+  if(VELLUMARK_UNITY_BUILD)
     # A batch is not a main file, so GCC flags types that use a source's
     # anonymous namespace, which is sound in each source on its own.
-    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
+endfunction()
+
+# One precompiled header for every library (it holds only Qt Core and standard
+# headers): a header per library cost 120 MB of disk each.
+function(vellumark_add_module_precompiled_header)
+  add_library(vellumark_module_pch OBJECT "${PROJECT_SOURCE_DIR}/cmake/ModulePrecompiled.cpp")
+  target_link_libraries(vellumark_module_pch PRIVATE Qt6::Core)
+  vellumark_module_compile_options(vellumark_module_pch)
+  target_precompile_headers(vellumark_module_pch PRIVATE "${PROJECT_SOURCE_DIR}/cmake/ModulePrecompiled.h")
 endfunction()
 
 # moc only for a target with a QObject or gadget in its sources: an empty moc
