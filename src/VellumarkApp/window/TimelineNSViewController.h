@@ -72,6 +72,10 @@ public:
     // Opens the title editor in place on the event (only while the document
     // may be edited) and enters the title-editing state.
     void beginEditingTitle(const DocumentElementID<Event>& id);
+    // Whether new events can be inserted: not while the document has sections
+    // and none of them is displayed (then it says so in an alert on the window).
+    bool checkSectionsDisplayed();
+
     // Back to the resting state.
     void resetToNormalState() override;
     // The keyboard back to the canvas, unless a title editor has it.
