@@ -1,5 +1,9 @@
 #pragma once
 
+#include <Platform/geometry/Point.h>
+
+#include <optional>
+
 namespace vellumark {
 
 // The context menus of a document window's canvas, shared by the window's
@@ -10,6 +14,10 @@ public:
     ContextMenuManager() = default;
     ContextMenuManager(const ContextMenuManager&) = delete;
     ContextMenuManager& operator=(const ContextMenuManager&) = delete;
+
+    // Where the last context menu was opened, in body coordinates; none when
+    // no context menu is open or pending.
+    std::optional<Point> lastMenuInvocationPoint;
 };
 
 } // namespace vellumark

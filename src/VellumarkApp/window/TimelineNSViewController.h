@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VellumarkApp/timeline/TimelineBodyInlineEditingDelegate.h"
+#include "VellumarkApp/window/DatelineState.h"
 #include "VellumarkApp/window/TimelineVCState.h"
 
 #include <VellumarkCore/document/ChangePort.h>
@@ -28,6 +29,7 @@ class ContextMenuManager;
 class EditingContext;
 class InputBarViewController;
 struct Event;
+struct MouseHit;
 class TimelineView;
 class ViewControlStrip;
 
@@ -39,7 +41,7 @@ class ViewControlStrip;
 class TimelineNSViewController final : public QWidget, public TimelineBodyInlineEditingDelegate {
     Q_OBJECT
 public:
-    enum class DatelineMode { normal, readyToHighlightRange };
+    using DatelineMode = vellumark::DatelineMode;
 
     // The editing host the window's handlers, inspector and toolbar get:
     // forwards to the controller while it lives.
@@ -63,6 +65,18 @@ public:
     double smallStepHorizontalScroll = 100;
     double smallStepVerticalScroll = 50;
     std::optional<DatelineMode> datelineMode;
+    DatelineState datelineState;
+
+    // Dateline. Every assignment of datelineState is followed by
+    // updateDatelineTip with the value it had before.
+    void datelineModeChanged();
+    void updateDatelineTip(const DatelineState& previous);
+    // From the hit under the pointer (none: the hover timer fired).
+    void updateDateline(const std::optional<MouseHit>& hit);
+
+    // The view controllers shown as popovers, in order of presentation.
+    QList<QPointer<QWidget>> poppedOverVCs;
+    void dismissPoppedOverVCs();
 
     // What the pointer is doing on the canvas. Every change goes through
     // setState, so that what follows the state (the drag status label) keeps up.
