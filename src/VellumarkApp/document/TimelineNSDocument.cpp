@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QtConcurrent/QtConcurrentRun>
@@ -305,12 +306,21 @@ void TimelineNSDocument::startNextSave()
     const int changeCountAtSnapshot = m_changeCount;
     // From here on the live document is free: composing and writing use
     // only the snapshot.
-    auto* watcher = new QFutureWatcher<std::optional<Error>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, save, changeCountAtSnapshot] {
+    // The save's completion may close the document: the watcher is nobody's
+    // child, so that it is not deleted inside its own signal, and the
+    // document is kept alive until the next save has been started.
+    auto* watcher = new QFutureWatcher<std::optional<Error>>;
+    const QPointer<TimelineNSDocument> guard(this);
+    const std::weak_ptr<TimelineNSDocument> weak = weak_from_this();
+    connect(watcher, &QFutureWatcherBase::finished, watcher, [guard, weak, watcher, save, changeCountAtSnapshot] {
         const std::optional<Error> error = watcher->result();
         watcher->deleteLater();
-        finishSave(save, changeCountAtSnapshot, error);
-        startNextSave();
+        const std::shared_ptr<TimelineNSDocument> keepAlive = weak.lock();
+        if (!guard)
+            return;
+        guard->finishSave(save, changeCountAtSnapshot, error);
+        if (guard)
+            guard->startNextSave();
     });
     watcher->setFuture(
         QtConcurrent::run([snapshot = std::move(snapshot), path = save.path]() -> std::optional<Error> {
@@ -479,12 +489,18 @@ void TimelineNSDocument::revertDocumentToSaved(std::function<void(const std::opt
         return;
     }
     const QString path = *m_fileURL;
-    auto* watcher = new QFutureWatcher<std::shared_ptr<DocumentReadResult>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path, completion] {
+    // As with saves: the completion may close the document.
+    auto* watcher = new QFutureWatcher<std::shared_ptr<DocumentReadResult>>;
+    const QPointer<TimelineNSDocument> guard(this);
+    const std::weak_ptr<TimelineNSDocument> weak = weak_from_this();
+    connect(watcher, &QFutureWatcherBase::finished, watcher, [guard, weak, watcher, path, completion] {
         const std::shared_ptr<DocumentReadResult> read = watcher->result();
         watcher->deleteLater();
+        const std::shared_ptr<TimelineNSDocument> keepAlive = weak.lock();
+        if (!guard)
+            return;
         if (read->loaded)
-            readFromLoaded(std::move(*read->loaded), m_fileType, path);
+            guard->readFromLoaded(std::move(*read->loaded), guard->m_fileType, path);
         if (completion)
             completion(read->error);
     });
