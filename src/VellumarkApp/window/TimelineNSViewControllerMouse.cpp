@@ -650,6 +650,12 @@ void TimelineNSViewController::mouseUp(Point windowPoint, Qt::KeyboardModifiers,
             if (SectionHeaderView* view = m_timelineView->sectionHeaderView(headerLink->id))
                 view->beginTitleEditing();
         }
+    } else if (const auto* column = m_state.as<S::MouseDownOnHeaderColumnResizeZone>()) {
+        LeftPanelView* panel = m_timelineView->leftSectionHeadersView();
+        if (doubleClick && panel && layout) {
+            panel->leftPanelColumnLayout.fitColumnToHeaders(column->column, layout->positionedSections);
+            panel->commitColumnWidths();
+        }
     } else if (m_state.is<S::ResizingHeaderColumn>()) {
         if (LeftPanelView* panel = m_timelineView->leftSectionHeadersView())
             panel->commitColumnWidths();

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -714,6 +715,45 @@ TEST_F(CanvasMouse, PlaceDragAndDuplicateByMouseThenUndoTwiceSaveAndReopen)
     EXPECT_EQ(eventCount(), before + 1);
     ASSERT_TRUE(ec().doc().events().lookup(placed));
     EXPECT_EQ(ec().doc().events().lookup(placed)->date, placedDate);
+}
+
+// --- sections
+
+TEST(CanvasPlacement, NewEventsAreRefusedWithAnAlertWhileEverySectionIsHidden)
+{
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    const auto hidden = TimelineDocument::build([](TimelineDocument::Mutation& m) {
+        Section section;
+        section.id = DocumentElementID<Section>(QStringLiteral("S1"));
+        section.title = RichText::fromString(QStringLiteral("Archive"));
+        section.state = Section::State::hidden;
+        m.addOrReplace(section);
+        m.addOrReplace(Event::make(eid("E1"), section.id, DateValue(2020, 3, 1), DateValue(2020, 3, 1)));
+    });
+    std::shared_ptr<TimelineNSDocument> document
+        = openFixture(controller, *hidden, QStringLiteral("canvas-hidden-sections"));
+    ASSERT_TRUE(document);
+    document->ec().setIsEditing(true);
+    TimelineNSViewController& vc = *document->window()->docViewController();
+    vc.pointerLocationInWindow = [] { return Point(300, 300); };
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("qv_createNewPointEvent:")));
+    EXPECT_TRUE(vc.state().is<S::Normal>());
+    auto* alert = document->window()->findChild<QMessageBox*>(QStringLiteral("NoDisplayedSectionsAlert"));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("No Displayed Sections"));
+    EXPECT_EQ(alert->icon(), QMessageBox::Critical);
+    EXPECT_FALSE(document->undoManager().canUndo());
+    alert->close();
+}
+
+TEST_F(CanvasMouse, DiagonalResizeCursorsComeFromTheAssetsWithTheirHotSpotInTheMiddle)
+{
+    vc().setState(
+        { S::Normal { { HoverState::OverResizeHandleOfEmbeddedObject { ImageResizeHandle::nw } } } });
+    EXPECT_EQ(view().cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(view().cursor().hotSpot(), QPoint(12, 12));
+    EXPECT_FALSE(view().cursor().pixmap().isNull());
 }
 
 } // namespace
