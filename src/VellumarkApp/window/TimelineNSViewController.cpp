@@ -589,14 +589,8 @@ void TimelineNSViewController::perform(const ActionSelector& action, QObject* se
                 AutomaticEventLayout::arrange(*dialog->selectedStyle, ec->doc());
         });
         presentSheet(dialog, window());
-    } else if (action == newPointSel || action == newSpanSel || action == newPointHereSel || action == newSpanHereSel) {
-        const bool here = action == newPointHereSel || action == newSpanHereSel;
-        beginNewEvent(here ? m_contextMenuManager->lastMenuInvocationPoint : std::nullopt,
-            action == newPointSel || action == newPointHereSel);
-    } else if (action == moveLeftSel || action == moveRightSel || action == moveUpSel || action == moveDownSel) {
-        const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
-        action == moveLeftSel ? moveLeft(modifiers) : action == moveRightSel ? moveRight(modifiers)
-            : action == moveUpSel ? moveUp(modifiers) : moveDown(modifiers);
+    } else if (isCanvasCommand(action)) {
+        performCanvasCommand(action);
     } else {
         forwardToActionHandler(action, sender);
     }

@@ -160,7 +160,8 @@ public:
     // What lies under the window point; nothing under the floating controls.
     MouseHit hitTest(Point windowPoint) const;
     // One drag step of the clipping to the body point; committed under the intent when given.
-    DragClipping moveDraggedEvents(Point bodyPoint, const DragClipping& clipping, const std::optional<QString>& intent);
+    DragClipping moveDraggedEvents(
+        Point bodyPoint, const DragClipping& clipping, const std::optional<QString>& intent);
     void selectInRubberBand(const Rect& rect, bool extending);
     static QString moveEventsIntent(const DragClipping& clipping);
     static QString changeDatesIntent(qsizetype count, LayoutEdge edge);
@@ -169,6 +170,9 @@ public:
     static EventInjectionTrackPolicy trackPolicy(Qt::KeyboardModifiers modifiers);
     static DragPolicy dragPolicy(Qt::KeyboardModifiers modifiers);
 
+    // The placement and arrow commands.
+    static bool isCanvasCommand(const ActionSelector& action);
+    void performCanvasCommand(const ActionSelector& action);
     // New events placed with the mouse (no location) or dropped at once at a body point.
     void beginNewEvent(std::optional<Point> location, bool isPoint);
 

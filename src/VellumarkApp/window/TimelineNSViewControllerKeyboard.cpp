@@ -4,6 +4,7 @@
 #include "VellumarkApp/timeline/SectionHeaderView.h"
 #include "VellumarkApp/timeline/TimelineBodyNSView.h"
 #include "VellumarkApp/timeline/TimelineView.h"
+#include "VellumarkApp/window/ContextMenuManager.h"
 #include "VellumarkApp/window/InputBarViewController.h"
 #include "VellumarkApp/window/TimelineNSViewController.h"
 #include "VellumarkApp/window/WindowNotifications.h"
@@ -24,6 +25,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QSet>
 #include <QSettings>
 #include <QTimer>
 
@@ -220,6 +222,47 @@ static void moveByArrow(TimelineNSViewController& vc, Arrow arrow, Qt::KeyboardM
         : arrow == Arrow::down           ? vc.smallStepVerticalScroll
                                          : 0;
     view.scrollTo(target.x + dx, target.y + dy, true);
+}
+
+namespace {
+
+const QString createPointSelector = QStringLiteral("qv_createNewPointEvent:");
+const QString createSpanSelector = QStringLiteral("qv_createNewSpanEvent:");
+const QString createPointHereSelector = QStringLiteral("qv_createNewPointEventHere:");
+const QString createSpanHereSelector = QStringLiteral("qv_createNewSpanEventHere:");
+const QString moveLeftSelector = QStringLiteral("moveLeft:");
+const QString moveRightSelector = QStringLiteral("moveRight:");
+const QString moveUpSelector = QStringLiteral("moveUp:");
+const QString moveDownSelector = QStringLiteral("moveDown:");
+
+} // namespace
+
+bool TimelineNSViewController::isCanvasCommand(const ActionSelector& action)
+{
+    static const QSet<QString> commands { createPointSelector, createSpanSelector, createPointHereSelector,
+        createSpanHereSelector, moveLeftSelector, moveRightSelector, moveUpSelector, moveDownSelector };
+    return commands.contains(action);
+}
+
+void TimelineNSViewController::performCanvasCommand(const ActionSelector& action)
+{
+    if (action == createPointSelector || action == createSpanSelector || action == createPointHereSelector
+        || action == createSpanHereSelector) {
+        // The "here" variants drop the event where the context menu opened, when it recorded a point.
+        const bool here = action == createPointHereSelector || action == createSpanHereSelector;
+        beginNewEvent(here ? m_contextMenuManager->lastMenuInvocationPoint : std::nullopt,
+            action == createPointSelector || action == createPointHereSelector);
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    if (action == moveLeftSelector)
+        moveLeft(modifiers);
+    else if (action == moveRightSelector)
+        moveRight(modifiers);
+    else if (action == moveUpSelector)
+        moveUp(modifiers);
+    else if (action == moveDownSelector)
+        moveDown(modifiers);
 }
 
 void TimelineNSViewController::moveLeft(Qt::KeyboardModifiers modifiers)
