@@ -1,5 +1,7 @@
 #include "support/RealisticDocuments.h"
 
+#include <VellumarkApp/window/TimelineNSViewController.h>
+
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
@@ -66,6 +68,32 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
 }
 BENCHMARK(BM_DragStepOfThousandSelectedEvents)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The same step without the layout pass: the move in the track map alone.
+void BM_DragStepOfThousandSelectedEventsTrackMapOnly(benchmark::State& state)
+{
+    Canvas canvas(int(state.range(0)));
+    const QList<Selection::EventID> ids = canvas.placedEvents(1000);
+    const PositionedEvent anchor = *canvas.layout().positionedEvent(ids.constFirst());
+    const Point press { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
+    EventDragging dragging = LayoutEditing::eventDragging(canvas.layout());
+    DragClipping clipping = dragging.beginDraggingEvents(ids,
+        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 15.0);
+    bool far = false;
+    for (auto _ : state) {
+        far = !far;
+        const Point to { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
+        clipping = dragging.dragEvents(clipping, false, std::nullopt, to);
+        state.PauseTiming();
+        canvas.layout().performLayout();
+        state.ResumeTiming();
+    }
+    dragging.cancelEventDrag(clipping);
+}
+BENCHMARK(BM_DragStepOfThousandSelectedEventsTrackMapOnly)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
 // One step of a shift-held rubber band over 10,000 visible events: the
 // events in the band, toggled against the baseline, stored as the
 // selection. Goal: within a 16 ms frame.
@@ -84,12 +112,10 @@ void BM_RubberBandOverTenThousandEvents(benchmark::State& state)
         for (const PositionedEvent& event : canvas.layout().positionedEventsIntersecting(band.standardized()))
             items.append(Item::event(event.positionableEvent.id));
         banded = items.size();
-        Selection sel = canvas.ec->sel();
-        sel.toggleFromBaseline(items);
-        canvas.ec->setSel(sel);
+        canvas.ec->setSel(TimelineNSViewController::bandSelection(canvas.ec->sel(), items, true));
     }
     state.counters["banded"] = double(banded);
 }
-BENCHMARK(BM_RubberBandOverTenThousandEvents)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RubberBandOverTenThousandEvents)->Arg(22500)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

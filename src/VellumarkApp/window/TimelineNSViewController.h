@@ -8,6 +8,7 @@
 #include <VellumarkCore/document/RestorableState.h>
 #include <VellumarkCore/editing/CommandTarget.h>
 #include <VellumarkCore/editing/EditingHost.h>
+#include <VellumarkCore/editing/Selection.h>
 
 #include <Platform/publish/Subscription.h>
 
@@ -163,6 +164,10 @@ public:
     DragClipping moveDraggedEvents(
         Point bodyPoint, const DragClipping& clipping, const std::optional<QString>& intent);
     void selectInRubberBand(const Rect& rect, bool extending);
+    // The selection a band over the events gives: those events, or with
+    // extending the selection from before the band with each of them toggled.
+    static Selection bandSelection(
+        const Selection& current, const QList<Selection::SelectedItem>& banded, bool extending);
     static QString moveEventsIntent(const DragClipping& clipping);
     static QString changeDatesIntent(qsizetype count, LayoutEdge edge);
     // Shift or Ctrl without Alt.

@@ -423,6 +423,36 @@ DragClipping TimelineNSViewController::moveDraggedEvents(
     return LayoutEditing::eventDragging(*layout).dragEvents(clipping, false, intent, bodyPoint);
 }
 
+Selection TimelineNSViewController::bandSelection(
+    const Selection& current, const QList<Selection::SelectedItem>& banded, bool extending)
+{
+    Selection sel = current;
+    if (!extending) {
+        sel.selectContentsOf(banded);
+        return sel;
+    }
+    // The baseline with each banded event toggled, as toggleFromBaseline gives
+    // it, in one pass: a band over thousands of events must keep up with the
+    // pointer. The first event drops the items of other kinds, as a toggle does.
+    sel.selectedItems = sel.baseline;
+    if (banded.isEmpty())
+        return sel;
+    QList<Selection::SelectedItem> otherKinds;
+    for (const Selection::SelectedItem& item : sel.selectedItems) {
+        if (item.kind() != Selection::SelectedItem::Kind::event)
+            otherKinds.append(item);
+    }
+    for (const Selection::SelectedItem& item : otherKinds)
+        sel.selectedItems.remove(item);
+    for (const Selection::SelectedItem& item : banded) {
+        if (sel.selectedItems.contains(item))
+            sel.selectedItems.remove(item);
+        else
+            sel.selectedItems.insert(item);
+    }
+    return sel;
+}
+
 void TimelineNSViewController::selectInRubberBand(const Rect& rect, bool extending)
 {
     const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
@@ -431,12 +461,7 @@ void TimelineNSViewController::selectInRubberBand(const Rect& rect, bool extendi
     QList<Item> banded;
     for (const PositionedEvent& event : layout->positionedEventsIntersecting(rect.standardized()))
         banded.append(Item::event(event.positionableEvent.id));
-    Selection sel = m_ec->sel();
-    if (extending)
-        sel.toggleFromBaseline(banded);
-    else
-        sel.selectContentsOf(banded);
-    m_ec->setSel(sel);
+    m_ec->setSel(bandSelection(m_ec->sel(), banded, extending));
 }
 
 void TimelineNSViewController::mouseDragged(Point windowPoint, Qt::KeyboardModifiers modifiers)
