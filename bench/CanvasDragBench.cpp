@@ -1,5 +1,6 @@
 #include "support/RealisticDocuments.h"
 
+#include <VellumarkApp/window/InputBarViewController.h>
 #include <VellumarkApp/window/TimelineNSViewController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>

@@ -404,6 +404,64 @@ TEST_F(CanvasMouse, RubberBandSelectsTheSameEventsWhicheverWayItIsDrawn)
     EXPECT_TRUE(ec().sel().baseline.isEmpty());
 }
 
+struct BandCase {
+    const char* name;
+    bool extending;
+    // Event identifiers; "s:" marks a section.
+    std::vector<const char*> baseline;
+    std::vector<const char*> banded;
+    std::vector<const char*> expected;
+};
+
+void PrintTo(const BandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+Item bandItem(const char* id)
+{
+    const QString text = QString::fromLatin1(id);
+    if (text.startsWith(QStringLiteral("s:")))
+        return Item::section(DocumentElementID<Section>(text.mid(2)));
+    return Item::event(EventID(text));
+}
+
+QList<Item> bandItems(const std::vector<const char*>& ids)
+{
+    QList<Item> items;
+    for (const char* id : ids)
+        items.append(bandItem(id));
+    return items;
+}
+
+class BandSelection : public ::testing::TestWithParam<BandCase> { };
+
+TEST_P(BandSelection, TogglesTheBandedEventsAgainstTheSelectionFromBeforeTheBand)
+{
+    const BandCase& c = GetParam();
+    Selection before;
+    before.selectContentsOf(bandItems(c.baseline));
+    before.setBaselineToSelection();
+    // What an earlier step of the same band selected does not count.
+    before.selectedItems.insert(bandItem("E77"));
+    const Selection after = TimelineNSViewController::bandSelection(before, bandItems(c.banded), c.extending);
+    EXPECT_EQ(after.selectedItems, Selection::Items::from(bandItems(c.expected)));
+
+    Selection reference = before;
+    if (c.extending)
+        reference.toggleFromBaseline(bandItems(c.banded));
+    else
+        reference.selectContentsOf(bandItems(c.banded));
+    EXPECT_EQ(after, reference) << "the same as toggling one by one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, BandSelection,
+    ::testing::Values(BandCase { "replacing", false, { "E1", "E2" }, { "E2", "E3" }, { "E2", "E3" } },
+        BandCase { "extending_toggles", true, { "E1", "E2" }, { "E2", "E3" }, { "E1", "E3" } },
+        BandCase { "extending_drops_sections", true, { "s:S1", "E1" }, { "E3" }, { "E1", "E3" } },
+        BandCase { "extending_empty_band_keeps_the_baseline", true, { "s:S1", "E1" }, {}, { "s:S1", "E1" } }),
+    [](const ::testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });
+
 // --- escape
 
 TEST_F(CanvasMouse, EscapeDuringABandRestoresTheSelectionFromBeforeIt)
