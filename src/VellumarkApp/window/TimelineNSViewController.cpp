@@ -553,6 +553,7 @@ void TimelineNSViewController::beginEditingTitle(const DocumentElementID<Event>&
 {
     if (!m_ec->isEditing())
         return;
+    dismissPoppedOverVCs();
     TimelineBodyNSView* body = m_timelineView->bodyView();
     body->beginInlineTitleEditing(id);
     if (const auto editing = body->inlineEventTitleEditing(); editing && editing->first == id)

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,20 @@ TEST_F(CanvasMouse, EmptyBodyClearsTheSelectionUnlessExtendingAndTheStripHidesWh
     EXPECT_TRUE(vc().state().is<S::Normal>());
     release(underStrip);
     EXPECT_EQ(ec().sel().selectedItems, selected({ "E1" }));
+}
+
+TEST_F(CanvasMouse, TitleEditingClosesThePopovers)
+{
+    auto* popover = new QWidget(&vc(), Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->show();
+    vc().poppedOverVCs.append(popover);
+    const QPointer<QWidget> watched(popover);
+    doubleClick(centreOf("E3"));
+    EXPECT_EQ(vc().state(), (S { S::EditingTitleOfEvent { eid("E3") } }));
+    EXPECT_TRUE(vc().poppedOverVCs.isEmpty());
+    EXPECT_TRUE(runUntil([&] { return watched.isNull(); }));
+    body().endInlineTitleEditing(false);
 }
 
 // Mended: without editing no title editor opens, and the double click must
