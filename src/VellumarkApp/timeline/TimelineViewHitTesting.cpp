@@ -14,8 +14,15 @@
 #include <VellumarkCoreUI/timeline/TimelineIndexView.h>
 
 #include <QCursor>
+#include <QPixmap>
 
 #include <algorithm>
+
+// Outside any namespace, as the resource system requires.
+static void initCursorResources()
+{
+    Q_INIT_RESOURCE(VellumarkAppResources);
+}
 
 namespace vellumark {
 
@@ -161,6 +168,22 @@ std::optional<Rect> TimelineView::popoverAnchorRect(const Selection::SelectedIte
     return Rect(x0, y0, width, height);
 }
 
+namespace {
+
+// The diagonal resize cursors come from the application's assets, with the
+// hot spot in their middle; Qt's own shapes stand in if they cannot be read.
+QCursor diagonalResizeCursor(bool nwse)
+{
+    initCursorResources();
+    const QPixmap pixmap(
+        nwse ? QStringLiteral(":/cursors/resize-nwse.png") : QStringLiteral(":/cursors/resize-nesw.png"));
+    if (pixmap.isNull())
+        return QCursor(nwse ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+    return QCursor(pixmap, 12, 12);
+}
+
+} // namespace
+
 void TimelineView::resetCursorRects()
 {
     switch (cursorState) {
@@ -175,10 +198,10 @@ void TimelineView::resetCursorRects()
         setCursor(Qt::SizeHorCursor);
         return;
     case CursorState::resizeNWSE:
-        setCursor(Qt::SizeFDiagCursor);
+        setCursor(diagonalResizeCursor(true));
         return;
     case CursorState::resizeNESW:
-        setCursor(Qt::SizeBDiagCursor);
+        setCursor(diagonalResizeCursor(false));
         return;
     case CursorState::overExternalHyperlink:
         setCursor(Qt::PointingHandCursor);

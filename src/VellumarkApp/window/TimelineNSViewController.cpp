@@ -140,6 +140,10 @@ const QString addLinkSel = QStringLiteral("qv_addHyperlink:");
 const QString removeLinkSel = QStringLiteral("qv_removeHyperlink:");
 const QString rangeHighlightSel = QStringLiteral("vellumark_toggleRangeHighlightVisibility:");
 const QString gotoDateSel = QStringLiteral("qv_promptToGotoDate:");
+const QString moveLeftSel = QStringLiteral("moveLeft:");
+const QString moveRightSel = QStringLiteral("moveRight:");
+const QString moveUpSel = QStringLiteral("moveUp:");
+const QString moveDownSel = QStringLiteral("moveDown:");
 
 // Every action the controller implements itself. Those whose work is not
 // the controller's yet reach the registry's handler when performed.
@@ -149,7 +153,7 @@ const QSet<QString>& ownActions()
         toggleDatelineSel, cancelInputBarSel, titleLeftSel, titleCenterSel, titleRightSel, presentDetailsSel,
         readVisibleSel, newSectionSel, newSpanSel, newPointSel, newSpanHereSel, newPointHereSel,
         autolayoutSel, attachImageSel, chooseLocaleSel, gotoBookmarkSel, addLinkSel, removeLinkSel,
-        rangeHighlightSel, gotoDateSel };
+        rangeHighlightSel, gotoDateSel, moveLeftSel, moveRightSel, moveUpSel, moveDownSel };
     return actions;
 }
 
@@ -264,6 +268,7 @@ TimelineNSViewController::TimelineNSViewController(std::shared_ptr<EditingContex
             },
             Qt::QueuedConnection);
     }));
+    watchCanvasViews();
     layoutChildren();
 }
 
@@ -335,6 +340,8 @@ bool TimelineNSViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_viewControlStrip && event->type() == QEvent::Resize)
         placeViewControlStrip();
+    if (watched != m_viewControlStrip && filterCanvasEvent(watched, event))
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -533,15 +540,6 @@ void TimelineNSViewController::deleteSelection(QObject* sender)
     forwardToActionHandler(deleteSel, sender);
 }
 
-void TimelineNSViewController::cancelOperation(QObject*)
-{
-    if (const auto* placing = m_state.as<TimelineVCState::PlacingNewEvent>()) {
-        if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout())
-            LayoutEditing::eventDragging(*layout).cancelEventDrag(placing->clipping);
-    }
-    resetToNormalState();
-}
-
 // ---------------------------------------------------------------------------
 // The canvas state.
 
@@ -551,20 +549,11 @@ void TimelineNSViewController::setState(TimelineVCState state)
     stateDidChange();
 }
 
-void TimelineNSViewController::stateDidChange()
-{
-    m_timelineView->dragStatusDisplay().show(m_state);
-}
-
-void TimelineNSViewController::resetToNormalState()
-{
-    setState({});
-}
-
 void TimelineNSViewController::beginEditingTitle(const DocumentElementID<Event>& id)
 {
     if (!m_ec->isEditing())
         return;
+    dismissPoppedOverVCs();
     TimelineBodyNSView* body = m_timelineView->bodyView();
     body->beginInlineTitleEditing(id);
     if (const auto editing = body->inlineEventTitleEditing(); editing && editing->first == id)
@@ -601,6 +590,8 @@ void TimelineNSViewController::perform(const ActionSelector& action, QObject* se
                 AutomaticEventLayout::arrange(*dialog->selectedStyle, ec->doc());
         });
         presentSheet(dialog, window());
+    } else if (isCanvasCommand(action)) {
+        performCanvasCommand(action);
     } else {
         forwardToActionHandler(action, sender);
     }

@@ -8,8 +8,11 @@
 #include <VellumarkCore/document/RestorableState.h>
 #include <VellumarkCore/editing/CommandTarget.h>
 #include <VellumarkCore/editing/EditingHost.h>
+#include <VellumarkCore/editing/Selection.h>
 
 #include <Platform/publish/Subscription.h>
+
+#include <VellumarkCore/layout/dragging/DragPolicy.h>
 
 #include <QList>
 #include <QPointer>
@@ -21,11 +24,15 @@
 #include <optional>
 #include <vector>
 
+class QKeyEvent;
+class QMouseEvent;
+class QTimer;
 class QVariantAnimation;
 
 namespace vellumark {
 
 class ContextMenuManager;
+class DisableableUndoManager;
 class EditingContext;
 class InputBarViewController;
 struct Event;
@@ -130,6 +137,82 @@ public:
     void invalidateRestorableState();
 
     void promptToGotoDate();
+
+    // --- Mouse, keyboard and placement on the canvas.
+    // The document's undo manager; the window sets it. Undo and redo are
+    // refused through it while a new event or section is being placed.
+    DisableableUndoManager* undoManager = nullptr;
+    // The one-shot timer that opens details (or moves the dateline) when the
+    // pointer rests; none while nothing waits.
+    QPointer<QTimer> hoverTimer;
+    // Where the pointer is in window coordinates: the cursor position unless
+    // set (tests set it).
+    std::function<Point()> pointerLocationInWindow;
+
+    void updateCursor();
+    // Positions are window points (the top-level widget's coordinates).
+    void mouseDown(Point windowPoint, Qt::KeyboardModifiers modifiers);
+    void mouseDragged(Point windowPoint, Qt::KeyboardModifiers modifiers);
+    void mouseUp(Point windowPoint, Qt::KeyboardModifiers modifiers, int clickCount);
+    void mouseMoved(Point windowPoint);
+    // The modifier keys changed while the pointer is over the canvas.
+    void flagsChanged(Qt::KeyboardModifiers modifiers);
+    void mouseDownFromNormal(Point bodyPoint, Point windowPoint, Qt::KeyboardModifiers modifiers);
+    // What lies under the window point; nothing under the floating controls.
+    MouseHit hitTest(Point windowPoint) const;
+    // One drag step of the clipping to the body point; committed under the intent when given.
+    DragClipping moveDraggedEvents(
+        Point bodyPoint, const DragClipping& clipping, const std::optional<QString>& intent);
+    void selectInRubberBand(const Rect& rect, bool extending);
+    // The selection a band over the events gives: those events, or with
+    // extending the selection from before the band with each of them toggled.
+    static Selection bandSelection(
+        const Selection& current, const QList<Selection::SelectedItem>& banded, bool extending);
+    static QString moveEventsIntent(const DragClipping& clipping);
+    static QString changeDatesIntent(qsizetype count, LayoutEdge edge);
+    // Shift or Ctrl without Alt.
+    static bool isExtending(Qt::KeyboardModifiers modifiers);
+    static EventInjectionTrackPolicy trackPolicy(Qt::KeyboardModifiers modifiers);
+    static DragPolicy dragPolicy(Qt::KeyboardModifiers modifiers);
+
+    // The placement and arrow commands.
+    static bool isCanvasCommand(const ActionSelector& action);
+    void performCanvasCommand(const ActionSelector& action);
+    // New events placed with the mouse (no location) or dropped at once at a body point.
+    void beginNewEvent(std::optional<Point> location, bool isPoint);
+
+    bool handleKeyDown(const QKeyEvent& event);
+    bool handleKeyUp(const QKeyEvent& event);
+    void moveLeft(Qt::KeyboardModifiers modifiers);
+    void moveRight(Qt::KeyboardModifiers modifiers);
+    void moveUp(Qt::KeyboardModifiers modifiers);
+    void moveDown(Qt::KeyboardModifiers modifiers);
+    bool beginEditingSelectedTitle();
+    void flashStatusOfNudgedEvents(Qt::KeyboardModifiers modifiers);
+    void updateHover(Point windowPoint);
+    void startHoverTimer();
+    void cancelHoverTimer();
+    void hoverTimerFired();
+    // Seconds the pointer rests before the hover timer fires.
+    double hoverDelay() const;
+    static double initialToolTipDelay();
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    // Pointer moves without a button over the canvas views reach the controller here.
+    bool filterCanvasEvent(QObject* watched, QEvent* event);
+    Point currentPointerInWindow() const;
+    void resizeHeaderColumn(int column, double windowX);
+    void placementDragged(Point dragPoint);
+    void placementReleased(Point bodyPoint);
+    void placementMoved(Point windowPoint);
+    void watchCanvasViews();
+    int m_pendingClickCount = 1;
+    std::optional<Point> m_lastPointerInWindow;
 
 public Q_SLOTS:
     // Removes the input bar, animated (the bars' Cancel buttons).

@@ -1,8 +1,16 @@
+#include "VellumarkApp/timeline/TimelineBodyNSView.h"
+#include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/TimelineNSViewController.h"
+#include "VellumarkApp/window/WindowNotifications.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/layout/dragging/LayoutEditing.h>
+
+#include <Platform/notifications/NotificationCenter.h>
+
+#include <QGuiApplication>
 
 #include <QMessageBox>
 
@@ -14,15 +22,178 @@ bool TimelineNSViewController::checkSectionsDisplayed()
         return true;
     if (!m_ec->doc().usesSections() || m_ec->layout().positionedSectionCount() >= 1)
         return true;
-    auto* alert = new QMessageBox(QMessageBox::Critical, QString(), tr("No Displayed Sections"), QMessageBox::Ok,
-        window());
+    auto* alert = new QMessageBox(
+        QMessageBox::Critical, QString(), tr("No Displayed Sections"), QMessageBox::Ok, window());
     alert->setObjectName(QStringLiteral("NoDisplayedSectionsAlert"));
-    alert->setInformativeText(tr("This document contains sections, but they are all hidden. To insert a new or "
-                                 "pasted event, at least one section must be displayed normally to receive it."));
+    alert->setInformativeText(
+        tr("This document contains sections, but they are all hidden. To insert a new or "
+           "pasted event, at least one section must be displayed normally to receive it."));
     alert->setWindowModality(Qt::WindowModal);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->open();
     return false;
+}
+
+namespace {
+
+using S = TimelineVCState;
+using Item = Selection::SelectedItem;
+
+const QString newEventIntent = QStringLiteral("New Event");
+
+// A placeholder whose start and end fall on the same day is a point event.
+bool isPointEvent(const PositionableEvent& event)
+{
+    return event.date.year() == event.end.year() && event.date.month() == event.end.month()
+        && event.date.day() == event.end.day();
+}
+
+bool allPointEvents(const DragClipping& clipping)
+{
+    const QList<PositionableEvent> events = clipping.draggedEvents();
+    return std::all_of(events.begin(), events.end(), isPointEvent);
+}
+
+} // namespace
+
+void TimelineNSViewController::beginNewEvent(std::optional<Point> location, bool isPoint)
+{
+    if (!checkSectionsDisplayed())
+        return;
+    focusDocumentView();
+    const auto validateToolbar = [this] {
+        NotificationCenter::defaultCenter().post(
+            WindowNotifications::toolbarUpdate(), std::any(static_cast<QWidget*>(window())));
+    };
+    if (m_state.is<S::InsertingNewSection>()) {
+        cancelOperation(nullptr);
+    } else if (const auto* placing = m_state.as<S::PlacingNewEvent>()) {
+        const QList<PositionableEvent> placed = placing->clipping.draggedEvents();
+        const bool otherKind = std::any_of(placed.begin(), placed.end(),
+            [isPoint](const PositionableEvent& event) { return isPointEvent(event) != isPoint; });
+        cancelOperation(nullptr);
+        // The same command again takes the placeholder away.
+        if (!otherKind) {
+            validateToolbar();
+            return;
+        }
+    } else if (!m_state.is<S::Normal>()) {
+        return;
+    }
+
+    const bool byMouse = !location;
+    if (byMouse) {
+        if (!window())
+            return;
+        location = m_timelineView->bodyView()->convertFrom(currentPointerInWindow(), nullptr);
+    }
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    if (!layout)
+        return;
+    const DragPolicy policy = dragPolicy(QGuiApplication::keyboardModifiers());
+    const DragClipping clipping = LayoutEditing::eventDragging(*layout).newEventDragClipping(
+        std::nullopt, isPoint, policy.trackPolicy, std::nullopt, policy.snapRadius, location->x);
+    Selection sel = m_ec->sel();
+    if (byMouse) {
+        sel.removeAll();
+        m_ec->setSel(sel);
+        setState({ S::PlacingNewEvent {
+            moveDraggedEvents(*location, clipping, std::nullopt), std::nullopt, false } });
+    } else {
+        const DragClipping placed = moveDraggedEvents(*location, clipping, newEventIntent);
+        QList<Item> items;
+        for (const DocumentElementID<Event>& id : placed.draggedEventIDs())
+            items.append(Item::event(id));
+        sel.selectContentsOf(items);
+        m_ec->setSel(sel);
+    }
+    validateToolbar();
+}
+
+void TimelineNSViewController::placementMoved(Point windowPoint)
+{
+    const auto* placing = m_state.as<S::PlacingNewEvent>();
+    if (!placing)
+        return;
+    const Point b = m_timelineView->bodyView()->convertFrom(windowPoint, nullptr);
+    // A placement started from a menu outside the body scrolls only once the
+    // pointer has been inside it.
+    const bool eligible = placing->eligibleForAutoscroll || m_timelineView->visibleBodyRect().contains(b);
+    if (eligible)
+        m_timelineView->autoscroll(windowPoint, TimelineView::AutoscrollAxis::unrestricted);
+    const auto* still = m_state.as<S::PlacingNewEvent>();
+    const DragClipping moved = moveDraggedEvents(b, still->clipping, std::nullopt);
+    setState({ S::PlacingNewEvent { moved, still->mouseDownAt, eligible } });
+}
+
+void TimelineNSViewController::placementDragged(Point p)
+{
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    if (!layout)
+        return;
+    const TimeLayout& time = layout->time();
+    if (const auto* placing = m_state.as<S::PlacingNewEvent>()) {
+        if (!placing->mouseDownAt
+            || std::hypot(placing->mouseDownAt->x - p.x, placing->mouseDownAt->y - p.y) <= 3.0)
+            return;
+        if (allPointEvents(placing->clipping)) {
+            const std::optional<Point> anchor = placing->mouseDownAt;
+            setState({ S::PlacingNewEvent {
+                moveDraggedEvents(p, placing->clipping, std::nullopt), anchor, true } });
+            return;
+        }
+        if (placing->clipping.draggedEventCount() != 1)
+            return;
+        DragClipping clipping = placing->clipping;
+        const PositionableEvent event = clipping.draggedEvents().constFirst();
+        // Left of the start the start follows the pointer, else the end.
+        const bool movesStart = p.x < time.xForDate(event.date);
+        const DateValue day = time.dateForX(
+            p.x, TimeUnit::day, movesStart ? DateValueRole::startOfSpan : DateValueRole::endOfSpan);
+        clipping.mapPositionableEvents([&](const PositionableEvent& dragged) {
+            PositionableEvent changed = dragged;
+            if (movesStart)
+                changed.date = day;
+            else
+                changed.end = day;
+            return changed;
+        });
+        setState({ S::SizingNewEvent { movesStart ? LayoutEdge::start : LayoutEdge::end, clipping, p } });
+    } else if (const auto* sizing = m_state.as<S::SizingNewEvent>()) {
+        if (sizing->clipping.draggedEventCount() != 1)
+            return;
+        const PositionableEvent event = sizing->clipping.draggedEvents().constFirst();
+        // The edge flips when the pointer crosses the other end.
+        LayoutEdge edge = sizing->edge;
+        if (edge == LayoutEdge::end)
+            edge = p.x >= time.xForDate(event.date) ? LayoutEdge::end : LayoutEdge::start;
+        else
+            edge = time.xForDate(event.end) >= p.x ? LayoutEdge::start : LayoutEdge::end;
+        const Point start = sizing->start;
+        const DragClipping resized = LayoutEditing::eventDragging(*layout).resizeDraggedEvents(
+            edge, sizing->clipping, std::nullopt, p.x);
+        setState({ S::SizingNewEvent { edge, resized, start } });
+    }
+}
+
+void TimelineNSViewController::placementReleased(Point b)
+{
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    std::optional<DragClipping> placed;
+    if (const auto* placing = m_state.as<S::PlacingNewEvent>())
+        placed = moveDraggedEvents(b, placing->clipping, newEventIntent);
+    else if (const auto* sizing = m_state.as<S::SizingNewEvent>(); sizing && layout)
+        placed = LayoutEditing::eventDragging(*layout).resizeDraggedEvents(
+            sizing->edge, sizing->clipping, newEventIntent, b.x);
+    if (placed) {
+        QList<Item> items;
+        for (const DocumentElementID<Event>& id : placed->draggedEventIDs())
+            items.append(Item::event(id));
+        Selection sel = m_ec->sel();
+        sel.selectContentsOf(items);
+        m_ec->setSel(sel);
+    }
+    resetToNormalState();
 }
 
 } // namespace vellumark

@@ -192,6 +192,7 @@ TimelineNSWindowController::TimelineNSWindowController(TimelineNSDocument& docum
     , m_dispatcher(std::make_shared<CommandDispatcher>())
 {
     m_docViewController = new TimelineNSViewController(m_ec);
+    m_docViewController->undoManager = &document.undoManager();
     const QSize contentSize = m_docViewController->size();
     m_docViewController->setMinimumWidth(timelineMinimumWidth);
     m_inspectorViewController = new InspectorContainerViewController(m_ec, m_docViewController->host());

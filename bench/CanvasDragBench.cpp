@@ -1,0 +1,122 @@
+#include "support/RealisticDocuments.h"
+
+#include <VellumarkApp/window/InputBarViewController.h>
+#include <VellumarkApp/window/TimelineNSViewController.h>
+
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/layout/dragging/LayoutEditing.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using namespace vellumark;
+using Item = Selection::SelectedItem;
+
+struct Canvas {
+    explicit Canvas(int count)
+    {
+        const auto doc = realisticdocuments::realisticDocument(count);
+        ec = EditingContext::create(true);
+        ec->reload(*doc, EditingContext::ReloadType::regularDocument());
+        layout().performLayout();
+    }
+
+    Layout& layout() const { return dynamic_cast<Layout&>(ec->layout()); }
+
+    // `count` placed events spread evenly over the placed ones.
+    QList<Selection::EventID> placedEvents(int count) const
+    {
+        QList<Selection::EventID> placed;
+        for (const PositionedEvent& event : layout().allPositionedEvents())
+            placed.append(event.positionableEvent.id);
+        QList<Selection::EventID> chosen;
+        const qsizetype step = std::max<qsizetype>(1, placed.size() / count);
+        for (qsizetype i = 0; i < placed.size() && chosen.size() < count; i += step)
+            chosen.append(placed[i]);
+        return chosen;
+    }
+
+    std::shared_ptr<EditingContext> ec;
+};
+
+// One step of a mouse drag of 1,000 selected events through a 100,000-event
+// document: the live move in the track map and the layout pass that follows
+// (no drawing). The pointer swings between two points 40 and 80 points away
+// from the press. Goal: within a 16 ms frame.
+void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
+{
+    Canvas canvas(int(state.range(0)));
+    const QList<Selection::EventID> ids = canvas.placedEvents(1000);
+    const PositionedEvent anchor = *canvas.layout().positionedEvent(ids.constFirst());
+    const Point press { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
+    EventDragging dragging = LayoutEditing::eventDragging(canvas.layout());
+    DragClipping clipping = dragging.beginDraggingEvents(ids,
+        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 15.0);
+    state.counters["dragged"] = double(clipping.draggedEventCount());
+    bool far = false;
+    for (auto _ : state) {
+        far = !far;
+        const Point to { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
+        clipping = dragging.dragEvents(clipping, false, std::nullopt, to);
+        canvas.layout().performLayout();
+    }
+    dragging.cancelEventDrag(clipping);
+}
+BENCHMARK(BM_DragStepOfThousandSelectedEvents)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same step without the layout pass: the move in the track map alone.
+void BM_DragStepOfThousandSelectedEventsTrackMapOnly(benchmark::State& state)
+{
+    Canvas canvas(int(state.range(0)));
+    const QList<Selection::EventID> ids = canvas.placedEvents(1000);
+    const PositionedEvent anchor = *canvas.layout().positionedEvent(ids.constFirst());
+    const Point press { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
+    EventDragging dragging = LayoutEditing::eventDragging(canvas.layout());
+    DragClipping clipping = dragging.beginDraggingEvents(ids,
+        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 15.0);
+    bool far = false;
+    for (auto _ : state) {
+        far = !far;
+        const Point to { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
+        clipping = dragging.dragEvents(clipping, false, std::nullopt, to);
+        state.PauseTiming();
+        canvas.layout().performLayout();
+        state.ResumeTiming();
+    }
+    dragging.cancelEventDrag(clipping);
+}
+BENCHMARK(BM_DragStepOfThousandSelectedEventsTrackMapOnly)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// One step of a shift-held rubber band over 10,000 visible events: the
+// events in the band, toggled against the baseline, stored as the
+// selection. Goal: within a 16 ms frame.
+void BM_RubberBandOverTenThousandEvents(benchmark::State& state)
+{
+    Canvas canvas(int(state.range(0)));
+    const Rect band = canvas.layout().contentRect();
+    Selection start;
+    for (const Selection::EventID& id : canvas.placedEvents(100))
+        start.selectedItems.insert(Item::event(id));
+    start.setBaselineToSelection();
+    canvas.ec->setSel(start);
+    qsizetype banded = 0;
+    for (auto _ : state) {
+        QList<Item> items;
+        for (const PositionedEvent& event : canvas.layout().positionedEventsIntersecting(band.standardized()))
+            items.append(Item::event(event.positionableEvent.id));
+        banded = items.size();
+        canvas.ec->setSel(TimelineNSViewController::bandSelection(canvas.ec->sel(), items, true));
+    }
+    state.counters["banded"] = double(banded);
+}
+BENCHMARK(BM_RubberBandOverTenThousandEvents)->Arg(22500)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
