@@ -8,6 +8,9 @@
 #include <VellumarkCore/document/RestorableState.h>
 #include <VellumarkCore/editing/CommandTarget.h>
 #include <VellumarkCore/editing/EditingHost.h>
+#include <VellumarkCore/editing/Selection.h>
+#include <VellumarkCore/layout/text/ActiveRegion.h>
+#include <VellumarkCore/player/TimelinePlayerController.h>
 
 #include <Platform/publish/Subscription.h>
 
@@ -21,15 +24,20 @@
 #include <optional>
 #include <vector>
 
+class QMenu;
 class QVariantAnimation;
 
 namespace vellumark {
 
 class ContextMenuManager;
+class DateTipViewModel;
+class DetailsPopoverController;
 class EditingContext;
+class FloatingPanelController;
 class InputBarViewController;
 struct Event;
 struct MouseHit;
+struct Notification;
 class TimelineView;
 class ViewControlStrip;
 
@@ -126,10 +134,49 @@ public:
     void applyTimeScaleRequest(const TimeScaleRequest& request);
     void scroll(const ScrollRequest& request);
     void focusDocumentView();
-    std::optional<Point> invocationLocationInDocument() const { return std::nullopt; }
+    // Where the open (or just closed) context menu was invoked.
+    std::optional<Point> invocationLocationInDocument() const;
     void invalidateRestorableState();
 
     void promptToGotoDate();
+
+    // Context menus, link popovers, dateline and highlight ranging, details,
+    // go to date, bookmarks and read-aloud.
+    // Shows the popover of a clicked link at the region's rectangle: in the
+    // anchor view's coordinates, or in body coordinates without one.
+    void presentLinkPopover(const ActiveRegion& region, QWidget* anchorView = nullptr);
+    // Forgets the content of a popover that is about to close.
+    void popoverDidClose(const Notification& notification);
+    void toggleDateline();
+    void startHighlightRanging();
+    void toggleRangeHighlightVisibility();
+    DateTipViewModel& datelineTipViewModel() const { return *m_datelineTipViewModel; }
+    // None until the dateline first showed its tip.
+    FloatingPanelController* datelineTipController() const { return m_datelineTipController.get(); }
+    // The modifier keys held now; tests replace it.
+    std::function<Qt::KeyboardModifiers()> currentModifierFlags = &queryModifierFlags;
+    static Qt::KeyboardModifiers queryModifierFlags();
+    DetailsPopoverController& detailsPopoverController();
+    // Details of the one event, else the one image, else the one section selected.
+    void presentDetailsOfSelectedItem();
+    void presentDetails(const Selection::SelectedItem& item, bool sticky);
+    void selectAndReveal(const DocumentElementID<Section>& id);
+    // Moves the playhead there while playing, else centres the date.
+    bool scrollToDate(DateValue date);
+    void gotoDatePromptEnded();
+    void updateBookmarksMenu(QMenu* menu);
+    bool bookmarkMenuItemIsEnabled(int tag) const;
+    void gotoBookmarkedEvent(QObject* sender);
+    void readVisibleTimeline();
+    void playbackStopped();
+    // Makes the read-aloud player; tests replace it.
+    using PlayerFactory = std::function<std::shared_ptr<TimelinePlayerController>(const EditingContext& ec,
+        const std::shared_ptr<TimelinePlayerHost>& host, TimelinePlayerOptions options,
+        TimelinePlayerController::StopHandler stopHandler)>;
+    PlayerFactory makePlayer = &makeReadAloudPlayer;
+    static std::shared_ptr<TimelinePlayerController> makeReadAloudPlayer(const EditingContext& ec,
+        const std::shared_ptr<TimelinePlayerHost>& host, TimelinePlayerOptions options,
+        TimelinePlayerController::StopHandler stopHandler);
 
 public Q_SLOTS:
     // Removes the input bar, animated (the bars' Cancel buttons).
@@ -178,6 +225,21 @@ private:
     std::vector<Subscription> m_appearanceObservers;
     bool m_appeared = false;
     TimelineVCState m_state;
+
+    // Context menus, link popovers, dateline, details, go to date, bookmarks and read-aloud.
+    void setDatelineState(DatelineState state);
+    void hideDateline();
+    std::optional<MouseHit> datelineHitAt(Point windowPoint) const;
+    Point currentMouseLocationInWindow() const;
+    QWidget* shownWindow() const;
+    static std::shared_ptr<DateTipViewModel> makeDatelineTipViewModel();
+    std::shared_ptr<DateTipViewModel> m_datelineTipViewModel = makeDatelineTipViewModel();
+    std::unique_ptr<FloatingPanelController> m_datelineTipController;
+    QPointer<DetailsPopoverController> m_detailsPopoverController;
+    std::shared_ptr<TimelinePlayerHost> m_playerHost;
+    // One per go-to-date sheet opened during playback, released as each ends.
+    std::vector<std::weak_ptr<TimelinePlayerController>> m_playersHeldForGotoDate;
+    Subscription m_popoverCloseObserver;
 };
 
 } // namespace vellumark
