@@ -122,7 +122,13 @@ void TimelineNSViewController::updateDateline(const std::optional<MouseHit>& hit
         return;
     }
     QWidget* shown = shownWindow();
-    if (!shown || QGuiApplication::applicationState() != Qt::ApplicationActive || !shown->isActiveWindow()) {
+    // The tip panel is meant never to take the activation; where the
+    // platform gives it anyway, the window still counts as the key one.
+    const QWidget* active = QApplication::activeWindow();
+    const bool isKey = shown
+        && (active == shown
+            || (m_datelineTipController && active && active == m_datelineTipController->panel()));
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive || !isKey) {
         setDatelineState(DatelineState::off());
         return;
     }
@@ -186,9 +192,10 @@ void TimelineNSViewController::updateDatelineTip(const DatelineState& previous)
     if (!m_datelineTipController)
         m_datelineTipController
             = std::make_unique<FloatingPanelController>(new DateTipView(m_datelineTipViewModel));
-    m_datelineTipController->show(window(), false, on.winpoint.toQPointF().toPoint());
+    // Both texts first: the panel takes the size of its content as it shows.
     m_datelineTipViewModel->datelineModeStr
         = on.mode == DatelineMode::normal ? std::nullopt : std::optional<QString>(markDateRangeText);
+    m_datelineTipController->show(window(), false, on.winpoint.toQPointF().toPoint());
 }
 
 } // namespace vellumark

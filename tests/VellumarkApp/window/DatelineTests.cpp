@@ -158,8 +158,17 @@ TEST_F(Dateline, MarkDateRangeClearsTheHighlightAndShowsItsColour)
     EXPECT_EQ(vc().datelineMode, DatelineMode::readyToHighlightRange);
     EXPECT_TRUE(layout().highlightRange().isNone());
 
+    // The tip already shows the plain date when range marking starts.
+    vc().toggleDateline();
+    hoverAt(bodyXOfPositioned("E2", LayoutEdge::start) + 20);
+    ASSERT_TRUE(window().performCommand(QStringLiteral("vellumark_startHighlightRanging:")));
     hoverAt(bodyXOfPositioned("E2", LayoutEdge::start) + 20);
     EXPECT_EQ(vc().datelineTipViewModel().datelineModeStr.get(), QStringLiteral("Mark Date Range"));
+    // The panel takes the size of both texts.
+    FloatingPanelController* tip = vc().datelineTipController();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->panel()->isVisible());
+    EXPECT_GE(tip->panel()->width(), tip->rootVC()->sizeHint().width());
     QColor expected = ec().doc().theme().documentStyle.adhocHighlightColor.cgColor().toQColor();
     expected.setAlphaF(0.5);
     EXPECT_EQ(vc().timelineView()->playhead()->color, expected);
