@@ -1,5 +1,7 @@
 #include <QvAppKitExtensions/declarative/Popover.h>
 
+#include <Platform/notifications/NotificationCenter.h>
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -36,8 +38,21 @@ QRect popoverFrame(const QRect& anchor, const QSize& size, const QRect& availabl
 }
 
 Popover::Popover(QWidget* anchor, Binding<bool> isPresented, QWidget* content)
+    : Popover(anchor, std::nullopt, std::move(isPresented), content)
+{
+}
+
+Popover::Popover(QWidget* anchor, const QRect& anchorRect, Binding<bool> isPresented, QWidget* content)
+    : Popover(anchor, std::optional<QRect>(anchorRect), std::move(isPresented), content)
+{
+}
+
+Popover::Popover(
+    QWidget* anchor, std::optional<QRect> anchorRect, Binding<bool> isPresented, QWidget* content)
     : QFrame(anchor, Qt::Popup)
     , m_anchor(anchor)
+    , m_anchorRect(anchorRect)
+    , m_content(content)
     , m_isPresented(std::move(isPresented))
 {
     setFrameShape(QFrame::StyledPanel);
@@ -59,7 +74,8 @@ void Popover::present()
     if (!m_anchor)
         return;
     adjustSize();
-    const QRect anchorRect(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+    const QRect local = m_anchorRect.value_or(m_anchor->rect());
+    const QRect anchorRect(m_anchor->mapToGlobal(local.topLeft()), local.size());
     QScreen* screen = m_anchor->screen() ? m_anchor->screen() : QGuiApplication::primaryScreen();
     const QRect available
         = screen ? screen->availableGeometry() : QRect(anchorRect.topLeft(), QSize(4096, 4096));
@@ -69,6 +85,7 @@ void Popover::present()
 
 void Popover::hideEvent(QHideEvent* event)
 {
+    NotificationCenter::defaultCenter().post(willCloseNotification, std::any(this));
     QFrame::hideEvent(event);
     if (m_isPresented.get())
         m_isPresented.set(false);

@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QPointer>
 
+#include <optional>
+
 namespace vellumark {
 
 // Which side of the anchor a popover opens on.
@@ -21,17 +23,28 @@ QRect popoverFrame(
 // the popup by clicking outside or Escape sets the flag back to false.
 class Popover : public QFrame {
 public:
+    // Posted on the default notification centre, with the Popover* as
+    // object, when a shown popover is about to close.
+    static inline const QString willCloseNotification
+        = QStringLiteral("com.marrowby.vellumark.popover.willClose");
+
     Popover(QWidget* anchor, Binding<bool> isPresented, QWidget* content);
+    // Anchored at a rectangle of the anchor widget (its own coordinates).
+    Popover(QWidget* anchor, const QRect& anchorRect, Binding<bool> isPresented, QWidget* content);
 
     PopoverEdge edge() const { return m_edge; }
+    QWidget* content() const { return m_content; }
 
 protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    Popover(QWidget* anchor, std::optional<QRect> anchorRect, Binding<bool> isPresented, QWidget* content);
     void present();
 
     QPointer<QWidget> m_anchor;
+    std::optional<QRect> m_anchorRect;
+    QPointer<QWidget> m_content;
     Binding<bool> m_isPresented;
     PopoverEdge m_edge = PopoverEdge::bottom;
     Subscription m_reaction;

@@ -143,6 +143,9 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     addCommand(edit, QStringLiteral("Arrange Events…"), QStringLiteral("beginAutolayoutDialog:"));
 
     QMenu* bookmarks = addMenu(menuBar, QStringLiteral("&Bookmarks"), dispatcher);
+    // The window keeps these two and lists the bookmarks after them.
+    addCommand(bookmarks, QStringLiteral("Toggle Bookmark"), QStringLiteral("qv_toggleSelectedEventBookmark:"));
+    bookmarks->addSeparator();
     QObject::connect(bookmarks, &QMenu::aboutToShow, bookmarks, [bookmarks, dispatcher] {
         dispatcher->sendAction(QStringLiteral("qv_updateBookmarksMenu:"), bookmarks);
     });

@@ -117,14 +117,15 @@ void DetailsPopoverController::showPopover(
     QWidget* content = makeDetailsViewController(item);
     if (!content)
         return;
-    Q_UNUSED(rect);
     content->adjustSize();
     struct Life {
         State<bool> shown { true };
         Subscription reaction;
     };
     auto life = std::make_shared<Life>();
-    auto* popover = new Popover(view, life->shown.binding(), content);
+    // Points at the item's rectangle; at the whole view when there is none.
+    auto* popover = rect.isValid() ? new Popover(view, rect, life->shown.binding(), content)
+                                   : new Popover(view, life->shown.binding(), content);
     popover->setObjectName(QStringLiteral("detailsPopover"));
     life->reaction = life->shown.onChange([this, popover](const bool&, const bool& now) {
         if (!now)

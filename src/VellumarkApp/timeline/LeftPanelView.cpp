@@ -1,5 +1,7 @@
 #include "VellumarkApp/timeline/LeftPanelView.h"
 
+#include "VellumarkApp/window/ContextMenuManager.h"
+
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/editing/actions/SectionManagementActions.h>
@@ -9,6 +11,7 @@
 #include <VellumarkCore/render/QuartzDocumentRenderer.h>
 #include <VellumarkCore/theme/Colors.h>
 
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -210,6 +213,19 @@ void LeftPanelView::draw(QPainter& painter, const Rect& dirtyRect)
     const QuartzDocumentRenderer renderer = QuartzDocumentRenderer::forCanvasView(std::move(layout),
         ContentToDisplay { ContentToDisplay::horizontalGridlines }, Preferences::shared().drawDebugMarkup());
     renderer.drawLeftPanel(r, painter);
+}
+
+void LeftPanelView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_ec->sel().selectedItems.size() < 2)
+        ContextMenuManager::forwardAsClick(this, *event);
+    const Point p = Point::from(boundsToWidget().inverted().map(QPointF(event->pos())));
+    // The panel's right edge stands for the left edge of the document content.
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    const Rect content = layout ? layout->contentRect() : Rect();
+    const Point atContent { content.minX() - (bounds().maxX() - p.x), p.y };
+    if (QMenu* menu = m_contextMenuManager.menuForSelection(*m_ec, atContent))
+        ContextMenuManager::popUp(menu, this, event->globalPos());
 }
 
 } // namespace vellumark

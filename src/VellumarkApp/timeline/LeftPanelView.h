@@ -85,6 +85,9 @@ public:
 
     void draw(QPainter& painter, const Rect& dirtyRect) override;
 
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     void placeHeadersHorizontally();
     QList<CocoaView*> headerViewList() const;

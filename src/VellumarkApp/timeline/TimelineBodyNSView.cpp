@@ -1,6 +1,7 @@
 #include "VellumarkApp/timeline/TimelineBodyNSView.h"
 
 #include "VellumarkApp/timeline/EventAX.h"
+#include "VellumarkApp/window/ContextMenuManager.h"
 
 #include <VellumarkCoreUI/overlays/SelectionView.h>
 
@@ -22,6 +23,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QTextEdit>
@@ -328,6 +330,18 @@ bool TimelineBodyNSView::event(QEvent* event)
         return true;
     }
     return CocoaView::event(event);
+}
+
+void TimelineBodyNSView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // With at most one item selected the click first selects what lies under it.
+    if (m_ec->sel().selectedItems.size() < 2)
+        ContextMenuManager::forwardAsClick(this, *event);
+    const Point p = Point::from(boundsToWidget().inverted().map(QPointF(event->pos())));
+    QMenu* menu = m_contextMenuManager.menuForSelection(*m_ec, p);
+    if (!menu)
+        return;
+    ContextMenuManager::popUp(menu, this, event->globalPos());
 }
 
 void TimelineBodyNSView::focusOutEvent(QFocusEvent* event)

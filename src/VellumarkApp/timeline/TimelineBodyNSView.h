@@ -108,6 +108,7 @@ protected:
     void layoutView() override;
     bool event(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
     // The link areas drawn in the body, for hit testing.
 

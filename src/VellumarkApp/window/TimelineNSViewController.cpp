@@ -1,5 +1,7 @@
 #include "VellumarkApp/window/TimelineNSViewController.h"
 
+#include "VellumarkApp/panels/FloatingPanelController.h"
+#include "VellumarkApp/popovers/DetailsPopoverController.h"
 #include "VellumarkApp/sheets/AutomaticEventLayoutDialog.h"
 #include "VellumarkApp/sheets/BasicSheetVC.h"
 #include "VellumarkApp/sheets/GotoDateSheet.h"
@@ -28,6 +30,8 @@
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
 #include <VellumarkCore/preferences/Preferences.h>
 #include <VellumarkCore/trackmap/AutomaticEventLayout.h>
+
+#include <QvAppKitExtensions/declarative/Popover.h>
 
 #include <Platform/notifications/NotificationCenter.h>
 
@@ -144,6 +148,8 @@ const QString moveLeftSel = QStringLiteral("moveLeft:");
 const QString moveRightSel = QStringLiteral("moveRight:");
 const QString moveUpSel = QStringLiteral("moveUp:");
 const QString moveDownSel = QStringLiteral("moveDown:");
+const QString startRangingSel = QStringLiteral("vellumark_startHighlightRanging:");
+const QString updateBookmarksSel = QStringLiteral("qv_updateBookmarksMenu:");
 
 // Every action the controller implements itself. Those whose work is not
 // the controller's yet reach the registry's handler when performed.
@@ -153,7 +159,8 @@ const QSet<QString>& ownActions()
         toggleDatelineSel, cancelInputBarSel, titleLeftSel, titleCenterSel, titleRightSel, presentDetailsSel,
         readVisibleSel, newSectionSel, newSpanSel, newPointSel, newSpanHereSel, newPointHereSel,
         autolayoutSel, attachImageSel, chooseLocaleSel, gotoBookmarkSel, addLinkSel, removeLinkSel,
-        rangeHighlightSel, gotoDateSel, moveLeftSel, moveRightSel, moveUpSel, moveDownSel };
+        rangeHighlightSel, gotoDateSel, moveLeftSel, moveRightSel, moveUpSel, moveDownSel, startRangingSel,
+        updateBookmarksSel };
     return actions;
 }
 
@@ -207,11 +214,13 @@ public:
     }
     bool scrollToDate(DateValue date) override
     {
-        if (m_controller)
-            m_controller->scroll(ScrollRequest { ScrollRequest::DateToCenter { date } });
-        return true;
+        return !m_controller || m_controller->scrollToDate(date);
     }
-    void gotoDatePromptEnded() override { }
+    void gotoDatePromptEnded() override
+    {
+        if (m_controller)
+            m_controller->gotoDatePromptEnded();
+    }
 
 private:
     QPointer<TimelineNSViewController> m_controller;
@@ -247,6 +256,11 @@ TimelineNSViewController::TimelineNSViewController(std::shared_ptr<EditingContex
         true, this);
     m_viewControlStrip->adjustSize();
     m_viewControlStrip->installEventFilter(this);
+    m_popoverCloseObserver = NotificationCenter::defaultCenter().addObserver(
+        Popover::willCloseNotification, [self](const Notification& notification) {
+            if (self)
+                self->popoverDidClose(notification);
+        });
 
     m_changePort.handle<Layout::Change>([self](const Layout::Change&) {
         if (!self)
@@ -568,6 +582,11 @@ void TimelineNSViewController::focusTimelineBody()
     focusDocumentView();
 }
 
+InputBarViewController* TimelineNSViewController::commandBarViewController() const
+{
+    return m_commandBar;
+}
+
 void TimelineNSViewController::perform(const ActionSelector& action, QObject* sender)
 {
     if (action == deleteSel) {
@@ -592,6 +611,20 @@ void TimelineNSViewController::perform(const ActionSelector& action, QObject* se
         presentSheet(dialog, window());
     } else if (isCanvasCommand(action)) {
         performCanvasCommand(action);
+    } else if (action == toggleDatelineSel) {
+        toggleDateline();
+    } else if (action == startRangingSel) {
+        startHighlightRanging();
+    } else if (action == rangeHighlightSel) {
+        toggleRangeHighlightVisibility();
+    } else if (action == presentDetailsSel) {
+        presentDetailsOfSelectedItem();
+    } else if (action == updateBookmarksSel) {
+        updateBookmarksMenu(qobject_cast<QMenu*>(sender));
+    } else if (action == gotoBookmarkSel) {
+        gotoBookmarkedEvent(sender);
+    } else if (action == readVisibleSel) {
+        readVisibleTimeline();
     } else {
         forwardToActionHandler(action, sender);
     }
@@ -672,11 +705,8 @@ bool TimelineNSViewController::validate(
         return editing && !doc.events().isEmpty();
     if (action == attachImageSel)
         return InsertImageAction(m_ec, m_host).isAvailable();
-    if (action == gotoBookmarkSel) {
-        const QList<EventNavigationActions::Bookmark> bookmarks
-            = EventNavigationActions(m_ec, m_host).bookmarks(Locale::current());
-        return tag >= 0 && tag < bookmarks.size() && bookmarks[tag].isVisible;
-    }
+    if (action == gotoBookmarkSel)
+        return bookmarkMenuItemIsEnabled(tag);
     if (action == addLinkSel)
         return sel.containsAnyEvent() || sel.containsAnySection();
     if (action == removeLinkSel)
@@ -854,16 +884,6 @@ void TimelineNSViewController::invalidateRestorableState()
 {
     if (QWidget* top = window(); top && top != this)
         QMetaObject::invokeMethod(top, "invalidateRestorableState", Qt::DirectConnection);
-}
-
-void TimelineNSViewController::promptToGotoDate()
-{
-    if (!m_gotoDateTarget)
-        m_gotoDateTarget = std::make_shared<GotoDateTargetAdapter>(*this);
-    auto* sheet = new BasicSheetVC(std::make_unique<GotoDateSheet>(
-        m_ec->doc().timeContext(), std::static_pointer_cast<GotoDateTarget>(m_gotoDateTarget)));
-    sheet->setWindowTitle(QStringLiteral("Go to Date"));
-    presentSheet(sheet, window());
 }
 
 } // namespace vellumark

@@ -9,6 +9,8 @@
 #include <VellumarkCore/editing/CommandTarget.h>
 #include <VellumarkCore/editing/EditingHost.h>
 #include <VellumarkCore/editing/Selection.h>
+#include <VellumarkCore/layout/text/ActiveRegion.h>
+#include <VellumarkCore/player/TimelinePlayerController.h>
 
 #include <Platform/publish/Subscription.h>
 
@@ -27,16 +29,21 @@
 class QKeyEvent;
 class QMouseEvent;
 class QTimer;
+class QMenu;
 class QVariantAnimation;
 
 namespace vellumark {
 
 class ContextMenuManager;
 class DisableableUndoManager;
+class DateTipViewModel;
+class DetailsPopoverController;
 class EditingContext;
+class FloatingPanelController;
 class InputBarViewController;
 struct Event;
 struct MouseHit;
+struct Notification;
 class TimelineView;
 class ViewControlStrip;
 
@@ -107,7 +114,7 @@ public:
 
     // Input bar. A transition asked for while one runs is dropped; `done`
     // runs when this one has ended (at once when dropped or immediate).
-    InputBarViewController* commandBarViewController() const { return m_commandBar; }
+    InputBarViewController* commandBarViewController() const;
     bool inputBarTransitioning() const { return m_inputBarTransitioning; }
     void transitionInputBar(InputBarViewController* bar, bool animated, std::function<void()> done = {});
     // The bar's slide, 0 while none is shown and 1 when it is in place.
@@ -133,7 +140,8 @@ public:
     void applyTimeScaleRequest(const TimeScaleRequest& request);
     void scroll(const ScrollRequest& request);
     void focusDocumentView();
-    std::optional<Point> invocationLocationInDocument() const { return std::nullopt; }
+    // Where the open (or just closed) context menu was invoked.
+    std::optional<Point> invocationLocationInDocument() const;
     void invalidateRestorableState();
 
     void promptToGotoDate();
@@ -197,22 +205,43 @@ public:
     double hoverDelay() const;
     static double initialToolTipDelay();
 
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    // Pointer moves without a button over the canvas views reach the controller here.
-    bool filterCanvasEvent(QObject* watched, QEvent* event);
-    Point currentPointerInWindow() const;
-    void resizeHeaderColumn(int column, double windowX);
-    void placementDragged(Point dragPoint);
-    void placementReleased(Point bodyPoint);
-    void placementMoved(Point windowPoint);
-    void watchCanvasViews();
-    int m_pendingClickCount = 1;
-    std::optional<Point> m_lastPointerInWindow;
+    // Context menus, link popovers, dateline and highlight ranging, details,
+    // go to date, bookmarks and read-aloud.
+    // Shows the popover of a clicked link at the region's rectangle: in the
+    // anchor view's coordinates, or in body coordinates without one.
+    void presentLinkPopover(const ActiveRegion& region, QWidget* anchorView = nullptr);
+    // Forgets the content of a popover that is about to close.
+    void popoverDidClose(const Notification& notification);
+    void toggleDateline();
+    void startHighlightRanging();
+    void toggleRangeHighlightVisibility();
+    DateTipViewModel& datelineTipViewModel() const { return *m_datelineTipViewModel; }
+    // None until the dateline first showed its tip.
+    FloatingPanelController* datelineTipController() const { return m_datelineTipController.get(); }
+    // The modifier keys held now; tests replace it.
+    std::function<Qt::KeyboardModifiers()> currentModifierFlags = &queryModifierFlags;
+    static Qt::KeyboardModifiers queryModifierFlags();
+    DetailsPopoverController& detailsPopoverController();
+    // Details of the one event, else the one image, else the one section selected.
+    void presentDetailsOfSelectedItem();
+    void presentDetails(const Selection::SelectedItem& item, bool sticky);
+    void selectAndReveal(const DocumentElementID<Section>& id);
+    // Moves the playhead there while playing, else centres the date.
+    bool scrollToDate(DateValue date);
+    void gotoDatePromptEnded();
+    void updateBookmarksMenu(QMenu* menu);
+    bool bookmarkMenuItemIsEnabled(int tag) const;
+    void gotoBookmarkedEvent(QObject* sender);
+    void readVisibleTimeline();
+    void playbackStopped();
+    // Makes the read-aloud player; tests replace it.
+    using PlayerFactory = std::function<std::shared_ptr<TimelinePlayerController>(const EditingContext& ec,
+        const std::shared_ptr<TimelinePlayerHost>& host, TimelinePlayerOptions options,
+        TimelinePlayerController::StopHandler stopHandler)>;
+    PlayerFactory makePlayer = &makeReadAloudPlayer;
+    static std::shared_ptr<TimelinePlayerController> makeReadAloudPlayer(const EditingContext& ec,
+        const std::shared_ptr<TimelinePlayerHost>& host, TimelinePlayerOptions options,
+        TimelinePlayerController::StopHandler stopHandler);
 
 public Q_SLOTS:
     // Removes the input bar, animated (the bars' Cancel buttons).
@@ -223,10 +252,28 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     class OwnCommands;
     class GotoDateTargetAdapter;
+
+    // Mouse and keyboard on the canvas.
+    // Pointer moves without a button over the canvas views reach the controller here.
+    bool filterCanvasEvent(QObject* watched, QEvent* event);
+    Point currentPointerInWindow() const;
+    void resizeHeaderColumn(int column, double windowX);
+    void placementDragged(Point dragPoint);
+    void placementReleased(Point bodyPoint);
+    void placementMoved(Point windowPoint);
+    void watchCanvasViews();
+    int m_pendingClickCount = 1;
+    std::optional<Point> m_lastPointerInWindow;
 
     void perform(const ActionSelector& action, QObject* sender);
     bool validate(const ActionSelector& action, int tag, ValidatedMenuItem* menuItem) const;
@@ -261,6 +308,21 @@ private:
     std::vector<Subscription> m_appearanceObservers;
     bool m_appeared = false;
     TimelineVCState m_state;
+
+    // Context menus, link popovers, dateline, details, go to date, bookmarks and read-aloud.
+    void setDatelineState(DatelineState state);
+    void hideDateline();
+    std::optional<MouseHit> datelineHitAt(Point windowPoint) const;
+    Point currentMouseLocationInWindow() const;
+    QWidget* shownWindow() const;
+    static std::shared_ptr<DateTipViewModel> makeDatelineTipViewModel();
+    std::shared_ptr<DateTipViewModel> m_datelineTipViewModel = makeDatelineTipViewModel();
+    std::unique_ptr<FloatingPanelController> m_datelineTipController;
+    QPointer<DetailsPopoverController> m_detailsPopoverController;
+    std::shared_ptr<TimelinePlayerHost> m_playerHost;
+    // One per go-to-date sheet opened during playback, released as each ends.
+    std::vector<std::weak_ptr<TimelinePlayerController>> m_playersHeldForGotoDate;
+    Subscription m_popoverCloseObserver;
 };
 
 } // namespace vellumark

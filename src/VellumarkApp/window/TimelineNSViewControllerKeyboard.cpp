@@ -1,3 +1,4 @@
+#include "VellumarkApp/popovers/DetailsPopoverController.h"
 #include "VellumarkApp/timeline/DragStatusDisplay.h"
 #include "VellumarkApp/timeline/LeftPanelView.h"
 #include "VellumarkApp/timeline/MouseHit.h"
@@ -20,6 +21,7 @@
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
 #include <VellumarkCore/player/TimelinePlayer.h>
 #include <VellumarkCore/player/TimelinePlayerController.h>
+#include <VellumarkCore/preferences/Preferences.h>
 
 #include <Platform/notifications/NotificationCenter.h>
 
@@ -460,6 +462,17 @@ void TimelineNSViewController::cancelHoverTimer()
         hoverTimer->deleteLater();
     }
     hoverTimer = nullptr;
+    // Popovers the pointer opened by resting go at the next move, key or click;
+    // those the details command opened stay.
+    if (Preferences::instance().eventDetailsOnHover() && m_detailsPopoverController) {
+        QList<Popover*> transient;
+        for (const DetailsPopoverController::PresentedPopover& shown : m_detailsPopoverController->popovers()) {
+            if (!shown.sticky && shown.popover)
+                transient.append(shown.popover);
+        }
+        for (Popover* popover : transient)
+            m_detailsPopoverController->closePopover(popover);
+    }
 }
 
 void TimelineNSViewController::hoverTimerFired()
@@ -469,7 +482,28 @@ void TimelineNSViewController::hoverTimerFired()
         updateDateline(std::nullopt);
         return;
     }
-    // Details on hover come with the details popovers.
+    if (window() == this || QGuiApplication::applicationState() != Qt::ApplicationActive || !window()->isActiveWindow()
+        || !Preferences::instance().eventDetailsOnHover() || !poppedOverVCs.isEmpty()
+        || !m_state.is<TimelineVCState::Normal>())
+        return;
+    const MouseHit hit = hitTest(currentPointerInWindow());
+    std::optional<Selection::SelectedItem> item;
+    if (const auto* event = hit.as<MouseHit::Event>())
+        item = Selection::SelectedItem::event(event->eventID);
+    else if (const auto* zone = hit.as<MouseHit::EventResizeZone>())
+        item = Selection::SelectedItem::event(zone->eventID);
+    else if (const auto* link = hit.as<MouseHit::EventActiveRegion>())
+        item = Selection::SelectedItem::event(link->eventID);
+    else if (const auto* header = hit.as<MouseHit::SectionHeader>())
+        item = Selection::SelectedItem::section(header->sectionID);
+    else if (const auto* headerLink = hit.as<MouseHit::SectionActiveRegion>())
+        item = Selection::SelectedItem::section(headerLink->sectionID);
+    else if (const auto* image = hit.as<MouseHit::EmbeddedObject>())
+        item = Selection::SelectedItem::embeddedObject(image->id);
+    else if (const auto* handle = hit.as<MouseHit::EmbeddedObjectResizeHandle>())
+        item = Selection::SelectedItem::embeddedObject(handle->id);
+    if (item)
+        presentDetails(*item, false);
 }
 
 } // namespace vellumark

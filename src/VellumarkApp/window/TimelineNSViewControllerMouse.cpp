@@ -660,7 +660,7 @@ void TimelineNSViewController::mouseUp(Point windowPoint, Qt::KeyboardModifiers,
                 resetToNormalState();
             return;
         }
-        // The link's popover belongs to the context-menu and popover code.
+        presentLinkPopover(link->region);
     } else if (const auto* header = m_state.as<S::MouseDownOnSectionHeader>()) {
         if (doubleClick) {
             dismissPoppedOverVCs();
@@ -670,10 +670,13 @@ void TimelineNSViewController::mouseUp(Point windowPoint, Qt::KeyboardModifiers,
             selectOnly(Item::section(header->id));
         }
     } else if (const auto* headerLink = m_state.as<S::MouseDownOnActiveRegionOfSectionHeader>()) {
+        SectionHeaderView* view = m_timelineView->sectionHeaderView(headerLink->id);
         if (doubleClick) {
             dismissPoppedOverVCs();
-            if (SectionHeaderView* view = m_timelineView->sectionHeaderView(headerLink->id))
+            if (view)
                 view->beginTitleEditing();
+        } else if (view) {
+            presentLinkPopover(headerLink->region, view);
         }
     } else if (const auto* column = m_state.as<S::MouseDownOnHeaderColumnResizeZone>()) {
         LeftPanelView* panel = m_timelineView->leftSectionHeadersView();

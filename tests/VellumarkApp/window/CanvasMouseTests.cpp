@@ -517,6 +517,22 @@ TEST_F(CanvasMouse, EscapeWhileALinkIsPressedKeepsThePressOnTheEvent)
     EXPECT_EQ(vc().state(), (S { S::MouseDownOnEvent { eid("E3"), centreOf("E3") } }));
 }
 
+TEST_F(CanvasMouse, AClickOnALinkShowsItsPopoverAndADoubleClickEditsTheTitleInstead)
+{
+    vc().setState({ S::MouseDownOnActiveRegionOfEvent { linkIn("E3"), eid("E3"), centreOf("E3") } });
+    release(centreOf("E3"));
+    ASSERT_EQ(vc().poppedOverVCs.size(), 1);
+    EXPECT_TRUE(vc().poppedOverVCs.first());
+    EXPECT_TRUE(vc().state().is<S::Normal>());
+    vc().dismissPoppedOverVCs();
+
+    vc().setState({ S::MouseDownOnActiveRegionOfEvent { linkIn("E3"), eid("E3"), centreOf("E3") } });
+    send(QEvent::MouseButtonDblClick, centreOf("E3"), {}, Qt::LeftButton, Qt::LeftButton);
+    release(centreOf("E3"));
+    EXPECT_TRUE(vc().poppedOverVCs.isEmpty());
+    EXPECT_EQ(vc().state(), (S { S::EditingTitleOfEvent { eid("E3") } }));
+}
+
 TEST_F(CanvasMouse, EscapeInRangeMarkingModeOnlyLeavesThatMode)
 {
     vc().datelineMode = DatelineMode::readyToHighlightRange;

@@ -8,6 +8,8 @@
 #include <VellumarkApp/timeline/SectionHeaderView.h>
 #include <VellumarkApp/timeline/TimelineBodyNSView.h>
 #include <VellumarkApp/timeline/TimelineView.h>
+#include <VellumarkApp/window/InputBarViewController.h>
+#include <VellumarkApp/window/TimelineNSViewController.h>
 #include <VellumarkApp/window/TimelineNSWindowController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
