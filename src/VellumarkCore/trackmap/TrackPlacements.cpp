@@ -37,6 +37,35 @@ TrackGroupEntry::EventPlacement storeEventPlacement(const TimelineDocument::Muta
     };
 }
 
+void storeTrackPlacements(const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation)
+{
+    // The placements still to be written, compared as the per-event writes
+    // would compare them: against an earlier placement of the same event
+    // in this pass, else against the stored event.
+    QList<Event> pending;
+    QHash<DocumentElementID<Event>, qsizetype> pendingByID;
+    const auto eventPlaced
+        = [&](const DocumentElementID<Event>& id, const std::optional<DocumentElementID<Section>>& sectionID,
+              std::int64_t number) {
+              const auto earlier = pendingByID.constFind(id);
+              const Event* current = earlier != pendingByID.cend() ? &pending.at(*earlier)
+                                                                   : mutation.doc().events().byKey().find(id);
+              if (!current || (current->sectionID == sectionID && current->track == number))
+                  return;
+              Event event = *current;
+              event.sectionID = sectionID;
+              event.track = number;
+              if (earlier != pendingByID.cend()) {
+                  pending[*earlier] = std::move(event);
+              } else {
+                  pendingByID.insert(id, pending.size());
+                  pending.append(std::move(event));
+              }
+          };
+    root.visitTracks(0, storeSectionPlacement(mutation), eventPlaced);
+    mutation.addOrReplace(std::move(pending));
+}
+
 namespace {
 
 using SectionID = DocumentElementID<Section>;
