@@ -4,6 +4,7 @@
 #include "VellumarkCore/trackmap/TrackMap.h"
 
 #include <utility>
+#include <vector>
 
 namespace vellumark {
 
@@ -41,29 +42,43 @@ void storeTrackPlacements(const TrackGroupEntry& root, const TimelineDocument::M
 {
     // The placements still to be written, compared as the per-event writes
     // would compare them: against an earlier placement of the same event
-    // in this pass, else against the stored event.
-    QList<Event> pending;
-    QHash<DocumentElementID<Event>, qsizetype> pendingByID;
+    // in this pass, else against the stored event. Gathered as references
+    // and copied once into a list sized at the end: a growing list of whole
+    // events would copy each again at every growth.
+    struct Pending {
+        const Event* stored;
+        std::optional<DocumentElementID<Section>> sectionID;
+        std::int64_t track;
+    };
+    std::vector<Pending> pending;
+    QHash<DocumentElementID<Event>, std::size_t> pendingByID;
+    const DocumentElementCollection<Event>& events = mutation.doc().events();
     const auto eventPlaced
         = [&](const DocumentElementID<Event>& id, const std::optional<DocumentElementID<Section>>& sectionID,
               std::int64_t number) {
               const auto earlier = pendingByID.constFind(id);
-              const Event* current = earlier != pendingByID.cend() ? &pending.at(*earlier)
-                                                                   : mutation.doc().events().byKey().find(id);
-              if (!current || (current->sectionID == sectionID && current->track == number))
-                  return;
-              Event event = *current;
-              event.sectionID = sectionID;
-              event.track = number;
               if (earlier != pendingByID.cend()) {
-                  pending[*earlier] = std::move(event);
-              } else {
-                  pendingByID.insert(id, pending.size());
-                  pending.append(std::move(event));
+                  Pending& placed = pending[*earlier];
+                  placed.sectionID = sectionID;
+                  placed.track = number;
+                  return;
               }
+              const Event* stored = events.byKey().find(id);
+              if (!stored || (stored->sectionID == sectionID && stored->track == number))
+                  return;
+              pendingByID.insert(id, pending.size());
+              pending.push_back({ stored, sectionID, number });
           };
     root.visitTracks(0, storeSectionPlacement(mutation), eventPlaced);
-    mutation.addOrReplace(std::move(pending));
+    QList<Event> placed;
+    placed.reserve(qsizetype(pending.size()));
+    for (const Pending& each : pending) {
+        Event event = *each.stored;
+        event.sectionID = each.sectionID;
+        event.track = each.track;
+        placed.append(std::move(event));
+    }
+    mutation.addOrReplace(std::move(placed));
 }
 
 namespace {
