@@ -374,6 +374,10 @@ public:
     SectionID addOrReplace(Section section) const;
     EmbeddedObjectID addOrReplace(EmbeddedObject object) const;
     void addOrReplace(CustomPropertyDef definition) const;
+    // The same as addOrReplace of each event in turn, for many at once (a
+    // track write-back, a drag): the collection takes them in one pass.
+    // Answers the final identifiers in the given order.
+    QList<EventID> addOrReplace(QList<Event> events) const;
 
     // False when no element has the identifier.
     bool updateEvent(const EventID& id, const std::function<void(Event&)>& body) const;

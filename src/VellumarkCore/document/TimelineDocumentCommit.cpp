@@ -49,6 +49,26 @@ template <class Element> QSet<DocumentElementID<Element>> idsOf(const QList<Elem
     return ids;
 }
 
+// The events of a change whose days must be evaluated again: those that
+// came in and those whose formulas or days changed. Formulas read nothing
+// of an event but its own formulas and days, so an event that only moved
+// to another track or section gives the days it had.
+QSet<DocumentElementID<Event>> eventsWithChangedDates(const DocumentElementCollection<Event>::Change& change)
+{
+    QHash<DocumentElementID<Event>, const Event*> before;
+    before.reserve(change.old.size());
+    for (const Event& event : change.old)
+        before.insert(event.id, &event);
+    QSet<DocumentElementID<Event>> ids;
+    for (const Event& event : change.new_) {
+        const Event* old = before.value(event.id);
+        if (!old || !(old->dateFormula == event.dateFormula) || !(old->endFormula == event.endFormula)
+            || !(old->date == event.date) || !(old->end == event.end))
+            ids.insert(event.id);
+    }
+    return ids;
+}
+
 } // namespace
 
 struct TimelineDocument::CommittedChanges {
@@ -212,7 +232,7 @@ void TimelineDocument::applyCommittedChanges(CommittedChanges changes)
         }
     }
 
-    mergeChange<Event>(changes.eventChange, recomputeDates(idsOf(changes.eventChange.new_)));
+    mergeChange<Event>(changes.eventChange, recomputeDates(eventsWithChangedDates(changes.eventChange)));
 
     for (const Event& changed : std::as_const(changes.eventChange.new_)) {
         if (!changed.title.indeterminateStyling())
@@ -323,7 +343,7 @@ void TimelineDocument::updateBookmarks(const EventChange& change)
 void TimelineDocument::updateFormulaEvents(const EventChange& change)
 {
     updateMembership(m_formulaEvents, change, [this](const Event& event) {
-        const std::optional<Event> stored = m_events.lookup(event.id);
+        const Event* stored = m_events.byKey().find(event.id);
         return stored && hasComputedDates(*stored);
     });
 }

@@ -45,6 +45,32 @@ TimelineDocument::EventID TimelineDocument::Mutation::addOrReplace(Event event) 
     return event.id;
 }
 
+QList<TimelineDocument::EventID> TimelineDocument::Mutation::addOrReplace(QList<Event> events) const
+{
+    TimelineDocument& d = *m_doc;
+    QList<EventID> ids;
+    ids.reserve(events.size());
+    for (Event& event : events) {
+        if (isPlaceholder(event.id))
+            event.id = d.allocateFreshEventID();
+        const EventDurationType type = isFormulaPairKnownToBeZeroDuration(event.dateFormula, event.endFormula)
+            ? EventDurationType::point
+            : EventDurationType::span;
+        const EventStyle style = withTitleFont(d.m_theme.eventStyle(event.id, type), event.title);
+        if (d.m_theme.explicitEventStyle(event.id) != style)
+            d.m_theme.assignEventStyle(event);
+        d.m_touchedEvents.mark(event.id);
+        ids.append(event.id);
+    }
+    if (events.isEmpty())
+        return ids;
+    d.m_events.insertOrReplaceAll(events);
+    d.m_summaryTracker.invalidate();
+    d.updateFormulaEvents({ events, events });
+    d.contentsChanged();
+    return ids;
+}
+
 TimelineDocument::SectionID TimelineDocument::Mutation::addOrReplace(Section section) const
 {
     TimelineDocument& d = *m_doc;

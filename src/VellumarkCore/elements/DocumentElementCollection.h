@@ -363,6 +363,63 @@ public:
         m_byKey.insert(element.id, shared);
     }
 
+    // The same as insertOrReplace of each element in turn (a repeated
+    // identifier: the later element wins), for many at once. Past a small
+    // share of the collection the order is made by one merge of the kept
+    // elements with the sorted newcomers rather than by an insertion each,
+    // which moves a stretch of the order every time.
+    void insertOrReplaceAll(const QList<Element>& elements)
+    {
+        if (elements.size() < bulkInsertionMinimum || elements.size() * 16 < count()) {
+            for (const Element& element : elements)
+                insertOrReplace(element);
+            return;
+        }
+        QHash<ID, qsizetype> latest;
+        latest.reserve(elements.size());
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            if (elements[i].id.isValid())
+                latest.insert(elements[i].id, i);
+        }
+        QList<Shared> incoming;
+        incoming.reserve(latest.size());
+        QSet<ID> replaced;
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            const Element& element = elements[i];
+            if (!element.id.isValid() || latest.value(element.id) != i)
+                continue;
+            if (const Element* stored = m_byKey.find(element.id)) {
+                if (*stored == element)
+                    continue;
+                replaced.insert(element.id);
+            }
+            incoming.append(Shared(element));
+        }
+        if (incoming.isEmpty())
+            return;
+        const auto before = [](const Shared& a, const Shared& b) { return Element::sortsBefore(*a, *b); };
+        std::stable_sort(incoming.begin(), incoming.end(), before);
+        QList<Shared> merged;
+        merged.reserve(count() - replaced.size() + incoming.size());
+        auto next = incoming.cbegin();
+        // Kept elements first among ties: a newcomer goes after the elements
+        // it ties with.
+        for (const QList<Shared>& chunk : m_inOrder.chunks()) {
+            for (const Shared& kept : chunk) {
+                if (!replaced.isEmpty() && replaced.contains(kept->id))
+                    continue;
+                while (next != incoming.cend() && before(*next, kept))
+                    merged.append(*next++);
+                merged.append(kept);
+            }
+        }
+        while (next != incoming.cend())
+            merged.append(*next++);
+        m_inOrder.assign(std::move(merged));
+        for (const Shared& shared : std::as_const(incoming))
+            m_byKey.insert(shared->id, shared);
+    }
+
     // Identifiers that are not present are ignored.
     template <class IDs> void removeIDs(const IDs& removing)
     {
@@ -667,6 +724,9 @@ public:
     }
 
 private:
+    // Fewer elements than this are inserted one by one whatever the size.
+    static constexpr qsizetype bulkInsertionMinimum = 64;
+
     static Element* unwrapped(Element& element) { return &element; }
     static Element* unwrapped(std::optional<Element>& element) { return &*element; }
 

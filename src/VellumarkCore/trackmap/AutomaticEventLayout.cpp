@@ -20,7 +20,7 @@ void AutomaticEventLayout::arrange(Style style, TimelineDocument& document)
         });
         TrackMap map(mutation.doc());
         map.rebuildTrackMap(EventFilter::any(), FilteringOptions(), style == Style::compact);
-        map.rootTrackGroup.visitTracks(0, storeSectionPlacement(mutation), storeEventPlacement(mutation));
+        storeTrackPlacements(map.rootTrackGroup, mutation);
     });
 }
 

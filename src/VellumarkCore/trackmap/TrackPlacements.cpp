@@ -4,6 +4,7 @@
 #include "VellumarkCore/trackmap/TrackMap.h"
 
 #include <utility>
+#include <vector>
 
 namespace vellumark {
 
@@ -35,6 +36,49 @@ TrackGroupEntry::EventPlacement storeEventPlacement(const TimelineDocument::Muta
         event.track = number;
         mutation.addOrReplace(std::move(event));
     };
+}
+
+void storeTrackPlacements(const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation)
+{
+    // The placements still to be written, compared as the per-event writes
+    // would compare them: against an earlier placement of the same event
+    // in this pass, else against the stored event. Gathered as references
+    // and copied once into a list sized at the end: a growing list of whole
+    // events would copy each again at every growth.
+    struct Pending {
+        const Event* stored;
+        std::optional<DocumentElementID<Section>> sectionID;
+        std::int64_t track;
+    };
+    std::vector<Pending> pending;
+    QHash<DocumentElementID<Event>, std::size_t> pendingByID;
+    const DocumentElementCollection<Event>& events = mutation.doc().events();
+    const auto eventPlaced
+        = [&](const DocumentElementID<Event>& id, const std::optional<DocumentElementID<Section>>& sectionID,
+              std::int64_t number) {
+              const auto earlier = pendingByID.constFind(id);
+              if (earlier != pendingByID.cend()) {
+                  Pending& placed = pending[*earlier];
+                  placed.sectionID = sectionID;
+                  placed.track = number;
+                  return;
+              }
+              const Event* stored = events.byKey().find(id);
+              if (!stored || (stored->sectionID == sectionID && stored->track == number))
+                  return;
+              pendingByID.insert(id, pending.size());
+              pending.push_back({ stored, sectionID, number });
+          };
+    root.visitTracks(0, storeSectionPlacement(mutation), eventPlaced);
+    QList<Event> placed;
+    placed.reserve(qsizetype(pending.size()));
+    for (const Pending& each : pending) {
+        Event event = *each.stored;
+        event.sectionID = each.sectionID;
+        event.track = each.track;
+        placed.append(std::move(event));
+    }
+    mutation.addOrReplace(std::move(placed));
 }
 
 namespace {

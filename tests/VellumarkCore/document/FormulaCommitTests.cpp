@@ -90,6 +90,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormulaCommit,
                 m.updateTimeContext([](TimeContext& c) { c.today = DateValue(2031, 1, 2); });
             } },
         FormulaEditCase { "add_an_event_on_today", [](Mutation& m) { m.addOrReplace(todayEvent("T9")); } },
+        FormulaEditCase { "set_a_day_against_its_formula",
+            [](Mutation& m) {
+                m.updateEvent(eid("F1"), [](Event& e) { e.date = DateValue(1999, 1, 1); });
+                m.updateEvent(eid("T2"), [](Event& e) { e.end = DateValue(1999, 1, 1); });
+            } },
+        FormulaEditCase { "store_a_track_on_every_event",
+            [](Mutation& m) {
+                QList<Event> events = listOf(m.doc().events());
+                for (Event& event : events)
+                    event.track = 3;
+                m.addOrReplace(events);
+            } },
         FormulaEditCase { "shift_every_event",
             [](Mutation& m) {
                 m.transformEvents([](Event e) {

@@ -482,5 +482,128 @@ TEST(DocumentElementCollection, RandomEditsMatchAPlainModel)
     EXPECT_EQ(events.count(), qsizetype(model.size()) - half.size());
 }
 
+// Many elements written at once must leave the collection exactly as
+// writing them one by one does, whichever way the collection takes them.
+struct BulkCase {
+    const char* name;
+    std::function<QList<Event>(const Events&)> batch;
+};
+
+void PrintTo(const BulkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BulkInsertion : public ::testing::TestWithParam<BulkCase> { };
+
+// 700 events without track numbers, twelve or so to a day, in several chunks.
+Events untrackedEvents()
+{
+    QList<Event> list;
+    for (int i = 0; i < 700; ++i)
+        list.append(eventOn(QStringLiteral("E%1").arg(i), DateValue(2000, 1 + i % 12, 1 + i % 5)));
+    return Events(list);
+}
+
+TEST_P(BulkInsertion, EqualsInsertingOneByOne)
+{
+    const Events start = untrackedEvents();
+    const QList<Event> batch = GetParam().batch(start);
+    Events oneByOne = start;
+    for (const Event& event : batch)
+        oneByOne.insertOrReplace(event);
+    Events bulk = start;
+    bulk.insertOrReplaceAll(batch);
+    EXPECT_EQ(idsInOrder(bulk), idsInOrder(oneByOne));
+    EXPECT_TRUE(bulk == oneByOne);
+    expectConsistent(bulk);
+    // The collection it was copied from is left as it was.
+    EXPECT_TRUE(start == untrackedEvents());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BulkInsertion,
+    ::testing::Values(BulkCase { "number_every_event_in_reverse",
+                          [](const Events& events) {
+                              QList<Event> batch;
+                              std::int64_t track = events.count();
+                              for (const Event& event : events) {
+                                  Event numbered = event;
+                                  numbered.track = --track;
+                                  batch.append(numbered);
+                              }
+                              return batch;
+                          } },
+        BulkCase { "move_some_and_add_new_between_them",
+            [](const Events& events) {
+                QList<Event> batch;
+                for (qsizetype i = 0; i < events.count(); i += 5) {
+                    Event moved = events[i];
+                    moved.date = DateValue(2000, 12 - i % 12, 3);
+                    moved.dateFormula = DateFormula::fromDateValue(moved.date);
+                    batch.append(moved);
+                    batch.append(eventOn(QStringLiteral("N%1").arg(i), DateValue(2000, 1 + i % 12, 2)));
+                }
+                return batch;
+            } },
+        BulkCase { "a_repeated_identifier_takes_the_later_element",
+            [](const Events& events) {
+                QList<Event> batch;
+                for (qsizetype i = 0; i < 100; ++i) {
+                    Event numbered = events[i];
+                    numbered.track = i;
+                    batch.append(numbered);
+                }
+                batch.append(eventOn("E3", DateValue(1990, 1, 1), 4));
+                batch.prepend(eventOn("E3", DateValue(2030, 1, 1)));
+                batch.append(eventOn("N1", DateValue(2000, 5, 1)));
+                batch.append(eventOn("N1", DateValue(1999, 5, 1)));
+                return batch;
+            } },
+        BulkCase { "unchanged_and_invalid_elements_among_changed_ones",
+            [](const Events& events) {
+                QList<Event> batch;
+                for (qsizetype i = 0; i < events.count(); ++i) {
+                    Event event = events[i];
+                    if (i % 3 == 0)
+                        event.track = 1;
+                    batch.append(event);
+                }
+                batch.append(eventOn("", DateValue(2000, 1, 1)));
+                return batch;
+            } },
+        BulkCase { "only_new_events_after_every_stored_one",
+            [](const Events&) {
+                QList<Event> batch;
+                for (int i = 0; i < 300; ++i)
+                    batch.append(eventOn(QStringLiteral("N%1").arg(i), DateValue(2001, 1, 1 + i % 28)));
+                return batch;
+            } },
+        BulkCase { "a_few_events_below_the_bulk_share",
+            [](const Events& events) {
+                QList<Event> batch;
+                for (int i = 0; i < 3; ++i) {
+                    Event numbered = events[i * 7];
+                    numbered.track = 9 - i;
+                    batch.append(numbered);
+                }
+                return batch;
+            } }),
+    test::PrintedName {});
+
+TEST(BulkInsertion, KeepsTheStoredHandleOfAnElementGivenUnchanged)
+{
+    Events events = untrackedEvents();
+    const Event* stored = events.byKey().find(ID(u"E10"_s));
+    QList<Event> batch;
+    for (const Event& event : events) {
+        Event numbered = event;
+        if (event.id != ID(u"E10"_s))
+            numbered.track = 2;
+        batch.append(numbered);
+    }
+    events.insertOrReplaceAll(batch);
+    EXPECT_EQ(events.byKey().find(ID(u"E10"_s)), stored);
+}
+
 } // namespace
 } // namespace vellumark

@@ -6,6 +6,9 @@
 
 #include <ReZerere/logging/Log.h>
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -198,47 +201,86 @@ void DragClipping::cloneEvents(TimelineDocument& document)
     containsClonedEvents = true;
 }
 
+namespace {
+
+// The event a dragged one becomes in the working copy: its new dates, or
+// a new event from the clipping for one the copy lacks.
+Event eventAfterDrag(const PositionableEvent& pe, const Event* found)
+{
+    Event event;
+    if (found) {
+        event = *found;
+        if (pe.date != event.date) {
+            event.dateFormula = DateFormula::fromDateValue(pe.date);
+            event.date = pe.date;
+            if (event.endFormula.formulaCase() == DateFormula::Case::eventStartDate)
+                event.end = pe.date;
+        }
+        if (pe.end != event.end) {
+            if (pe.end == pe.date) {
+                event.endFormula = DateFormula::eventStartDate();
+                event.end = pe.date;
+            } else if (pe.date < pe.end) {
+                event.endFormula = DateFormula::fromDateValue(pe.end);
+                event.end = pe.end;
+            } else {
+                logSNO(QStringLiteral("dragged event somehow got an ill-formed date range"));
+                event.endFormula = DateFormula::eventStartDate();
+                event.end = pe.date;
+            }
+        }
+    } else {
+        event.id = pe.id;
+        event.dateFormula = DateFormula::fromDateValue(pe.date);
+        event.date = pe.date;
+        event.endFormula
+            = pe.date == pe.end ? DateFormula::eventStartDate() : DateFormula::fromDateValue(pe.end);
+        event.end = pe.end;
+        event.title = pe.title;
+    }
+    return event;
+}
+
+bool takesOverAStyle(const PositionableEvent& pe)
+{
+    return pe.eventStyleID != pe.id && !pe.eventStyleID.isEmpty() && !pe.eventStyleID.isPlaceholder();
+}
+
+} // namespace
+
 void DragClipping::moveEvents(TimelineDocument& workingCopy) const
 {
     const TimelineDocument::Mutation mutation(workingCopy);
-    for (const PositionableEvent& pe : draggedEvents()) {
-        Event event;
-        if (std::optional<Event> found = workingCopy.events().lookup(pe.id)) {
-            event = std::move(*found);
-            if (pe.date != event.date) {
-                event.dateFormula = DateFormula::fromDateValue(pe.date);
-                event.date = pe.date;
-                if (event.endFormula.formulaCase() == DateFormula::Case::eventStartDate)
-                    event.end = pe.date;
+    const QList<PositionableEvent> dragged = draggedEvents();
+    // Events that only move are stored together; a copy that takes over
+    // another event's style reads that style between the writes, so copies
+    // are stored one by one.
+    if (std::none_of(dragged.cbegin(), dragged.cend(), takesOverAStyle)) {
+        QList<Event> moved;
+        moved.reserve(dragged.size());
+        QHash<EventID, qsizetype> movedByID;
+        for (const PositionableEvent& pe : dragged) {
+            // An event dragged twice is read as the earlier write left it.
+            const bool placeholder = pe.id.isEmpty() || pe.id.isPlaceholder();
+            const auto earlier = placeholder ? movedByID.cend() : movedByID.constFind(pe.id);
+            if (earlier != movedByID.cend()) {
+                moved[*earlier] = eventAfterDrag(pe, &moved.at(*earlier));
+                continue;
             }
-            if (pe.end != event.end) {
-                if (pe.end == pe.date) {
-                    event.endFormula = DateFormula::eventStartDate();
-                    event.end = pe.date;
-                } else if (pe.date < pe.end) {
-                    event.endFormula = DateFormula::fromDateValue(pe.end);
-                    event.end = pe.end;
-                } else {
-                    logSNO(QStringLiteral("dragged event somehow got an ill-formed date range"));
-                    event.endFormula = DateFormula::eventStartDate();
-                    event.end = pe.date;
-                }
-            }
-        } else {
-            event.id = pe.id;
-            event.dateFormula = DateFormula::fromDateValue(pe.date);
-            event.date = pe.date;
-            event.endFormula
-                = pe.date == pe.end ? DateFormula::eventStartDate() : DateFormula::fromDateValue(pe.end);
-            event.end = pe.end;
-            event.title = pe.title;
+            if (!placeholder)
+                movedByID.insert(pe.id, moved.size());
+            moved.append(eventAfterDrag(pe, workingCopy.events().byKey().find(pe.id)));
         }
+        mutation.addOrReplace(std::move(moved));
+        return;
+    }
+    for (const PositionableEvent& pe : dragged) {
         // A placeholder identifier gets a fresh one here; the style copy
         // below is then addressed to no event.
-        mutation.addOrReplace(std::move(event));
+        mutation.addOrReplace(eventAfterDrag(pe, workingCopy.events().byKey().find(pe.id)));
 
         // A copy takes over the style of the event it was copied from.
-        if (pe.eventStyleID != pe.id && !pe.eventStyleID.isEmpty() && !pe.eventStyleID.isPlaceholder()) {
+        if (takesOverAStyle(pe)) {
             const DocumentTheme& theme = workingCopy.theme();
             const EventStyle style
                 = theme.explicitEventStyle(pe.eventStyleID).value_or(theme.defaultEventStyle(pe.isPoint()));

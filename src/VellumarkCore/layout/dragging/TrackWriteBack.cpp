@@ -9,7 +9,7 @@ namespace vellumark {
 void writeTrackNumbers(const TrackMap& trackMap, TimelineDocument& workingCopy)
 {
     const TimelineDocument::Mutation mutation(workingCopy);
-    trackMap.rootTrackGroup.visitTracks(0, storeSectionPlacement(mutation), storeEventPlacement(mutation));
+    storeTrackPlacements(trackMap.rootTrackGroup, mutation);
 }
 
 } // namespace vellumark

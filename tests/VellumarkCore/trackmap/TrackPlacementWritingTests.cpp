@@ -1,0 +1,75 @@
+#include "TrackMapFixture.h"
+
+#include "support/CaseNames.h"
+
+#include <VellumarkCore/trackmap/TrackPlacements.h>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+
+struct WriteBackCase {
+    const char* name;
+    QList<SectionSpec> sections;
+    QList<EventSpec> events;
+    bool pack = false;
+};
+
+void PrintTo(const WriteBackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Many events, none with a stored number: a write-back changes every one.
+QList<EventSpec> untrackedSpecs(const QString& section, int count)
+{
+    QList<EventSpec> events;
+    for (int i = 0; i < count; ++i)
+        events.append({ section + QStringLiteral("E%1").arg(i), section, 1 + i % 9, 2 + i % 9 + i % 3 });
+    return events;
+}
+
+class TrackPlacementWriting : public ::testing::TestWithParam<WriteBackCase> { };
+
+// Writing a map's numbering pass with the bulk writer leaves a working copy
+// exactly as the per-element callbacks do.
+TEST_P(TrackPlacementWriting, EqualsWritingEachPlacement)
+{
+    const WriteBackCase& c = GetParam();
+    const auto document = makeDocument(c.sections, c.events);
+    const TrackMap map = builtMap(*document, c.pack);
+
+    TimelineDocument perElement(*document, false);
+    const TimelineDocument::Mutation each(perElement);
+    map.rootTrackGroup.visitTracks(0, storeSectionPlacement(each), storeEventPlacement(each));
+    TimelineDocument bulk(*document, false);
+    storeTrackPlacements(map.rootTrackGroup, TimelineDocument::Mutation(bulk));
+
+    EXPECT_EQ(DocumentState::of(bulk), DocumentState::of(perElement));
+    EXPECT_FALSE(DocumentState::of(bulk) == DocumentState::of(*document));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackPlacementWriting,
+    ::testing::Values(WriteBackCase { "no_sections_and_no_stored_numbers", {}, untrackedSpecs({}, 400) },
+        WriteBackCase { "packed_rows", {}, untrackedSpecs({}, 400), true },
+        WriteBackCase { "nested_sections_with_some_numbers_stored",
+            { { QStringLiteral("S1") }, { QStringLiteral("S2"), QStringLiteral("S1") },
+                { QStringLiteral("S3"), QStringLiteral("S1") }, { QStringLiteral("S4") } },
+            [] {
+                QList<EventSpec> events = untrackedSpecs(QStringLiteral("S2"), 150);
+                events.append(untrackedSpecs(QStringLiteral("S3"), 150));
+                events.append(untrackedSpecs(QStringLiteral("S4"), 10));
+                for (qsizetype i = 0; i < events.size(); i += 4)
+                    events[i].track = i % 5;
+                return events;
+            }() },
+        WriteBackCase { "few_events_in_a_section", { { QStringLiteral("S1") } },
+            { { QStringLiteral("E1"), QStringLiteral("S1"), 1, 3 },
+                { QStringLiteral("E2"), QStringLiteral("S1"), 2, 4, 7 } } }),
+    test::PrintedName {});
+
+} // namespace
+} // namespace vellumark
