@@ -239,21 +239,27 @@ void DrawingContext::drawTextLine(const TypesetLine& line, Point origin)
 
 void DrawingContext::drawShapeLayer(const ShapeLayer& layer)
 {
-    m_painter.save();
-    if (layer.mask)
+    // Saving the painter's whole state costs more than a plain bar's drawing:
+    // only a mask needs it; the pen is put back by hand.
+    if (layer.mask) {
+        m_painter.save();
         m_painter.setClipPath(layer.mask->path, Qt::IntersectClip);
+    }
     if (layer.fillColor && !layer.path.isEmpty())
         m_painter.fillPath(layer.path, layer.fillColor->toQColor());
     if (layer.strokeColor && layer.lineWidth > 0 && !layer.path.isEmpty()) {
         QPen pen(layer.strokeColor->toQColor(), layer.lineWidth, Qt::SolidLine, layer.lineCap,
             layer.lineJoin == Qt::MiterJoin ? qtMiterJoin : layer.lineJoin);
         pen.setMiterLimit(layer.miterLimit);
+        const QPen previous = m_painter.pen();
         m_painter.setPen(pen);
         strokePathWithPen(m_painter, layer.path);
+        m_painter.setPen(previous);
     }
     for (const ShapeLayer& sublayer : layer.sublayers)
         drawShapeLayer(sublayer);
-    m_painter.restore();
+    if (layer.mask)
+        m_painter.restore();
 }
 
 bool DrawingContext::isLinkableURL(const QUrl& url)

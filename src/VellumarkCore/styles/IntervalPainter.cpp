@@ -306,6 +306,21 @@ ShapeLayer IntervalPainter::makeLayer(const Rect& rect) const
 {
     const QPainterPath path = shapePath(rect);
 
+    ShapeLayer outlineLayer;
+    outlineLayer.path = path;
+    outlineLayer.strokeColor = fillColor;
+    outlineLayer.lineWidth = outlineWidth;
+    outlineLayer.lineCap = Qt::RoundCap;
+    outlineLayer.lineJoin = Qt::MiterJoin;
+    outlineLayer.miterLimit = outlineMiterLimit;
+
+    // A solid fill is the shape itself: masking a filled rectangle with the
+    // shape draws the same, at the cost of a clip path per bar.
+    if (fillPattern == FillPattern::solid) {
+        outlineLayer.fillColor = fillColor;
+        return outlineLayer;
+    }
+
     ShapeLayer mask;
     mask.path = path;
     mask.fillColor = Color::sRGB(0, 0, 0, 1);
@@ -314,14 +329,6 @@ ShapeLayer IntervalPainter::makeLayer(const Rect& rect) const
     patternLayer.path = fillPatternPath(fillPattern, Rect::from(path.boundingRect()));
     patternLayer.fillColor = fillColor;
     patternLayer.mask = std::make_shared<const ShapeLayer>(std::move(mask));
-
-    ShapeLayer outlineLayer;
-    outlineLayer.path = path;
-    outlineLayer.strokeColor = fillColor;
-    outlineLayer.lineWidth = outlineWidth;
-    outlineLayer.lineCap = Qt::RoundCap;
-    outlineLayer.lineJoin = Qt::MiterJoin;
-    outlineLayer.miterLimit = outlineMiterLimit;
 
     ShapeLayer group;
     group.sublayers.push_back(std::move(patternLayer));

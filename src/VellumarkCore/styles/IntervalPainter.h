@@ -45,7 +45,8 @@ struct IntervalPainter {
     void draw(QPainter& painter, const Rect& rect) const;
 
     // The same drawing as layers: a group holding the pattern (filled, masked
-    // by the shape) and the shape's 0.5-wide outline.
+    // by the shape) and the shape's 0.5-wide outline; for a solid fill, one
+    // layer that fills the shape and strokes that outline.
     ShapeLayer makeLayer(const Rect& rect) const;
 
     // How far an end of that style reaches beyond the rectangle.

@@ -239,22 +239,24 @@ void SelectionView::updateForBody(const Rect& rect, const CocoaView* sourceView,
     // Event outlines read the overlay's own context.
     OutlineStyles styles(m_ec ? m_ec->doc() : document);
 
-    // One look-up per event in a set of identifiers, not a selected item made
-    // for each: most events of a large body are not selected.
-    QSet<EventID> selectedEvents;
+    // The selected events and those being placed, in placing order: looking
+    // up each selected identifier costs far less than checking every
+    // laid-out event, most of which are not selected.
+    const PositionedEventMap& placed = layout->positionedEvents;
+    std::vector<qsizetype>& order = m_eventOrder;
+    order = eventsNotInDocument(placed, document);
     for (const Selection::SelectedItem& item : selection.selectedItems)
         if (const EventID* id = std::get_if<EventID>(&item.id))
-            selectedEvents.insert(*id);
-    const DocumentElementCollection<Event>& documentEvents = document.events();
-    // Walked in place: copying every positioned event with its title lines
-    // would cost more than the outlines.
-    for (const PositionedEvent& event : layout->positionedEvents) {
+            if (const std::optional<qsizetype> index = placed.placedIndex(*id))
+                order.push_back(*index);
+    std::ranges::sort(order);
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    const QList<PositionedEvent>& events = placed.values();
+    for (const qsizetype index : order) {
+        const PositionedEvent& event = events[index];
         if (!meets(event.intersectionBounds, rect))
             continue;
         const EventID& id = event.positionableEvent.id;
-        // An event not in the document yet is being placed.
-        if (!selectedEvents.contains(id) && documentEvents.contains(id))
-            continue;
         const std::optional<SpanEventVerticalLayout> vertical = event.spanVerticalLayout;
         if (!vertical || *vertical == SpanEventVerticalLayout::fullHeight)
             addOutline(eventOutlinePath(event, mapping, grid, styles));
@@ -302,6 +304,22 @@ void SelectionView::updateForBody(const Rect& rect, const CocoaView* sourceView,
         }
     }
     shapesDidChange();
+}
+
+const std::vector<qsizetype>& SelectionView::eventsNotInDocument(
+    const PositionedEventMap& placed, const TimelineDocument& document)
+{
+    if (m_eventsNotInDocument && m_eventsNotInDocument->placements == placed.stamp()
+        && m_eventsNotInDocument->document == &document
+        && m_eventsNotInDocument->documentGeneration == document.editGeneration())
+        return m_eventsNotInDocument->indices;
+    EventsNotInDocument found { placed.stamp(), &document, document.editGeneration(), {} };
+    const DocumentElementCollection<Event>& documentEvents = document.events();
+    const QList<PositionedEvent>& events = placed.values();
+    for (qsizetype i = 0; i < placed.size(); ++i)
+        if (!documentEvents.contains(events[i].positionableEvent.id))
+            found.indices.push_back(i);
+    return m_eventsNotInDocument.emplace(std::move(found)).indices;
 }
 
 QPainterPath SelectionView::eventOutlinePath(const PositionedEvent& event, const CocoaView* sourceView) const

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QSet>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <ranges>
@@ -23,6 +24,8 @@ namespace vellumark {
 
 class EditingContext;
 class PixelGrid;
+class PositionedEventMap;
+class TimelineDocument;
 struct PositionedEvent;
 struct ViewMapping;
 
@@ -107,6 +110,8 @@ private:
     std::optional<QPainterPath> anchorLinePath(
         const Rect& imageRect, const Rect& anchorDotRect, const PixelGrid& grid) const;
 
+    const std::vector<qsizetype>& eventsNotInDocument(
+        const PositionedEventMap& placed, const TimelineDocument& document);
     void addOutline(const QPainterPath& path);
     void addHandle(const QPainterPath& path);
     void addDashedOutline(const QPainterPath& path);
@@ -114,6 +119,17 @@ private:
 
     std::shared_ptr<EditingContext> m_ec;
     std::vector<DrawnPath> m_shapes;
+    // The placing indices of laid-out events missing from the document (being
+    // placed), for the placements and document state they were found in: a
+    // rebuild then looks up only the selected events.
+    struct EventsNotInDocument {
+        std::uint64_t placements = 0;
+        const TimelineDocument* document = nullptr;
+        std::uint64_t documentGeneration = 0;
+        std::vector<qsizetype> indices;
+    };
+    std::optional<EventsNotInDocument> m_eventsNotInDocument;
+    std::vector<qsizetype> m_eventOrder;
     ViewLayer m_layer;
     bool m_layerIsStale = false;
 };

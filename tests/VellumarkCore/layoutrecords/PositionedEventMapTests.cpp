@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,6 +104,38 @@ TEST(PositionedEventMap, FindsOnlyWhatThisPassPlacedWhileItRuns)
     EXPECT_EQ(map.find(eventID("A"))->timeBounds.minX(), 2);
     EXPECT_EQ(map.find(eventID("B")), nullptr);
     EXPECT_EQ(map.size(), 1);
+}
+
+// Readers keep what they derived from the identifiers while the stamp holds:
+// every change of the placements must give a stamp never seen before.
+TEST(PositionedEventMap, StampChangesWithEveryPlacementAndIsKeptByCopies)
+{
+    PositionedEventMap map;
+    std::vector<std::uint64_t> seen { map.stamp() };
+    const auto expectNewStamp = [&](const char* step) {
+        EXPECT_EQ(std::ranges::count(seen, map.stamp()), 0) << step;
+        seen.push_back(map.stamp());
+    };
+    map.insertOrAssign(placed("A", 1));
+    expectNewStamp("appended");
+    map.insertOrAssign(placed("B", 1));
+    expectNewStamp("appended again");
+    map.insertOrAssign(placed("A", 2));
+    expectNewStamp("replaced");
+    const PositionedEventMap copy = map;
+    EXPECT_EQ(copy.stamp(), map.stamp()) << "copy";
+    map.restart();
+    expectNewStamp("restarted");
+    map.insertOrAssign(placed("A", 3));
+    expectNewStamp("placed in the next pass");
+    map.dropUnplaced();
+    expectNewStamp("dropped");
+    EXPECT_EQ(idsOf(map), std::vector<std::string> { "A" });
+    map.clear();
+    expectNewStamp("cleared");
+    PositionedEventMap other;
+    other.insertOrAssign(placed("A", 1));
+    EXPECT_NE(other.stamp(), copy.stamp()) << "another map";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <VellumarkCore/styles/PointShapePainter.h>
 
 #include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/render/DrawingContext.h>
 
 #include <ReZerereImages/VectorImage.h>
 
@@ -11,7 +12,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <string>
 
 namespace vellumark {
 namespace {
@@ -246,6 +251,83 @@ TEST(IntervalPainter, LayerDescribesTheSameDrawing)
     EXPECT_EQ(outline.miterLimit, 10);
     EXPECT_EQ(layer, painter.makeLayer(bar));
 }
+
+// A solid bar skips the mask: one layer fills the shape and strokes its
+// outline, and must draw what the pattern masked by the shape draws.
+struct SolidBarCase {
+    const char* name;
+    E left;
+    E right;
+    SpanEventVerticalLayout layout;
+    Rect bar;
+};
+
+class SolidBarLayer : public testing::TestWithParam<SolidBarCase> { };
+
+TEST_P(SolidBarLayer, FillsTheShapeWithoutAMaskAndDrawsAsTheMaskedPattern)
+{
+    const SolidBarCase& c = GetParam();
+    IntervalPainter painter = painterWith(c.left, c.right, c.layout);
+    painter.fillColor = Color::sRGB(0.2, 0.5, 0.9, 1);
+    const ShapeLayer layer = painter.makeLayer(c.bar);
+    EXPECT_EQ(layer.mask, nullptr);
+    EXPECT_TRUE(layer.sublayers.empty());
+    EXPECT_EQ(layer.path, painter.shapePath(c.bar));
+    EXPECT_EQ(layer.fillColor, painter.fillColor);
+    EXPECT_EQ(layer.strokeColor, painter.fillColor);
+    EXPECT_EQ(layer.lineWidth, 0.5);
+    EXPECT_EQ(layer.lineCap, Qt::RoundCap);
+
+    // The drawing as it was described before: the pattern's rectangle masked
+    // by the shape, then the outline.
+    ShapeLayer mask;
+    mask.path = painter.shapePath(c.bar);
+    mask.fillColor = Color::sRGB(0, 0, 0, 1);
+    ShapeLayer pattern;
+    pattern.path = fillPatternPath(FillPattern::solid, Rect::from(mask.path.boundingRect()));
+    pattern.fillColor = painter.fillColor;
+    pattern.mask = std::make_shared<const ShapeLayer>(mask);
+    ShapeLayer outline = layer;
+    outline.fillColor = std::nullopt;
+    ShapeLayer masked;
+    masked.sublayers = { pattern, outline };
+
+    const auto draw = [](const ShapeLayer& drawn) {
+        QImage image(240, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter qp(&image);
+        qp.setRenderHint(QPainter::Antialiasing, true);
+        qp.scale(2, 2);
+        DrawingContext context(qp);
+        context.drawShapeLayer(drawn);
+        return image;
+    };
+    const QImage fast = draw(layer);
+    const QImage reference = draw(masked);
+    int largest = 0;
+    for (int y = 0; y < fast.height(); ++y)
+        for (int x = 0; x < fast.width(); ++x) {
+            const QColor a = fast.pixelColor(x, y);
+            const QColor b = reference.pixelColor(x, y);
+            largest = std::max({ largest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                std::abs(a.blue() - b.blue()) });
+        }
+    // Edges between pixels may take a few levels more or less coverage.
+    EXPECT_LE(largest, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, SolidBarLayer,
+    testing::Values(SolidBarCase { "rectangular_aligned", E::rectangular, E::rectangular,
+                        SpanEventVerticalLayout::fullHeight, Rect(10, 10, 90, 16) },
+        SolidBarCase { "rectangular_between_pixels", E::rectangular, E::rectangular,
+            SpanEventVerticalLayout::fullHeight, Rect(10.3, 10.7, 90.2, 15.4) },
+        SolidBarCase { "rounded_corners_and_point", E::roundedRect, E::pointy,
+            SpanEventVerticalLayout::fullHeight, Rect(12, 8, 80, 20) },
+        SolidBarCase { "rounded_and_jagged", E::rounded, E::zigzag, SpanEventVerticalLayout::fullHeight,
+            Rect(12, 8, 80, 20) },
+        SolidBarCase { "thin", E::rectangular, E::rectangular, SpanEventVerticalLayout::thinAtTop,
+            Rect(10, 10, 90, 6) }),
+    [](const testing::TestParamInfo<SolidBarCase>& info) { return std::string(info.param.name); });
 
 TEST(SpanEndPreviews, FadeTowardTheFarEdge)
 {

@@ -205,6 +205,34 @@ TEST(SelectionView, OutlinesSelectedEventsAndThoseNotYetInTheDocumentOnly)
     EXPECT_EQ(std::ranges::count(kindsOf(canvas.overlay->shapes()), 'O'), 2);
 }
 
+// Which laid-out events are missing from the document is kept between
+// rebuilds; it must follow a pass that drops the one being placed, and an
+// edit of the document that the layout has not caught up with.
+TEST(SelectionView, EventsBeingPlacedFollowTheLayoutAndTheDocument)
+{
+    OverlayCanvas canvas([](TimelineDocument::Mutation& m) {
+        m.addOrReplace(titledEvent("Kept", day2020(1, 10), day2020(1, 30)));
+        m.addOrReplace(titledEvent("Other", day2020(3, 1), day2020(3, 20)));
+    });
+    canvas.select({ Item::event(EventID("Kept")) });
+    PositionedEvent ghost = canvas.positioned(QStringLiteral("Other"));
+    ghost.positionableEvent.id = EventID("Ghost");
+    canvas.layout->positionedEvents.insertOrAssign(ghost);
+    canvas.updateBody();
+    EXPECT_EQ(std::ranges::count(kindsOf(canvas.overlay->shapes()), 'O'), 2) << "with the one being placed";
+
+    canvas.layout->relayoutFromScratch();
+    canvas.layout->performLayout();
+    canvas.updateBody();
+    EXPECT_EQ(std::ranges::count(kindsOf(canvas.overlay->shapes()), 'O'), 1) << "after a pass";
+
+    // Gone from the document, still laid out until the next pass.
+    canvas.ec->doc().update(QStringLiteral("Delete"),
+        [](const TimelineDocument::Mutation& m) { m.deleteEvent(EventID("Other")); });
+    canvas.updateBody();
+    EXPECT_EQ(std::ranges::count(kindsOf(canvas.overlay->shapes()), 'O'), 2) << "after an edit";
+}
+
 TEST(SelectionView, SuppressedTitlesAndTitlesInsideTheBarGetNoDashedOutline)
 {
     OverlayCanvas canvas([](TimelineDocument::Mutation& m) {

@@ -1,8 +1,16 @@
 #include "VellumarkCore/layout/records/PositionedEventMap.h"
 
+#include <atomic>
 #include <utility>
 
 namespace vellumark {
+
+void PositionedEventMap::touch()
+{
+    // Layouts copied for export may place on other threads.
+    static std::atomic<std::uint64_t> last { 0 };
+    m_stamp = last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 const PositionedEvent* PositionedEventMap::find(const EventID& id) const
 {
@@ -26,6 +34,7 @@ std::optional<qsizetype> PositionedEventMap::placedIndex(const EventID& id) cons
 
 template <class Value> void PositionedEventMap::place(Value&& event)
 {
+    touch();
     const EventID& id = event.positionableEvent.id;
     // The same event as in the same place last pass: the index holds already.
     if (m_placed < m_values.size() && m_values.at(m_placed).positionableEvent.id == id) {
@@ -58,6 +67,7 @@ void PositionedEventMap::clear()
     m_values.clear();
     m_index.clear();
     m_placed = 0;
+    touch();
 }
 
 void PositionedEventMap::reserve(qsizetype size)
@@ -77,6 +87,7 @@ void PositionedEventMap::dropUnplaced()
             m_index.erase(found);
     }
     m_values.resize(m_placed);
+    touch();
 }
 
 } // namespace vellumark

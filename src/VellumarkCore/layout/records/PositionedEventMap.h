@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 
+#include <cstdint>
 #include <optional>
 
 namespace vellumark {
@@ -37,7 +38,11 @@ public:
     void clear();
     void reserve(qsizetype size);
     // Starts placing anew, keeping the entries to be overwritten.
-    void restart() { m_placed = 0; }
+    void restart()
+    {
+        m_placed = 0;
+        touch();
+    }
     // Drops the entries of the last pass that were not placed again.
     void dropUnplaced();
 
@@ -46,13 +51,21 @@ public:
     const_iterator begin() const { return m_values.cbegin(); }
     const_iterator end() const { return m_values.cend(); }
 
+    // Taken anew from one counter of the process whenever entries are placed,
+    // replaced or dropped, and kept by copies: two maps with the same stamp
+    // hold the same identifiers in the same places. Lets readers keep what
+    // they worked out from the identifiers until the placements change.
+    std::uint64_t stamp() const { return m_stamp; }
+
 private:
     template <class Value> void place(Value&& event);
+    void touch();
 
     QList<PositionedEvent> m_values;
     QHash<EventID, qsizetype> m_index;
     // Entries from here on are left from before restart().
     qsizetype m_placed = 0;
+    std::uint64_t m_stamp = 0;
 };
 
 } // namespace vellumark
