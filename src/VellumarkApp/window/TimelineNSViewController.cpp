@@ -140,6 +140,11 @@ const QString addLinkSel = QStringLiteral("qv_addHyperlink:");
 const QString removeLinkSel = QStringLiteral("qv_removeHyperlink:");
 const QString rangeHighlightSel = QStringLiteral("vellumark_toggleRangeHighlightVisibility:");
 const QString gotoDateSel = QStringLiteral("qv_promptToGotoDate:");
+// Rich text: the font panel and underline.
+const QString changeFontSel = QStringLiteral("changeFont:");
+const QString underlineSel = QStringLiteral("underline:");
+const QString toggleUnderlineSel = QStringLiteral("toggleUnderlineOfSelection:");
+const QString fontPanelSel = QStringLiteral("orderFrontFontPanel:");
 
 // Every action the controller implements itself. Those whose work is not
 // the controller's yet reach the registry's handler when performed.
@@ -149,7 +154,7 @@ const QSet<QString>& ownActions()
         toggleDatelineSel, cancelInputBarSel, titleLeftSel, titleCenterSel, titleRightSel, presentDetailsSel,
         readVisibleSel, newSectionSel, newSpanSel, newPointSel, newSpanHereSel, newPointHereSel,
         autolayoutSel, attachImageSel, chooseLocaleSel, gotoBookmarkSel, addLinkSel, removeLinkSel,
-        rangeHighlightSel, gotoDateSel };
+        rangeHighlightSel, gotoDateSel, changeFontSel, underlineSel, toggleUnderlineSel, fontPanelSel };
     return actions;
 }
 
@@ -601,6 +606,16 @@ void TimelineNSViewController::perform(const ActionSelector& action, QObject* se
                 AutomaticEventLayout::arrange(*dialog->selectedStyle, ec->doc());
         });
         presentSheet(dialog, window());
+    } else if (action == addLinkSel) {
+        addLinkToSelection();
+    } else if (action == removeLinkSel) {
+        removeLinkFromSelection();
+    } else if (action == changeFontSel) {
+        changeFont(sender);
+    } else if (action == underlineSel || action == toggleUnderlineSel) {
+        underline(sender);
+    } else if (action == fontPanelSel) {
+        orderFrontFontPanel();
     } else {
         forwardToActionHandler(action, sender);
     }
@@ -686,6 +701,8 @@ bool TimelineNSViewController::validate(
             = EventNavigationActions(m_ec, m_host).bookmarks(Locale::current());
         return tag >= 0 && tag < bookmarks.size() && bookmarks[tag].isVisible;
     }
+    if (action == changeFontSel || action == underlineSel || action == toggleUnderlineSel)
+        return editing;
     if (action == addLinkSel)
         return sel.containsAnyEvent() || sel.containsAnySection();
     if (action == removeLinkSel)

@@ -21,12 +21,14 @@
 #include <optional>
 #include <vector>
 
+class QUrl;
 class QVariantAnimation;
 
 namespace vellumark {
 
 class ContextMenuManager;
 class EditingContext;
+class FontChanging;
 class InputBarViewController;
 struct Event;
 struct MouseHit;
@@ -130,6 +132,19 @@ public:
     void invalidateRestorableState();
 
     void promptToGotoDate();
+
+    // Rich text: links over whole selected titles, the font panel and underline.
+    void addLinkToSelection();
+    void applyLinkToSelection(const std::optional<QUrl>& url);
+    void removeLinkFromSelection();
+    FontChanging& fontChangeTarget() const;
+    void changeFont(QObject* sender);
+    void underline(QObject* sender);
+    void orderFrontFontPanel();
+    // Shows the link sheet; replaceable (tests). Called with the initial URL
+    // and the function that takes the answer.
+    std::function<void(const std::optional<QUrl>&, std::function<void(const std::optional<QUrl>&)>)>
+        linkSheetPresenter;
 
 public Q_SLOTS:
     // Removes the input bar, animated (the bars' Cancel buttons).
