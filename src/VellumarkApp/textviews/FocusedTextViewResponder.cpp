@@ -12,6 +12,8 @@ std::shared_ptr<CommandTarget> FocusedTextViewResponder::supplementalTargetForAc
     QvNSTextView* view = QvNSTextView::focusedTextView(m_window);
     if (!view)
         return nullptr;
+    if (action == u"changeFont:" && view->isRichText())
+        return nullptr;
     std::shared_ptr<CommandTarget> target = view->commandTarget();
     return target->respondsToAction(action) ? target : nullptr;
 }

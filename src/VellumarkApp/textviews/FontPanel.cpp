@@ -34,6 +34,11 @@ void FontPanel::orderFront(QWidget* parent, const std::optional<Font>& current, 
     m_dialog->raise();
 }
 
+QFontDialog* FontPanel::dialog() const
+{
+    return m_dialog;
+}
+
 bool FontPanel::isVisible() const
 {
     return m_dialog && m_dialog->isVisible();

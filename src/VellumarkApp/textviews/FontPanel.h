@@ -18,8 +18,6 @@ namespace vellumark {
 // in it sends "changeFont:" (with the panel as sender) to whoever opened it
 // last; the receiver rewrites fonts through convertFont.
 class FontPanel final : public QObject {
-    Q_OBJECT
-
 public:
     using ChangeFontSender = std::function<void(QObject* sender)>;
 
@@ -28,7 +26,7 @@ public:
     // Shows the panel with the font, sending its changes through send.
     void orderFront(QWidget* parent, const std::optional<Font>& current, ChangeFontSender send);
     bool isVisible() const;
-    QFontDialog* dialog() const { return m_dialog; }
+    QFontDialog* dialog() const;
 
     // As choosing a font in the panel does: remembers it and sends the change.
     void chooseFont(const QFont& font);

@@ -128,6 +128,8 @@ QvNSTextView::QvNSTextView(QWidget* parent)
     setTabChangesFocus(false);
     m_highlighter = new TagHighlighter(*this);
     m_lastRevision = document()->revision();
+    // The font panel follows the selection.
+    connect(this, &QTextEdit::selectionChanged, this, [this] { updateFontPanel(); });
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
         const int revision = document()->revision();
         if (revision == m_lastRevision)
@@ -146,7 +148,11 @@ QvNSTextView::QvNSTextView(QWidget* parent)
         [this](const QString& completion) { insertCompletion(completion); });
 }
 
-QvNSTextView::~QvNSTextView() = default;
+QvNSTextView::~QvNSTextView()
+{
+    // Before the view goes: removing its display formats reaches the view.
+    delete m_highlighter;
+}
 
 // --- text
 

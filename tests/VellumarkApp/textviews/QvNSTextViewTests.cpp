@@ -460,6 +460,8 @@ TEST(QvNSTextView, PlaceholderShowsOnlyWhileEmpty)
     EXPECT_GT(darkPixels(), 0);
     QTest::keyClick(&view, Qt::Key_Space);
     EXPECT_EQ(view.string(), QStringLiteral(" "));
+    // Without the caret, which is dark too.
+    view.clearFocus();
     EXPECT_EQ(darkPixels(), 0) << "a space draws nothing and the placeholder is gone";
 }
 
@@ -518,6 +520,7 @@ TEST(ColorAdaptiveLayoutManager, TextAcrossTwoBackgroundsTakesTheContrastingColo
     auto* view = new QvNSTextView(&background);
     view->setGeometry(0, 0, 300, 40);
     view->setDrawsBackground(false);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setAttributedString(AttributedString(QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMM"),
         { { AttributeKey::font, Font::withFamily(QStringLiteral("DejaVu Sans"), 16) } }));
     ColorAdaptiveLayoutManager manager;

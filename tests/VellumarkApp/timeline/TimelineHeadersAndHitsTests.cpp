@@ -403,7 +403,7 @@ TEST(SectionHeader, RenameChangesOnlyTheTitleOfTheLiveSection)
         m.updateSection(north, [](Section& s) { s.state = Section::State::collapsed; });
     });
     ChangeLog log(*ec);
-    header->inlineEditorDidEndEditing(QStringLiteral("North-East"));
+    header->inlineEditorDidEndEditing(RichText::fromString(QStringLiteral("North-East")));
     QCoreApplication::processEvents();
     const Section live = ec->doc().sections().lookup(north).value();
     EXPECT_EQ(live.title.string(), QStringLiteral("North-East"));
@@ -411,7 +411,7 @@ TEST(SectionHeader, RenameChangesOnlyTheTitleOfTheLiveSection)
     EXPECT_EQ(log.intents, QStringList { QStringLiteral("Rename Section") });
 
     // The same text commits nothing.
-    header->inlineEditorDidEndEditing(QStringLiteral("North-East"));
+    header->inlineEditorDidEndEditing(RichText::fromString(QStringLiteral("North-East")));
     QCoreApplication::processEvents();
     EXPECT_EQ(log.intents.size(), 1);
 }
@@ -427,7 +427,7 @@ TEST(SectionHeader, RenamingADeletedSectionDropsTheEdit)
     ec->doc().update(QStringLiteral("Delete Section"),
         [&](const TimelineDocument::Mutation& m) { m.deleteSections({ support }); });
     ChangeLog log(*ec);
-    header->inlineEditorDidEndEditing(QStringLiteral("Back from the dead"));
+    header->inlineEditorDidEndEditing(RichText::fromString(QStringLiteral("Back from the dead")));
     QCoreApplication::processEvents();
     EXPECT_FALSE(ec->doc().sections().contains(support));
     EXPECT_TRUE(log.intents.isEmpty());
