@@ -185,7 +185,10 @@ void SectionHeaderView::inlineEditingDidEnd(InlineEditingTextViewController& edi
 
 void SectionHeaderView::inlineEditorDidEndEditing(const RichText& text)
 {
-    if (text == section.title || (text.isEmpty() && section.title.isEmpty())) {
+    // The title as the editor gives it back unchanged (its display colour dropped).
+    const RichText unchanged = RichText::fromAttributedString(
+        section.title.attributedString(textColor().toQColor(), std::nullopt, false), false);
+    if (text == section.title || text == unchanged || (text.isEmpty() && section.title.isEmpty())) {
         // Nothing to commit; keeps the title's own styling as it was.
         m_lastStyleAndStatus.valid = false;
         updateStyle();

@@ -410,8 +410,8 @@ TEST(SectionHeader, RenameChangesOnlyTheTitleOfTheLiveSection)
     EXPECT_EQ(live.state, Section::State::collapsed);
     EXPECT_EQ(log.intents, QStringList { QStringLiteral("Rename Section") });
 
-    // The same text commits nothing.
-    header->inlineEditorDidEndEditing(RichText::fromString(QStringLiteral("North-East")));
+    // The same title commits nothing.
+    header->inlineEditorDidEndEditing(ec->doc().sections().lookup(north)->title);
     QCoreApplication::processEvents();
     EXPECT_EQ(log.intents.size(), 1);
 }
