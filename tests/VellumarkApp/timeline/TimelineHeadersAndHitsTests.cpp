@@ -416,6 +416,36 @@ TEST(SectionHeader, RenameChangesOnlyTheTitleOfTheLiveSection)
     EXPECT_EQ(log.intents.size(), 1);
 }
 
+TEST(SectionHeader, TypedTitleCommitsOnReturnAndEscapeKeepsTheOldOne)
+{
+    auto ec = leftHeadersContext();
+    HostedTimelineView hosted(ec, 900, 500);
+    hosted.open();
+    const SectionID north(QStringLiteral("S3"));
+    SectionHeaderView* header = hosted.view->leftSectionHeadersView()->sectionHeaderViews().value(north);
+    ASSERT_TRUE(header);
+    const QString before = ec->doc().sections().lookup(north)->title.string();
+    ChangeLog log(*ec);
+
+    header->beginTitleEditing();
+    ASSERT_NE(header->titleEditor(), nullptr);
+    QTest::keyClicks(header->titleEditor(), QStringLiteral("Arctic"));
+    QTest::keyClick(header->titleEditor(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(header->isEditingTitle());
+    EXPECT_EQ(ec->doc().sections().lookup(north)->title.string(), before);
+    EXPECT_TRUE(log.intents.isEmpty()) << "Escape commits nothing";
+
+    header->beginTitleEditing();
+    ASSERT_NE(header->titleEditor(), nullptr);
+    QTest::keyClicks(header->titleEditor(), QStringLiteral("Arctic"));
+    QTest::keyClick(header->titleEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(header->isEditingTitle());
+    EXPECT_EQ(ec->doc().sections().lookup(north)->title.string(), QStringLiteral("Arctic"));
+    EXPECT_EQ(log.intents, QStringList { QStringLiteral("Rename Section") });
+}
+
 TEST(SectionHeader, RenamingADeletedSectionDropsTheEdit)
 {
     auto ec = leftHeadersContext();
