@@ -834,7 +834,7 @@ bool QvNSTextView::event(QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
             || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Underline)
-            || key->key() == Qt::Key_Escape) {
+            || (key->key() == Qt::Key_Escape && delegate)) {
             event->accept();
             return true;
         }
