@@ -301,7 +301,9 @@ void QvNSTextView::complete()
     m_completer->setCompletionPrefix(QString());
     QRect at = cursorRect();
     at.setWidth(std::max(160, m_completer->popup()->sizeHintForColumn(0) + 24));
+    m_openingCompletions = true;
     m_completer->complete(at);
+    m_openingCompletions = false;
     // Nothing is preselected.
     m_completer->popup()->setCurrentIndex(QModelIndex());
 }
@@ -853,7 +855,13 @@ void QvNSTextView::focusOutEvent(QFocusEvent* event)
 {
     QTextEdit::focusOutEvent(event);
     // The completion list borrows the focus without ending anything.
-    if (event->reason() == Qt::PopupFocusReason || m_completer->popup()->isVisible())
+    if (event->reason() == Qt::PopupFocusReason || m_completer->popup()->isVisible() || m_openingCompletions
+        || QApplication::activePopupWidget())
+        return;
+    // The application going to the background (or the list's window taking
+    // the activation) ends nothing; another window of ours does.
+    if (event->reason() == Qt::ActiveWindowFocusReason
+        && (!QApplication::activeWindow() || QApplication::activeWindow() == m_completer->popup()))
         return;
     Q_EMIT textDidEndEditing();
 }

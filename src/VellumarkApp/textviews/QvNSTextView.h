@@ -221,6 +221,7 @@ private:
     std::shared_ptr<CommandTarget> m_commandTarget;
     int m_lastRevision = 0;
     bool m_pasteRich = false;
+    bool m_openingCompletions = false;
 };
 
 } // namespace vellumark

@@ -1,5 +1,8 @@
 #include <VellumarkApp/textviews/InlineTextView.h>
 
+#include <VellumarkCore/preferences/Preferences.h>
+#include <VellumarkCore/syntax/TagIndex.h>
+
 #include "support/EventLoop.h"
 #include "support/QStringPrinting.h"
 
@@ -121,6 +124,28 @@ TEST(InlineEditor, UndoWalksTheTypingOnly)
     QTest::keyClick(&e.text(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(e.text().string(), QStringLiteral("Launch"));
     EXPECT_FALSE(e.text().document()->isUndoAvailable()) << "the shown title is not an edit of the editor";
+}
+
+TEST(InlineEditor, TagCompletionListComingAndGoingKeepsEditing)
+{
+    Preferences& preferences = Preferences::shared();
+    const bool kept = preferences.hashtagCompletion();
+    preferences.setHashtagCompletion(true);
+    const std::unique_ptr<TagIndex> index = TagIndex::forPreviewsOrTesting({ QStringLiteral("sea") });
+    {
+        Editing e;
+        e.text().setTagIndex(index.get());
+        e.text().moveCursor(QTextCursor::End);
+        QTest::keyClicks(&e.text(), QStringLiteral(" #s"));
+        QTest::keyClicks(&e.text(), QStringLiteral("x and more"));
+        // Whatever the list's window did to the activation has arrived.
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(e.editor.isEditing());
+        EXPECT_TRUE(e.owner.endedWith.isEmpty());
+        EXPECT_EQ(e.text().string(), QStringLiteral("Launch #sx and more"));
+    }
+    preferences.setHashtagCompletion(kept);
 }
 
 TEST(InlineEditor, IdleEditorLetsClicksThroughAndEditingOneTakesThem)
