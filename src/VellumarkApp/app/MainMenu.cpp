@@ -3,9 +3,11 @@
 #include "VellumarkApp/developer/DoctorMenu.h"
 #include "VellumarkApp/document/DisplayName.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
+#include "VellumarkApp/textviews/PasteMenuOptionSkullduggery.h"
 
 #include <VellumarkCore/editing/ActionBinding.h>
 #include <VellumarkCore/editing/CommandDispatcher.h>
+#include <VellumarkCore/preferences/Preferences.h>
 #include <VellumarkCoreUI/editing/MenuValidation.h>
 
 #include <QAction>
@@ -136,11 +138,26 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     addCommand(edit, QStringLiteral("Cut"), QStringLiteral("cut:"), 0, QKeySequence::Cut);
     addCommand(edit, QStringLiteral("Copy"), QStringLiteral("copy:"), 0, QKeySequence::Copy);
     addCommand(edit, QStringLiteral("Paste"), QStringLiteral("paste:"), 0, QKeySequence::Paste);
+    addCommand(edit, QStringLiteral("Paste as Plain Text"), QStringLiteral("pasteAsPlainText:"), 0,
+        QKeySequence(QStringLiteral("Ctrl+Shift+Alt+V")));
+    addCommand(edit, QStringLiteral("Paste as Rich Text"), QStringLiteral("pasteAsRichText:"), 0,
+        QKeySequence(QStringLiteral("Ctrl+Shift+Alt+V")));
     addCommand(edit, QStringLiteral("Select All"), QStringLiteral("selectAll:"), 0, QKeySequence::SelectAll);
     edit->addSeparator();
     addCommand(edit, QStringLiteral("Go to Date…"), QStringLiteral("qv_promptToGotoDate:"), 0,
         QKeySequence(QStringLiteral("Ctrl+Shift+G")));
     addCommand(edit, QStringLiteral("Arrange Events…"), QStringLiteral("beginAutolayoutDialog:"));
+
+    QMenu* format = addMenu(menuBar, QStringLiteral("F&ormat"), dispatcher);
+    addCommand(format, QStringLiteral("Show Fonts"), QStringLiteral("orderFrontFontPanel:"), 0,
+        QKeySequence(QStringLiteral("Ctrl+T")));
+    addCommand(format, QStringLiteral("Underline"), QStringLiteral("underline:"), 0, QKeySequence::Underline);
+    format->addSeparator();
+    addCommand(format, QStringLiteral("Add Link…"), QStringLiteral("qv_addHyperlink:"), 0,
+        QKeySequence(QStringLiteral("Ctrl+K")));
+    addCommand(format, QStringLiteral("Edit Link…"), QStringLiteral("qv_editHyperlink:"));
+    addCommand(format, QStringLiteral("Remove Link"), QStringLiteral("qv_removeHyperlink:"));
+    new PasteMenuOptionSkullduggery(menuBar, Preferences::shared());
 
     QMenu* bookmarks = addMenu(menuBar, QStringLiteral("&Bookmarks"), dispatcher);
     // The window keeps these two and lists the bookmarks after them.

@@ -13,7 +13,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QEnterEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -69,35 +68,6 @@ void collectLinkRects(const QTextDocument& document, Point origin, const Documen
 }
 
 } // namespace
-
-// Ends title editing on Return and Escape (Escape keeps the old title).
-class SectionTitleLineEdit final : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-    std::function<void(bool commit)> onEnd;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Escape && onEnd) {
-            onEnd(false);
-            return;
-        }
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Tab
-                || event->key() == Qt::Key_Backtab)
-            && onEnd) {
-            onEnd(true);
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        if (onEnd)
-            onEnd(true);
-    }
-};
 
 SectionHeaderView::SectionHeaderView(std::shared_ptr<EditingContext> editingContext)
     : section(placeholderSection())
@@ -183,51 +153,49 @@ void SectionHeaderView::beginTitleEditing()
 {
     if (!m_ec || !m_ec->isEditing() || m_editor)
         return;
-    auto* editor = new SectionTitleLineEdit(this);
-    editor->setFrame(false);
-    editor->setText(section.title.string());
-    editor->setFont(sectionStyle.baseFont.toQFont());
-    editor->onEnd = [this](bool commit) { endEditing(commit); };
-    m_editor = editor;
+    m_editor = std::make_unique<InlineEditingTextViewController>(m_ec, true, true);
+    InlineEditingTextViewController& editor = *m_editor;
+    editor.view()->setParent(this);
+    editor.baseFont = sectionStyle.baseFont;
+    editor.setDisplayedText(
+        section.title.isEmpty() ? RichText::fromString(QString(), sectionStyle.baseFont) : section.title);
     applyEditorColors();
     placeChildren();
-    editor->show();
-    editor->selectAll();
-    editor->setFocus(Qt::OtherFocusReason);
+    editor.delegate = this;
+    editor.view()->show();
+    editor.view()->raise();
+    editor.beginEditing();
     m_activeRegionMap.removeAllRegions();
     setNeedsDisplay();
 }
 
-void SectionHeaderView::endEditing(bool commit)
+void SectionHeaderView::inlineEditingDidEnd(InlineEditingTextViewController& editor)
 {
-    auto* editor = static_cast<SectionTitleLineEdit*>(m_editor);
-    if (!editor)
+    Q_UNUSED(editor);
+    std::unique_ptr<InlineEditingTextViewController> ended = std::move(m_editor);
+    if (!ended)
         return;
-    m_editor = nullptr;
-    editor->onEnd = nullptr;
-    const QString text = editor->text();
-    editor->hide();
-    editor->deleteLater();
-    if (commit)
-        inlineEditorDidEndEditing(text);
-    else
-        updateTitle();
+    ended->delegate = nullptr;
+    RichText text = RichText::fromAttributedString(ended->textStorage(), false);
+    ended->view()->hide();
+    // The editor may be ending from inside its own key handling.
+    ended.release()->deleteLater();
+    inlineEditorDidEndEditing(text);
 }
 
-void SectionHeaderView::inlineEditorDidEndEditing(const QString& text)
+void SectionHeaderView::inlineEditorDidEndEditing(const RichText& text)
 {
-    if (text == section.title.string()) {
+    // The title as the editor gives it back unchanged (its display colour dropped).
+    const RichText unchanged = RichText::fromAttributedString(
+        section.title.attributedString(textColor().toQColor(), std::nullopt, false), false);
+    if (text == section.title || text == unchanged || (text.isEmpty() && section.title.isEmpty())) {
         // Nothing to commit; keeps the title's own styling as it was.
         m_lastStyleAndStatus.valid = false;
         updateStyle();
         updateTitle();
         return;
     }
-    RichText title = section.title;
-    if (title.isEmpty())
-        title = RichText::fromString(text, sectionStyle.baseFont);
-    else
-        title.replaceText(text);
+    RichText title = text;
     title.trim();
     const DocumentElementID<Section> id = section.id;
     section = section.withTitle(title);
@@ -249,11 +217,10 @@ void SectionHeaderView::applyEditorColors()
 {
     if (!m_editor)
         return;
-    QPalette palette = m_editor->palette();
-    palette.setColor(QPalette::Base, backgroundColor().toQColor());
-    palette.setColor(QPalette::Text, textColor().toQColor());
-    m_editor->setPalette(palette);
-    m_editor->setFont(sectionStyle.baseFont.toQFont());
+    // Over the header's own background: the text takes the header's text colour.
+    m_editor->textColor = textColor().toQColor();
+    m_editor->textView()->setQv_fixedColor(textColor().toQColor());
+    m_editor->baseFont = sectionStyle.baseFont;
 }
 
 void SectionHeaderView::updateStyle()
@@ -354,9 +321,12 @@ void SectionHeaderView::placeChildren()
     m_disclosureButton->move(std::max(0, x), std::max(0, y));
     if (m_editor) {
         const QRectF title = boundsToWidget().mapRect(titleFrame().toQRectF());
-        const int editorHeight = std::max(m_editor->sizeHint().height(), int(std::ceil(title.height())));
-        m_editor->setGeometry(int(title.left()), int(title.center().y() - editorHeight / 2.0),
-            std::max(40, width() - int(title.left()) - chevronSize - 4), editorHeight);
+        QWidget* view = m_editor->view();
+        view->resize(std::max(40, width() - int(title.left()) - chevronSize - 4), view->height());
+        m_editor->sizeToFit();
+        const int editorHeight = std::max(view->height(), int(std::ceil(title.height())));
+        view->setGeometry(
+            int(title.left()), int(title.center().y() - editorHeight / 2.0), view->width(), editorHeight);
     }
 }
 

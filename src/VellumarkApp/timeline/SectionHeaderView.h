@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VellumarkApp/textviews/InlineTextView.h"
 #include "VellumarkApp/timeline/MouseHit.h"
 
 #include <VellumarkCore/elements/Section.h>
@@ -16,7 +17,6 @@
 #include <memory>
 #include <optional>
 
-class QLineEdit;
 class QTextDocument;
 class QToolButton;
 
@@ -35,7 +35,9 @@ enum class SectionHeaderMobility { inPlace, originOfMove, destinationOfMove };
 // position, style and mobility, call updateStyle() always and updateTitle()
 // when the title changed, and place the frame. Mouse presses travel on to
 // the window's mouse handling, which finds the header through mouseHit.
-class SectionHeaderView final : public CocoaView, public SectionHeaderViewProtocol {
+class SectionHeaderView final : public CocoaView,
+                                public SectionHeaderViewProtocol,
+                                private InlineEditingDelegate {
     Q_OBJECT
 
 public:
@@ -73,7 +75,7 @@ public:
     // The title's area in bounds coordinates.
     Rect titleFrame() const;
     bool isEditingTitle() const { return m_editor != nullptr; }
-    QLineEdit* titleEditor() const { return m_editor; }
+    QvNSTextView* titleEditor() const { return m_editor ? m_editor->textView() : nullptr; }
 
     // none outside the bounds, a link area of the title, else the header.
     MouseHit mouseHit(Point at) const;
@@ -81,8 +83,8 @@ public:
     // (edit mode only), toggles the section elsewhere unless it moves.
     void handleClick(Point at);
     void beginTitleEditing();
-    // Commits the edited plain text as the section's new title.
-    void inlineEditorDidEndEditing(const QString& text);
+    // Commits the edited text as the section's new title when it changed.
+    void inlineEditorDidEndEditing(const RichText& text);
     void updateStyle();
     void updateTitle();
     // Collapses the section when the chevron's state is off, expands it when on.
@@ -102,7 +104,7 @@ private:
     Color backgroundColor() const;
     Color textColor() const;
     void placeChildren();
-    void endEditing(bool commit);
+    void inlineEditingDidEnd(InlineEditingTextViewController& editor) override;
 
     std::shared_ptr<EditingContext> m_ec;
     StyleAndStatus m_lastStyleAndStatus;
@@ -113,7 +115,7 @@ private:
     bool m_titleVisible = true;
     QToolButton* m_disclosureButton;
     bool m_disclosureOn = true;
-    QLineEdit* m_editor = nullptr;
+    std::unique_ptr<InlineEditingTextViewController> m_editor;
 };
 
 } // namespace vellumark

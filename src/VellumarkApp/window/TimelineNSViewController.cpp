@@ -150,6 +150,11 @@ const QString moveUpSel = QStringLiteral("moveUp:");
 const QString moveDownSel = QStringLiteral("moveDown:");
 const QString startRangingSel = QStringLiteral("vellumark_startHighlightRanging:");
 const QString updateBookmarksSel = QStringLiteral("qv_updateBookmarksMenu:");
+// Rich text: the font panel and underline.
+const QString changeFontSel = QStringLiteral("changeFont:");
+const QString underlineSel = QStringLiteral("underline:");
+const QString toggleUnderlineSel = QStringLiteral("toggleUnderlineOfSelection:");
+const QString fontPanelSel = QStringLiteral("orderFrontFontPanel:");
 
 // Every action the controller implements itself. Those whose work is not
 // the controller's yet reach the registry's handler when performed.
@@ -160,7 +165,7 @@ const QSet<QString>& ownActions()
         readVisibleSel, newSectionSel, newSpanSel, newPointSel, newSpanHereSel, newPointHereSel,
         autolayoutSel, attachImageSel, chooseLocaleSel, gotoBookmarkSel, addLinkSel, removeLinkSel,
         rangeHighlightSel, gotoDateSel, moveLeftSel, moveRightSel, moveUpSel, moveDownSel, startRangingSel,
-        updateBookmarksSel };
+        updateBookmarksSel, changeFontSel, underlineSel, toggleUnderlineSel, fontPanelSel };
     return actions;
 }
 
@@ -199,27 +204,6 @@ public:
     bool validateToolbarItem(ValidatedToolbarItem& item) const override
     {
         return m_controller && m_controller->validateToolbarItem(item);
-    }
-
-private:
-    QPointer<TimelineNSViewController> m_controller;
-};
-
-// The go-to-date sheet's target: held by the controller, seen weakly by the sheet.
-class TimelineNSViewController::GotoDateTargetAdapter final : public GotoDateTarget {
-public:
-    explicit GotoDateTargetAdapter(TimelineNSViewController& controller)
-        : m_controller(&controller)
-    {
-    }
-    bool scrollToDate(DateValue date) override
-    {
-        return !m_controller || m_controller->scrollToDate(date);
-    }
-    void gotoDatePromptEnded() override
-    {
-        if (m_controller)
-            m_controller->gotoDatePromptEnded();
     }
 
 private:
@@ -625,6 +609,16 @@ void TimelineNSViewController::perform(const ActionSelector& action, QObject* se
         gotoBookmarkedEvent(sender);
     } else if (action == readVisibleSel) {
         readVisibleTimeline();
+    } else if (action == addLinkSel) {
+        addLinkToSelection();
+    } else if (action == removeLinkSel) {
+        removeLinkFromSelection();
+    } else if (action == changeFontSel) {
+        changeFont(sender);
+    } else if (action == underlineSel || action == toggleUnderlineSel) {
+        underline(sender);
+    } else if (action == fontPanelSel) {
+        orderFrontFontPanel();
     } else {
         forwardToActionHandler(action, sender);
     }
@@ -707,6 +701,8 @@ bool TimelineNSViewController::validate(
         return InsertImageAction(m_ec, m_host).isAvailable();
     if (action == gotoBookmarkSel)
         return bookmarkMenuItemIsEnabled(tag);
+    if (action == changeFontSel || action == underlineSel || action == toggleUnderlineSel)
+        return editing;
     if (action == addLinkSel)
         return sel.containsAnyEvent() || sel.containsAnySection();
     if (action == removeLinkSel)

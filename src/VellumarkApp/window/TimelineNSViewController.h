@@ -30,6 +30,7 @@ class QKeyEvent;
 class QMouseEvent;
 class QTimer;
 class QMenu;
+class QUrl;
 class QVariantAnimation;
 
 namespace vellumark {
@@ -40,6 +41,7 @@ class DateTipViewModel;
 class DetailsPopoverController;
 class EditingContext;
 class FloatingPanelController;
+class FontChanging;
 class InputBarViewController;
 struct Event;
 struct MouseHit;
@@ -242,6 +244,18 @@ public:
     static std::shared_ptr<TimelinePlayerController> makeReadAloudPlayer(const EditingContext& ec,
         const std::shared_ptr<TimelinePlayerHost>& host, TimelinePlayerOptions options,
         TimelinePlayerController::StopHandler stopHandler);
+    // Rich text: links over whole selected titles, the font panel and underline.
+    void addLinkToSelection();
+    void applyLinkToSelection(const std::optional<QUrl>& url);
+    void removeLinkFromSelection();
+    FontChanging& fontChangeTarget() const;
+    void changeFont(QObject* sender);
+    void underline(QObject* sender);
+    void orderFrontFontPanel();
+    // Shows the link sheet; replaceable (tests). Called with the initial URL
+    // and the function that takes the answer.
+    std::function<void(const std::optional<QUrl>&, std::function<void(const std::optional<QUrl>&)>)>
+        linkSheetPresenter;
 
 public Q_SLOTS:
     // Removes the input bar, animated (the bars' Cancel buttons).

@@ -101,7 +101,7 @@ void TimelineNSViewController::startHighlightRanging()
     // Not in the middle of a drag, an edit or a playback.
     if (!m_state.is<TimelineVCState::Normal>())
         return;
-    HighlightActions(m_ec, m_host).clearDateRangeHighlight();
+    HighlightActions(m_ec, host()).clearDateRangeHighlight();
     datelineMode = DatelineMode::readyToHighlightRange;
     datelineModeChanged();
 }
@@ -112,7 +112,7 @@ void TimelineNSViewController::toggleRangeHighlightVisibility()
         datelineMode.reset();
         datelineModeChanged();
     }
-    HighlightActions(m_ec, m_host).toggleDateRangeHighlight();
+    HighlightActions(m_ec, host()).toggleDateRangeHighlight();
 }
 
 void TimelineNSViewController::updateDateline(const std::optional<MouseHit>& hit)

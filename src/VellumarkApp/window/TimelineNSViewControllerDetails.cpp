@@ -69,6 +69,28 @@ std::optional<Selection::SelectedItem> firstOfKind(const Selection& sel, Selecti
 
 } // namespace
 
+// The go-to-date sheet's target: held by the controller, seen weakly by the sheet.
+class TimelineNSViewController::GotoDateTargetAdapter final : public GotoDateTarget {
+public:
+    explicit GotoDateTargetAdapter(TimelineNSViewController& controller)
+        : m_controller(&controller)
+    {
+    }
+    bool scrollToDate(DateValue date) override
+    {
+        return !m_controller || m_controller->scrollToDate(date);
+    }
+    void gotoDatePromptEnded() override
+    {
+        if (m_controller)
+            m_controller->gotoDatePromptEnded();
+    }
+
+private:
+    QPointer<TimelineNSViewController> m_controller;
+};
+
+
 // ---------------------------------------------------------------------------
 // Details.
 
@@ -184,7 +206,7 @@ void TimelineNSViewController::updateBookmarksMenu(QMenu* menu)
             items[index]->deleteLater();
     }
     const QList<EventNavigationActions::Bookmark> bookmarks
-        = EventNavigationActions(m_ec, m_host).bookmarks(Locale::current());
+        = EventNavigationActions(m_ec, host()).bookmarks(Locale::current());
     auto* windowController = qobject_cast<TimelineNSWindowController*>(window());
     for (qsizetype index = 0; index < bookmarks.size(); ++index) {
         const EventNavigationActions::Bookmark& bookmark = bookmarks[index];
@@ -211,7 +233,7 @@ void TimelineNSViewController::updateBookmarksMenu(QMenu* menu)
 bool TimelineNSViewController::bookmarkMenuItemIsEnabled(int tag) const
 {
     const QList<EventNavigationActions::Bookmark> bookmarks
-        = EventNavigationActions(m_ec, m_host).bookmarks(Locale::current());
+        = EventNavigationActions(m_ec, host()).bookmarks(Locale::current());
     return tag >= 0 && tag < bookmarks.size() && bookmarks[tag].isVisible;
 }
 
@@ -221,7 +243,7 @@ void TimelineNSViewController::gotoBookmarkedEvent(QObject* sender)
     if (!item)
         return;
     const QList<EventNavigationActions::Bookmark> bookmarks
-        = EventNavigationActions(m_ec, m_host).bookmarks(Locale::current());
+        = EventNavigationActions(m_ec, host()).bookmarks(Locale::current());
     const int tag = ActionBinding::tag(item);
     if (tag < 0 || tag >= bookmarks.size())
         return;

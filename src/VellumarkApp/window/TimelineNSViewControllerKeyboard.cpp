@@ -101,7 +101,7 @@ bool TimelineNSViewController::handleKeyDown(const QKeyEvent& event)
     cancelHoverTimer();
     const int key = event.key();
     if (key == Qt::Key_Delete) {
-        DeleteActions deleter(m_ec, m_host);
+        DeleteActions deleter(m_ec, host());
         if (deleter.availabilityForAction(QStringLiteral("deleteForward:")) == ActionAvailability::ready) {
             deleter.deleteSelectedItems(false, false);
             return true;
@@ -269,22 +269,22 @@ void TimelineNSViewController::performCanvasCommand(const ActionSelector& action
 
 void TimelineNSViewController::moveLeft(Qt::KeyboardModifiers modifiers)
 {
-    moveByArrow(*this, Arrow::left, modifiers, m_ec, m_host);
+    moveByArrow(*this, Arrow::left, modifiers, m_ec, host());
 }
 
 void TimelineNSViewController::moveRight(Qt::KeyboardModifiers modifiers)
 {
-    moveByArrow(*this, Arrow::right, modifiers, m_ec, m_host);
+    moveByArrow(*this, Arrow::right, modifiers, m_ec, host());
 }
 
 void TimelineNSViewController::moveUp(Qt::KeyboardModifiers modifiers)
 {
-    moveByArrow(*this, Arrow::up, modifiers, m_ec, m_host);
+    moveByArrow(*this, Arrow::up, modifiers, m_ec, host());
 }
 
 void TimelineNSViewController::moveDown(Qt::KeyboardModifiers modifiers)
 {
-    moveByArrow(*this, Arrow::down, modifiers, m_ec, m_host);
+    moveByArrow(*this, Arrow::down, modifiers, m_ec, host());
 }
 
 void TimelineNSViewController::flashStatusOfNudgedEvents(Qt::KeyboardModifiers modifiers)
@@ -380,7 +380,7 @@ void TimelineNSViewController::cancelOperation(QObject*)
             LayoutEditing::cancelImageDrag(*layout, sizingImage->id);
         resetToNormalState();
     } else if (m_state.is<S::SelectingAdHocHighlightRange>()) {
-        HighlightActions(m_ec, m_host).clearDateRangeHighlight();
+        HighlightActions(m_ec, host()).clearDateRangeHighlight();
         resetToNormalState();
     } else if (const auto* playing = m_state.as<S::Playing>()) {
         // The player's stop handler returns the state to normal.

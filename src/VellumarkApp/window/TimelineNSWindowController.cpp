@@ -9,6 +9,8 @@
 #include "VellumarkApp/print/PNGExportVC.h"
 #include "VellumarkApp/sheets/DocumentPropertiesVC.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
+#include "VellumarkApp/textviews/FocusedTextViewResponder.h"
+#include "VellumarkApp/textviews/QvNSTextView.h"
 #include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/InspectorContainerViewController.h"
 #include "VellumarkApp/window/TimelineNSViewController.h"
@@ -216,7 +218,8 @@ TimelineNSWindowController::TimelineNSWindowController(TimelineNSDocument& docum
         invalidateRestorableState();
     });
 
-    m_dispatcher->setResponderChain({ std::make_shared<WindowResponder>(m_docViewController),
+    m_dispatcher->setResponderChain({ std::make_shared<FocusedTextViewResponder>(this),
+        std::make_shared<WindowResponder>(m_docViewController),
         std::make_shared<TargetResponder>(makeWindowTarget(*this)),
         std::make_shared<TargetResponder>(makeDocumentTarget(document, *this, controller)),
         std::move(applicationResponder) });
@@ -626,7 +629,10 @@ void TimelineNSWindowController::modifyFont(int tag)
 {
     if (tag != 3 && tag != 4)
         return;
-    FontSelection::stepSize(tag == 3 ? UpOrDown::up : UpOrDown::down, *m_ec);
+    // The focused text view's selection when it shows a font selection, else the document's.
+    QvNSTextView* view = QvNSTextView::focusedTextView(this);
+    FontChanging& target = view && view->qv_fontSelectionOwner() ? static_cast<FontChanging&>(*view) : *m_ec;
+    FontSelection::stepSize(tag == 3 ? UpOrDown::up : UpOrDown::down, target);
 }
 
 bool& TimelineNSWindowController::unrecognizedKeyLogging()

@@ -648,8 +648,9 @@ TEST(InlineTitleEditing, EditorLiesOverTheDrawnTitle)
     QTextEdit* editor = timeline.editor();
     ASSERT_NE(editor, nullptr);
     const QPointF at = body.boundsToWidget().map(launch.textFrame->frame.toQRectF().topLeft());
-    EXPECT_NEAR(editor->x(), at.x(), 1.0);
-    EXPECT_NEAR(editor->y(), at.y(), 1.0);
+    const QPoint placedAt = editor->mapTo(&body, QPoint(0, 0));
+    EXPECT_NEAR(placedAt.x(), at.x(), 1.0);
+    EXPECT_NEAR(placedAt.y(), at.y(), 1.0);
 }
 
 // --- attached images

@@ -403,17 +403,47 @@ TEST(SectionHeader, RenameChangesOnlyTheTitleOfTheLiveSection)
         m.updateSection(north, [](Section& s) { s.state = Section::State::collapsed; });
     });
     ChangeLog log(*ec);
-    header->inlineEditorDidEndEditing(QStringLiteral("North-East"));
+    header->inlineEditorDidEndEditing(RichText::fromString(QStringLiteral("North-East")));
     QCoreApplication::processEvents();
     const Section live = ec->doc().sections().lookup(north).value();
     EXPECT_EQ(live.title.string(), QStringLiteral("North-East"));
     EXPECT_EQ(live.state, Section::State::collapsed);
     EXPECT_EQ(log.intents, QStringList { QStringLiteral("Rename Section") });
 
-    // The same text commits nothing.
-    header->inlineEditorDidEndEditing(QStringLiteral("North-East"));
+    // The same title commits nothing.
+    header->inlineEditorDidEndEditing(ec->doc().sections().lookup(north)->title);
     QCoreApplication::processEvents();
     EXPECT_EQ(log.intents.size(), 1);
+}
+
+TEST(SectionHeader, TypedTitleCommitsOnReturnAndEscapeKeepsTheOldOne)
+{
+    auto ec = leftHeadersContext();
+    HostedTimelineView hosted(ec, 900, 500);
+    hosted.open();
+    const SectionID north(QStringLiteral("S3"));
+    SectionHeaderView* header = hosted.view->leftSectionHeadersView()->sectionHeaderViews().value(north);
+    ASSERT_TRUE(header);
+    const QString before = ec->doc().sections().lookup(north)->title.string();
+    ChangeLog log(*ec);
+
+    header->beginTitleEditing();
+    ASSERT_NE(header->titleEditor(), nullptr);
+    QTest::keyClicks(header->titleEditor(), QStringLiteral("Arctic"));
+    QTest::keyClick(header->titleEditor(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(header->isEditingTitle());
+    EXPECT_EQ(ec->doc().sections().lookup(north)->title.string(), before);
+    EXPECT_TRUE(log.intents.isEmpty()) << "Escape commits nothing";
+
+    header->beginTitleEditing();
+    ASSERT_NE(header->titleEditor(), nullptr);
+    QTest::keyClicks(header->titleEditor(), QStringLiteral("Arctic"));
+    QTest::keyClick(header->titleEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(header->isEditingTitle());
+    EXPECT_EQ(ec->doc().sections().lookup(north)->title.string(), QStringLiteral("Arctic"));
+    EXPECT_EQ(log.intents, QStringList { QStringLiteral("Rename Section") });
 }
 
 TEST(SectionHeader, RenamingADeletedSectionDropsTheEdit)
@@ -427,7 +457,7 @@ TEST(SectionHeader, RenamingADeletedSectionDropsTheEdit)
     ec->doc().update(QStringLiteral("Delete Section"),
         [&](const TimelineDocument::Mutation& m) { m.deleteSections({ support }); });
     ChangeLog log(*ec);
-    header->inlineEditorDidEndEditing(QStringLiteral("Back from the dead"));
+    header->inlineEditorDidEndEditing(RichText::fromString(QStringLiteral("Back from the dead")));
     QCoreApplication::processEvents();
     EXPECT_FALSE(ec->doc().sections().contains(support));
     EXPECT_TRUE(log.intents.isEmpty());
