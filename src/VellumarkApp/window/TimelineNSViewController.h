@@ -27,9 +27,11 @@ namespace vellumark {
 
 class ContextMenuManager;
 class EditingContext;
+class FilterEventsInputBarViewController;
 class InputBarViewController;
 struct Event;
 struct MouseHit;
+struct NewEventVerticalPlacement;
 class TimelineView;
 class ViewControlStrip;
 
@@ -131,6 +133,23 @@ public:
 
     void promptToGotoDate();
 
+    // Input bars: the filter bar and the quick-add bar.
+    // The filter bar on screen, else a new one, installed from the event loop
+    // (so it is returned before it is shown).
+    FilterEventsInputBarViewController* filterBar(bool animated);
+    void showHideFilter();
+    void toggleQuickAdd();
+    // Opens the quick-add bar on the date at the centre of the visible area.
+    void showQuickAddBar();
+    // Commits an event of the quick-add bar; false when nothing was added.
+    bool addQuickEvent(const Event& event);
+    // Where a new event without a pointer position goes: below the lowest
+    // selected section or event, else at the middle of the visible body.
+    NewEventVerticalPlacement newEventPlacement() const;
+    void scrollToReveal(const Selection& selection, bool animated) { revealSelection(selection, animated); }
+    // The scripting side of the filter text; throws the parser's InputError.
+    void setFilterText(const QString& text);
+
 public Q_SLOTS:
     // Removes the input bar, animated (the bars' Cancel buttons).
     void cancelInputBar();
@@ -156,7 +175,6 @@ private:
     void finishRemovingBar(
         InputBarViewController* old, InputBarViewController* bar, bool animate, std::function<void()> done);
     void installBar(InputBarViewController* bar, bool animate, std::function<void()> done);
-    void toggleBar(bool filter);
     void stateDidChange();
     void revealSelection(const Selection& selection, bool animated);
 
