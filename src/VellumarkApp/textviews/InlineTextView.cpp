@@ -2,103 +2,72 @@
 
 #include <VellumarkCore/editing/EditingContext.h>
 
-#include <ReZerere/graphics/BackgroundMap.h>
+#include <QvAppKitExtensions/containers/ContainerViews.h>
 
 #include <QAbstractTextDocumentLayout>
-#include <QFocusEvent>
-#include <QFontMetricsF>
-#include <QKeyEvent>
-#include <QTextEdit>
+#include <QApplication>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
 
 namespace vellumark {
 
-class InlineEditingTextViewController::TextEdit final : public QTextEdit {
-public:
-    explicit TextEdit(InlineEditingTextViewController& owner)
-        : m_owner(owner)
-    {
-        setAcceptRichText(false);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setTabChangesFocus(false);
-        setReadOnly(true);
-        setTextInteractionFlags(Qt::NoTextInteraction);
-        setAttribute(Qt::WA_TransparentForMouseEvents, true);
-        setFocusPolicy(Qt::ClickFocus);
-        connect(document(), &QTextDocument::contentsChanged, this, [this] { m_owner.sizeToFit(); });
-    }
+namespace {
 
-    void moveFocus(bool next) { focusNextPrevChild(next); }
+// Keeps the text view filling the editor's view.
+class FillingView final : public MouseTransparencyView {
+public:
+    using MouseTransparencyView::MouseTransparencyView;
+    QPointer<QWidget> filler;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override
+    void resizeEvent(QResizeEvent* event) override
     {
-        if (!m_owner.m_isEditing) {
-            QTextEdit::keyPressEvent(event);
-            return;
-        }
-        using Movement = InlineEditingDelegate::TextMovement;
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // Option-Return inserts a line break as usual.
-            if (event->modifiers() & Qt::AltModifier)
-                break;
-            m_owner.handleMovement(Movement::returnKey);
-            return;
-        case Qt::Key_Tab:
-            m_owner.handleMovement(Movement::tab);
-            return;
-        case Qt::Key_Backtab:
-            m_owner.handleMovement(Movement::backtab);
-            return;
-        case Qt::Key_Escape:
-            m_owner.cancel();
-            return;
-        default:
-            break;
-        }
-        QTextEdit::keyPressEvent(event);
+        MouseTransparencyView::resizeEvent(event);
+        if (filler)
+            filler->setGeometry(rect());
     }
-
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QTextEdit::focusOutEvent(event);
-        // A click elsewhere or another window ends editing with the text as typed.
-        if (m_owner.m_isEditing && event->reason() != Qt::PopupFocusReason)
-            m_owner.endEditing();
-    }
-
-private:
-    InlineEditingTextViewController& m_owner;
 };
 
-double ColorAdaptiveLayoutManager::defaultBaselineOffsetForFont(const Font& font) const
-{
-    // A font's point size is layout points.
-    QFont qfont = font.toQFont();
-    if (font.pointSize > 0)
-        qfont.setPixelSize(std::max(1, int(std::lround(font.pointSize))));
-    return QFontMetricsF(qfont).ascent();
-}
+} // namespace
 
 InlineEditingTextViewController::InlineEditingTextViewController(
     std::shared_ptr<EditingContext> editingContext, bool withScrollView, bool withWordWrap)
     : m_ec(std::move(editingContext))
+    , m_withScrollView(withScrollView)
     , m_withWordWrap(withWordWrap)
-    , m_textView(new TextEdit(*this))
 {
-    // The growing layout is the only one the owners ask for so far; the
-    // wrapping one sizes itself to its owner's width.
-    Q_UNUSED(withScrollView);
-    m_textView->setLineWrapMode(withWordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    textColor = QApplication::palette().color(QPalette::Text);
+    auto* transparentizer = new FillingView();
+    m_transparentizer = transparentizer;
+    m_textView = new QvNSTextView(transparentizer);
+    transparentizer->filler = m_textView.data();
+    QvNSTextView& text = *m_textView;
+    text.setObjectName(QStringLiteral("inline-title-editor"));
+    if (m_ec) {
+        text.setTagIndex(&m_ec->tagIndex());
+        text.setQv_fontSelectionOwner(std::shared_ptr<FontSelectionOwner>(m_ec, m_ec.get()));
+    }
+    text.setRichText(true);
+    text.setFrameShape(QFrame::NoFrame);
+    text.setDrawsBackground(false);
+    text.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text.setLineWrapMode(withWordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     // The text starts at the view's edge, where the drawn title starts.
-    m_textView->document()->setDocumentMargin(0);
-    applyColors();
+    text.document()->setDocumentMargin(0);
+    text.setUndoRedoEnabled(true);
+    text.setFocusPolicy(Qt::ClickFocus);
+    text.setFontScale({ m_magnification });
+    text.layoutManager = &layoutManager;
+    text.delegate = this;
+    connect(&text, &QvNSTextView::textDidEndEditing, this, [this] { endEditing(); });
+    connect(&text, &QvNSTextView::textDidChange, this, [this] { sizeToFit(); });
+    // Idle from the start; nobody is told, since nothing was being edited.
+    endEditing();
     sizeToFit();
 }
 
@@ -106,74 +75,80 @@ InlineEditingTextViewController::~InlineEditingTextViewController()
 {
     // Ending editing here tells nobody: the owner is taking the editor down.
     m_isEditing = false;
-    delete m_textView.data();
+    delegate = nullptr;
+    delete m_transparentizer.data();
 }
 
 QWidget* InlineEditingTextViewController::view() const
 {
-    return m_textView;
+    return m_transparentizer;
 }
 
-QTextEdit* InlineEditingTextViewController::textView() const
+QvNSTextView* InlineEditingTextViewController::textView() const
 {
     return m_textView;
 }
 
 AttributedString InlineEditingTextViewController::textStorage() const
 {
-    RichText text = m_reversionValue.value_or(RichText());
-    text.replaceText(m_textView->toPlainText());
-    return text.attributedStringUsingCGFillColor();
+    return m_textView ? m_textView->attributedString() : AttributedString();
 }
 
 double InlineEditingTextViewController::lineFragmentPadding() const
 {
-    return m_textView->document()->documentMargin() / m_magnification;
+    return m_textView ? m_textView->document()->documentMargin() / m_magnification : 0;
 }
 
 void InlineEditingTextViewController::setDisplayedText(const RichText& text)
 {
     m_reversionValue = text;
-    {
-        const QSignalBlocker blocker(m_textView->document());
-        m_textView->setPlainText(text.string());
+    if (!m_textView)
+        return;
+    m_textView->setAttributedString(text.attributedString(textColor, std::nullopt, false));
+    if (baseFont && text.isEmpty()) {
+        AttributeDictionary typing = RichText::defaultAttributes();
+        typing.set(AttributeKey::font, *baseFont);
+        m_textView->setCurrentCharFormat(charFormatForAttributes(typing, m_textView->fontScale()));
     }
-    applyColors();
     if (!m_isEditing) {
-        QTextCursor cursor = m_textView->textCursor();
-        cursor.movePosition(QTextCursor::Start);
-        m_textView->setTextCursor(cursor);
+        m_textView->setSelectedRange({ 0, 0 });
+        setIdleLayout(true);
+    } else {
+        setIdleLayout(false);
     }
     sizeToFit();
 }
 
 void InlineEditingTextViewController::beginEditing()
 {
-    if (m_isEditing)
+    if (m_isEditing || !m_textView)
         return;
+    setIdleLayout(false);
     m_textView->setReadOnly(false);
     m_textView->setTextInteractionFlags(Qt::TextEditorInteraction);
-    m_textView->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_textView->selectAll();
+    m_transparentizer->setMouseTransparent(false);
     m_isEditing = true;
-    if (m_textView->window() != m_textView)
+    if (m_textView->window() != m_textView.data())
         m_textView->setFocus(Qt::OtherFocusReason);
 }
 
 void InlineEditingTextViewController::endEditing()
 {
-    if (m_ending)
+    if (!m_textView)
         return;
-    m_ending = true;
-    if (m_textView->hasFocus())
+    // Resigning the focus ends editing again (textDidEndEditing); the
+    // isEditing check below tells the delegate only once.
+    if (m_textView->hasFocus()) {
+        if (QWidget* window = m_textView->window(); window != m_textView.data())
+            window->setFocus(Qt::OtherFocusReason);
         m_textView->clearFocus();
-    QTextCursor cursor = m_textView->textCursor();
-    cursor.movePosition(QTextCursor::Start);
-    m_textView->setTextCursor(cursor);
+    }
+    m_textView->setSelectedRange({ 0, 0 });
+    setIdleLayout(true);
     m_textView->setReadOnly(true);
     m_textView->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_textView->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    m_ending = false;
+    m_transparentizer->setMouseTransparent(true);
     if (m_isEditing) {
         m_isEditing = false;
         if (delegate)
@@ -184,55 +159,88 @@ void InlineEditingTextViewController::endEditing()
 void InlineEditingTextViewController::setMagnification(double magnification)
 {
     m_magnification = magnification > 0 ? magnification : 1.0;
-    applyColors();
+    if (m_textView)
+        m_textView->setFontScale({ m_magnification });
     sizeToFit();
 }
 
-void InlineEditingTextViewController::handleMovement(InlineEditingDelegate::TextMovement movement)
+void InlineEditingTextViewController::setIdleLayout(bool idle)
 {
-    using Movement = InlineEditingDelegate::TextMovement;
-    if (movement == Movement::returnKey) {
-        if (delegate && delegate->inlineEditingShouldEndWith(*this, movement))
-            endEditing();
+    if (!m_textView || !m_withScrollView)
         return;
-    }
-    if (delegate && delegate->inlineEditingShouldEndWith(*this, movement))
-        endEditing();
-    // The owner may have taken the editor down meanwhile.
-    if (m_textView && m_textView->window() != m_textView.data())
-        m_textView->moveFocus(movement == Movement::tab);
-}
-
-void InlineEditingTextViewController::cancel()
-{
-    if (m_reversionValue)
-        setDisplayedText(*m_reversionValue);
-    endEditing();
-}
-
-void InlineEditingTextViewController::applyColors()
-{
-    const Font base = baseFont ? *baseFont : Font::systemFont();
-    QFont font = base.toQFont();
-    // Layout points are drawn at the view's magnification, one pixel each.
-    if (base.pointSize > 0)
-        font.setPixelSize(std::max(1, int(std::lround(base.pointSize * m_magnification))));
-    m_textView->setFont(font);
-    m_textView->document()->setDefaultFont(font);
-    QPalette palette = m_textView->palette();
-    if (const std::optional<QColor> color = layoutManager.colorChoice.nsColor())
-        palette.setColor(QPalette::Text, *color);
-    m_textView->setPalette(palette);
+    // Idle, a wrapping title is exactly as wide as its view; while editing
+    // the text may reach past it.
+    m_textView->setLineWrapMode(idle || m_withWordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    m_textView->horizontalScrollBar()->setValue(0);
+    m_textView->verticalScrollBar()->setValue(0);
 }
 
 void InlineEditingTextViewController::sizeToFit()
 {
+    if (!m_textView || !m_transparentizer)
+        return;
     QTextDocument* document = m_textView->document();
+    if (m_withScrollView) {
+        // The owner gives the width; the height follows the wrapped text.
+        document->setTextWidth(m_transparentizer->width());
+        const int height = std::max(20, int(std::ceil(document->size().height())));
+        m_transparentizer->resize(m_transparentizer->width(), height);
+        return;
+    }
     if (!m_withWordWrap)
         document->setTextWidth(-1);
     const QSizeF size = document->size();
-    m_textView->resize(
-        std::max(10, int(std::ceil(size.width()))), std::max(20, int(std::ceil(size.height()))));
+    m_transparentizer->resize(
+        std::max(10, int(std::ceil(size.width())) + 1), std::max(20, int(std::ceil(size.height()))));
+}
+
+bool InlineEditingTextViewController::textViewDoCommand(QvNSTextView& view, TextViewCommand command)
+{
+    Q_UNUSED(view);
+    using Movement = InlineEditingDelegate::TextMovement;
+    switch (command) {
+    case TextViewCommand::insertNewline:
+        // No line break is ever inserted by Return.
+        if (delegate && delegate->inlineEditingShouldEndWith(*this, Movement::returnKey))
+            endEditing();
+        return true;
+    case TextViewCommand::insertTab:
+        moveFocus(Movement::tab);
+        return true;
+    case TextViewCommand::insertBacktab:
+        moveFocus(Movement::backtab);
+        return true;
+    case TextViewCommand::cancelOperation:
+        if (m_reversionValue)
+            setDisplayedText(*m_reversionValue);
+        endEditing();
+        return true;
+    case TextViewCommand::insertNewlineIgnoringFieldEditor:
+    case TextViewCommand::moveUp:
+    case TextViewCommand::moveDown:
+        break;
+    }
+    return false;
+}
+
+void InlineEditingTextViewController::moveFocus(InlineEditingDelegate::TextMovement movement)
+{
+    if (delegate && delegate->inlineEditingShouldEndWith(*this, movement))
+        endEditing();
+    // The owner may have taken the editor down meanwhile.
+    if (m_textView && m_textView->window() != m_textView.data())
+        m_textView->selectNextKeyView(movement == InlineEditingDelegate::TextMovement::tab);
+}
+
+bool InlineEditingTextViewController::textViewClickedOnLink(
+    QvNSTextView& view, const QUrl& url, qsizetype index)
+{
+    Q_UNUSED(view);
+    Q_UNUSED(index);
+    // The editor never opens a link; the click only places the caret.
+    if (delegate && url.isValid())
+        delegate->inlineEditingClickedLink(*this, url);
+    return true;
 }
 
 } // namespace vellumark

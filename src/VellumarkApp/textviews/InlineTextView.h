@@ -1,29 +1,28 @@
 #pragma once
 
-#include <VellumarkCore/styles/ColorChoice.h>
+#include "VellumarkApp/textviews/ColorAdaptiveLayoutManager.h"
+#include "VellumarkApp/textviews/QvNSTextView.h"
 
 #include <ReZerere/richtext/RichText.h>
 
 #include <Platform/attributed/AttributedString.h>
 #include <Platform/attributed/Font.h>
-#include <Platform/geometry/Rect.h>
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
-class QTextEdit;
 class QUrl;
 class QWidget;
 
 namespace vellumark {
 
-struct BackgroundMap;
 class EditingContext;
 class InlineEditingTextViewController;
+class MouseTransparencyView;
 
 // What the owner of an inline editor hears from it.
 class InlineEditingDelegate {
@@ -47,44 +46,38 @@ public:
     }
 };
 
-// Draws the text in a colour chosen against what lies under it. The owner
-// sets the three fields; the editor asks the mapper for the background.
-struct ColorAdaptiveLayoutManager {
-    std::function<BackgroundMap(const Rect&)> bgmapper;
-    QPointer<QWidget> bgview;
-    ColorChoice colorChoice = ColorChoice::automatic();
-
-    // From the top of a line to its baseline, for text in the font.
-    double defaultBaselineOffsetForFont(const Font& font) const;
-};
-
-// A small editor of a title in place: shows a rich text while idle and edits
-// it on request. Return, Tab and Backtab end editing (when the delegate
-// agrees), Escape restores the text last shown and ends, and losing the
-// focus ends with the text as typed. The owner reads textStorage() when told
-// of the end and commits it; the editor never touches the document. Plain
-// text editing over the shown text's formatting for now: the rich-text view
-// replaces the editing surface when it comes.
-class InlineEditingTextViewController final : public QObject {
+// A small editor of a title in place: shows rich text while idle (letting
+// clicks through to the view underneath) and edits it on request. Return,
+// Tab and Backtab end editing (when the delegate agrees), Escape restores the
+// text last shown and ends, and losing the focus ends with the text as typed.
+// Keystrokes go to the editor's own undo history, never the document's. The
+// owner reads textStorage() when told of the end and commits it; the editor
+// never touches the document.
+class InlineEditingTextViewController final : public QObject, private QvNSTextViewDelegate {
     Q_OBJECT
 
 public:
+    // With a scroll view the text wraps at the width the owner gives the
+    // view (a section header); without, the view grows with its text.
     InlineEditingTextViewController(
         std::shared_ptr<EditingContext> editingContext, bool withScrollView, bool withWordWrap);
     ~InlineEditingTextViewController() override;
 
     // The view the owner places; it belongs to the editor.
     QWidget* view() const;
-    QTextEdit* textView() const;
+    QvNSTextView* textView() const;
 
     InlineEditingDelegate* delegate = nullptr;
     bool isEditing() const { return m_isEditing; }
+    // The font the owner bases the title on.
     std::optional<Font> baseFont;
+    // The colour displayed text is given.
+    QColor textColor;
     ColorAdaptiveLayoutManager layoutManager;
 
-    // The text as it now stands, with the formatting of the text last shown.
+    // The edited rich text as it now stands.
     AttributedString textStorage() const;
-    // Space kept on each side of the text inside the view.
+    // Space kept on each side of the text inside the view, in layout points.
     double lineFragmentPadding() const;
 
     // Shows the text (also the text Escape goes back to) and sizes the view to it.
@@ -96,23 +89,23 @@ public:
 
     // The view scaled for drawing at a magnification (view points per layout point).
     void setMagnification(double magnification);
+    // Sizes the view to its text (growing) or the text to the view's width (wrapping).
+    void sizeToFit();
 
 private:
-    class TextEdit;
-    friend class TextEdit;
-
-    void sizeToFit();
-    void handleMovement(InlineEditingDelegate::TextMovement movement);
-    void cancel();
-    void applyColors();
+    bool textViewDoCommand(QvNSTextView& view, TextViewCommand command) override;
+    bool textViewClickedOnLink(QvNSTextView& view, const QUrl& url, qsizetype index) override;
+    void moveFocus(InlineEditingDelegate::TextMovement movement);
+    void setIdleLayout(bool idle);
 
     std::shared_ptr<EditingContext> m_ec;
+    bool m_withScrollView = false;
     bool m_withWordWrap = false;
     bool m_isEditing = false;
-    bool m_ending = false;
     double m_magnification = 1.0;
     std::optional<RichText> m_reversionValue;
-    QPointer<TextEdit> m_textView;
+    QPointer<MouseTransparencyView> m_transparentizer;
+    QPointer<QvNSTextView> m_textView;
 };
 
 } // namespace vellumark
