@@ -1,6 +1,7 @@
 #include "VellumarkApp/window/inputbars/FilterEventsInputBarViewController.h"
 
 #include "VellumarkApp/panels/QuickHelpPanel.h"
+#include "VellumarkApp/textviews/QvNSTextView.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
@@ -25,17 +26,15 @@ namespace vellumark {
 
 namespace {
 
-// The one-line filter field. Kept to the QTextEdit interface so that the
-// application's rich-text view can stand in for it.
-QTextEdit* makeFilterTextView(QWidget* parent)
+// The one-line filter field: plain text, one unwrapped line.
+QvNSTextView* makeFilterTextView(QWidget* parent)
 {
-    auto* view = new QTextEdit(parent);
-    view->setAcceptRichText(false);
+    auto* view = new QvNSTextView(parent);
+    view->setRichText(false);
     view->setLineWrapMode(QTextEdit::NoWrap);
     view->setWordWrapMode(QTextOption::NoWrap);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view->setTabChangesFocus(true);
     // Its own undo history lives in the bar.
     view->setUndoRedoEnabled(false);
     view->document()->setDocumentMargin(3);
@@ -88,7 +87,10 @@ void FilterEventsInputBarViewController::loadView()
     m_textView = makeFilterTextView(this);
     m_textView->setObjectName(QStringLiteral("filter-text"));
     m_textView->installEventFilter(this);
-    connect(m_textView, &QTextEdit::textChanged, this, &FilterEventsInputBarViewController::textDidChange);
+    m_textView->setTagIndex(&m_ec->tagIndex());
+    m_textView->delegate = this;
+    connect(
+        m_textView, &QvNSTextView::textDidChange, this, &FilterEventsInputBarViewController::textDidChange);
     row->addWidget(m_textView, 1);
     m_quickHelpPanel->setAnchorView(m_textView);
 
@@ -326,21 +328,21 @@ void FilterEventsInputBarViewController::inputBarWillClose()
         m_quickHelpPanel->showHide();
 }
 
-bool FilterEventsInputBarViewController::doCommand(int key)
+bool FilterEventsInputBarViewController::textViewDoCommand(QvNSTextView&, TextViewCommand command)
 {
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    switch (command) {
+    case TextViewCommand::insertNewline:
+    case TextViewCommand::insertNewlineIgnoringFieldEditor:
         // Never a line break, never a new parse.
         if (const auto* error = std::get_if<InputError>(&m_status))
             showInputError(*error, m_textView);
         else
             dismissErrorPopover();
         return true;
-    case Qt::Key_Tab:
+    case TextViewCommand::insertTab:
         focusNextChild();
         return true;
-    case Qt::Key_Backtab:
+    case TextViewCommand::insertBacktab:
         focusPreviousChild();
         return true;
     default:
@@ -371,8 +373,6 @@ bool FilterEventsInputBarViewController::eventFilter(QObject* watched, QEvent* e
                 m_undoManager.redo();
             return true;
         }
-        if (doCommand(key->key()))
-            return true;
     }
     return InputBarViewController::eventFilter(watched, event);
 }

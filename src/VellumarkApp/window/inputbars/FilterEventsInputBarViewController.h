@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VellumarkApp/textviews/QvNSTextView.h"
 #include "VellumarkApp/window/InputBarViewController.h"
 #include "VellumarkApp/window/inputbars/EventFilterTemplateMenu.h"
 
@@ -18,7 +19,6 @@
 
 class QAction;
 class QMenu;
-class QTextEdit;
 class QToolButton;
 
 namespace vellumark {
@@ -31,7 +31,7 @@ class QuickHelpPanel;
 // filter in force and shows its error on Return only. It has its own undo
 // history, a templates menu, the "Hide sections with no matches" option and
 // a help panel.
-class FilterEventsInputBarViewController final : public InputBarViewController {
+class FilterEventsInputBarViewController final : public InputBarViewController, public QvNSTextViewDelegate {
     Q_OBJECT
 public:
     using UpdateFilter = std::function<void(const EventFilterInput&)>;
@@ -47,7 +47,7 @@ public:
         return FilteringOptions::hideSectionsWithoutMatches;
     }
 
-    QTextEdit* textView() const { return m_textView; }
+    QvNSTextView* textView() const { return m_textView; }
     QToolButton* clearButton() const { return m_clearButton; }
     QToolButton* templatesButton() const { return m_templatesButton; }
     QToolButton* optionsButton() const { return m_optionsButton; }
@@ -86,8 +86,8 @@ protected:
 private:
     void loadView();
     void textDidChange();
-    // Return, Tab and Backtab in the field; true when consumed.
-    bool doCommand(int key);
+    // Return, Tab and Backtab in the field: consumed; the rest go to the view.
+    bool textViewDoCommand(QvNSTextView& view, TextViewCommand command) override;
     // Sets the field's text without recording an undo step.
     void setTextSilently(const QString& text);
     void registerTypingUndo(const QString& previous);
@@ -96,7 +96,7 @@ private:
     UpdateFilter m_onUpdateFilter;
     QList<EventFilterTemplate> m_templates;
     UndoManager m_undoManager;
-    QTextEdit* m_textView = nullptr;
+    QvNSTextView* m_textView = nullptr;
     QToolButton* m_clearButton = nullptr;
     QToolButton* m_templatesButton = nullptr;
     QToolButton* m_optionsButton = nullptr;
