@@ -45,18 +45,26 @@ static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
     TimelineNSViewController controller(ec);
     controller.resize(1400, 900);
     controller.show();
-    QApplication::processEvents();
+    // The view becomes operational once laid out with a width; bounded so
+    // that a run without it still measures the filter and the layout pass.
+    for (int turn = 0; turn < 200
+         && controller.timelineView()->layoutStatus().kind
+             != TimelineView::LayoutStatus::Kind::fullyOperational;
+         ++turn)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
     FilterEventsInputBarViewController* bar = controller.filterBar(false);
     while (controller.commandBarViewController() != bar || controller.inputBarTransitioning())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     QTextEdit* field = bar->textView();
     field->setFocus();
     QWidget* canvas = controller.timelineView()->bodyView();
+    Layout& layout = *ec->wholeLayout();
     canvas->repaint();
 
     const auto keystroke = [&](Qt::Key key, const QString& text) {
         const auto start = std::chrono::steady_clock::now();
         typeKey(field, key, text);
+        layout.performLayout();
         canvas->repaint();
         QApplication::processEvents();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -66,7 +74,7 @@ static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
         seconds += keystroke(Qt::Key_Backspace, QString());
         state.SetIterationTime(seconds / 2);
     }
-    state.counters["shown_events"] = double(ec->wholeLayout()->positionedEventCount());
+    state.counters["shown_events"] = double(layout.positionedEventCount());
 }
 BENCHMARK(BM_FilterBarKeystrokeToRedrawnCanvas)
     ->Arg(100'000)

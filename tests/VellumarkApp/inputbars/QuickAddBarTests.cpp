@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,10 @@ TEST_F(QuickAdd, ReturnAddsATrimmedPointEventAndReadiesTheNextEntry)
         EXPECT_TRUE(field->text().isEmpty()) << field->objectName().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), bar()->titleField());
     EXPECT_EQ(bar()->goodDefaultDate(), DateValue(2020, 3, 10));
+    // Add is the default button only while the focus is in the bar.
+    EXPECT_TRUE(bar()->actionButton()->isDefault());
+    vc().focusDocumentView();
+    EXPECT_TRUE(runUntil([this] { return !bar()->actionButton()->isDefault(); }));
 
     // One step undoes it.
     document->undoManager().undo();

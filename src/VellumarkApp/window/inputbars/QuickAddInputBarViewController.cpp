@@ -10,6 +10,8 @@
 #include <VellumarkCore/elements/InputError.h>
 #include <VellumarkCore/theme/DocumentTheme.h>
 
+#include <QvAppKitExtensions/responders/ResponderChain.h>
+
 #include <Platform/notifications/NotificationCenter.h>
 #include <ReZerere/logging/Log.h>
 
@@ -184,8 +186,7 @@ void QuickAddInputBarViewController::hideEvent(QHideEvent* event)
 
 void QuickAddInputBarViewController::updateActionButtonHighlight()
 {
-    QWidget* focus = QApplication::focusWidget();
-    m_actionButton->setDefault(focus && isAncestorOf(focus));
+    m_actionButton->setDefault(qv_responderChainContains(window(), this));
 }
 
 void QuickAddInputBarViewController::controlTextDidChange()

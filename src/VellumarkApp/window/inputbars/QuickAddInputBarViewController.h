@@ -54,8 +54,14 @@ public:
     // Return in a field: that field's check first, then addEvent.
     void inputFieldEdited(QLineEdit* field);
     void resetForNextEntry();
-    // The help book's "quickentry" page.
+    // The help book's "quickentry" page (the "qv_showHelp:" command while
+    // the bar is on the responder chain).
     void showHelp();
+    Q_INVOKABLE void qv_showHelp(QObject* sender)
+    {
+        Q_UNUSED(sender);
+        showHelp();
+    }
 
     std::optional<QString> validatedTitle(bool showingError);
     std::optional<DateFormula> validatedStartDate(bool showingError);
