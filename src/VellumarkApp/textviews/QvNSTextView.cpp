@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QSignalBlocker>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -151,6 +152,10 @@ QvNSTextView::QvNSTextView(QWidget* parent)
 QvNSTextView::~QvNSTextView()
 {
     // Before the view goes: removing its display formats reaches the view.
+    // That is no edit of the text, so owners hear nothing of it (they may be
+    // half destroyed themselves).
+    const QSignalBlocker quiet(this);
+    const QSignalBlocker quietDocument(document());
     delete m_highlighter;
 }
 

@@ -1,67 +1,52 @@
 #include "VellumarkApp/window/InputBarViewController.h"
 
-#include <QCheckBox>
-#include <QHBoxLayout>
+#include "VellumarkApp/popovers/ErrorPopoverManager.h"
+
+#include <VellumarkCore/elements/InputError.h>
+
+#include <QFrame>
+
 #include <QLineEdit>
-#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <algorithm>
 
 namespace vellumark {
 
-namespace {
-
-// The bar's "Cancel" button sends cancelInputBar: up the widget chain.
-QPushButton* makeCancelButton(QWidget* bar)
+void InputBarViewController::dismissErrorPopover()
 {
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), bar);
-    QObject::connect(cancel, &QPushButton::clicked, bar, [bar] {
-        for (QWidget* w = bar->parentWidget(); w; w = w->parentWidget()) {
-            if (QMetaObject::invokeMethod(w, "cancelInputBar", Qt::DirectConnection))
-                return;
+    QFrame* popover = ErrorPopoverManager::shared().popover(window());
+    if (popover && popover->isVisible())
+        popover->close();
+}
+
+void InputBarViewController::showInputError(const InputError& error, QWidget* control)
+{
+    if (!control)
+        return;
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto* textView = qobject_cast<QTextEdit*>(control)) {
+        QTextCursor cursor(textView->document());
+        const int length = textView->document()->characterCount() - 1;
+        if (error.range) {
+            cursor.setPosition(int(std::clamp<qsizetype>(error.range->lower, 0, length)));
+            cursor.setPosition(
+                int(std::clamp<qsizetype>(error.range->upper, 0, length)), QTextCursor::KeepAnchor);
+        } else {
+            cursor.select(QTextCursor::Document);
         }
-    });
-    return cancel;
-}
-
-} // namespace
-
-FilterEventsInputBarViewController::FilterEventsInputBarViewController(QWidget* parent)
-    : InputBarViewController(parent)
-    , m_field(new QLineEdit(this))
-    , m_hideEmpty(new QCheckBox(QStringLiteral("Hide Empty Sections"), this))
-{
-    m_field->setPlaceholderText(QStringLiteral("Filter events"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 4, 6, 4);
-    row->addWidget(m_field, 1);
-    row->addWidget(m_hideEmpty);
-    row->addWidget(makeCancelButton(this));
-}
-
-void FilterEventsInputBarViewController::setText(const QString& text, bool hideEmptySections)
-{
-    m_field->setText(text);
-    m_hideEmpty->setChecked(hideEmptySections);
-}
-
-void FilterEventsInputBarViewController::focusInput()
-{
-    m_field->setFocus(Qt::OtherFocusReason);
-}
-
-QuickAddInputBarViewController::QuickAddInputBarViewController(QWidget* parent)
-    : InputBarViewController(parent)
-    , m_field(new QLineEdit(this))
-{
-    m_field->setPlaceholderText(QStringLiteral("New event"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(6, 4, 6, 4);
-    row->addWidget(m_field, 1);
-    row->addWidget(makeCancelButton(this));
-}
-
-void QuickAddInputBarViewController::focusInput()
-{
-    m_field->setFocus(Qt::OtherFocusReason);
+        textView->setTextCursor(cursor);
+    } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+        const qsizetype length = field->text().size();
+        if (error.range) {
+            const qsizetype lower = std::clamp<qsizetype>(error.range->lower, 0, length);
+            const qsizetype upper = std::clamp<qsizetype>(error.range->upper, lower, length);
+            field->setSelection(int(lower), int(upper - lower));
+        } else {
+            field->selectAll();
+        }
+    }
+    ErrorPopoverManager::shared().showError(window(), error.errorDescription(), control);
 }
 
 } // namespace vellumark

@@ -14,6 +14,8 @@
 #include "VellumarkApp/window/ContextMenuManager.h"
 #include "VellumarkApp/window/InputBarViewController.h"
 #include "VellumarkApp/window/WindowNotifications.h"
+#include "VellumarkApp/window/inputbars/FilterEventsInputBarViewController.h"
+#include "VellumarkApp/window/inputbars/QuickAddInputBarViewController.h"
 
 #include <VellumarkCoreUI/controls/ViewControlStrip.h>
 
@@ -373,9 +375,8 @@ void TimelineNSViewController::viewWillAppear()
 {
     const EventFilterInput filter = m_ec->eventFilter();
     if (!filter.string.isEmpty() && !m_commandBar) {
-        auto* bar = new FilterEventsInputBarViewController;
-        bar->setText(filter.string, filter.options.contains(FilteringOptions::hideSectionsWithoutMatches));
-        transitionInputBar(bar, false);
+        filterBar(false)->setText(
+            filter.string, filter.options.contains(FilteringOptions::hideSectionsWithoutMatches));
     }
 }
 
@@ -495,20 +496,6 @@ void TimelineNSViewController::runBarAnimation(double from, double to, std::func
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void TimelineNSViewController::toggleBar(bool filter)
-{
-    const bool shown = filter ? qobject_cast<FilterEventsInputBarViewController*>(m_commandBar) != nullptr
-                              : qobject_cast<QuickAddInputBarViewController*>(m_commandBar) != nullptr;
-    if (shown) {
-        transitionInputBar(nullptr, true);
-        return;
-    }
-    InputBarViewController* bar = filter
-        ? static_cast<InputBarViewController*>(new FilterEventsInputBarViewController)
-        : new QuickAddInputBarViewController;
-    transitionInputBar(bar, true);
-}
-
 // ---------------------------------------------------------------------------
 // Commands.
 
@@ -578,9 +565,9 @@ void TimelineNSViewController::perform(const ActionSelector& action, QObject* se
     } else if (action == selectAllSel) {
         SelectionActions(m_ec, m_host).performAction(QStringLiteral("qv_selectAllEvents:"), sender);
     } else if (action == showHideFilterSel) {
-        toggleBar(true);
+        showHideFilter();
     } else if (action == toggleQuickAddSel) {
-        toggleBar(false);
+        toggleQuickAdd();
     } else if (action == cancelInputBarSel) {
         cancelInputBar();
     } else if (action == gotoDateSel) {

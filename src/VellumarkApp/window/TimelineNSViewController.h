@@ -46,6 +46,8 @@ class InputBarViewController;
 struct Event;
 struct MouseHit;
 struct Notification;
+class FilterEventsInputBarViewController;
+struct NewEventVerticalPlacement;
 class TimelineView;
 class ViewControlStrip;
 
@@ -256,6 +258,22 @@ public:
     // and the function that takes the answer.
     std::function<void(const std::optional<QUrl>&, std::function<void(const std::optional<QUrl>&)>)>
         linkSheetPresenter;
+    // Input bars: the filter bar and the quick-add bar.
+    // The filter bar on screen, else a new one, installed from the event loop
+    // (so it is returned before it is shown).
+    FilterEventsInputBarViewController* filterBar(bool animated);
+    void showHideFilter();
+    void toggleQuickAdd();
+    // Opens the quick-add bar on the date at the centre of the visible area.
+    void showQuickAddBar();
+    // Commits an event of the quick-add bar; false when nothing was added.
+    bool addQuickEvent(const Event& event);
+    // Where a new event without a pointer position goes: below the lowest
+    // selected section or event, else at the middle of the visible body.
+    NewEventVerticalPlacement newEventPlacement() const;
+    void scrollToReveal(const Selection& selection, bool animated) { revealSelection(selection, animated); }
+    // The scripting side of the filter text; throws the parser's InputError.
+    void setFilterText(const QString& text);
 
 public Q_SLOTS:
     // Removes the input bar, animated (the bars' Cancel buttons).
@@ -278,6 +296,8 @@ private:
     class GotoDateTargetAdapter;
 
     // Mouse and keyboard on the canvas.
+    // False while a field of the input bar has the keyboard.
+    bool keyIsForCanvas() const;
     // Pointer moves without a button over the canvas views reach the controller here.
     bool filterCanvasEvent(QObject* watched, QEvent* event);
     Point currentPointerInWindow() const;
@@ -300,7 +320,6 @@ private:
     void finishRemovingBar(
         InputBarViewController* old, InputBarViewController* bar, bool animate, std::function<void()> done);
     void installBar(InputBarViewController* bar, bool animate, std::function<void()> done);
-    void toggleBar(bool filter);
     void stateDidChange();
     void revealSelection(const Selection& selection, bool animated);
 

@@ -25,6 +25,7 @@
 
 #include <Platform/notifications/NotificationCenter.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSet>
@@ -67,11 +68,23 @@ constexpr double playheadStep = 100;
 // ---------------------------------------------------------------------------
 // Keys.
 
+bool TimelineNSViewController::keyIsForCanvas() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return !(focus && m_shownBar && m_shownBar->isAncestorOf(focus));
+}
+
 void TimelineNSViewController::keyPressEvent(QKeyEvent* event)
 {
     if (const Qt::KeyboardModifier modifier = modifierOfKey(event->key()); modifier != Qt::NoModifier) {
         // Platforms differ in whether the key's own flag is in the event yet.
         flagsChanged(event->modifiers() | modifier);
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Keys a field of the input bar leaves (a line edit passes Return on) are
+    // the bar's, not the canvas's.
+    if (!keyIsForCanvas()) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -89,7 +102,7 @@ void TimelineNSViewController::keyReleaseEvent(QKeyEvent* event)
         QWidget::keyReleaseEvent(event);
         return;
     }
-    if (handleKeyUp(*event)) {
+    if (keyIsForCanvas() && handleKeyUp(*event)) {
         event->accept();
         return;
     }

@@ -1,8 +1,9 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
 #include <VellumarkApp/timeline/TimelineBodyNSView.h>
-#include <VellumarkApp/window/InputBarViewController.h>
 #include <VellumarkApp/window/InspectorContainerViewController.h>
+#include <VellumarkApp/window/inputbars/FilterEventsInputBarViewController.h>
+#include <VellumarkApp/window/inputbars/QuickAddInputBarViewController.h>
 
 #include <VellumarkCore/editing/ActionBinding.h>
 #include <VellumarkCore/editing/CommandDispatcher.h>
@@ -232,19 +233,24 @@ TEST_F(CommandValidation, FilterAndQuickAddItemsFollowTheShownBar)
 {
     window().show();
     ASSERT_TRUE(window().performCommand(QStringLiteral("toggleQuickAdd:")));
-    ASSERT_TRUE(runUntil([&] { return !vc().inputBarTransitioning(); }));
+    // The bars are installed from the event loop.
+    ASSERT_TRUE(runUntil([&] {
+        return qobject_cast<QuickAddInputBarViewController*>(vc().commandBarViewController())
+            && !vc().inputBarTransitioning();
+    }));
     EXPECT_TRUE(validated(QStringLiteral("toggleQuickAdd:"))->isChecked());
     EXPECT_FALSE(validated(QStringLiteral("showHideFilter:"))->isChecked());
 
     ASSERT_TRUE(window().performCommand(QStringLiteral("showHideFilter:")));
-    ASSERT_TRUE(runUntil([&] { return !vc().inputBarTransitioning(); }));
-    EXPECT_TRUE(qobject_cast<FilterEventsInputBarViewController*>(vc().commandBarViewController()));
+    ASSERT_TRUE(runUntil([&] {
+        return qobject_cast<FilterEventsInputBarViewController*>(vc().commandBarViewController())
+            && !vc().inputBarTransitioning();
+    }));
     EXPECT_FALSE(validated(QStringLiteral("toggleQuickAdd:"))->isChecked());
     EXPECT_TRUE(validated(QStringLiteral("showHideFilter:"))->isChecked());
 
     ASSERT_TRUE(window().performCommand(QStringLiteral("showHideFilter:")));
-    ASSERT_TRUE(runUntil([&] { return !vc().inputBarTransitioning(); }));
-    EXPECT_EQ(vc().commandBarViewController(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return !vc().commandBarViewController() && !vc().inputBarTransitioning(); }));
 }
 
 TEST_F(CommandValidation, DatelineItemIsMarkedInNormalModeOnly)

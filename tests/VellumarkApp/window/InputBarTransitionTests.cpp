@@ -1,7 +1,8 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
 #include <VellumarkApp/timeline/TimelineBodyNSView.h>
-#include <VellumarkApp/window/InputBarViewController.h>
+#include <VellumarkApp/window/inputbars/FilterEventsInputBarViewController.h>
+#include <VellumarkApp/window/inputbars/QuickAddInputBarViewController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/filter/EventFilterInput.h>
@@ -35,6 +36,14 @@ protected:
     {
         ASSERT_TRUE(runUntil([this] { return !vc().inputBarTransitioning(); }));
     }
+    FilterEventsInputBarViewController* makeFilterBar() const
+    {
+        return new FilterEventsInputBarViewController(vc().editingContext(), {});
+    }
+    QuickAddInputBarViewController* makeQuickAddBar() const
+    {
+        return new QuickAddInputBarViewController(vc().editingContext(), DateValue(2020, 1, 1), {});
+    }
     void setFilterText(const QString& text) const
     {
         EventFilterInput filter = document->ec().eventFilter();
@@ -49,10 +58,10 @@ protected:
 
 TEST_F(InputBars, RequestDuringATransitionIsDropped)
 {
-    auto* filter = new FilterEventsInputBarViewController;
+    auto* filter = makeFilterBar();
     vc().transitionInputBar(filter, true);
     ASSERT_TRUE(vc().inputBarTransitioning());
-    QPointer<InputBarViewController> quickAdd = new QuickAddInputBarViewController;
+    QPointer<InputBarViewController> quickAdd = makeQuickAddBar();
     vc().transitionInputBar(quickAdd, true);
     vc().transitionInputBar(nullptr, true);
     waitForTransition();
@@ -60,7 +69,7 @@ TEST_F(InputBars, RequestDuringATransitionIsDropped)
     EXPECT_EQ(vc().inputBarProgress(), 1.0);
     // The bar sits above the timeline, which starts 6 points below it.
     EXPECT_EQ(vc().timelineView()->geometry().top(), filter->geometry().bottom() + 1 + 6);
-    EXPECT_EQ(QApplication::focusWidget(), filter->field());
+    EXPECT_EQ(QApplication::focusWidget(), filter->textView());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(quickAdd.isNull());
 }
@@ -68,9 +77,8 @@ TEST_F(InputBars, RequestDuringATransitionIsDropped)
 TEST_F(InputBars, RemovingAnyBarClearsTheFilterAndReturnsFocusToTheBody)
 {
     for (const bool filterBar : { true, false }) {
-        InputBarViewController* bar = filterBar
-            ? static_cast<InputBarViewController*>(new FilterEventsInputBarViewController)
-            : new QuickAddInputBarViewController;
+        InputBarViewController* bar
+            = filterBar ? static_cast<InputBarViewController*>(makeFilterBar()) : makeQuickAddBar();
         vc().transitionInputBar(bar, false);
         ASSERT_FALSE(vc().inputBarTransitioning());
         setFilterText(QStringLiteral("meeting"));
@@ -88,9 +96,9 @@ TEST_F(InputBars, RemovingAnyBarClearsTheFilterAndReturnsFocusToTheBody)
 
 TEST_F(InputBars, ReplacingTheQuickAddBarClearsTheFilterBeforeTheFilterBarComes)
 {
-    vc().transitionInputBar(new QuickAddInputBarViewController, false);
+    vc().transitionInputBar(makeQuickAddBar(), false);
     setFilterText(QStringLiteral("old"));
-    auto* filter = new FilterEventsInputBarViewController;
+    auto* filter = makeFilterBar();
     vc().transitionInputBar(filter, true);
     waitForTransition();
     EXPECT_EQ(vc().commandBarViewController(), filter);
@@ -100,11 +108,11 @@ TEST_F(InputBars, ReplacingTheQuickAddBarClearsTheFilterBeforeTheFilterBarComes)
 TEST_F(InputBars, WithReduceMotionBarsComeAndGoAtOnceAndStillTakeFocus)
 {
     Preferences::shared().setReduceMotion(true);
-    auto* quickAdd = new QuickAddInputBarViewController;
+    auto* quickAdd = makeQuickAddBar();
     vc().transitionInputBar(quickAdd, true);
     EXPECT_FALSE(vc().inputBarTransitioning());
     EXPECT_EQ(vc().inputBarProgress(), 1.0);
-    EXPECT_EQ(QApplication::focusWidget(), quickAdd->field());
+    EXPECT_EQ(QApplication::focusWidget(), quickAdd->titleField());
     vc().transitionInputBar(nullptr, true);
     EXPECT_FALSE(vc().inputBarTransitioning());
     EXPECT_EQ(vc().commandBarViewController(), nullptr);
@@ -112,13 +120,13 @@ TEST_F(InputBars, WithReduceMotionBarsComeAndGoAtOnceAndStillTakeFocus)
 
 TEST_F(InputBars, LeavingEditingModeRemovesOnlyTheQuickAddBar)
 {
-    vc().transitionInputBar(new FilterEventsInputBarViewController, false);
+    vc().transitionInputBar(makeFilterBar(), false);
     document->ec().setIsEditing(false);
     processEventsUntil([] { return false; }, 50);
     EXPECT_NE(vc().commandBarViewController(), nullptr);
 
     document->ec().setIsEditing(true);
-    vc().transitionInputBar(new QuickAddInputBarViewController, false);
+    vc().transitionInputBar(makeQuickAddBar(), false);
     document->ec().setIsEditing(false);
     EXPECT_TRUE(runUntil(
         [&] { return vc().commandBarViewController() == nullptr && !vc().inputBarTransitioning(); }));
