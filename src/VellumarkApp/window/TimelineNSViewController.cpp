@@ -140,6 +140,10 @@ const QString addLinkSel = QStringLiteral("qv_addHyperlink:");
 const QString removeLinkSel = QStringLiteral("qv_removeHyperlink:");
 const QString rangeHighlightSel = QStringLiteral("vellumark_toggleRangeHighlightVisibility:");
 const QString gotoDateSel = QStringLiteral("qv_promptToGotoDate:");
+const QString timeBoundsSel = QStringLiteral("qv_showTimeBounds:");
+const QString customPropertiesSel = QStringLiteral("vellumark_editCustomProperties:");
+const QString pngExportSel = QStringLiteral("qv_startPNGExport:");
+const QString manageSectionsSel = QStringLiteral("qv_manageSections:");
 
 // Every action the controller implements itself. Those whose work is not
 // the controller's yet reach the registry's handler when performed.
@@ -149,7 +153,7 @@ const QSet<QString>& ownActions()
         toggleDatelineSel, cancelInputBarSel, titleLeftSel, titleCenterSel, titleRightSel, presentDetailsSel,
         readVisibleSel, newSectionSel, newSpanSel, newPointSel, newSpanHereSel, newPointHereSel,
         autolayoutSel, attachImageSel, chooseLocaleSel, gotoBookmarkSel, addLinkSel, removeLinkSel,
-        rangeHighlightSel, gotoDateSel };
+        rangeHighlightSel, gotoDateSel, timeBoundsSel, customPropertiesSel, pngExportSel, manageSectionsSel };
     return actions;
 }
 
@@ -594,13 +598,25 @@ void TimelineNSViewController::perform(const ActionSelector& action, QObject* se
     } else if (action == gotoDateSel) {
         promptToGotoDate();
     } else if (action == autolayoutSel) {
-        auto* dialog = new AutomaticEventLayoutDialog;
-        const std::shared_ptr<EditingContext> ec = m_ec;
-        QObject::connect(dialog, &QDialog::finished, dialog, [dialog, ec](int response) {
-            if (response == 1 && dialog->selectedStyle)
-                AutomaticEventLayout::arrange(*dialog->selectedStyle, ec->doc());
-        });
-        presentSheet(dialog, window());
+        beginAutolayoutDialog();
+    } else if (action == chooseLocaleSel) {
+        chooseDocumentLocale();
+    } else if (action == timeBoundsSel) {
+        showTimeBounds();
+    } else if (action == titleLeftSel) {
+        setTitlePosition(TitlePositionCommand::left);
+    } else if (action == titleCenterSel) {
+        setTitlePosition(TitlePositionCommand::center);
+    } else if (action == titleRightSel) {
+        setTitlePosition(TitlePositionCommand::right);
+    } else if (action == customPropertiesSel) {
+        editCustomProperties();
+    } else if (action == pngExportSel) {
+        startPNGExport();
+    } else if (action == attachImageSel) {
+        attachImageToEvent();
+    } else if (action == manageSectionsSel) {
+        manageSections();
     } else {
         forwardToActionHandler(action, sender);
     }
