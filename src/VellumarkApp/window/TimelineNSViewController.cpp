@@ -157,6 +157,10 @@ const QString changeFontSel = QStringLiteral("changeFont:");
 const QString underlineSel = QStringLiteral("underline:");
 const QString toggleUnderlineSel = QStringLiteral("toggleUnderlineOfSelection:");
 const QString fontPanelSel = QStringLiteral("orderFrontFontPanel:");
+const QString timeBoundsSel = QStringLiteral("qv_showTimeBounds:");
+const QString customPropertiesSel = QStringLiteral("vellumark_editCustomProperties:");
+const QString pngExportSel = QStringLiteral("qv_startPNGExport:");
+const QString manageSectionsSel = QStringLiteral("qv_manageSections:");
 
 // Every action the controller implements itself. Those whose work is not
 // the controller's yet reach the registry's handler when performed.
@@ -167,7 +171,8 @@ const QSet<QString>& ownActions()
         readVisibleSel, newSectionSel, newSpanSel, newPointSel, newSpanHereSel, newPointHereSel,
         autolayoutSel, attachImageSel, chooseLocaleSel, gotoBookmarkSel, addLinkSel, removeLinkSel,
         rangeHighlightSel, gotoDateSel, moveLeftSel, moveRightSel, moveUpSel, moveDownSel, startRangingSel,
-        updateBookmarksSel, changeFontSel, underlineSel, toggleUnderlineSel, fontPanelSel };
+        updateBookmarksSel, changeFontSel, underlineSel, toggleUnderlineSel, fontPanelSel, timeBoundsSel,
+        customPropertiesSel, pngExportSel, manageSectionsSel };
     return actions;
 }
 
@@ -573,13 +578,7 @@ void TimelineNSViewController::perform(const ActionSelector& action, QObject* se
     } else if (action == gotoDateSel) {
         promptToGotoDate();
     } else if (action == autolayoutSel) {
-        auto* dialog = new AutomaticEventLayoutDialog;
-        const std::shared_ptr<EditingContext> ec = m_ec;
-        QObject::connect(dialog, &QDialog::finished, dialog, [dialog, ec](int response) {
-            if (response == 1 && dialog->selectedStyle)
-                AutomaticEventLayout::arrange(*dialog->selectedStyle, ec->doc());
-        });
-        presentSheet(dialog, window());
+        beginAutolayoutDialog();
     } else if (isCanvasCommand(action)) {
         performCanvasCommand(action);
     } else if (action == toggleDatelineSel) {
@@ -606,6 +605,24 @@ void TimelineNSViewController::perform(const ActionSelector& action, QObject* se
         underline(sender);
     } else if (action == fontPanelSel) {
         orderFrontFontPanel();
+    } else if (action == chooseLocaleSel) {
+        chooseDocumentLocale();
+    } else if (action == timeBoundsSel) {
+        showTimeBounds();
+    } else if (action == titleLeftSel) {
+        setTitlePosition(TitlePositionCommand::left);
+    } else if (action == titleCenterSel) {
+        setTitlePosition(TitlePositionCommand::center);
+    } else if (action == titleRightSel) {
+        setTitlePosition(TitlePositionCommand::right);
+    } else if (action == customPropertiesSel) {
+        editCustomProperties();
+    } else if (action == pngExportSel) {
+        startPNGExport();
+    } else if (action == attachImageSel) {
+        attachImageToEvent();
+    } else if (action == manageSectionsSel) {
+        manageSections();
     } else {
         forwardToActionHandler(action, sender);
     }

@@ -2,6 +2,7 @@
 
 #include "VellumarkApp/timeline/TimelineBodyInlineEditingDelegate.h"
 #include "VellumarkApp/window/DatelineState.h"
+#include "VellumarkApp/window/InputBarViewController.h"
 #include "VellumarkApp/window/TimelineVCState.h"
 
 #include <VellumarkCore/document/ChangePort.h>
@@ -274,6 +275,23 @@ public:
     void scrollToReveal(const Selection& selection, bool animated) { revealSelection(selection, animated); }
     // The scripting side of the filter text; throws the parser's InputError.
     void setFilterText(const QString& text);
+    // Document commands: sheets over the window, and changes committed as one edit.
+    enum class TitlePositionCommand { left, center, right };
+    void beginAutolayoutDialog();
+    void chooseDocumentLocale();
+    void showTimeBounds();
+    void setTitlePosition(TitlePositionCommand command);
+    void editCustomProperties();
+    void startPNGExport();
+    void attachImageToEvent();
+    void manageSections();
+    // The name an exported image of the window's document is proposed under.
+    QString exportBaseName() const;
+    // Asks for the image file to attach, as a sheet of the window, and hands
+    // the answer (none when cancelled) to the continuation. Tests put in their own.
+    using ImageFileChooser
+        = std::function<void(QWidget* window, std::function<void(std::optional<QString>)>)>;
+    static ImageFileChooser& imageFileChooser();
 
 public Q_SLOTS:
     // Removes the input bar, animated (the bars' Cancel buttons).

@@ -12,6 +12,7 @@
 #include "VellumarkApp/textviews/FocusedTextViewResponder.h"
 #include "VellumarkApp/textviews/QvNSTextView.h"
 #include "VellumarkApp/timeline/TimelineView.h"
+#include "VellumarkApp/window/DocumentToolbar.h"
 #include "VellumarkApp/window/InspectorContainerViewController.h"
 #include "VellumarkApp/window/TimelineNSViewController.h"
 #include "VellumarkApp/window/WindowNotifications.h"
@@ -228,6 +229,14 @@ TimelineNSWindowController::TimelineNSWindowController(TimelineNSDocument& docum
     sources.undoTitle = [&document] { return document.undoManager().undoMenuItemTitle(); };
     sources.redoTitle = [&document] { return document.undoManager().redoMenuItemTitle(); };
     buildMainMenu(menuBar(), m_dispatcher, sources, ExampleDocuments::shared());
+
+    m_toolbarController = new ToolbarController(m_ec, m_splitView, host(), m_dispatcher, this);
+    m_toolbarController->setWindowController(this);
+    m_toolbarController->setDocController(m_docViewController);
+    setUnifiedTitleAndToolBarOnMac(true);
+    addToolBar(Qt::TopToolBarArea, m_toolbarController->toolbar());
+    connect(this, &TimelineNSWindowController::inspectorCollapsedChanged, m_toolbarController,
+        [this] { m_toolbarController->updateAllItems(); });
 
     RestorableState state = document.lastLoadedRestorableState.value_or(RestorableState {});
     if (document.fileURL()) {

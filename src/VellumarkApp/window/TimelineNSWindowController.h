@@ -33,6 +33,7 @@ class TimelineDocumentController;
 class TimelineNSDocument;
 class TimelineNSViewController;
 class TimelineView;
+class ToolbarController;
 
 // One document window: the timeline area and the collapsible inspector
 // column side by side, the main menu, whose commands go through the chain
@@ -64,6 +65,7 @@ public:
     TimelineView* timelineView() const;
     const std::shared_ptr<CommandDispatcher>& dispatcher() const { return m_dispatcher; }
     std::shared_ptr<EditingHost> host() const;
+    ToolbarController* toolbarController() const { return m_toolbarController; }
 
     // Title and subtitle (shown after the title, Qt having no subtitle).
     void synchronizeWindowTitleWithDocumentName();
@@ -148,6 +150,7 @@ private:
     TimelineNSViewController* m_docViewController = nullptr;
     InspectorContainerViewController* m_inspectorViewController = nullptr;
     QSplitter* m_splitView = nullptr;
+    ToolbarController* m_toolbarController = nullptr;
     std::shared_ptr<CommandDispatcher> m_dispatcher;
     bool m_inspectorCollapsed = true;
     int m_inspectorShownWidth = 0;

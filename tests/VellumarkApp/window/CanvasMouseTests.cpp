@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace vellumark;
 using namespace vellumark::test;
 
@@ -85,6 +87,14 @@ protected:
     }
 
     Point inWindow(Point bodyPoint) const { return body().convertTo(bodyPoint, nullptr); }
+    // Pressed on the event at the point; the trip through window coordinates
+    // may change the last bits of the point.
+    bool pressedOn(const char* id, Point p) const
+    {
+        const auto* down = vc().state().as<S::MouseDownOnEvent>();
+        return down && down->id == eid(id) && std::abs(down->point.x - p.x) < 1e-6
+            && std::abs(down->point.y - p.y) < 1e-6;
+    }
     // The middle of the event's graphic, in body points.
     Point centreOf(const char* id) const
     {
@@ -180,7 +190,7 @@ TEST_P(DragThreshold, OnlyAMoveStrictlyBeyondThreePointsStartsADrag)
     const ThresholdCase& c = GetParam();
     const Point start = centreOf("E3");
     press(start);
-    ASSERT_EQ(vc().state(), (S { S::MouseDownOnEvent { eid("E3"), start } }));
+    ASSERT_TRUE(pressedOn("E3", start));
     drag({ start.x + c.distance, start.y });
     EXPECT_EQ(vc().state().is<S::DraggingEvent>(), c.drags);
     // Once dragging, the event follows the pointer and the release commits one move.
@@ -353,7 +363,7 @@ TEST_F(CanvasMouse, AltShiftDragMovesWithoutDuplicating)
     const Qt::KeyboardModifiers altShift = Qt::AltModifier | Qt::ShiftModifier;
     press(orbit, altShift);
     // Option with shift is a plain press: the event is pressed, not toggled.
-    ASSERT_EQ(vc().state(), (S { S::MouseDownOnEvent { eid("E3"), orbit } }));
+    ASSERT_TRUE(pressedOn("E3", orbit));
     drag({ orbit.x + 30, orbit.y }, altShift);
     ASSERT_TRUE(vc().state().is<S::DraggingEvent>());
     EXPECT_EQ(vc().state().as<S::DraggingEvent>()->clipping.policy.trackPolicy,
