@@ -1,6 +1,9 @@
 #include "VellumarkCore/editing/actions/TimeIndexActions.h"
 
 #include "VellumarkCore/editing/EditingContext.h"
+#include "VellumarkCore/document/TimelineDocument.h"
+#include "VellumarkCore/editing/EditingHost.h"
+#include "VellumarkCore/layout/Layout.h"
 
 namespace vellumark {
 
@@ -14,6 +17,20 @@ QList<ActionSelector> TimeIndexActions::handledActions()
 bool TimeIndexActions::actionModifiesDocument(const ActionSelector& action)
 {
     return handledActions().contains(action);
+}
+
+void TimeIndexActions::setTimeIndexConfig(const TimeIndexStyle::ID& id) const
+{
+    const std::shared_ptr<Layout> layout = ec()->wholeLayout();
+    const std::optional<TimeIndexStyle> style = ec()->doc().theme().timeIndexStyle(id);
+    if (!layout || !style)
+        return;
+    const std::optional<DateValue> centre = host()->centerDate();
+    layout->modifyTime([&](TimeLayout& time) { time.setIndexConfig(*style, false); });
+    layout->invalidateLayout(Layout::LayoutInvalidations::everything);
+    if (centre)
+        host()->scroll(ScrollRequest { ScrollRequest::DateToCenter { *centre } });
+    host()->invalidateRestorableState();
 }
 
 } // namespace vellumark
