@@ -5,6 +5,7 @@
 // counters give the mean and the slowest frame in milliseconds.
 #include <VellumarkApp/timeline/TimelineView.h>
 #include <VellumarkApp/window/AnimatedTimeScaleChange.h>
+#include <VellumarkApp/window/InputBarViewController.h>
 #include <VellumarkApp/window/TimelineNSViewController.h>
 
 #include <VellumarkCore/document/ChangeRouter.h>
@@ -62,6 +63,8 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
     }
     double total = 0;
     double slowest = 0;
+    double scaling = 0;
+    double relayout = 0;
     long count = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
@@ -72,7 +75,11 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
         timer.start();
         animation.setCurrentTime(
             std::min(time, TimelineNSViewController::timeScaleAnimationMilliseconds - 1));
+        const qint64 scaled = timer.nsecsElapsed();
         settle();
+        const qint64 laidOut = timer.nsecsElapsed();
+        scaling += double(scaled) / 1e6;
+        relayout += double(laidOut - scaled) / 1e6;
         QPainter painter(&frame);
         vc.render(&painter);
         painter.end();
@@ -84,8 +91,12 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
     }
     state.counters["meanFrameMs"] = count ? total / double(count) : 0;
     state.counters["slowestFrameMs"] = slowest;
+    // Of the mean: setting the scale (with the document's layout pass) and the view's relayout.
+    state.counters["meanScaleMs"] = count ? scaling / double(count) : 0;
+    state.counters["meanViewLayoutMs"] = count ? relayout / double(count) : 0;
 }
 
 } // namespace
 
-BENCHMARK(BM_AnimatedTimeZoomFrame)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Two whole animations, in and out.
+BENCHMARK(BM_AnimatedTimeZoomFrame)->Arg(100000)->Iterations(24)->Unit(benchmark::kMillisecond);
