@@ -197,7 +197,8 @@ public:
 
     bool respondsToAction(const ActionSelector& action) const override
     {
-        return m_controller && ownActions().contains(action);
+        return m_controller
+            && (ownActions().contains(action) || TimelineNSViewController::zoomCommands().contains(action));
     }
     void performAction(const ActionSelector& action, QObject* sender) override
     {
@@ -275,6 +276,7 @@ TimelineNSViewController::TimelineNSViewController(std::shared_ptr<EditingContex
     }));
     watchCanvasViews();
     layoutChildren();
+    setUpZoomGestures();
 }
 
 TimelineNSViewController::~TimelineNSViewController()
@@ -623,6 +625,8 @@ void TimelineNSViewController::perform(const ActionSelector& action, QObject* se
         attachImageToEvent();
     } else if (action == manageSectionsSel) {
         manageSections();
+    } else if (zoomCommands().contains(action)) {
+        performZoomCommand(action, sender);
     } else {
         forwardToActionHandler(action, sender);
     }
@@ -742,60 +746,6 @@ std::optional<DateValue> TimelineNSViewController::centerDate() const
 double TimelineNSViewController::currentZoom() const
 {
     return m_timelineView->magnification();
-}
-
-void TimelineNSViewController::setZoom(double magnification, bool animated)
-{
-    Preferences& preferences = Preferences::shared();
-    m_timelineView->setMagnification(
-        magnification, animated && preferences.animateZoom() && !preferences.reduceMotion());
-    m_timelineView->updatePlayheadPosition();
-}
-
-void TimelineNSViewController::applyTimeScaleRequest(const TimeScaleRequest& request)
-{
-    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
-    if (!layout)
-        return;
-    TimelineView& view = *m_timelineView;
-    // Keeps the centre date (the date in the middle of the view) in the middle.
-    const auto changeScale = [&](double scale) {
-        const double halfWidth = view.bounds().width() / (2 * view.magnification());
-        const double middle = view.targetPosition().x + halfWidth;
-        const double oldScale = layout->time().timeScalePoints();
-        layout->modifyTime([&](TimeLayout& time) { time.setTimeScalePoints(scale); });
-        layout->performLayout();
-        const double newMiddle = middle * layout->time().timeScalePoints() / oldScale;
-        view.scrollTo(newMiddle - halfWidth, view.targetPosition().y, false);
-    };
-    std::visit(
-        [&](const auto& target) {
-            using T = std::decay_t<decltype(target)>;
-            if constexpr (std::is_same_v<T, TimeScaleRequest::Scale>) {
-                changeScale(target.scale);
-            } else if constexpr (std::is_same_v<T, TimeScaleRequest::FitAllEvents>) {
-                std::optional<DateValue> start;
-                std::optional<DateValue> end;
-                for (const Event& event : m_ec->doc().events().inOrder()) {
-                    if (!start || event.date < *start)
-                        start = event.date;
-                    const DateValue last = std::max(event.date, event.end);
-                    if (!end || *end < last)
-                        end = last;
-                }
-                if (!start)
-                    return;
-                const DateValue atLeast = m_ec->doc().timeContext().add(5, TimeUnit::day, *start);
-                view.zoomToFit(*start, std::max(*end, atLeast));
-            } else if constexpr (std::is_same_v<T, TimeScaleRequest::FitAllIndexRows>) {
-                const double smallest = layout->time().minimumTimeScalePoints(false);
-                if (layout->time().timeScalePoints() != smallest)
-                    changeScale(smallest);
-            } else {
-                changeScale(TimeLayout::zoomUnitPoints);
-            }
-        },
-        request.target);
 }
 
 void TimelineNSViewController::scroll(const ScrollRequest& request)

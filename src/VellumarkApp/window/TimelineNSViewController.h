@@ -36,6 +36,7 @@ class QVariantAnimation;
 
 namespace vellumark {
 
+class AnimatedTimeScaleChange;
 class ContextMenuManager;
 class DisableableUndoManager;
 class DateTipViewModel;
@@ -44,6 +45,7 @@ class EditingContext;
 class FloatingPanelController;
 class FontChanging;
 class InputBarViewController;
+class MagnificationGestureRecognizer;
 struct Event;
 struct MouseHit;
 struct Notification;
@@ -292,6 +294,33 @@ public:
     using ImageFileChooser
         = std::function<void(QWidget* window, std::function<void(std::optional<QString>)>)>;
     static ImageFileChooser& imageFileChooser();
+    // Time scale and zoom. The scale changes keep the day at the centre of
+    // the view; most first hide the playhead and turn the dateline off.
+    static constexpr double timeZoomFactor = 1.5;
+    static constexpr double fineTimeZoomFactor = 1.224744871391589;
+    static constexpr int timeScaleAnimationMilliseconds = 200;
+    static constexpr double magnificationStep = 0.25;
+    // At once, clamped to 0 ... 1024 and then to the valid range.
+    void setTimeScale(double scale);
+    // Along a logarithmic path; at once under reduce motion.
+    void animateTimeScale(double target, int milliseconds, bool linear);
+    void timeZoom(bool out);
+    void fitAllIndexRows();
+    void zoomToFitAllEvents();
+    // A menu item gives its tag in percent, a slider 2^((v - 0.5) * 4) for v in 0 ... 1.
+    void setZoomFromSender(QObject* sender);
+    // The tag of a pop-up button's selected row or of a menu item is an index
+    // into the document's time-index styles.
+    void setTimeIndexConfig(QObject* sender);
+    bool currentEventIsKeyRepeat() const;
+    void handleMagnificationGesture(const MagnificationGestureRecognizer& gesture);
+    AnimatedTimeScaleChange* animatedTimeScaleChange() const;
+    MagnificationGestureRecognizer* magnificationGestureRecognizer() const { return m_magnificationGesture; }
+    double pinchStartScale = 0;
+    double pinchStartGestureXNormalized = 0;
+    double pinchStartGestureXOffset = 0;
+    // The commands above, carried out by performZoomCommand.
+    static const QList<QString>& zoomCommands();
 
 public Q_SLOTS:
     // Removes the input bar, animated (the bars' Cancel buttons).
@@ -374,6 +403,13 @@ private:
     // One per go-to-date sheet opened during playback, released as each ends.
     std::vector<std::weak_ptr<TimelinePlayerController>> m_playersHeldForGotoDate;
     Subscription m_popoverCloseObserver;
+    // Time scale and zoom.
+    void setUpZoomGestures();
+    void performZoomCommand(const ActionSelector& action, QObject* sender);
+    void clearPlayheadAndDateline();
+    void stopTimeScaleAnimation();
+    QPointer<AnimatedTimeScaleChange> m_animatedTimeScaleChange;
+    MagnificationGestureRecognizer* m_magnificationGesture = nullptr;
 };
 
 } // namespace vellumark

@@ -138,9 +138,10 @@ TEST(TimelineWindow, TimeScaleRequestsKeepTheMiddleDate)
     EXPECT_NEAR(document->ec().layout().time().xForDate(*host.centerDate()),
         document->ec().layout().time().xForDate(*middle), dayWidth * 1.5);
 
+    // The default scale is reached through an animation.
     host.setTimeScale({ TimeScaleRequest::Default {}, false });
-    ASSERT_TRUE(runUntil([&] { return !view->needsLayout(); }));
-    EXPECT_EQ(document->ec().layout().time().timeScalePoints(), TimeLayout::zoomUnitPoints);
+    EXPECT_TRUE(runUntil(
+        [&] { return document->ec().layout().time().timeScalePoints() == TimeLayout::zoomUnitPoints; }));
 
     // Fitting every event shows the year from the first week to the last.
     host.setTimeScale({ TimeScaleRequest::FitAllEvents {}, false });

@@ -1,0 +1,102 @@
+// An animated time zoom on a 100,000-event document in a 1600-point-wide
+// timeline area: each iteration is one frame of the animation (the scale
+// set through the controller, the relayout of the view and the drawing of
+// the window), the scale going from 10 to 15 points a day and back. The
+// counters give the mean and the slowest frame in milliseconds.
+#include <VellumarkApp/timeline/TimelineView.h>
+#include <VellumarkApp/window/AnimatedTimeScaleChange.h>
+#include <VellumarkApp/window/InputBarViewController.h>
+#include <VellumarkApp/window/TimelineNSViewController.h>
+
+#include <VellumarkCore/document/ChangeRouter.h>
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/layout/Layout.h>
+
+#include <QvAppKitExtensions/views/CocoaView.h>
+
+#include "support/RealisticDocuments.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace vellumark;
+
+namespace {
+
+void BM_AnimatedTimeZoomFrame(benchmark::State& state)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const std::shared_ptr<EditingContext> ec = EditingContext::forDocument(std::shared_ptr<TimelineDocument>(
+        realisticdocuments::realisticDocument(int(state.range(0)), router)));
+    // Top level, so that no window is asked to save its display state.
+    TimelineNSViewController vc(ec);
+    vc.resize(1600, 1000);
+    vc.show();
+    TimelineView& view = *vc.timelineView();
+    view.setPendingRestorableState({});
+    const auto settle = [&] {
+        QCoreApplication::processEvents();
+        view.layoutSubtreeIfNeeded();
+    };
+    settle();
+    vc.setTimeScale(10);
+    settle();
+    QImage frame(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+
+    // Frames at 60 Hz over the 0.2 s of the animation, driven here rather
+    // than by the clock so that every frame is measured.
+    constexpr int frames = 12;
+    AnimatedTimeScaleChange zoomIn(
+        &vc, 10, 15, TimelineNSViewController::timeScaleAnimationMilliseconds, false);
+    AnimatedTimeScaleChange zoomOut(
+        &vc, 15, 10, TimelineNSViewController::timeScaleAnimationMilliseconds, false);
+    for (AnimatedTimeScaleChange* animation : { &zoomIn, &zoomOut }) {
+        animation->start();
+        animation->pause();
+    }
+    double total = 0;
+    double slowest = 0;
+    double scaling = 0;
+    double relayout = 0;
+    long count = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        const long step = count % (2 * frames);
+        AnimatedTimeScaleChange& animation = step < frames ? zoomIn : zoomOut;
+        const int time
+            = int((step % frames + 1) * TimelineNSViewController::timeScaleAnimationMilliseconds / frames);
+        timer.start();
+        animation.setCurrentTime(
+            std::min(time, TimelineNSViewController::timeScaleAnimationMilliseconds - 1));
+        const qint64 scaled = timer.nsecsElapsed();
+        settle();
+        const qint64 laidOut = timer.nsecsElapsed();
+        scaling += double(scaled) / 1e6;
+        relayout += double(laidOut - scaled) / 1e6;
+        QPainter painter(&frame);
+        vc.render(&painter);
+        painter.end();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        total += ms;
+        slowest = std::max(slowest, ms);
+        ++count;
+        benchmark::DoNotOptimize(ec->layout().time().timeScalePoints());
+    }
+    state.counters["meanFrameMs"] = count ? total / double(count) : 0;
+    state.counters["slowestFrameMs"] = slowest;
+    // Of the mean: setting the scale (with the document's layout pass) and the view's relayout.
+    state.counters["meanScaleMs"] = count ? scaling / double(count) : 0;
+    state.counters["meanViewLayoutMs"] = count ? relayout / double(count) : 0;
+}
+
+} // namespace
+
+// Two whole animations, in and out.
+BENCHMARK(BM_AnimatedTimeZoomFrame)->Arg(100000)->Iterations(24)->Unit(benchmark::kMillisecond);
