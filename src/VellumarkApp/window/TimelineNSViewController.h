@@ -342,6 +342,8 @@ private:
     class OwnCommands;
     class GotoDateTargetAdapter;
 
+    void removeInputBarSoon();
+
     // Mouse and keyboard on the canvas.
     // False while a field of the input bar has the keyboard.
     bool keyIsForCanvas() const;

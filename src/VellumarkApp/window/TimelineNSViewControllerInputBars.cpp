@@ -44,17 +44,23 @@ FilterEventsInputBarViewController* TimelineNSViewController::filterBar(bool ani
     return bar;
 }
 
+// From the event loop, as bars are installed: a command may come from the bar itself.
+void TimelineNSViewController::removeInputBarSoon()
+{
+    const QPointer<TimelineNSViewController> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->transitionInputBar(nullptr, true);
+        },
+        Qt::QueuedConnection);
+}
+
 void TimelineNSViewController::showHideFilter()
 {
     if (qobject_cast<FilterEventsInputBarViewController*>(m_commandBar.data())) {
-        const QPointer<TimelineNSViewController> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->transitionInputBar(nullptr, true);
-            },
-            Qt::QueuedConnection);
+        removeInputBarSoon();
     } else {
         filterBar(true);
     }
@@ -64,14 +70,7 @@ void TimelineNSViewController::showHideFilter()
 void TimelineNSViewController::toggleQuickAdd()
 {
     if (qobject_cast<QuickAddInputBarViewController*>(m_commandBar.data())) {
-        const QPointer<TimelineNSViewController> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->transitionInputBar(nullptr, true);
-            },
-            Qt::QueuedConnection);
+        removeInputBarSoon();
     } else {
         showQuickAddBar();
     }
@@ -166,14 +165,7 @@ void TimelineNSViewController::setFilterText(const QString& text)
         return;
     }
     if (qobject_cast<FilterEventsInputBarViewController*>(m_commandBar.data())) {
-        const QPointer<TimelineNSViewController> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->transitionInputBar(nullptr, true);
-            },
-            Qt::QueuedConnection);
+        removeInputBarSoon();
     }
 }
 
