@@ -394,8 +394,6 @@ private:
     // Context menus, link popovers, dateline, details, go to date, bookmarks and read-aloud.
     void setDatelineState(DatelineState state);
     void hideDateline();
-    std::optional<MouseHit> datelineHitAt(Point windowPoint) const;
-    Point currentMouseLocationInWindow() const;
     QWidget* shownWindow() const;
     static std::shared_ptr<DateTipViewModel> makeDatelineTipViewModel();
     std::shared_ptr<DateTipViewModel> m_datelineTipViewModel = makeDatelineTipViewModel();

@@ -54,20 +54,6 @@ QWidget* TimelineNSViewController::shownWindow() const
     return isVisible() ? window() : nullptr;
 }
 
-Point TimelineNSViewController::currentMouseLocationInWindow() const
-{
-    return Point::from(QPointF(window()->mapFromGlobal(QCursor::pos())));
-}
-
-std::optional<MouseHit> TimelineNSViewController::datelineHitAt(Point windowPoint) const
-{
-    // The floating strip covers the canvas: nothing under it is hit.
-    if (m_viewControlStrip && m_viewControlStrip->isVisible()
-        && m_viewControlStrip->geometry().contains(mapFrom(window(), windowPoint.toQPointF().toPoint())))
-        return std::nullopt;
-    return m_timelineView->mouseHit(windowPoint);
-}
-
 void TimelineNSViewController::setDatelineState(DatelineState state)
 {
     const DatelineState previous = std::exchange(datelineState, std::move(state));
@@ -79,7 +65,7 @@ void TimelineNSViewController::datelineModeChanged()
     QWidget* shown = shownWindow();
     NotificationCenter::defaultCenter().post(WindowNotifications::toolbarUpdate(), std::any(shown));
     if (shown)
-        updateDateline(std::nullopt);
+        updateHover(currentPointerInWindow());
 }
 
 void TimelineNSViewController::toggleDateline()
@@ -132,8 +118,8 @@ void TimelineNSViewController::updateDateline(const std::optional<MouseHit>& hit
         setDatelineState(DatelineState::off());
         return;
     }
-    const Point p = currentMouseLocationInWindow();
-    const std::optional<MouseHit> h = hit ? hit : datelineHitAt(p);
+    const Point p = currentPointerInWindow();
+    const std::optional<MouseHit> h = hit ? hit : std::optional(hitTest(p));
     if (!h || !datelineShowsOver(*h)) {
         setDatelineState(DatelineState::off());
         return;

@@ -129,7 +129,7 @@ void TimelineNSViewController::presentDetails(const Selection::SelectedItem& ite
             const Rect around(point->x - 0.5, point->y - 0.5, 1, 1);
             rect = m_timelineView->bodyView()->convertTo(around, m_timelineView);
         } else {
-            const Point mouse = currentMouseLocationInWindow();
+            const Point mouse = currentPointerInWindow();
             rect = m_timelineView->convertFrom(Rect(mouse.x - 0.5, mouse.y - 0.5, 1, 1), nullptr);
         }
     }
