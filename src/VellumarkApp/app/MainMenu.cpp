@@ -124,19 +124,23 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     addCommand(file, QStringLiteral("Quit Vellumark"), QStringLiteral("terminate:"), 0,
         standardOr(QKeySequence::Quit, QStringLiteral("Ctrl+Q")));
 
-    QMenu* edit = addMenu(menuBar, QStringLiteral("&Edit"), dispatcher);
+    QMenu* edit = menuBar->addMenu(QStringLiteral("&Edit"));
     QAction* undo = addCommand(edit, QStringLiteral("Undo"), QStringLiteral("undo:"), 0, QKeySequence::Undo);
     QAction* redo = addCommand(edit, QStringLiteral("Redo"), QStringLiteral("redo:"), 0,
         standardOr(QKeySequence::Redo, QStringLiteral("Ctrl+Shift+Z")));
+    // The document's titles first: validation runs after and lets a focused
+    // text field with its own history name its own steps.
     QObject::connect(edit, &QMenu::aboutToShow, edit, [undo, redo, sources] {
         if (sources.undoTitle)
             undo->setText(sources.undoTitle());
         if (sources.redoTitle)
             redo->setText(sources.redoTitle());
     });
+    MenuValidation::install(edit, dispatcher);
     edit->addSeparator();
     addCommand(edit, QStringLiteral("Cut"), QStringLiteral("cut:"), 0, QKeySequence::Cut);
     addCommand(edit, QStringLiteral("Copy"), QStringLiteral("copy:"), 0, QKeySequence::Copy);
+    addCommand(edit, QStringLiteral("Copy as Text"), QStringLiteral("qv_copyAsPlainText:"));
     addCommand(edit, QStringLiteral("Paste"), QStringLiteral("paste:"), 0, QKeySequence::Paste);
     addCommand(edit, QStringLiteral("Paste as Plain Text"), QStringLiteral("pasteAsPlainText:"), 0,
         QKeySequence(QStringLiteral("Ctrl+Shift+Alt+V")));
@@ -159,9 +163,106 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     addCommand(format, QStringLiteral("Remove Link"), QStringLiteral("qv_removeHyperlink:"));
     new PasteMenuOptionSkullduggery(menuBar, Preferences::shared());
 
+    QMenu* view = addMenu(menuBar, QStringLiteral("&View"), dispatcher);
+    addCommand(view, QStringLiteral("Zoom In"), QStringLiteral("timeZoomIn:"), 0, QKeySequence::ZoomIn);
+    addCommand(view, QStringLiteral("Zoom Out"), QStringLiteral("timeZoomOut:"), 0, QKeySequence::ZoomOut);
+    addCommand(view, QStringLiteral("Default Zoom"), QStringLiteral("timeZoomToDefault:"), 0,
+        QKeySequence(QStringLiteral("Ctrl+0")));
+    addCommand(view, QStringLiteral("Zoom to Fit All Events"), QStringLiteral("timeZoomToFit:"));
+    addCommand(view, QStringLiteral("Fit All Time Index Rows"),
+        QStringLiteral("qv_increaseTimeScaleToFitAllIndexRows:"));
+    view->addSeparator();
+    addCommand(
+        view, QStringLiteral("Filter Events"), QStringLiteral("showHideFilter:"), 0, QKeySequence::Find);
+    addCommand(view, QStringLiteral("Quick Add"), QStringLiteral("toggleQuickAdd:"));
+    addCommand(view, QStringLiteral("Dateline"), QStringLiteral("toggleDateline:"));
+    view->addSeparator();
+    addCommand(view, QStringLiteral("Highlight Today"), QStringLiteral("qv_highlightToday:"));
+    addCommand(view, QStringLiteral("Mark Date Range"), QStringLiteral("vellumark_startHighlightRanging:"));
+    addCommand(view, QStringLiteral("Date Range Highlight"),
+        QStringLiteral("vellumark_toggleRangeHighlightVisibility:"));
+    addCommand(view, QStringLiteral("Hide Dates"), QStringLiteral("qv_toggleDatesHidden:"));
+    view->addSeparator();
+    addCommand(view, QStringLiteral("Collapse All Sections"), QStringLiteral("qv_collapseAllSections:"));
+    addCommand(view, QStringLiteral("Expand All Sections"), QStringLiteral("qv_expandAllSections:"));
+    addCommand(view, QStringLiteral("Unhide All Sections"), QStringLiteral("qv_unhideAllSections:"));
+    addCommand(
+        view, QStringLiteral("Section Headers on Left"), QStringLiteral("qv_putSectionHeadersOnLeft:"));
+    addCommand(view, QStringLiteral("Section Headers Above"), QStringLiteral("qv_putSectionHeadersAbove:"));
+    view->addSeparator();
+    addCommand(view, QStringLiteral("Floating Navigator"), QStringLiteral("qv_showHideFloatingNavigator:"));
+    addCommand(view, QStringLiteral("Floating Time Scale Control"),
+        QStringLiteral("toggleFloatingTimeScaleControl:"));
+    addCommand(view, QStringLiteral("Floating Zoom Control"), QStringLiteral("toggleFloatingZoomControl:"));
+    addCommand(view, QStringLiteral("Bigger Text"), QStringLiteral("qv_modifyFont:"), 3);
+    addCommand(view, QStringLiteral("Smaller Text"), QStringLiteral("qv_modifyFont:"), 4);
+
+    QMenu* event = addMenu(menuBar, QStringLiteral("E&vent"), dispatcher);
+    addCommand(event, QStringLiteral("New Point Event"), QStringLiteral("qv_createNewPointEvent:"));
+    addCommand(event, QStringLiteral("New Span Event"), QStringLiteral("qv_createNewSpanEvent:"));
+    addCommand(event, QStringLiteral("Duplicate"), QStringLiteral("qv_duplicateSelectedItem:"));
+    addCommand(event, QStringLiteral("Merge Events"), QStringLiteral("qv_mergeSelectedEvents:"));
+    addCommand(event, QStringLiteral("Convert to Span Event"), QStringLiteral("qv_convertPointToSpan:"));
+    addCommand(event, QStringLiteral("Convert to Point Event"), QStringLiteral("qv_convertSpanToPoint:"));
+    event->addSeparator();
+    addCommand(event, QStringLiteral("Show Details"), QStringLiteral("qv_presentDetailsOfSelectedItem:"));
+    addCommand(event, QStringLiteral("Attach Image…"), QStringLiteral("qv_attachImageToEvent:"));
+    QMenu* titlePosition = event->addMenu(QStringLiteral("Title Position"));
+    addCommand(titlePosition, QStringLiteral("Left"), QStringLiteral("qv_setTitlePositionLeft:"));
+    addCommand(titlePosition, QStringLiteral("Center"), QStringLiteral("qv_setTitlePositionCenter:"));
+    addCommand(titlePosition, QStringLiteral("Right"), QStringLiteral("qv_setTitlePositionRight:"));
+    MenuValidation::install(titlePosition, dispatcher);
+    addCommand(event, QStringLiteral("Copy Style"), QStringLiteral("qv_copyStyle:"));
+    addCommand(event, QStringLiteral("Paste Style"), QStringLiteral("qv_pasteStyle:"));
+    addCommand(
+        event, QStringLiteral("Apply Default Style"), QStringLiteral("qv_applyDefaultStyleToSelection:"));
+    event->addSeparator();
+    addCommand(event, QStringLiteral("First Event"), QStringLiteral("qv_gotoFirstEvent:"));
+    addCommand(event, QStringLiteral("Previous Event"), QStringLiteral("qv_gotoPrevEvent:"));
+    addCommand(event, QStringLiteral("Next Event"), QStringLiteral("qv_gotoNextEvent:"));
+    addCommand(event, QStringLiteral("Last Event"), QStringLiteral("qv_gotoLastEvent:"));
+    event->addSeparator();
+    addCommand(event, QStringLiteral("Select All Events"), QStringLiteral("qv_selectAllEvents:"));
+    addCommand(event, QStringLiteral("Select All Images"), QStringLiteral("qv_selectAllImages:"));
+    addCommand(event, QStringLiteral("Lock Dragging"), QStringLiteral("vellumark_toggleDragLock:"));
+
+    QMenu* section = addMenu(menuBar, QStringLiteral("&Section"), dispatcher);
+    addCommand(section, QStringLiteral("New Section"), QStringLiteral("qv_createNewSection:"));
+    addCommand(section, QStringLiteral("New Section Above"), QStringLiteral("qv_createNewSectionAbove:"));
+    addCommand(section, QStringLiteral("New Section Below"), QStringLiteral("qv_createNewSectionBelow:"));
+    addCommand(
+        section, QStringLiteral("New Subsection"), QStringLiteral("qv_newSubsectionOfSelectedSection:"));
+    section->addSeparator();
+    addCommand(section, QStringLiteral("Divide into Sections"), QStringLiteral("qv_divideIntoSections:"));
+    addCommand(section, QStringLiteral("Merge Sections"), QStringLiteral("qv_mergeSections:"));
+    addCommand(
+        section, QStringLiteral("Group in New Section"), QStringLiteral("qv_wrapSectionsInNewParent:"));
+    addCommand(
+        section, QStringLiteral("Duplicate Section"), QStringLiteral("qv_duplicateSectionWithoutContents:"));
+    addCommand(section, QStringLiteral("Duplicate Section with Contents"),
+        QStringLiteral("qv_duplicateSectionWithContents:"));
+    section->addSeparator();
+    addCommand(section, QStringLiteral("Hide Section"), QStringLiteral("qv_hideSection:"));
+    addCommand(section, QStringLiteral("Collapse Section"), QStringLiteral("qv_collapseSelectedSections:"));
+    addCommand(section, QStringLiteral("Expand Section"), QStringLiteral("qv_expandSelectedSections:"));
+    addCommand(section, QStringLiteral("Select All Sections"), QStringLiteral("qv_selectAllSections:"));
+    section->addSeparator();
+    addCommand(section, QStringLiteral("Manage Sections…"), QStringLiteral("qv_manageSections:"));
+
+    QMenu* timeline = addMenu(menuBar, QStringLiteral("&Timeline"), dispatcher);
+    addCommand(timeline, QStringLiteral("Document Language…"), QStringLiteral("qv_chooseDocumentLocale:"));
+    addCommand(timeline, QStringLiteral("Timeline Bounds…"), QStringLiteral("qv_showTimeBounds:"));
+    addCommand(
+        timeline, QStringLiteral("Custom Properties…"), QStringLiteral("vellumark_editCustomProperties:"));
+    addCommand(
+        timeline, QStringLiteral("Apply Theme from Template…"), QStringLiteral("qv_applyThemeFromTemplate:"));
+    timeline->addSeparator();
+    addCommand(timeline, QStringLiteral("Read-Only Mode"), QStringLiteral("qv_toggleReadOnlyMode:"));
+
     QMenu* bookmarks = addMenu(menuBar, QStringLiteral("&Bookmarks"), dispatcher);
     // The window keeps these two and lists the bookmarks after them.
-    addCommand(bookmarks, QStringLiteral("Toggle Bookmark"), QStringLiteral("qv_toggleSelectedEventBookmark:"));
+    addCommand(
+        bookmarks, QStringLiteral("Toggle Bookmark"), QStringLiteral("qv_toggleSelectedEventBookmark:"));
     bookmarks->addSeparator();
     QObject::connect(bookmarks, &QMenu::aboutToShow, bookmarks, [bookmarks, dispatcher] {
         dispatcher->sendAction(QStringLiteral("qv_updateBookmarksMenu:"), bookmarks);

@@ -12,6 +12,7 @@
 
 #include <Platform/attributed/RTFReader.h>
 #include <Platform/attributed/RTFWriter.h>
+#include <Platform/undo/UndoManager.h>
 
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
@@ -26,8 +27,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStringListModel>
 #include <QSignalBlocker>
+#include <QStringListModel>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -626,11 +627,39 @@ std::shared_ptr<CommandTarget> QvNSTextView::commandTarget()
         };
     };
     add(
-        QStringLiteral("undo:"), [](QvNSTextView& view) { view.undo(); },
-        [](QvNSTextView& view, ValidatedMenuItem&) { return view.document()->isUndoAvailable(); });
+        QStringLiteral("undo:"),
+        [](QvNSTextView& view) {
+            if (UndoManager* history = view.undoManagerForTextView) {
+                if (history->canUndo())
+                    history->undo();
+            } else {
+                view.undo();
+            }
+        },
+        [](QvNSTextView& view, ValidatedMenuItem& item) {
+            if (UndoManager* history = view.undoManagerForTextView) {
+                item.setTitle(history->undoMenuItemTitle());
+                return history->canUndo();
+            }
+            return view.document()->isUndoAvailable();
+        });
     add(
-        QStringLiteral("redo:"), [](QvNSTextView& view) { view.redo(); },
-        [](QvNSTextView& view, ValidatedMenuItem&) { return view.document()->isRedoAvailable(); });
+        QStringLiteral("redo:"),
+        [](QvNSTextView& view) {
+            if (UndoManager* history = view.undoManagerForTextView) {
+                if (history->canRedo())
+                    history->redo();
+            } else {
+                view.redo();
+            }
+        },
+        [](QvNSTextView& view, ValidatedMenuItem& item) {
+            if (UndoManager* history = view.undoManagerForTextView) {
+                item.setTitle(history->redoMenuItemTitle());
+                return history->canRedo();
+            }
+            return view.document()->isRedoAvailable();
+        });
     add(
         QStringLiteral("cut:"), [](QvNSTextView& view) { view.cut(); },
         [](QvNSTextView& view, ValidatedMenuItem&) {

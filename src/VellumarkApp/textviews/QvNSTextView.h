@@ -28,6 +28,7 @@ class ColorAdaptiveLayoutManager;
 class CommandTarget;
 class QvNSTextView;
 class TagIndex;
+class UndoManager;
 class TagHighlighter;
 
 // The editing commands a text view's keys stand for, offered to its delegate
@@ -119,6 +120,10 @@ public:
     double tagAlpha = 0.7;
     void setTagAlpha(double alpha);
     QvNSTextViewDelegate* delegate = nullptr;
+    // The history the view's Undo and Redo commands act on when its owner
+    // keeps one of its own (the text's built-in history is then off); it
+    // must outlive the view or be reset.
+    UndoManager* undoManagerForTextView = nullptr;
     // Set by owners that draw the text themselves against a background.
     ColorAdaptiveLayoutManager* layoutManager = nullptr;
 

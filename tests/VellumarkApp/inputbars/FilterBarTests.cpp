@@ -4,7 +4,9 @@
 #include <VellumarkApp/popovers/ErrorPopoverManager.h>
 #include <VellumarkApp/window/inputbars/FilterEventsInputBarViewController.h>
 
+#include <VellumarkCore/editing/CommandTarget.h>
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/editing/ValidatedItems.h>
 #include <VellumarkCore/filter/EventFilterInput.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/preferences/Preferences.h>
@@ -129,6 +131,43 @@ TEST_F(FilterBar, ClearFilterTextIsUndoneAndRedoneInTheBarsOwnHistory)
     type(QStringLiteral("ab"));
     QTest::keyClick(field(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(field()->toPlainText(), QStringLiteral("a"));
+    EXPECT_FALSE(document->undoManager().canUndo());
+}
+
+// A menu item that keeps the title validation gives it.
+struct TitledItem final : ValidatedMenuItem {
+    QString selector;
+    QString title;
+    explicit TitledItem(QString s)
+        : selector(std::move(s))
+    {
+    }
+    std::optional<ActionSelector> action() const override { return selector; }
+    int tag() const override { return 0; }
+    void setHidden(bool) override { }
+    void setToggleState(ToggleActionState) override { }
+    void setTitle(const QString& text) override { title = text; }
+};
+
+TEST_F(FilterBar, TheWindowsUndoAndRedoActOnTheFieldsHistoryWhileItHasFocus)
+{
+    type(QStringLiteral("Beta"));
+    QTest::mouseClick(bar()->clearButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    field()->setFocus();
+    ASSERT_TRUE(runUntil([this] { return field()->hasFocus(); }));
+
+    TitledItem undoItem(QStringLiteral("undo:"));
+    EXPECT_TRUE(bar()->textView()->commandTarget()->validateMenuItem(undoItem));
+    EXPECT_EQ(undoItem.title, QStringLiteral("Undo Clear Filter Text"));
+
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("undo:")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field()->toPlainText(), QStringLiteral("Beta"));
+    EXPECT_EQ(appliedText(), QStringLiteral("Beta"));
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("redo:")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field()->toPlainText(), QString());
     EXPECT_FALSE(document->undoManager().canUndo());
 }
 

@@ -1,5 +1,6 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
+#include <VellumarkApp/app/MainMenu.h>
 #include <VellumarkApp/timeline/TimelineBodyNSView.h>
 #include <VellumarkApp/window/InspectorContainerViewController.h>
 #include <VellumarkApp/window/inputbars/FilterEventsInputBarViewController.h>
@@ -10,6 +11,7 @@
 #include <VellumarkCore/editing/EditingContext.h>
 
 #include <QAction>
+#include <QMenuBar>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -261,6 +263,28 @@ TEST_F(CommandValidation, DatelineItemIsMarkedInNormalModeOnly)
     vc().datelineMode = TimelineNSViewController::DatelineMode::readyToHighlightRange;
     EXPECT_FALSE(validated(QStringLiteral("toggleDateline:"))->isChecked());
     vc().datelineMode.reset();
+}
+
+TEST_F(CommandValidation, EveryMenuBarCommandHasATargetInTheWindow)
+{
+    // Text commands answer only while a text field has the focus; the
+    // application's own commands need its delegate, which this test lacks.
+    static const QSet<QString> notInTheWindow { QStringLiteral("pasteAsPlainText:"),
+        QStringLiteral("pasteAsRichText:"), QStringLiteral("orderFrontFontPanel:"),
+        QStringLiteral("qv_editHyperlink:"), QStringLiteral("newDocument:"),
+        QStringLiteral("qv_chooseTemplate:"), QStringLiteral("openDocument:"),
+        QStringLiteral("openTimelineGallery:"), QStringLiteral("showPreferences:"),
+        QStringLiteral("terminate:"), QStringLiteral("qv_showWelcomeWindow:"),
+        QStringLiteral("qv_showWhatsNew:"), QStringLiteral("qv_showWeb:"),
+        QStringLiteral("qv_viewPointShapes:"), QStringLiteral("qv_openFeedbackDialog:"),
+        QStringLiteral("qv_showAbout:") };
+    QStringList missing;
+    for (QAction* action : allCommandActions(window().menuBar())) {
+        const QString selector = *ActionBinding::selector(action);
+        if (!notInTheWindow.contains(selector) && !window().dispatcher()->targetForAction(selector))
+            missing.append(selector);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(CommandValidationWithoutSections, NewSectionItemOffersToStartUsingSections)

@@ -73,7 +73,12 @@ FilterEventsInputBarViewController::FilterEventsInputBarViewController(
     loadView();
 }
 
-FilterEventsInputBarViewController::~FilterEventsInputBarViewController() = default;
+FilterEventsInputBarViewController::~FilterEventsInputBarViewController()
+{
+    // The field outlives this object's members while the widget base tears down.
+    if (m_textView)
+        m_textView->undoManagerForTextView = nullptr;
+}
 
 void FilterEventsInputBarViewController::loadView()
 {
@@ -89,6 +94,8 @@ void FilterEventsInputBarViewController::loadView()
     m_textView->installEventFilter(this);
     m_textView->setTagIndex(&m_ec->tagIndex());
     m_textView->delegate = this;
+    // The window's Undo and Redo reach the bar's history while the field has focus.
+    m_textView->undoManagerForTextView = &m_undoManager;
     connect(
         m_textView, &QvNSTextView::textDidChange, this, &FilterEventsInputBarViewController::textDidChange);
     row->addWidget(m_textView, 1);
