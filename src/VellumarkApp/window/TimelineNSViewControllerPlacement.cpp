@@ -56,6 +56,25 @@ bool allPointEvents(const DragClipping& clipping)
     return std::all_of(events.begin(), events.end(), isPointEvent);
 }
 
+// Drops the new event or section being placed and returns to the resting
+// state. Escape does the same, but only once the dateline mode and the input
+// bar are out of the way: a new placement must not leave the old one behind.
+void abandonPlacementInProgress(TimelineNSViewController& vc)
+{
+    const std::shared_ptr<Layout> layout = vc.ec().wholeLayout();
+    const TimelineVCState& state = vc.state();
+    if (const auto* placing = state.as<S::PlacingNewEvent>()) {
+        if (layout)
+            LayoutEditing::eventDragging(*layout).cancelEventDrag(placing->clipping);
+    } else if (const auto* sizing = state.as<S::SizingNewEvent>()) {
+        if (layout)
+            LayoutEditing::eventDragging(*layout).cancelEventDrag(sizing->clipping);
+    } else if (state.is<S::InsertingNewSection>()) {
+        SectionManagementActions(vc.editingContext(), vc.host()).finishSectionMove();
+    }
+    vc.resetToNormalState();
+}
+
 } // namespace
 
 void TimelineNSViewController::beginNewEvent(std::optional<Point> location, bool isPoint)
@@ -68,12 +87,12 @@ void TimelineNSViewController::beginNewEvent(std::optional<Point> location, bool
             WindowNotifications::toolbarUpdate(), std::any(static_cast<QWidget*>(window())));
     };
     if (m_state.is<S::InsertingNewSection>()) {
-        cancelOperation(nullptr);
+        abandonPlacementInProgress(*this);
     } else if (const auto* placing = m_state.as<S::PlacingNewEvent>()) {
         const QList<PositionableEvent> placed = placing->clipping.draggedEvents();
         const bool otherKind = std::any_of(placed.begin(), placed.end(),
             [isPoint](const PositionableEvent& event) { return isPointEvent(event) != isPoint; });
-        cancelOperation(nullptr);
+        abandonPlacementInProgress(*this);
         // The same command again takes the placeholder away.
         if (!otherKind) {
             validateToolbar();
@@ -209,10 +228,10 @@ void TimelineNSViewController::beginSectionInsertion()
             WindowNotifications::toolbarUpdate(), std::any(static_cast<QWidget*>(window())));
     };
     if (m_state.is<S::PlacingNewEvent>() || m_state.is<S::SizingNewEvent>()) {
-        cancelOperation(nullptr);
+        abandonPlacementInProgress(*this);
     } else if (m_state.is<S::InsertingNewSection>()) {
         // The same command again takes the placeholder away.
-        cancelOperation(nullptr);
+        abandonPlacementInProgress(*this);
         validateToolbar();
         return;
     } else if (!m_state.is<S::Normal>()) {

@@ -274,6 +274,29 @@ TEST_F(SectionInsertion, ArrowKeysStepThePlaceholderThroughTheTree)
     EXPECT_EQ(stored(), (QStringList { u">A"_s, u"A>A1"_s, u"A>A2"_s, u">B"_s, u">New Section"_s, u">C"_s }));
 }
 
+TEST_F(SectionInsertion, WithTheDatelineOnANewPlacementStillDropsTheOldOne)
+{
+    vc().datelineMode = DatelineMode::normal;
+    vc().datelineModeChanged();
+    const qsizetype events = ec().doc().events().count();
+    pointer = inWindow(nearTopOf("B"));
+    ASSERT_TRUE(document->window()->performCommand(u"qv_createNewPointEvent:"_s));
+    ASSERT_TRUE(vc().state().is<S::PlacingNewEvent>());
+    layout().performLayout();
+    ASSERT_EQ(layout().positionedEventCount(), events + 1);
+
+    ASSERT_TRUE(addSection());
+    ASSERT_TRUE(vc().state().is<S::InsertingNewSection>());
+    layout().performLayout();
+    EXPECT_EQ(layout().positionedEventCount(), events);
+
+    ASSERT_TRUE(document->window()->performCommand(u"qv_createNewPointEvent:"_s));
+    EXPECT_TRUE(vc().state().is<S::PlacingNewEvent>());
+    EXPECT_EQ(shown(), original);
+    EXPECT_TRUE(layout().sectionsBeingMoved.isEmpty());
+    EXPECT_EQ(vc().datelineMode, DatelineMode::normal);
+}
+
 TEST_F(SectionInsertion, WhenTheLayoutHasNoPlaceForASectionNothingStarts)
 {
     // A root of tracks takes no section group.
