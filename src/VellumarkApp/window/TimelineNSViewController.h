@@ -14,6 +14,7 @@
 #include <VellumarkCore/player/TimelinePlayerController.h>
 
 #include <Platform/publish/Subscription.h>
+#include <ReZerere/values/SharedEnumerations.h>
 
 #include <VellumarkCore/layout/dragging/DragPolicy.h>
 
@@ -195,6 +196,15 @@ public:
     void performCanvasCommand(const ActionSelector& action);
     // New events placed with the mouse (no location) or dropped at once at a body point.
     void beginNewEvent(std::optional<Point> location, bool isPoint);
+    // Starts placing a new section with the pointer and the arrow keys (in a
+    // document without sections: adds the first one at once); while one is
+    // being placed, stops.
+    void beginSectionInsertion();
+    // Moves the section being placed to the place under the body point.
+    void moveInsertedSection(Point bodyPoint);
+    // Moves the section being placed one place up or down among the
+    // sections of its level, out to its parent's place or into the next one.
+    void stepInsertedSection(StepDirection direction);
 
     bool handleKeyDown(const QKeyEvent& event);
     bool handleKeyUp(const QKeyEvent& event);

@@ -17,6 +17,7 @@
 #include <VellumarkCore/editing/actions/DeleteActions.h>
 #include <VellumarkCore/editing/actions/HighlightActions.h>
 #include <VellumarkCore/editing/actions/NudgeActions.h>
+#include <VellumarkCore/editing/actions/SectionManagementActions.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
 #include <VellumarkCore/player/TimelinePlayer.h>
@@ -161,6 +162,12 @@ bool TimelineNSViewController::handleKeyUp(const QKeyEvent& event)
 
 bool TimelineNSViewController::beginEditingSelectedTitle()
 {
+    if (const auto* inserting = m_state.as<S::InsertingNewSection>()) {
+        const DocumentElementID<Section> id = inserting->id;
+        SectionManagementActions(m_ec, host()).addSectionAtPoint(id);
+        resetToNormalState();
+        return true;
+    }
     const Selection::State selected = m_ec->sel().state();
     if (selected.which == Selection::State::Case::eventSelected) {
         beginEditingTitle(std::get<Selection::EventID>(selected.id));
@@ -194,6 +201,12 @@ static void moveByArrow(TimelineNSViewController& vc, Arrow arrow, Qt::KeyboardM
         playing && playing->with && (arrow == Arrow::left || arrow == Arrow::right)) {
         const double x = playing->with->player().playheadX();
         playing->with->movePlayhead(arrow == Arrow::left ? x - playheadStep : x + playheadStep);
+        return;
+    }
+    if (state.is<S::InsertingNewSection>()) {
+        static constexpr StepDirection steps[] { StepDirection::left, StepDirection::right, StepDirection::up,
+            StepDirection::down };
+        vc.stepInsertedSection(steps[static_cast<int>(arrow)]);
         return;
     }
     const Selection sel = ec->sel();
@@ -249,18 +262,24 @@ const QString moveLeftSelector = QStringLiteral("moveLeft:");
 const QString moveRightSelector = QStringLiteral("moveRight:");
 const QString moveUpSelector = QStringLiteral("moveUp:");
 const QString moveDownSelector = QStringLiteral("moveDown:");
+const QString createSectionSelector = QStringLiteral("qv_createNewSection:");
 
 } // namespace
 
 bool TimelineNSViewController::isCanvasCommand(const ActionSelector& action)
 {
     static const QSet<QString> commands { createPointSelector, createSpanSelector, createPointHereSelector,
-        createSpanHereSelector, moveLeftSelector, moveRightSelector, moveUpSelector, moveDownSelector };
+        createSpanHereSelector, moveLeftSelector, moveRightSelector, moveUpSelector, moveDownSelector,
+        createSectionSelector };
     return commands.contains(action);
 }
 
 void TimelineNSViewController::performCanvasCommand(const ActionSelector& action)
 {
+    if (action == createSectionSelector) {
+        beginSectionInsertion();
+        return;
+    }
     if (action == createPointSelector || action == createSpanSelector || action == createPointHereSelector
         || action == createSpanHereSelector) {
         // The "here" variants drop the event where the context menu opened, when it recorded a point.
@@ -377,8 +396,7 @@ void TimelineNSViewController::cancelOperation(QObject*)
     } else if (const auto* resizing = m_state.as<S::ResizingEvent>()) {
         abandonEventDrag(resizing->clipping);
     } else if (m_state.is<S::InsertingNewSection>() || m_state.is<S::DraggingSectionHeader>()) {
-        if (layout)
-            layout->finishSectionMove();
+        SectionManagementActions(m_ec, host()).finishSectionMove();
         resetToNormalState();
     } else if (m_state.is<S::ResizingHeaderColumn>()) {
         if (LeftPanelView* panel = m_timelineView->leftSectionHeadersView())
@@ -417,8 +435,12 @@ void TimelineNSViewController::resetToNormalState()
 void TimelineNSViewController::mouseMoved(Point windowPoint)
 {
     updateHover(windowPoint);
-    if (m_state.is<S::PlacingNewEvent>())
+    if (m_state.is<S::PlacingNewEvent>()) {
         placementMoved(windowPoint);
+    } else if (m_state.is<S::InsertingNewSection>()) {
+        m_timelineView->autoscroll(windowPoint, TimelineView::AutoscrollAxis::verticalOnly);
+        moveInsertedSection(m_timelineView->bodyView()->convertFrom(windowPoint, nullptr));
+    }
     startHoverTimer();
 }
 
@@ -479,7 +501,8 @@ void TimelineNSViewController::cancelHoverTimer()
     // those the details command opened stay.
     if (Preferences::instance().eventDetailsOnHover() && m_detailsPopoverController) {
         QList<Popover*> transient;
-        for (const DetailsPopoverController::PresentedPopover& shown : m_detailsPopoverController->popovers()) {
+        for (const DetailsPopoverController::PresentedPopover& shown :
+            m_detailsPopoverController->popovers()) {
             if (!shown.sticky && shown.popover)
                 transient.append(shown.popover);
         }
@@ -495,9 +518,9 @@ void TimelineNSViewController::hoverTimerFired()
         updateDateline(std::nullopt);
         return;
     }
-    if (window() == this || QGuiApplication::applicationState() != Qt::ApplicationActive || !window()->isActiveWindow()
-        || !Preferences::instance().eventDetailsOnHover() || !poppedOverVCs.isEmpty()
-        || !m_state.is<TimelineVCState::Normal>())
+    if (window() == this || QGuiApplication::applicationState() != Qt::ApplicationActive
+        || !window()->isActiveWindow() || !Preferences::instance().eventDetailsOnHover()
+        || !poppedOverVCs.isEmpty() || !m_state.is<TimelineVCState::Normal>())
         return;
     const MouseHit hit = hitTest(currentPointerInWindow());
     std::optional<Selection::SelectedItem> item;

@@ -12,6 +12,7 @@
 #include <VellumarkCoreUI/timeline/TimelineIndexView.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/editing/actions/SectionManagementActions.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/dragging/DateDragSnapping.h>
 #include <VellumarkCore/layout/dragging/DragIntents.h>
@@ -320,6 +321,10 @@ void TimelineNSViewController::mouseDown(Point windowPoint, Qt::KeyboardModifier
     } else if (const auto* placing = m_state.as<S::PlacingNewEvent>()) {
         const DragClipping moved = moveDraggedEvents(bodyPoint, placing->clipping, std::nullopt);
         setState({ S::PlacingNewEvent { moved, bodyPoint, true } });
+    } else if (const auto* inserting = m_state.as<S::InsertingNewSection>()) {
+        const DocumentElementID<Section> id = inserting->id;
+        SectionManagementActions(m_ec, host()).addSectionAtPoint(id);
+        resetToNormalState();
     } else if (m_state.is<S::EditingTitleOfEvent>()) {
         logError(QStringLiteral("interesting"));
     }
@@ -571,6 +576,22 @@ void TimelineNSViewController::mouseDragged(Point windowPoint, Qt::KeyboardModif
         setState({ next });
     } else if (const auto* sizing = m_state.as<S::ResizingEmbeddedObject>()) {
         LayoutEditing::imageDragging(*layout).resizeImage(sizing->id, sizing->handle, false, p);
+    } else if (m_state.is<S::MouseDownOnSectionHeader>()
+        || m_state.is<S::MouseDownOnActiveRegionOfSectionHeader>()) {
+        const auto* down = m_state.as<S::MouseDownOnSectionHeader>();
+        const auto* link = m_state.as<S::MouseDownOnActiveRegionOfSectionHeader>();
+        const S::DraggingSectionHeader next { down ? down->id : link->id,
+            down ? down->windowPoint : link->windowPoint };
+        if (!editing || distanceBetween(next.startingWindowPoint, windowPoint) <= dragThreshold)
+            return;
+        Selection sel = m_ec->sel();
+        if (sel.sectionCount() != 1) {
+            sel.select(Item::section(next.id));
+            m_ec->setSel(sel);
+        }
+        setState({ next });
+    } else if (const auto* header = m_state.as<S::DraggingSectionHeader>()) {
+        SectionManagementActions(m_ec, host()).moveSection(header->id, p, false);
     } else if (const auto* column = m_state.as<S::MouseDownOnHeaderColumnResizeZone>()) {
         if (std::abs(windowPoint.x - column->windowX) <= dragThreshold)
             return;
@@ -706,6 +727,9 @@ void TimelineNSViewController::mouseUp(Point windowPoint, Qt::KeyboardModifiers,
     } else if (const auto* sizing = m_state.as<S::ResizingEmbeddedObject>()) {
         if (layout)
             LayoutEditing::imageDragging(*layout).resizeImage(sizing->id, sizing->handle, true, b);
+    } else if (const auto* header = m_state.as<S::DraggingSectionHeader>()) {
+        const DocumentElementID<Section> id = header->id;
+        SectionManagementActions(m_ec, host()).moveSection(id, b, true);
     } else if (m_state.is<S::PlacingNewEvent>() || m_state.is<S::SizingNewEvent>()) {
         placementReleased(b);
         return;

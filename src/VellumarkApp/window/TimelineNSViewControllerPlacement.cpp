@@ -1,3 +1,4 @@
+#include "VellumarkApp/timeline/LeftPanelView.h"
 #include "VellumarkApp/timeline/TimelineBodyNSView.h"
 #include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/TimelineNSViewController.h"
@@ -5,6 +6,7 @@
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/editing/actions/SectionManagementActions.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
 
@@ -54,6 +56,25 @@ bool allPointEvents(const DragClipping& clipping)
     return std::all_of(events.begin(), events.end(), isPointEvent);
 }
 
+// Drops the new event or section being placed and returns to the resting
+// state. Escape does the same, but only once the dateline mode and the input
+// bar are out of the way: a new placement must not leave the old one behind.
+void abandonPlacementInProgress(TimelineNSViewController& vc)
+{
+    const std::shared_ptr<Layout> layout = vc.ec().wholeLayout();
+    const TimelineVCState& state = vc.state();
+    if (const auto* placing = state.as<S::PlacingNewEvent>()) {
+        if (layout)
+            LayoutEditing::eventDragging(*layout).cancelEventDrag(placing->clipping);
+    } else if (const auto* sizing = state.as<S::SizingNewEvent>()) {
+        if (layout)
+            LayoutEditing::eventDragging(*layout).cancelEventDrag(sizing->clipping);
+    } else if (state.is<S::InsertingNewSection>()) {
+        SectionManagementActions(vc.editingContext(), vc.host()).finishSectionMove();
+    }
+    vc.resetToNormalState();
+}
+
 } // namespace
 
 void TimelineNSViewController::beginNewEvent(std::optional<Point> location, bool isPoint)
@@ -66,12 +87,12 @@ void TimelineNSViewController::beginNewEvent(std::optional<Point> location, bool
             WindowNotifications::toolbarUpdate(), std::any(static_cast<QWidget*>(window())));
     };
     if (m_state.is<S::InsertingNewSection>()) {
-        cancelOperation(nullptr);
+        abandonPlacementInProgress(*this);
     } else if (const auto* placing = m_state.as<S::PlacingNewEvent>()) {
         const QList<PositionableEvent> placed = placing->clipping.draggedEvents();
         const bool otherKind = std::any_of(placed.begin(), placed.end(),
             [isPoint](const PositionableEvent& event) { return isPointEvent(event) != isPoint; });
-        cancelOperation(nullptr);
+        abandonPlacementInProgress(*this);
         // The same command again takes the placeholder away.
         if (!otherKind) {
             validateToolbar();
@@ -194,6 +215,121 @@ void TimelineNSViewController::placementReleased(Point b)
         m_ec->setSel(sel);
     }
     resetToNormalState();
+}
+
+// ---------------------------------------------------------------------------
+// Inserting a new section.
+
+void TimelineNSViewController::beginSectionInsertion()
+{
+    focusDocumentView();
+    const auto validateToolbar = [this] {
+        NotificationCenter::defaultCenter().post(
+            WindowNotifications::toolbarUpdate(), std::any(static_cast<QWidget*>(window())));
+    };
+    if (m_state.is<S::PlacingNewEvent>() || m_state.is<S::SizingNewEvent>()) {
+        abandonPlacementInProgress(*this);
+    } else if (m_state.is<S::InsertingNewSection>()) {
+        // The same command again takes the placeholder away.
+        abandonPlacementInProgress(*this);
+        validateToolbar();
+        return;
+    } else if (!m_state.is<S::Normal>()) {
+        return;
+    }
+    // The command is disabled while viewing; a shortcut must not get past that.
+    if (!m_ec->isEditing())
+        return;
+
+    SectionManagementActions sections(m_ec, host());
+    if (m_ec->doc().usesSections()) {
+        if (window() != this) {
+            Selection sel = m_ec->sel();
+            sel.removeAll();
+            m_ec->setSel(sel);
+            if (const std::optional<DocumentElementID<Section>> id = sections.prepareSectionForPlacement()) {
+                setState({ S::InsertingNewSection { *id } });
+                moveInsertedSection(
+                    m_timelineView->bodyView()->convertFrom(currentPointerInWindow(), nullptr));
+            }
+        }
+    } else {
+        sections.createSection();
+    }
+    validateToolbar();
+}
+
+void TimelineNSViewController::moveInsertedSection(Point b)
+{
+    const auto* inserting = m_state.as<S::InsertingNewSection>();
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    if (!inserting || !layout)
+        return;
+    const DocumentElementID<Section> id = inserting->id;
+    // The drop search reads the places of the tree as it stands, the
+    // placeholder's last move included.
+    layout->performLayout();
+    const LeftPanelView* panel = m_timelineView->leftSectionHeadersView();
+    const LeftPanelColumnLayout columns
+        = panel ? panel->leftPanelColumnLayout : LeftPanelColumnLayout(*layout);
+    // The columns are counted from the left edge of the panel.
+    const Point point(b.x - m_timelineView->targetPosition().x, b.y);
+    SectionManagementActions(m_ec, host())
+        .placeSectionInLayout(id, SectionInsertionLocation::at(point, layout->positionedSections, columns));
+    setState({ S::InsertingNewSection { id } });
+}
+
+void TimelineNSViewController::stepInsertedSection(StepDirection direction)
+{
+    const auto* inserting = m_state.as<S::InsertingNewSection>();
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    if (!inserting || !layout)
+        return;
+    const DocumentElementID<Section> id = inserting->id;
+    layout->performLayout();
+    const std::optional<PositionedSection> placeholder = layout->positionedSection(id);
+    if (!placeholder)
+        return;
+    const TreeIndexPath& path = placeholder->path;
+    const qsizetype depth = path.count();
+    // The places are those of the tree with the placeholder still in it.
+    QList<TreeIndexPath> level;
+    qsizetype i = -1;
+    for (const PositionedSection& section : layout->positionedSections) {
+        if (section.path.count() != depth)
+            continue;
+        if (section.section.id == id)
+            i = level.size();
+        level.append(section.path);
+    }
+    if (i < 0)
+        return;
+    std::optional<TreeIndexPath> destination;
+    switch (direction) {
+    case StepDirection::up:
+        if (i > 0)
+            destination = level.at(i - 1);
+        break;
+    case StepDirection::down:
+        if (i + 2 < level.size())
+            destination = level.at(i + 2);
+        else if (i + 2 == level.size())
+            destination = nextSiblingPath(level.at(i + 1));
+        break;
+    case StepDirection::left:
+        if (depth >= 2)
+            destination = path.droppingLast();
+        break;
+    case StepDirection::right:
+        if (i + 1 < level.size() && depth < layout->maximumGroupDepth())
+            destination = level.at(i + 1).appending(0);
+        break;
+    }
+    if (!destination)
+        return;
+    SectionManagementActions(m_ec, host())
+        .placeSectionInLayout(id, SectionInsertionLocation { *destination });
+    setState({ S::InsertingNewSection { id } });
 }
 
 } // namespace vellumark

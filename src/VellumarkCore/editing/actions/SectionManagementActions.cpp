@@ -5,10 +5,15 @@
 #include "VellumarkCore/layout/Layout.h"
 #include "VellumarkCore/layout/dragging/LayoutEditing.h"
 #include "VellumarkCore/layout/dragging/LayoutSectionPlacement.h"
+#include "VellumarkCore/module/CoreLocalizedStrings.h"
 
 #include <ReZerere/logging/Log.h>
 
 #include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <limits>
 
 namespace vellumark {
 
@@ -96,6 +101,8 @@ void SectionManagementActions::performAction(const ActionSelector& action, QObje
         duplicateSections(SectionDuplicationScope::sectionAndAllContents, true);
     else if (action == duplicateContextualWithoutContents)
         duplicateSections(SectionDuplicationScope::section, true);
+    else if (action == QLatin1String("qv_createInitialSectionContainingEverything:"))
+        createSection();
 }
 
 QString SectionManagementActions::duplicationIntent(SectionDuplicationScope scope)
@@ -220,9 +227,173 @@ void SectionManagementActions::removeSections(const QList<SectionID>& ids, Timel
 
 void SectionManagementActions::resizeSectionHeaders(const QList<double>& widths)
 {
-    ec()->doc().update(QStringLiteral("Resize Section Headers"), [&](const TimelineDocument::Mutation& mutation) {
-        mutation.updateTheme([&](DocumentTheme& theme) { theme.documentStyle.leftHeaderWidths = widths; });
-    });
+    ec()->doc().update(
+        QStringLiteral("Resize Section Headers"), [&](const TimelineDocument::Mutation& mutation) {
+            mutation.updateTheme(
+                [&](DocumentTheme& theme) { theme.documentStyle.leftHeaderWidths = widths; });
+        });
+}
+
+namespace {
+
+const QString addSectionIntentText = QStringLiteral("Add Section");
+const QString moveSectionIntentText = QStringLiteral("Move Section");
+
+void selectOnlySection(EditingContext& ec, const SectionManagementActions::SectionID& id)
+{
+    Selection selection;
+    selection.selectedItems.insert(Selection::SelectedItem::section(id));
+    ec.setSel(selection);
+}
+
+} // namespace
+
+Section SectionManagementActions::makeNewSection(const std::optional<SectionStyle>& style)
+{
+    TimelineDocument& live = ec()->doc();
+    const Font font = style ? style->baseFont : live.theme().defaultSectionStyle.baseFont;
+    QSet<QString> titles;
+    for (const Section& section : live.sections())
+        titles.insert(section.title.string());
+    const QString base = CoreLocalizedStrings::shared().newSectionTitle;
+    QString title = base;
+    for (int n = 2; titles.contains(title); ++n)
+        title = base + QLatin1Char(' ') + QString::number(n);
+
+    Section section;
+    section.id = live.allocateFreshSectionID();
+    section.title = RichText::fromString(title, font);
+    return section;
+}
+
+std::optional<SectionManagementActions::SectionID> SectionManagementActions::insertNewSection(
+    const SectionInsertionLocation& location)
+{
+    TimelineDocument& live = ec()->doc();
+    if (!live.usesSections()) {
+        // The first section takes in every event; each keeps its track.
+        const Section section = makeNewSection();
+        TimelineDocument copy(live, false);
+        const TimelineDocument::Mutation mutation(copy);
+        mutation.addOrReplace(section);
+        mutation.transformEvents([&section](Event event) {
+            event.sectionID = section.id;
+            return event;
+        });
+        live.atomicallyBecome(copy, addSectionIntentText);
+        return section.id;
+    }
+    const std::shared_ptr<Layout> layout = ec()->wholeLayout();
+    if (!layout)
+        return std::nullopt;
+    const Section section = makeNewSection();
+    TimelineDocument copy(live, false);
+    TimelineDocument::Mutation(copy).addOrReplace(section);
+    if (!LayoutEditing::sectionPlacement(*layout).insertSection(section, location, &copy))
+        return std::nullopt;
+    live.atomicallyBecome(copy, addSectionIntentText);
+    return section.id;
+}
+
+void SectionManagementActions::createSection()
+{
+    if (!ec()->sel().selectedSectionIDs().isEmpty())
+        return;
+    if (const std::optional<SectionID> id = insertNewSection(SectionInsertionLocation::atStart()))
+        selectOnlySection(*ec(), *id);
+}
+
+std::optional<SectionManagementActions::SectionID> SectionManagementActions::prepareSectionForPlacement()
+{
+    const std::shared_ptr<Layout> layout = ec()->wholeLayout();
+    if (!layout)
+        return std::nullopt;
+    const Section section = makeNewSection();
+    if (!LayoutEditing::sectionPlacement(*layout).insertSection(
+            section, SectionInsertionLocation::atStart(), nullptr))
+        return std::nullopt;
+    return section.id;
+}
+
+void SectionManagementActions::placeSectionInLayout(
+    const SectionID& id, const SectionInsertionLocation& location)
+{
+    if (const std::shared_ptr<Layout> layout = ec()->wholeLayout())
+        LayoutEditing::sectionPlacement(*layout).moveSection(id, location);
+}
+
+void SectionManagementActions::addSectionAtPoint(const SectionID& id)
+{
+    const std::shared_ptr<Layout> layout = ec()->wholeLayout();
+    const std::optional<PositionedSection> positioned
+        = layout ? layout->positionedSection(id) : std::optional<PositionedSection>();
+    if (!positioned) {
+        logError(QStringLiteral("tried to manually place a section which isn't in the layout"));
+        return;
+    }
+    TimelineDocument& live = ec()->doc();
+    const SectionStyle style = live.theme().sectionStyle(id);
+    TimelineDocument copy(live, false);
+    const TimelineDocument::Mutation mutation(copy);
+    const SectionID placed = mutation.addOrReplace(positioned->section);
+    mutation.updateTheme([&](DocumentTheme& theme) { theme.setSectionStyle(placed, style); });
+    LayoutEditing::sectionPlacement(*layout).finishMovingSection(id, copy);
+    live.atomicallyBecome(copy, addSectionIntentText);
+    selectOnlySection(*ec(), placed);
+}
+
+void SectionManagementActions::finishSectionMove()
+{
+    if (const std::shared_ptr<Layout> layout = ec()->wholeLayout())
+        layout->finishSectionMove();
+}
+
+TreeIndexPath SectionManagementActions::moveDestination(
+    qsizetype depth, double y, const QList<PositionedSection>& sections)
+{
+    TreeIndexPath target { 0 };
+    double best = std::numeric_limits<double>::infinity();
+    const auto consider = [&](const TreeIndexPath& candidate, double distance) {
+        if (distance < best || (distance == best && candidate.count() >= target.count())) {
+            target = candidate;
+            best = distance;
+        }
+    };
+    for (const PositionedSection& section : sections) {
+        if (section.path.count() == depth) {
+            consider(section.path, std::abs(y - section.top));
+            consider(nextSiblingPath(section.path), std::abs(y - section.contentBottom));
+        } else if (section.path.count() == depth - 1 && section.hasHeaderOnLeft()
+            && section.nestingStatus == NestingStatus::emptyLeaf) {
+            consider(section.path.appending(0), std::abs(y - section.top));
+        }
+    }
+    return target;
+}
+
+void SectionManagementActions::moveSection(const SectionID& id, Point point, bool commit)
+{
+    const std::shared_ptr<Layout> layout = ec()->wholeLayout();
+    const std::optional<PositionedSection> positioned
+        = layout ? layout->positionedSection(id) : std::optional<PositionedSection>();
+    if (!positioned) {
+        logError(QStringLiteral("tried to move a section which isn't in the layout"));
+        return;
+    }
+    LayoutSectionPlacement placement = LayoutEditing::sectionPlacement(*layout);
+    placement.moveSection(id,
+        SectionInsertionLocation {
+            moveDestination(positioned->path.count(), point.y, layout->positionedSections) });
+    if (!commit)
+        return;
+    TimelineDocument& live = ec()->doc();
+    TimelineDocument copy(live, false);
+    placement.finishMovingSection(id, copy);
+    live.atomicallyBecome(copy, moveSectionIntentText);
+    // A move back to where the section was changes nothing and so rebuilds
+    // nothing: the tree still marks the section as placed by hand.
+    if (!layout->trackMap.isAsBuilt())
+        layout->finishSectionMove();
 }
 
 } // namespace vellumark

@@ -37,6 +37,20 @@ bool LayoutSectionPlacement::insertSection(
     return true;
 }
 
+void LayoutSectionPlacement::moveSection(const SectionID& id, const SectionInsertionLocation& location)
+{
+    m_trackMap->moveSection(id, location.path);
+    m_sectionsBeingMoved->insert(id);
+    m_invalidateAll();
+}
+
+void LayoutSectionPlacement::finishMovingSection(const SectionID& id, TimelineDocument& workingCopy)
+{
+    m_sectionsBeingMoved->remove(id);
+    m_trackMap->tidyGroups();
+    writeTrackNumbers(*m_trackMap, workingCopy);
+}
+
 bool LayoutSectionPlacement::dissolveSectionGroups(const QList<SectionID>& ids)
 {
     QList<TreeIndexPath> paths;

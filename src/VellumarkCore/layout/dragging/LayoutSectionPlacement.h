@@ -37,6 +37,15 @@ public:
     bool insertSection(
         const Section& section, const SectionInsertionLocation& location, TimelineDocument* workingCopy);
 
+    // Moves the section's group to the location, live: the section counts as
+    // being moved and the layout is invalidated. A location the map cannot
+    // take is logged and leaves the tree as it was.
+    void moveSection(const SectionID& id, const SectionInsertionLocation& location);
+    // Ends a live placement or move of the section: it no longer counts as
+    // being moved, the tree is tidied and written into the copy (the copy
+    // must hold the section).
+    void finishMovingSection(const SectionID& id, TimelineDocument& workingCopy);
+
     // Dissolves the groups of the sections into their parents; sections
     // without a positioned section are skipped. Nothing is invalidated.
     bool dissolveSectionGroups(const QList<SectionID>& ids);
