@@ -181,14 +181,6 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     addCommand(view, QStringLiteral("Mark Date Range"), QStringLiteral("vellumark_startHighlightRanging:"));
     addCommand(view, QStringLiteral("Date Range Highlight"),
         QStringLiteral("vellumark_toggleRangeHighlightVisibility:"));
-    addCommand(view, QStringLiteral("Hide Dates"), QStringLiteral("qv_toggleDatesHidden:"));
-    view->addSeparator();
-    addCommand(view, QStringLiteral("Collapse All Sections"), QStringLiteral("qv_collapseAllSections:"));
-    addCommand(view, QStringLiteral("Expand All Sections"), QStringLiteral("qv_expandAllSections:"));
-    addCommand(view, QStringLiteral("Unhide All Sections"), QStringLiteral("qv_unhideAllSections:"));
-    addCommand(
-        view, QStringLiteral("Section Headers on Left"), QStringLiteral("qv_putSectionHeadersOnLeft:"));
-    addCommand(view, QStringLiteral("Section Headers Above"), QStringLiteral("qv_putSectionHeadersAbove:"));
     view->addSeparator();
     addCommand(view, QStringLiteral("Floating Navigator"), QStringLiteral("qv_showHideFloatingNavigator:"));
     addCommand(view, QStringLiteral("Floating Time Scale Control"),
@@ -214,8 +206,6 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     MenuValidation::install(titlePosition, dispatcher);
     addCommand(event, QStringLiteral("Copy Style"), QStringLiteral("qv_copyStyle:"));
     addCommand(event, QStringLiteral("Paste Style"), QStringLiteral("qv_pasteStyle:"));
-    addCommand(
-        event, QStringLiteral("Apply Default Style"), QStringLiteral("qv_applyDefaultStyleToSelection:"));
     event->addSeparator();
     addCommand(event, QStringLiteral("First Event"), QStringLiteral("qv_gotoFirstEvent:"));
     addCommand(event, QStringLiteral("Previous Event"), QStringLiteral("qv_gotoPrevEvent:"));
@@ -228,23 +218,11 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
 
     QMenu* section = addMenu(menuBar, QStringLiteral("&Section"), dispatcher);
     addCommand(section, QStringLiteral("New Section"), QStringLiteral("qv_createNewSection:"));
-    addCommand(section, QStringLiteral("New Section Above"), QStringLiteral("qv_createNewSectionAbove:"));
-    addCommand(section, QStringLiteral("New Section Below"), QStringLiteral("qv_createNewSectionBelow:"));
-    addCommand(
-        section, QStringLiteral("New Subsection"), QStringLiteral("qv_newSubsectionOfSelectedSection:"));
     section->addSeparator();
-    addCommand(section, QStringLiteral("Divide into Sections"), QStringLiteral("qv_divideIntoSections:"));
-    addCommand(section, QStringLiteral("Merge Sections"), QStringLiteral("qv_mergeSections:"));
-    addCommand(
-        section, QStringLiteral("Group in New Section"), QStringLiteral("qv_wrapSectionsInNewParent:"));
     addCommand(
         section, QStringLiteral("Duplicate Section"), QStringLiteral("qv_duplicateSectionWithoutContents:"));
     addCommand(section, QStringLiteral("Duplicate Section with Contents"),
         QStringLiteral("qv_duplicateSectionWithContents:"));
-    section->addSeparator();
-    addCommand(section, QStringLiteral("Hide Section"), QStringLiteral("qv_hideSection:"));
-    addCommand(section, QStringLiteral("Collapse Section"), QStringLiteral("qv_collapseSelectedSections:"));
-    addCommand(section, QStringLiteral("Expand Section"), QStringLiteral("qv_expandSelectedSections:"));
     addCommand(section, QStringLiteral("Select All Sections"), QStringLiteral("qv_selectAllSections:"));
     section->addSeparator();
     addCommand(section, QStringLiteral("Manage Sections…"), QStringLiteral("qv_manageSections:"));
