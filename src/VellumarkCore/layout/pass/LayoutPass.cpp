@@ -70,6 +70,30 @@ std::vector<bool> Layout::rowRunsHolding(const QSet<EventID>& ids) const
     return holding;
 }
 
+void Layout::markRunsWithChangedRows(std::vector<bool>& edited) const
+{
+    std::vector<PassRow> rows;
+    rows.reserve(m_passRows.size());
+    trackMap.walkPositioned(
+        nullptr,
+        [&](const PositionedTrack& row, const std::optional<Section>& section) {
+            rows.push_back({ row.yrange.lowerBound, row.events,
+                section ? std::optional<SectionID>(section->id) : std::nullopt });
+        },
+        nullptr);
+    for (std::size_t k = 0; k < m_rowRuns.size(); ++k) {
+        const auto first = std::size_t(m_rowRuns[k].firstRow);
+        const std::size_t end
+            = k + 1 < m_rowRuns.size() ? std::size_t(m_rowRuns[k + 1].firstRow) : m_passRows.size();
+        if (end > rows.size()) {
+            edited[k] = true;
+            continue;
+        }
+        for (std::size_t i = first; i < end && !edited[k]; ++i)
+            edited[k] = !rows[i].isSameRow(m_passRows[i]);
+    }
+}
+
 void Layout::performLayout()
 {
     if (m_layoutInvalidations.rawValue == 0)
@@ -93,9 +117,17 @@ void Layout::performLayout()
     // Only in-place edits since the last pass, on the same time axis: the
     // runs of rows without edited events keep what they gave.
     const std::optional<QSet<EventID>> editedInPlace = std::exchange(m_eventsEditedInPlace, std::nullopt);
-    const bool keepsRuns = editedInPlace && level == 0;
-    const std::vector<bool> edited = keepsRuns ? rowRunsHolding(*editedInPlace) : std::vector<bool>();
+    const bool keepsRuns = editedInPlace && level == 0 && !m_rowRuns.empty();
+    std::vector<bool> edited = keepsRuns ? rowRunsHolding(*editedInPlace) : std::vector<bool>();
+    // Rows that moved, came or went (events moved between rows, rows above
+    // added or dropped) leave their runs to be laid out again.
+    if (keepsRuns)
+        markRunsWithChangedRows(edited);
+    const qsizetype oldPlacedCount = positionedEvents.size();
     const std::vector<RowRun> oldRuns = keepsRuns ? std::move(m_rowRuns) : std::vector<RowRun>();
+    const std::vector<PassRow> oldRows = keepsRuns ? std::move(m_passRows) : std::vector<PassRow>();
+    std::vector<PassRow> passRows;
+    passRows.reserve(oldRows.empty() ? m_passRows.size() : oldRows.size());
     const QList<std::pair<PositionableEvent, EventStyle>> oldHighlights
         = keepsRuns ? std::exchange(m_passHighlights, {}) : QList<std::pair<PositionableEvent, EventStyle>>();
     m_rowRuns.clear();
@@ -119,8 +151,11 @@ void Layout::performLayout()
     positionedTrackDividers.clear();
     positionedImages.clear();
     // Events placed as last pass overwrite their entries; the rest go once
-    // the tracks are walked, however the walk ends. Kept runs keep theirs.
-    if (!keepsRuns) {
+    // the tracks are walked, however the walk ends. Kept runs carry theirs
+    // over into the new order.
+    if (keepsRuns) {
+        positionedEvents.restartCarrying();
+    } else {
         positionedEvents.restart();
         positionedEvents.reserve(document.events().count());
     }
@@ -196,7 +231,9 @@ void Layout::performLayout()
         const RowRun& kept = oldRuns[oldRun];
         const bool last = oldRun + 1 == oldRuns.size();
         const qsizetype highlightsEnd = last ? oldHighlights.size() : oldRuns[oldRun + 1].firstHighlight;
-        skipUntil = last ? std::numeric_limits<qsizetype>::max() : oldRuns[oldRun + 1].firstRow;
+        const qsizetype eventsEnd = last ? oldPlacedCount : oldRuns[oldRun + 1].firstEvent;
+        skipUntil = last ? qsizetype(oldRows.size()) : oldRuns[oldRun + 1].firstRow;
+        positionedEvents.carry(kept.firstEvent, eventsEnd - kept.firstEvent);
         state.contentUnion = kept.contentUnion;
         state.earliestStart = kept.earliestStart;
         state.latestEnd = kept.latestEnd;
@@ -206,6 +243,8 @@ void Layout::performLayout()
     };
     const auto track = [&](const PositionedTrack& row, const std::optional<Section>& section) {
         const qsizetype i = rowIndex++;
+        passRows.push_back({ row.yrange.lowerBound, row.events,
+            section ? std::optional<SectionID>(section->id) : std::nullopt });
         if (i < skipUntil) {
             passRow(row);
             return;
@@ -265,8 +304,8 @@ void Layout::performLayout()
             state.latestEnd = each.latestEnd;
     }
     m_rowRuns = std::move(runs);
+    m_passRows = std::move(passRows);
     m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
-    m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
 
     for (const EmbeddedObject& object : document.embeddedObjects()) {
         if (std::optional<PositionedImage> image = placeImage(object)) {

@@ -14,20 +14,22 @@ void PositionedEventMap::touch()
 
 const PositionedEvent* PositionedEventMap::find(const EventID& id) const
 {
-    const auto found = m_index.constFind(id);
-    return found == m_index.cend() || *found >= m_placed ? nullptr : &m_values.at(*found);
+    const std::optional<qsizetype> index = placedIndex(id);
+    return index ? &m_values.at(*index) : nullptr;
 }
 
 PositionedEvent* PositionedEventMap::find(const EventID& id)
 {
-    const auto found = m_index.constFind(id);
-    return found == m_index.cend() || *found >= m_placed ? nullptr : &m_values[*found];
+    const std::optional<qsizetype> index = placedIndex(id);
+    return index ? &m_values[*index] : nullptr;
 }
 
 std::optional<qsizetype> PositionedEventMap::placedIndex(const EventID& id) const
 {
     const auto found = m_index.constFind(id);
     if (found == m_index.cend() || *found >= m_placed)
+        return std::nullopt;
+    if (m_carrying && !(m_values.at(*found).positionableEvent.id == id))
         return std::nullopt;
     return *found;
 }
@@ -36,6 +38,16 @@ template <class Value> void PositionedEventMap::place(Value&& event)
 {
     touch();
     const EventID& id = event.positionableEvent.id;
+    if (m_carrying) {
+        if (PositionedEvent* placed = find(id)) {
+            *placed = std::forward<Value>(event);
+            return;
+        }
+        m_index.insert(id, m_values.size());
+        m_values.append(std::forward<Value>(event));
+        ++m_placed;
+        return;
+    }
     // The same event as in the same place last pass: the index holds already.
     if (m_placed < m_values.size() && m_values.at(m_placed).positionableEvent.id == id) {
         m_values[m_placed++] = std::forward<Value>(event);
@@ -64,6 +76,9 @@ void PositionedEventMap::insertOrAssign(PositionedEvent&& event)
 
 void PositionedEventMap::clear()
 {
+    m_carrying = false;
+    m_previous.clear();
+    m_carried.clear();
     m_values.clear();
     m_index.clear();
     m_placed = 0;
@@ -76,8 +91,54 @@ void PositionedEventMap::reserve(qsizetype size)
     m_index.reserve(size);
 }
 
+void PositionedEventMap::restartCarrying()
+{
+    if (m_carrying)
+        dropUnplaced();
+    m_previous = std::exchange(m_values, {});
+    m_values.reserve(m_previous.size());
+    m_carried.assign(std::size_t(m_previous.size()), false);
+    m_placed = 0;
+    m_carrying = true;
+    touch();
+}
+
+void PositionedEventMap::carry(qsizetype first, qsizetype count)
+{
+    if (!m_carrying || count <= 0)
+        return;
+    touch();
+    // A stretch carried to where it stood keeps its index entries.
+    const bool shifted = m_values.size() != first;
+    for (qsizetype i = first; i < first + count && i < m_previous.size(); ++i) {
+        PositionedEvent& event = m_previous[i];
+        if (shifted)
+            m_index.insert(event.positionableEvent.id, m_values.size());
+        m_carried[std::size_t(i)] = true;
+        m_values.append(std::move(event));
+    }
+    m_placed = m_values.size();
+}
+
 void PositionedEventMap::dropUnplaced()
 {
+    if (m_carrying) {
+        // Entries neither carried nor placed again leave the index.
+        for (qsizetype i = 0; i < m_previous.size(); ++i) {
+            if (m_carried[std::size_t(i)])
+                continue;
+            const EventID& id = m_previous.at(i).positionableEvent.id;
+            const auto found = m_index.constFind(id);
+            if (found != m_index.cend()
+                && (*found >= m_values.size() || !(m_values.at(*found).positionableEvent.id == id)))
+                m_index.erase(found);
+        }
+        m_previous.clear();
+        m_carried.clear();
+        m_carrying = false;
+        touch();
+        return;
+    }
     if (m_placed == m_values.size())
         return;
     for (qsizetype i = m_placed; i < m_values.size(); ++i) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace vellumark {
 
@@ -45,6 +46,12 @@ public:
     }
     // Drops the entries of the last pass that were not placed again.
     void dropUnplaced();
+    // Starts placing anew in a new order, into which stretches of the last
+    // pass's entries may be carried whole; placing appends. dropUnplaced()
+    // ends it, dropping the entries neither carried nor placed again.
+    void restartCarrying();
+    // Appends the last pass's entries [first, first + count), in their order.
+    void carry(qsizetype first, qsizetype count);
 
     // In placing order.
     const QList<PositionedEvent>& values() const { return m_values; }
@@ -66,6 +73,12 @@ private:
     // Entries from here on are left from before restart().
     qsizetype m_placed = 0;
     std::uint64_t m_stamp = 0;
+    // While carrying: the last pass's entries, and which of them were
+    // carried. The index then may still point at an entry's old place,
+    // which find() tells from a placed one by its identifier.
+    bool m_carrying = false;
+    QList<PositionedEvent> m_previous;
+    std::vector<bool> m_carried;
 };
 
 } // namespace vellumark
