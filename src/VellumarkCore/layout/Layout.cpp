@@ -143,6 +143,7 @@ void Layout::invalidateEditedRows(const QList<EventID>& events)
         for (const EventID& id : events)
             edited->insert(id);
         m_eventsEditedInPlace = std::move(edited);
+        m_rowsMoved = true;
     }
 }
 
@@ -266,6 +267,7 @@ void Layout::applyDocumentChange(const DocumentChange& change)
         rebuildTrackMap();
         editedInPlace.reset();
     } else if (editedInPlace) {
+        m_rowsMoved = m_rowsMoved || trackMap.lastReplacementMovedEvents();
         for (const Event& event : change.eventChange.old)
             editedInPlace->insert(event.id);
         for (const Event& event : change.eventChange.new_)

@@ -309,7 +309,7 @@ private:
         }
     };
     // Marks the old runs whose rows the track map no longer hands out as
-    // they were, in the same places.
+    // the last pass walked them, in the same places.
     void markRunsWithChangedRows(std::vector<bool>& edited) const;
 
     std::shared_ptr<TimelineDocument> m_document;
@@ -329,11 +329,19 @@ private:
     std::unique_ptr<EventDateLabeler> m_eventDateLabeler;
     ChangePort m_changePort;
     Subscription m_localeSubscription;
-    // The last pass's runs, its rows, the highlighted events it met;
-    // whether labels were still pending at the end of its walk.
+    // The last pass's runs, the highlighted events it met; whether labels
+    // were still pending at the end of its walk.
     std::vector<RowRun> m_rowRuns;
-    std::vector<PassRow> m_passRows;
     QList<std::pair<PositionableEvent, EventStyle>> m_passHighlights;
+    // The tree the last pass walked (sharing its track lists) and its
+    // number of rows; the build it was, unedited but for events replaced in
+    // place (none: edited since). Events moved in the map since (by a change
+    // or a drag step) or another tree make the next pass compare the rows.
+    TrackGroupEntry m_walkedTree;
+    bool m_walkedHeadersOnTop = true;
+    qsizetype m_walkedRowCount = 0;
+    std::optional<std::uint64_t> m_walkedBuild;
+    bool m_rowsMoved = false;
     bool m_walkEndedWithPendingLabels = false;
     // The events put into the track map in place since the last pass, when
     // nothing else changed since; none: the next pass lays out every row.

@@ -66,6 +66,8 @@ public:
     // rebuild gives the same tree. False, and nothing changed, when the
     // change does not match the document; the caller rebuilds.
     bool replaceEventsInPlace(const QList<Event>& oldEvents, const QList<Event>& newEvents);
+    // Whether the last change applied in place moved, added or removed events.
+    bool lastReplacementMovedEvents() const { return m_lastReplacementMoved; }
     // How many builds the map has had, and whether the tree is as the last
     // one left it (with events replaced in place since): together they tell
     // a reader of the tree whether its rows are still those it walked.
@@ -131,6 +133,7 @@ private:
     TrackGroupEntry m_lastBuilt;
     bool m_lastBuildUnfiltered = false;
     std::uint64_t m_buildCount = 0;
+    bool m_lastReplacementMoved = false;
 };
 
 // The document's events by section, each list in the order the build places

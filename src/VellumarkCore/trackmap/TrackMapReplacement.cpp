@@ -213,6 +213,7 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
     }
     rootTrackGroup = tree;
     m_lastBuilt = std::move(tree);
+    m_lastReplacementMoved = !leaving.empty() || !arriving.empty();
     return true;
 }
 

@@ -72,25 +72,32 @@ std::vector<bool> Layout::rowRunsHolding(const QSet<EventID>& ids) const
 
 void Layout::markRunsWithChangedRows(std::vector<bool>& edited) const
 {
-    std::vector<PassRow> rows;
-    rows.reserve(m_passRows.size());
-    trackMap.walkPositioned(
-        nullptr,
-        [&](const PositionedTrack& row, const std::optional<Section>& section) {
-            rows.push_back({ row.yrange.lowerBound, row.events,
-                section ? std::optional<SectionID>(section->id) : std::nullopt });
-        },
-        nullptr);
+    const auto rowsOf = [](const TrackMap& map) {
+        std::vector<PassRow> rows;
+        map.walkPositioned(
+            nullptr,
+            [&](const PositionedTrack& row, const std::optional<Section>& section) {
+                rows.push_back({ row.yrange.lowerBound, row.events,
+                    section ? std::optional<SectionID>(section->id) : std::nullopt });
+            },
+            nullptr);
+        return rows;
+    };
+    TrackMap walked(*m_document);
+    walked.rootTrackGroup = m_walkedTree;
+    walked.toplevelSectionsHaveHeadersOnTop = m_walkedHeadersOnTop;
+    const std::vector<PassRow> oldRows = rowsOf(walked);
+    const std::vector<PassRow> rows = rowsOf(trackMap);
     for (std::size_t k = 0; k < m_rowRuns.size(); ++k) {
         const auto first = std::size_t(m_rowRuns[k].firstRow);
         const std::size_t end
-            = k + 1 < m_rowRuns.size() ? std::size_t(m_rowRuns[k + 1].firstRow) : m_passRows.size();
-        if (end > rows.size()) {
+            = k + 1 < m_rowRuns.size() ? std::size_t(m_rowRuns[k + 1].firstRow) : oldRows.size();
+        if (end > rows.size() || end > oldRows.size()) {
             edited[k] = true;
             continue;
         }
         for (std::size_t i = first; i < end && !edited[k]; ++i)
-            edited[k] = !rows[i].isSameRow(m_passRows[i]);
+            edited[k] = !rows[i].isSameRow(oldRows[i]);
     }
 }
 
@@ -118,16 +125,16 @@ void Layout::performLayout()
     // runs of rows without edited events keep what they gave.
     const std::optional<QSet<EventID>> editedInPlace = std::exchange(m_eventsEditedInPlace, std::nullopt);
     const bool keepsRuns = editedInPlace && level == 0 && !m_rowRuns.empty();
+    const bool rowsMayHaveMoved
+        = std::exchange(m_rowsMoved, false) || !m_walkedBuild || *m_walkedBuild != trackMap.buildCount();
     std::vector<bool> edited = keepsRuns ? rowRunsHolding(*editedInPlace) : std::vector<bool>();
-    // Rows that moved, came or went (events moved between rows, rows above
-    // added or dropped) leave their runs to be laid out again.
-    if (keepsRuns)
+    // Rows that events left or entered, and rows that moved (rows above
+    // added or dropped), leave their runs to be laid out again.
+    if (keepsRuns && rowsMayHaveMoved)
         markRunsWithChangedRows(edited);
     const qsizetype oldPlacedCount = positionedEvents.size();
+    const qsizetype oldRowCount = m_walkedRowCount;
     const std::vector<RowRun> oldRuns = keepsRuns ? std::move(m_rowRuns) : std::vector<RowRun>();
-    const std::vector<PassRow> oldRows = keepsRuns ? std::move(m_passRows) : std::vector<PassRow>();
-    std::vector<PassRow> passRows;
-    passRows.reserve(oldRows.empty() ? m_passRows.size() : oldRows.size());
     const QList<std::pair<PositionableEvent, EventStyle>> oldHighlights
         = keepsRuns ? std::exchange(m_passHighlights, {}) : QList<std::pair<PositionableEvent, EventStyle>>();
     m_rowRuns.clear();
@@ -232,7 +239,7 @@ void Layout::performLayout()
         const bool last = oldRun + 1 == oldRuns.size();
         const qsizetype highlightsEnd = last ? oldHighlights.size() : oldRuns[oldRun + 1].firstHighlight;
         const qsizetype eventsEnd = last ? oldPlacedCount : oldRuns[oldRun + 1].firstEvent;
-        skipUntil = last ? qsizetype(oldRows.size()) : oldRuns[oldRun + 1].firstRow;
+        skipUntil = last ? oldRowCount : oldRuns[oldRun + 1].firstRow;
         positionedEvents.carry(kept.firstEvent, eventsEnd - kept.firstEvent);
         state.contentUnion = kept.contentUnion;
         state.earliestStart = kept.earliestStart;
@@ -243,8 +250,6 @@ void Layout::performLayout()
     };
     const auto track = [&](const PositionedTrack& row, const std::optional<Section>& section) {
         const qsizetype i = rowIndex++;
-        passRows.push_back({ row.yrange.lowerBound, row.events,
-            section ? std::optional<SectionID>(section->id) : std::nullopt });
         if (i < skipUntil) {
             passRow(row);
             return;
@@ -304,7 +309,10 @@ void Layout::performLayout()
             state.latestEnd = each.latestEnd;
     }
     m_rowRuns = std::move(runs);
-    m_passRows = std::move(passRows);
+    m_walkedTree = trackMap.rootTrackGroup;
+    m_walkedHeadersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
+    m_walkedRowCount = rowIndex;
+    m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
     m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
 
     for (const EmbeddedObject& object : document.embeddedObjects()) {

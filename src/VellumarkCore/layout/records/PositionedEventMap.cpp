@@ -1,5 +1,6 @@
 #include "VellumarkCore/layout/records/PositionedEventMap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -29,7 +30,7 @@ std::optional<qsizetype> PositionedEventMap::placedIndex(const EventID& id) cons
     const auto found = m_index.constFind(id);
     if (found == m_index.cend() || *found >= m_placed)
         return std::nullopt;
-    if (m_carrying && !(m_values.at(*found).positionableEvent.id == id))
+    if (m_carrying && m_diverged && !(m_values.at(*found).positionableEvent.id == id))
         return std::nullopt;
     return *found;
 }
@@ -38,6 +39,18 @@ template <class Value> void PositionedEventMap::place(Value&& event)
 {
     touch();
     const EventID& id = event.positionableEvent.id;
+    if (m_carrying && !m_diverged) {
+        // Placing as last pass placed: overwritten in place, as by restart().
+        if (m_placed < m_values.size() && m_values.at(m_placed).positionableEvent.id == id) {
+            m_values[m_placed++] = std::forward<Value>(event);
+            return;
+        }
+        if (PositionedEvent* placed = find(id)) {
+            *placed = std::forward<Value>(event);
+            return;
+        }
+        diverge();
+    }
     if (m_carrying) {
         if (PositionedEvent* placed = find(id)) {
             *placed = std::forward<Value>(event);
@@ -77,6 +90,7 @@ void PositionedEventMap::insertOrAssign(PositionedEvent&& event)
 void PositionedEventMap::clear()
 {
     m_carrying = false;
+    m_diverged = false;
     m_previous.clear();
     m_carried.clear();
     m_values.clear();
@@ -95,12 +109,22 @@ void PositionedEventMap::restartCarrying()
 {
     if (m_carrying)
         dropUnplaced();
-    m_previous = std::exchange(m_values, {});
-    m_values.reserve(m_previous.size());
-    m_carried.assign(std::size_t(m_previous.size()), false);
     m_placed = 0;
     m_carrying = true;
+    m_diverged = false;
     touch();
+}
+
+void PositionedEventMap::diverge()
+{
+    m_previousBase = m_placed;
+    m_previous.clear();
+    m_previous.reserve(m_values.size() - m_placed);
+    for (qsizetype i = m_placed; i < m_values.size(); ++i)
+        m_previous.append(std::move(m_values[i]));
+    m_values.resize(m_placed);
+    m_carried.assign(std::size_t(m_previous.size()), false);
+    m_diverged = true;
 }
 
 void PositionedEventMap::carry(qsizetype first, qsizetype count)
@@ -108,13 +132,21 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count)
     if (!m_carrying || count <= 0)
         return;
     touch();
-    // A stretch carried to where it stood keeps its index entries.
-    const bool shifted = m_values.size() != first;
-    for (qsizetype i = first; i < first + count && i < m_previous.size(); ++i) {
-        PositionedEvent& event = m_previous[i];
-        if (shifted)
-            m_index.insert(event.positionableEvent.id, m_values.size());
-        m_carried[std::size_t(i)] = true;
+    if (!m_diverged) {
+        // Still in the last pass's order: the entries stay where they are.
+        if (first == m_placed) {
+            m_placed = std::min(m_values.size(), m_placed + count);
+            return;
+        }
+        diverge();
+    }
+    for (qsizetype i = std::max(first, m_previousBase); i < first + count; ++i) {
+        const qsizetype at = i - m_previousBase;
+        if (at >= m_previous.size())
+            break;
+        PositionedEvent& event = m_previous[at];
+        m_index.insert(event.positionableEvent.id, m_values.size());
+        m_carried[std::size_t(at)] = true;
         m_values.append(std::move(event));
     }
     m_placed = m_values.size();
@@ -122,7 +154,9 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count)
 
 void PositionedEventMap::dropUnplaced()
 {
-    if (m_carrying) {
+    if (m_carrying && !m_diverged) {
+        m_carrying = false;
+    } else if (m_carrying) {
         // Entries neither carried nor placed again leave the index.
         for (qsizetype i = 0; i < m_previous.size(); ++i) {
             if (m_carried[std::size_t(i)])
