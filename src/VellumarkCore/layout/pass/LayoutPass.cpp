@@ -45,7 +45,7 @@ int leftPanelColumnCount(const TimelineDocument& document)
 // Runs of rows begin at most once in a block of this many rows, where a
 // row that no label continues into comes first: an edit that changes where
 // labels end shifts the runs only until the next block.
-constexpr qsizetype rowRunBlock = 64;
+constexpr qsizetype rowRunBlock = 16;
 
 } // namespace
 
@@ -124,14 +124,22 @@ void Layout::performLayout()
     // Only in-place edits since the last pass, on the same time axis: the
     // runs of rows without edited events keep what they gave.
     const std::optional<QSet<EventID>> editedInPlace = std::exchange(m_eventsEditedInPlace, std::nullopt);
-    const bool keepsRuns = editedInPlace && level == 0 && !m_rowRuns.empty();
+    bool keepsRuns = editedInPlace && level == 0 && !m_rowRuns.empty();
     const bool rowsMayHaveMoved
         = std::exchange(m_rowsMoved, false) || !m_walkedBuild || *m_walkedBuild != trackMap.buildCount();
     std::vector<bool> edited = keepsRuns ? rowRunsHolding(*editedInPlace) : std::vector<bool>();
+    // Keeping costs more than it saves when few runs stay: rows that moved
+    // then also move the placed events of every later row.
+    const auto fewRunsStay
+        = [&] { return std::count(edited.cbegin(), edited.cend(), false) * 4 < qsizetype(edited.size()); };
+    if (keepsRuns && fewRunsStay())
+        keepsRuns = false;
     // Rows that events left or entered, and rows that moved (rows above
     // added or dropped), leave their runs to be laid out again.
-    if (keepsRuns && rowsMayHaveMoved)
+    if (keepsRuns && rowsMayHaveMoved) {
         markRunsWithChangedRows(edited);
+        keepsRuns = !fewRunsStay();
+    }
     const qsizetype oldPlacedCount = positionedEvents.size();
     const qsizetype oldRowCount = m_walkedRowCount;
     const std::vector<RowRun> oldRuns = keepsRuns ? std::move(m_rowRuns) : std::vector<RowRun>();
