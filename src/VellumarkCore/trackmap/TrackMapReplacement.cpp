@@ -150,6 +150,12 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
         leaving.push_back(&event);
     }
 
+    // Moving more than half of the events (as a write-back that numbers
+    // every later track anew does) costs more in place than a build: false,
+    // and the caller builds.
+    if (qsizetype(std::max(leaving.size(), arriving.size())) * 2 > stored.count())
+        return false;
+
     // From the tree as the last build (and the changes since) made it: a
     // drag or a section move may have edited the map since, and the change
     // being applied is what that edit committed, or makes it moot.
