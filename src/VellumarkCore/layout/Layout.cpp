@@ -135,6 +135,18 @@ void Layout::invalidateLayout(LayoutInvalidations bits)
     notifyDrivers();
 }
 
+void Layout::invalidateEditedRows(const QList<EventID>& events)
+{
+    std::optional<QSet<EventID>> edited = std::exchange(m_eventsEditedInPlace, std::nullopt);
+    invalidateLayout(LayoutInvalidations::everything);
+    if (edited && !m_performingLayout) {
+        for (const EventID& id : events)
+            edited->insert(id);
+        m_eventsEditedInPlace = std::move(edited);
+        m_rowsMoved = true;
+    }
+}
+
 void Layout::invalidateAllAndNotify()
 {
     invalidateLayout(LayoutInvalidations::everything);
@@ -237,15 +249,11 @@ void Layout::applyDocumentChange(const DocumentChange& change)
             cachedEventLayoutInfo.remove(id);
     }
 
-    // An edit that leaves every event's section, track and days as they were
-    // (titles, styles, descriptions) changes no row: the map takes the new
-    // versions where they stand instead of being built again.
-    // The next pass may keep the rows no edit touched while the tree is the
-    // one the last pass walked: the same build, unedited but for events
-    // replaced in place (which the replacement itself requires).
+    // An edit of events changes only the rows they leave and enter: the map
+    // takes the new versions in place instead of being built again.
+    // The next pass may keep the rows no edit touched: it finds those that
+    // the map hands out as the last pass walked them.
     std::optional<QSet<EventID>> editedInPlace = std::exchange(m_eventsEditedInPlace, std::nullopt);
-    if (editedInPlace && m_walkedBuild != trackMap.buildCount())
-        editedInPlace.reset();
     // Of the theme, the map reads only the document style (event styles go
     // with the events deleted).
     const bool sameDocumentStyle = !change.newTheme
@@ -253,12 +261,15 @@ void Layout::applyDocumentChange(const DocumentChange& change)
     const bool inPlace = change.origin.kind != DocumentChange::ChangeOrigin::Kind::reloaded
         && change.sectionChange.isEmpty() && sameDocumentStyle && m_currentEventFilter == EventFilter::any()
         && trackMap.replaceEventsInPlace(change.eventChange.old, change.eventChange.new_);
-    // Rows that lost events move up: the next pass lays out every row.
-    if (!inPlace || change.eventChange.old.size() != change.eventChange.new_.size()) {
-        if (!inPlace)
-            rebuildTrackMap();
+    // Rows that events left or entered, and rows that moved, the next pass
+    // finds itself: it lays them out again with the runs of the edited events.
+    if (!inPlace) {
+        rebuildTrackMap();
         editedInPlace.reset();
     } else if (editedInPlace) {
+        m_rowsMoved = m_rowsMoved || trackMap.lastReplacementMovedEvents();
+        for (const Event& event : change.eventChange.old)
+            editedInPlace->insert(event.id);
         for (const Event& event : change.eventChange.new_)
             editedInPlace->insert(event.id);
     }

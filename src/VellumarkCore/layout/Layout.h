@@ -64,7 +64,8 @@ struct RestorableState;
 // and invalidates everything; the registered update drivers (the views) are
 // told, and run performLayout from their own layout step. A pass after
 // in-place edits only lays out again the runs of rows that hold edited
-// events, and keeps what the others gave. A pass posts Layout::Change on the port "layout". Copies made
+// events or that changed or moved, and keeps what the others gave. A pass
+// posts Layout::Change on the port "layout". Copies made
 // for printing and export are detached: they hear and post nothing.
 // Main thread only.
 class Layout : public EditingLayout {
@@ -171,6 +172,11 @@ public:
             [function = std::move(function)](
                 const std::shared_ptr<void>& object) { function(*static_cast<T*>(object.get())); });
     }
+    // The track map was edited in place (a drag step) and the given
+    // events' cached geometry forgotten: like invalidating everything, but
+    // when nothing else changed since the last pass, the next one keeps the
+    // runs whose rows the map still hands out as they were.
+    void invalidateEditedRows(const QList<EventID>& events);
     void removeUpdateDriver(const void* instance);
     void pruneUpdateDrivers();
     void relayoutFromScratch();
@@ -288,6 +294,23 @@ private:
         std::optional<DateValue> earliestStart = std::nullopt;
         std::optional<DateValue> latestEnd = std::nullopt;
     };
+    // A row of a pass as the track map handed it out: the same top, the
+    // same list of events (shared, not merely equal) and the same section
+    // lay the row out alike.
+    struct PassRow {
+        double top = 0;
+        QList<PositionableEvent> events;
+        std::optional<SectionID> section;
+
+        bool isSameRow(const PassRow& other) const
+        {
+            return top == other.top && events.size() == other.events.size()
+                && events.constData() == other.events.constData() && section == other.section;
+        }
+    };
+    // Marks the old runs whose rows the track map no longer hands out as
+    // the last pass walked them, in the same places.
+    void markRunsWithChangedRows(std::vector<bool>& edited) const;
 
     std::shared_ptr<TimelineDocument> m_document;
     EventFilter m_currentEventFilter = EventFilter::any();
@@ -306,12 +329,19 @@ private:
     std::unique_ptr<EventDateLabeler> m_eventDateLabeler;
     ChangePort m_changePort;
     Subscription m_localeSubscription;
-    // The last pass's runs, the highlighted events it met, the track map
-    // build it walked (none: a tree edited since that build); whether labels
+    // The last pass's runs, the highlighted events it met; whether labels
     // were still pending at the end of its walk.
     std::vector<RowRun> m_rowRuns;
     QList<std::pair<PositionableEvent, EventStyle>> m_passHighlights;
+    // The tree the last pass walked (sharing its track lists) and its
+    // number of rows; the build it was, unedited but for events replaced in
+    // place (none: edited since). Events moved in the map since (by a change
+    // or a drag step) or another tree make the next pass compare the rows.
+    TrackGroupEntry m_walkedTree;
+    bool m_walkedHeadersOnTop = true;
+    qsizetype m_walkedRowCount = 0;
     std::optional<std::uint64_t> m_walkedBuild;
+    bool m_rowsMoved = false;
     bool m_walkEndedWithPendingLabels = false;
     // The events put into the track map in place since the last pass, when
     // nothing else changed since; none: the next pass lays out every row.

@@ -55,15 +55,19 @@ public:
 
     // Replaces the tree with one built from the document.
     void rebuildTrackMap(const EventFilter& filter, FilteringOptions options, bool packUntrackedEvents);
-    // Puts changed events (old and new versions, matched by identifier; the
-    // document's current versions of the new ones) into the tree in place of
-    // their old versions, and takes out the old events that left the
-    // document (dropping tracks they leave empty), when the tree is still as
-    // the last build left it, without filter, nothing was added and every
-    // event kept keeps its section, track and days: a rebuild would then
-    // give the same tree. False, and nothing changed, otherwise; the caller
-    // rebuilds.
+    // Applies a change of events (old and new versions, matched by
+    // identifier; the document's current versions of the new ones) to the
+    // tree as the last build (unfiltered) and the changes since left it,
+    // dropping edits of the tree made meanwhile (a drag, a section move),
+    // as a rebuild would: events that keep section, track and days take their
+    // new versions where they stand; events that move, come or go leave
+    // their tracks (a track left empty goes) and are put where a build
+    // would put them. Only the track lists that change are written, so a
+    // rebuild gives the same tree. False, and nothing changed, when the
+    // change does not match the document; the caller rebuilds.
     bool replaceEventsInPlace(const QList<Event>& oldEvents, const QList<Event>& newEvents);
+    // Whether the last change applied in place moved, added or removed events.
+    bool lastReplacementMovedEvents() const { return m_lastReplacementMoved; }
     // How many builds the map has had, and whether the tree is as the last
     // one left it (with events replaced in place since): together they tell
     // a reader of the tree whether its rows are still those it walked.
@@ -129,6 +133,7 @@ private:
     TrackGroupEntry m_lastBuilt;
     bool m_lastBuildUnfiltered = false;
     std::uint64_t m_buildCount = 0;
+    bool m_lastReplacementMoved = false;
 };
 
 // The document's events by section, each list in the order the build places

@@ -1,6 +1,7 @@
 #include "VellumarkCore/layout/LayoutFixture.h"
 
 #include <VellumarkCore/document/ChangeRouter.h>
+#include <VellumarkCore/layout/dragging/LayoutEditing.h>
 
 #include <gtest/gtest.h>
 
@@ -152,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEdit,
 
 // A document of several hundred rows, so that a pass divides them into
 // many runs: titles of all lengths, some running on into the rows below, events with a highlighted time
-// range, and a collapsed section whose events are not placed.
+// range, a collapsed section whose events are not placed and an empty one.
 const QList<SectionSpec> manySections { { "A" }, { "A1", "A" }, { "A2", "A" }, { "B" },
-    { "C", "", Section::State::collapsed } };
+    { "C", "", Section::State::collapsed }, { "D" } };
 
 std::shared_ptr<TimelineDocument> documentOfManyRows(
     const std::shared_ptr<ChangeRouter>& router, ToplevelSectionHeaderStyle headers)
@@ -205,7 +206,33 @@ struct ManyRowsCase {
     ToplevelSectionHeaderStyle headers;
     // Commits one or more edits before the pass.
     std::function<void(TimelineDocument&)> edit;
+    // The last edit is undone after the pass, and passed over again.
+    bool undoAfterPass = false;
 };
+
+// Commits one change of events: each listed event changed by the step.
+void editEvents(
+    TimelineDocument& document, const QList<QString>& ids, const std::function<void(Event&)>& step)
+{
+    document.update(QStringLiteral("Move"), [&](Mutation& m) {
+        for (const QString& id : ids)
+            m.updateEvent(EventID(id), step);
+    });
+}
+
+void editEvent(TimelineDocument& document, const char* id, const std::function<void(Event&)>& step)
+{
+    editEvents(document, { QString::fromUtf8(id) }, step);
+}
+
+// Every eighth event from the first, many of them in rows of their own.
+QList<QString> everyEighthEvent(int from)
+{
+    QList<QString> ids;
+    for (int i = from; i < 400; i += 8)
+        ids.append(QStringLiteral("m%1").arg(i));
+    return ids;
+}
 
 void editTitles(TimelineDocument& document, const QList<const char*>& ids, const QString& title)
 {
@@ -262,11 +289,26 @@ TEST_P(LayoutAfterEditOfManyRows, GivesWhatAPassFromScratchGives)
     live.performLayout();
     ASSERT_GT(live.trackIndexRange().upperBound, 3 * 64);
 
+    std::optional<DocumentUndoRecord> lastRecord;
+    ChangePort undoRegistration(QStringLiteral("undo"), router);
+    undoRegistration.handle<DocumentChange>(
+        [&](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
     GetParam().edit(*document);
     live.performLayout();
     Layout fresh(document);
     fresh.performLayout();
+    EXPECT_EQ(live.trackMap.rootTrackGroup, fresh.trackMap.rootTrackGroup);
     expectSameLayout(live, fresh);
+
+    if (GetParam().undoAfterPass) {
+        ASSERT_TRUE(lastRecord);
+        document->applyUndo(lastRecord);
+        live.performLayout();
+        Layout freshAfterUndo(document);
+        freshAfterUndo.performLayout();
+        EXPECT_EQ(live.trackMap.rootTrackGroup, freshAfterUndo.trackMap.rootTrackGroup);
+        expectSameLayout(live, freshAfterUndo);
+    }
 
     // And again after a second round of edits on the kept rows.
     editTitles(*document, { "m100", "m333" }, QStringLiteral("Later"));
@@ -321,7 +363,87 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEditOfManyRows,
         ManyRowsCase { "retitle_with_headers_on_the_left", ToplevelSectionHeaderStyle::headerOnLeft,
             [](TimelineDocument& d) {
                 editTitles(d, { "m201", "m50" }, longTitle);
-            } }),
+            } },
+        // m4, m12 and m20 share numbered row 0 of A1; m200 has a row of its
+        // own in A1, as has m201 in A2.
+        ManyRowsCase { "move_an_event_within_its_row", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) { editEvent(d, "m20", [](Event& e) { e.setFixedStart(jan(2)); }); } },
+        ManyRowsCase { "move_an_event_to_the_rows_of_earlier_days", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) {
+                editEvent(d, "m200", [](Event& e) {
+                    e.setFixedStart(jan(3));
+                    e.setFixedEnd(jan(4));
+                });
+            } },
+        ManyRowsCase { "move_an_event_to_a_later_section", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) {
+                editEvent(d, "m200", [](Event& e) { e.sectionID = SectionID("B"); });
+            } },
+        ManyRowsCase { "move_an_event_to_an_earlier_section", ToplevelSectionHeaderStyle::headerOnLeft,
+            [](TimelineDocument& d) {
+                editEvent(d, "m378", [](Event& e) { e.sectionID = SectionID("A1"); });
+            } },
+        ManyRowsCase { "move_an_event_into_an_empty_section", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) {
+                editEvent(d, "m201", [](Event& e) { e.sectionID = SectionID("D"); });
+            } },
+        ManyRowsCase { "move_events_out_of_and_into_a_collapsed_section",
+            ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) {
+                editEvent(d, "m203", [](Event& e) { e.sectionID = SectionID("A2"); });
+                editEvent(d, "m202", [](Event& e) { e.sectionID = SectionID("C"); });
+            } },
+        ManyRowsCase { "join_a_numbered_row_freeing_its_own", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) { editEvent(d, "m200", [](Event& e) { e.track = 3; }); } },
+        ManyRowsCase { "leave_a_numbered_row_for_a_new_one", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) { editEvent(d, "m12", [](Event& e) { e.track = 1000; }); } },
+        ManyRowsCase { "leave_a_numbered_row_for_a_row_of_its_own", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) { editEvent(d, "m12", [](Event& e) { e.track = std::nullopt; }); } },
+        ManyRowsCase { "empty_a_numbered_row", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) {
+                editEvents(d, { "m4", "m12", "m20" }, [](Event& e) { e.track = 5; });
+            } },
+        ManyRowsCase { "move_many_events_a_day_later", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) {
+                editEvents(d, everyEighthEvent(1) + everyEighthEvent(5), [](Event& e) {
+                    const bool point = e.date == e.end;
+                    const int start = std::min(30, e.date.day() + 1);
+                    const int end = std::max(start + 1, std::min(31, e.end.day() + 1));
+                    e.setFixedStart(jan(start));
+                    if (!point)
+                        e.setFixedEnd(jan(end));
+                });
+            } },
+        ManyRowsCase { "move_many_events_across_sections", ToplevelSectionHeaderStyle::headerOnLeft,
+            [](TimelineDocument& d) {
+                editEvents(d, everyEighthEvent(2) + everyEighthEvent(7), [](Event& e) {
+                    e.sectionID = e.sectionID == SectionID("A2") ? SectionID("B") : SectionID("A2");
+                });
+            } },
+        ManyRowsCase { "move_events_and_delete_others", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) {
+                d.update(QStringLiteral("Move"), [](Mutation& m) {
+                    m.updateEvent(EventID("m200"), [](Event& e) { e.setFixedStart(jan(1)); });
+                    m.updateEvent(EventID("m12"), [](Event& e) { e.sectionID = SectionID("D"); });
+                    m.deleteEvents({ EventID("m208"), EventID("m20") });
+                    m.addOrReplace(eventFrom({ "n1", "A1", 5, 9, 2 }));
+                });
+            } },
+        ManyRowsCase { "move_events_then_undo", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) {
+                editEvents(d, { "m200", "m12", "m201" }, [](Event& e) {
+                    e.setFixedStart(jan(1));
+                    e.sectionID = SectionID("B");
+                });
+            },
+            true },
+        ManyRowsCase { "delete_events_then_undo", ToplevelSectionHeaderStyle::headerOnLeft,
+            [](TimelineDocument& d) {
+                d.update(QStringLiteral("Delete"), [](Mutation& m) {
+                    m.deleteEvents({ EventID("m200"), EventID("m12"), EventID("m9") });
+                });
+            },
+            true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The pass after a title edit must not lay out the rows far from it again
@@ -348,6 +470,67 @@ TEST(LayoutAfterEditOfManyRows, KeepsTheRowsFarFromTheEdit)
     live.setEventFilter(EventFilter::not_(EventFilter::none()), FilteringOptions::hideSectionsWithoutMatches);
     live.performLayout();
     EXPECT_NE(live.positionedEvent(EventID("m5"))->labelSpacingL, -1.0);
+}
+
+// A move changes only the rows the event leaves and enters (and the rows
+// between, in one section): the pass keeps the runs far from them, here
+// the rows of section B below the edited rows of A1.
+TEST(LayoutAfterEditOfManyRows, KeepsTheRowsFarFromAMove)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    live.performLayout();
+    live.positionedEvents.find(EventID("m6"))->labelSpacingL = -1.0;
+    live.positionedEvents.find(EventID("m398"))->labelSpacingL = -1.0;
+
+    editEvent(*document, "m200", [](Event& e) { e.setFixedStart(jan(22)); });
+    live.performLayout();
+    EXPECT_EQ(live.positionedEvent(EventID("m6"))->labelSpacingL, -1.0);
+    EXPECT_EQ(live.positionedEvent(EventID("m398"))->labelSpacingL, -1.0);
+    EXPECT_EQ(live.positionedEvent(EventID("m200"))->timeBounds, [&] {
+        Layout fresh(document);
+        fresh.performLayout();
+        return fresh.positionedEvent(EventID("m200"))->timeBounds;
+    }());
+}
+
+// The pass after each live step of a drag keeps the runs whose rows the
+// step left as they were; it must give what a pass from scratch over the
+// same map gives. The drop commits, and the layout then is that of the
+// edited document.
+TEST(LayoutAfterEditOfManyRows, DragStepsGiveWhatAPassFromScratchGives)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerOnLeft);
+    Layout live(document);
+    live.performLayout();
+    const QList<EventID> ids { EventID("m200"), EventID("m12"), EventID("m201") };
+    const Rect anchor = live.positionedEvent(ids.first())->timeBounds;
+    const Point press(anchor.midX(), anchor.midY());
+    EventDragging dragging = LayoutEditing::eventDragging(live);
+    DragClipping clipping = dragging.beginDraggingEvents(ids,
+        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 0.0);
+    live.performLayout();
+    for (const Point offset : { Point(30, 0), Point(60, 45), Point(-20, 400), Point(0, -300) }) {
+        SCOPED_TRACE(testing::Message() << "step by " << offset.x << ", " << offset.y);
+        clipping = dragging.dragEvents(
+            clipping, false, std::nullopt, Point(press.x + offset.x, press.y + offset.y));
+        live.performLayout();
+        const QList<Placed> stepped = placedEvents(live);
+        const Rect content = live.contentRect();
+        const QList<PositionedTrackDivider> dividers = live.positionedTrackDividers;
+        live.relayoutFromScratch();
+        EXPECT_EQ(stepped, placedEvents(live));
+        EXPECT_EQ(content, live.contentRect());
+        EXPECT_EQ(dividers, live.positionedTrackDividers);
+    }
+    dragging.dragEvents(clipping, false, QStringLiteral("Move Events"), Point(press.x + 40, press.y + 20));
+    live.performLayout();
+    Layout fresh(document);
+    fresh.performLayout();
+    EXPECT_EQ(live.trackMap.rootTrackGroup, fresh.trackMap.rootTrackGroup);
+    expectSameLayout(live, fresh);
 }
 
 // A pass over a map edited after its build (a section moved), then the map

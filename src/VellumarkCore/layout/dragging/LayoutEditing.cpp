@@ -2,6 +2,8 @@
 
 #include "VellumarkCore/layout/Layout.h"
 
+#include <memory>
+
 namespace vellumark {
 
 namespace {
@@ -22,11 +24,18 @@ EventDragging LayoutEditing::eventDragging(Layout& layout)
     context.positionedEvent = [&layout](const Layout::EventID& id) { return layout.positionedEvent(id); };
     context.positionedSection
         = [&layout](const Layout::SectionID& id) { return layout.positionedSection(id); };
-    context.forgetEventGeometry = [&layout](const QList<Layout::EventID>& ids) {
+    // The events whose geometry a step forgot are those whose rows it
+    // changed: the pass after it lays out again only the runs of such rows.
+    const auto forgotten = std::make_shared<QList<Layout::EventID>>();
+    context.forgetEventGeometry = [&layout, forgotten](const QList<Layout::EventID>& ids) {
         for (const Layout::EventID& id : ids)
             layout.cachedEventLayoutInfo.remove(id);
+        forgotten->append(ids);
     };
-    context.invalidateAll = invalidatingAll(layout);
+    context.invalidateAll = [&layout, forgotten] {
+        layout.invalidateEditedRows(*forgotten);
+        forgotten->clear();
+    };
     context.rebuildTrackMap = [&layout] {
         layout.trackMap.rebuildTrackMap(layout.currentEventFilter(), layout.filteringOptions(), false);
     };

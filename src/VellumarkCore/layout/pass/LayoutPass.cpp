@@ -45,7 +45,7 @@ int leftPanelColumnCount(const TimelineDocument& document)
 // Runs of rows begin at most once in a block of this many rows, where a
 // row that no label continues into comes first: an edit that changes where
 // labels end shifts the runs only until the next block.
-constexpr qsizetype rowRunBlock = 64;
+constexpr qsizetype rowRunBlock = 16;
 
 } // namespace
 
@@ -68,6 +68,37 @@ std::vector<bool> Layout::rowRunsHolding(const QSet<EventID>& ids) const
     if (m_walkEndedWithPendingLabels && !holding.empty())
         holding.back() = true;
     return holding;
+}
+
+void Layout::markRunsWithChangedRows(std::vector<bool>& edited) const
+{
+    const auto rowsOf = [](const TrackMap& map) {
+        std::vector<PassRow> rows;
+        map.walkPositioned(
+            nullptr,
+            [&](const PositionedTrack& row, const std::optional<Section>& section) {
+                rows.push_back({ row.yrange.lowerBound, row.events,
+                    section ? std::optional<SectionID>(section->id) : std::nullopt });
+            },
+            nullptr);
+        return rows;
+    };
+    TrackMap walked(*m_document);
+    walked.rootTrackGroup = m_walkedTree;
+    walked.toplevelSectionsHaveHeadersOnTop = m_walkedHeadersOnTop;
+    const std::vector<PassRow> oldRows = rowsOf(walked);
+    const std::vector<PassRow> rows = rowsOf(trackMap);
+    for (std::size_t k = 0; k < m_rowRuns.size(); ++k) {
+        const auto first = std::size_t(m_rowRuns[k].firstRow);
+        const std::size_t end
+            = k + 1 < m_rowRuns.size() ? std::size_t(m_rowRuns[k + 1].firstRow) : oldRows.size();
+        if (end > rows.size() || end > oldRows.size()) {
+            edited[k] = true;
+            continue;
+        }
+        for (std::size_t i = first; i < end && !edited[k]; ++i)
+            edited[k] = !rows[i].isSameRow(oldRows[i]);
+    }
 }
 
 void Layout::performLayout()
@@ -93,8 +124,24 @@ void Layout::performLayout()
     // Only in-place edits since the last pass, on the same time axis: the
     // runs of rows without edited events keep what they gave.
     const std::optional<QSet<EventID>> editedInPlace = std::exchange(m_eventsEditedInPlace, std::nullopt);
-    const bool keepsRuns = editedInPlace && level == 0;
-    const std::vector<bool> edited = keepsRuns ? rowRunsHolding(*editedInPlace) : std::vector<bool>();
+    bool keepsRuns = editedInPlace && level == 0 && !m_rowRuns.empty();
+    const bool rowsMayHaveMoved
+        = std::exchange(m_rowsMoved, false) || !m_walkedBuild || *m_walkedBuild != trackMap.buildCount();
+    std::vector<bool> edited = keepsRuns ? rowRunsHolding(*editedInPlace) : std::vector<bool>();
+    // Keeping costs more than it saves when few runs stay: rows that moved
+    // then also move the placed events of every later row.
+    const auto fewRunsStay
+        = [&] { return std::count(edited.cbegin(), edited.cend(), false) * 4 < qsizetype(edited.size()); };
+    if (keepsRuns && fewRunsStay())
+        keepsRuns = false;
+    // Rows that events left or entered, and rows that moved (rows above
+    // added or dropped), leave their runs to be laid out again.
+    if (keepsRuns && rowsMayHaveMoved) {
+        markRunsWithChangedRows(edited);
+        keepsRuns = !fewRunsStay();
+    }
+    const qsizetype oldPlacedCount = positionedEvents.size();
+    const qsizetype oldRowCount = m_walkedRowCount;
     const std::vector<RowRun> oldRuns = keepsRuns ? std::move(m_rowRuns) : std::vector<RowRun>();
     const QList<std::pair<PositionableEvent, EventStyle>> oldHighlights
         = keepsRuns ? std::exchange(m_passHighlights, {}) : QList<std::pair<PositionableEvent, EventStyle>>();
@@ -119,8 +166,11 @@ void Layout::performLayout()
     positionedTrackDividers.clear();
     positionedImages.clear();
     // Events placed as last pass overwrite their entries; the rest go once
-    // the tracks are walked, however the walk ends. Kept runs keep theirs.
-    if (!keepsRuns) {
+    // the tracks are walked, however the walk ends. Kept runs carry theirs
+    // over into the new order.
+    if (keepsRuns) {
+        positionedEvents.restartCarrying();
+    } else {
         positionedEvents.restart();
         positionedEvents.reserve(document.events().count());
     }
@@ -196,7 +246,9 @@ void Layout::performLayout()
         const RowRun& kept = oldRuns[oldRun];
         const bool last = oldRun + 1 == oldRuns.size();
         const qsizetype highlightsEnd = last ? oldHighlights.size() : oldRuns[oldRun + 1].firstHighlight;
-        skipUntil = last ? std::numeric_limits<qsizetype>::max() : oldRuns[oldRun + 1].firstRow;
+        const qsizetype eventsEnd = last ? oldPlacedCount : oldRuns[oldRun + 1].firstEvent;
+        skipUntil = last ? oldRowCount : oldRuns[oldRun + 1].firstRow;
+        positionedEvents.carry(kept.firstEvent, eventsEnd - kept.firstEvent);
         state.contentUnion = kept.contentUnion;
         state.earliestStart = kept.earliestStart;
         state.latestEnd = kept.latestEnd;
@@ -265,8 +317,11 @@ void Layout::performLayout()
             state.latestEnd = each.latestEnd;
     }
     m_rowRuns = std::move(runs);
-    m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
+    m_walkedTree = trackMap.rootTrackGroup;
+    m_walkedHeadersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
+    m_walkedRowCount = rowIndex;
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
+    m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
 
     for (const EmbeddedObject& object : document.embeddedObjects()) {
         if (std::optional<PositionedImage> image = placeImage(object)) {

@@ -1,5 +1,6 @@
 #include "VellumarkCore/layout/records/PositionedEventMap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -14,20 +15,22 @@ void PositionedEventMap::touch()
 
 const PositionedEvent* PositionedEventMap::find(const EventID& id) const
 {
-    const auto found = m_index.constFind(id);
-    return found == m_index.cend() || *found >= m_placed ? nullptr : &m_values.at(*found);
+    const std::optional<qsizetype> index = placedIndex(id);
+    return index ? &m_values.at(*index) : nullptr;
 }
 
 PositionedEvent* PositionedEventMap::find(const EventID& id)
 {
-    const auto found = m_index.constFind(id);
-    return found == m_index.cend() || *found >= m_placed ? nullptr : &m_values[*found];
+    const std::optional<qsizetype> index = placedIndex(id);
+    return index ? &m_values[*index] : nullptr;
 }
 
 std::optional<qsizetype> PositionedEventMap::placedIndex(const EventID& id) const
 {
     const auto found = m_index.constFind(id);
     if (found == m_index.cend() || *found >= m_placed)
+        return std::nullopt;
+    if (m_carrying && m_diverged && !(m_values.at(*found).positionableEvent.id == id))
         return std::nullopt;
     return *found;
 }
@@ -36,6 +39,28 @@ template <class Value> void PositionedEventMap::place(Value&& event)
 {
     touch();
     const EventID& id = event.positionableEvent.id;
+    if (m_carrying && !m_diverged) {
+        // Placing as last pass placed: overwritten in place, as by restart().
+        if (m_placed < m_values.size() && m_values.at(m_placed).positionableEvent.id == id) {
+            m_values[m_placed++] = std::forward<Value>(event);
+            return;
+        }
+        if (PositionedEvent* placed = find(id)) {
+            *placed = std::forward<Value>(event);
+            return;
+        }
+        diverge();
+    }
+    if (m_carrying) {
+        if (PositionedEvent* placed = find(id)) {
+            *placed = std::forward<Value>(event);
+            return;
+        }
+        m_index.insert(id, m_values.size());
+        m_values.append(std::forward<Value>(event));
+        ++m_placed;
+        return;
+    }
     // The same event as in the same place last pass: the index holds already.
     if (m_placed < m_values.size() && m_values.at(m_placed).positionableEvent.id == id) {
         m_values[m_placed++] = std::forward<Value>(event);
@@ -64,6 +89,10 @@ void PositionedEventMap::insertOrAssign(PositionedEvent&& event)
 
 void PositionedEventMap::clear()
 {
+    m_carrying = false;
+    m_diverged = false;
+    m_previous.clear();
+    m_carried.clear();
     m_values.clear();
     m_index.clear();
     m_placed = 0;
@@ -76,8 +105,74 @@ void PositionedEventMap::reserve(qsizetype size)
     m_index.reserve(size);
 }
 
+void PositionedEventMap::restartCarrying()
+{
+    if (m_carrying)
+        dropUnplaced();
+    m_placed = 0;
+    m_carrying = true;
+    m_diverged = false;
+    touch();
+}
+
+void PositionedEventMap::diverge()
+{
+    m_previousBase = m_placed;
+    m_previous.clear();
+    m_previous.reserve(m_values.size() - m_placed);
+    for (qsizetype i = m_placed; i < m_values.size(); ++i)
+        m_previous.append(std::move(m_values[i]));
+    m_values.resize(m_placed);
+    m_carried.assign(std::size_t(m_previous.size()), false);
+    m_diverged = true;
+}
+
+void PositionedEventMap::carry(qsizetype first, qsizetype count)
+{
+    if (!m_carrying || count <= 0)
+        return;
+    touch();
+    if (!m_diverged) {
+        // Still in the last pass's order: the entries stay where they are.
+        if (first == m_placed) {
+            m_placed = std::min(m_values.size(), m_placed + count);
+            return;
+        }
+        diverge();
+    }
+    for (qsizetype i = std::max(first, m_previousBase); i < first + count; ++i) {
+        const qsizetype at = i - m_previousBase;
+        if (at >= m_previous.size())
+            break;
+        PositionedEvent& event = m_previous[at];
+        m_index.insert(event.positionableEvent.id, m_values.size());
+        m_carried[std::size_t(at)] = true;
+        m_values.append(std::move(event));
+    }
+    m_placed = m_values.size();
+}
+
 void PositionedEventMap::dropUnplaced()
 {
+    if (m_carrying && !m_diverged) {
+        m_carrying = false;
+    } else if (m_carrying) {
+        // Entries neither carried nor placed again leave the index.
+        for (qsizetype i = 0; i < m_previous.size(); ++i) {
+            if (m_carried[std::size_t(i)])
+                continue;
+            const EventID& id = m_previous.at(i).positionableEvent.id;
+            const auto found = m_index.constFind(id);
+            if (found != m_index.cend()
+                && (*found >= m_values.size() || !(m_values.at(*found).positionableEvent.id == id)))
+                m_index.erase(found);
+        }
+        m_previous.clear();
+        m_carried.clear();
+        m_carrying = false;
+        touch();
+        return;
+    }
     if (m_placed == m_values.size())
         return;
     for (qsizetype i = m_placed; i < m_values.size(); ++i) {

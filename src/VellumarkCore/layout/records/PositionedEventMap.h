@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace vellumark {
 
@@ -45,6 +46,14 @@ public:
     }
     // Drops the entries of the last pass that were not placed again.
     void dropUnplaced();
+    // Starts placing anew, in an order that may differ from the last pass's,
+    // into which stretches of the last pass's entries may be carried whole.
+    // While the order holds, entries stay in place as after restart(); from
+    // the first difference on, placing appends. dropUnplaced() ends it,
+    // dropping the entries neither carried nor placed again.
+    void restartCarrying();
+    // Appends the last pass's entries [first, first + count), in their order.
+    void carry(qsizetype first, qsizetype count);
 
     // In placing order.
     const QList<PositionedEvent>& values() const { return m_values; }
@@ -59,6 +68,8 @@ public:
 
 private:
     template <class Value> void place(Value&& event);
+    // Sets aside the entries not placed yet, from where the order differs.
+    void diverge();
     void touch();
 
     QList<PositionedEvent> m_values;
@@ -66,6 +77,15 @@ private:
     // Entries from here on are left from before restart().
     qsizetype m_placed = 0;
     std::uint64_t m_stamp = 0;
+    // While carrying, once the order differs: the last pass's entries from
+    // m_previousBase on, and which of them were carried. The index then may
+    // still point at an entry's old place, which find() tells from a placed
+    // one by its identifier.
+    bool m_carrying = false;
+    bool m_diverged = false;
+    qsizetype m_previousBase = 0;
+    QList<PositionedEvent> m_previous;
+    std::vector<bool> m_carried;
 };
 
 } // namespace vellumark

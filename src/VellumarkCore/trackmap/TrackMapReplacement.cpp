@@ -1,0 +1,226 @@
+#include "VellumarkCore/trackmap/TrackMap.h"
+
+#include "VellumarkCore/document/TimelineDocument.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vellumark {
+
+namespace {
+
+using EventID = DocumentElementID<Event>;
+using SectionID = DocumentElementID<Section>;
+
+// What decides where a build puts an event.
+bool samePlacement(const Event& a, const Event& b)
+{
+    return a.sectionID == b.sectionID && a.track == b.track && a.date == b.date && a.end == b.end;
+}
+
+// The leaf groups of the tree by section (none: the root of a document
+// without sections). Events of any other section are in no track.
+QHash<std::optional<SectionID>, TrackGroupEntry*> leafGroups(TrackGroupEntry& root)
+{
+    QHash<std::optional<SectionID>, TrackGroupEntry*> leaves;
+    std::vector<TrackGroupEntry*> pending { &root };
+    while (!pending.empty()) {
+        TrackGroupEntry* group = pending.back();
+        pending.pop_back();
+        if (TrackGroupList* subgroups = group->contents.subgroupList()) {
+            for (TrackGroupEntry& subgroup : *subgroups)
+                pending.push_back(&subgroup);
+        } else {
+            leaves.insert(group->section ? std::optional(group->section->id) : std::nullopt, group);
+        }
+    }
+    return leaves;
+}
+
+qsizetype indexOfEvent(const QList<PositionableEvent>& events, const EventID& id)
+{
+    const auto at = std::find_if(
+        events.cbegin(), events.cend(), [&](const PositionableEvent& placed) { return placed.id == id; });
+    return at == events.cend() ? -1 : qsizetype(at - events.cbegin());
+}
+
+// Puts events into the tracks of a leaf where a build of the document would
+// put them: numbered events into the track of their number (by day, then
+// identifier, within it), tracks ordered by number; each other event into a
+// track of its own after the numbered ones, ordered by start, end and
+// identifier. Reads the numbers of the tracks already there from the
+// document, whose events the tracks hold.
+class LeafPlacement {
+public:
+    explicit LeafPlacement(const DocumentElementCollection<Event>& events)
+        : m_events(events)
+    {
+    }
+
+    void place(TrackList& tracks, const Event& event) const
+    {
+        const PositionableEvent positionable(event);
+        const TrackList& read = tracks;
+        const auto numberedEnd = std::partition_point(
+            read.begin(), read.end(), [&](const TrackEntry& track) { return number(track).has_value(); });
+        if (!event.track) {
+            const auto before = std::lower_bound(numberedEnd, read.end(), positionable,
+                [](const TrackEntry& track, const PositionableEvent& e) {
+                    const PositionableEvent& placed = track.assignedEvents.constFirst();
+                    if (placed.date != e.date)
+                        return placed.date < e.date;
+                    if (placed.end != e.end)
+                        return placed.end < e.end;
+                    return placed.id < e.id;
+                });
+            tracks.insert(before - read.begin(), TrackEntry::withEvents({ positionable }, true));
+            return;
+        }
+        const std::int64_t wanted = *event.track;
+        const auto at = std::lower_bound(read.begin(), numberedEnd, wanted,
+            [&](const TrackEntry& track, std::int64_t n) { return *number(track) < n; });
+        const qsizetype index = at - read.begin();
+        if (at == numberedEnd || *number(*at) != wanted) {
+            tracks.insert(index, TrackEntry::withEvents({ positionable }, true));
+            return;
+        }
+        TrackEntry& track = tracks[index];
+        insertInOrder(track.assignedEvents, positionable);
+        insertInOrder(track.visibleEvents, positionable);
+    }
+
+private:
+    const DocumentElementCollection<Event>& m_events;
+
+    std::optional<std::int64_t> number(const TrackEntry& track) const
+    {
+        const Event* stored = m_events.byKey().find(track.assignedEvents.constFirst().id);
+        return stored ? stored->track : std::nullopt;
+    }
+
+    // The collection's order within one number: by day, then identifier.
+    static void insertInOrder(QList<PositionableEvent>& events, const PositionableEvent& event)
+    {
+        const QList<PositionableEvent>& read = events;
+        const auto at = std::find_if(read.begin(), read.end(), [&](const PositionableEvent& placed) {
+            return event.date < placed.date || (event.date == placed.date && event.id < placed.id);
+        });
+        events.insert(at - read.begin(), event);
+    }
+};
+
+} // namespace
+
+bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<Event>& newEvents)
+{
+    if (!m_lastBuildUnfiltered)
+        return false;
+    const DocumentElementCollection<Event>& stored = m_document->events();
+    QHash<EventID, const Event*> oldByID;
+    oldByID.reserve(oldEvents.size());
+    for (const Event& event : oldEvents)
+        oldByID.insert(event.id, &event);
+
+    // The versions are the document's own: a commit may finish an event (a
+    // title's font) after the change that lists it was made.
+    std::vector<const Event*> replaced;
+    std::vector<const Event*> leaving;
+    std::vector<const Event*> arriving;
+    QSet<EventID> listed;
+    listed.reserve(newEvents.size());
+    for (const Event& event : newEvents) {
+        const Event* current = stored.byKey().find(event.id);
+        if (!current || listed.contains(event.id))
+            return false;
+        listed.insert(event.id);
+        const Event* old = oldByID.value(event.id);
+        if (old && samePlacement(*old, *current)) {
+            replaced.push_back(current);
+            continue;
+        }
+        if (old)
+            leaving.push_back(old);
+        arriving.push_back(current);
+    }
+    for (const Event& event : oldEvents) {
+        if (listed.contains(event.id))
+            continue;
+        if (stored.contains(event.id))
+            return false;
+        leaving.push_back(&event);
+    }
+
+    // Moving more than half of the events (as a write-back that numbers
+    // every later track anew does) costs more in place than a build: false,
+    // and the caller builds.
+    if (qsizetype(std::max(leaving.size(), arriving.size())) * 2 > stored.count())
+        return false;
+
+    // From the tree as the last build (and the changes since) made it: a
+    // drag or a section move may have edited the map since, and the change
+    // being applied is what that edit committed, or makes it moot.
+    TrackGroupEntry tree = m_lastBuilt;
+    QHash<std::optional<SectionID>, TrackGroupEntry*> leaves = leafGroups(tree);
+    const auto leafOf = [&](const Event& event) { return leaves.value(event.sectionID, nullptr); };
+
+    // Edited lists are written by position after reading: only the lists
+    // that change are copied away from those the last pass walked.
+    for (const Event* event : replaced) {
+        TrackGroupEntry* leaf = leafOf(*event);
+        if (!leaf)
+            continue;
+        const PositionableEvent positionable(*event);
+        const TrackList& read = *std::as_const(*leaf).contents.trackList();
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            const qsizetype at = indexOfEvent(read.at(i).assignedEvents, event->id);
+            if (at < 0)
+                continue;
+            TrackEntry& track = (*leaf->contents.trackList())[i];
+            track.assignedEvents[at] = positionable;
+            if (const qsizetype visible = indexOfEvent(std::as_const(track).visibleEvents, event->id);
+                visible >= 0)
+                track.visibleEvents[visible] = positionable;
+            break;
+        }
+    }
+
+    // Events that move or go leave their tracks first; a track left empty
+    // goes, as a build without it would not make it.
+    QSet<TrackGroupEntry*> emptied;
+    for (const Event* event : leaving) {
+        TrackGroupEntry* leaf = leafOf(*event);
+        if (!leaf)
+            continue;
+        const TrackList& read = *std::as_const(*leaf).contents.trackList();
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            const qsizetype at = indexOfEvent(read.at(i).assignedEvents, event->id);
+            if (at < 0)
+                continue;
+            TrackEntry& track = (*leaf->contents.trackList())[i];
+            track.assignedEvents.removeAt(at);
+            if (const qsizetype visible = indexOfEvent(std::as_const(track).visibleEvents, event->id);
+                visible >= 0)
+                track.visibleEvents.removeAt(visible);
+            if (track.assignedEvents.isEmpty())
+                emptied.insert(leaf);
+            break;
+        }
+    }
+    for (TrackGroupEntry* leaf : std::as_const(emptied))
+        leaf->contents.trackList()->removeIf(
+            [](const TrackEntry& track) { return track.assignedEvents.isEmpty(); });
+
+    // Then every event that moved or came is placed as a build places it;
+    // the place depends on the event alone, so the order of placing does not matter.
+    const LeafPlacement placement(stored);
+    for (const Event* event : arriving) {
+        if (TrackGroupEntry* leaf = leafOf(*event))
+            placement.place(*leaf->contents.trackList(), *event);
+    }
+    rootTrackGroup = tree;
+    m_lastBuilt = std::move(tree);
+    m_lastReplacementMoved = !leaving.empty() || !arriving.empty();
+    return true;
+}
+
+} // namespace vellumark
