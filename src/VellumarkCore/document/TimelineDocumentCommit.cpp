@@ -342,10 +342,17 @@ void TimelineDocument::updateBookmarks(const EventChange& change)
 
 void TimelineDocument::updateFormulaEvents(const EventChange& change)
 {
-    updateMembership(m_formulaEvents, change, [this](const Event& event) {
+    // Decided by the stored event for every identifier the change names, so
+    // no sets of the change's identifiers are needed: a bulk write names
+    // thousands.
+    const auto settle = [this](const Event& event) {
         const Event* stored = m_events.byKey().find(event.id);
-        return stored && hasComputedDates(*stored);
-    });
+        setMembership(m_formulaEvents, event.id, stored && hasComputedDates(*stored));
+    };
+    for (const Event& event : change.new_)
+        settle(event);
+    for (const Event& event : change.old)
+        settle(event);
 }
 
 void TimelineDocument::rebuildFormulaEvents()
