@@ -281,7 +281,7 @@ QStringList rowsOf(const Window& window)
     return rows;
 }
 
-TEST_F(Clipboard, PasteIntoATracklessDocumentNumbersOnlyTheRowsItChanges)
+TEST_F(Clipboard, PasteIntoATracklessDocumentNumbersEveryRowAndUndoes)
 {
     Window a = documentA();
     a.select(selectionOf({ ev("E1"), ev("E2") }));
@@ -295,13 +295,11 @@ TEST_F(Clipboard, PasteIntoATracklessDocumentNumbersOnlyTheRowsItChanges)
     UndoLog undo(b.ec->doc());
 
     ASSERT_TRUE(b.actions().paste(std::nullopt));
-    // The layout's map is built again from the committed numbers.
+    // The layout's map is built again from the committed numbers, which the
+    // write-back gives every event.
     EXPECT_EQ(rowsOf(b), (QStringList { u"T1"_s, u"First T2"_s, u"T3 Second"_s, u"T4"_s, u"T5"_s }));
-    QStringList unnumbered;
     for (const Event& event : b.ec->doc().events())
-        if (!event.track)
-            unnumbered.append(event.title.string());
-    EXPECT_EQ(unnumbered, (QStringList { u"T4"_s, u"T5"_s }));
+        EXPECT_TRUE(event.track) << event.title.string().toStdString();
 
     undo.undoLast();
     EXPECT_EQ(b.ec->doc().events().inOrder().toList(), before);
