@@ -134,20 +134,16 @@ std::optional<DragClipping> EventClipping::paste(
     const TimelineDocument::Mutation mutation(workingCopy);
     DragClipping result;
     std::optional<DateValue> earliest;
+    // Stored in one bulk write, then styled: each event's style entry is its
+    // own, so the order of the two does not matter.
+    QList<Event> added;
+    added.reserve(events.size());
     for (Event event : events) {
         if (!event.id.isValid())
             event.id = workingCopy.allocateFreshEventID();
         const auto style = eventStyles.constFind(event.id);
-        const bool hasStyle = style != eventStyles.cend();
-        if (hasStyle && event.title.indeterminateStyling())
+        if (style != eventStyles.cend() && event.title.indeterminateStyling())
             event.title.setFont(style->baseFont);
-        mutation.addOrReplace(event);
-        mutation.updateTheme([&](DocumentTheme& theme) {
-            if (hasStyle)
-                theme.setEventStyle(event.id, *style);
-            else
-                theme.assignEventStyle(event);
-        });
         if (!earliest || event.date < *earliest)
             earliest = event.date;
         // A payload from outside may name any row: one far beyond what a
@@ -159,7 +155,17 @@ std::optional<DragClipping> EventClipping::paste(
             positionable.eventStyleID = event.id;
             result.eventsByTrack[*event.track].append({ positionable, event.date, event.end });
         }
+        added.append(std::move(event));
     }
+    mutation.addOrReplace(added);
+    mutation.updateTheme([&](DocumentTheme& theme) {
+        for (const Event& event : std::as_const(added)) {
+            if (const auto style = eventStyles.constFind(event.id); style != eventStyles.cend())
+                theme.setEventStyle(event.id, *style);
+            else
+                theme.assignEventStyle(event);
+        }
+    });
     for (EmbeddedObject object : attachments) {
         if (!object.id.isValid())
             object.id = workingCopy.allocateFreshEmbeddedObjectID();

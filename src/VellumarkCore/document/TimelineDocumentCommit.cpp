@@ -102,29 +102,39 @@ typename DocumentElementCollection<Element>::Change TimelineDocument::diff(
     // what came in in the copy's, so that elements whose sort keys tie keep
     // their places rather than the touched set's hash order.
     // Sorted as pointers into the two collections: each element is copied
-    // once, into the change.
+    // once, into the change. A collection keeps its elements by their sort
+    // key, so that key orders them; positions are looked up only for ties.
     struct Placed {
-        qsizetype position;
         const Element* before;
         const Element* after;
     };
     std::vector<Placed> leaving;
-    std::vector<std::pair<qsizetype, const Element*>> added;
+    std::vector<const Element*> added;
     for (const DocumentElementID<Element>& id : touched.ids) {
         const Element* before = live.byKey().find(id);
         const Element* after = copy.byKey().find(id);
         if (before && after) {
             if (before != after && !(*before == *after))
-                leaving.push_back({ live.positionOf(id).value_or(-1), before, after });
+                leaving.push_back({ before, after });
         } else if (before) {
-            leaving.push_back({ live.positionOf(id).value_or(-1), before, nullptr });
+            leaving.push_back({ before, nullptr });
         } else if (after) {
-            added.push_back({ copy.positionOf(id).value_or(-1), after });
+            added.push_back(after);
         }
     }
+    const auto inOrderOf = [](const DocumentElementCollection<Element>& collection) {
+        return [&collection](const Element* a, const Element* b) {
+            if (Element::sortsBefore(*a, *b))
+                return true;
+            if (Element::sortsBefore(*b, *a))
+                return false;
+            return collection.positionOf(a->id).value_or(-1) < collection.positionOf(b->id).value_or(-1);
+        };
+    };
+    const auto liveOrder = inOrderOf(live);
     std::sort(leaving.begin(), leaving.end(),
-        [](const Placed& a, const Placed& b) { return a.position < b.position; });
-    std::sort(added.begin(), added.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        [&](const Placed& a, const Placed& b) { return liveOrder(a.before, b.before); });
+    std::sort(added.begin(), added.end(), inOrderOf(copy));
     typename DocumentElementCollection<Element>::Change change;
     change.old.reserve(qsizetype(leaving.size()));
     change.new_.reserve(qsizetype(leaving.size() + added.size()));
@@ -133,7 +143,7 @@ typename DocumentElementCollection<Element>::Change TimelineDocument::diff(
         if (placed.after)
             change.new_.append(*placed.after);
     }
-    for (const auto& [position, element] : added)
+    for (const Element* element : added)
         change.new_.append(*element);
     return change;
 }
@@ -342,10 +352,17 @@ void TimelineDocument::updateBookmarks(const EventChange& change)
 
 void TimelineDocument::updateFormulaEvents(const EventChange& change)
 {
-    updateMembership(m_formulaEvents, change, [this](const Event& event) {
+    // Decided by the stored event for every identifier the change names, so
+    // no sets of the change's identifiers are needed: a bulk write names
+    // thousands.
+    const auto settle = [this](const Event& event) {
         const Event* stored = m_events.byKey().find(event.id);
-        return stored && hasComputedDates(*stored);
-    });
+        setMembership(m_formulaEvents, event.id, stored && hasComputedDates(*stored));
+    };
+    for (const Event& event : change.new_)
+        settle(event);
+    for (const Event& event : change.old)
+        settle(event);
 }
 
 void TimelineDocument::rebuildFormulaEvents()

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace vellumark {
 
 namespace {
@@ -14,31 +16,32 @@ using Kind = Selection::SelectedItem::Kind;
 // Visible when the section exists and is not hidden.
 bool sectionIsShown(const TimelineDocument& document, const Selection::SectionID& id)
 {
-    const std::optional<Section> section = document.sections().lookup(id);
+    const Section* section = document.sections().byKey().find(id);
     return section && section->state != Section::State::hidden;
 }
 
+// Read in place: a selection after a large paste names thousands of events.
 bool itemIsValid(const TimelineDocument& document, const Selection::SelectedItem& item)
 {
     switch (item.kind()) {
     case Kind::event: {
-        const std::optional<Event> event = document.events().lookup(*item.eventID());
+        const Event* event = document.events().byKey().find(std::get<Selection::EventID>(item.id));
         if (!event)
             return false;
         return !event->sectionID || sectionIsShown(document, *event->sectionID);
     }
     case Kind::section:
-        return sectionIsShown(document, *item.sectionID());
+        return sectionIsShown(document, std::get<Selection::SectionID>(item.id));
     case Kind::embeddedObject: {
-        const std::optional<EmbeddedObject> object
-            = document.embeddedObjects().lookup(*item.embeddedObjectID());
+        const EmbeddedObject* object
+            = document.embeddedObjects().byKey().find(std::get<Selection::EmbeddedObjectID>(item.id));
         if (!object)
             return false;
         // A missing event or section lets the image pass; only a hidden section removes it.
-        const std::optional<Event> event = document.events().lookup(object->anchor.event);
+        const Event* event = document.events().byKey().find(object->anchor.event);
         if (!event || !event->sectionID)
             return true;
-        const std::optional<Section> section = document.sections().lookup(*event->sectionID);
+        const Section* section = document.sections().byKey().find(*event->sectionID);
         return !section || section->state != Section::State::hidden;
     }
     }
@@ -124,12 +127,26 @@ void Selection::toggle(const SelectedItem& item)
 void Selection::toggleFromBaseline(const QList<SelectedItem>& items)
 {
     selectedItems = baseline;
-    for (const SelectedItem& item : items)
-        toggle(item);
+    // After a toggle the set holds one kind only: toggles of that kind need
+    // no walk for other kinds, which would make toggling many quadratic.
+    std::optional<Kind> onlyKind;
+    for (const SelectedItem& item : items) {
+        if (onlyKind != item.kind()) {
+            toggle(item);
+            onlyKind = item.kind();
+        } else if (!selectedItems.insert(item)) {
+            selectedItems.remove(item);
+        }
+    }
 }
 
 void Selection::removeInvalidItems(const TimelineDocument& document)
 {
+    // Nothing is rebuilt while every item stands, the usual case.
+    const bool allValid = std::all_of(selectedItems.begin(), selectedItems.end(),
+        [&](const SelectedItem& item) { return itemIsValid(document, item); });
+    if (allValid)
+        return;
     Items kept;
     for (const SelectedItem& item : selectedItems) {
         if (itemIsValid(document, item))

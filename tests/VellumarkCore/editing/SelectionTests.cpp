@@ -97,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SelectionOperations,
             [](Selection& s) { s.toggleFromBaseline({ ev("C"), ev("C") }); }, "[e:A, e:B]", "[e:A, e:B]" },
         OperationCase { "toggle_from_baseline_of_sections_with_event", withBaseline({ sec("S1"), sec("S2") }),
             [](Selection& s) { s.toggleFromBaseline({ ev("E1") }); }, "[e:E1]", "[s:S1, s:S2]" },
+        OperationCase { "toggle_from_baseline_changing_kind_twice", withBaseline({ ev("A") }),
+            [](Selection& s) { s.toggleFromBaseline({ ev("B"), sec("S1"), sec("S2"), sec("S1"), ev("C") }); },
+            "[e:C]", "[e:A]" },
         OperationCase { "rubber_band_cancelled", selectionOf({ ev("A") }),
             [](Selection& s) {
                 s.setBaselineToSelection();

@@ -254,6 +254,58 @@ TEST_F(Clipboard, PasteWithASectionSelectedGoesToTheEndOfThatSection)
     EXPECT_FALSE(b.host->lastScrollRequest);
 }
 
+// A document as read from elsewhere, whose events carry no track numbers
+// (a built document is checked, which numbers every event).
+Window tracklessDocument(const QList<Event>& events)
+{
+    TimelineDocument doc;
+    QHash<DocumentElementID<Event>, Event> byID;
+    for (const Event& event : events)
+        byID.insert(event.id, event);
+    doc.setEvents(byID);
+    Window window { EditingContext::create(true) };
+    window.ec->reload(doc, EditingContext::ReloadType::regularDocument());
+    return window;
+}
+
+// The titles row by row, as the layout's map holds them.
+QStringList rowsOf(const Window& window)
+{
+    QStringList rows;
+    for (const TrackEntry& track : *layoutOf(*window.ec).trackMap.rootTrackGroup.contents.trackList()) {
+        QStringList titles;
+        for (const PositionableEvent& event : track.assignedEvents)
+            titles.append(event.title.string());
+        rows.append(titles.join(u' '));
+    }
+    return rows;
+}
+
+TEST_F(Clipboard, PasteIntoATracklessDocumentNumbersEveryRowAndUndoes)
+{
+    Window a = documentA();
+    a.select(selectionOf({ ev("E1"), ev("E2") }));
+    a.actions().copy();
+    QList<Event> own;
+    for (const auto& [id, day] :
+        { std::pair { "T1", 1 }, { "T2", 2 }, { "T3", 3 }, { "T4", 4 }, { "T5", 6 } })
+        own.append(pointEvent(id, 3, day, RichText::fromString(QString::fromUtf8(id))));
+    Window b = tracklessDocument(own);
+    const QList<Event> before = b.ec->doc().events().inOrder().toList();
+    UndoLog undo(b.ec->doc());
+
+    ASSERT_TRUE(b.actions().paste(std::nullopt));
+    // The layout's map is built again from the committed numbers, which the
+    // write-back gives every event.
+    EXPECT_EQ(rowsOf(b), (QStringList { u"T1"_s, u"First T2"_s, u"T3 Second"_s, u"T4"_s, u"T5"_s }));
+    for (const Event& event : b.ec->doc().events())
+        EXPECT_TRUE(event.track) << event.title.string().toStdString();
+
+    undo.undoLast();
+    EXPECT_EQ(b.ec->doc().events().inOrder().toList(), before);
+    EXPECT_EQ(rowsOf(b), (QStringList { u"T1"_s, u"T2"_s, u"T3"_s, u"T4"_s, u"T5"_s }));
+}
+
 TEST_F(Clipboard, PasteIntoSectionRefusesImages)
 {
     Window a = documentA();

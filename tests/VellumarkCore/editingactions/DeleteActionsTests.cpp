@@ -63,6 +63,7 @@ TEST(DeleteActions, EventsGoWithTheirStylesAndImagesKeepingTheOrderInOneUndoable
     EXPECT_EQ(eventIDsInOrder(f.ec->doc()), (QStringList { u"E2"_s, u"E4"_s }));
     EXPECT_FALSE(f.ec->doc().theme().explicitEventStyle(eventID("E1")));
     EXPECT_TRUE(f.ec->doc().embeddedObjects().isEmpty());
+    EXPECT_FALSE(f.ec->sel().hasSelectedItems());
 
     undo.undoLast();
     EXPECT_EQ(eventIDsInOrder(f.ec->doc()), (QStringList { u"E1"_s, u"E2"_s, u"E3"_s, u"E4"_s }));
