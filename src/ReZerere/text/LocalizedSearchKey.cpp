@@ -1,0 +1,207 @@
+#include <ReZerere/text/LocalizedSearchKey.h>
+
+#include <ReZerere/text/LocalizedCollators.h>
+
+#include <unicode/ubrk.h>
+#include <unicode/ucol.h>
+#include <unicode/ucoleitr.h>
+#include <unicode/uloc.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace vellumark {
+
+// The standard search is ICU's string search at primary strength. It walks
+// the text's collation elements, keeps those with a primary weight (less the
+// variable ones when the collator ignores them) and looks for a run equal to
+// the searched text's kept elements. It then refuses a run that starts on an
+// element that is not the first of its characters, that starts inside a
+// grapheme cluster, or that stops inside an expansion or a cluster. So a run
+// of equal weights is needed for a match; and when every kept element of the
+// text is the first of its characters and starts a cluster, no run is ever
+// refused, and a run is a match. The key records the weights and whether that
+// holds; the offsets come from the same element iterator the search uses.
+
+namespace {
+
+const UChar* icuChars(QStringView text)
+{
+    return reinterpret_cast<const UChar*>(text.utf16());
+}
+
+// Below U+0300 every character is its own cluster, but for CR LF.
+bool clustersAreCharacters(QStringView text)
+{
+    return std::ranges::all_of(text, [](QChar c) { return c.unicode() < 0x300 && c != u'\r'; });
+}
+
+std::uint64_t signatureBit(std::uint16_t primary)
+{
+    return std::uint64_t(1) << ((std::uint32_t(primary) * 2654435761U) >> 26);
+}
+
+// The element and cluster iterators of one collator, reused from text to
+// text: opening them costs more than reading a title.
+class ElementReader {
+public:
+    ElementReader() = default;
+    ~ElementReader() { close(); }
+    ElementReader(const ElementReader&) = delete;
+    ElementReader& operator=(const ElementReader&) = delete;
+
+    static ElementReader& forCollator(const UCollator* collator)
+    {
+        thread_local ElementReader reader;
+        if (reader.m_collator != collator)
+            reader.open(collator);
+        return reader;
+    }
+
+    bool isOpen() const { return m_elements; }
+
+    // Whether the search keeps the element; `forPattern` follows the test the
+    // search makes on the searched text's elements before anything else.
+    bool kept(std::uint32_t element, bool forPattern) const
+    {
+        const std::uint32_t primary = element & 0xFFFF0000U;
+        if (primary == 0)
+            return false;
+        return !m_shifted || m_variableTop <= (forPattern ? primary : element);
+    }
+
+    // Calls `visit(element, low, high)` for each collation element of the
+    // text, with the offsets before and after it; false when collation failed.
+    template <class Visit> bool read(QStringView text, Visit visit)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        ucol_setText(m_elements, icuChars(text), std::int32_t(text.size()), &status);
+        while (U_SUCCESS(status)) {
+            const std::int32_t low = ucol_getOffset(m_elements);
+            const std::int32_t element = ucol_next(m_elements, &status);
+            if (element == UCOL_NULLORDER)
+                break;
+            visit(std::uint32_t(element), low, ucol_getOffset(m_elements));
+        }
+        return U_SUCCESS(status);
+    }
+
+    // Clusters of `text`, as the search's own character iterator finds them.
+    bool setClusterText(QStringView text)
+    {
+        if (!m_clusters)
+            return false;
+        UErrorCode status = U_ZERO_ERROR;
+        ubrk_setText(m_clusters, icuChars(text), std::int32_t(text.size()), &status);
+        return U_SUCCESS(status);
+    }
+    bool startsCluster(std::int32_t offset) const { return ubrk_isBoundary(m_clusters, offset); }
+
+private:
+    void open(const UCollator* collator)
+    {
+        close();
+        m_collator = collator;
+        UErrorCode status = U_ZERO_ERROR;
+        m_elements = ucol_openElements(collator, nullptr, 0, &status);
+        m_shifted = ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) == UCOL_SHIFTED;
+        m_variableTop = ucol_getVariableTop(collator, &status);
+        const char* locale = ucol_getLocaleByType(collator, ULOC_VALID_LOCALE, &status);
+        if (U_SUCCESS(status))
+            m_clusters = ubrk_open(UBRK_CHARACTER, locale, nullptr, 0, &status);
+        if (U_FAILURE(status))
+            close();
+    }
+
+    void close()
+    {
+        ucol_closeElements(m_elements);
+        ubrk_close(m_clusters);
+        m_elements = nullptr;
+        m_clusters = nullptr;
+        m_collator = nullptr;
+    }
+
+    const UCollator* m_collator = nullptr;
+    UCollationElements* m_elements = nullptr;
+    UBreakIterator* m_clusters = nullptr;
+    bool m_shifted = false;
+    std::uint32_t m_variableTop = 0;
+};
+
+} // namespace
+
+LocalizedSearchKey::LocalizedSearchKey(QStringView text, const QLocale& locale)
+    : m_collators(localizedCollators(locale))
+    , m_empty(text.isEmpty())
+{
+    if (m_empty)
+        return;
+    ElementReader& reader = ElementReader::forCollator(standardSearchCollator(*m_collators));
+    if (!reader.isOpen())
+        return;
+    m_primaries.reserve(std::size_t(text.size()));
+    bool aligned = true;
+    const bool checkClusters = !clustersAreCharacters(text);
+    if (checkClusters && !reader.setClusterText(text))
+        return;
+    const bool read = reader.read(text, [&](std::uint32_t element, std::int32_t low, std::int32_t high) {
+        if (!reader.kept(element, false))
+            return;
+        const auto primary = std::uint16_t(element >> 16);
+        m_primaries.push_back(primary);
+        m_signature |= signatureBit(primary);
+        // An element that shares its offsets with the one before is the
+        // second of an expansion.
+        if (low == high || (checkClusters && !reader.startsCluster(low)))
+            aligned = false;
+    });
+    if (!read) {
+        m_primaries = {};
+        return;
+    }
+    m_primaries.shrink_to_fit();
+    m_complete = true;
+    m_weightsDecide = aligned;
+}
+
+LocalizedStandardSearch::LocalizedStandardSearch(QString searched, const QLocale& locale)
+    : m_collators(localizedCollators(locale))
+    , m_searched(std::move(searched))
+    , m_locale(locale)
+{
+    if (m_searched.isEmpty())
+        return;
+    ElementReader& reader = ElementReader::forCollator(standardSearchCollator(*m_collators));
+    if (!reader.isOpen())
+        return;
+    bool keptByFirstTest = false;
+    const bool read = reader.read(m_searched, [&](std::uint32_t element, std::int32_t, std::int32_t) {
+        keptByFirstTest = keptByFirstTest || reader.kept(element, true);
+        if (!reader.kept(element, false))
+            return;
+        const auto primary = std::uint16_t(element >> 16);
+        m_primaries.push_back(primary);
+        m_signature |= signatureBit(primary);
+    });
+    // A searched text without kept elements matches at the start of any text,
+    // by a path of its own: the full search answers.
+    m_weightsDecide = read && keptByFirstTest && !m_primaries.empty();
+}
+
+bool LocalizedStandardSearch::isContainedIn(QStringView text, const LocalizedSearchKey& key) const
+{
+    if (m_searched.isEmpty() || text.isEmpty())
+        return false;
+    if (!m_weightsDecide || !key.m_complete || key.m_empty || key.m_collators != m_collators)
+        return localizedStandardContains(text, m_searched, m_locale);
+    if ((m_signature & ~key.m_signature) != 0 || m_primaries.size() > key.m_primaries.size())
+        return false;
+    const auto run = std::search(
+        key.m_primaries.cbegin(), key.m_primaries.cend(), m_primaries.cbegin(), m_primaries.cend());
+    if (run == key.m_primaries.cend())
+        return false;
+    return key.m_weightsDecide || localizedStandardContains(text, m_searched, m_locale);
+}
+
+} // namespace vellumark
