@@ -6,8 +6,14 @@
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>
 #include <unicode/uloc.h>
+#include <unicode/uset.h>
+
+#include <QHash>
+#include <QList>
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <utility>
 
 namespace vellumark {
@@ -129,6 +135,126 @@ private:
     std::uint32_t m_variableTop = 0;
 };
 
+// Characters below U+0300 that the collator maps one at a time (in no
+// contraction, with no prefix) have the same weights in any text as alone,
+// and each starts its cluster (CR aside). The key of a text made of those
+// that also start their weights (no expansions) comes from a table, without
+// collating, and a run of its weights equal to the searched ones is a match.
+struct CharacterTable {
+    struct Weights {
+        std::array<std::uint16_t, 3> primaries {};
+        std::uint8_t count = 0;
+        bool neverAlone = false;
+        bool startsContext = false;
+    };
+    std::array<Weights, 0x300> characters;
+    // The contractions and prefixed mappings, by their first character.
+    QHash<char16_t, QList<QString>> contexts;
+
+    // Appends the weights of `text` when the table serves all of it.
+    bool weigh(QStringView text, std::vector<std::uint16_t>& weights) const
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i].unicode();
+            if (unit >= characters.size())
+                return false;
+            const Weights& character = characters[unit];
+            if (character.neverAlone || (character.startsContext && contextAt(text, i)))
+                return false;
+            weights.insert(
+                weights.end(), character.primaries.cbegin(), character.primaries.cbegin() + character.count);
+        }
+        return true;
+    }
+
+    // Whether one of the contexts starts at `position` of `text`.
+    bool contextAt(QStringView text, qsizetype position) const
+    {
+        const auto found = contexts.constFind(text[position].unicode());
+        return found != contexts.cend() && std::ranges::any_of(*found, [&](const QString& context) {
+            return text.sliced(position).startsWith(context);
+        });
+    }
+};
+
+// Reads the collator's contractions and prefixed mappings made of
+// characters below U+0300 into the table: a single character is never taken
+// alone; a longer context is kept under its first character, to be looked
+// for in the text. Contexts with a higher character cannot occur in a text
+// that the table serves. False when the collator does not tell.
+bool readContexts(const UCollator* collator, CharacterTable& table)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    USet* contexts = uset_openEmpty();
+    ucol_getContractionsAndExpansions(collator, contexts, nullptr, true, &status);
+    std::vector<UChar> item(64);
+    const std::int32_t count = U_SUCCESS(status) ? uset_getItemCount(contexts) : 0;
+    for (std::int32_t i = 0; i < count && U_SUCCESS(status); ++i) {
+        UChar32 start = 0;
+        UChar32 end = 0;
+        std::int32_t length
+            = uset_getItem(contexts, i, &start, &end, item.data(), std::int32_t(item.size()), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            status = U_ZERO_ERROR;
+            item.resize(std::size_t(length));
+            length = uset_getItem(contexts, i, &start, &end, item.data(), length, &status);
+        }
+        if (length == 0) {
+            for (UChar32 c = start; c <= end && c < 0x300; ++c)
+                table.characters[std::size_t(c)].neverAlone = true;
+            continue;
+        }
+        const QStringView context(item.data(), length);
+        if (!std::ranges::all_of(context, [](QChar c) { return c.unicode() < 0x300; }))
+            continue;
+        if (length == 1)
+            table.characters[context.front().unicode()].neverAlone = true;
+        else {
+            table.characters[context.front().unicode()].startsContext = true;
+            table.contexts[context.front().unicode()].append(context.toString());
+        }
+    }
+    uset_close(contexts);
+    return U_SUCCESS(status);
+}
+
+std::shared_ptr<const CharacterTable> makeCharacterTable(const UCollator* collator)
+{
+    auto table = std::make_shared<CharacterTable>();
+    ElementReader& reader = ElementReader::forCollator(collator);
+    if (!reader.isOpen() || !readContexts(collator, *table))
+        return {};
+    for (char16_t unit = 0; unit < 0x300; ++unit) {
+        CharacterTable::Weights& weights = table->characters[unit];
+        if (weights.neverAlone || unit == u'\r') {
+            weights.neverAlone = true;
+            continue;
+        }
+        const bool read = reader.read(
+            QStringView(&unit, 1), [&](std::uint32_t element, std::int32_t low, std::int32_t high) {
+                if (!reader.kept(element, false))
+                    return;
+                if (low == high || weights.count == weights.primaries.size()) {
+                    weights.neverAlone = true;
+                    return;
+                }
+                weights.primaries[weights.count++] = std::uint16_t(element >> 16);
+            });
+        weights.neverAlone = weights.neverAlone || !read;
+    }
+    return table;
+}
+
+// The tables of the collators this thread used; collators live as long.
+std::shared_ptr<const CharacterTable> characterTable(const UCollator* collator)
+{
+    thread_local std::map<const UCollator*, std::shared_ptr<const CharacterTable>> tables;
+    auto& table = tables[collator];
+    if (!table)
+        table = makeCharacterTable(collator);
+    return table;
+}
+
 } // namespace
 
 LocalizedSearchKey::LocalizedSearchKey(QStringView text, const QLocale& locale)
@@ -137,10 +263,24 @@ LocalizedSearchKey::LocalizedSearchKey(QStringView text, const QLocale& locale)
 {
     if (m_empty)
         return;
-    ElementReader& reader = ElementReader::forCollator(standardSearchCollator(*m_collators));
+    const UCollator* collator = standardSearchCollator(*m_collators);
+    // Read into a buffer kept for the next key, so that the key allocates
+    // its weights once and at their size.
+    thread_local std::vector<std::uint16_t> primaries;
+    primaries.clear();
+    if (const std::shared_ptr<const CharacterTable> table = characterTable(collator);
+        table && table->weigh(text, primaries)) {
+        for (const std::uint16_t primary : primaries)
+            m_signature |= signatureBit(primary);
+        m_primaries.assign(primaries.cbegin(), primaries.cend());
+        m_complete = true;
+        m_weightsDecide = true;
+        return;
+    }
+    primaries.clear();
+    ElementReader& reader = ElementReader::forCollator(collator);
     if (!reader.isOpen())
         return;
-    m_primaries.reserve(std::size_t(text.size()));
     bool aligned = true;
     const bool checkClusters = !clustersAreCharacters(text);
     if (checkClusters && !reader.setClusterText(text))
@@ -149,18 +289,16 @@ LocalizedSearchKey::LocalizedSearchKey(QStringView text, const QLocale& locale)
         if (!reader.kept(element, false))
             return;
         const auto primary = std::uint16_t(element >> 16);
-        m_primaries.push_back(primary);
+        primaries.push_back(primary);
         m_signature |= signatureBit(primary);
         // An element that shares its offsets with the one before is the
         // second of an expansion.
         if (low == high || (checkClusters && !reader.startsCluster(low)))
             aligned = false;
     });
-    if (!read) {
-        m_primaries = {};
+    if (!read)
         return;
-    }
-    m_primaries.shrink_to_fit();
+    m_primaries.assign(primaries.cbegin(), primaries.cend());
     m_complete = true;
     m_weightsDecide = aligned;
 }

@@ -25,6 +25,8 @@ namespace vellumark {
 // search.
 class LocalizedSearchKey {
 public:
+    // A key that leaves every answer to the full search.
+    LocalizedSearchKey() = default;
     explicit LocalizedSearchKey(QStringView text, const QLocale& locale = QLocale());
 
     // The bytes the key holds, for caches that bound their size.

@@ -2,13 +2,12 @@
 
 #include <ReZerere/text/LocalizedSearchKey.h>
 
-#include <QHashFunctions>
+#include <QHash>
 #include <QLocale>
 #include <QString>
 
 #include <cstddef>
 #include <optional>
-#include <unordered_map>
 
 namespace vellumark {
 
@@ -34,13 +33,27 @@ public:
     bool containsStandard(const QString& text, const QString& searched);
 
     // The number of keys kept.
-    std::size_t keyCount() const { return m_current.size() + m_previous.size(); }
+    qsizetype keyCount() const { return m_current.size() + m_previous.size(); }
+
+    // Names a text by its characters in memory where they cannot change while
+    // the cache holds a reference to them (shared, allocated strings), else
+    // by its content. The texts of a document that does not change are then
+    // found without reading them.
+    struct TextRef {
+        const QChar* data = nullptr;
+        qsizetype size = 0;
+        bool byContent = false;
+
+        static TextRef of(const QString& text);
+        bool operator==(const TextRef& other) const;
+    };
 
 private:
-    struct Hash {
-        std::size_t operator()(const QString& text) const noexcept { return qHash(text); }
+    struct Entry {
+        QString text; // keeps the characters that the TextRef points at
+        LocalizedSearchKey key;
     };
-    using Keys = std::unordered_map<QString, LocalizedSearchKey, Hash>;
+    using Keys = QHash<TextRef, Entry>;
 
     const LocalizedSearchKey& key(const QString& text);
     void useLocale(const QLocale& locale);
@@ -52,5 +65,7 @@ private:
     std::optional<QLocale> m_locale;
     std::optional<LocalizedStandardSearch> m_search;
 };
+
+std::size_t qHash(const TextSearchKeyCache::TextRef& ref, std::size_t seed = 0) noexcept;
 
 } // namespace vellumark

@@ -129,8 +129,46 @@ TEST(KeyedStandardSearch, AgreesWithTheFullSearchOnRandomTexts)
             const qsizetype from = std::uniform_int_distribution<qsizetype>(0, text.size() - 1)(random);
             const qsizetype length = std::uniform_int_distribution<qsizetype>(1, text.size() - from)(random);
             for (const QString& searched : { text.mid(from, length), word(3), word(2) }) {
-                ASSERT_EQ(LocalizedStandardSearch(searched, locale).isContainedIn(text, key),
-                    localizedStandardContains(text, searched, locale))
+                const LocalizedStandardSearch search(searched, locale);
+                const bool expected = localizedStandardContains(text, searched, locale);
+                ASSERT_EQ(search.isContainedIn(text, key), expected)
+                    << locale.name().toStdString() << " text " << test::caseName(text) << " searched "
+                    << test::caseName(searched);
+            }
+        }
+    }
+}
+
+// Keys of Latin texts mostly come from a table of single characters: letters,
+// digits, spaces and punctuation below U+0300, in locales whose tailorings
+// join or split them.
+TEST(KeyedStandardSearch, LatinTextsAgreeWithTheFullSearchInTailoredLocales)
+{
+    const QString alphabet
+        = u"aAbcCdDeghHiIjlLnNoOrsStuyzZ 0-.,'\u00B7\u00C5\u00E5\u00E6\u00C6\u00F8\u00DF\u00E9"
+          u"\u00F6\u00FC\u00F1\u00E7\u0131\u0130\u0142\u0111\u0140\u010D\u0161\u017E\r\n\t"_s;
+    std::mt19937 random(7);
+    const auto word = [&](int longest) {
+        QString text;
+        const int length = std::uniform_int_distribution(1, longest)(random);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[std::uniform_int_distribution<qsizetype>(0, alphabet.size() - 1)(random)];
+        return text;
+    };
+    const QList<QLocale> locales { QLocale::c(), keyed::english, keyed::german, keyed::danish, keyed::czech,
+        keyed::spanish, keyed::swedish, keyed::turkish, QLocale(QLocale::Hungarian),
+        QLocale(QLocale::Croatian), QLocale(QLocale::Slovak), QLocale(QLocale::Lithuanian),
+        QLocale(QLocale::Welsh), QLocale(QLocale::Catalan), QLocale(QLocale::Polish),
+        QLocale(QLocale::Vietnamese), QLocale(QLocale::NorwegianBokmal), QLocale(QLocale::Finnish),
+        QLocale(QLocale::Icelandic) };
+    for (const QLocale& locale : locales) {
+        for (int round = 0; round < 300; ++round) {
+            const QString text = word(10);
+            const qsizetype from = std::uniform_int_distribution<qsizetype>(0, text.size() - 1)(random);
+            const qsizetype length = std::uniform_int_distribution<qsizetype>(1, text.size() - from)(random);
+            for (const QString& searched : { text.mid(from, length), word(3), word(1) }) {
+                ASSERT_EQ(
+                    keyedContains(text, searched, locale), localizedStandardContains(text, searched, locale))
                     << locale.name().toStdString() << " text " << test::caseName(text) << " searched "
                     << test::caseName(searched);
             }

@@ -45,23 +45,50 @@ TEST(TextSearchKeyCache, AnswersStayRightAsKeysAreDropped)
             for (const QString& text : texts) {
                 EXPECT_EQ(cache.containsStandard(text, word), localizedStandardContains(text, word))
                     << text.toStdString() << " / " << word.toStdString();
-                EXPECT_LE(cache.keyCount(), 2U);
+                EXPECT_LE(cache.keyCount(), 2);
             }
         }
     }
 }
 
-TEST(TextSearchKeyCache, KeepsTheKeysOfOnePassWithinItsBound)
+TEST(TextSearchKeyCache, SearchesOfTheSameTextsReuseTheirKeys)
 {
-    DefaultLocale scope(QLocale(QLocale::English, QLocale::UnitedStates));
+    DefaultLocale scope(QLocale(QLocale::Russian, QLocale::Russia));
     TextSearchKeyCache cache;
+    QList<QString> titles;
     for (int i = 0; i < 100; ++i)
-        cache.containsStandard(u"Event %1 of the plan"_s.arg(i), u"plan"_s);
-    EXPECT_EQ(cache.keyCount(), 100U);
-    // The same texts searched again are found by content, not made anew.
-    for (int i = 0; i < 100; ++i)
-        EXPECT_TRUE(cache.containsStandard(u"Event %1 of the plan"_s.arg(i), u"EVENT"_s));
-    EXPECT_EQ(cache.keyCount(), 100U);
+        titles.append(
+            u"\u0421\u043E\u0431\u044B\u0442\u0438\u0435 %1 \u043F\u043B\u0430\u043D\u0430"_s.arg(i));
+    for (const QString& title : titles)
+        EXPECT_TRUE(cache.containsStandard(title, u"\u041F\u041B\u0410\u041D"_s));
+    EXPECT_EQ(cache.keyCount(), 100);
+    for (const QString& title : titles) {
+        EXPECT_TRUE(cache.containsStandard(title, u"\u0441\u043E\u0431"_s));
+        EXPECT_FALSE(cache.containsStandard(title, u"\u043F\u043B\u0430\u043D\u044B"_s));
+    }
+    EXPECT_EQ(cache.keyCount(), 100);
+}
+
+// Keys are found by where a text's characters are only while they cannot
+// change under the cache; texts edited in place, or raw data rewritten, are
+// searched as they are now.
+TEST(TextSearchKeyCache, ChangedTextsAreSearchedAnew)
+{
+    DefaultLocale scope(QLocale(QLocale::Russian, QLocale::Russia));
+    TextSearchKeyCache cache;
+    const QString plan = u"\u043F\u043B\u0430\u043D"_s;
+    const QString clan = u"\u043A\u043B\u0430\u043D"_s;
+    QString title = plan;
+    title.detach();
+    EXPECT_TRUE(cache.containsStandard(title, plan));
+    title[0] = clan[0];
+    EXPECT_FALSE(cache.containsStandard(title, plan));
+    EXPECT_TRUE(cache.containsStandard(title, clan));
+
+    QChar characters[] = { plan[0], plan[1], plan[2], plan[3] };
+    EXPECT_TRUE(cache.containsStandard(QString::fromRawData(characters, 4), plan));
+    characters[0] = clan[0];
+    EXPECT_FALSE(cache.containsStandard(QString::fromRawData(characters, 4), plan));
 }
 
 } // namespace
