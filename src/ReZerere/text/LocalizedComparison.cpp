@@ -1,6 +1,7 @@
 #include <ReZerere/text/LocalizedComparison.h>
 
 #include <ReZerere/numbers/Precondition.h>
+#include <ReZerere/text/LocalizedCollators.h>
 
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
@@ -94,6 +95,16 @@ std::strong_ordering ordering(UCollationResult result)
 }
 
 } // namespace
+
+std::shared_ptr<const LocalizedStandardComparator::Collators> localizedCollators(const QLocale& locale)
+{
+    return collatorsFor(locale);
+}
+
+const UCollator* standardSearchCollator(const LocalizedStandardComparator::Collators& collators)
+{
+    return collators.searching;
+}
 
 LocalizedStandardComparator::LocalizedStandardComparator(const QLocale& locale)
     : m_collators(collatorsFor(locale))

@@ -1,5 +1,6 @@
 #include <VellumarkCore/filter/EventFilterEvaluation.h>
 
+#include <VellumarkCore/filter/TextSearchKeyCache.h>
 #include <VellumarkCore/syntax/TagLexer.h>
 
 #include <ReZerere/text/LocalizedComparison.h>
@@ -20,7 +21,7 @@ using Case = EventFilter::Case;
 
 bool containsStandard(const QString& text, const QString& searched)
 {
-    return localizedStandardContains(text, searched, QLocale());
+    return TextSearchKeyCache::forThisThread().containsStandard(text, searched);
 }
 
 bool storedTagsHold(const QSet<QString>& tags, const QString& tag)

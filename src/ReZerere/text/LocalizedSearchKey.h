@@ -1,0 +1,67 @@
+#pragma once
+
+// The standard containment of LocalizedComparison.h split in two halves: the
+// collation work on a text (its key) and on a searched text (a prepared
+// search). A key made once answers any number of searches of its text, which
+// is what filters that look for each new word in the same texts need.
+
+#include <ReZerere/text/LocalizedComparison.h>
+
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vellumark {
+
+// A text's primary collation weights in a locale, as the standard search
+// sees them, and whether a run of them equal to a searched text's weights is
+// a match by itself (no weight starts inside a character or a cluster of
+// characters). Keys of texts with unusual characters leave that to the full
+// search.
+class LocalizedSearchKey {
+public:
+    // A key that leaves every answer to the full search.
+    LocalizedSearchKey() = default;
+    explicit LocalizedSearchKey(QStringView text, const QLocale& locale = QLocale());
+
+    // The bytes the key holds, for caches that bound their size.
+    std::size_t weight() const { return sizeof(*this) + m_primaries.capacity() * sizeof(std::uint16_t); }
+
+private:
+    friend class LocalizedStandardSearch;
+
+    std::shared_ptr<const LocalizedStandardComparator::Collators> m_collators;
+    std::vector<std::uint16_t> m_primaries;
+    std::uint64_t m_signature = 0; // a bit for each weight value present
+    bool m_empty = true;
+    bool m_complete = false; // false: collation failed, only the full search answers
+    bool m_weightsDecide = false;
+};
+
+// A searched text prepared for many texts in one locale.
+class LocalizedStandardSearch {
+public:
+    explicit LocalizedStandardSearch(QString searched, const QLocale& locale = QLocale());
+
+    const QString& searched() const { return m_searched; }
+    const QLocale& locale() const { return m_locale; }
+
+    // localizedStandardContains(text, searched(), locale()), given the key of
+    // `text`. A key of another locale is not used: the full search answers.
+    bool isContainedIn(QStringView text, const LocalizedSearchKey& key) const;
+
+private:
+    std::shared_ptr<const LocalizedStandardComparator::Collators> m_collators;
+    QString m_searched;
+    QLocale m_locale;
+    std::vector<std::uint16_t> m_primaries;
+    std::uint64_t m_signature = 0;
+    bool m_weightsDecide = false; // false: the search does not go by weights alone
+};
+
+} // namespace vellumark

@@ -1,0 +1,89 @@
+#include <VellumarkCore/filter/TextSearchKeyCache.h>
+
+#include <QStringView>
+
+#include <utility>
+
+namespace vellumark {
+
+TextSearchKeyCache::TextRef TextSearchKeyCache::TextRef::of(const QString& text)
+{
+    // Literals and raw data have no reference count: only their content
+    // names them.
+    return { text.constData(), text.size(), !text.data_ptr().isMutable() };
+}
+
+bool TextSearchKeyCache::TextRef::operator==(const TextRef& other) const
+{
+    if (byContent != other.byContent || size != other.size)
+        return false;
+    return byContent ? QStringView(data, size) == QStringView(other.data, other.size) : data == other.data;
+}
+
+std::size_t qHash(const TextSearchKeyCache::TextRef& ref, std::size_t seed) noexcept
+{
+    if (ref.byContent)
+        return qHash(QStringView(ref.data, ref.size), seed);
+    return qHashMulti(seed, ref.data, ref.size);
+}
+
+TextSearchKeyCache::TextSearchKeyCache(std::size_t generationWeight)
+    : m_generationWeight(generationWeight)
+{
+}
+
+TextSearchKeyCache& TextSearchKeyCache::forThisThread()
+{
+    thread_local TextSearchKeyCache cache;
+    return cache;
+}
+
+bool TextSearchKeyCache::containsStandard(const QString& text, const QString& searched)
+{
+    // Answered without a key, as the full search answers them.
+    if (searched.isEmpty() || text.isEmpty())
+        return false;
+    useLocale(QLocale());
+    if (!m_search || m_search->searched() != searched)
+        m_search.emplace(searched, *m_locale);
+    return m_search->isContainedIn(text, key(text));
+}
+
+void TextSearchKeyCache::useLocale(const QLocale& locale)
+{
+    if (m_locale && *m_locale == locale)
+        return;
+    m_locale = locale;
+    m_search.reset();
+    m_current.clear();
+    m_previous.clear();
+    m_currentWeight = 0;
+}
+
+const LocalizedSearchKey& TextSearchKeyCache::key(const QString& text)
+{
+    const TextRef ref = TextRef::of(text);
+    if (const auto found = m_current.constFind(ref); found != m_current.cend())
+        return found->key;
+    Entry entry;
+    if (const auto kept = m_previous.find(ref); kept != m_previous.end()) {
+        entry = std::move(*kept);
+        m_previous.erase(kept);
+    } else {
+        // Texts named by content are copied: raw data may go away.
+        entry = Entry { ref.byContent ? QString(text.constData(), text.size()) : text,
+            LocalizedSearchKey(text, *m_locale) };
+    }
+    const std::size_t weight = entry.key.weight() + sizeof(TextRef) + sizeof(Entry);
+    if (m_currentWeight + weight > m_generationWeight && !m_current.isEmpty()) {
+        m_previous = std::move(m_current);
+        m_current = Keys();
+        m_currentWeight = 0;
+    }
+    m_currentWeight += weight;
+    // The entry's own text backs its reference.
+    const TextRef stored { entry.text.constData(), entry.text.size(), ref.byContent };
+    return m_current.emplace(stored, std::move(entry))->key;
+}
+
+} // namespace vellumark

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <ReZerere/text/LocalizedSearchKey.h>
+
+#include <QHash>
+#include <QLocale>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+
+namespace vellumark {
+
+// The standard containment of texts that filters look into, answered from
+// search keys kept by text: each keystroke in a filter field searches the
+// same titles, descriptions and tags for a new word, and the collation work
+// on a text is most of a search. Keys belong to the locale they were made in;
+// a change of locale drops them. The cache keeps two generations of keys,
+// each bounded by weight: a full generation becomes the previous one, and
+// texts still searched move back from it, so that what one filter pass
+// searches stays while what no pass searches any longer goes.
+class TextSearchKeyCache {
+public:
+    static constexpr std::size_t defaultGenerationWeight = std::size_t(64) << 20;
+
+    explicit TextSearchKeyCache(std::size_t generationWeight = defaultGenerationWeight);
+
+    // The cache of the calling thread.
+    static TextSearchKeyCache& forThisThread();
+
+    // Whether `text` contains `searched`, ignoring case and diacritics, in
+    // the current default locale: localizedStandardContains.
+    bool containsStandard(const QString& text, const QString& searched);
+
+    // The number of keys kept.
+    qsizetype keyCount() const { return m_current.size() + m_previous.size(); }
+
+    // Names a text by its characters in memory where they cannot change while
+    // the cache holds a reference to them (shared, allocated strings), else
+    // by its content. The texts of a document that does not change are then
+    // found without reading them.
+    struct TextRef {
+        const QChar* data = nullptr;
+        qsizetype size = 0;
+        bool byContent = false;
+
+        static TextRef of(const QString& text);
+        bool operator==(const TextRef& other) const;
+    };
+
+private:
+    struct Entry {
+        QString text; // keeps the characters that the TextRef points at
+        LocalizedSearchKey key;
+    };
+    using Keys = QHash<TextRef, Entry>;
+
+    const LocalizedSearchKey& key(const QString& text);
+    void useLocale(const QLocale& locale);
+
+    std::size_t m_generationWeight;
+    std::size_t m_currentWeight = 0;
+    Keys m_current;
+    Keys m_previous;
+    std::optional<QLocale> m_locale;
+    std::optional<LocalizedStandardSearch> m_search;
+};
+
+std::size_t qHash(const TextSearchKeyCache::TextRef& ref, std::size_t seed = 0) noexcept;
+
+} // namespace vellumark
