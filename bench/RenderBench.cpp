@@ -42,6 +42,8 @@ std::shared_ptr<Layout> laidOutDenseDocument(int events)
 // time index above it, drawn as the views draw them, into a bitmap at
 // twice the pixels. The document is crowded, so that the region holds
 // hundreds of events (the "events drawn" counter).
+//
+// VELLUMARK_BENCH_SCREENSHOT=name writes each drawing as name-<layers>.png, to look at.
 void BM_DrawVisibleRegion(benchmark::State& state)
 {
     const auto layout = laidOutDenseDocument(int(state.range(0)));
@@ -58,7 +60,7 @@ void BM_DrawVisibleRegion(benchmark::State& state)
     const Colors::BackgroundColorMode mode
         = Colors::BackgroundColorMode::autoUsesReplacementColor(Color::sRGB(1, 1, 1));
     qsizetype drawn = 0;
-    for (auto _ : state) {
+    const auto draw = [&] {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.scale(2, 2);
@@ -75,8 +77,15 @@ void BM_DrawVisibleRegion(benchmark::State& state)
             false, mode, {}, outward, false);
         indexRenderer.drawTimeIndex(Rect(body.minX(), -indexHeight, body.width(), indexHeight), painter);
         drawn = bodyRenderer.visibleEventsInDrawingOrder(body).size();
-    }
+    };
+    // A frame first, as a window has drawn before it scrolls or repaints: lines are set when
+    // first drawn, which would otherwise weigh on runs of few iterations (under a profiler).
+    draw();
+    for (auto _ : state)
+        draw();
     state.counters["events drawn"] = double(drawn);
+    if (const QByteArray path = qgetenv("VELLUMARK_BENCH_SCREENSHOT"); !path.isEmpty())
+        image.save(QString::fromLocal8Bit(path) + QStringLiteral("-%1.png").arg(state.range(1)));
 }
 // The second argument picks the layers: everything, then backgrounds, dividers, gridlines, highlights and
 // section bands, labels, events alone.

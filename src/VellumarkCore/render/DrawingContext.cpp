@@ -12,7 +12,9 @@
 
 #include <QtGui/private/qpdf_p.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace vellumark {
 
@@ -237,6 +239,61 @@ void DrawingContext::drawTextLine(const TypesetLine& line, Point origin)
     m_painter.setPen(previous);
 }
 
+namespace {
+
+// A rectangle whose left and right corners are quarter circles (none for a
+// radius of 0), clockwise on the screen from the top edge.
+QPainterPath roundedRectPath(const Rect& r, double left, double right)
+{
+    QPainterPath path;
+    path.moveTo(r.minX() + left, r.minY());
+    path.lineTo(r.maxX() - right, r.minY());
+    if (right > 0)
+        path.arcTo(QRectF(r.maxX() - 2 * right, r.minY(), 2 * right, 2 * right), 90, -90);
+    path.lineTo(r.maxX(), r.maxY() - right);
+    if (right > 0)
+        path.arcTo(QRectF(r.maxX() - 2 * right, r.maxY() - 2 * right, 2 * right, 2 * right), 0, -90);
+    path.lineTo(r.minX() + left, r.maxY());
+    if (left > 0)
+        path.arcTo(QRectF(r.minX(), r.maxY() - 2 * left, 2 * left, 2 * left), 270, -90);
+    path.lineTo(r.minX(), r.minY() + left);
+    if (left > 0)
+        path.arcTo(QRectF(r.minX(), r.minY(), 2 * left, 2 * left), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+// The area a stroke of the given width covers around a rounded rectangle:
+// its outer edge is the shape moved out by half the width, each arc's radius
+// grown by as much (a square corner stays square under a miter join), its
+// inner edge the shape moved in. With inside, the shape itself is added.
+QPainterPath outlineArea(const ShapeLayer::RoundedRect& shape, double width, bool inside)
+{
+    const double half = width / 2;
+    const auto grown = [half](double radius) { return radius > 0 ? radius + half : 0.0; };
+    QPainterPath area = roundedRectPath(
+        shape.rect.insetBy(-half, -half), grown(shape.leftRadius), grown(shape.rightRadius));
+    const Rect inner = shape.rect.insetBy(half, half);
+    if (!inside && inner.minX() < inner.maxX() && inner.minY() < inner.maxY()) {
+        area.addPath(roundedRectPath(
+            inner, std::max(shape.leftRadius - half, 0.0), std::max(shape.rightRadius - half, 0.0)));
+        area.setFillRule(Qt::OddEvenFill);
+    }
+    return area;
+}
+
+// Whether the rectangle's edges fall on device pixel boundaries.
+bool onPixelGrid(const Rect& rect, const QTransform& device)
+{
+    if (device.type() > QTransform::TxScale)
+        return false;
+    const QRectF pixels = device.mapRect(rect.toQRectF());
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    return whole(pixels.left()) && whole(pixels.top()) && whole(pixels.right()) && whole(pixels.bottom());
+}
+
+} // namespace
+
 void DrawingContext::drawShapeLayer(const ShapeLayer& layer)
 {
     // Saving the painter's whole state costs more than a plain bar's drawing:
@@ -245,21 +302,41 @@ void DrawingContext::drawShapeLayer(const ShapeLayer& layer)
         m_painter.save();
         m_painter.setClipPath(layer.mask->path, Qt::IntersectClip);
     }
-    if (layer.fillColor && !layer.path.isEmpty())
-        m_painter.fillPath(layer.path, layer.fillColor->toQColor());
-    if (layer.strokeColor && layer.lineWidth > 0 && !layer.path.isEmpty()) {
-        QPen pen(layer.strokeColor->toQColor(), layer.lineWidth, Qt::SolidLine, layer.lineCap,
-            layer.lineJoin == Qt::MiterJoin ? qtMiterJoin : layer.lineJoin);
-        pen.setMiterLimit(layer.miterLimit);
-        const QPen previous = m_painter.pen();
-        m_painter.setPen(pen);
-        strokePathWithPen(m_painter, layer.path);
-        m_painter.setPen(previous);
+    // A rounded rectangle's outline is a ring of known shape: filled as such it costs a fraction of
+    // stroking the path. When the shape is filled in the outline's opaque colour, shape and ring
+    // are one area. Only for a shape whose edges lie on device pixels: between pixels the
+    // rasterizer gives the edges of a ring other coverage than those of a stroke. Square corners are square
+    // only under a miter join.
+    const bool strokes = layer.strokeColor && layer.lineWidth > 0 && !layer.path.isEmpty();
+    if (strokes && layer.roundedRect && layer.lineJoin == Qt::MiterJoin
+        && layer.miterLimit >= std::numbers::sqrt2 && std::isfinite(layer.lineWidth)
+        && onPixelGrid(layer.roundedRect->rect, m_painter.combinedTransform())) {
+        const QColor stroke = layer.strokeColor->toQColor();
+        const bool oneArea = layer.fillColor == layer.strokeColor && stroke.alpha() == 255;
+        if (layer.fillColor && !oneArea)
+            m_painter.fillPath(layer.path, layer.fillColor->toQColor());
+        m_painter.fillPath(outlineArea(*layer.roundedRect, layer.lineWidth, oneArea), stroke);
+    } else {
+        if (layer.fillColor && !layer.path.isEmpty())
+            m_painter.fillPath(layer.path, layer.fillColor->toQColor());
+        if (strokes)
+            strokeLayerPath(layer);
     }
     for (const ShapeLayer& sublayer : layer.sublayers)
         drawShapeLayer(sublayer);
     if (layer.mask)
         m_painter.restore();
+}
+
+void DrawingContext::strokeLayerPath(const ShapeLayer& layer)
+{
+    QPen pen(layer.strokeColor->toQColor(), layer.lineWidth, Qt::SolidLine, layer.lineCap,
+        layer.lineJoin == Qt::MiterJoin ? qtMiterJoin : layer.lineJoin);
+    pen.setMiterLimit(layer.miterLimit);
+    const QPen previous = m_painter.pen();
+    m_painter.setPen(pen);
+    strokePathWithPen(m_painter, layer.path);
+    m_painter.setPen(previous);
 }
 
 bool DrawingContext::isLinkableURL(const QUrl& url)

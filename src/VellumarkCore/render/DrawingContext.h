@@ -77,6 +77,7 @@ public:
 private:
     void fillAxisAlignedDashes(Point from, Point to);
     void strokeAxisAlignedNatively(Point from, Point to, const QColor& color);
+    void strokeLayerPath(const ShapeLayer& layer);
 
     struct Stroke {
         Color color = Color::sRGB(0, 0, 0, 1);

@@ -105,7 +105,9 @@ private:
     void drawImageBitmap(DrawingContext& context, const PositionedImage& image) const;
     void drawSectionHeaders(DrawingContext& context, const Rect& rect) const;
     void drawEvents(DrawingContext& context, const Rect& body, const BackgroundMap& map) const;
-    void drawTitleLines(DrawingContext& context, const TextFrame& frame) const;
+    // Each line clipped to its box, and to the region when there is one.
+    void drawTitleLines(
+        DrawingContext& context, const TextFrame& frame, const std::optional<Rect>& region) const;
     void recordLinkRegions(DrawingContext& context, const PositionedEvent& event) const;
     void drawDebug(DrawingContext& context, const Rect& rect, const QList<PositionedEvent>& events) const;
     BackgroundMap backgroundMap(const Rect& area, const std::optional<Rect>& base, bool timeIndex,

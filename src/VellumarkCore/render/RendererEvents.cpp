@@ -148,15 +148,12 @@ void QuartzDocumentRenderer::drawEvents(
         const TextFrame& frame = *event.textFrame;
         if (const std::optional<Color>& color = styles[i].baseTextColor.specificColor()) {
             context.setFillColor(*color);
-            drawTitleLines(context, frame);
+            drawTitleLines(context, frame, std::nullopt);
         } else {
             const BackgroundMap under = backgroundUnder(frame.frame, baseMap, spans);
             for (const BackgroundMap::Region& region : under.regionsIntersecting(frame.frame)) {
-                context.save();
-                context.clipTo(region.rect());
                 context.setFillColor(contrastingBlackOrWhite(region.color, contrastBias));
-                drawTitleLines(context, frame);
-                context.restore();
+                drawTitleLines(context, frame, region.rect());
             }
         }
         if (frame.containsAnyHyperlinks)
@@ -164,17 +161,36 @@ void QuartzDocumentRenderer::drawEvents(
     }
 }
 
-void QuartzDocumentRenderer::drawTitleLines(DrawingContext& context, const TextFrame& frame) const
+void QuartzDocumentRenderer::drawTitleLines(
+    DrawingContext& context, const TextFrame& frame, const std::optional<Rect>& region) const
 {
+    // A clip costs the glyphs a slow path through the raster engine: a line whose ink lies well
+    // inside its box and the region is drawn unclipped, which marks the same pixels. The margin
+    // covers glyphs that hinting on the device grid moves a little.
+    const QTransform device = context.deviceTransform();
+    const double pixel = 1 / std::max({ std::abs(device.m11()), std::abs(device.m22()), 1e-9 });
+    const double margin = std::max(1.0, pixel);
     for (const TextFrame::PlacedLine& placed : frame.lines) {
         const Rect& bounds = placed.line.bounds;
         const Rect a = alignRect(bounds.offsetBy(placed.origin.x, placed.origin.y));
         const Point position { a.minX() - bounds.minX(), a.minY() - bounds.minY() };
-        context.save();
-        context.clipTo(
-            Rect(bounds.minX() + position.x, bounds.minY() + position.y, bounds.width(), bounds.height()));
+        Rect clip(bounds.minX() + position.x, bounds.minY() + position.y, bounds.width(), bounds.height());
+        if (region)
+            clip = clip.intersection(*region);
+        if (clip.isEmpty())
+            continue;
+        const std::optional<Rect> ink = placed.line.ctline.inkBounds();
+        if (ink && ink->isNull())
+            continue;
+        const bool clipped = !ink || device.isRotating()
+            || !clip.contains(ink->offsetBy(position.x, position.y).insetBy(-margin, -margin));
+        if (clipped) {
+            context.save();
+            context.clipTo(clip);
+        }
         context.drawTextLine(placed.line.ctline, position);
-        context.restore();
+        if (clipped)
+            context.restore();
     }
 }
 

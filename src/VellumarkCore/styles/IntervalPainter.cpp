@@ -308,6 +308,7 @@ ShapeLayer IntervalPainter::makeLayer(const Rect& rect) const
 
     ShapeLayer outlineLayer;
     outlineLayer.path = path;
+    outlineLayer.roundedRect = roundedRectOf(rect);
     outlineLayer.strokeColor = fillColor;
     outlineLayer.lineWidth = outlineWidth;
     outlineLayer.lineCap = Qt::RoundCap;
@@ -334,6 +335,31 @@ ShapeLayer IntervalPainter::makeLayer(const Rect& rect) const
     group.sublayers.push_back(std::move(patternLayer));
     group.sublayers.push_back(std::move(outlineLayer));
     return group;
+}
+
+std::optional<ShapeLayer::RoundedRect> IntervalPainter::roundedRectOf(const Rect& rect) const
+{
+    if (verticalLayout != SpanEventVerticalLayout::fullHeight || !(rect.minX() < rect.maxX())
+        || !(rect.minY() < rect.maxY()))
+        return std::nullopt;
+    const Measures m = measure(rect);
+    if (!isFinite(m))
+        return std::nullopt;
+    const auto radius = [&m](SpanEventEndStyle style) -> std::optional<double> {
+        switch (style) {
+        case SpanEventEndStyle::rectangular:
+            return 0.0;
+        case SpanEventEndStyle::roundedRect:
+            return m.r;
+        default:
+            return std::nullopt;
+        }
+    };
+    const std::optional<double> left = radius(leftEndStyle);
+    const std::optional<double> right = radius(rightEndStyle);
+    if (!left || !right)
+        return std::nullopt;
+    return ShapeLayer::RoundedRect { rect, *left, *right };
 }
 
 double IntervalPainter::endInset(SpanEventEndStyle style, const Rect& rect)

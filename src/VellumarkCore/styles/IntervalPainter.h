@@ -48,6 +48,9 @@ struct IntervalPainter {
     // by the shape) and the shape's 0.5-wide outline; for a solid fill, one
     // layer that fills the shape and strokes that outline.
     ShapeLayer makeLayer(const Rect& rect) const;
+    // The shape as a rectangle with rounded corners, when both ends are
+    // square or rounded-rectangle ends of a full-height bar.
+    std::optional<ShapeLayer::RoundedRect> roundedRectOf(const Rect& rect) const;
 
     // How far an end of that style reaches beyond the rectangle.
     static double endInset(SpanEventEndStyle style, const Rect& rect);

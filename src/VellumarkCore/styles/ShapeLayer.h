@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Platform/geometry/Color.h>
+#include <Platform/geometry/Rect.h>
 
 #include <QPainterPath>
 
@@ -26,6 +27,19 @@ struct ShapeLayer {
     double miterLimit = 10;
     std::shared_ptr<const ShapeLayer> mask;
     std::vector<ShapeLayer> sublayers;
+
+    // What the path is when it is a rectangle whose left and right corners
+    // are quarter circles of the given radii (0: square corners). Lets a
+    // drawing fill the shape together with its outline, or the outline as a
+    // ring, instead of stroking the path.
+    struct RoundedRect {
+        Rect rect;
+        double leftRadius = 0;
+        double rightRadius = 0;
+
+        bool operator==(const RoundedRect&) const = default;
+    };
+    std::optional<RoundedRect> roundedRect;
 
     bool operator==(const ShapeLayer& other) const;
 };

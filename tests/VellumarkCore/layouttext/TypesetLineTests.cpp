@@ -177,6 +177,26 @@ TEST(TypesetLine, GlyphRunOfSpacesHasNoInk)
     EXPECT_TRUE(runs[0].imageBounds.isNull());
 }
 
+TEST(TypesetLine, InkBoundsHoldEveryGlyphAndAreUnknownForUnderlines)
+{
+    AttributedString text = plain(QStringLiteral("ab "));
+    text.append(plain(QStringLiteral("H")));
+    const TypesetLine line(text);
+    Rect glyphs = Rect::null();
+    for (const TypesetLine::GlyphRun& run : line.glyphRuns())
+        glyphs = glyphs.unionWith(run.imageBounds);
+    EXPECT_EQ(line.inkBounds(), glyphs);
+    EXPECT_FALSE(glyphs.isNull());
+
+    const std::optional<Rect> spaces = TypesetLine(plain(QStringLiteral("   "))).inkBounds();
+    ASSERT_TRUE(spaces);
+    EXPECT_TRUE(spaces->isNull());
+
+    AttributedString underlined = plain(QStringLiteral("ab cd"));
+    underlined.addAttribute(AttributeKey::underlineStyle, qint64(1), { 3, 5 });
+    EXPECT_EQ(TypesetLine(underlined).inkBounds(), std::nullopt);
+}
+
 QColor darkestPixel(const QImage& image)
 {
     QColor darkest = Qt::white;

@@ -133,9 +133,17 @@ struct TypesetLine::Set {
     }
     void setLayout(std::unique_ptr<QTextLayout> layout) { m_layout = std::move(layout); }
 
+    template <typename Find> const std::optional<Rect>& inkBounds(const Find& find) const
+    {
+        std::call_once(m_inkFound, [&] { m_ink = find(); });
+        return m_ink;
+    }
+
 private:
     mutable std::once_flag m_laidOut;
     mutable std::unique_ptr<QTextLayout> m_layout;
+    mutable std::once_flag m_inkFound;
+    mutable std::optional<Rect> m_ink;
 };
 
 namespace {
@@ -711,6 +719,20 @@ std::vector<TypesetLine::GlyphRun> TypesetLine::glyphRuns() const
             result.push_back({ attributes, ink });
         });
     return result;
+}
+
+std::optional<Rect> TypesetLine::inkBounds() const
+{
+    return m_set->inkBounds([this]() -> std::optional<Rect> {
+        Rect ink = Rect::null();
+        for (const GlyphRun& run : glyphRuns()) {
+            const qint64* underline = run.attributes.get<qint64>(AttributeKey::underlineStyle);
+            if (underline && *underline != 0)
+                return std::nullopt;
+            ink = ink.unionWith(run.imageBounds);
+        }
+        return ink;
+    });
 }
 
 void TypesetLine::draw(QPainter& painter, Point origin) const

@@ -51,6 +51,10 @@ public:
     std::optional<TypesetLine> truncatedAtEnd(double width, const TypesetLine& token) const;
 
     std::vector<GlyphRun> glyphRuns() const;
+    // A box holding all that drawing the line marks, relative to the start of
+    // the baseline: the glyphs' ink, null when nothing shows. Nothing when
+    // the line draws more than its glyphs (underlines). Found once per set line.
+    std::optional<Rect> inkBounds() const;
 
     // Draws with the start of the baseline at origin.
     void draw(QPainter& painter, Point origin) const;
