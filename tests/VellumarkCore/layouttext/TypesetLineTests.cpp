@@ -258,8 +258,8 @@ void PrintTo(const MeasuringCase& c, std::ostream* os)
 AttributedString tagged()
 {
     AttributedString text = plain(QStringLiteral("Meet #team at Vaudeville"));
-    text.addAttribute(AttributeKey::foregroundColor, QColor(Qt::gray), { 5, 5 });
-    text.addAttribute(AttributeKey::underlineStyle, qint64(1), { 14, 10 });
+    text.addAttribute(AttributeKey::foregroundColor, QColor(Qt::gray), { 5, 10 });
+    text.addAttribute(AttributeKey::underlineStyle, qint64(1), { 14, 24 });
     return text;
 }
 
@@ -267,8 +267,8 @@ AttributedString tagged()
 AttributedString kerningPairSplit()
 {
     AttributedString text = plain(QStringLiteral("AVAV To"));
-    text.addAttribute(AttributeKey::foregroundColor, QColor(Qt::red), { 1, 2 });
-    text.addAttribute(AttributeKey::underlineStyle, qint64(1), { 5, 1 });
+    text.addAttribute(AttributeKey::foregroundColor, QColor(Qt::red), { 1, 3 });
+    text.addAttribute(AttributeKey::underlineStyle, qint64(1), { 5, 6 });
     return text;
 }
 
