@@ -153,6 +153,35 @@ BENCHMARK(BM_DocumentCheckOfSavedDocument)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The check alone on the realistic document as the reader hands it over
+// (days not computed, no tracks, most events outside leaf sections). Each
+// iteration checks a fresh copy whose events only it holds, as a document
+// being opened does; making the copy is not timed.
+static void BM_RealisticDocumentCheck(benchmark::State& state)
+{
+    const int events = int(state.range(0));
+    const auto unchecked = realisticdocuments::uncheckedRealisticDocument(events);
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    std::vector<std::unique_ptr<TimelineDocument>> checked;
+    for (auto _ : state) {
+        auto copy = std::make_unique<TimelineDocument>(*unchecked, false);
+        copy->setEvents(DocumentElementCollection<Event>(unchecked->events().inOrder().toList()));
+        const double start = threadSeconds();
+        const bool usable = copy->checkAndFixup(problems);
+        state.SetIterationTime(threadSeconds() - start);
+        if (!usable)
+            state.SkipWithError("check failed");
+        checked.push_back(std::move(copy));
+    }
+    state.counters["time_per_event"] = benchmark::Counter(
+        double(events), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RealisticDocumentCheck)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 static void BM_DocumentSave(benchmark::State& state)
 {
     const auto document = generatedDocument(int(state.range(0)));

@@ -2,7 +2,8 @@
 // timeline area: each iteration is one frame of the animation (the scale
 // set through the controller, the relayout of the view and the drawing of
 // the window), the scale going from 10 to 15 points a day and back. The
-// counters give the mean and the slowest frame in milliseconds.
+// counters give the mean and the slowest frame in milliseconds, and the
+// pass that lays out the rows the frames left out once the animation ends.
 #include <VellumarkApp/timeline/TimelineView.h>
 #include <VellumarkApp/window/AnimatedTimeScaleChange.h>
 #include <VellumarkApp/window/InputBarViewController.h>
@@ -89,6 +90,10 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
         ++count;
         benchmark::DoNotOptimize(ec->layout().time().timeScalePoints());
     }
+    // Once the animation is over, the rows the frames left out are laid out.
+    timer.start();
+    ec->layout().performLayout();
+    state.counters["settleMs"] = double(timer.nsecsElapsed()) / 1e6;
     state.counters["meanFrameMs"] = count ? total / double(count) : 0;
     state.counters["slowestFrameMs"] = slowest;
     // Of the mean: setting the scale (with the document's layout pass) and the view's relayout.

@@ -27,6 +27,12 @@ public:
     const T* operator->() const { return &d->value; }
     const T* get() const { return d ? &d->value : nullptr; }
 
+    // The value itself, to be changed where it stands, when exactly
+    // `holders` handles refer to it; else null. Only for an owner that holds
+    // that many handles itself, all out of anyone else's reach, and that
+    // keeps what it looks the value up by.
+    T* ownedValue(int holders) { return d && d->ref.loadRelaxed() == holders ? &d->value : nullptr; }
+
     // Equal values; handles to one value compare without a look.
     bool operator==(const SharedValue& other) const
     {

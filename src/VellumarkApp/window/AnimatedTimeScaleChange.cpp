@@ -19,6 +19,18 @@ AnimatedTimeScaleChange::AnimatedTimeScaleChange(
     setEasingCurve(linear ? QEasingCurve::Linear : QEasingCurve::InOutQuad);
     setStartValue(0.0);
     setEndValue(1.0);
+    // Frames lay out the rows in view; the others once the run is over,
+    // after the command that stopped it (which may start another).
+    connect(this, &QAbstractAnimation::stateChanged, vc, [vc = m_vc](QAbstractAnimation::State state) {
+        if (state == QAbstractAnimation::Stopped && vc)
+            QMetaObject::invokeMethod(
+                vc.data(),
+                [vc] {
+                    if (vc)
+                        vc->finishAnimatedTimeScale();
+                },
+                Qt::QueuedConnection);
+    });
 }
 
 double AnimatedTimeScaleChange::scaleAt(double t) const
@@ -34,7 +46,7 @@ void AnimatedTimeScaleChange::updateCurrentValue(const QVariant& value)
     // Setting the start value reports it before the run begins.
     if (state() == QAbstractAnimation::Stopped || !m_vc)
         return;
-    m_vc->setTimeScale(scaleAt(value.toDouble()));
+    m_vc->setAnimatedTimeScale(scaleAt(value.toDouble()));
 }
 
 } // namespace vellumark

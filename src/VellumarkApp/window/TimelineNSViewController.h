@@ -312,6 +312,13 @@ public:
     static constexpr double magnificationStep = 0.25;
     // At once, clamped to 0 ... 1024 and then to the valid range.
     void setTimeScale(double scale);
+    // A frame of a time-scale animation: as setTimeScale, but only the rows
+    // around the visible ones are laid out at once; the rest when no
+    // animation runs any more (finishAnimatedTimeScale).
+    void setAnimatedTimeScale(double scale);
+    // Lays out the rows the animation frames left out, unless an animation
+    // still runs.
+    void finishAnimatedTimeScale();
     // Along a logarithmic path; at once under reduce motion.
     void animateTimeScale(double target, int milliseconds, bool linear);
     void timeZoom(bool out);
@@ -349,6 +356,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    void applyTimeScale(double scale, bool visibleRowsFirst);
     class OwnCommands;
     class GotoDateTargetAdapter;
 

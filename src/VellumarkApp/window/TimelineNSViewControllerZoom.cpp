@@ -112,6 +112,24 @@ void TimelineNSViewController::stopTimeScaleAnimation()
 
 void TimelineNSViewController::setTimeScale(double scale)
 {
+    applyTimeScale(scale, false);
+}
+
+void TimelineNSViewController::setAnimatedTimeScale(double scale)
+{
+    applyTimeScale(scale, true);
+}
+
+void TimelineNSViewController::finishAnimatedTimeScale()
+{
+    if (m_animatedTimeScaleChange && m_animatedTimeScaleChange->state() == QAbstractAnimation::Running)
+        return;
+    if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout())
+        layout->performLayout();
+}
+
+void TimelineNSViewController::applyTimeScale(double scale, bool visibleRowsFirst)
+{
     const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
     if (!layout)
         return;
@@ -122,8 +140,16 @@ void TimelineNSViewController::setTimeScale(double scale)
     // Not a number counts as not above 0.
     const double target = !(scale > 0) ? 0 : std::min(scale, largestRequestedTimeScale);
     layout->modifyTime([&](TimeLayout& time) { time.setTimeScalePoints(target); });
-    // The view takes the new extent before it is scrolled within it.
-    layout->performLayout();
+    // The view takes the new extent before it is scrolled within it. A
+    // frame lays out what can be seen and a little more (the scale leaves
+    // the vertical position as it is).
+    if (visibleRowsFirst) {
+        const Rect visible = view.visibleBodyRect();
+        const double margin = visible.height() / 4;
+        layout->performVisibleLayout({ visible.minY() - margin, visible.maxY() + margin });
+    } else {
+        layout->performLayout();
+    }
     // Positions on the axis are proportional to the scale: the centre day
     // comes back to the centre. The view's safe area is its bounds.
     const double now = layout->time().timeScalePoints();

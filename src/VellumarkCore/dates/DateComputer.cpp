@@ -1,5 +1,6 @@
 #include "VellumarkCore/dates/DateComputer.h"
 
+#include "VellumarkCore/dates/ComputedDays.h"
 #include "VellumarkCore/dates/DateFormulaError.h"
 #include "VellumarkCore/time/TimeContext.h"
 
@@ -22,20 +23,26 @@ bool needsEvaluation(const Event& event, const QSet<DocumentElementID<Event>>& c
 
 Event evaluated(Event event, const TimeContext& context, bool repairsEndBeforeStart)
 {
-    const DateValue start = event.dateFormula.evaluate(context, std::nullopt);
-    DateValue end = event.endFormula.evaluate(context, start);
-    if (end < start) {
-        if (!repairsEndBeforeStart)
-            throw DateFormulaError(DateFormulaError::Case::evaluationYieldsEndBeforeStart);
+    const ComputedDays days = computeDays(event, context, repairsEndBeforeStart);
+    if (days.endBecomesStart)
         event.endFormula = DateFormula::eventStartDate();
-        end = event.endFormula.evaluate(context, start);
-    }
-    event.date = start;
-    event.end = end;
+    event.date = days.date;
+    event.end = days.end;
     return event;
 }
 
 } // namespace
+
+ComputedDays computeDays(const Event& event, const TimeContext& context, bool repairsEndBeforeStart)
+{
+    const DateValue start = event.dateFormula.evaluate(context, std::nullopt);
+    const DateValue end = event.endFormula.evaluate(context, start);
+    if (!(end < start))
+        return { start, end, false };
+    if (!repairsEndBeforeStart)
+        throw DateFormulaError(DateFormulaError::Case::evaluationYieldsEndBeforeStart);
+    return { start, DateFormula::eventStartDate().evaluate(context, start), true };
+}
 
 DocumentElementCollection<Event>::Change DateComputer::computeDates(DocumentElementCollection<Event>& events,
     const QSet<DocumentElementID<Event>>& changedIDs, const TimeContext& timeContext,

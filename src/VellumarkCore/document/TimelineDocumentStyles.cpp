@@ -65,8 +65,11 @@ void TimelineDocument::materializeElementStyles()
     StyleTable<EventID, EventStyle>& eventStyles = m_theme.eventStyles;
     const qsizetype storedCount = eventStyles.size();
     qsizetype storedForEvents = 0;
-    m_events.modifyEachInPlace([&](const Event& event) -> std::optional<Event> {
-        std::optional<RichText> title;
+    // Only the titles change: the events a document being opened alone
+    // holds are changed where they stand.
+    std::optional<RichText> title;
+    const auto needsNewTitle = [&](const Event& event) {
+        title.reset();
         if (const SharedValue<EventStyle>* stored = eventStyles.findHandleAdoptingKey(event.id)) {
             ++storedForEvents;
             // A stored style stays as it is unless the title's font changes it.
@@ -86,8 +89,9 @@ void TimelineDocument::materializeElementStyles()
             eventStyles.insert(event.id, style);
         }
         // Events whose titles carry their own fonts are left unwritten.
-        return title ? std::optional(event.setting(&Event::title, std::move(*title))) : std::nullopt;
-    });
+        return title.has_value();
+    };
+    m_events.changeWhere(needsNewTitle, [&](Event& event) { event.title = std::move(*title); });
     // Entries left by events that are gone; only looked for when the table
     // held more than the events found in it.
     if (storedForEvents != storedCount) {

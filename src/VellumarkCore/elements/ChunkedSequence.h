@@ -153,6 +153,22 @@ public:
         return m_starts.at(index) + qsizetype(inChunk - chunk->cbegin());
     }
 
+    // Whether no other sequence shares the chunk list or any of its chunks:
+    // the handles are then out of anyone else's reach.
+    bool isUnshared() const
+    {
+        if (!m_chunks.isDetached())
+            return false;
+        return std::all_of(m_chunks.cbegin(), m_chunks.cend(),
+            [](const QList<Shared>& chunk) { return chunk.isDetached(); });
+    }
+    // The handle at a position itself, for an owner that keeps the order.
+    Shared& handleAt(qsizetype position)
+    {
+        const auto [chunk, offset] = locate(position);
+        return m_chunks[chunk][offset];
+    }
+
     // The chunks in order; two sequences that hold a chunk with the same
     // data share those elements unchanged.
     const QList<QList<Shared>>& chunks() const { return m_chunks; }

@@ -532,6 +532,43 @@ public:
         m_byKey = std::move(index);
     }
 
+    // Changes the elements `select` picks with `change`, then puts the order
+    // right with one sort. While no other collection shares this one's
+    // storage, an element that only it holds is changed where it stands:
+    // no element is copied and the index stays as it is. Any other is
+    // copied once, changed and stored in its place. `select` sees each
+    // element as stored, and `change` follows at once the call that picked
+    // it; it must keep the identifier (a stop otherwise).
+    template <class Select, class Change> void changeWhere(Select&& select, Change&& change)
+    {
+        if (isEmpty())
+            return;
+        const bool unshared = m_inOrder.isUnshared() && m_byKey.isUnshared();
+        bool changedAny = false;
+        auto it = m_inOrder.begin();
+        for (qsizetype position = 0; position < count(); ++position, ++it) {
+            const Element& element = *it;
+            if (!select(element))
+                continue;
+            changedAny = true;
+            // Held twice by this collection: in the order and in the index.
+            if (Element* owned = unshared ? m_inOrder.handleAt(position).ownedValue(2) : nullptr) {
+                const ID id = owned->id;
+                change(*owned);
+                precondition(owned->id == id, "changeWhere changed an identifier");
+                continue;
+            }
+            Element changed = element;
+            change(changed);
+            precondition(changed.id == element.id, "changeWhere changed an identifier");
+            const Shared shared(std::move(changed));
+            m_byKey.insert(shared->id, shared);
+            m_inOrder.replace(position, shared);
+        }
+        if (changedAny)
+            restoreOrder();
+    }
+
     // Every element through the transform, then sorted again.
     template <class Transform> void modifyAll(Transform&& transform)
     {
@@ -735,6 +772,17 @@ private:
         const auto before = [](const Shared& a, const Shared& b) { return Element::sortsBefore(*a, *b); };
         if (!std::is_sorted(elements.cbegin(), elements.cend(), before))
             std::stable_sort(elements.begin(), elements.end(), before);
+    }
+
+    // Sorts the order again after elements were changed where they stand.
+    void restoreOrder()
+    {
+        if (std::is_sorted(m_inOrder.begin(), m_inOrder.end(), &Element::sortsBefore))
+            return;
+        QList<Shared> elements = m_inOrder.toSharedList();
+        m_inOrder = Sequence();
+        sortIfNeeded(elements);
+        m_inOrder.assign(std::move(elements));
     }
 
     // The first position whose element the given one does not sort after.

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -80,6 +81,16 @@ public:
         m_shards[shard].remove(key);
         --m_size;
         return true;
+    }
+
+    // Whether no other index shares the shard list or a shard that holds
+    // anything.
+    bool isUnshared() const
+    {
+        if (!m_shards.isDetached())
+            return false;
+        return std::all_of(m_shards.cbegin(), m_shards.cend(),
+            [](const QHash<Key, Shared>& shard) { return shard.isEmpty() || shard.isDetached(); });
     }
 
     // Calls body(key, value) for every entry, in no particular order.

@@ -95,6 +95,8 @@ Layout::Layout(Copying, const Layout& other)
     , m_layoutInvalidations(other.m_layoutInvalidations)
     , m_eventDateLabeler(std::make_unique<EventDateLabeler>(*other.m_eventDateLabeler))
     , m_changePort(ChangePort::detached())
+    , m_restDeferred(other.m_restDeferred)
+    , m_laidOutTimeScale(other.m_laidOutTimeScale)
 {
     // The copied tree must read the copy's own document.
     trackMap = reboundTrackMap(other.trackMap, *m_document);

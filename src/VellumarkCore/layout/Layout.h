@@ -193,6 +193,16 @@ public:
 
     // The main pass: brings the layout up to date; nothing when current.
     void performLayout() override;
+    // For the frames of a time-scale animation: after a change of the scale
+    // alone, lays out only the track rows meeting yRange (and those below
+    // them that their labels go on into), each exactly as a full pass would,
+    // and leaves the others from the pass before; the content extent is
+    // scaled meanwhile. A performLayout with nothing pending, or with more
+    // than a move of the visible range, lays out everything. Any other
+    // pending change gets a full pass here.
+    void performVisibleLayout(HalfOpenRange<double> yRange);
+    // Whether rows were left out by performVisibleLayout since the last full pass.
+    bool hasDeferredRows() const { return m_restDeferred; }
 
     // Accessors.
     Rect contentRect() const { return Rect(m_contentOriginX, 0.0, m_contentWidth, m_contentHeight); }
@@ -346,6 +356,10 @@ private:
     // The events put into the track map in place since the last pass, when
     // nothing else changed since; none: the next pass lays out every row.
     std::optional<QSet<EventID>> m_eventsEditedInPlace;
+    // Rows left from an earlier scale by performVisibleLayout; the scale the
+    // positioned contents were last laid out at (0: never).
+    bool m_restDeferred = false;
+    double m_laidOutTimeScale = 0;
 };
 
 } // namespace vellumark

@@ -227,6 +227,34 @@ TEST_F(TimeScaleZoom, ScaleMovesGeometricallyAndASecondZoomGoesOnFromWhereTheFir
     EXPECT_DOUBLE_EQ(scale(), reached * 1.5);
 }
 
+// Frames lay out the rows in view; once the run is over, every event is
+// where a full pass at the reached scale puts it.
+TEST_F(TimeScaleZoom, AnAnimationEndsWithEveryRowLaidOut)
+{
+    Layout& live = *document->ec().wholeLayout();
+    ASSERT_TRUE(command(QStringLiteral("timeZoomIn:")));
+    ASSERT_TRUE(runUntil([] { return scale() > 11; }));
+    EXPECT_TRUE(live.hasDeferredRows());
+    finishAnimations();
+    ASSERT_TRUE(runUntil([&] { return !live.hasDeferredRows(); }));
+
+    // A layout made at the reached scale measures positions there; the live
+    // one scales those it kept, which may differ in the last bit.
+    Layout full(live.documentPointer());
+    full.modifyTime([](TimeLayout& time) { time.setTimeScalePoints(15); });
+    full.performLayout();
+    ASSERT_EQ(live.positionedEventCount(), full.positionedEventCount());
+    for (const PositionedEvent& event : full.allPositionedEvents()) {
+        const PositionedEvent* seen = live.positionedEvents.find(event.positionableEvent.id);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_NEAR(seen->timeBounds.minX(), event.timeBounds.minX(), 1e-6);
+        EXPECT_NEAR(seen->intersectionBounds.maxX(), event.intersectionBounds.maxX(), 1e-6);
+        EXPECT_EQ(seen->textFrame.has_value(), event.textFrame.has_value());
+        EXPECT_EQ(seen->textWasTruncated, event.textWasTruncated);
+    }
+    EXPECT_NEAR(live.contentRect().maxX(), full.contentRect().maxX(), 1e-6);
+}
+
 TEST_F(TimeScaleZoom, UnderReduceMotionAZoomJumpsAndKeepsTheCentreDay)
 {
     Preferences::shared().setReduceMotion(true);

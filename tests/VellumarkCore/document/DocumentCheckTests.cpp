@@ -485,6 +485,204 @@ TEST(DocumentCheck, ManyEventsOutsideLeavesGoToTheFirstLeafBelowTheirSection)
         [](const Event& a, const Event& b) { return Event::sortsBefore(a, b); }));
 }
 
+// Forty events made by `eventAt`, in the sections given.
+Fixture manyEvents(QList<Section> sections, const std::function<Event(int)>& eventAt)
+{
+    Fixture fixture { std::move(sections), {}, {}, {} };
+    for (int i = 0; i < 40; ++i)
+        fixture.events.append(eventAt(i));
+    return fixture;
+}
+
+Event numbered(int i, int days = 5)
+{
+    return pointEvent(QStringLiteral("E%1").arg(i), DateValue(2020, 1, 1 + i % days));
+}
+
+Event tracked(Event event, std::optional<std::int64_t> track)
+{
+    event.track = track;
+    return event;
+}
+
+// The events of a checked document and one more without a track: the
+// check then changes only a few events.
+Fixture placedButOne()
+{
+    Fixture fixture = manyEvents(
+        { makeSection("S1"), makeSection("S2") }, [](int i) { return in(numbered(i), i % 2 ? "S1" : "S2"); });
+    std::unique_ptr<TimelineDocument> doc = fixture.make();
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    doc->checkAndFixup(problems);
+    fixture.events = doc->events().inOrder().toList();
+    fixture.events.append(in(pointEvent(QStringLiteral("E99"), DateValue(2020, 1, 2)), "S2"));
+    return fixture;
+}
+
+struct SharingCase {
+    const char* name;
+    Fixture fixture;
+    bool repair = true;
+};
+
+void PrintTo(const SharingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CheckingWithStorageSharedOrNot : public ::testing::TestWithParam<SharingCase> { };
+
+// The check changes the events where they stand when the document alone
+// holds them, and stores changed copies when another collection shares
+// them (as a working copy of an open document does): both give the same
+// document, the same reports and the same answer.
+TEST_P(CheckingWithStorageSharedOrNot, GivesTheSameCheckedDocument)
+{
+    const SharingCase& c = GetParam();
+    struct Checked {
+        std::unique_ptr<TimelineDocument> doc;
+        QStringList reports;
+        bool usable;
+    };
+    const auto check = [&c](bool shared) {
+        Checked checked { c.fixture.make(), {}, false };
+        std::optional<DocumentElementCollection<Event>> sharing;
+        if (shared)
+            sharing = checked.doc->events();
+        DocumentCheckProblemHandling handling(
+            c.repair, [&checked](const QString& line) { checked.reports.append(line); });
+        checked.usable = checked.doc->checkAndFixup(handling);
+        return checked;
+    };
+    const Checked alone = check(false);
+    const Checked shared = check(true);
+
+    EXPECT_EQ(alone.usable, shared.usable);
+    EXPECT_EQ(alone.reports, shared.reports);
+    EXPECT_EQ(summaryOf(*alone.doc), summaryOf(*shared.doc));
+    EXPECT_TRUE(alone.doc->sections() == shared.doc->sections());
+    EXPECT_EQ(alone.doc->bookmarkedEvents(), shared.doc->bookmarkedEvents());
+    const DocumentElementCollection<Event>& events = alone.doc->events();
+    ASSERT_EQ(events.count(), shared.doc->events().count());
+    for (qsizetype position = 0; position < events.count(); ++position) {
+        EXPECT_EQ(events[position], shared.doc->events()[position]) << position;
+        EXPECT_EQ(events.byKey().find(events[position].id), &events[position]) << position;
+    }
+    EXPECT_TRUE(std::is_sorted(events.begin(), events.end(), &Event::sortsBefore));
+}
+
+const SharingCase sharingCases[] = {
+    { "trackless_in_leaves",
+        manyEvents({ makeSection("S1"), makeSection("S2") },
+            [](int i) {
+                Event event = in(numbered(i), i % 2 ? "S1" : "S2");
+                event.isBookmarked = i % 7 == 0;
+                return event;
+            }) },
+    { "partly_tracked",
+        manyEvents({ makeSection("S1"), makeSection("S2") },
+            [](int i) {
+                return tracked(in(numbered(i), i % 2 ? "S1" : "S2"),
+                    i % 3 ? std::optional<std::int64_t>(i % 4) : std::nullopt);
+            }) },
+    { "placed_but_one", placedButOne() },
+    { "nested_and_collapsed_sections",
+        manyEvents({ makeSection("S1"), makeSection("S2", "S1").withState(Section::State::collapsed),
+                       makeSection("S3", "S2"), makeSection("S4"), makeSection("S5", "S4"),
+                       makeSection("S6", "S4").withState(Section::State::collapsed) },
+            [](int i) {
+                const char* leaves[] = { "S3", "S5", "S6" };
+                return tracked(in(numbered(i, 3), leaves[i % 3]),
+                    i % 5 == 0 ? std::optional<std::int64_t>(1) : std::nullopt);
+            }) },
+    { "events_outside_leaves",
+        manyEvents({ makeSection("S1"), makeSection("S2", "S1"), makeSection("S3", "S1"), makeSection("S4") },
+            [](int i) {
+                const char* sections[] = { "S1", "S9", "S3", nullptr, "S4" };
+                Event event = numbered(i);
+                if (const char* section = sections[i % 5])
+                    event = in(event, section);
+                return tracked(event, i % 4 == 0 ? std::optional<std::int64_t>(i) : std::nullopt);
+            }) },
+    { "outside_leaves_not_repaired",
+        manyEvents({ makeSection("S1"), makeSection("S2", "S1") },
+            [](int i) { return in(numbered(i), i % 2 ? "S1" : "S2"); }),
+        false },
+    { "shared_identifiers",
+        [] {
+            Fixture fixture = manyEvents({ makeSection("S1"), makeSection("E3") },
+                [](int i) { return in(numbered(i), i % 2 ? "S1" : "E3"); });
+            fixture.events.append(in(day("S1"), "S1"));
+            fixture.objects = { makeObject("E5", "E5"), makeObject("O1", "E9") };
+            return fixture;
+        }() },
+    { "section_cycles",
+        manyEvents(
+            { makeSection("S1", "S2"), makeSection("S2", "S1"), makeSection("S3", "S2"), makeSection("S4") },
+            [](int i) {
+                const char* sections[] = { "S1", "S3", "S4" };
+                return in(numbered(i), sections[i % 3]);
+            }) },
+    { "section_references_without_sections",
+        manyEvents({}, [](int i) { return i % 3 ? in(numbered(i), "S1") : tracked(numbered(i), i); }) },
+    { "computed_days_and_backwards_ends",
+        manyEvents({ makeSection("S1") },
+            [](int i) {
+                Event event = in(numbered(i), "S1");
+                if (i % 2)
+                    event.dateFormula = DateFormula::adding(
+                        i % 9, TimeUnit::day, DateFormula::fromDateValue(DateValue(2020, 3, 1)));
+                if (i % 3 == 0)
+                    event.endFormula
+                        = DateFormula::adding(-(i % 4), TimeUnit::day, DateFormula::eventStartDate());
+                else if (i % 3 == 1)
+                    event.endFormula
+                        = DateFormula::adding(i % 6, TimeUnit::week, DateFormula::eventStartDate());
+                return event;
+            }) },
+    { "backwards_ends_not_repaired",
+        manyEvents({ makeSection("S1") },
+            [](int i) {
+                Event event = in(numbered(i), "S1");
+                event.endFormula
+                    = DateFormula::adding(i % 2 ? -1 : 1, TimeUnit::day, DateFormula::eventStartDate());
+                return event;
+            }),
+        false },
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CheckingWithStorageSharedOrNot, ::testing::ValuesIn(sharingCases),
+    [](const ::testing::TestParamInfo<SharingCase>& info) { return std::string(info.param.name); });
+
+// A document being opened alone holds its events: the check gives each its
+// track where it stands, copying none. A working copy shares its events with
+// the open document, which keeps them as they were.
+TEST(DocumentCheck, EventsHeldByTheDocumentAlonePlacedWithoutCopies)
+{
+    const Fixture fixture = manyEvents(
+        { makeSection("S1"), makeSection("S2") }, [](int i) { return in(numbered(i), i % 2 ? "S1" : "S2"); });
+    for (const bool shared : { false, true }) {
+        std::unique_ptr<TimelineDocument> doc = fixture.make();
+        std::optional<DocumentElementCollection<Event>> sharing;
+        if (shared)
+            sharing = doc->events();
+        QHash<EventID, const Event*> addresses;
+        for (const Event& event : doc->events().inOrder())
+            addresses.insert(event.id, &event);
+        DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+        ASSERT_TRUE(doc->checkAndFixup(problems));
+
+        for (const Event& event : doc->events().inOrder()) {
+            EXPECT_TRUE(event.track) << event.id.rawValue.toStdString();
+            EXPECT_EQ(&event == addresses.value(event.id), !shared) << event.id.rawValue.toStdString();
+        }
+        if (sharing) {
+            for (const Event& event : sharing->inOrder())
+                EXPECT_FALSE(event.track) << event.id.rawValue.toStdString();
+        }
+    }
+}
+
 TEST(DocumentCheck, TheDocumentIconSetKeepsOnlyUsedIconsSorted)
 {
     std::unique_ptr<TimelineDocument> doc = Fixture {}.make();

@@ -605,5 +605,72 @@ TEST(BulkInsertion, KeepsTheStoredHandleOfAnElementGivenUnchanged)
     EXPECT_EQ(events.byKey().find(ID(u"E10"_s)), stored);
 }
 
+struct ChangeWhereCase {
+    const char* name;
+    // Another collection shares the storage while the changes are made.
+    bool shared;
+};
+
+void PrintTo(const ChangeWhereCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChangingSelectedElements : public ::testing::TestWithParam<ChangeWhereCase> { };
+
+// Every third event gets a track and every fifth an earlier day: the order
+// is right afterwards and the index holds the changed events. A collection
+// that alone holds its events changes them where they stand; one that
+// shares its storage leaves the other collection as it was.
+TEST_P(ChangingSelectedElements, ChangesThemAndPutsTheOrderRight)
+{
+    const auto make = [] {
+        Events made;
+        for (int i = 0; i < 700; ++i)
+            made.insertOrReplace(eventOn(QStringLiteral("E%1").arg(i), DateValue(2020, 1 + i % 3, 1)));
+        return made;
+    };
+    Events events = make();
+    const Events original = make();
+    std::optional<Events> other;
+    if (GetParam().shared)
+        other = events;
+    QHash<ID, const Event*> addresses;
+    for (const Event& event : events.inOrder())
+        addresses.insert(event.id, &event);
+
+    int selected = 0;
+    events.changeWhere([](const Event& event) { return event.id.rawValue.mid(1).toInt() % 3 == 0; },
+        [&](Event& event) {
+            const int number = event.id.rawValue.mid(1).toInt();
+            event.track = number % 4;
+            if (number % 5 == 0)
+                event.date = DateValue(2019, 12, 1);
+            ++selected;
+        });
+
+    EXPECT_EQ(selected, 234);
+    expectConsistent(events);
+    ASSERT_EQ(events.count(), 700);
+    for (const Event& event : events.inOrder()) {
+        const int number = event.id.rawValue.mid(1).toInt();
+        const Event& was = *original.lookup(event.id);
+        EXPECT_EQ(event.track, number % 3 == 0 ? std::optional<std::int64_t>(number % 4) : std::nullopt)
+            << number;
+        EXPECT_EQ(event.date, number % 15 == 0 ? DateValue(2019, 12, 1) : was.date) << number;
+        // Unselected events are never copied; selected ones only when shared.
+        const bool copied = GetParam().shared && number % 3 == 0;
+        EXPECT_EQ(&event == addresses.value(event.id), !copied) << number;
+    }
+    if (other) {
+        EXPECT_TRUE(*other == original);
+        expectConsistent(*other);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChangingSelectedElements,
+    ::testing::Values(ChangeWhereCase { "held_alone", false }, ChangeWhereCase { "storage_shared", true }),
+    [](const ::testing::TestParamInfo<ChangeWhereCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace vellumark

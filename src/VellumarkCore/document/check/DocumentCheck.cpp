@@ -1,5 +1,6 @@
 #include <VellumarkCore/document/check/DocumentCheck.h>
 
+#include <VellumarkCore/dates/ComputedDays.h>
 #include <VellumarkCore/dates/DateFormulaError.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
@@ -11,6 +12,7 @@
 #include <QSet>
 
 #include <utility>
+#include <vector>
 
 namespace vellumark {
 
@@ -48,52 +50,75 @@ bool holdsCheckedValues(
     return true;
 }
 
-const Event& heldEvent(const Event& event)
+// Changes are keyed by identifier, or by the address of the event as the
+// collection holds it, which is cheaper to look up.
+const Event* storedEvent(const DocumentElementCollection<Event>& events, const EventID& id)
 {
-    return event;
+    return events.byKey().find(id);
 }
 
-const Event& heldEvent(const Event* event)
+const Event* storedEvent(const DocumentElementCollection<Event>&, const Event* stored)
 {
-    return *event;
+    return stored;
 }
 
-// Puts back events the check changed, held as events or pointers to them.
-// Many of them (a file that was never checked: every event gets its track)
-// go in with one rebuild and sort of the collection instead of one
-// insertion each.
-template <class Held>
-void storeChangedEvents(DocumentElementCollection<Event>& events, const QHash<EventID, Held>& changed)
+const EventID& changeKey(const Event& event, const EventID*)
 {
-    if (changed.size() <= events.count() / 16) {
-        for (const Held& event : changed)
-            events.insertOrReplace(heldEvent(event));
+    return event.id;
+}
+
+const Event* changeKey(const Event& event, const Event* const*)
+{
+    return &event;
+}
+
+// Changes the events named in `changes` with apply(event, value): a few
+// with one insertion each, many (a file that was never checked: every event
+// gets its track) in one pass that changes the events where they stand when
+// the document alone holds them, and one sort.
+template <class Key, class Value, class Apply>
+void changeEvents(DocumentElementCollection<Event>& events, const QHash<Key, Value>& changes, Apply&& apply)
+{
+    if (changes.isEmpty())
+        return;
+    if (changes.size() <= events.count() / 16) {
+        // The events to change are copied before the first is stored: a
+        // store replaces the stored event that an address names.
+        QList<Event> changed;
+        changed.reserve(changes.size());
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            if (const Event* stored = storedEvent(events, it.key())) {
+                changed.append(*stored);
+                apply(changed.last(), it.value());
+            }
+        }
+        for (const Event& event : std::as_const(changed))
+            events.insertOrReplace(event);
         return;
     }
-    events.rebuild([&changed](const Event& event) { return changed.contains(event.id); },
-        [&changed](const Event& event) { return heldEvent(changed.find(event.id).value()); },
-        [](const Event&) {});
+    typename QHash<Key, Value>::const_iterator found;
+    events.changeWhere(
+        [&](const Event& event) {
+            found = changes.constFind(changeKey(event, static_cast<const Key*>(nullptr)));
+            return found != changes.cend();
+        },
+        [&](Event& event) { apply(event, found.value()); });
+}
+
+// Puts back events the check changed.
+void storeChangedEvents(DocumentElementCollection<Event>& events, const QHash<EventID, Event>& changed)
+{
+    changeEvents(events, changed, [](Event& event, const Event& changedEvent) { event = changedEvent; });
 }
 
 // Puts events into the sections given, off their tracks (the check places
-// them again): one insertion each for a few, one rebuild for many.
+// them again).
 void storeMovedToSections(DocumentElementCollection<Event>& events, const QHash<EventID, SectionID>& moved)
 {
-    const auto placed = [&moved](const Event& event) {
-        Event result = event;
-        result.sectionID = moved.value(event.id);
-        result.track = std::nullopt;
-        return result;
-    };
-    if (moved.size() <= events.count() / 16) {
-        for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
-            if (const Event* stored = events.byKey().find(it.key()))
-                events.insertOrReplace(placed(*stored));
-        }
-        return;
-    }
-    events.rebuild(
-        [&moved](const Event& event) { return moved.contains(event.id); }, placed, [](const Event&) {});
+    changeEvents(events, moved, [](Event& event, const SectionID& section) {
+        event.sectionID = section;
+        event.track = std::nullopt;
+    });
 }
 
 // Where an event that is not in a leaf section of a sectioned document goes:
@@ -205,30 +230,16 @@ public:
             return;
         if (stored.isBookmarked)
             m_bookmarked.insert(stored.id);
-        m_moved.insert(stored.id, { section, track });
+        m_moved.insert(&stored, { section, track });
     }
 
-    // As storeChangedEvents: one insertion each for a few, one rebuild and
-    // sort for many.
     void storeMovedEvents()
     {
-        const QHash<EventID, Placement> moved = std::exchange(m_moved, {});
-        const auto placed = [&moved](const Event& event) {
-            Event result = event;
-            const Placement& placement = moved.find(event.id).value();
-            result.sectionID = placement.section;
-            result.track = placement.track;
-            return result;
-        };
-        if (moved.size() <= m_events.count() / 16) {
-            for (auto it = moved.cbegin(); it != moved.cend(); ++it) {
-                if (const Event* stored = m_events.byKey().find(it.key()))
-                    m_events.insertOrReplace(placed(*stored));
-            }
-            return;
-        }
-        m_events.rebuild(
-            [&moved](const Event& event) { return moved.contains(event.id); }, placed, [](const Event&) {});
+        const QHash<const Event*, Placement> moved = std::exchange(m_moved, {});
+        changeEvents(m_events, moved, [](Event& event, const Placement& placement) {
+            event.sectionID = placement.section;
+            event.track = placement.track;
+        });
     }
 
 private:
@@ -240,7 +251,8 @@ private:
     };
 
     QSet<EventID>& m_bookmarked;
-    QHash<EventID, Placement> m_moved;
+    // By the address of the event as stored.
+    QHash<const Event*, Placement> m_moved;
 };
 
 } // namespace
@@ -262,20 +274,21 @@ void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemH
             sharedID(object.id.rawValue);
     }
 
-    // The repairs write into the document; the walk goes over the events
-    // as they were.
-    const DocumentElementCollection<Event> events = doc.m_events;
+    // The repairs are gathered and stored once the walk is over, so that
+    // the walk reads the document's own events.
+    const DocumentElementCollection<Event>& events = doc.m_events;
     if (doc.m_sections.isEmpty()) {
+        QHash<EventID, std::nullopt_t> unsectioned;
         for (const Event& event : events.inOrder()) {
             if (!event.sectionID)
                 continue;
             problemHandler.warning(QStringLiteral("event ") + event.id.rawValue
                     + QStringLiteral(" references section ") + event.sectionID->rawValue
                     + QStringLiteral(", but there aren't any sections in this document"),
-                [&doc, &event] {
-                    doc.m_events.insertOrReplace(event.setting(&Event::sectionID, std::nullopt));
-                });
+                [&unsectioned, &event] { unsectioned.insert(event.id, std::nullopt); });
         }
+        changeEvents(
+            doc.m_events, unsectioned, [](Event& event, std::nullopt_t none) { event.sectionID = none; });
     } else {
         QSet<SectionID> leaves;
         leaves.reserve(doc.m_sections.count());
@@ -335,39 +348,36 @@ bool DocumentCheck::computeDates(TimelineDocument& doc, DocumentCheckProblemHand
     flattenNextDayEndFormulas(doc.m_events, doc.m_timeContext);
     // Only the events whose days are not yet what their formulas give are
     // evaluated: loading sets the days of fixed starts and ends at once.
-    DocumentElementCollection<Event>::Builder pending(0);
-    for (const Event& event : doc.m_events.inOrder()) {
-        if (!holdsItsFixedDays(event))
-            pending.append(event);
-    }
-    const DocumentElementCollection<Event> before = std::move(pending).build();
-    if (before.isEmpty())
-        return true;
-    DocumentElementCollection<Event> computed = before;
+    // Every one is evaluated before anything is reported or stored, so that
+    // a formula that cannot be computed leaves the events as they were.
+    std::vector<std::pair<const Event*, ComputedDays>> evaluated;
     try {
-        doc.m_dateComputer.computeDates(computed, {}, doc.m_timeContext, true, true);
+        for (const Event& event : doc.m_events.inOrder()) {
+            if (!holdsItsFixedDays(event))
+                evaluated.emplace_back(&event, computeDays(event, doc.m_timeContext, true));
+        }
     } catch (const DateFormulaError&) {
         return false;
     }
-    // The computer gives an end before its start the start as its end; only
-    // those events come out with another end formula.
-    // Pointers into the computed copy, which outlives the store.
-    QHash<EventID, const Event*> changed;
-    changed.reserve(before.count());
-    for (const Event& event : before.inOrder()) {
-        const Event* result = computed.byKey().find(event.id);
-        if (!result)
-            continue;
-        if (!(result->endFormula == event.endFormula)) {
+    // An end before its start gets the start as its end.
+    QHash<const Event*, ComputedDays> changed;
+    changed.reserve(qsizetype(evaluated.size()));
+    for (const auto& [event, days] : evaluated) {
+        if (days.endBecomesStart) {
             problemHandler.warning(
-                QStringLiteral("event ") + event.id.rawValue + QStringLiteral(" ends before it starts"));
+                QStringLiteral("event ") + event->id.rawValue + QStringLiteral(" ends before it starts"));
             if (!problemHandler.shouldRepair)
                 continue;
         }
-        if (!(*result == event))
-            changed.insert(result->id, result);
+        if (days.endBecomesStart || event->date != days.date || event->end != days.end)
+            changed.insert(event, days);
     }
-    storeChangedEvents(doc.m_events, changed);
+    changeEvents(doc.m_events, changed, [](Event& event, const ComputedDays& days) {
+        if (days.endBecomesStart)
+            event.endFormula = DateFormula::eventStartDate();
+        event.date = days.date;
+        event.end = days.end;
+    });
     return true;
 }
 

@@ -103,7 +103,7 @@ void Layout::markRunsWithChangedRows(std::vector<bool>& edited) const
 
 void Layout::performLayout()
 {
-    if (m_layoutInvalidations.rawValue == 0)
+    if (m_layoutInvalidations.rawValue == 0 && !m_restDeferred)
         return;
     if (m_performingLayout) {
         logSNO(QStringLiteral("VellumarkCore/Layout: this should never be allowed to occur"));
@@ -113,6 +113,7 @@ void Layout::performLayout()
     const int pending = std::exchange(m_layoutInvalidations, {}).rawValue;
 
     const int level = m_time.updateTimeLayout();
+    m_laidOutTimeScale = m_time.timeScalePoints();
     if (pending == LayoutInvalidations::timeLayout) {
         if (level == 0)
             return;
@@ -121,6 +122,8 @@ void Layout::performLayout()
             return;
         }
     }
+    // Rows left out by a visible-rows pass are laid out now with the others.
+    m_restDeferred = false;
     // Only in-place edits since the last pass, on the same time axis: the
     // runs of rows without edited events keep what they gave.
     const std::optional<QSet<EventID>> editedInPlace = std::exchange(m_eventsEditedInPlace, std::nullopt);

@@ -1,0 +1,136 @@
+#include "VellumarkCore/layout/Layout.h"
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/layout/geometry/EventGeometry.h>
+#include <VellumarkCore/layout/labels/EventLabelPlacement.h>
+#include <VellumarkCore/styles/DocumentStyle.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace vellumark {
+
+namespace {
+
+// Clears the flag however the pass ends.
+struct VisibleRowsPassScope {
+    bool& flag;
+    explicit VisibleRowsPassScope(bool& flag)
+        : flag(flag)
+    {
+        flag = true;
+    }
+    ~VisibleRowsPassScope() { flag = false; }
+};
+
+} // namespace
+
+void Layout::performVisibleLayout(HalfOpenRange<double> yRange)
+{
+    // Only a new scale leaves the rows where they are: anything else, or a
+    // layout never laid out, gets the full pass.
+    if (m_performingLayout || m_layoutInvalidations.rawValue != LayoutInvalidations::timeLayout
+        || m_laidOutTimeScale <= 0) {
+        performLayout();
+        return;
+    }
+    std::optional<VisibleRowsPassScope> scope(std::in_place, m_performingLayout);
+    m_layoutInvalidations = {};
+    const int level = m_time.updateTimeLayout();
+    if (level == 0)
+        return;
+    if (level == 1) {
+        m_changePort.post(Change { true });
+        return;
+    }
+    // Whatever the next full pass finds, it lays out every row again and
+    // keeps no run of the pass before.
+    m_restDeferred = true;
+    m_eventsEditedInPlace.reset();
+    if (level == 3) {
+        // A new axis: the cached positions no longer hold, every row moves.
+        cachedEventLayoutInfo = {};
+        cachedEventLayoutInfo.reserve(m_document->events().count());
+        scope.reset();
+        performLayout();
+        return;
+    }
+
+    const DocumentStyle& style = m_document->theme().documentStyle;
+    const bool headerAbove = style.toplevelSectionHeaderStyle == ToplevelSectionHeaderStyle::headerAbove;
+    const double scale = m_time.timeScalePoints();
+
+    // Rows are placed into the live map, but their dividers are those of
+    // the full pass already (they depend on the rows alone).
+    QList<PositionedTrackDivider> dividers;
+    EventLayoutContext context { *m_document, m_time, *m_eventDateLabeler, cachedEventLayoutInfo, dividers,
+        positionedEvents };
+    TrackRowPassState state;
+    state.halfGap = style.pointsBetweenTracks * 0.5;
+
+    // A row's own events depend on that row alone (its labels are placed
+    // before those of rows above take room in it); rows below matter only
+    // to labels going on into them. So the rows meeting the range are laid
+    // out, then further rows until no label goes on.
+    bool reachedRange = false;
+    bool done = false;
+    const auto groupTop = [&](const PositionedTrackGroup& group) {
+        if (done || !reachedRange || !group.section || !headerAbove || group.path.count() != 1)
+            return;
+        // As in the full pass: labels cannot go on below a header across the top.
+        for (const std::shared_ptr<Framesetter>& framesetter : state.pendingFramesetters) {
+            if (!framesetter->complete())
+                framesetter->finishIfPassed(group.top);
+        }
+        applyFinishedLabelFrames(state.pendingFramesetters, state.contentUnion);
+        done = state.pendingFramesetters.isEmpty() && group.top >= yRange.upperBound;
+    };
+    const auto track = [&](const PositionedTrack& row, const std::optional<Section>& section) {
+        if (done)
+            return;
+        const bool inRange
+            = row.yrange.lowerBound < yRange.upperBound && row.yrange.upperBound > yRange.lowerBound;
+        if (!inRange && !(reachedRange && !state.pendingFramesetters.isEmpty())) {
+            done = reachedRange;
+            return;
+        }
+        reachedRange = true;
+        vellumark::layoutTrackRow(
+            context, state, row, section ? std::optional<SectionID>(section->id) : std::nullopt);
+    };
+    trackMap.walkPositioned(groupTop, track, nullptr);
+
+    // Labels still pending at the end of every row would take overflow rows
+    // below all content, which the full pass places; meanwhile they show
+    // what they have.
+    for (const std::shared_ptr<Framesetter>& framesetter : state.pendingFramesetters)
+        framesetter->finish();
+    applyFinishedLabelFrames(state.pendingFramesetters, state.contentUnion);
+
+    positionedImages.clear();
+    for (const EmbeddedObject& object : m_document->embeddedObjects()) {
+        if (std::optional<PositionedImage> image = placeImage(object)) {
+            state.contentUnion = state.contentUnion.unionWith(image->rect);
+            positionedImages.append(std::move(*image));
+        }
+    }
+
+    // Positions on the axis are proportional to the scale: the extent of the
+    // rows left out is scaled with them until the full pass measures it.
+    const double ratio = scale / m_laidOutTimeScale;
+    double minX = m_contentOriginX * ratio;
+    double maxX = (m_contentOriginX + m_contentWidth) * ratio;
+    if (!state.contentUnion.isNull()) {
+        minX = std::min(minX, state.contentUnion.minX());
+        maxX = std::max(maxX, state.contentUnion.maxX());
+    }
+    m_contentOriginX = minX;
+    m_contentWidth = maxX - minX;
+    m_laidOutTimeScale = scale;
+
+    m_highlights.setHighlights(m_highlights.computeHighlights(m_time));
+    m_changePort.post(Change { false });
+}
+
+} // namespace vellumark

@@ -1,0 +1,242 @@
+#include "VellumarkCore/layout/LayoutFixture.h"
+
+#include <VellumarkCore/document/ChangeRouter.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <tuple>
+
+namespace vellumark::test {
+namespace {
+
+using Mutation = TimelineDocument::Mutation;
+
+// About a hundred rows one line high, with dates under the titles, so that
+// labels go on into the rows below; long titles, a highlighted time range,
+// a collapsed section whose events are not placed.
+std::shared_ptr<TimelineDocument> documentForZooming(
+    const std::shared_ptr<ChangeRouter>& router, ToplevelSectionHeaderStyle headers)
+{
+    static const char* const leaves[] = { "A1", "A2", "B", "C" };
+    QList<EventSpec> events;
+    for (int i = 0; i < 240; ++i) {
+        const int start = 1 + (i * 7) % 27;
+        const int end = i % 3 == 0 ? start : std::min(31, start + 1 + i % 4);
+        EventSpec spec { QStringLiteral("z%1").arg(i), QString::fromUtf8(leaves[i % 4]), start, end };
+        // Points sharing numbered rows two days apart: little room for labels.
+        if (i % 8 >= 4) {
+            spec.track = i / 24;
+            spec.startDay = spec.endDay = 1 + (i % 24) * 2 % 28;
+        }
+        events.append(spec);
+    }
+    const auto document = std::make_shared<TimelineDocument>(nullptr, nullptr, router);
+    const QList<SectionSpec> sections { { "A" }, { "A1", "A" }, { "A2", "A" }, { "B" },
+        { "C", "", Section::State::collapsed } };
+    document->replaceContents(*makeDocument(sections, events, headers), false);
+    document->update(QStringLiteral("Styles"), [](Mutation& m) {
+        m.updateTheme([](DocumentTheme& theme) {
+            theme.documentStyle.eventSpanHeight = 18.0;
+            for (const EventDurationType type : { EventDurationType::point, EventDurationType::span })
+                theme.modifyDefaultEventStyle(
+                    type, [](EventStyle& style) { style.dateLabeling = EventDateLabeling::ymd; });
+        });
+        EventStyle highlighted = m.doc().theme().defaultEventStyle(EventDurationType::span);
+        highlighted.timeRangeHighlightColor = ColorChoice::automatic();
+        m.updateTheme([&](DocumentTheme& theme) { theme.setEventStyle(EventID("z10"), highlighted); });
+        for (int i = 0; i < 240; i += 7)
+            m.updateEvent(EventID(QStringLiteral("z%1").arg(i)), [i](Event& e) {
+                e.title = RichText::fromString(
+                    QStringLiteral("Event %1 with a title long enough to need the rows below").arg(i));
+            });
+    });
+    return document;
+}
+
+void setTimeScale(Layout& layout, double scale)
+{
+    layout.modifyTime([scale](TimeLayout& time) { time.setTimeScalePoints(scale); });
+}
+
+// What a pass gives one event.
+struct ZoomedEvent {
+    PositionableEvent event;
+    std::optional<SectionID> section;
+    double trackTopY;
+    Rect timeBounds;
+    Rect intersectionBounds;
+    double labelBaselineY;
+    bool textWasTruncated;
+    std::optional<TextFrame> textFrame;
+
+    bool operator==(const ZoomedEvent&) const = default;
+    friend void PrintTo(const ZoomedEvent& e, std::ostream* os)
+    {
+        *os << qPrintable(e.event.id.rawValue) << " at " << e.timeBounds.minX() << "..."
+            << e.timeBounds.maxX() << ", y " << e.trackTopY << ", label to " << e.intersectionBounds.maxX()
+            << ", " << (e.textFrame ? e.textFrame->lines.size() : 0) << " lines"
+            << (e.textWasTruncated ? ", cut" : "");
+    }
+};
+
+ZoomedEvent zoomedEvent(const PositionedEvent& event)
+{
+    return { event.positionableEvent, event.sectionID, event.trackTopY, event.timeBounds,
+        event.intersectionBounds, event.labelBaselineY, event.textWasTruncated, event.textFrame };
+}
+
+QList<ZoomedEvent> zoomedEvents(const Layout& layout)
+{
+    QList<ZoomedEvent> all;
+    for (const PositionedEvent& event : layout.allPositionedEvents())
+        all.append(zoomedEvent(event));
+    return all;
+}
+
+// Where the time ranges are highlighted.
+QList<std::tuple<PositionedTimeHighlight::Source::Kind, EventID, double, double>> highlightBands(
+    const Layout& layout)
+{
+    QList<std::tuple<PositionedTimeHighlight::Source::Kind, EventID, double, double>> bands;
+    for (const PositionedTimeHighlight& band : layout.highlights(layout.contentRect()))
+        bands.append({ band.source.kind, band.source.eventID, band.left, band.right });
+    return bands;
+}
+
+// Everything a full pass hands out.
+void expectAsFullPass(const Layout& settled, const Layout& full)
+{
+    EXPECT_EQ(zoomedEvents(settled), zoomedEvents(full));
+    EXPECT_EQ(settled.contentRect(), full.contentRect());
+    EXPECT_EQ(settled.startDate(), full.startDate());
+    EXPECT_EQ(settled.endDate(), full.endDate());
+    EXPECT_EQ(settled.trackIndexRange(), full.trackIndexRange());
+    EXPECT_EQ(settled.positionedTrackDividers, full.positionedTrackDividers);
+    ASSERT_EQ(settled.positionedSectionCount(), full.positionedSectionCount());
+    for (qsizetype i = 0; i < settled.positionedSectionCount(); ++i) {
+        const PositionedSection a = *settled.positionedSection(i);
+        const PositionedSection b = *full.positionedSection(i);
+        EXPECT_EQ(a.section.id, b.section.id);
+        EXPECT_EQ(std::tie(a.top, a.contentTop, a.bottom, a.contentBottom),
+            std::tie(b.top, b.contentTop, b.bottom, b.contentBottom));
+        EXPECT_EQ(a.headerPos, b.headerPos);
+    }
+    EXPECT_EQ(highlightBands(settled), highlightBands(full));
+}
+
+struct ZoomCase {
+    friend void PrintTo(const ZoomCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    ToplevelSectionHeaderStyle headers;
+    double fromScale;
+    // The frames of an animation, the last one its target.
+    QList<double> frames;
+    // The rows laid out at once, as fractions of the content's height.
+    double top;
+    double bottom;
+};
+
+class VisibleRowsAfterScaleChange : public ::testing::TestWithParam<ZoomCase> { };
+
+// Each frame lays out the rows meeting the range exactly as a full pass at
+// that scale does; once settled, everything is what a full pass gives. The
+// full passes run on a layout that went through the same scales, as the
+// positions kept across passes are measured at the first.
+TEST_P(VisibleRowsAfterScaleChange, MatchesAFullPass)
+{
+    const ZoomCase& zoom = GetParam();
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentForZooming(router, zoom.headers);
+    Layout live(document);
+    Layout full(document);
+    for (Layout* layout : { &live, &full }) {
+        setTimeScale(*layout, zoom.fromScale);
+        layout->performLayout();
+    }
+    ASSERT_GT(live.trackIndexRange().upperBound, 60);
+    const double height = live.contentHeight();
+    const HalfOpenRange<double> range { zoom.top * height, zoom.bottom * height };
+    const double rowHeight = document->theme().documentStyle.eventSpanHeight;
+
+    for (const double scale : zoom.frames) {
+        setTimeScale(live, scale);
+        live.performVisibleLayout(range);
+        EXPECT_EQ(live.layoutInvalidations().rawValue, 0);
+        EXPECT_TRUE(live.hasDeferredRows());
+        setTimeScale(full, scale);
+        full.performLayout();
+
+        qsizetype inRange = 0;
+        for (const PositionedEvent& event : full.allPositionedEvents()) {
+            if (event.trackTopY >= range.upperBound || event.trackTopY + rowHeight <= range.lowerBound)
+                continue;
+            ++inRange;
+            const PositionedEvent* seen = live.positionedEvents.find(event.positionableEvent.id);
+            ASSERT_NE(seen, nullptr) << qPrintable(event.positionableEvent.id.rawValue);
+            EXPECT_EQ(zoomedEvent(*seen), zoomedEvent(event))
+                << qPrintable(event.positionableEvent.id.rawValue);
+        }
+        if (zoom.bottom <= 1.0) {
+            EXPECT_GT(inRange, 0);
+        }
+        EXPECT_EQ(live.positionedEventCount(), full.positionedEventCount());
+    }
+
+    live.performLayout();
+    EXPECT_FALSE(live.hasDeferredRows());
+    expectAsFullPass(live, full);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VisibleRowsAfterScaleChange,
+    ::testing::Values(ZoomCase { "zoom_in_rows_in_the_middle", ToplevelSectionHeaderStyle::headerAbove, 40,
+                          { 46, 53, 60 }, 0.4, 0.6 },
+        ZoomCase {
+            "zoom_out_rows_at_the_top", ToplevelSectionHeaderStyle::headerAbove, 60, { 50, 40, 30 }, 0, 0.2 },
+        // Labels of the last rows go on below every row.
+        ZoomCase { "zoom_out_rows_at_the_bottom", ToplevelSectionHeaderStyle::headerAbove, 50, { 35, 20 },
+            0.85, 1.0 },
+        ZoomCase { "zoom_in_far_with_headers_on_the_left", ToplevelSectionHeaderStyle::headerOnLeft, 20,
+            { 45, 120 }, 0.3, 0.7 },
+        ZoomCase { "no_row_in_range", ToplevelSectionHeaderStyle::headerAbove, 50, { 70 }, 2.0, 3.0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Anything but a new scale (here an edit after deferred rows) is laid out
+// in full at once, and a copy made while rows are deferred lays them out.
+TEST(VisibleRowsAfterScaleChange, OtherChangesGetTheFullPass)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    Layout full(document);
+    for (Layout* layout : { &live, &full }) {
+        layout->performLayout();
+        setTimeScale(*layout, 80);
+    }
+    live.performVisibleLayout({ 0, 100 });
+    ASSERT_TRUE(live.hasDeferredRows());
+    full.performLayout();
+
+    // A copy keeps no per-event cache: it measures every position at the
+    // scale it has, as a layout made at that scale does.
+    const auto copy = std::static_pointer_cast<Layout>(live.makeCopy());
+    copy->performLayout();
+    EXPECT_FALSE(copy->hasDeferredRows());
+    Layout madeAtTheScale(document);
+    setTimeScale(madeAtTheScale, 80);
+    madeAtTheScale.performLayout();
+    expectAsFullPass(*copy, madeAtTheScale);
+
+    document->update(QStringLiteral("Edit"), [](Mutation& m) {
+        m.updateEvent(
+            EventID("z5"), [](Event& e) { e.title = RichText::fromString(QStringLiteral("Five")); });
+    });
+    live.performVisibleLayout({ 0, 100 });
+    EXPECT_FALSE(live.hasDeferredRows());
+    full.performLayout();
+    expectAsFullPass(live, full);
+}
+
+} // namespace
+} // namespace vellumark::test
