@@ -150,10 +150,13 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
         leaving.push_back(&event);
     }
 
-    // Moving more than half of the events (as a write-back that numbers
-    // every later track anew does) costs more in place than a build: false,
-    // and the caller builds.
-    if (qsizetype(std::max(leaving.size(), arriving.size())) * 2 > stored.count())
+    // Each event placed in place looks through the tracks of its leaf and
+    // shifts those after it, so many moves (as a write-back that numbers
+    // every later track anew makes) cost more than a build: false, and the
+    // caller builds. A bound on the count keeps the in-place work well under
+    // a build's in a large leaf.
+    const qsizetype moves = qsizetype(std::max(leaving.size(), arriving.size()));
+    if (moves * 2 > stored.count() || moves > std::max<qsizetype>(64, stored.count() / 64))
         return false;
 
     // From the tree as the last build (and the changes since) made it: a
