@@ -84,8 +84,12 @@ void BM_DrawVisibleRegion(benchmark::State& state)
     for (auto _ : state)
         draw();
     state.counters["events drawn"] = double(drawn);
-    if (const QByteArray path = qgetenv("VELLUMARK_BENCH_SCREENSHOT"); !path.isEmpty())
+    if (const QByteArray path = qgetenv("VELLUMARK_BENCH_SCREENSHOT"); !path.isEmpty()) {
+        // One drawing on a cleared image: the timed ones piled up on each other.
+        image.fill(Qt::transparent);
+        draw();
         image.save(QString::fromLocal8Bit(path) + QStringLiteral("-%1.png").arg(state.range(1)));
+    }
 }
 // The second argument picks the layers: everything, then backgrounds, dividers, gridlines, highlights and
 // section bands, labels, events alone.
