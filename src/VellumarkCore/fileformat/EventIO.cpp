@@ -247,14 +247,10 @@ std::optional<DocumentElementProblem> EventReader::readAttributes(const Attribut
 DocumentElementHandling EventReader::handleChildElement(
     const QString& namespaceURI, const QString& name, const Attributes&)
 {
-    if (m_currentPropertyKey)
+    if (m_titleAndDescription.isOpen())
         return DocumentElementHandling::illegalStartElement();
-    if (namespaceURI == ns::document && (name == titleElement || name == descriptionElement)) {
-        m_currentPropertyKey = name == titleElement ? EventPropertyKey::title : EventPropertyKey::description;
-        auto reader = std::make_unique<RichTextReader>();
-        m_richTextReader = reader.get();
+    if (auto reader = m_titleAndDescription.begin(namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
-    }
     if (auto reader = CustomPropertyValueReader::make(namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
     if (auto reader = TagReader::make(namespaceURI, name, [this](const QString& tag) { m_tags.append(tag); }))
@@ -266,17 +262,8 @@ bool EventReader::endElement(const QString& namespaceURI, const QString& name)
 {
     if (!m_event)
         return false;
-    if (m_currentPropertyKey && m_richTextReader) {
-        // The end of the open title or description; its reader is still alive.
-        RichText text = m_richTextReader->richText();
-        if (*m_currentPropertyKey == EventPropertyKey::title)
-            m_event->title = std::move(text);
-        else
-            m_event->description = std::move(text);
-        m_currentPropertyKey.reset();
-        m_richTextReader = nullptr;
+    if (m_titleAndDescription.finish(m_event->title, m_event->description))
         return true;
-    }
     if (namespaceURI == ns::document && name == QLatin1String("event") && m_handler) {
         if (!m_tags.isEmpty())
             m_event->tags = m_tagSets ? m_tagSets->shared(m_tags) : TagSetCache().shared(m_tags);

@@ -7,6 +7,7 @@
 #include <VellumarkCore/elements/Event.h>
 #include <VellumarkCore/fileformat/DocumentElementReader.h>
 #include <VellumarkCore/fileformat/DocumentSaver.h>
+#include <VellumarkCore/fileformat/RichTextIO.h>
 
 #include <QHash>
 #include <QList>
@@ -19,7 +20,6 @@
 
 namespace vellumark {
 
-class RichTextReader;
 class TagSetCache;
 
 // A start or end that is a plain day is written as that day; any other
@@ -46,8 +46,6 @@ class EventReader final : public DocumentElementReader {
 public:
     // Takes the event over.
     using Handler = std::function<void(Event&&)>;
-    // The open "title" or "description" child.
-    enum class EventPropertyKey : std::uint8_t { title, description };
 
     // Only "event" of the document namespace. The handler receives the event
     // at its end tag. Formulas are parsed, and tag sets shared, through the
@@ -80,8 +78,7 @@ private:
     // its end.
     QList<QString> m_tags;
     QList<CustomPropertySet::Values::Entry> m_propertyValues;
-    std::optional<EventPropertyKey> m_currentPropertyKey;
-    RichTextReader* m_richTextReader = nullptr;
+    TitleAndDescriptionReading m_titleAndDescription;
 };
 
 // An attribute holding a track number: trimmed, then a whole decimal number

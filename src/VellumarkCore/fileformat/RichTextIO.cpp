@@ -1,5 +1,6 @@
 #include "VellumarkCore/fileformat/RichTextIO.h"
 
+#include <VellumarkCore/fileformat/DocumentNames.h>
 #include <VellumarkCore/fileformat/DocumentNamespaces.h>
 
 #include <Platform/errors/Error.h>
@@ -234,6 +235,33 @@ bool XMLRichTextReader::endElement(const QString& namespaceURI, const QString& n
     } else if (name == listItemName || name == paragraphName) {
         blockBreak();
     }
+    return true;
+}
+
+std::unique_ptr<RichTextReader> TitleAndDescriptionReading::begin(
+    const QString& namespaceURI, const QString& name)
+{
+    if (m_open || namespaceURI != ns::document)
+        return nullptr;
+    if (name == DocumentNames::titleElement)
+        m_open = Element::title;
+    else if (name == DocumentNames::descriptionElement)
+        m_open = Element::description;
+    else
+        return nullptr;
+    auto reader = std::make_unique<RichTextReader>();
+    m_reader = reader.get();
+    return reader;
+}
+
+bool TitleAndDescriptionReading::finish(RichText& title, RichText& description)
+{
+    if (!m_open || !m_reader)
+        return false;
+    // The reader is still alive: its parent pops it after this end tag.
+    (*m_open == Element::title ? title : description) = m_reader->richText();
+    m_open.reset();
+    m_reader = nullptr;
     return true;
 }
 

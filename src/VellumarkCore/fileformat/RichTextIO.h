@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,6 +60,24 @@ private:
     std::optional<int> m_openVariantRank;
     // Rank of the variant that supplied m_richText; 2 is worse than any.
     int m_preferenceOrderFoundThusFar = 2;
+};
+
+// The "title" and "description" children of an element being read: starts
+// the reader of one and, at its end, hands its value over.
+class TitleAndDescriptionReading {
+public:
+    // A reader for "title" or "description" of the document namespace;
+    // none for any other element.
+    std::unique_ptr<RichTextReader> begin(const QString& namespaceURI, const QString& name);
+    bool isOpen() const { return m_open.has_value(); }
+    // At an end tag: while a title or description is open, stores its value
+    // into the matching one of the two, closes it and answers true.
+    bool finish(RichText& title, RichText& description);
+
+private:
+    enum class Element : std::uint8_t { title, description };
+    std::optional<Element> m_open;
+    RichTextReader* m_reader = nullptr;
 };
 
 // "html": text with a few XHTML elements (p, ul, li, b, strong, i, em, a),

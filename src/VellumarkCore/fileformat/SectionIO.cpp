@@ -87,14 +87,8 @@ std::optional<DocumentElementProblem> SectionReader::readAttributes(const Attrib
 DocumentElementHandling SectionReader::handleChildElement(
     const QString& namespaceURI, const QString& name, const Attributes&)
 {
-    if (!m_currentPropertyElement && namespaceURI == ns::document
-        && (name == titleElement || name == descriptionElement)) {
-        m_currentPropertyElement
-            = name == titleElement ? PropertyElement::title : PropertyElement::description;
-        auto reader = std::make_unique<RichTextReader>();
-        m_richTextReader = reader.get();
+    if (auto reader = m_titleAndDescription.begin(namespaceURI, name))
         return DocumentElementHandling::pushReader(std::move(reader));
-    }
     if (auto reader = TagReader::make(namespaceURI, name, [this](const QString& tag) { m_tags.append(tag); }))
         return DocumentElementHandling::pushReader(std::move(reader));
     return DocumentElementHandling::illegalStartElement();
@@ -104,16 +98,8 @@ bool SectionReader::endElement(const QString& namespaceURI, const QString& name)
 {
     if (!m_section)
         return false;
-    if (m_currentPropertyElement && m_richTextReader) {
-        RichText text = m_richTextReader->richText();
-        if (*m_currentPropertyElement == PropertyElement::title)
-            m_section->title = std::move(text);
-        else
-            m_section->description = std::move(text);
-        m_currentPropertyElement.reset();
-        m_richTextReader = nullptr;
+    if (m_titleAndDescription.finish(m_section->title, m_section->description))
         return true;
-    }
     if (namespaceURI != ns::document || name != QLatin1String("section"))
         return true;
     if (!m_tags.isEmpty())

@@ -6,6 +6,7 @@
 #include <VellumarkCore/elements/Section.h>
 #include <VellumarkCore/fileformat/DocumentElementReader.h>
 #include <VellumarkCore/fileformat/DocumentSaver.h>
+#include <VellumarkCore/fileformat/RichTextIO.h>
 
 #include <QList>
 #include <QString>
@@ -15,8 +16,6 @@
 
 namespace vellumark {
 
-class RichTextReader;
-
 class ContentReader;
 class TimelineDocument;
 
@@ -25,8 +24,6 @@ void writeSectionElement(const Section& section, DocumentSaver& saver);
 
 class SectionReader final : public DocumentElementReader {
 public:
-    enum class PropertyElement : std::uint8_t { title, description };
-
     // Only "section" of the document namespace. The section is stored into
     // the document at its end tag; one without a usable identifier is handed
     // to the content reader, which gives it one.
@@ -50,8 +47,7 @@ private:
     TimelineDocument& m_document;
     ContentReader& m_content;
     std::optional<Section> m_section;
-    std::optional<PropertyElement> m_currentPropertyElement;
-    RichTextReader* m_richTextReader = nullptr;
+    TitleAndDescriptionReading m_titleAndDescription;
     // The tags as they come, made into the section's at its end.
     QList<QString> m_tags;
 };
