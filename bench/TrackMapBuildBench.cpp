@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/filter/EventFilter.h>
 #include <VellumarkCore/filter/FilteringOptions.h>
+#include <VellumarkCore/filter/TextSearchKeyCache.h>
 #include <VellumarkCore/trackmap/TrackMap.h>
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@ void buildTrackMap(benchmark::State& state, const EventFilter& filter, bool pack
         benchmark::DoNotOptimize(map.rootTrackGroup);
     }
     state.counters["depth"] = double(map.maximumGroupDepth);
+    state.counters["searchKeys"] = double(TextSearchKeyCache::forThisThread().keyCount());
 }
 
 void BM_RebuildWithoutFilter(benchmark::State& state)

@@ -146,6 +146,7 @@ constexpr std::size_t countsAhead = 8;
 
 void prefetchFields(const Event& event)
 {
+    __builtin_prefetch(&event.description);
     __builtin_prefetch(&event.id);
     __builtin_prefetch(&event.date);
     __builtin_prefetch(&event.track);
@@ -166,6 +167,14 @@ void prefetchCounts(const Event& event)
     prefetchCount(event.id.rawValue);
     prefetchCount(title.string());
     prefetchCount(title.runs());
+}
+
+// What a filter reads besides: the texts' headers, which name them to the
+// search key cache.
+void prefetchFilteredTexts(const Event& event)
+{
+    prefetchCount(event.description.string());
+    __builtin_prefetch(&event.tags);
 }
 
 } // namespace
@@ -197,8 +206,11 @@ TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& secti
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         if (i + fieldsAhead < sorted.size())
             prefetchFields(*sorted[i + fieldsAhead]);
-        if (i + countsAhead < sorted.size())
+        if (i + countsAhead < sorted.size()) {
             prefetchCounts(*sorted[i + countsAhead]);
+            if (!matchesAll)
+                prefetchFilteredTexts(*sorted[i + countsAhead]);
+        }
         const Event* event = sorted[i];
         const bool visible = matchesAll || eventMatches(*event, filter, chain);
         PositionableEvent positionable(*event);
