@@ -108,6 +108,140 @@ TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& secti
     return group;
 }
 
+namespace {
+
+// A track being built: its visible list stays unwritten while every event
+// matches, and then shares the assigned list.
+struct TrackInBuild {
+    QList<PositionableEvent> assigned;
+    QList<PositionableEvent> visible;
+    bool allVisible = true;
+
+    void append(PositionableEvent event, bool isVisible)
+    {
+        if (allVisible && !isVisible) {
+            allVisible = false;
+            visible = assigned;
+        }
+        if (!allVisible && isVisible)
+            visible.append(event);
+        assigned.append(std::move(event));
+    }
+
+    TrackEntry finished() &&
+    {
+        TrackEntry track;
+        track.assignedEvents = std::move(assigned);
+        track.visibleEvents = allVisible ? track.assignedEvents : std::move(visible);
+        return track;
+    }
+};
+
+// The build is bound by memory, not work: each event sits apart in the heap,
+// and copying it into a PositionableEvent writes the reference counts of its
+// identifier and title, again apart. Fetching both some events ahead lets
+// those misses overlap instead of stalling one after the other.
+constexpr std::size_t fieldsAhead = 16;
+constexpr std::size_t countsAhead = 8;
+
+void prefetchFields(const Event& event)
+{
+    __builtin_prefetch(&event.description);
+    __builtin_prefetch(&event.id);
+    __builtin_prefetch(&event.date);
+    __builtin_prefetch(&event.track);
+    __builtin_prefetch(&event.title);
+    __builtin_prefetch(&event.isLocked);
+}
+
+// The header of a Qt container's shared block, which holds its count, sits
+// just before its elements. (A prefetch never faults, whatever the address.)
+template <class Container> void prefetchCount(const Container& container)
+{
+    __builtin_prefetch(static_cast<const char*>(static_cast<const void*>(container.constData())) - 16, 1);
+}
+
+void prefetchCounts(const Event& event)
+{
+    const AttributedString& title = event.title.attributedStringUsingCGFillColor();
+    prefetchCount(event.id.rawValue);
+    prefetchCount(title.string());
+    prefetchCount(title.runs());
+}
+
+// What a filter reads besides: the texts' headers, which name them to the
+// search key cache.
+void prefetchFilteredTexts(const Event& event)
+{
+    prefetchCount(event.description.string());
+    __builtin_prefetch(&event.tags);
+}
+
+} // namespace
+
+TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& section,
+    const ElementPath<Section>& path, const TrackGroupList& subgroups, qsizetype& maximumDepth,
+    bool hideIfEmpty, const EventReferencesBySection& eventsBySection, const EventFilter& filter,
+    bool packUntrackedEvents)
+{
+    maximumDepth = std::max(maximumDepth, path.count());
+    TrackGroupEntry group { section, hideIfEmpty, false, TrackGroupContents::tracks() };
+    if (!subgroups.empty()) {
+        // A parent's own events belong nowhere: events sit in leaves only.
+        group.contents = TrackGroupContents::subgroups(subgroups);
+        return group;
+    }
+    const auto events = eventsBySection.constFind(section ? std::optional(section->id) : std::nullopt);
+    if (events == eventsBySection.cend())
+        return group;
+
+    const bool matchesAll = filter == EventFilter::any();
+    const std::optional<QList<Section>> chain
+        = matchesAll ? std::nullopt : std::optional<QList<Section>>(path.elements());
+    std::vector<TrackInBuild> tracks;
+    tracks.reserve(events->size());
+    // The events come sorted: numbered ones first, equal numbers together.
+    std::optional<std::int64_t> lastNumber;
+    const std::vector<const Event*>& sorted = *events;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i + fieldsAhead < sorted.size())
+            prefetchFields(*sorted[i + fieldsAhead]);
+        if (i + countsAhead < sorted.size()) {
+            prefetchCounts(*sorted[i + countsAhead]);
+            if (!matchesAll)
+                prefetchFilteredTexts(*sorted[i + countsAhead]);
+        }
+        const Event* event = sorted[i];
+        const bool visible = matchesAll || eventMatches(*event, filter, chain);
+        PositionableEvent positionable(*event);
+        if (event->track) {
+            if (*event->track != lastNumber)
+                tracks.emplace_back();
+            lastNumber = *event->track;
+            tracks.back().append(std::move(positionable), visible);
+        } else if (!packUntrackedEvents) {
+            tracks.emplace_back().append(std::move(positionable), visible);
+        } else {
+            const auto fits = [&](const TrackInBuild& track) {
+                return std::none_of(
+                    track.assigned.cbegin(), track.assigned.cend(), [&](const PositionableEvent& other) {
+                        return conflictsWhenPacking(positionable, other);
+                    });
+            };
+            auto place = std::find_if(tracks.begin(), tracks.end(), fits);
+            if (place == tracks.end())
+                place = tracks.insert(tracks.end(), TrackInBuild());
+            place->append(std::move(positionable), visible);
+        }
+    }
+    TrackList list;
+    list.reserve(qsizetype(tracks.size()));
+    for (TrackInBuild& track : tracks)
+        list.append(std::move(track).finished());
+    group.contents = TrackGroupContents::tracks(std::move(list));
+    return group;
+}
+
 std::optional<TrackGroupEntry> TrackGroupEntry::groupAtPath(const TreeIndexPath& path) const
 {
     const TrackGroupEntry* group = this;

@@ -30,6 +30,8 @@ struct TrackGroupEntry;
 using TrackList = QList<TrackEntry>;
 using TrackGroupList = std::vector<TrackGroupEntry>;
 using EventsBySection = QHash<std::optional<DocumentElementID<Section>>, QList<Event>>;
+// Events by section as references into a collection, valid while it is unchanged.
+using EventReferencesBySection = QHash<std::optional<DocumentElementID<Section>>, std::vector<const Event*>>;
 
 // What a group holds: tracks (a leaf; possibly none) or one subgroup per
 // child section.
@@ -93,6 +95,14 @@ struct TrackGroupEntry {
     static TrackGroupEntry buildTracks(const std::optional<Section>& section,
         const ElementPath<Section>& path, const TrackGroupList& subgroups, qsizetype& maximumDepth,
         bool hideIfEmpty, const EventsBySection& eventsBySection, const EventFilter& filter,
+        bool packUntrackedEvents);
+    // The same group from the events by reference, each list sorted as
+    // sortedEventReferencesBySection sorts it. Each event is matched once and
+    // copied once; a track whose events all match shares its assigned list
+    // as its visible one.
+    static TrackGroupEntry buildTracks(const std::optional<Section>& section,
+        const ElementPath<Section>& path, const TrackGroupList& subgroups, qsizetype& maximumDepth,
+        bool hideIfEmpty, const EventReferencesBySection& eventsBySection, const EventFilter& filter,
         bool packUntrackedEvents);
 
     // The group at a path below this one; none past a leaf or out of range.

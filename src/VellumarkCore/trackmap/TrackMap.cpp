@@ -15,50 +15,101 @@ namespace vellumark {
 
 namespace {
 
-// Numbered events first, by number (stable: equal numbers keep the
-// collection order); then the others by start, end and identifier.
-bool buildsBefore(const Event& a, const Event& b)
+// What the build order reads of an event, held beside the reference so that
+// the sort compares contiguous keys and reads an event only on a tie.
+struct BuildOrderKey {
+    std::int64_t track = 0;
+    DateValue date;
+    DateValue end;
+    const Event* event = nullptr;
+    // The collection position: equal numbers keep the collection order.
+    qsizetype position = 0;
+    bool numbered = false;
+};
+
+// Numbered events first, by number; then the others by start, end and
+// identifier.
+bool buildsBefore(const BuildOrderKey& a, const BuildOrderKey& b)
 {
-    if (a.track.has_value() != b.track.has_value())
-        return a.track.has_value();
-    if (a.track)
-        return *a.track < *b.track;
+    if (a.numbered != b.numbered)
+        return a.numbered;
+    if (a.numbered) {
+        if (a.track != b.track)
+            return a.track < b.track;
+        return a.position < b.position;
+    }
     if (a.date != b.date)
         return a.date < b.date;
     if (a.end != b.end)
         return a.end < b.end;
-    return a.id < b.id;
+    if (const auto order = a.event->id <=> b.event->id; order != 0)
+        return order < 0;
+    return a.position < b.position;
 }
 
 } // namespace
 
-QHash<std::optional<DocumentElementID<Section>>, std::vector<const Event*>> sortedEventReferencesBySection(
-    const DocumentElementCollection<Event>& collection)
+EventReferencesBySection sortedEventReferencesBySection(const DocumentElementCollection<Event>& collection)
 {
+    // Split by section first (in collection order), then each section's
+    // events sorted on their own: smaller sorts over keys, not events.
     std::vector<const Event*> events;
     events.reserve(std::size_t(collection.count()));
     for (const Event& event : collection)
         events.push_back(&event);
-    std::stable_sort(
-        events.begin(), events.end(), [](const Event* a, const Event* b) { return buildsBefore(*a, *b); });
-    QHash<std::optional<DocumentElementID<Section>>, std::vector<const Event*>> bySection;
-    for (const Event* event : events)
-        bySection[event->sectionID].push_back(event);
+    QHash<std::optional<DocumentElementID<Section>>, qsizetype> bucketOf;
+    std::vector<std::vector<BuildOrderKey>> buckets;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        // Each event sits apart in the heap: fetching the fields, and the
+        // section identifier's characters that the lookup hashes, some
+        // events ahead lets those misses overlap.
+        if (i + 16 < events.size()) {
+            __builtin_prefetch(&events[i + 16]->sectionID);
+            __builtin_prefetch(&events[i + 16]->date);
+        }
+        if (i + 8 < events.size() && events[i + 8]->sectionID)
+            __builtin_prefetch(events[i + 8]->sectionID->rawValue.constData());
+        const Event& event = *events[i];
+        auto found = bucketOf.constFind(event.sectionID);
+        if (found == bucketOf.cend()) {
+            found = bucketOf.insert(event.sectionID, qsizetype(buckets.size()));
+            buckets.emplace_back();
+        }
+        buckets[std::size_t(*found)].push_back({ event.track.value_or(0), event.date, event.end, &event,
+            qsizetype(i), event.track.has_value() });
+    }
+    EventReferencesBySection bySection;
+    bySection.reserve(bucketOf.size());
+    for (auto it = bucketOf.cbegin(); it != bucketOf.cend(); ++it) {
+        std::vector<BuildOrderKey>& keys = buckets[std::size_t(it.value())];
+        std::sort(keys.begin(), keys.end(), buildsBefore);
+        std::vector<const Event*>& list = bySection[it.key()];
+        list.reserve(keys.size());
+        for (const BuildOrderKey& key : keys)
+            list.push_back(key.event);
+    }
     return bySection;
 }
 
 EventsBySection sortedEventsBySection(const DocumentElementCollection<Event>& collection)
 {
-    // Sorted by reference: each event is copied once, into its section's list.
-    const auto references = sortedEventReferencesBySection(collection);
+    // The plain form of the order above, on copies: one stable sort of the
+    // whole collection.
+    QList<Event> events(collection.begin(), collection.end());
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+        if (a.track.has_value() != b.track.has_value())
+            return a.track.has_value();
+        if (a.track)
+            return *a.track < *b.track;
+        if (a.date != b.date)
+            return a.date < b.date;
+        if (a.end != b.end)
+            return a.end < b.end;
+        return a.id < b.id;
+    });
     EventsBySection bySection;
-    bySection.reserve(references.size());
-    for (auto it = references.cbegin(); it != references.cend(); ++it) {
-        QList<Event>& list = bySection[it.key()];
-        list.reserve(qsizetype(it.value().size()));
-        for (const Event* event : it.value())
-            list.append(*event);
-    }
+    for (const Event& event : events)
+        bySection[event.sectionID].append(event);
     return bySection;
 }
 
@@ -104,6 +155,19 @@ TrackGroupEntry buildSectionGroupTree(const DocumentElementCollection<Section>& 
         });
 }
 
+TrackGroupEntry buildSectionGroupTree(const DocumentElementCollection<Section>& sections,
+    const std::optional<Section>& section, qsizetype& maximumDepth, bool hideIfEmpty,
+    const EventReferencesBySection& eventsBySection, const EventFilter& filter, bool packUntrackedEvents)
+{
+    return sections.mapHierarchy<TrackGroupEntry>(section,
+        [&](const std::optional<Section>& node, const ElementPath<Section>& path,
+            const QList<TrackGroupEntry>& children) {
+            const TrackGroupList subgroups(children.cbegin(), children.cend());
+            return TrackGroupEntry::buildTracks(node, path, subgroups, maximumDepth, hideIfEmpty,
+                eventsBySection, filter, packUntrackedEvents);
+        });
+}
+
 TrackMap::TrackMap(const TimelineDocument& document)
     : m_document(&document)
 {
@@ -115,7 +179,7 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
         == ToplevelSectionHeaderStyle::headerAbove;
     const bool hideIfEmpty
         = options.contains(FilteringOptions::hideSectionsWithoutMatches) && !(filter == EventFilter::any());
-    const EventsBySection eventsBySection = sortedEventsBySection(m_document->events());
+    const EventReferencesBySection eventsBySection = sortedEventReferencesBySection(m_document->events());
     maximumGroupDepth = 0;
     rootTrackGroup = buildSectionGroupTree(m_document->sections(), std::nullopt, maximumGroupDepth,
         hideIfEmpty, eventsBySection, filter, packUntrackedEvents);

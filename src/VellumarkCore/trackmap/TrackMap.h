@@ -140,14 +140,17 @@ private:
 // them: numbered events by number, then the others by start, end, identifier.
 EventsBySection sortedEventsBySection(const DocumentElementCollection<Event>& events);
 // The same lists by reference into the collection, valid while it is unchanged.
-QHash<std::optional<DocumentElementID<Section>>, std::vector<const Event*>> sortedEventReferencesBySection(
-    const DocumentElementCollection<Event>& events);
+EventReferencesBySection sortedEventReferencesBySection(const DocumentElementCollection<Event>& events);
 
 // The section-tree build: the group of a section (none: the root) and of
 // every section below it.
 TrackGroupEntry buildSectionGroupTree(const DocumentElementCollection<Section>& sections,
     const std::optional<Section>& section, qsizetype& maximumDepth, bool hideIfEmpty,
     const EventsBySection& eventsBySection, const EventFilter& filter, bool packUntrackedEvents);
+// The same build from the events by reference (what the map's rebuild uses).
+TrackGroupEntry buildSectionGroupTree(const DocumentElementCollection<Section>& sections,
+    const std::optional<Section>& section, qsizetype& maximumDepth, bool hideIfEmpty,
+    const EventReferencesBySection& eventsBySection, const EventFilter& filter, bool packUntrackedEvents);
 
 // The callbacks that find where the section split command divides the
 // section at path `sectionPath` for a pointer at y; both write `point` only

@@ -1,0 +1,159 @@
+#include "TrackMapFixture.h"
+
+#include "support/CaseNames.h"
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+using State = Section::State;
+
+struct PlainBuildCase {
+    std::string name;
+    QList<SectionSpec> sections;
+    QList<EventSpec> events;
+    EventFilter filter = EventFilter::any();
+    bool hideSectionsWithoutMatches = false;
+    bool pack = false;
+};
+
+void PrintTo(const PlainBuildCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapRebuildAgainstPlain : public ::testing::TestWithParam<PlainBuildCase> { };
+
+// The map's rebuild sorts references and shares track lists; the plain build
+// from sorted copies must give the same tree, the same depth and, through
+// the same order, the same track numbering.
+TEST_P(TrackMapRebuildAgainstPlain, EqualsThePlainBuildFromCopies)
+{
+    const PlainBuildCase& c = GetParam();
+    const auto document = makeDocument(c.sections, c.events);
+    const FilteringOptions options
+        = c.hideSectionsWithoutMatches ? FilteringOptions::hideSectionsWithoutMatches : FilteringOptions();
+
+    TrackMap map(*document);
+    map.rebuildTrackMap(c.filter, options, c.pack);
+
+    qsizetype depth = 0;
+    const TrackGroupEntry plain = buildSectionGroupTree(document->sections(), std::nullopt, depth,
+        c.hideSectionsWithoutMatches && !(c.filter == EventFilter::any()),
+        sortedEventsBySection(document->events()), c.filter, c.pack);
+    EXPECT_EQ(map.rootTrackGroup, plain) << map.debugDescription().toStdString();
+    EXPECT_EQ(map.maximumGroupDepth, depth);
+    EXPECT_TRUE(map.isAsBuilt());
+}
+
+TEST_P(TrackMapRebuildAgainstPlain, SortsReferencesAsThePlainSortCopies)
+{
+    const auto document = makeDocument(GetParam().sections, GetParam().events);
+    const EventsBySection copies = sortedEventsBySection(document->events());
+    const EventReferencesBySection references = sortedEventReferencesBySection(document->events());
+    ASSERT_EQ(references.size(), copies.size());
+    for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
+        QStringList expected;
+        for (const Event& event : it.value())
+            expected.append(event.id.rawValue);
+        QStringList sorted;
+        for (const Event* event : references.value(it.key()))
+            sorted.append(event->id.rawValue);
+        EXPECT_EQ(sorted, expected) << (it.key() ? it.key()->rawValue.toStdString() : "no section");
+    }
+}
+
+// Numbered events whose numbers repeat apart from each other in collection
+// order (by start day), with gaps between numbers; unnumbered ones that tie
+// on days (E10 before E9: identifiers compare as text) and some overlapping.
+const QList<EventSpec> plainBuildMixedEvents {
+    { "E1", "", 1, 5, 4 },
+    { "E2", "", 2, 3, 2 },
+    { "E3", "", 3, 3, 4 },
+    { "E4", "", 4, 6, 2 },
+    { "E5", "", 6, 8, 9 },
+    { "E9", "", 2, 4 },
+    { "E10", "", 2, 4 },
+    { "E11", "", 7, 7 },
+    { "E12", "", 7, 7 },
+    { "E13", "", 1, 9 },
+    { "E14", "", 9, 12, 0 },
+};
+
+const QList<SectionSpec> plainBuildSections {
+    { "A" },
+    { "A1", "A" },
+    { "A2", "A", State::collapsed },
+    { "A2a", "A2" },
+    { "A2b", "A2" },
+    { "B" },
+    { "C", "", State::hidden },
+};
+
+// Events in leaves, in a parent (placed nowhere) and in a missing section.
+const QList<EventSpec> plainBuildEvents {
+    { "E1", "A1", 1, 3, 2 },
+    { "E2", "A1", 2, 4 },
+    { "E3", "A1", 1, 3, 2, { "x" } },
+    { "E4", "A1", 5, 5 },
+    { "E5", "A2a", 1, 2, {}, { "x" } },
+    { "E6", "A2a", 1, 2 },
+    { "E7", "A2b", 3, 4, 1 },
+    { "E8", "A", 1, 2 },
+    { "E9", "B", 1, 1 },
+    { "E10", "B", 1, 1, {}, { "x" } },
+    { "E11", "C", 4, 8 },
+    { "E12", "Gone", 1, 2 },
+};
+
+const EventFilter plainBuildTagX = EventFilter::hasTag(QStringLiteral("x"));
+
+const std::vector<PlainBuildCase> plainBuildCases {
+    { "no_sections_no_filter", {}, plainBuildMixedEvents },
+    { "no_sections_packing", {}, plainBuildMixedEvents, EventFilter::any(), false, true },
+    { "no_sections_text_filter", {}, plainBuildMixedEvents, EventFilter::textContains(QStringLiteral("E1")),
+        true },
+    { "no_sections_packing_filtered", {}, plainBuildMixedEvents,
+        EventFilter::isType(EventDurationType::point), true, true },
+    { "empty_document", {}, {} },
+    { "sections_without_events", plainBuildSections, {}, plainBuildTagX, true },
+    { "nested_no_filter", plainBuildSections, plainBuildEvents },
+    { "nested_packing", plainBuildSections, plainBuildEvents, EventFilter::any(), false, true },
+    // A track whose first event matches and a later one does not, and the
+    // other way round (E1 and E3 share track 2 of A1).
+    { "nested_tag_filter_hiding_empty", plainBuildSections, plainBuildEvents, plainBuildTagX, true },
+    { "nested_tag_filter_keeping_empty", plainBuildSections, plainBuildEvents, plainBuildTagX, false },
+    { "nested_negated_tag_filter", plainBuildSections, plainBuildEvents, EventFilter::not_(plainBuildTagX),
+        true },
+    { "nested_section_filter", plainBuildSections, plainBuildEvents,
+        EventFilter::withinSectionMatching(QStringLiteral("A2")), true },
+    { "nested_filter_matching_none", plainBuildSections, plainBuildEvents, EventFilter::none(), true, true },
+    { "nested_any_filter_with_hide_option", plainBuildSections, plainBuildEvents, EventFilter::any(), true },
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrackMapRebuildAgainstPlain, ::testing::ValuesIn(plainBuildCases), PrintedName());
+
+// Every event visible: each track's visible list is its assigned list.
+// Partly visible: the visible ones in track order.
+TEST(TrackMapRebuildAgainstPlain, VisibleEventsFollowTrackOrder)
+{
+    const auto document = makeDocument({},
+        { { "E1", "", 1, 2, 0, { "x" } }, { "E2", "", 3, 4, 0 }, { "E3", "", 5, 6, 0, { "x" } },
+            { "E4", "", 7, 8, 1 } });
+    TrackMap map(*document);
+    map.rebuildTrackMap(plainBuildTagX, FilteringOptions(), false);
+    EXPECT_EQ(map.debugDescription(), QStringLiteral("- {[E1 E3]}"));
+    const TrackList& tracks = *map.rootTrackGroup.contents.trackList();
+    ASSERT_EQ(tracks.size(), 2);
+    EXPECT_EQ(tracks[0].assignedEvents.size(), 3);
+    EXPECT_TRUE(tracks[1].visibleEvents.isEmpty());
+
+    map.rebuildTrackMap(EventFilter::any(), FilteringOptions(), false);
+    EXPECT_EQ(map.debugDescription(), QStringLiteral("- {[E1 E2 E3] [E4]}"));
+}
+
+} // namespace
+} // namespace vellumark
