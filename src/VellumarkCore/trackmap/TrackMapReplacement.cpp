@@ -37,33 +37,71 @@ QHash<std::optional<SectionID>, TrackGroupEntry*> leafGroups(TrackGroupEntry& ro
     return leaves;
 }
 
-// Rewrites a leaf's tracks in one pass: events with a new version take it
-// where they stand, leaving events are taken out, and when a track is left
-// without events every empty track of the leaf goes. A track with nothing to
-// change is not written, so it stays shared with the tree it was copied from.
-void editLeafTracks(
-    TrackGroupEntry& leaf, const QHash<EventID, const Event*>& replacing, const QSet<EventID>& leaving)
+// The events of one leaf to edit: new versions of those that stay where
+// they are, and those that leave. `days` holds the start day of each, as
+// the tree has it: a track whose events start on none of them is passed
+// over without hashing an identifier.
+struct LeafEdits {
+    QHash<EventID, const Event*> replacing;
+    QSet<EventID> leaving;
+    std::vector<DateValue> days;
+};
+
+// The tracks of a leaf that hold an event to edit, by index. Reading the
+// start day first can only miss an event whose day in the tree is not the
+// one the change names; the count tells, and the leaf is then read again
+// by identifier alone.
+QList<qsizetype> tracksToEdit(const TrackList& tracks, const LeafEdits& edits)
 {
-    const auto touches = [&](const PositionableEvent& event) {
-        return leaving.contains(event.id) || replacing.contains(event.id);
+    const auto edited = [&](const PositionableEvent& event) {
+        return (!edits.leaving.isEmpty() && edits.leaving.contains(event.id))
+            || (!edits.replacing.isEmpty() && edits.replacing.contains(event.id));
     };
+    const auto find = [&](bool byDayFirst) {
+        QList<qsizetype> found;
+        qsizetype hits = 0;
+        for (qsizetype i = 0; i < tracks.size(); ++i) {
+            qsizetype here = 0;
+            for (const PositionableEvent& event : tracks.at(i).assignedEvents) {
+                if (byDayFirst && !std::binary_search(edits.days.cbegin(), edits.days.cend(), event.date))
+                    continue;
+                if (edited(event))
+                    ++here;
+            }
+            if (here > 0)
+                found.append(i);
+            hits += here;
+        }
+        return std::pair(found, hits);
+    };
+    const qsizetype expected = edits.leaving.size() + edits.replacing.size();
+    auto [found, hits] = find(true);
+    if (hits != expected)
+        found = find(false).first;
+    return found;
+}
+
+// Rewrites a leaf's tracks: events with a new version take it where they
+// stand, leaving events are taken out, and when a track is left without
+// events every empty track of the leaf goes. A track with nothing to change
+// is not written, so it stays shared with the tree it was copied from.
+void editLeafTracks(TrackGroupEntry& leaf, LeafEdits& edits)
+{
+    std::sort(edits.days.begin(), edits.days.end());
     const auto rewritten = [&](const QList<PositionableEvent>& events) {
         QList<PositionableEvent> result;
         result.reserve(events.size());
         for (const PositionableEvent& event : events) {
-            if (leaving.contains(event.id))
+            if (edits.leaving.contains(event.id))
                 continue;
-            const auto newer = replacing.constFind(event.id);
-            result.append(newer == replacing.cend() ? event : PositionableEvent(**newer));
+            const auto newer = edits.replacing.constFind(event.id);
+            result.append(newer == edits.replacing.cend() ? event : PositionableEvent(**newer));
         }
         return result;
     };
-    const TrackList& read = *std::as_const(leaf).contents.trackList();
+    const QList<qsizetype> indexes = tracksToEdit(*std::as_const(leaf).contents.trackList(), edits);
     bool emptied = false;
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        const TrackEntry& before = read.at(i);
-        if (std::none_of(before.assignedEvents.cbegin(), before.assignedEvents.cend(), touches))
-            continue;
+    for (const qsizetype i : indexes) {
         TrackEntry& track = (*leaf.contents.trackList())[i];
         track.assignedEvents = rewritten(std::as_const(track).assignedEvents);
         track.visibleEvents = rewritten(std::as_const(track).visibleEvents);
@@ -201,21 +239,23 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
     // Per leaf, the new versions of the events that stay and the events
     // that leave (moving or going); a track left empty goes, as a build
     // without it would not make it.
-    struct LeafEdits {
-        QHash<EventID, const Event*> replacing;
-        QSet<EventID> leaving;
-    };
     QHash<TrackGroupEntry*, LeafEdits> edits;
     for (const Event* event : replaced) {
-        if (TrackGroupEntry* leaf = leafOf(*event))
-            edits[leaf].replacing.insert(event->id, event);
+        if (TrackGroupEntry* leaf = leafOf(*event)) {
+            LeafEdits& leafEdits = edits[leaf];
+            leafEdits.replacing.insert(event->id, event);
+            leafEdits.days.push_back(event->date);
+        }
     }
     for (const Event* event : leaving) {
-        if (TrackGroupEntry* leaf = leafOf(*event))
-            edits[leaf].leaving.insert(event->id);
+        if (TrackGroupEntry* leaf = leafOf(*event)) {
+            LeafEdits& leafEdits = edits[leaf];
+            leafEdits.leaving.insert(event->id);
+            leafEdits.days.push_back(event->date);
+        }
     }
     for (auto it = edits.begin(); it != edits.end(); ++it)
-        editLeafTracks(*it.key(), it->replacing, it->leaving);
+        editLeafTracks(*it.key(), *it);
 
     // Then every event that moved or came is placed as a build places it;
     // the place depends on the event alone, so the order of placing does not matter.
