@@ -40,7 +40,8 @@ TimelineDocument::EventID TimelineDocument::Mutation::addOrReplace(Event event) 
     d.m_events.insertOrReplace(event);
     d.m_touchedEvents.mark(event.id);
     d.m_summaryTracker.invalidate();
-    d.updateFormulaEvents({ { event }, { event } });
+    // One list: the membership is settled by the stored event either way.
+    d.updateFormulaEvents({ {}, { event } });
     d.contentsChanged();
     return event.id;
 }
@@ -66,7 +67,7 @@ QList<TimelineDocument::EventID> TimelineDocument::Mutation::addOrReplace(QList<
         return ids;
     d.m_events.insertOrReplaceAll(events);
     d.m_summaryTracker.invalidate();
-    d.updateFormulaEvents({ events, events });
+    d.updateFormulaEvents({ {}, events });
     d.contentsChanged();
     return ids;
 }

@@ -383,7 +383,10 @@ public:
         }
         QList<Shared> incoming;
         incoming.reserve(latest.size());
-        QSet<ID> replaced;
+        // The stored elements being replaced, by address: the merge below
+        // asks about every element of the collection, and an address is far
+        // cheaper to hash than an identifier.
+        QSet<const Element*> replaced;
         for (qsizetype i = 0; i < elements.size(); ++i) {
             const Element& element = elements[i];
             if (!element.id.isValid() || latest.value(element.id) != i)
@@ -391,7 +394,7 @@ public:
             if (const Element* stored = m_byKey.find(element.id)) {
                 if (*stored == element)
                     continue;
-                replaced.insert(element.id);
+                replaced.insert(stored);
             }
             incoming.append(Shared(element));
         }
@@ -406,7 +409,7 @@ public:
         // it ties with.
         for (const QList<Shared>& chunk : m_inOrder.chunks()) {
             for (const Shared& kept : chunk) {
-                if (!replaced.isEmpty() && replaced.contains(kept->id))
+                if (!replaced.isEmpty() && replaced.contains(kept.get()))
                     continue;
                 while (next != incoming.cend() && before(*next, kept))
                     merged.append(*next++);

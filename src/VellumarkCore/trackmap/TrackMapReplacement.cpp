@@ -37,11 +37,79 @@ QHash<std::optional<SectionID>, TrackGroupEntry*> leafGroups(TrackGroupEntry& ro
     return leaves;
 }
 
-qsizetype indexOfEvent(const QList<PositionableEvent>& events, const EventID& id)
+// The events of one leaf to edit: new versions of those that stay where
+// they are, and those that leave. `days` holds the start day of each, as
+// the tree has it: a track whose events start on none of them is passed
+// over without hashing an identifier.
+struct LeafEdits {
+    QHash<EventID, const Event*> replacing;
+    QSet<EventID> leaving;
+    std::vector<DateValue> days;
+};
+
+// The tracks of a leaf that hold an event to edit, by index. Reading the
+// start day first can only miss an event whose day in the tree is not the
+// one the change names; the count tells, and the leaf is then read again
+// by identifier alone.
+QList<qsizetype> tracksToEdit(const TrackList& tracks, const LeafEdits& edits)
 {
-    const auto at = std::find_if(
-        events.cbegin(), events.cend(), [&](const PositionableEvent& placed) { return placed.id == id; });
-    return at == events.cend() ? -1 : qsizetype(at - events.cbegin());
+    const auto edited = [&](const PositionableEvent& event) {
+        return (!edits.leaving.isEmpty() && edits.leaving.contains(event.id))
+            || (!edits.replacing.isEmpty() && edits.replacing.contains(event.id));
+    };
+    const auto find = [&](bool byDayFirst) {
+        QList<qsizetype> found;
+        qsizetype hits = 0;
+        for (qsizetype i = 0; i < tracks.size(); ++i) {
+            qsizetype here = 0;
+            for (const PositionableEvent& event : tracks.at(i).assignedEvents) {
+                if (byDayFirst && !std::binary_search(edits.days.cbegin(), edits.days.cend(), event.date))
+                    continue;
+                if (edited(event))
+                    ++here;
+            }
+            if (here > 0)
+                found.append(i);
+            hits += here;
+        }
+        return std::pair(found, hits);
+    };
+    const qsizetype expected = edits.leaving.size() + edits.replacing.size();
+    auto [found, hits] = find(true);
+    if (hits != expected)
+        found = find(false).first;
+    return found;
+}
+
+// Rewrites a leaf's tracks: events with a new version take it where they
+// stand, leaving events are taken out, and when a track is left without
+// events every empty track of the leaf goes. A track with nothing to change
+// is not written, so it stays shared with the tree it was copied from.
+void editLeafTracks(TrackGroupEntry& leaf, LeafEdits& edits)
+{
+    std::sort(edits.days.begin(), edits.days.end());
+    const auto rewritten = [&](const QList<PositionableEvent>& events) {
+        QList<PositionableEvent> result;
+        result.reserve(events.size());
+        for (const PositionableEvent& event : events) {
+            if (edits.leaving.contains(event.id))
+                continue;
+            const auto newer = edits.replacing.constFind(event.id);
+            result.append(newer == edits.replacing.cend() ? event : PositionableEvent(**newer));
+        }
+        return result;
+    };
+    const QList<qsizetype> indexes = tracksToEdit(*std::as_const(leaf).contents.trackList(), edits);
+    bool emptied = false;
+    for (const qsizetype i : indexes) {
+        TrackEntry& track = (*leaf.contents.trackList())[i];
+        track.assignedEvents = rewritten(std::as_const(track).assignedEvents);
+        track.visibleEvents = rewritten(std::as_const(track).visibleEvents);
+        emptied = emptied || track.assignedEvents.isEmpty();
+    }
+    if (emptied)
+        leaf.contents.trackList()->removeIf(
+            [](const TrackEntry& track) { return track.assignedEvents.isEmpty(); });
 }
 
 // Puts events into the tracks of a leaf where a build of the document would
@@ -151,12 +219,14 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
     }
 
     // Each event placed in place looks through the tracks of its leaf and
-    // shifts those after it, so many moves (as a write-back that numbers
+    // shifts those after it, so many arrivals (as a write-back that numbers
     // every later track anew makes) cost more than a build: false, and the
     // caller builds. A bound on the count keeps the in-place work well under
-    // a build's in a large leaf.
-    const qsizetype moves = qsizetype(std::max(leaving.size(), arriving.size()));
-    if (moves * 2 > stored.count() || moves > std::max<qsizetype>(64, stored.count() / 64))
+    // a build's in a large leaf. Events that stay put or leave cost one
+    // look-up each in a pass over the leaves they are in, whatever their
+    // number.
+    const qsizetype arrivals = qsizetype(arriving.size());
+    if (arrivals * 2 > stored.count() || arrivals > std::max<qsizetype>(64, stored.count() / 64))
         return false;
 
     // From the tree as the last build (and the changes since) made it: a
@@ -166,52 +236,26 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
     QHash<std::optional<SectionID>, TrackGroupEntry*> leaves = leafGroups(tree);
     const auto leafOf = [&](const Event& event) { return leaves.value(event.sectionID, nullptr); };
 
-    // Edited lists are written by position after reading: only the lists
-    // that change are copied away from those the last pass walked.
+    // Per leaf, the new versions of the events that stay and the events
+    // that leave (moving or going); a track left empty goes, as a build
+    // without it would not make it.
+    QHash<TrackGroupEntry*, LeafEdits> edits;
     for (const Event* event : replaced) {
-        TrackGroupEntry* leaf = leafOf(*event);
-        if (!leaf)
-            continue;
-        const PositionableEvent positionable(*event);
-        const TrackList& read = *std::as_const(*leaf).contents.trackList();
-        for (qsizetype i = 0; i < read.size(); ++i) {
-            const qsizetype at = indexOfEvent(read.at(i).assignedEvents, event->id);
-            if (at < 0)
-                continue;
-            TrackEntry& track = (*leaf->contents.trackList())[i];
-            track.assignedEvents[at] = positionable;
-            if (const qsizetype visible = indexOfEvent(std::as_const(track).visibleEvents, event->id);
-                visible >= 0)
-                track.visibleEvents[visible] = positionable;
-            break;
+        if (TrackGroupEntry* leaf = leafOf(*event)) {
+            LeafEdits& leafEdits = edits[leaf];
+            leafEdits.replacing.insert(event->id, event);
+            leafEdits.days.push_back(event->date);
         }
     }
-
-    // Events that move or go leave their tracks first; a track left empty
-    // goes, as a build without it would not make it.
-    QSet<TrackGroupEntry*> emptied;
     for (const Event* event : leaving) {
-        TrackGroupEntry* leaf = leafOf(*event);
-        if (!leaf)
-            continue;
-        const TrackList& read = *std::as_const(*leaf).contents.trackList();
-        for (qsizetype i = 0; i < read.size(); ++i) {
-            const qsizetype at = indexOfEvent(read.at(i).assignedEvents, event->id);
-            if (at < 0)
-                continue;
-            TrackEntry& track = (*leaf->contents.trackList())[i];
-            track.assignedEvents.removeAt(at);
-            if (const qsizetype visible = indexOfEvent(std::as_const(track).visibleEvents, event->id);
-                visible >= 0)
-                track.visibleEvents.removeAt(visible);
-            if (track.assignedEvents.isEmpty())
-                emptied.insert(leaf);
-            break;
+        if (TrackGroupEntry* leaf = leafOf(*event)) {
+            LeafEdits& leafEdits = edits[leaf];
+            leafEdits.leaving.insert(event->id);
+            leafEdits.days.push_back(event->date);
         }
     }
-    for (TrackGroupEntry* leaf : std::as_const(emptied))
-        leaf->contents.trackList()->removeIf(
-            [](const TrackEntry& track) { return track.assignedEvents.isEmpty(); });
+    for (auto it = edits.begin(); it != edits.end(); ++it)
+        editLeafTracks(*it.key(), *it);
 
     // Then every event that moved or came is placed as a build places it;
     // the place depends on the event alone, so the order of placing does not matter.

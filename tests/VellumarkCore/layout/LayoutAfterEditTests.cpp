@@ -234,6 +234,28 @@ QList<QString> everyEighthEvent(int from)
     return ids;
 }
 
+// 128 events: all of section B, m4, m12 and m20 (numbered row 0 of A1),
+// and every fourth event of A1.
+QList<QString> manyEventsToDelete()
+{
+    QList<QString> ids;
+    for (int i = 0; i < 400; ++i) {
+        if (i % 4 == 2 || i == 4 || i == 12 || i == 20 || (i % 4 == 0 && i % 16 == 8))
+            ids.append(QStringLiteral("m%1").arg(i));
+    }
+    return ids;
+}
+
+void deleteEvents(TimelineDocument& document, const QList<QString>& ids)
+{
+    document.update(QStringLiteral("Delete"), [&](Mutation& m) {
+        QList<EventID> eventIDs;
+        for (const QString& id : ids)
+            eventIDs.append(EventID(id));
+        m.deleteEvents(eventIDs);
+    });
+}
+
 void editTitles(TimelineDocument& document, const QList<const char*>& ids, const QString& title)
 {
     document.update(QStringLiteral("Edit"), [&](Mutation& m) {
@@ -443,8 +465,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEditOfManyRows,
                     m.deleteEvents({ EventID("m200"), EventID("m12"), EventID("m9") });
                 });
             },
-            true }),
+            true },
+        // More than a few dozen: whole numbered rows and rows of their own
+        // emptied in every leaf, and a section left without events.
+        ManyRowsCase { "delete_many_events_then_undo", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) { deleteEvents(d, manyEventsToDelete()); }, true },
+        ManyRowsCase { "retitle_many_events_and_delete_many_others", ToplevelSectionHeaderStyle::headerOnLeft,
+            [](TimelineDocument& d) {
+                d.update(QStringLiteral("Edit"), [](Mutation& m) {
+                    for (const QString& id : everyEighthEvent(3))
+                        retitle(m, qPrintable(id), QStringLiteral("Renamed"));
+                    QList<EventID> ids;
+                    for (const QString& id : manyEventsToDelete())
+                        ids.append(EventID(id));
+                    m.deleteEvents(ids);
+                });
+            } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Deleting many events takes them out of the map the layout holds rather
+// than building it again, and leaves the map a build gives.
+TEST(LayoutAfterEditOfManyRows, DeletesManyEventsWithoutBuildingTheMap)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    live.performLayout();
+    const std::uint64_t builds = live.trackMap.buildCount();
+
+    deleteEvents(*document, manyEventsToDelete());
+    EXPECT_EQ(live.trackMap.buildCount(), builds);
+    live.performLayout();
+    Layout fresh(document);
+    fresh.performLayout();
+    EXPECT_EQ(live.trackMap.rootTrackGroup, fresh.trackMap.rootTrackGroup);
+    expectSameLayout(live, fresh);
+}
 
 // The pass after a title edit must not lay out the rows far from it again
 // (what makes an edit cost what it changes): a mark left on a far event's

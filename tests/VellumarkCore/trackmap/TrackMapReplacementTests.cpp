@@ -1,0 +1,75 @@
+#include "TrackMapFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+
+// Two leaves: A with a numbered row shared by two events and rows of their
+// own, B with one event on a day it shares with an event of A.
+const QList<SectionSpec> replacementSections { { "A" }, { "B" } };
+const QList<EventSpec> replacementEvents {
+    { "a1", "A", 2, 2, 0 },
+    { "a2", "A", 5, 5, 0 },
+    { "a3", "A", 3, 6 },
+    { "a4", "A", 4, 4 },
+    { "b1", "B", 4, 9 },
+};
+
+struct ReplacementCase {
+    const char* name;
+    QList<QString> retitled;
+    QList<QString> deleted;
+    // The start day the change names for the deleted events' old versions,
+    // when not the one the map holds.
+    std::optional<int> claimedOldDay = std::nullopt;
+};
+
+class TrackMapReplacement : public ::testing::TestWithParam<ReplacementCase> { };
+
+// Events that keep their places or go are edited in the map in place; the
+// map is then the one a build of the edited document gives.
+TEST_P(TrackMapReplacement, GivesTheMapABuildGives)
+{
+    const ReplacementCase& c = GetParam();
+    const std::unique_ptr<TimelineDocument> document = makeDocument(replacementSections, replacementEvents);
+    TrackMap map = builtMap(*document);
+
+    QList<Event> oldEvents;
+    for (const QString& id : c.retitled + c.deleted) {
+        Event old = *document->events().lookup(EventID(id));
+        if (c.claimedOldDay && c.deleted.contains(id))
+            old.date = jan(*c.claimedOldDay);
+        oldEvents.append(old);
+    }
+    document->update(QStringLiteral("Edit"), [&](TimelineDocument::Mutation& m) {
+        for (const QString& id : c.retitled)
+            m.updateEvent(
+                EventID(id), [](Event& e) { e.title = RichText::fromString(QStringLiteral("New")); });
+        for (const QString& id : c.deleted)
+            m.deleteEvent(EventID(id));
+    });
+    QList<Event> newEvents;
+    for (const QString& id : c.retitled)
+        newEvents.append(*document->events().lookup(EventID(id)));
+
+    ASSERT_TRUE(map.replaceEventsInPlace(oldEvents, newEvents));
+    EXPECT_EQ(map.debugDescription(), builtMap(*document).debugDescription());
+    EXPECT_EQ(map.rootTrackGroup, builtMap(*document).rootTrackGroup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapReplacement,
+    ::testing::Values(ReplacementCase { "retitle_events_of_two_leaves", { "a2", "b1" }, {} },
+        ReplacementCase { "delete_one_of_a_shared_row", {}, { "a1" } },
+        ReplacementCase { "empty_a_shared_row", {}, { "a1", "a2" } },
+        ReplacementCase { "delete_rows_of_their_own_and_a_leaf_s_only_event", {}, { "a3", "a4", "b1" } },
+        ReplacementCase { "retitle_one_and_delete_another_on_its_day", { "b1" }, { "a4" } },
+        ReplacementCase { "deleted_events_named_with_another_day", { "a3" }, { "a1", "a4" }, 20 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vellumark
