@@ -99,6 +99,8 @@ EventClipping EventClipping::renewingIDs(TimelineDocument& target) const
     EventClipping renewed;
     renewed.pointShapes = pointShapes;
     QHash<EventID, EventID> newIDs;
+    newIDs.reserve(events.size());
+    renewed.eventStyles.reserve(eventStyles.size());
     renewed.events.reserve(events.size());
     for (Event event : events) {
         const EventID newID = target.allocateFreshEventID();
@@ -117,13 +119,17 @@ EventClipping EventClipping::renewingIDs(TimelineDocument& target) const
     return renewed;
 }
 
-EventClipping EventClipping::recomputingDates(const TimelineDocument& target) const
+EventClipping EventClipping::recomputingDates(const TimelineDocument& target) const&
 {
-    EventClipping recomputed = *this;
+    return EventClipping(*this).recomputingDates(target);
+}
+
+EventClipping EventClipping::recomputingDates(const TimelineDocument& target) &&
+{
     const TimeContext& context = target.timeContext();
-    for (Event& event : recomputed.events)
+    for (Event& event : events)
         event = event.evaluateDateFormulas(context);
-    return recomputed;
+    return std::move(*this);
 }
 
 std::optional<DragClipping> EventClipping::paste(

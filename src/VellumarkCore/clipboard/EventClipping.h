@@ -45,7 +45,9 @@ struct EventClipping {
     // Fresh identifiers allocated in the target; images follow their events.
     EventClipping renewingIDs(TimelineDocument& target) const;
     // Dates computed in the target's time context; throws DateFormulaError.
-    EventClipping recomputingDates(const TimelineDocument& target) const;
+    EventClipping recomputingDates(const TimelineDocument& target) const&;
+    // The same, computed in place of this clipping's events.
+    EventClipping recomputingDates(const TimelineDocument& target) &&;
     // Inserts everything into the working copy, without a section, and
     // answers the drag clipping of the events that have a track, anchored at
     // the earliest start; none without events.
