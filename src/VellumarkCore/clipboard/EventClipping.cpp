@@ -32,17 +32,22 @@ std::optional<EventClipping> EventClipping::fromSelection(
         return std::nullopt;
     const DragClipping grouped = layout.makeDragClipping(
         ids, EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap, std::nullopt, 0, 0, 0);
+    // Looked up per event rather than searched for each.
+    QHash<EventID, QList<EmbeddedObject>> anchored;
+    for (const EmbeddedObject& object : document.embeddedObjects())
+        anchored[object.anchor.event].append(object);
     EventClipping clipping;
     std::int64_t track = 0;
     for (const QList<DragClipping::DraggingEvent>& row : grouped.eventsByTrack) {
         for (const DragClipping::DraggingEvent& event : row)
-            clipping.addSelectedEvent(event.pe.id, document, track);
+            clipping.addSelectedEvent(event.pe.id, document, track, anchored);
         ++track;
     }
     return clipping;
 }
 
-void EventClipping::addSelectedEvent(const EventID& id, const TimelineDocument& document, std::int64_t track)
+void EventClipping::addSelectedEvent(const EventID& id, const TimelineDocument& document, std::int64_t track,
+    const QHash<EventID, QList<EmbeddedObject>>& anchored)
 {
     if (eventStyles.contains(id))
         return;
@@ -69,9 +74,8 @@ void EventClipping::addSelectedEvent(const EventID& id, const TimelineDocument& 
         }
     }
     eventStyles.insert(id, style);
-    for (const EmbeddedObject& object : document.embeddedObjects())
-        if (object.isAnchored(id))
-            attachments.append(object);
+    if (const auto objects = anchored.constFind(id); objects != anchored.cend())
+        attachments.append(*objects);
 }
 
 std::optional<EventClipping> EventClipping::fromPasteboard(const CocoaPasteboard& pasteboard)

@@ -445,6 +445,22 @@ INSTANTIATE_TEST_SUITE_P(Table, ClipboardAvailability,
             ActionAvailability::unready }),
     ByName {});
 
+TEST_F(Clipboard, ACopyTakesExactlyTheImagesOfTheCopiedEvents)
+{
+    Window a { contextWith({ Element { pointEvent("E1", 3, 1) }, Element { pointEvent("E2", 3, 5) },
+        Element { pointEvent("E3", 3, 9) }, Element { imageOn("O1", "E1") }, Element { imageOn("O2", "E2") },
+        Element { imageOn("O3", "E1") }, Element { imageOn("O4", "E3") } }) };
+    const std::optional<EventClipping> clipping
+        = EventClipping::fromSelection({ eventID("E2"), eventID("E1") }, a.ec->doc(), layoutOf(*a.ec));
+    ASSERT_TRUE(clipping);
+    QMap<QString, QString> anchors;
+    for (const EmbeddedObject& object : clipping->attachments)
+        anchors.insert(object.id.rawValue, object.anchor.event.rawValue);
+    EXPECT_EQ(clipping->attachments.size(), 3);
+    EXPECT_EQ(anchors,
+        (QMap<QString, QString> { { u"O1"_s, u"E1"_s }, { u"O2"_s, u"E2"_s }, { u"O3"_s, u"E1"_s } }));
+}
+
 struct PlacementCase {
     std::string name;
     QList<const char*> copied;
