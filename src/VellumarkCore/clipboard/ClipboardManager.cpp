@@ -68,7 +68,7 @@ std::optional<Clipping> ClipboardManager::currentClipping(TimelineDocument& targ
         m_lastPasteboardChangeCount = m_pasteboard->changeCount();
     }
     try {
-        return events->recomputingDates(target);
+        return std::move(*events).recomputingDates(target);
     } catch (const std::exception& error) {
         logError(localizedDescriptionOf(error));
         return std::nullopt;

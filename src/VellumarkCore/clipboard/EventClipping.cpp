@@ -32,17 +32,22 @@ std::optional<EventClipping> EventClipping::fromSelection(
         return std::nullopt;
     const DragClipping grouped = layout.makeDragClipping(
         ids, EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap, std::nullopt, 0, 0, 0);
+    // Looked up per event rather than searched for each.
+    QHash<EventID, QList<EmbeddedObject>> anchored;
+    for (const EmbeddedObject& object : document.embeddedObjects())
+        anchored[object.anchor.event].append(object);
     EventClipping clipping;
     std::int64_t track = 0;
     for (const QList<DragClipping::DraggingEvent>& row : grouped.eventsByTrack) {
         for (const DragClipping::DraggingEvent& event : row)
-            clipping.addSelectedEvent(event.pe.id, document, track);
+            clipping.addSelectedEvent(event.pe.id, document, track, anchored);
         ++track;
     }
     return clipping;
 }
 
-void EventClipping::addSelectedEvent(const EventID& id, const TimelineDocument& document, std::int64_t track)
+void EventClipping::addSelectedEvent(const EventID& id, const TimelineDocument& document, std::int64_t track,
+    const QHash<EventID, QList<EmbeddedObject>>& anchored)
 {
     if (eventStyles.contains(id))
         return;
@@ -69,9 +74,8 @@ void EventClipping::addSelectedEvent(const EventID& id, const TimelineDocument& 
         }
     }
     eventStyles.insert(id, style);
-    for (const EmbeddedObject& object : document.embeddedObjects())
-        if (object.isAnchored(id))
-            attachments.append(object);
+    if (const auto objects = anchored.constFind(id); objects != anchored.cend())
+        attachments.append(*objects);
 }
 
 std::optional<EventClipping> EventClipping::fromPasteboard(const CocoaPasteboard& pasteboard)
@@ -99,6 +103,8 @@ EventClipping EventClipping::renewingIDs(TimelineDocument& target) const
     EventClipping renewed;
     renewed.pointShapes = pointShapes;
     QHash<EventID, EventID> newIDs;
+    newIDs.reserve(events.size());
+    renewed.eventStyles.reserve(eventStyles.size());
     renewed.events.reserve(events.size());
     for (Event event : events) {
         const EventID newID = target.allocateFreshEventID();
@@ -117,13 +123,17 @@ EventClipping EventClipping::renewingIDs(TimelineDocument& target) const
     return renewed;
 }
 
-EventClipping EventClipping::recomputingDates(const TimelineDocument& target) const
+EventClipping EventClipping::recomputingDates(const TimelineDocument& target) const&
 {
-    EventClipping recomputed = *this;
+    return EventClipping(*this).recomputingDates(target);
+}
+
+EventClipping EventClipping::recomputingDates(const TimelineDocument& target) &&
+{
     const TimeContext& context = target.timeContext();
-    for (Event& event : recomputed.events)
+    for (Event& event : events)
         event = event.evaluateDateFormulas(context);
-    return recomputed;
+    return std::move(*this);
 }
 
 std::optional<DragClipping> EventClipping::paste(

@@ -39,13 +39,17 @@ struct EventClipping {
     // cannot be read.
     static std::optional<EventClipping> fromPasteboard(const CocoaPasteboard& pasteboard);
 
-    // Adds the event (once) with its style, its point shape and its images.
-    void addSelectedEvent(const EventID& id, const TimelineDocument& document, std::int64_t track);
+    // Adds the event (once) with its style, its point shape and its images
+    // (`anchored`: the document's images by the event they are anchored to).
+    void addSelectedEvent(const EventID& id, const TimelineDocument& document, std::int64_t track,
+        const QHash<EventID, QList<EmbeddedObject>>& anchored);
 
     // Fresh identifiers allocated in the target; images follow their events.
     EventClipping renewingIDs(TimelineDocument& target) const;
     // Dates computed in the target's time context; throws DateFormulaError.
-    EventClipping recomputingDates(const TimelineDocument& target) const;
+    EventClipping recomputingDates(const TimelineDocument& target) const&;
+    // The same, computed in place of this clipping's events.
+    EventClipping recomputingDates(const TimelineDocument& target) &&;
     // Inserts everything into the working copy, without a section, and
     // answers the drag clipping of the events that have a track, anchored at
     // the earliest start; none without events.

@@ -1,6 +1,7 @@
 #include "VellumarkCore/trackmap/TrackMap.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vellumark {
 
@@ -358,21 +359,56 @@ TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const Tr
                 return insertionIndex(a) > insertionIndex(b);
             return a.index() < b.index();
         });
-    for (const Insertion& insertion : std::as_const(recorded.insertions)) {
-        if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
-            tracks[into->index].assignedEvents.append(into->events);
-            tracks[into->index].visibleEvents.append(into->events);
-            continue;
-        }
-        const auto& newTrack = std::get<IntoNewTrack>(insertion);
+    const auto madeTracks = [](const IntoNewTrack& newTrack) {
         TrackList made;
         for (const EventGroup& g : newTrack.groups) {
             if (!g.isEmpty())
                 made.append(TrackEntry::withEvents(g, true));
         }
-        const qsizetype at = std::min(newTrack.before, tracks.size());
-        for (qsizetype k = 0; k < made.size(); ++k)
-            tracks.insert(at + k, made[k]);
+        return made;
+    };
+    const bool allWithinLeaf = std::all_of(recorded.insertions.cbegin(), recorded.insertions.cend(),
+        [n](const Insertion& insertion) { return insertionIndex(insertion) <= n; });
+    if (allWithinLeaf) {
+        // One merge instead of an insert per new row (each shifting every
+        // row after it): the rows made before track i, in the order the
+        // inserts from the last row up would leave them.
+        std::vector<QList<TrackList>> madeBefore(std::size_t(n) + 1);
+        qsizetype madeCount = 0;
+        for (const Insertion& insertion : std::as_const(recorded.insertions)) {
+            if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
+                tracks[into->index].assignedEvents.append(into->events);
+                tracks[into->index].visibleEvents.append(into->events);
+                continue;
+            }
+            const auto& newTrack = std::get<IntoNewTrack>(insertion);
+            madeBefore[std::size_t(newTrack.before)].append(madeTracks(newTrack));
+            madeCount += madeBefore[std::size_t(newTrack.before)].constLast().size();
+        }
+        TrackList merged;
+        merged.reserve(n + madeCount);
+        for (qsizetype i = 0; i <= n; ++i) {
+            const QList<TrackList>& made = madeBefore[std::size_t(i)];
+            // A later insert before the same track goes above the earlier ones.
+            for (auto it = made.crbegin(); it != made.crend(); ++it)
+                merged.append(*it);
+            if (i < n)
+                merged.append(std::move(tracks[i]));
+        }
+        tracks = std::move(merged);
+    } else {
+        for (const Insertion& insertion : std::as_const(recorded.insertions)) {
+            if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
+                tracks[into->index].assignedEvents.append(into->events);
+                tracks[into->index].visibleEvents.append(into->events);
+                continue;
+            }
+            const auto& newTrack = std::get<IntoNewTrack>(insertion);
+            const TrackList made = madeTracks(newTrack);
+            const qsizetype at = std::min(newTrack.before, tracks.size());
+            for (qsizetype k = 0; k < made.size(); ++k)
+                tracks.insert(at + k, made[k]);
+        }
     }
     tracks.removeIf([](const TrackEntry& t) { return !t.keepEvenIfEmpty && t.assignedEvents.isEmpty(); });
     return result;

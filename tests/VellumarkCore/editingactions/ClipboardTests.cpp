@@ -9,6 +9,7 @@
 #include <VellumarkCore/fileformat/DocumentSavingOptions.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/axis/TimeLayout.h>
+#include <VellumarkCore/layout/dragging/LayoutEditing.h>
 
 #include <ReZerere/compression/Gzip.h>
 #include <ReZerereImages/ImageCache.h>
@@ -442,6 +443,79 @@ INSTANTIATE_TEST_SUITE_P(Table, ClipboardAvailability,
             "copy_nothing_selected", false, false, false, true, u"copy:"_s, ActionAvailability::unready },
         AvailabilityCase { "duplicate_read_only", false, false, true, false, u"qv_duplicateEvent:"_s,
             ActionAvailability::unready }),
+    ByName {});
+
+TEST_F(Clipboard, ACopyTakesExactlyTheImagesOfTheCopiedEvents)
+{
+    Window a { contextWith({ Element { pointEvent("E1", 3, 1) }, Element { pointEvent("E2", 3, 5) },
+        Element { pointEvent("E3", 3, 9) }, Element { imageOn("O1", "E1") }, Element { imageOn("O2", "E2") },
+        Element { imageOn("O3", "E1") }, Element { imageOn("O4", "E3") } }) };
+    const std::optional<EventClipping> clipping
+        = EventClipping::fromSelection({ eventID("E2"), eventID("E1") }, a.ec->doc(), layoutOf(*a.ec));
+    ASSERT_TRUE(clipping);
+    QMap<QString, QString> anchors;
+    for (const EmbeddedObject& object : clipping->attachments)
+        anchors.insert(object.id.rawValue, object.anchor.event.rawValue);
+    EXPECT_EQ(clipping->attachments.size(), 3);
+    EXPECT_EQ(anchors,
+        (QMap<QString, QString> { { u"O1"_s, u"E1"_s }, { u"O2"_s, u"E2"_s }, { u"O3"_s, u"E1"_s } }));
+}
+
+struct PlacementCase {
+    std::string name;
+    QList<const char*> copied;
+    // The paste point's distance in days from the earliest copied date.
+    int daysLater = 0;
+    DateValue firstDate;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ClipboardPlacement : public ::testing::TestWithParam<PlacementCase> { };
+
+// Placing a pasted clipping stores what moving every placed event to its
+// final dates stores, whether the paste moved them or not.
+TEST_P(ClipboardPlacement, StoresWhatMovingEveryEventStores)
+{
+    const PlacementCase& c = GetParam();
+    Window a { contextWith({ Element { pointEvent("E1", 3, 1, RichText::fromString(u"First"_s)) },
+        Element { spanEvent("E2", DateValue(2021, 3, 3), DateValue(2021, 3, 9)) },
+        Element { pointEvent("E3", 3, 5, RichText::fromString(u"Third"_s)) } }) };
+    Selection selection;
+    for (const char* id : c.copied)
+        selection.selectedItems.insert(ev(id));
+    a.select(selection);
+    a.actions().copy();
+
+    Window b = documentB();
+    Layout& layout = layoutOf(*b.ec);
+    TimelineDocument placed(b.ec->doc(), false);
+    const std::optional<Clipping> clipping = ClipboardManager::shared().currentClipping(placed);
+    ASSERT_TRUE(clipping && std::holds_alternative<EventClipping>(*clipping));
+    std::optional<DragClipping> dragged = std::get<EventClipping>(*clipping).paste(placed, layout.time());
+    ASSERT_TRUE(dragged);
+    dragged->policy.trackPolicy = EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap;
+    const DateValue earliest = *dragged->earliestDate();
+    const double x = layout.time().xForDate(placed.timeContext().add(c.daysLater, TimeUnit::day, earliest));
+    const DragClipping moved
+        = LayoutEditing::eventDragging(layout).placeClipping(*dragged, Point(x, 0), placed);
+
+    TimelineDocument rewritten(placed, false);
+    moved.moveEvents(rewritten);
+    ASSERT_EQ(rewritten.events().count(), placed.events().count());
+    for (const Event& event : placed.events())
+        EXPECT_EQ(rewritten.events().lookup(event.id), event) << event.id.rawValue.toStdString();
+    EXPECT_EQ(*moved.earliestDate(), c.firstDate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ClipboardPlacement,
+    ::testing::Values(PlacementCase { "points_in_place", { "E1", "E3" }, 0, DateValue(2021, 3, 1) },
+        PlacementCase { "points_moved", { "E1", "E3" }, 10, DateValue(2021, 3, 11) },
+        PlacementCase { "span_in_place", { "E2" }, 0, DateValue(2021, 3, 3) },
+        PlacementCase { "span_and_points_moved_back", { "E1", "E2", "E3" }, -20, DateValue(2021, 2, 9) }),
     ByName {});
 
 TEST(PasteboardPayload, EventPayloadHasATheme_AndOneItemPerPicture)
