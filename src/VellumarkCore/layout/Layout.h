@@ -321,6 +321,11 @@ private:
     // Marks the old runs whose rows the track map no longer hands out as
     // the last pass walked them, in the same places.
     void markRunsWithChangedRows(std::vector<bool>& edited) const;
+    // The rows of a visible-rows pass: those meeting the range and those
+    // that labels go on into.
+    struct VisibleRowsWalk;
+    void layoutVisibleRows(const VisibleRowsWalk& walk, HalfOpenRange<double> yRange, bool headerAbove,
+        EventLayoutContext& context, TrackRowPassState& state);
 
     std::shared_ptr<TimelineDocument> m_document;
     EventFilter m_currentEventFilter = EventFilter::any();
@@ -360,6 +365,9 @@ private:
     // positioned contents were last laid out at (0: never).
     bool m_restDeferred = false;
     double m_laidOutTimeScale = 0;
+    // The rows of the track map with their positions, kept by
+    // performVisibleLayout from one frame to the next; a full pass drops it.
+    std::shared_ptr<const VisibleRowsWalk> m_visibleRowsWalk;
 };
 
 } // namespace vellumark

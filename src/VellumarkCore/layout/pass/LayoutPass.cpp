@@ -124,6 +124,7 @@ void Layout::performLayout()
     }
     // Rows left out by a visible-rows pass are laid out now with the others.
     m_restDeferred = false;
+    m_visibleRowsWalk.reset();
     // Only in-place edits since the last pass, on the same time axis: the
     // runs of rows without edited events keep what they gave.
     const std::optional<QSet<EventID>> editedInPlace = std::exchange(m_eventsEditedInPlace, std::nullopt);
