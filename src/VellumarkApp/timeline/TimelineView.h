@@ -243,6 +243,9 @@ private:
     void invalidateRestorableState();
     void postZoomed() const;
     void performDocumentLayoutIfNeeded();
+    // Lays out the rows a visible-first pass left out once the event loop
+    // is idle, unless another such pass came first.
+    void scheduleDeferredRows();
     bool isAnimationAllowed() const;
     bool isFullyOperational() const { return m_layoutStatus.kind == LayoutStatus::Kind::fullyOperational; }
     // The clip view's visible rectangle in the body's coordinates.
@@ -286,6 +289,7 @@ private:
     std::shared_ptr<QPointer<TimelineView>> m_layoutDriver;
     QPointer<QWidget> m_observedWindow;
     bool m_inLayoutPass = false;
+    quint64 m_deferredRowsTicket = 0;
     int m_completedLayoutPasses = 0;
     std::vector<Subscription> m_notificationObservers;
     // Keeps the document's dates current while it is shown; made when the view first appears.

@@ -13,6 +13,8 @@
 
 #include <VellumarkCore/editing/EditingContext.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -65,9 +67,31 @@ Rect TimelineView::visibleBodyRect() const
 
 void TimelineView::performDocumentLayoutIfNeeded()
 {
-    if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
-        layout && layout->layoutInvalidations().rawValue != 0)
-        layout->performLayout();
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    if (!layout || layout->layoutInvalidations().rawValue == 0)
+        return;
+    // A new filter (a keystroke in the filter bar): the rows in view and a
+    // view's height around them first, the rest once the event loop is idle.
+    if (layout->hasPendingFilterChangeOnly() && m_layoutStatus.kind == LayoutStatus::Kind::fullyOperational) {
+        const Rect visible = visibleBodyRect();
+        layout->performLayoutVisibleFirst(
+            { visible.minY() - visible.height(), visible.maxY() + visible.height() });
+        if (layout->hasDeferredRows())
+            scheduleDeferredRows();
+        return;
+    }
+    layout->performLayout();
+}
+
+void TimelineView::scheduleDeferredRows()
+{
+    const quint64 ticket = ++m_deferredRowsTicket;
+    QTimer::singleShot(0, this, [this, ticket] {
+        if (ticket != m_deferredRowsTicket)
+            return;
+        if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout(); layout && layout->hasDeferredRows())
+            layout->performLayout();
+    });
 }
 
 void TimelineView::layoutView()

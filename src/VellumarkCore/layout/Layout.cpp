@@ -129,6 +129,7 @@ void Layout::invalidateLayout(LayoutInvalidations bits)
 {
     if (m_performingLayout)
         return;
+    m_filterChangeOnly = false;
     // A change of the time axis alone decides for itself (by how much the
     // axis moved) whether rows can be kept.
     if (bits.rawValue != LayoutInvalidations::timeLayout)
@@ -304,6 +305,7 @@ void Layout::setEventFilter(const EventFilter& filter, FilteringOptions options)
         return;
     rebuildTrackMap();
     invalidateLayout(LayoutInvalidations::everything);
+    m_filterChangeOnly = !m_performingLayout;
 }
 
 void Layout::finishSectionMove()

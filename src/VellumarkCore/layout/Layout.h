@@ -203,6 +203,18 @@ public:
     void performVisibleLayout(HalfOpenRange<double> yRange);
     // Whether rows were left out by performVisibleLayout since the last full pass.
     bool hasDeferredRows() const { return m_restDeferred; }
+    // For a keystroke in the filter bar: when a new filter is all that is
+    // pending, lays out the track rows meeting yRange (and those below that
+    // their labels go on into) exactly as a full pass would, and drops the
+    // other rows' events until the next performLayout; sections, dividers,
+    // the content's height, dates, track count and highlights are already
+    // those of the full pass, the content's width holds the old width too.
+    // Otherwise a full pass.
+    void performLayoutVisibleFirst(HalfOpenRange<double> yRange);
+    bool hasPendingFilterChangeOnly() const
+    {
+        return m_filterChangeOnly && m_layoutInvalidations.rawValue == LayoutInvalidations::everything;
+    }
 
     // Accessors.
     Rect contentRect() const { return Rect(m_contentOriginX, 0.0, m_contentWidth, m_contentHeight); }
@@ -321,6 +333,13 @@ private:
     // Marks the old runs whose rows the track map no longer hands out as
     // the last pass walked them, in the same places.
     void markRunsWithChangedRows(std::vector<bool>& edited) const;
+    // The pass of performLayout; with onlyRows, that of performLayoutVisibleFirst.
+    void performPass(const std::optional<HalfOpenRange<double>>& onlyRows);
+    // The rows of a visible-rows pass: those meeting the range and those
+    // that labels go on into.
+    struct VisibleRowsWalk;
+    void layoutVisibleRows(const VisibleRowsWalk& walk, HalfOpenRange<double> yRange, bool headerAbove,
+        EventLayoutContext& context, TrackRowPassState& state);
 
     std::shared_ptr<TimelineDocument> m_document;
     EventFilter m_currentEventFilter = EventFilter::any();
@@ -360,6 +379,11 @@ private:
     // positioned contents were last laid out at (0: never).
     bool m_restDeferred = false;
     double m_laidOutTimeScale = 0;
+    // The rows of the track map with their positions, kept by
+    // performVisibleLayout from one frame to the next; a full pass drops it.
+    std::shared_ptr<const VisibleRowsWalk> m_visibleRowsWalk;
+    // A new filter is the only change since the last pass.
+    bool m_filterChangeOnly = false;
 };
 
 } // namespace vellumark

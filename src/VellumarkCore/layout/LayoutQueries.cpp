@@ -202,12 +202,12 @@ std::optional<PositionedEvent> Layout::positionedEvent(const EventID& id) const
 
 QList<PositionedEvent> Layout::positionedEventsIntersecting(const Rect& rect) const
 {
+    const std::vector<qsizetype> indexes = positionedEvents.indexesIntersecting(rect);
+    const QList<PositionedEvent>& events = positionedEvents.values();
     QList<PositionedEvent> found;
-    for (const PositionedEvent& event : positionedEvents) {
-        const Rect& bounds = event.intersectionBounds;
-        if (bounds.minX() <= rect.maxX() && bounds.maxX() >= rect.minX() && bounds.intersects(rect))
-            found.append(event);
-    }
+    found.reserve(qsizetype(indexes.size()));
+    for (const qsizetype i : indexes)
+        found.append(events.at(i));
     return found;
 }
 

@@ -26,6 +26,65 @@ struct VisibleRowsPassScope {
 
 } // namespace
 
+// What the positioned walk gives the visible-rows pass, in walk order: the
+// tops of top-level section groups and the rows. Walking the whole map every
+// frame would cost as much as the rows in view.
+struct Layout::VisibleRowsWalk {
+    struct Step {
+        // A top-level group with a section: where it begins. Else a row.
+        std::optional<double> groupTop;
+        PositionedTrack row;
+        std::optional<SectionID> section;
+    };
+    // The tree walked: a copy sharing the map's lists, so that comparing
+    // costs little while the map is not changed.
+    TrackGroupEntry tree;
+    double rowHeight = 0;
+    double gap = 0;
+    double headerHeight = 0;
+    bool headersOnTop = false;
+    std::vector<Step> steps;
+
+    bool holdsFor(const TrackMap& map, const DocumentStyle& style) const
+    {
+        return rowHeight == style.eventSpanHeight && gap == style.pointsBetweenTracks
+            && headerHeight == style.sectionHeaderHeight
+            && headersOnTop == map.toplevelSectionsHaveHeadersOnTop && tree == map.rootTrackGroup;
+    }
+};
+
+void Layout::layoutVisibleRows(const VisibleRowsWalk& walk, HalfOpenRange<double> yRange, bool headerAbove,
+    EventLayoutContext& context, TrackRowPassState& state)
+{
+    // A row's own events depend on that row alone (its labels are placed
+    // before those of rows above take room in it); rows below matter only
+    // to labels going on into them. So the rows meeting the range are laid
+    // out, then further rows until no label goes on.
+    const auto meets = [&](const VisibleRowsWalk::Step& step) {
+        return !step.groupTop && step.row.yrange.lowerBound < yRange.upperBound
+            && step.row.yrange.upperBound > yRange.lowerBound;
+    };
+    const auto first = std::find_if(walk.steps.cbegin(), walk.steps.cend(), meets);
+    for (auto step = first; step != walk.steps.cend(); ++step) {
+        if (step->groupTop) {
+            if (!headerAbove)
+                continue;
+            // As in the full pass: labels cannot go on below a header across the top.
+            for (const std::shared_ptr<Framesetter>& framesetter : state.pendingFramesetters) {
+                if (!framesetter->complete())
+                    framesetter->finishIfPassed(*step->groupTop);
+            }
+            applyFinishedLabelFrames(state.pendingFramesetters, state.contentUnion);
+            if (state.pendingFramesetters.isEmpty() && *step->groupTop >= yRange.upperBound)
+                return;
+            continue;
+        }
+        if (!meets(*step) && state.pendingFramesetters.isEmpty())
+            return;
+        vellumark::layoutTrackRow(context, state, step->row, step->section);
+    }
+}
+
 void Layout::performVisibleLayout(HalfOpenRange<double> yRange)
 {
     // Only a new scale leaves the rows where they are: anything else, or a
@@ -69,37 +128,26 @@ void Layout::performVisibleLayout(HalfOpenRange<double> yRange)
     TrackRowPassState state;
     state.halfGap = style.pointsBetweenTracks * 0.5;
 
-    // A row's own events depend on that row alone (its labels are placed
-    // before those of rows above take room in it); rows below matter only
-    // to labels going on into them. So the rows meeting the range are laid
-    // out, then further rows until no label goes on.
-    bool reachedRange = false;
-    bool done = false;
-    const auto groupTop = [&](const PositionedTrackGroup& group) {
-        if (done || !reachedRange || !group.section || !headerAbove || group.path.count() != 1)
-            return;
-        // As in the full pass: labels cannot go on below a header across the top.
-        for (const std::shared_ptr<Framesetter>& framesetter : state.pendingFramesetters) {
-            if (!framesetter->complete())
-                framesetter->finishIfPassed(group.top);
-        }
-        applyFinishedLabelFrames(state.pendingFramesetters, state.contentUnion);
-        done = state.pendingFramesetters.isEmpty() && group.top >= yRange.upperBound;
-    };
-    const auto track = [&](const PositionedTrack& row, const std::optional<Section>& section) {
-        if (done)
-            return;
-        const bool inRange
-            = row.yrange.lowerBound < yRange.upperBound && row.yrange.upperBound > yRange.lowerBound;
-        if (!inRange && !(reachedRange && !state.pendingFramesetters.isEmpty())) {
-            done = reachedRange;
-            return;
-        }
-        reachedRange = true;
-        vellumark::layoutTrackRow(
-            context, state, row, section ? std::optional<SectionID>(section->id) : std::nullopt);
-    };
-    trackMap.walkPositioned(groupTop, track, nullptr);
+    if (!m_visibleRowsWalk || !m_visibleRowsWalk->holdsFor(trackMap, style)) {
+        auto walk = std::make_shared<VisibleRowsWalk>();
+        walk->tree = trackMap.rootTrackGroup;
+        walk->rowHeight = style.eventSpanHeight;
+        walk->gap = style.pointsBetweenTracks;
+        walk->headerHeight = style.sectionHeaderHeight;
+        walk->headersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
+        trackMap.walkPositioned(
+            [&](const PositionedTrackGroup& group) {
+                if (group.section && group.path.count() == 1)
+                    walk->steps.push_back({ group.top, {}, std::nullopt });
+            },
+            [&](const PositionedTrack& row, const std::optional<Section>& section) {
+                walk->steps.push_back(
+                    { std::nullopt, row, section ? std::optional<SectionID>(section->id) : std::nullopt });
+            },
+            nullptr);
+        m_visibleRowsWalk = std::move(walk);
+    }
+    layoutVisibleRows(*m_visibleRowsWalk, yRange, headerAbove, context, state);
 
     // Labels still pending at the end of every row would take overflow rows
     // below all content, which the full pass places; meanwhile they show

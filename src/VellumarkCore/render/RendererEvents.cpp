@@ -22,10 +22,9 @@ QList<PositionedEvent> QuartzDocumentRenderer::visibleEventsInDrawingOrder(const
         return visible;
     const double half = layout->document().theme().documentStyle.eventSpanHeight / 2;
     const Rect widened(body.minX() - half, body.minY(), body.width() + 2 * half, body.height());
-    for (const PositionedEvent& event : layout->allPositionedEvents()) {
-        if (event.intersectionBounds.intersects(widened))
-            visible.append(event);
-    }
+    const QList<PositionedEvent>& events = layout->allPositionedEvents();
+    for (const qsizetype i : layout->positionedEvents.indexesIntersecting(widened))
+        visible.append(events.at(i));
     const QSet<DocumentElementID<Event>>* selected = selectedEvents ? &*selectedEvents : nullptr;
     std::stable_sort(
         visible.begin(), visible.end(), [selected](const PositionedEvent& a, const PositionedEvent& b) {

@@ -310,10 +310,10 @@ const std::vector<qsizetype>& SelectionView::eventsNotInDocument(
     const PositionedEventMap& placed, const TimelineDocument& document)
 {
     if (m_eventsNotInDocument && m_eventsNotInDocument->placements == placed.stamp()
-        && m_eventsNotInDocument->document == &document
+        && m_eventsNotInDocument->placedCount == placed.size() && m_eventsNotInDocument->document == &document
         && m_eventsNotInDocument->documentGeneration == document.editGeneration())
         return m_eventsNotInDocument->indices;
-    EventsNotInDocument found { placed.stamp(), &document, document.editGeneration(), {} };
+    EventsNotInDocument found { placed.stamp(), placed.size(), &document, document.editGeneration(), {} };
     const DocumentElementCollection<Event>& documentEvents = document.events();
     const QList<PositionedEvent>& events = placed.values();
     for (qsizetype i = 0; i < placed.size(); ++i)

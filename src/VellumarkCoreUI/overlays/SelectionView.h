@@ -124,6 +124,7 @@ private:
     // rebuild then looks up only the selected events.
     struct EventsNotInDocument {
         std::uint64_t placements = 0;
+        qsizetype placedCount = 0;
         const TimelineDocument* document = nullptr;
         std::uint64_t documentGeneration = 0;
         std::vector<qsizetype> indices;

@@ -2,6 +2,7 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
 #include <VellumarkApp/popovers/ErrorPopoverManager.h>
+#include <VellumarkApp/timeline/TimelineView.h>
 #include <VellumarkApp/window/inputbars/FilterEventsInputBarViewController.h>
 
 #include <VellumarkCore/editing/CommandTarget.h>
@@ -103,6 +104,23 @@ TEST_F(FilterBar, FiltersAsTheUserTypesAndKeepsTheLastGoodFilterOnBadSyntax)
     QTest::keyClick(field(), Qt::Key_Return);
     EXPECT_EQ(visibleErrorLabel(document->window()), nullptr);
     EXPECT_EQ(field()->toPlainText(), QStringLiteral("Alph "));
+}
+
+// A keystroke lays out the rows in view at once; the event loop, once idle,
+// lays out the rest, ending where a full pass ends.
+TEST_F(FilterBar, KeystrokeLaysOutTheRowsInViewAndTheIdleLoopTheRest)
+{
+    TimelineView& view = *vc().timelineView();
+    view.layoutSubtreeIfNeeded();
+    const std::shared_ptr<Layout> layout = document->ec().wholeLayout();
+    QTest::keyClicks(field(), QStringLiteral("Alpha"));
+    view.layoutSubtreeIfNeeded();
+    EXPECT_EQ(layout->layoutInvalidations().rawValue, 0);
+    EXPECT_TRUE(layout->hasDeferredRows());
+    // Every row of this small document is in view.
+    EXPECT_EQ(layout->positionedEventCount(), 2);
+    ASSERT_TRUE(runUntil([&] { return !layout->hasDeferredRows(); }));
+    EXPECT_EQ(layout->positionedEventCount(), 2);
 }
 
 TEST_F(FilterBar, ClearFilterTextIsUndoneAndRedoneInTheBarsOwnHistory)

@@ -238,5 +238,116 @@ TEST(VisibleRowsAfterScaleChange, OtherChangesGetTheFullPass)
     expectAsFullPass(live, full);
 }
 
+struct FilterCase {
+    friend void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    ToplevelSectionHeaderStyle headers;
+    // Applied in turn, as keystrokes are; each but the last settles.
+    QList<EventFilter> filters;
+    FilteringOptions options;
+    // The rows laid out at once, as fractions of the unfiltered content's height.
+    double top;
+    double bottom;
+    // Whether rows are left for later (not when no row is in range).
+    bool defers;
+};
+
+class VisibleRowsFirstAfterFilterChange : public ::testing::TestWithParam<FilterCase> { };
+
+// After a new filter, the rows meeting the range are laid out exactly as a
+// full pass lays them out, no other row's event is left from before, and all
+// that depends on the rows alone is the full pass's already; once the rest
+// is laid out, everything is what a full pass gives.
+TEST_P(VisibleRowsFirstAfterFilterChange, MatchesAFullPass)
+{
+    const FilterCase& filtering = GetParam();
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentForZooming(router, filtering.headers);
+    Layout live(document);
+    Layout full(document);
+    for (Layout* layout : { &live, &full }) {
+        setTimeScale(*layout, 40);
+        layout->performLayout();
+    }
+    const double height = live.contentHeight();
+    const HalfOpenRange<double> range { filtering.top * height, filtering.bottom * height };
+    const double rowHeight = document->theme().documentStyle.eventSpanHeight;
+
+    for (qsizetype step = 0; step < filtering.filters.size(); ++step) {
+        const bool last = step + 1 == filtering.filters.size();
+        for (Layout* layout : { &live, &full })
+            layout->setEventFilter(filtering.filters[step], filtering.options);
+        ASSERT_TRUE(live.hasPendingFilterChangeOnly());
+        live.performLayoutVisibleFirst(range);
+        full.performLayout();
+        EXPECT_EQ(live.layoutInvalidations().rawValue, 0);
+        EXPECT_EQ(live.hasDeferredRows(), filtering.defers);
+
+        // What was laid out is the full pass's; the rows in range all are.
+        for (const PositionedEvent& event : live.allPositionedEvents()) {
+            const PositionedEvent* expected = full.positionedEvents.find(event.positionableEvent.id);
+            ASSERT_NE(expected, nullptr) << qPrintable(event.positionableEvent.id.rawValue);
+            EXPECT_EQ(zoomedEvent(event), zoomedEvent(*expected));
+        }
+        for (const PositionedEvent& event : full.allPositionedEvents()) {
+            if (event.trackTopY < range.upperBound && event.trackTopY + rowHeight > range.lowerBound) {
+                EXPECT_NE(live.positionedEvents.find(event.positionableEvent.id), nullptr)
+                    << qPrintable(event.positionableEvent.id.rawValue);
+            }
+        }
+        EXPECT_EQ(live.contentRect().height(), full.contentRect().height());
+        EXPECT_EQ(live.startDate(), full.startDate());
+        EXPECT_EQ(live.endDate(), full.endDate());
+        EXPECT_EQ(live.trackIndexRange(), full.trackIndexRange());
+        EXPECT_EQ(live.positionedTrackDividers, full.positionedTrackDividers);
+        EXPECT_EQ(live.positionedSectionCount(), full.positionedSectionCount());
+        EXPECT_EQ(highlightBands(live), highlightBands(full));
+        if (!last || filtering.defers) {
+            live.performLayout();
+            EXPECT_FALSE(live.hasDeferredRows());
+            expectAsFullPass(live, full);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VisibleRowsFirstAfterFilterChange,
+    ::testing::Values(FilterCase { "rows_in_the_middle", ToplevelSectionHeaderStyle::headerAbove,
+                          { EventFilter::textContains(QStringLiteral("1")) }, {}, 0.2, 0.4, true },
+        FilterCase { "long_titles_at_the_top_hiding_empty_sections", ToplevelSectionHeaderStyle::headerAbove,
+            { EventFilter::textContains(QStringLiteral("Event")) },
+            FilteringOptions::hideSectionsWithoutMatches, 0, 0.1, true },
+        FilterCase { "keystrokes_then_cleared_with_headers_on_the_left",
+            ToplevelSectionHeaderStyle::headerOnLeft,
+            { EventFilter::textContains(QStringLiteral("z")), EventFilter::textContains(QStringLiteral("z2")),
+                EventFilter::any() },
+            {}, 0.05, 0.15, true },
+        FilterCase { "points_only", ToplevelSectionHeaderStyle::headerAbove,
+            { EventFilter::isType(EventDurationType::point) }, {}, 0, 0.05, true },
+        // Scrolled below every row the filter leaves: all is laid out at once.
+        FilterCase { "range_below_the_rows_left", ToplevelSectionHeaderStyle::headerAbove,
+            { EventFilter::textContains(QStringLiteral("Event")) }, {}, 0.8, 0.9, false },
+        FilterCase { "nothing_matches", ToplevelSectionHeaderStyle::headerAbove,
+            { EventFilter::textContains(QStringLiteral("nothing like this")) }, {}, 0.3, 0.5, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Any other change pending with the filter gets the full pass at once.
+TEST(VisibleRowsFirstAfterFilterChange, OtherChangesAfterTheFilterGetTheFullPass)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    Layout full(document);
+    for (Layout* layout : { &live, &full }) {
+        layout->performLayout();
+        layout->setEventFilter(EventFilter::textContains(QStringLiteral("1")), {});
+        setTimeScale(*layout, 80);
+    }
+    EXPECT_FALSE(live.hasPendingFilterChangeOnly());
+    live.performLayoutVisibleFirst({ 0, 100 });
+    EXPECT_FALSE(live.hasDeferredRows());
+    full.performLayout();
+    expectAsFullPass(live, full);
+}
+
 } // namespace
 } // namespace vellumark::test

@@ -107,8 +107,10 @@ TEST(PositionedEventMap, FindsOnlyWhatThisPassPlacedWhileItRuns)
 }
 
 // Readers keep what they derived from the identifiers while the stamp holds:
-// every change of the placements must give a stamp never seen before.
-TEST(PositionedEventMap, StampChangesWithEveryPlacementAndIsKeptByCopies)
+// every change of which identifier stands where must give a stamp never seen
+// before, and replacing entries in place (a pass placing the same events in
+// the same order) must keep it.
+TEST(PositionedEventMap, StampChangesWhenIdentifiersMoveAndIsKeptByCopies)
 {
     PositionedEventMap map;
     std::vector<std::uint64_t> seen { map.stamp() };
@@ -116,26 +118,95 @@ TEST(PositionedEventMap, StampChangesWithEveryPlacementAndIsKeptByCopies)
         EXPECT_EQ(std::ranges::count(seen, map.stamp()), 0) << step;
         seen.push_back(map.stamp());
     };
+    const auto expectSameStamp = [&](const char* step) { EXPECT_EQ(map.stamp(), seen.back()) << step; };
     map.insertOrAssign(placed("A", 1));
     expectNewStamp("appended");
     map.insertOrAssign(placed("B", 1));
     expectNewStamp("appended again");
     map.insertOrAssign(placed("A", 2));
-    expectNewStamp("replaced");
+    expectSameStamp("replaced in place");
     const PositionedEventMap copy = map;
     EXPECT_EQ(copy.stamp(), map.stamp()) << "copy";
     map.restart();
-    expectNewStamp("restarted");
     map.insertOrAssign(placed("A", 3));
-    expectNewStamp("placed in the next pass");
+    map.insertOrAssign(placed("B", 3));
+    map.dropUnplaced();
+    expectSameStamp("the same pass again");
+    map.restartCarrying();
+    map.carry(0, 2);
+    map.dropUnplaced();
+    expectSameStamp("carried whole in the same order");
+    EXPECT_EQ(idsOf(map), (std::vector<std::string> { "A", "B" }));
+    map.restartCarrying();
+    map.carry(1, 1);
+    map.carry(0, 1);
+    map.dropUnplaced();
+    expectNewStamp("carried in another order");
+    EXPECT_EQ(idsOf(map), (std::vector<std::string> { "B", "A" }));
+    map.restart();
+    map.insertOrAssign(placed("B", 4));
+    expectSameStamp("placed in the same place");
     map.dropUnplaced();
     expectNewStamp("dropped");
+    EXPECT_EQ(idsOf(map), std::vector<std::string> { "B" });
+    map.restart();
+    map.insertOrAssign(placed("A", 4));
+    expectNewStamp("placed in another order");
+    map.dropUnplaced();
     EXPECT_EQ(idsOf(map), std::vector<std::string> { "A" });
     map.clear();
     expectNewStamp("cleared");
     PositionedEventMap other;
     other.insertOrAssign(placed("A", 1));
     EXPECT_NE(other.stamp(), copy.stamp()) << "another map";
+}
+
+// The bounds the map keeps for queries must follow every way an entry
+// changes: placed anew, replaced in place, carried, dropped, or changed
+// through find() (as label frames are applied).
+TEST(PositionedEventMap, IntersectingQueriesSeeEveryChangeOfTheBounds)
+{
+    const auto at = [](const std::string& id, double x, double y) {
+        PositionedEvent event = placed(id, x);
+        event.intersectionBounds = Rect(x, y, 10, 10);
+        return event;
+    };
+    const auto idsMeeting = [](const PositionedEventMap& map, const Rect& rect) {
+        std::vector<std::string> ids;
+        for (const qsizetype i : map.indexesIntersecting(rect))
+            ids.push_back(map.values().at(i).positionableEvent.id.rawValue.toStdString());
+        return ids;
+    };
+    using Ids = std::vector<std::string>;
+    const Rect top(0, 0, 100, 15);
+    PositionedEventMap map;
+    map.insertOrAssign(at("A", 0, 0));
+    map.insertOrAssign(at("B", 20, 30));
+    map.insertOrAssign(at("C", 40, 0));
+    EXPECT_EQ(idsMeeting(map, top), (Ids { "A", "C" })) << "placed";
+    map.insertOrAssign(at("C", 40, 50));
+    EXPECT_EQ(idsMeeting(map, top), (Ids { "A" })) << "replaced in place";
+    map.find(eventID("B"))->intersectionBounds = Rect(20, 10, 10, 30);
+    EXPECT_EQ(idsMeeting(map, top), (Ids { "A", "B" })) << "changed through find";
+    map.restart();
+    map.insertOrAssign(at("A", 0, 60));
+    map.insertOrAssign(at("C", 40, 5));
+    map.dropUnplaced();
+    EXPECT_EQ(idsMeeting(map, top), (Ids { "C" })) << "another order, one dropped";
+    map.restartCarrying();
+    map.carry(1, 1);
+    map.insertOrAssign(at("D", 0, 0));
+    map.dropUnplaced();
+    EXPECT_EQ(idsMeeting(map, top), (Ids { "C", "D" })) << "carried and placed";
+    EXPECT_EQ(idsMeeting(map, Rect(0, 100, 100, 10)), Ids {}) << "nothing there";
+    // Every entry changed through find: the map reads them all again.
+    for (const char* id : { "C", "D" })
+        map.find(eventID(id))->intersectionBounds = Rect(0, 200, 5, 5);
+    for (int i = 0; i < 40; ++i)
+        map.find(eventID("C"));
+    EXPECT_EQ(idsMeeting(map, Rect(0, 200, 1, 1)), (Ids { "C", "D" })) << "many changed through find";
+    map.clear();
+    EXPECT_EQ(idsMeeting(map, top), Ids {}) << "cleared";
 }
 
 } // namespace

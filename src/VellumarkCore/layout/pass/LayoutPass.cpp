@@ -103,6 +103,24 @@ void Layout::markRunsWithChangedRows(std::vector<bool>& edited) const
 
 void Layout::performLayout()
 {
+    performPass(std::nullopt);
+}
+
+void Layout::performLayoutVisibleFirst(HalfOpenRange<double> yRange)
+{
+    if (!hasPendingFilterChangeOnly() || m_performingLayout || m_laidOutTimeScale <= 0) {
+        performLayout();
+        return;
+    }
+    performPass(yRange);
+    // Scrolled below all the rows the filter leaves: the view moves up to
+    // rows this pass did not reach.
+    if (yRange.lowerBound > m_contentHeight)
+        performLayout();
+}
+
+void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
+{
     if (m_layoutInvalidations.rawValue == 0 && !m_restDeferred)
         return;
     if (m_performingLayout) {
@@ -111,6 +129,7 @@ void Layout::performLayout()
     }
     const PerformingLayoutScope scope(m_performingLayout);
     const int pending = std::exchange(m_layoutInvalidations, {}).rawValue;
+    m_filterChangeOnly = false;
 
     const int level = m_time.updateTimeLayout();
     m_laidOutTimeScale = m_time.timeScalePoints();
@@ -124,10 +143,11 @@ void Layout::performLayout()
     }
     // Rows left out by a visible-rows pass are laid out now with the others.
     m_restDeferred = false;
+    m_visibleRowsWalk.reset();
     // Only in-place edits since the last pass, on the same time axis: the
     // runs of rows without edited events keep what they gave.
     const std::optional<QSet<EventID>> editedInPlace = std::exchange(m_eventsEditedInPlace, std::nullopt);
-    bool keepsRuns = editedInPlace && level == 0 && !m_rowRuns.empty();
+    bool keepsRuns = editedInPlace && level == 0 && !m_rowRuns.empty() && !onlyRows;
     const bool rowsMayHaveMoved
         = std::exchange(m_rowsMoved, false) || !m_walkedBuild || *m_walkedBuild != trackMap.buildCount();
     std::vector<bool> edited = keepsRuns ? rowRunsHolding(*editedInPlace) : std::vector<bool>();
@@ -259,7 +279,44 @@ void Layout::performLayout()
             oldHighlights.sliced(kept.firstHighlight, highlightsEnd - kept.firstHighlight));
         return true;
     };
+    // Rows left out when laying out onlyRows: what a full pass takes from
+    // their events without laying them out.
+    bool reachedRows = false;
+    const DocumentTheme& theme = document.theme();
+    std::optional<EventStyle> defaultStyles[2];
+    const auto passOverRow = [&](const PositionedTrack& row) {
+        passRow(row);
+        for (const PositionableEvent& event : row.events) {
+            if (!state.earliestStart || event.date < *state.earliestStart)
+                state.earliestStart = event.date;
+            if (!state.latestEnd || event.end > *state.latestEnd)
+                state.latestEnd = event.end;
+            const EventStyle* style = theme.eventStyles.find(event.eventStyleID);
+            if (!style) {
+                std::optional<EventStyle>& fallback
+                    = defaultStyles[event.durationType() == EventDurationType::point ? 0 : 1];
+                if (!fallback)
+                    fallback = theme.defaultEventStyle(event.durationType());
+                style = &*fallback;
+            }
+            if (style->timeRangeHighlightColor)
+                state.highlightedEvents.append({ event, *style });
+        }
+    };
     const auto track = [&](const PositionedTrack& row, const std::optional<Section>& section) {
+        if (onlyRows) {
+            ++rowIndex;
+            const bool meets = row.yrange.lowerBound < onlyRows->upperBound
+                && row.yrange.upperBound > onlyRows->lowerBound;
+            // As for a frame of a zoom: the rows in range, then those their labels go on into.
+            if (meets || (reachedRows && !state.pendingFramesetters.isEmpty())) {
+                reachedRows = true;
+                layoutTrackRow(row, section ? std::optional<SectionID>(section->id) : std::nullopt, state);
+            } else {
+                passOverRow(row);
+            }
+            return;
+        }
         const qsizetype i = rowIndex++;
         if (i < skipUntil) {
             passRow(row);
@@ -351,6 +408,13 @@ void Layout::performLayout()
         content = Rect(0.0, 0.0, m_time.timeScalePoints(), style.eventSpanHeight);
     if (content.maxY() < maxGroupBottom)
         content = Rect(content.minX(), content.minY(), content.width(), maxGroupBottom - content.minY());
+    // Rows left out may reach further along the axis: the old extent stays
+    // until they are laid out.
+    if (onlyRows && m_contentWidth > 0 && !content.isNull()) {
+        const double minX = std::min(content.minX(), m_contentOriginX);
+        const double maxX = std::max(content.maxX(), m_contentOriginX + m_contentWidth);
+        content = Rect(minX, content.minY(), maxX - minX, content.height());
+    }
     m_contentOriginX = content.minX();
     m_contentWidth = content.width() == 0.0 ? m_time.timeScalePoints() : content.width();
     m_contentHeight = content.maxY() == 0.0 ? style.eventSpanHeight : content.maxY();
@@ -364,7 +428,13 @@ void Layout::performLayout()
     m_highlights.setNeedsUpdate(false);
     m_highlights.setHighlights(m_highlights.computeHighlights(m_time));
 
-    m_eventsEditedInPlace = QSet<EventID>();
+    if (onlyRows) {
+        // The next pass lays out every row from scratch.
+        m_restDeferred = true;
+        m_eventsEditedInPlace.reset();
+    } else {
+        m_eventsEditedInPlace = QSet<EventID>();
+    }
     m_changePort.post(Change { false });
 }
 

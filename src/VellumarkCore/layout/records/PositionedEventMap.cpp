@@ -22,7 +22,38 @@ const PositionedEvent* PositionedEventMap::find(const EventID& id) const
 PositionedEvent* PositionedEventMap::find(const EventID& id)
 {
     const std::optional<qsizetype> index = placedIndex(id);
-    return index ? &m_values[*index] : nullptr;
+    if (!index)
+        return nullptr;
+    // A whole pass hands out most entries: then all are read again.
+    if (m_boundsHandedOut.size() < std::size_t(m_values.size() / 8 + 16))
+        m_boundsHandedOut.push_back(*index);
+    else
+        m_allBoundsHandedOut = true;
+    return &m_values[*index];
+}
+
+std::vector<qsizetype> PositionedEventMap::indexesIntersecting(const Rect& rect) const
+{
+    if (m_allBoundsHandedOut) {
+        for (qsizetype i = 0; i < m_values.size(); ++i)
+            m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds;
+    } else {
+        for (const qsizetype i : m_boundsHandedOut)
+            if (i < m_values.size())
+                m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds;
+    }
+    m_boundsHandedOut.clear();
+    m_allBoundsHandedOut = false;
+    const std::vector<Rect>& bounds = m_bounds;
+    std::vector<qsizetype> found;
+    const double minX = rect.minX();
+    const double maxX = rect.maxX();
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        const Rect& b = bounds[i];
+        if (b.minX() <= maxX && b.maxX() >= minX && b.intersects(rect))
+            found.push_back(qsizetype(i));
+    }
+    return found;
 }
 
 std::optional<qsizetype> PositionedEventMap::placedIndex(const EventID& id) const
@@ -35,46 +66,57 @@ std::optional<qsizetype> PositionedEventMap::placedIndex(const EventID& id) cons
     return *found;
 }
 
+// The stamp changes only where identifiers change places: replacing an
+// entry in place keeps it, so that a pass placing the same events as the
+// last one (every frame of a zoom) leaves readers' caches valid.
 template <class Value> void PositionedEventMap::place(Value&& event)
 {
-    touch();
     const EventID& id = event.positionableEvent.id;
     if (m_carrying && !m_diverged) {
         // Placing as last pass placed: overwritten in place, as by restart().
         if (m_placed < m_values.size() && m_values.at(m_placed).positionableEvent.id == id) {
+            m_bounds[std::size_t(m_placed)] = event.intersectionBounds;
             m_values[m_placed++] = std::forward<Value>(event);
             return;
         }
-        if (PositionedEvent* placed = find(id)) {
-            *placed = std::forward<Value>(event);
+        if (const std::optional<qsizetype> index = placedIndex(id)) {
+            m_bounds[std::size_t(*index)] = event.intersectionBounds;
+            m_values[*index] = std::forward<Value>(event);
             return;
         }
         diverge();
     }
     if (m_carrying) {
-        if (PositionedEvent* placed = find(id)) {
-            *placed = std::forward<Value>(event);
+        if (const std::optional<qsizetype> index = placedIndex(id)) {
+            m_bounds[std::size_t(*index)] = event.intersectionBounds;
+            m_values[*index] = std::forward<Value>(event);
             return;
         }
         m_index.insert(id, m_values.size());
+        m_bounds.push_back(event.intersectionBounds);
         m_values.append(std::forward<Value>(event));
         ++m_placed;
+        touch();
         return;
     }
     // The same event as in the same place last pass: the index holds already.
     if (m_placed < m_values.size() && m_values.at(m_placed).positionableEvent.id == id) {
+        m_bounds[std::size_t(m_placed)] = event.intersectionBounds;
         m_values[m_placed++] = std::forward<Value>(event);
         return;
     }
     if (const auto found = m_index.constFind(id); found != m_index.cend() && *found < m_placed) {
+        m_bounds[std::size_t(*found)] = event.intersectionBounds;
         m_values[*found] = std::forward<Value>(event);
         return;
     }
     // The order changed: what is left of the last pass goes, this is appended.
     dropUnplaced();
     m_index.insert(id, m_values.size());
+    m_bounds.push_back(event.intersectionBounds);
     m_values.append(std::forward<Value>(event));
     ++m_placed;
+    touch();
 }
 
 void PositionedEventMap::insertOrAssign(const PositionedEvent& event)
@@ -94,6 +136,9 @@ void PositionedEventMap::clear()
     m_previous.clear();
     m_carried.clear();
     m_values.clear();
+    m_bounds.clear();
+    m_boundsHandedOut.clear();
+    m_allBoundsHandedOut = false;
     m_index.clear();
     m_placed = 0;
     touch();
@@ -102,6 +147,7 @@ void PositionedEventMap::clear()
 void PositionedEventMap::reserve(qsizetype size)
 {
     m_values.reserve(size);
+    m_bounds.reserve(std::size_t(size));
     m_index.reserve(size);
 }
 
@@ -112,7 +158,6 @@ void PositionedEventMap::restartCarrying()
     m_placed = 0;
     m_carrying = true;
     m_diverged = false;
-    touch();
 }
 
 void PositionedEventMap::diverge()
@@ -123,15 +168,16 @@ void PositionedEventMap::diverge()
     for (qsizetype i = m_placed; i < m_values.size(); ++i)
         m_previous.append(std::move(m_values[i]));
     m_values.resize(m_placed);
+    m_bounds.resize(std::size_t(m_placed));
     m_carried.assign(std::size_t(m_previous.size()), false);
     m_diverged = true;
+    touch();
 }
 
 void PositionedEventMap::carry(qsizetype first, qsizetype count)
 {
     if (!m_carrying || count <= 0)
         return;
-    touch();
     if (!m_diverged) {
         // Still in the last pass's order: the entries stay where they are.
         if (first == m_placed) {
@@ -147,9 +193,11 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count)
         PositionedEvent& event = m_previous[at];
         m_index.insert(event.positionableEvent.id, m_values.size());
         m_carried[std::size_t(at)] = true;
+        m_bounds.push_back(event.intersectionBounds);
         m_values.append(std::move(event));
     }
     m_placed = m_values.size();
+    touch();
 }
 
 void PositionedEventMap::dropUnplaced()
@@ -182,6 +230,7 @@ void PositionedEventMap::dropUnplaced()
             m_index.erase(found);
     }
     m_values.resize(m_placed);
+    m_bounds.resize(std::size_t(m_placed));
     touch();
 }
 

@@ -39,11 +39,7 @@ public:
     void clear();
     void reserve(qsizetype size);
     // Starts placing anew, keeping the entries to be overwritten.
-    void restart()
-    {
-        m_placed = 0;
-        touch();
-    }
+    void restart() { m_placed = 0; }
     // Drops the entries of the last pass that were not placed again.
     void dropUnplaced();
     // Starts placing anew, in an order that may differ from the last pass's,
@@ -57,13 +53,18 @@ public:
 
     // In placing order.
     const QList<PositionedEvent>& values() const { return m_values; }
+    // The indexes into values() of the entries whose intersection bounds
+    // meet `rect` (edges touching count), in placing order. Reads a compact
+    // copy of the bounds rather than the entries themselves.
+    std::vector<qsizetype> indexesIntersecting(const Rect& rect) const;
     const_iterator begin() const { return m_values.cbegin(); }
     const_iterator end() const { return m_values.cend(); }
 
-    // Taken anew from one counter of the process whenever entries are placed,
-    // replaced or dropped, and kept by copies: two maps with the same stamp
-    // hold the same identifiers in the same places. Lets readers keep what
-    // they worked out from the identifiers until the placements change.
+    // Taken anew from one counter of the process whenever identifiers are
+    // added, dropped or moved (not when an entry is replaced in place), and
+    // kept by copies: two maps with the same stamp and size hold the same
+    // identifiers in the same places. Lets readers keep what they worked out
+    // from the identifiers until the placements change.
     std::uint64_t stamp() const { return m_stamp; }
 
 private:
@@ -73,6 +74,11 @@ private:
     void touch();
 
     QList<PositionedEvent> m_values;
+    // The intersection bounds of m_values, entry by entry; entries handed
+    // out for change (non-const find) are read again before the next query.
+    mutable std::vector<Rect> m_bounds;
+    mutable std::vector<qsizetype> m_boundsHandedOut;
+    mutable bool m_allBoundsHandedOut = false;
     QHash<EventID, qsizetype> m_index;
     // Entries from here on are left from before restart().
     qsizetype m_placed = 0;
