@@ -127,7 +127,7 @@ void PositionedEventMap::diverge()
     m_diverged = true;
 }
 
-void PositionedEventMap::carry(qsizetype first, qsizetype count)
+void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
 {
     if (!m_carrying || count <= 0)
         return;
@@ -135,7 +135,12 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count)
     if (!m_diverged) {
         // Still in the last pass's order: the entries stay where they are.
         if (first == m_placed) {
-            m_placed = std::min(m_values.size(), m_placed + count);
+            const qsizetype end = std::min(m_values.size(), m_placed + count);
+            if (dy != 0) {
+                for (qsizetype i = m_placed; i < end; ++i)
+                    m_values[i].moveVertically(dy);
+            }
+            m_placed = end;
             return;
         }
         diverge();
@@ -145,6 +150,8 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count)
         if (at >= m_previous.size())
             break;
         PositionedEvent& event = m_previous[at];
+        if (dy != 0)
+            event.moveVertically(dy);
         m_index.insert(event.positionableEvent.id, m_values.size());
         m_carried[std::size_t(at)] = true;
         m_values.append(std::move(event));

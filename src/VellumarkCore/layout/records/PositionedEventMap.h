@@ -52,8 +52,9 @@ public:
     // the first difference on, placing appends. dropUnplaced() ends it,
     // dropping the entries neither carried nor placed again.
     void restartCarrying();
-    // Appends the last pass's entries [first, first + count), in their order.
-    void carry(qsizetype first, qsizetype count);
+    // Appends the last pass's entries [first, first + count), in their
+    // order, moved down by dy.
+    void carry(qsizetype first, qsizetype count, double dy = 0);
 
     // In placing order.
     const QList<PositionedEvent>& values() const { return m_values; }
