@@ -576,10 +576,9 @@ TEST_P(LayoutAfterDragSteps, GiveWhatAPassFromScratchGives)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragSteps,
-    ::testing::Values(
-        DragStepsCase { "one_event_down_into_new_rows", ToplevelSectionHeaderStyle::headerAbove,
-            EventInjectionTrackPolicy::createNewTrackAlways, { "m200" },
-            { Point(0, 25), Point(10, 50), Point(0, 100), Point(0, 0) } },
+    ::testing::Values(DragStepsCase { "one_event_down_into_new_rows", ToplevelSectionHeaderStyle::headerAbove,
+                          EventInjectionTrackPolicy::createNewTrackAlways, { "m200" },
+                          { Point(0, 25), Point(10, 50), Point(0, 100), Point(0, 0) } },
         DragStepsCase { "one_event_up_emptying_its_row", ToplevelSectionHeaderStyle::headerAbove,
             EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, { "m201" },
             { Point(0, -60), Point(40, -200), Point(5, -20) } },

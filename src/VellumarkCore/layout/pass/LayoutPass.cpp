@@ -173,12 +173,16 @@ void Layout::performLayout()
         for (const RowRun& each : m_rowRuns)
             placements.push_back({ each.firstRow, 0.0 });
     }
-    // The old run (by index) to take up at a row of this pass.
-    QHash<qsizetype, std::size_t> runKeptAt;
+    // The old run (by index) to take up at a row of this pass; -1: none.
+    std::vector<qsizetype> runKeptAt;
     if (keepsRuns) {
         for (std::size_t k = 0; k < placements.size(); ++k) {
-            if (!edited[k])
-                runKeptAt.insert(placements[k].firstRow, k);
+            if (edited[k])
+                continue;
+            const auto row = std::size_t(placements[k].firstRow);
+            if (row >= runKeptAt.size())
+                runKeptAt.resize(row + 1, -1);
+            runKeptAt[row] = qsizetype(k);
         }
     }
     const qsizetype oldPlacedCount = positionedEvents.size();
@@ -303,8 +307,8 @@ void Layout::performLayout()
         if (state.pendingFramesetters.isEmpty()) {
             endRun();
             run = RowRun { i, eventsSoFar, state.highlightedEvents.size() };
-            if (const auto kept = runKeptAt.constFind(i); kept != runKeptAt.cend()) {
-                keepOldRun(*kept, i);
+            if (std::size_t(i) < runKeptAt.size() && runKeptAt[std::size_t(i)] >= 0) {
+                keepOldRun(std::size_t(runKeptAt[std::size_t(i)]), i);
                 passRow(row);
                 return;
             }
