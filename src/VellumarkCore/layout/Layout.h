@@ -330,9 +330,16 @@ private:
                 && events.constData() == other.events.constData() && section == other.section;
         }
     };
+    // Where the rows of an old run stand now: the row the run begins at and
+    // how far down its rows moved, all alike.
+    struct RunPlacement {
+        qsizetype firstRow = 0;
+        double dy = 0;
+    };
     // Marks the old runs whose rows the track map no longer hands out as
-    // the last pass walked them, in the same places.
-    void markRunsWithChangedRows(std::vector<bool>& edited) const;
+    // the last pass walked them, one after the other and moved alike (rows
+    // added or dropped above only move them), and places the others.
+    void markRunsWithChangedRows(std::vector<bool>& edited, std::vector<RunPlacement>& placements) const;
     // The pass of performLayout; with onlyRows, that of performLayoutVisibleFirst.
     void performPass(const std::optional<HalfOpenRange<double>>& onlyRows);
     // The rows of a visible-rows pass: those meeting the range and those

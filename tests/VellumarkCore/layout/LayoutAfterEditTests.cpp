@@ -589,6 +589,99 @@ TEST(LayoutAfterEditOfManyRows, DragStepsGiveWhatAPassFromScratchGives)
     expectSameLayout(live, fresh);
 }
 
+struct DragStepsCase {
+    const char* name;
+    ToplevelSectionHeaderStyle headers;
+    EventInjectionTrackPolicy policy;
+    QList<QString> ids;
+    // Pointer offsets from the press, one per step.
+    QList<Point> steps;
+};
+
+class LayoutAfterDragSteps : public ::testing::TestWithParam<DragStepsCase> { };
+
+// A step that opens or closes rows moves the rows below it; the pass moves
+// their runs along instead of laying them out again. Each step's layout
+// must be what a pass from scratch over the same map gives.
+TEST_P(LayoutAfterDragSteps, GiveWhatAPassFromScratchGives)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, GetParam().headers);
+    Layout live(document);
+    live.performLayout();
+    QList<EventID> ids;
+    for (const QString& id : GetParam().ids)
+        ids.append(EventID(id));
+    const Rect anchor = live.positionedEvent(ids.first())->timeBounds;
+    const Point press(anchor.midX(), anchor.midY());
+    EventDragging dragging = LayoutEditing::eventDragging(live);
+    DragClipping clipping
+        = dragging.beginDraggingEvents(ids, GetParam().policy, std::nullopt, press.x, press.y, 0.0);
+    live.performLayout();
+    for (const Point offset : GetParam().steps) {
+        SCOPED_TRACE(testing::Message() << "step by " << offset.x << ", " << offset.y);
+        clipping = dragging.dragEvents(
+            clipping, false, std::nullopt, Point(press.x + offset.x, press.y + offset.y));
+        live.performLayout();
+        Layout fresh(document);
+        fresh.trackMap.rootTrackGroup = live.trackMap.rootTrackGroup;
+        fresh.invalidateLayout(Layout::LayoutInvalidations::everything);
+        fresh.performLayout();
+        expectSameLayout(live, fresh);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragSteps,
+    ::testing::Values(DragStepsCase { "one_event_down_into_new_rows", ToplevelSectionHeaderStyle::headerAbove,
+                          EventInjectionTrackPolicy::createNewTrackAlways, { "m200" },
+                          { Point(0, 25), Point(10, 50), Point(0, 100), Point(0, 0) } },
+        DragStepsCase { "one_event_up_emptying_its_row", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, { "m201" },
+            { Point(0, -60), Point(40, -200), Point(5, -20) } },
+        DragStepsCase { "events_of_several_sections", ToplevelSectionHeaderStyle::headerOnLeft,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, { "m12", "m200", "m201", "m330" },
+            { Point(30, 0), Point(60, 45), Point(-20, 400), Point(0, -300) } },
+        DragStepsCase { "many_events_into_new_rows", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackAlways,
+            { "m9", "m41", "m120", "m201", "m250", "m333", "m390" },
+            { Point(0, 30), Point(80, 10), Point(40, 30), Point(80, 10) } },
+        DragStepsCase { "events_with_long_labels", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap, { "m9", "m18", "m27", "m36" },
+            { Point(0, 20), Point(-30, 60), Point(15, 5) } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The rows below a step that opens a row keep what the last pass gave
+// them, moved down with the new row (a mark left on a record far below
+// stays), and stand where a pass from scratch puts them.
+TEST(LayoutAfterDragSteps, MoveTheRowsBelowANewRowWithoutLayingThemOut)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    live.performLayout();
+    const PositionedEvent before = *live.positionedEvent(EventID("m398"));
+    const Rect anchor = live.positionedEvent(EventID("m200"))->timeBounds;
+    EventDragging dragging = LayoutEditing::eventDragging(live);
+    DragClipping clipping = dragging.beginDraggingEvents({ EventID("m200") },
+        EventInjectionTrackPolicy::createNewTrackAlways, std::nullopt, anchor.midX(), anchor.midY(), 0.0);
+    live.performLayout();
+    live.positionedEvents.find(EventID("m398"))->labelSpacingL = -1.0;
+
+    dragging.dragEvents(clipping, false, std::nullopt, Point(anchor.midX(), anchor.minY() - 30));
+    live.performLayout();
+    const PositionedEvent after = *live.positionedEvent(EventID("m398"));
+    EXPECT_EQ(after.labelSpacingL, -1.0);
+    EXPECT_GT(after.trackTopY, before.trackTopY);
+    Layout fresh(document);
+    fresh.trackMap.rootTrackGroup = live.trackMap.rootTrackGroup;
+    fresh.invalidateLayout(Layout::LayoutInvalidations::everything);
+    fresh.performLayout();
+    const PositionedEvent expected = *fresh.positionedEvent(EventID("m398"));
+    EXPECT_EQ(after.trackTopY, expected.trackTopY);
+    EXPECT_EQ(after.timeBounds, expected.timeBounds);
+    EXPECT_EQ(after.textFrame, expected.textFrame);
+}
+
 // A pass over a map edited after its build (a section moved), then the map
 // built again behind the layout's back, as a drag does: the rows the pass
 // walked are not those of the map any more, and an edit in place must not

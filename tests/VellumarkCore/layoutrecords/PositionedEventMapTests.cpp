@@ -211,3 +211,43 @@ TEST(PositionedEventMap, IntersectingQueriesSeeEveryChangeOfTheBounds)
 
 } // namespace
 } // namespace vellumark
+
+namespace vellumark {
+namespace {
+
+// Carrying stretches of the last pass into another order (after a new
+// entry), moved down: found at their new places, moved; the entries
+// neither carried nor placed again are gone, and a later pass can place
+// them anew.
+TEST(PositionedEventMap, CarriesStretchesIntoANewOrderMovedDown)
+{
+    PositionedEventMap map;
+    for (const char* id : { "a", "b", "c", "d", "e" })
+        map.insertOrAssign(placed(id, 1));
+    map.restartCarrying();
+    map.insertOrAssign(placed("x", 2));
+    map.carry(2, 2, 10.0);
+    map.insertOrAssign(placed("a", 3));
+    map.dropUnplaced();
+
+    EXPECT_EQ(idsOf(map), (std::vector<std::string> { "x", "c", "d", "a" }));
+    ASSERT_TRUE(map.find(eventID("c")));
+    EXPECT_EQ(map.find(eventID("c"))->timeBounds, Rect(1, 10, 1, 1));
+    EXPECT_EQ(map.placedIndex(eventID("d")), 2);
+    EXPECT_EQ(map.find(eventID("a"))->timeBounds.minX(), 3);
+    EXPECT_FALSE(map.find(eventID("b")));
+    EXPECT_FALSE(map.find(eventID("e")));
+
+    map.restartCarrying();
+    map.carry(0, 3);
+    map.insertOrAssign(placed("b", 4));
+    map.insertOrAssign(placed("a", 5));
+    map.dropUnplaced();
+    EXPECT_EQ(idsOf(map), (std::vector<std::string> { "x", "c", "d", "b", "a" }));
+    EXPECT_EQ(map.placedIndex(eventID("b")), 3);
+    EXPECT_EQ(map.find(eventID("a"))->timeBounds.minX(), 5);
+    EXPECT_EQ(map.find(eventID("c"))->timeBounds, Rect(1, 10, 1, 1));
+}
+
+} // namespace
+} // namespace vellumark

@@ -42,11 +42,6 @@ int leftPanelColumnCount(const TimelineDocument& document)
     }
 }
 
-// Runs of rows begin at most once in a block of this many rows, where a
-// row that no label continues into comes first: an edit that changes where
-// labels end shifts the runs only until the next block.
-constexpr qsizetype rowRunBlock = 16;
-
 } // namespace
 
 std::vector<bool> Layout::rowRunsHolding(const QSet<EventID>& ids) const
@@ -70,7 +65,7 @@ std::vector<bool> Layout::rowRunsHolding(const QSet<EventID>& ids) const
     return holding;
 }
 
-void Layout::markRunsWithChangedRows(std::vector<bool>& edited) const
+void Layout::markRunsWithChangedRows(std::vector<bool>& edited, std::vector<RunPlacement>& placements) const
 {
     const auto rowsOf = [](const TrackMap& map) {
         std::vector<PassRow> rows;
@@ -88,16 +83,46 @@ void Layout::markRunsWithChangedRows(std::vector<bool>& edited) const
     walked.toplevelSectionsHaveHeadersOnTop = m_walkedHeadersOnTop;
     const std::vector<PassRow> oldRows = rowsOf(walked);
     const std::vector<PassRow> rows = rowsOf(trackMap);
+    // A row's list of events is shared by both trees while no edit touched
+    // it, so its storage finds where the row went.
+    QHash<const PositionableEvent*, qsizetype> rowHolding;
+    rowHolding.reserve(qsizetype(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].events.isEmpty())
+            rowHolding.insert(rows[i].events.constData(), qsizetype(i));
+    }
+    placements.assign(m_rowRuns.size(), RunPlacement {});
     for (std::size_t k = 0; k < m_rowRuns.size(); ++k) {
+        if (edited[k])
+            continue;
         const auto first = std::size_t(m_rowRuns[k].firstRow);
         const std::size_t end
             = k + 1 < m_rowRuns.size() ? std::size_t(m_rowRuns[k + 1].firstRow) : oldRows.size();
-        if (end > rows.size() || end > oldRows.size()) {
+        if (end > oldRows.size() || first >= end) {
             edited[k] = true;
             continue;
         }
-        for (std::size_t i = first; i < end && !edited[k]; ++i)
-            edited[k] = !rows[i].isSameRow(oldRows[i]);
+        // Found by its first row with events; a run of empty rows stays where it was.
+        qsizetype at = qsizetype(first);
+        for (std::size_t i = first; i < end; ++i) {
+            if (oldRows[i].events.isEmpty())
+                continue;
+            const auto found = rowHolding.constFind(oldRows[i].events.constData());
+            at = found == rowHolding.cend() ? -1 : *found - qsizetype(i - first);
+            break;
+        }
+        if (at < 0 || std::size_t(at) + (end - first) > rows.size()) {
+            edited[k] = true;
+            continue;
+        }
+        const double dy = rows[std::size_t(at)].top - oldRows[first].top;
+        for (std::size_t i = first; i < end && !edited[k]; ++i) {
+            const PassRow& row = rows[std::size_t(at) + (i - first)];
+            PassRow moved = oldRows[i];
+            moved.top += dy;
+            edited[k] = !row.isSameRow(moved);
+        }
+        placements[k] = { at, dy };
     }
 }
 
@@ -157,11 +182,28 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         = [&] { return std::count(edited.cbegin(), edited.cend(), false) * 4 < qsizetype(edited.size()); };
     if (keepsRuns && fewRunsStay())
         keepsRuns = false;
-    // Rows that events left or entered, and rows that moved (rows above
-    // added or dropped), leave their runs to be laid out again.
+    // Rows that events left or entered leave their runs to be laid out
+    // again; runs whose rows only moved (rows above added or dropped) are
+    // moved with them.
+    std::vector<RunPlacement> placements;
     if (keepsRuns && rowsMayHaveMoved) {
-        markRunsWithChangedRows(edited);
+        markRunsWithChangedRows(edited, placements);
         keepsRuns = !fewRunsStay();
+    } else if (keepsRuns) {
+        for (const RowRun& each : m_rowRuns)
+            placements.push_back({ each.firstRow, 0.0 });
+    }
+    // The old run (by index) to take up at a row of this pass; -1: none.
+    std::vector<qsizetype> runKeptAt;
+    if (keepsRuns) {
+        for (std::size_t k = 0; k < placements.size(); ++k) {
+            if (edited[k])
+                continue;
+            const auto row = std::size_t(placements[k].firstRow);
+            if (row >= runKeptAt.size())
+                runKeptAt.resize(row + 1, -1);
+            runKeptAt[row] = qsizetype(k);
+        }
     }
     const qsizetype oldPlacedCount = positionedEvents.size();
     const qsizetype oldRowCount = m_walkedRowCount;
@@ -241,10 +283,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     std::optional<RowRun> run;
     qsizetype rowIndex = 0;
     qsizetype eventsSoFar = 0;
-    qsizetype block = -1;
-    bool runBegunInBlock = false;
     qsizetype skipUntil = 0;
-    std::size_t oldRun = 0;
     const auto endRun = [&] {
         if (!run)
             return;
@@ -260,24 +299,21 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         positionedTrackDividers.append({ row.yrange.upperBound + state.halfGap, std::nullopt });
         eventsSoFar += row.events.size();
     };
-    // Takes up the old run that begins at row i, when no edit touched it.
-    const auto keepOldRun = [&](qsizetype i) {
-        while (oldRun < oldRuns.size() && oldRuns[oldRun].firstRow < i)
-            ++oldRun;
-        if (oldRun >= oldRuns.size() || oldRuns[oldRun].firstRow != i || edited[oldRun])
-            return false;
-        const RowRun& kept = oldRuns[oldRun];
-        const bool last = oldRun + 1 == oldRuns.size();
-        const qsizetype highlightsEnd = last ? oldHighlights.size() : oldRuns[oldRun + 1].firstHighlight;
-        const qsizetype eventsEnd = last ? oldPlacedCount : oldRuns[oldRun + 1].firstEvent;
-        skipUntil = last ? oldRowCount : oldRuns[oldRun + 1].firstRow;
-        positionedEvents.carry(kept.firstEvent, eventsEnd - kept.firstEvent);
-        state.contentUnion = kept.contentUnion;
+    // Takes up old run k at row i: its rows stand there now, moved alike.
+    const auto keepOldRun = [&](std::size_t k, qsizetype i) {
+        const RowRun& kept = oldRuns[k];
+        const bool last = k + 1 == oldRuns.size();
+        const qsizetype highlightsEnd = last ? oldHighlights.size() : oldRuns[k + 1].firstHighlight;
+        const qsizetype eventsEnd = last ? oldPlacedCount : oldRuns[k + 1].firstEvent;
+        const qsizetype rowsEnd = last ? oldRowCount : oldRuns[k + 1].firstRow;
+        const double dy = placements[k].dy;
+        skipUntil = i + (rowsEnd - kept.firstRow);
+        positionedEvents.carry(kept.firstEvent, eventsEnd - kept.firstEvent, dy);
+        state.contentUnion = kept.contentUnion.offsetBy(0.0, dy);
         state.earliestStart = kept.earliestStart;
         state.latestEnd = kept.latestEnd;
         state.highlightedEvents.append(
             oldHighlights.sliced(kept.firstHighlight, highlightsEnd - kept.firstHighlight));
-        return true;
     };
     // Rows left out when laying out onlyRows: what a full pass takes from
     // their events without laying them out.
@@ -322,15 +358,14 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             passRow(row);
             return;
         }
-        if (i / rowRunBlock != block) {
-            block = i / rowRunBlock;
-            runBegunInBlock = false;
-        }
-        if (!runBegunInBlock && state.pendingFramesetters.isEmpty()) {
-            runBegunInBlock = true;
+        // Every row that no label of the rows above continues into begins a
+        // run: an edit then lays out again only its rows and those its
+        // labels reach. An old run to take up begins wherever its rows now begin.
+        if (state.pendingFramesetters.isEmpty()) {
             endRun();
             run = RowRun { i, eventsSoFar, state.highlightedEvents.size() };
-            if (keepsRuns && keepOldRun(i)) {
+            if (std::size_t(i) < runKeptAt.size() && runKeptAt[std::size_t(i)] >= 0) {
+                keepOldRun(std::size_t(runKeptAt[std::size_t(i)]), i);
                 passRow(row);
                 return;
             }

@@ -14,6 +14,19 @@ bool PositionedEvent::isTitleInsideSpan() const
     return spanVerticalLayout == SpanEventVerticalLayout::fullHeight && isInside(effectiveTitlePositioning);
 }
 
+void PositionedEvent::moveVertically(double dy)
+{
+    trackTopY += dy;
+    timeBounds = timeBounds.offsetBy(0.0, dy);
+    labelBaselineY += dy;
+    intersectionBounds = intersectionBounds.offsetBy(0.0, dy);
+    if (textFrame) {
+        textFrame->frame = textFrame->frame.offsetBy(0.0, dy);
+        for (TextFrame::PlacedLine& line : textFrame->lines)
+            line.origin.y += dy;
+    }
+}
+
 PositionedEvent::DrawOrderKey PositionedEvent::drawOrderKey(
     const QSet<DocumentElementID<Event>>* emphasized) const
 {

@@ -51,6 +51,8 @@ struct PositionedEvent {
     // The x of an end: the middle of a point event's graphic for either end.
     double x(LayoutEdge edge) const;
     bool isTitleInsideSpan() const;
+    // Moves the graphic, the label and the track top down by dy.
+    void moveVertically(double dy);
 
     DrawOrderKey drawOrderKey(const QSet<DocumentElementID<Event>>* emphasized) const;
     // The other event is drawn before this one.

@@ -59,11 +59,45 @@ std::vector<qsizetype> PositionedEventMap::indexesIntersecting(const Rect& rect)
 std::optional<qsizetype> PositionedEventMap::placedIndex(const EventID& id) const
 {
     const auto found = m_index.constFind(id);
-    if (found == m_index.cend() || *found >= m_placed)
+    if (found == m_index.cend())
         return std::nullopt;
-    if (m_carrying && m_diverged && !(m_values.at(*found).positionableEvent.id == id))
+    const qsizetype place = m_places[std::size_t(*found)];
+    if (place < 0 || place >= m_placed)
         return std::nullopt;
-    return *found;
+    if (m_carrying && m_diverged && !(m_values.at(place).positionableEvent.id == id))
+        return std::nullopt;
+    return place;
+}
+
+qsizetype PositionedEventMap::cellFor(const EventID& id)
+{
+    if (const auto found = m_index.constFind(id); found != m_index.cend())
+        return *found;
+    qsizetype cell;
+    if (!m_freeCells.empty()) {
+        cell = m_freeCells.back();
+        m_freeCells.pop_back();
+    } else {
+        cell = qsizetype(m_places.size());
+        m_places.push_back(-1);
+    }
+    m_index.insert(id, cell);
+    return cell;
+}
+
+void PositionedEventMap::releaseCell(QHash<EventID, qsizetype>::iterator entry)
+{
+    m_places[std::size_t(*entry)] = -1;
+    m_freeCells.push_back(*entry);
+    m_index.erase(entry);
+}
+
+template <class Value> void PositionedEventMap::append(Value&& event, qsizetype cell)
+{
+    m_places[std::size_t(cell)] = m_values.size();
+    m_cells.push_back(cell);
+    m_bounds.push_back(event.intersectionBounds);
+    m_values.append(std::forward<Value>(event));
 }
 
 // The stamp changes only where identifiers change places: replacing an
@@ -92,9 +126,7 @@ template <class Value> void PositionedEventMap::place(Value&& event)
             m_values[*index] = std::forward<Value>(event);
             return;
         }
-        m_index.insert(id, m_values.size());
-        m_bounds.push_back(event.intersectionBounds);
-        m_values.append(std::forward<Value>(event));
+        append(std::forward<Value>(event), cellFor(id));
         ++m_placed;
         touch();
         return;
@@ -105,16 +137,14 @@ template <class Value> void PositionedEventMap::place(Value&& event)
         m_values[m_placed++] = std::forward<Value>(event);
         return;
     }
-    if (const auto found = m_index.constFind(id); found != m_index.cend() && *found < m_placed) {
-        m_bounds[std::size_t(*found)] = event.intersectionBounds;
-        m_values[*found] = std::forward<Value>(event);
+    if (const std::optional<qsizetype> index = placedIndex(id)) {
+        m_bounds[std::size_t(*index)] = event.intersectionBounds;
+        m_values[*index] = std::forward<Value>(event);
         return;
     }
     // The order changed: what is left of the last pass goes, this is appended.
     dropUnplaced();
-    m_index.insert(id, m_values.size());
-    m_bounds.push_back(event.intersectionBounds);
-    m_values.append(std::forward<Value>(event));
+    append(std::forward<Value>(event), cellFor(id));
     ++m_placed;
     touch();
 }
@@ -134,12 +164,16 @@ void PositionedEventMap::clear()
     m_carrying = false;
     m_diverged = false;
     m_previous.clear();
+    m_previousCells.clear();
     m_carried.clear();
     m_values.clear();
     m_bounds.clear();
     m_boundsHandedOut.clear();
     m_allBoundsHandedOut = false;
+    m_cells.clear();
     m_index.clear();
+    m_places.clear();
+    m_freeCells.clear();
     m_placed = 0;
     touch();
 }
@@ -148,7 +182,9 @@ void PositionedEventMap::reserve(qsizetype size)
 {
     m_values.reserve(size);
     m_bounds.reserve(std::size_t(size));
+    m_cells.reserve(std::size_t(size));
     m_index.reserve(size);
+    m_places.reserve(std::size_t(size));
 }
 
 void PositionedEventMap::restartCarrying()
@@ -167,21 +203,30 @@ void PositionedEventMap::diverge()
     m_previous.reserve(m_values.size() - m_placed);
     for (qsizetype i = m_placed; i < m_values.size(); ++i)
         m_previous.append(std::move(m_values[i]));
+    m_previousCells.assign(m_cells.begin() + m_placed, m_cells.end());
     m_values.resize(m_placed);
     m_bounds.resize(std::size_t(m_placed));
+    m_cells.resize(std::size_t(m_placed));
     m_carried.assign(std::size_t(m_previous.size()), false);
     m_diverged = true;
     touch();
 }
 
-void PositionedEventMap::carry(qsizetype first, qsizetype count)
+void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
 {
     if (!m_carrying || count <= 0)
         return;
     if (!m_diverged) {
         // Still in the last pass's order: the entries stay where they are.
         if (first == m_placed) {
-            m_placed = std::min(m_values.size(), m_placed + count);
+            const qsizetype end = std::min(m_values.size(), m_placed + count);
+            if (dy != 0) {
+                for (qsizetype i = m_placed; i < end; ++i) {
+                    m_values[i].moveVertically(dy);
+                    m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds;
+                }
+            }
+            m_placed = end;
             return;
         }
         diverge();
@@ -191,10 +236,11 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count)
         if (at >= m_previous.size())
             break;
         PositionedEvent& event = m_previous[at];
-        m_index.insert(event.positionableEvent.id, m_values.size());
+        if (dy != 0)
+            event.moveVertically(dy);
+        // The identifier's cell now gives the carried entry's place.
+        append(std::move(event), m_previousCells[std::size_t(at)]);
         m_carried[std::size_t(at)] = true;
-        m_bounds.push_back(event.intersectionBounds);
-        m_values.append(std::move(event));
     }
     m_placed = m_values.size();
     touch();
@@ -210,12 +256,15 @@ void PositionedEventMap::dropUnplaced()
             if (m_carried[std::size_t(i)])
                 continue;
             const EventID& id = m_previous.at(i).positionableEvent.id;
-            const auto found = m_index.constFind(id);
-            if (found != m_index.cend()
-                && (*found >= m_values.size() || !(m_values.at(*found).positionableEvent.id == id)))
-                m_index.erase(found);
+            const auto found = m_index.find(id);
+            if (found == m_index.end())
+                continue;
+            const qsizetype place = m_places[std::size_t(*found)];
+            if (place < 0 || place >= m_values.size() || !(m_values.at(place).positionableEvent.id == id))
+                releaseCell(found);
         }
         m_previous.clear();
+        m_previousCells.clear();
         m_carried.clear();
         m_carrying = false;
         touch();
@@ -225,12 +274,13 @@ void PositionedEventMap::dropUnplaced()
         return;
     for (qsizetype i = m_placed; i < m_values.size(); ++i) {
         // An identifier placed again keeps its new entry.
-        const auto found = m_index.constFind(m_values.at(i).positionableEvent.id);
-        if (found != m_index.cend() && *found == i)
-            m_index.erase(found);
+        const auto found = m_index.find(m_values.at(i).positionableEvent.id);
+        if (found != m_index.end() && m_places[std::size_t(*found)] == i)
+            releaseCell(found);
     }
     m_values.resize(m_placed);
     m_bounds.resize(std::size_t(m_placed));
+    m_cells.resize(std::size_t(m_placed));
     touch();
 }
 

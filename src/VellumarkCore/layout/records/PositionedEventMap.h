@@ -48,8 +48,9 @@ public:
     // the first difference on, placing appends. dropUnplaced() ends it,
     // dropping the entries neither carried nor placed again.
     void restartCarrying();
-    // Appends the last pass's entries [first, first + count), in their order.
-    void carry(qsizetype first, qsizetype count);
+    // Appends the last pass's entries [first, first + count), in their
+    // order, moved down by dy.
+    void carry(qsizetype first, qsizetype count, double dy = 0);
 
     // In placing order.
     const QList<PositionedEvent>& values() const { return m_values; }
@@ -72,6 +73,11 @@ private:
     // Sets aside the entries not placed yet, from where the order differs.
     void diverge();
     void touch();
+    // The identifier's cell, taken when it has none.
+    qsizetype cellFor(const EventID& id);
+    void releaseCell(QHash<EventID, qsizetype>::iterator entry);
+    // Puts the event last, with its cell.
+    template <class Value> void append(Value&& event, qsizetype cell);
 
     QList<PositionedEvent> m_values;
     // The intersection bounds of m_values, entry by entry; entries handed
@@ -79,18 +85,26 @@ private:
     mutable std::vector<Rect> m_bounds;
     mutable std::vector<qsizetype> m_boundsHandedOut;
     mutable bool m_allBoundsHandedOut = false;
+    // Each identifier has a cell holding where its entry stands, so that
+    // entries that move (carried to another place) are not indexed anew:
+    // the cell of each entry, in the entries' order; the cell of each
+    // identifier; each cell's place (-1: free).
+    std::vector<qsizetype> m_cells;
     QHash<EventID, qsizetype> m_index;
+    std::vector<qsizetype> m_places;
+    std::vector<qsizetype> m_freeCells;
     // Entries from here on are left from before restart().
     qsizetype m_placed = 0;
     std::uint64_t m_stamp = 0;
     // While carrying, once the order differs: the last pass's entries from
-    // m_previousBase on, and which of them were carried. The index then may
-    // still point at an entry's old place, which find() tells from a placed
-    // one by its identifier.
+    // m_previousBase on with their cells, and which of them were carried.
+    // A cell then may still give an entry's old place, which find() tells
+    // from a placed one by its identifier.
     bool m_carrying = false;
     bool m_diverged = false;
     qsizetype m_previousBase = 0;
     QList<PositionedEvent> m_previous;
+    std::vector<qsizetype> m_previousCells;
     std::vector<bool> m_carried;
 };
 
