@@ -17,6 +17,9 @@ void buildTrackMap(benchmark::State& state, const EventFilter& filter, bool pack
 {
     const auto doc = realisticdocuments::realisticDocument(int(state.range(0)));
     TrackMap map(*doc);
+    // The keystroke before made the search keys of the document's texts:
+    // measured is a keystroke's rebuild, not the first search of a document.
+    map.rebuildTrackMap(filter, FilteringOptions::hideSectionsWithoutMatches, packUntrackedEvents);
     for (auto _ : state) {
         map.rebuildTrackMap(filter, FilteringOptions::hideSectionsWithoutMatches, packUntrackedEvents);
         benchmark::DoNotOptimize(map.rootTrackGroup);
