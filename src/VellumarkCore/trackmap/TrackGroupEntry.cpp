@@ -154,11 +154,11 @@ void prefetchFields(const Event& event)
     __builtin_prefetch(&event.isLocked);
 }
 
-// The header of a Qt container's shared block, which holds its count, sits
-// just before its elements. (A prefetch never faults, whatever the address.)
+// A shared container's reference count is kept with its elements, most
+// often on the same cache line as the first of them.
 template <class Container> void prefetchCount(const Container& container)
 {
-    __builtin_prefetch(static_cast<const char*>(static_cast<const void*>(container.constData())) - 16, 1);
+    __builtin_prefetch(container.constData(), 1);
 }
 
 void prefetchCounts(const Event& event)
