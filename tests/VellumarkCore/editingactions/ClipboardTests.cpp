@@ -467,6 +467,8 @@ struct PlacementCase {
     // The paste point's distance in days from the earliest copied date.
     int daysLater = 0;
     DateValue firstDate;
+    // Placed at the end of a section instead of at a point.
+    bool intoSection = false;
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* os)
@@ -490,7 +492,8 @@ TEST_P(ClipboardPlacement, StoresWhatMovingEveryEventStores)
     a.select(selection);
     a.actions().copy();
 
-    Window b = documentB();
+    Window b { contextWith({ Element { section("S", 0) },
+        Element { pointEvent("E9", 7, 1, RichText::fromString(u"Own"_s), sectionID("S")) } }) };
     Layout& layout = layoutOf(*b.ec);
     TimelineDocument placed(b.ec->doc(), false);
     const std::optional<Clipping> clipping = ClipboardManager::shared().currentClipping(placed);
@@ -498,10 +501,15 @@ TEST_P(ClipboardPlacement, StoresWhatMovingEveryEventStores)
     std::optional<DragClipping> dragged = std::get<EventClipping>(*clipping).paste(placed, layout.time());
     ASSERT_TRUE(dragged);
     dragged->policy.trackPolicy = EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap;
-    const DateValue earliest = *dragged->earliestDate();
-    const double x = layout.time().xForDate(placed.timeContext().add(c.daysLater, TimeUnit::day, earliest));
-    const DragClipping moved
-        = LayoutEditing::eventDragging(layout).placeClipping(*dragged, Point(x, 0), placed);
+    DragClipping moved = *dragged;
+    if (c.intoSection) {
+        LayoutEditing::eventDragging(layout).placeClippingAtEndOfSection(moved, sectionID("S"), placed);
+    } else {
+        const DateValue earliest = *dragged->earliestDate();
+        const double x
+            = layout.time().xForDate(placed.timeContext().add(c.daysLater, TimeUnit::day, earliest));
+        moved = LayoutEditing::eventDragging(layout).placeClipping(*dragged, Point(x, 0), placed);
+    }
 
     TimelineDocument rewritten(placed, false);
     moved.moveEvents(rewritten);
@@ -509,13 +517,18 @@ TEST_P(ClipboardPlacement, StoresWhatMovingEveryEventStores)
     for (const Event& event : placed.events())
         EXPECT_EQ(rewritten.events().lookup(event.id), event) << event.id.rawValue.toStdString();
     EXPECT_EQ(*moved.earliestDate(), c.firstDate);
+    if (c.intoSection) {
+        for (const DocumentElementID<Event>& id : moved.draggedEventIDs())
+            EXPECT_EQ(placed.events().lookup(id)->sectionID, sectionID("S"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ClipboardPlacement,
     ::testing::Values(PlacementCase { "points_in_place", { "E1", "E3" }, 0, DateValue(2021, 3, 1) },
         PlacementCase { "points_moved", { "E1", "E3" }, 10, DateValue(2021, 3, 11) },
         PlacementCase { "span_in_place", { "E2" }, 0, DateValue(2021, 3, 3) },
-        PlacementCase { "span_and_points_moved_back", { "E1", "E2", "E3" }, -20, DateValue(2021, 2, 9) }),
+        PlacementCase { "span_and_points_moved_back", { "E1", "E2", "E3" }, -20, DateValue(2021, 2, 9) },
+        PlacementCase { "into_a_section", { "E1", "E2" }, 0, DateValue(2021, 3, 1), true }),
     ByName {});
 
 TEST(PasteboardPayload, EventPayloadHasATheme_AndOneItemPerPicture)
