@@ -50,6 +50,9 @@ static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
     controller.resize(1400, 900);
     controller.show();
     TimelineView& view = *controller.timelineView();
+    // As a window opening with no saved display state: the view's layout
+    // passes then run the document's.
+    view.setPendingRestorableState({});
     // The view becomes operational once laid out with a width; bounded so
     // that a run without it still measures the filter and the layout pass.
     for (int turn = 0;

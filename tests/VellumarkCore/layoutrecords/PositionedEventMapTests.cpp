@@ -81,6 +81,8 @@ TEST_P(PositionedEventMapRestart, EndsAsIfClearedBeforeThePass)
 INSTANTIATE_TEST_SUITE_P(Cases, PositionedEventMapRestart,
     testing::Values(PassCase { "same_order", { "A", "B", "C" }, { "A", "B", "C" }, { "A", "B", "C" } },
         PassCase { "last_left_out", { "A", "B", "C" }, { "A", "B" }, { "A", "B" } },
+        PassCase { "most_left_out", { "A", "B", "C", "D" }, { "A" }, { "A" } },
+        PassCase { "one_from_the_middle_kept", { "A", "B", "C", "D", "E" }, { "C" }, { "C" } },
         PassCase { "middle_left_out", { "A", "B", "C" }, { "A", "C" }, { "A", "C" } },
         PassCase { "first_left_out", { "A", "B", "C" }, { "B", "C" }, { "B", "C" } },
         PassCase { "reordered", { "A", "B", "C" }, { "C", "A", "B" }, { "C", "A", "B" } },

@@ -412,7 +412,10 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             state.latestEnd = each.latestEnd;
     }
     m_rowRuns = std::move(runs);
-    m_walkedTree = trackMap.rootTrackGroup;
+    // Without runs the next pass does not look at the tree walked. The one
+    // before a new filter is freed with the rest of the rows, not at once.
+    if (!onlyRows)
+        m_walkedTree = trackMap.rootTrackGroup;
     m_walkedHeadersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
     m_walkedRowCount = rowIndex;
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;

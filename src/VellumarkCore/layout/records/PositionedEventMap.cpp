@@ -272,6 +272,17 @@ void PositionedEventMap::dropUnplaced()
     }
     if (m_placed == m_values.size())
         return;
+    if (m_values.size() - m_placed > m_placed) {
+        // Most entries go (the rows in view after a new filter): indexing
+        // those that stay costs less than looking up every other.
+        m_index.clear();
+        for (qsizetype i = 0; i < m_placed; ++i)
+            m_index.insert(m_values.at(i).positionableEvent.id, i);
+        m_values.resize(m_placed);
+        m_bounds.resize(std::size_t(m_placed));
+        touch();
+        return;
+    }
     for (qsizetype i = m_placed; i < m_values.size(); ++i) {
         // An identifier placed again keeps its new entry.
         const auto found = m_index.find(m_values.at(i).positionableEvent.id);
