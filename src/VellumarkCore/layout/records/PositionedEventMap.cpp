@@ -154,13 +154,15 @@ void PositionedEventMap::restartCarrying()
 
 void PositionedEventMap::diverge()
 {
+    // The entries placed so far move to a new list (few, when the order
+    // differs early); the others stay where they are, in m_previous.
     m_previousBase = m_placed;
-    m_previous.clear();
-    m_previous.reserve(m_values.size() - m_placed);
-    for (qsizetype i = m_placed; i < m_values.size(); ++i)
-        m_previous.append(std::move(m_values[i]));
-    m_previousCells.assign(m_cells.begin() + m_placed, m_cells.end());
-    m_values.resize(m_placed);
+    m_previous = std::move(m_values);
+    m_values = QList<PositionedEvent>();
+    m_values.reserve(m_previous.size());
+    for (qsizetype i = 0; i < m_placed; ++i)
+        m_values.append(std::move(m_previous[i]));
+    m_previousCells = m_cells;
     m_cells.resize(std::size_t(m_placed));
     m_carried.assign(std::size_t(m_previous.size()), false);
     m_diverged = true;
@@ -184,8 +186,7 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
         }
         diverge();
     }
-    for (qsizetype i = std::max(first, m_previousBase); i < first + count; ++i) {
-        const qsizetype at = i - m_previousBase;
+    for (qsizetype at = std::max(first, m_previousBase); at < first + count; ++at) {
         if (at >= m_previous.size())
             break;
         PositionedEvent& event = m_previous[at];
@@ -204,7 +205,7 @@ void PositionedEventMap::dropUnplaced()
         m_carrying = false;
     } else if (m_carrying) {
         // Entries neither carried nor placed again leave the index.
-        for (qsizetype i = 0; i < m_previous.size(); ++i) {
+        for (qsizetype i = m_previousBase; i < m_previous.size(); ++i) {
             if (m_carried[std::size_t(i)])
                 continue;
             const EventID& id = m_previous.at(i).positionableEvent.id;
