@@ -293,8 +293,8 @@ void Layout::performLayout()
     walkedRows.reserve(m_walkedRows.size() + 64);
     const auto track = [&](const PositionedTrack& row, const std::optional<Section>& section) {
         const qsizetype i = rowIndex++;
-        walkedRows.push_back(
-            { row.yrange.lowerBound, row.events, section ? std::optional<SectionID>(section->id) : std::nullopt });
+        walkedRows.push_back({ row.yrange.lowerBound, row.events,
+            section ? std::optional<SectionID>(section->id) : std::nullopt });
         if (i < skipUntil) {
             passRow(row);
             return;
