@@ -6,6 +6,7 @@
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
+#include <VellumarkCore/layout/hittest/EventBand.h>
 
 #include <benchmark/benchmark.h>
 
@@ -109,9 +110,12 @@ void BM_RubberBandOverTenThousandEvents(benchmark::State& state)
     canvas.ec->setSel(start);
     qsizetype banded = 0;
     for (auto _ : state) {
+        const QList<Selection::EventID> ids
+            = eventsInBand(canvas.layout().positionedEvents, band.standardized());
         QList<Item> items;
-        for (const PositionedEvent& event : canvas.layout().positionedEventsIntersecting(band.standardized()))
-            items.append(Item::event(event.positionableEvent.id));
+        items.reserve(ids.size());
+        for (const Selection::EventID& id : ids)
+            items.append(Item::event(id));
         banded = items.size();
         canvas.ec->setSel(TimelineNSViewController::bandSelection(canvas.ec->sel(), items, true));
     }

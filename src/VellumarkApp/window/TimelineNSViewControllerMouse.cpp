@@ -17,6 +17,7 @@
 #include <VellumarkCore/layout/dragging/DateDragSnapping.h>
 #include <VellumarkCore/layout/dragging/DragIntents.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
+#include <VellumarkCore/layout/hittest/EventBand.h>
 #include <VellumarkCore/player/TimelinePlayer.h>
 #include <VellumarkCore/player/TimelinePlayerController.h>
 #include <VellumarkCore/preferences/Preferences.h>
@@ -450,9 +451,7 @@ Selection TimelineNSViewController::bandSelection(
     for (const Selection::SelectedItem& item : otherKinds)
         sel.selectedItems.remove(item);
     for (const Selection::SelectedItem& item : banded) {
-        if (sel.selectedItems.contains(item))
-            sel.selectedItems.remove(item);
-        else
+        if (!sel.selectedItems.remove(item))
             sel.selectedItems.insert(item);
     }
     return sel;
@@ -463,9 +462,11 @@ void TimelineNSViewController::selectInRubberBand(const Rect& rect, bool extendi
     const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
     if (!layout)
         return;
+    const QList<Selection::EventID> ids = eventsInBand(layout->positionedEvents, rect.standardized());
     QList<Item> banded;
-    for (const PositionedEvent& event : layout->positionedEventsIntersecting(rect.standardized()))
-        banded.append(Item::event(event.positionableEvent.id));
+    banded.reserve(ids.size());
+    for (const Selection::EventID& id : ids)
+        banded.append(Item::event(id));
     m_ec->setSel(bandSelection(m_ec->sel(), banded, extending));
 }
 

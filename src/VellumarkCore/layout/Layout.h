@@ -376,6 +376,8 @@ private:
     TrackGroupEntry m_walkedTree;
     bool m_walkedHeadersOnTop = true;
     qsizetype m_walkedRowCount = 0;
+    // The rows of that walk, as the pass laid them out.
+    std::vector<PassRow> m_walkedRows;
     std::optional<std::uint64_t> m_walkedBuild;
     bool m_rowsMoved = false;
     bool m_walkEndedWithPendingLabels = false;

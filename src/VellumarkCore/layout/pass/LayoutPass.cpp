@@ -67,22 +67,16 @@ std::vector<bool> Layout::rowRunsHolding(const QSet<EventID>& ids) const
 
 void Layout::markRunsWithChangedRows(std::vector<bool>& edited, std::vector<RunPlacement>& placements) const
 {
-    const auto rowsOf = [](const TrackMap& map) {
-        std::vector<PassRow> rows;
-        map.walkPositioned(
-            nullptr,
-            [&](const PositionedTrack& row, const std::optional<Section>& section) {
-                rows.push_back({ row.yrange.lowerBound, row.events,
-                    section ? std::optional<SectionID>(section->id) : std::nullopt });
-            },
-            nullptr);
-        return rows;
-    };
-    TrackMap walked(*m_document);
-    walked.rootTrackGroup = m_walkedTree;
-    walked.toplevelSectionsHaveHeadersOnTop = m_walkedHeadersOnTop;
-    const std::vector<PassRow> oldRows = rowsOf(walked);
-    const std::vector<PassRow> rows = rowsOf(trackMap);
+    const std::vector<PassRow>& oldRows = m_walkedRows;
+    std::vector<PassRow> rows;
+    rows.reserve(oldRows.size() + 64);
+    trackMap.walkPositioned(
+        nullptr,
+        [&](const PositionedTrack& row, const std::optional<Section>& section) {
+            rows.push_back({ row.yrange.lowerBound, row.events,
+                section ? std::optional<SectionID>(section->id) : std::nullopt });
+        },
+        nullptr);
     // A row's list of events is shared by both trees while no edit touched
     // it, so its storage finds where the row went.
     QHash<const PositionableEvent*, qsizetype> rowHolding;
@@ -339,7 +333,11 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
                 state.highlightedEvents.append({ event, *style });
         }
     };
+    std::vector<PassRow> walkedRows;
+    walkedRows.reserve(m_walkedRows.size() + 64);
     const auto track = [&](const PositionedTrack& row, const std::optional<Section>& section) {
+        walkedRows.push_back({ row.yrange.lowerBound, row.events,
+            section ? std::optional<SectionID>(section->id) : std::nullopt });
         if (onlyRows) {
             ++rowIndex;
             const bool meets = row.yrange.lowerBound < onlyRows->upperBound
@@ -418,6 +416,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         m_walkedTree = trackMap.rootTrackGroup;
     m_walkedHeadersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
     m_walkedRowCount = rowIndex;
+    m_walkedRows = std::move(walkedRows);
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
     m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
 

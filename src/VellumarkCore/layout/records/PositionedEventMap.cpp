@@ -198,13 +198,15 @@ void PositionedEventMap::restartCarrying()
 
 void PositionedEventMap::diverge()
 {
+    // The entries placed so far move to a new list (few, when the order
+    // differs early); the others stay where they are, in m_previous.
     m_previousBase = m_placed;
-    m_previous.clear();
-    m_previous.reserve(m_values.size() - m_placed);
-    for (qsizetype i = m_placed; i < m_values.size(); ++i)
-        m_previous.append(std::move(m_values[i]));
-    m_previousCells.assign(m_cells.begin() + m_placed, m_cells.end());
-    m_values.resize(m_placed);
+    m_previous = std::move(m_values);
+    m_values = QList<PositionedEvent>();
+    m_values.reserve(m_previous.size());
+    for (qsizetype i = 0; i < m_placed; ++i)
+        m_values.append(std::move(m_previous[i]));
+    m_previousCells = m_cells;
     m_bounds.resize(std::size_t(m_placed));
     m_cells.resize(std::size_t(m_placed));
     m_carried.assign(std::size_t(m_previous.size()), false);
@@ -231,8 +233,7 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
         }
         diverge();
     }
-    for (qsizetype i = std::max(first, m_previousBase); i < first + count; ++i) {
-        const qsizetype at = i - m_previousBase;
+    for (qsizetype at = std::max(first, m_previousBase); at < first + count; ++at) {
         if (at >= m_previous.size())
             break;
         PositionedEvent& event = m_previous[at];
@@ -252,7 +253,7 @@ void PositionedEventMap::dropUnplaced()
         m_carrying = false;
     } else if (m_carrying) {
         // Entries neither carried nor placed again leave the index.
-        for (qsizetype i = 0; i < m_previous.size(); ++i) {
+        for (qsizetype i = m_previousBase; i < m_previous.size(); ++i) {
             if (m_carried[std::size_t(i)])
                 continue;
             const EventID& id = m_previous.at(i).positionableEvent.id;
@@ -274,10 +275,17 @@ void PositionedEventMap::dropUnplaced()
         return;
     if (m_values.size() - m_placed > m_placed) {
         // Most entries go (the rows in view after a new filter): indexing
-        // those that stay costs less than looking up every other.
+        // those that stay, each in a cell of its place, costs less than
+        // looking up every other.
         m_index.clear();
-        for (qsizetype i = 0; i < m_placed; ++i)
+        m_freeCells.clear();
+        m_places.resize(std::size_t(m_placed));
+        m_cells.resize(std::size_t(m_placed));
+        for (qsizetype i = 0; i < m_placed; ++i) {
             m_index.insert(m_values.at(i).positionableEvent.id, i);
+            m_places[std::size_t(i)] = i;
+            m_cells[std::size_t(i)] = i;
+        }
         m_values.resize(m_placed);
         m_bounds.resize(std::size_t(m_placed));
         touch();

@@ -96,8 +96,9 @@ private:
     // Entries from here on are left from before restart().
     qsizetype m_placed = 0;
     std::uint64_t m_stamp = 0;
-    // While carrying, once the order differs: the last pass's entries from
-    // m_previousBase on with their cells, and which of them were carried.
+    // While carrying, once the order differs: the last pass's entries with
+    // their cells (those before m_previousBase placed again already), and
+    // which of them were carried.
     // A cell then may still give an entry's old place, which find() tells
     // from a placed one by its identifier.
     bool m_carrying = false;
