@@ -4,12 +4,12 @@ namespace vellumark {
 
 QList<DocumentElementID<Event>> eventsInBand(const PositionedEventMap& events, const Rect& band)
 {
+    const std::vector<qsizetype> indexes = events.indexesIntersecting(band);
+    const QList<PositionedEvent>& values = events.values();
     QList<DocumentElementID<Event>> found;
-    for (const PositionedEvent& event : events) {
-        const Rect& bounds = event.intersectionBounds;
-        if (bounds.minX() <= band.maxX() && bounds.maxX() >= band.minX() && bounds.intersects(band))
-            found.append(event.positionableEvent.id);
-    }
+    found.reserve(qsizetype(indexes.size()));
+    for (const qsizetype i : indexes)
+        found.append(values.at(i).positionableEvent.id);
     return found;
 }
 
