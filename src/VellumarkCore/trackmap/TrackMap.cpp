@@ -142,9 +142,12 @@ TrackGroupEntry dividingLeaves(
 
 } // namespace
 
-TrackGroupEntry buildSectionGroupTree(const DocumentElementCollection<Section>& sections,
+namespace {
+
+template <class Events>
+TrackGroupEntry buildGroupTree(const DocumentElementCollection<Section>& sections,
     const std::optional<Section>& section, qsizetype& maximumDepth, bool hideIfEmpty,
-    const EventsBySection& eventsBySection, const EventFilter& filter, bool packUntrackedEvents)
+    const Events& eventsBySection, const EventFilter& filter, bool packUntrackedEvents)
 {
     return sections.mapHierarchy<TrackGroupEntry>(section,
         [&](const std::optional<Section>& node, const ElementPath<Section>& path,
@@ -155,17 +158,22 @@ TrackGroupEntry buildSectionGroupTree(const DocumentElementCollection<Section>& 
         });
 }
 
+} // namespace
+
+TrackGroupEntry buildSectionGroupTree(const DocumentElementCollection<Section>& sections,
+    const std::optional<Section>& section, qsizetype& maximumDepth, bool hideIfEmpty,
+    const EventsBySection& eventsBySection, const EventFilter& filter, bool packUntrackedEvents)
+{
+    return buildGroupTree(
+        sections, section, maximumDepth, hideIfEmpty, eventsBySection, filter, packUntrackedEvents);
+}
+
 TrackGroupEntry buildSectionGroupTree(const DocumentElementCollection<Section>& sections,
     const std::optional<Section>& section, qsizetype& maximumDepth, bool hideIfEmpty,
     const EventReferencesBySection& eventsBySection, const EventFilter& filter, bool packUntrackedEvents)
 {
-    return sections.mapHierarchy<TrackGroupEntry>(section,
-        [&](const std::optional<Section>& node, const ElementPath<Section>& path,
-            const QList<TrackGroupEntry>& children) {
-            const TrackGroupList subgroups(children.cbegin(), children.cend());
-            return TrackGroupEntry::buildTracks(node, path, subgroups, maximumDepth, hideIfEmpty,
-                eventsBySection, filter, packUntrackedEvents);
-        });
+    return buildGroupTree(
+        sections, section, maximumDepth, hideIfEmpty, eventsBySection, filter, packUntrackedEvents);
 }
 
 TrackMap::TrackMap(const TimelineDocument& document)

@@ -369,6 +369,10 @@ TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const Tr
     };
     const bool allWithinLeaf = std::all_of(recorded.insertions.cbegin(), recorded.insertions.cend(),
         [n](const Insertion& insertion) { return insertionIndex(insertion) <= n; });
+    const auto addToTrack = [&tracks](const IntoTrack& into) {
+        tracks[into.index].assignedEvents.append(into.events);
+        tracks[into.index].visibleEvents.append(into.events);
+    };
     if (allWithinLeaf) {
         // One merge instead of an insert per new row (each shifting every
         // row after it): the rows made before track i, in the order the
@@ -377,8 +381,7 @@ TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const Tr
         qsizetype madeCount = 0;
         for (const Insertion& insertion : std::as_const(recorded.insertions)) {
             if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
-                tracks[into->index].assignedEvents.append(into->events);
-                tracks[into->index].visibleEvents.append(into->events);
+                addToTrack(*into);
                 continue;
             }
             const auto& newTrack = std::get<IntoNewTrack>(insertion);
@@ -399,8 +402,7 @@ TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const Tr
     } else {
         for (const Insertion& insertion : std::as_const(recorded.insertions)) {
             if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
-                tracks[into->index].assignedEvents.append(into->events);
-                tracks[into->index].visibleEvents.append(into->events);
+                addToTrack(*into);
                 continue;
             }
             const auto& newTrack = std::get<IntoNewTrack>(insertion);
