@@ -50,6 +50,11 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
     vc.setTimeScale(10);
     settle();
     QImage frame(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    // A window has drawn before it zooms: the first drawing into a fresh image is not a frame.
+    {
+        QPainter painter(&frame);
+        vc.render(&painter);
+    }
 
     // Frames at 60 Hz over the 0.2 s of the animation, driven here rather
     // than by the clock so that every frame is measured.
