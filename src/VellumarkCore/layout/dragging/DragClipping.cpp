@@ -267,9 +267,14 @@ void DragClipping::moveEvents(TimelineDocument& workingCopy) const
                 moved[*earlier] = eventAfterDrag(pe, &moved.at(*earlier));
                 continue;
             }
+            const Event* stored = workingCopy.events().byKey().find(pe.id);
+            // Stored with its dragged dates already (a paste left where it
+            // was stored): writing it again would change nothing.
+            if (stored && stored->date == pe.date && stored->end == pe.end)
+                continue;
             if (!placeholder)
                 movedByID.insert(pe.id, moved.size());
-            moved.append(eventAfterDrag(pe, workingCopy.events().byKey().find(pe.id)));
+            moved.append(eventAfterDrag(pe, stored));
         }
         mutation.addOrReplace(std::move(moved));
         return;

@@ -63,24 +63,6 @@ void completeCopies(const DragClipping& clipping, const QSet<DocumentElementID<E
     }
 }
 
-// Whether every dragged event is already stored with its dragged dates and
-// takes over no other event's style, so that moving them writes nothing new
-// (a paste that was not moved away from where its events were stored).
-bool storedAsDragged(const DragClipping& clipping, const TimelineDocument& document)
-{
-    for (const QList<DragClipping::DraggingEvent>& row : clipping.eventsByTrack) {
-        for (const DragClipping::DraggingEvent& event : row) {
-            const PositionableEvent& pe = event.pe;
-            if (pe.eventStyleID != pe.id && !pe.eventStyleID.isEmpty())
-                return false;
-            const Event* stored = document.events().byKey().find(pe.id);
-            if (!stored || stored->date != pe.date || stored->end != pe.end)
-                return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 EventDragging::EventDragging(Context context)
@@ -194,8 +176,7 @@ DragClipping EventDragging::placeClipping(
     const double y = point.y - moved.anchorYOffset + style.pointsBetweenTracks + style.eventSpanHeight * 0.5;
     m_context.trackMap->insertEvents(rowsOf(moved), NewEventVerticalPlacement::atAbsoluteY(y), false,
         moved.policy.trackPolicy, moved.initialOverlaps);
-    if (!storedAsDragged(moved, workingCopy))
-        moved.moveEvents(workingCopy);
+    moved.moveEvents(workingCopy);
     m_context.trackMap->tidyGroups();
     writeTrackNumbers(*m_context.trackMap, workingCopy);
     m_context.invalidateAll();

@@ -186,6 +186,25 @@ PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTop
     return positioned;
 }
 
+const EventStyle& RowEventStyles::of(const PositionableEvent& event)
+{
+    if (const EventStyle* own = m_theme.eventStyles.find(event.eventStyleID))
+        return *own;
+    const EventDurationType type = event.durationType();
+    std::optional<EventStyle>& style = m_defaults[type == EventDurationType::point ? 0 : 1];
+    if (!style)
+        style = m_theme.defaultEventStyle(type);
+    return *style;
+}
+
+void noteRowEvent(TrackRowPassState& pass, const PositionableEvent& event)
+{
+    if (!pass.earliestStart || event.date < *pass.earliestStart)
+        pass.earliestStart = event.date;
+    if (!pass.latestEnd || event.end > *pass.latestEnd)
+        pass.latestEnd = event.end;
+}
+
 void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const PositionedTrack& track,
     const std::optional<DocumentElementID<Section>>& sectionID)
 {
@@ -193,28 +212,14 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
     pass.trackCount += 1;
     context.positionedTrackDividers.append({ track.yrange.upperBound + pass.halfGap, std::nullopt });
 
-    const DocumentTheme& theme = context.document.theme();
     const double trackTopY = track.yrange.lowerBound;
     QList<PositionedEvent>& row = pass.row;
     row.clear();
     row.reserve(track.events.size());
-    // Most events have no style of their own: the defaults are fetched once a row.
-    std::optional<EventStyle> defaultStyles[2];
-    const auto styleOf = [&](const PositionableEvent& event) -> const EventStyle& {
-        if (const EventStyle* own = theme.eventStyles.find(event.eventStyleID))
-            return *own;
-        const EventDurationType type = event.durationType();
-        std::optional<EventStyle>& style = defaultStyles[type == EventDurationType::point ? 0 : 1];
-        if (!style)
-            style = theme.defaultEventStyle(type);
-        return *style;
-    };
+    RowEventStyles styles(context.document.theme());
     for (const PositionableEvent& event : track.events) {
-        if (!pass.earliestStart || event.date < *pass.earliestStart)
-            pass.earliestStart = event.date;
-        if (!pass.latestEnd || event.end > *pass.latestEnd)
-            pass.latestEnd = event.end;
-        const EventStyle& style = styleOf(event);
+        noteRowEvent(pass, event);
+        const EventStyle& style = styles.of(event);
         PositionedEvent positioned
             = makePositionedEvent(context, trackTopY, event, style, sectionID, &pass.pointIconInsets);
         pass.contentUnion = pass.contentUnion.unionWith(positioned.timeBounds);

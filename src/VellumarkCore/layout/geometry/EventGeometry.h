@@ -12,7 +12,27 @@
 
 namespace vellumark {
 
+class DocumentTheme;
 struct Section;
+
+// The style each event of a pass is drawn in: its own, or the theme's default
+// for its kind. Most events have no style of their own, so each default is
+// fetched once.
+class RowEventStyles {
+public:
+    explicit RowEventStyles(const DocumentTheme& theme)
+        : m_theme(theme)
+    {
+    }
+    const EventStyle& of(const PositionableEvent& event);
+
+private:
+    const DocumentTheme& m_theme;
+    std::optional<EventStyle> m_defaults[2];
+};
+
+// Takes the event's dates into the pass's earliest start and latest end.
+void noteRowEvent(TrackRowPassState& pass, const PositionableEvent& event);
 
 // Places one event on its track row: its graphic from the time axis and its
 // style, the gaps its label keeps from the graphic, and the label's baseline.

@@ -2,6 +2,7 @@
 #include "VellumarkCore/layout/pass/OverflowLabelRows.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/layout/geometry/EventGeometry.h>
 #include <VellumarkCore/styles/DocumentStyle.h>
 
 #include <ReZerere/logging/Log.h>
@@ -312,25 +313,14 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     // Rows left out when laying out onlyRows: what a full pass takes from
     // their events without laying them out.
     bool reachedRows = false;
-    const DocumentTheme& theme = document.theme();
-    std::optional<EventStyle> defaultStyles[2];
+    RowEventStyles styles(document.theme());
     const auto passOverRow = [&](const PositionedTrack& row) {
         passRow(row);
         for (const PositionableEvent& event : row.events) {
-            if (!state.earliestStart || event.date < *state.earliestStart)
-                state.earliestStart = event.date;
-            if (!state.latestEnd || event.end > *state.latestEnd)
-                state.latestEnd = event.end;
-            const EventStyle* style = theme.eventStyles.find(event.eventStyleID);
-            if (!style) {
-                std::optional<EventStyle>& fallback
-                    = defaultStyles[event.durationType() == EventDurationType::point ? 0 : 1];
-                if (!fallback)
-                    fallback = theme.defaultEventStyle(event.durationType());
-                style = &*fallback;
-            }
-            if (style->timeRangeHighlightColor)
-                state.highlightedEvents.append({ event, *style });
+            noteRowEvent(state, event);
+            const EventStyle& style = styles.of(event);
+            if (style.timeRangeHighlightColor)
+                state.highlightedEvents.append({ event, style });
         }
     };
     std::vector<PassRow> walkedRows;

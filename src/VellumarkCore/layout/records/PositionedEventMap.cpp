@@ -106,44 +106,24 @@ template <class Value> void PositionedEventMap::append(Value&& event, qsizetype 
 template <class Value> void PositionedEventMap::place(Value&& event)
 {
     const EventID& id = event.positionableEvent.id;
-    if (m_carrying && !m_diverged) {
-        // Placing as last pass placed: overwritten in place, as by restart().
-        if (m_placed < m_values.size() && m_values.at(m_placed).positionableEvent.id == id) {
-            m_bounds[std::size_t(m_placed)] = event.intersectionBounds;
-            m_values[m_placed++] = std::forward<Value>(event);
-            return;
-        }
-        if (const std::optional<qsizetype> index = placedIndex(id)) {
-            m_bounds[std::size_t(*index)] = event.intersectionBounds;
-            m_values[*index] = std::forward<Value>(event);
-            return;
-        }
-        diverge();
-    }
-    if (m_carrying) {
-        if (const std::optional<qsizetype> index = placedIndex(id)) {
-            m_bounds[std::size_t(*index)] = event.intersectionBounds;
-            m_values[*index] = std::forward<Value>(event);
-            return;
-        }
-        append(std::forward<Value>(event), cellFor(id));
-        ++m_placed;
-        touch();
-        return;
-    }
-    // The same event as in the same place last pass: the index holds already.
-    if (m_placed < m_values.size() && m_values.at(m_placed).positionableEvent.id == id) {
-        m_bounds[std::size_t(m_placed)] = event.intersectionBounds;
-        m_values[m_placed++] = std::forward<Value>(event);
-        return;
-    }
-    if (const std::optional<qsizetype> index = placedIndex(id)) {
+    // The same event in the same place as last pass, or one placed already
+    // this pass: the index holds, the entry is overwritten in place.
+    std::optional<qsizetype> index;
+    if (m_placed < m_values.size() && m_values.at(m_placed).positionableEvent.id == id)
+        index = m_placed++;
+    else
+        index = placedIndex(id);
+    if (index) {
         m_bounds[std::size_t(*index)] = event.intersectionBounds;
         m_values[*index] = std::forward<Value>(event);
         return;
     }
-    // The order changed: what is left of the last pass goes, this is appended.
-    dropUnplaced();
+    // The order changed. While carrying, the entries not placed yet are set
+    // aside to be carried; otherwise what is left of the last pass goes.
+    if (!m_carrying)
+        dropUnplaced();
+    else if (!m_diverged)
+        diverge();
     append(std::forward<Value>(event), cellFor(id));
     ++m_placed;
     touch();
