@@ -1,12 +1,15 @@
 #include "VellumarkCore/dates/DateComputer.h"
 
+#include "VellumarkCore/dates/CandidateDates.h"
 #include "VellumarkCore/dates/ComputedDays.h"
 #include "VellumarkCore/dates/DateFormulaError.h"
 #include "VellumarkCore/time/TimeContext.h"
 
 #include <QList>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace vellumark {
 
@@ -75,6 +78,44 @@ DocumentElementCollection<Event>::Change DateComputer::computeDates(DocumentElem
             change.old.append(*stored);
         events.insertOrReplace(event);
         change.new_.append(event);
+    }
+    return change;
+}
+
+DocumentElementCollection<Event>::Change evaluateCandidateDates(
+    const DocumentElementCollection<Event>& events, const QSet<DocumentElementID<Event>>& candidates,
+    const QSet<DocumentElementID<Event>>& changedIDs, const TimeContext& timeContext,
+    bool repairsEndBeforeStart)
+{
+    std::vector<const Event*> concerned;
+    concerned.reserve(std::size_t(candidates.size()));
+    for (const DocumentElementID<Event>& id : candidates) {
+        if (const Event* stored = events.byKey().find(id); stored && needsEvaluation(*stored, changedIDs))
+            concerned.push_back(stored);
+    }
+    // Identifiers break every tie of the order, so this is the collection's order.
+    std::sort(concerned.begin(), concerned.end(),
+        [](const Event* a, const Event* b) { return Event::sortsBefore(*a, *b); });
+    // Every day is evaluated before any event is copied.
+    std::vector<std::pair<const Event*, ComputedDays>> differing;
+    for (const Event* stored : concerned) {
+        const ComputedDays days = computeDays(*stored, timeContext, repairsEndBeforeStart);
+        // A repaired end formula is a change even when the days stay the same.
+        if (!(days.date == stored->date) || !(days.end == stored->end)
+            || (days.endBecomesStart && !(stored->endFormula == DateFormula::eventStartDate())))
+            differing.emplace_back(stored, days);
+    }
+    DocumentElementCollection<Event>::Change change;
+    change.old.reserve(qsizetype(differing.size()));
+    change.new_.reserve(qsizetype(differing.size()));
+    for (const auto& [stored, days] : differing) {
+        change.old.append(*stored);
+        Event event = *stored;
+        if (days.endBecomesStart)
+            event.endFormula = DateFormula::eventStartDate();
+        event.date = days.date;
+        event.end = days.end;
+        change.new_.append(std::move(event));
     }
     return change;
 }

@@ -1,6 +1,7 @@
 #include "VellumarkCore/dates/DatePrinting.h"
 #include "VellumarkCore/dates/FormulaSamples.h"
 
+#include <VellumarkCore/dates/CandidateDates.h>
 #include <VellumarkCore/dates/DateComputer.h>
 #include <VellumarkCore/dates/DateFormulaError.h>
 #include <VellumarkCore/time/TimeContext.h>
@@ -131,6 +132,73 @@ TEST_F(DateComputerTest, IncrementalModeEvaluatesChangedEventsAndReportsOnlyChan
     // The event moved from 1900 to 2020, after E1, which sorts first on the
     // same day by its identifier.
     EXPECT_EQ(events.inOrder()[1].id, ID("E2"));
+}
+
+struct CandidatesCase {
+    const char* name;
+    QList<const char*> candidates;
+    QList<const char*> changed;
+};
+
+class EvaluatingCandidates : public ::testing::TestWithParam<CandidatesCase> { };
+
+// Evaluating candidates in place must give the change the incremental mode
+// gives on a collection of those candidates alone.
+TEST_P(EvaluatingCandidates, GivesTheChangeOfTheCandidatesAlone)
+{
+    const TimeContext context = contextWithToday(DateValue(2020, 5, 10));
+    Event upToDate = event("E1", fixed(DateValue(2020, 1, 1)), add(1, TimeUnit::week, start));
+    upToDate.date = DateValue(2020, 1, 1);
+    upToDate.end = DateValue(2020, 1, 8);
+    Event repairedInPlace = event("E5", fixed(DateValue(2020, 5, 10)), add(-3, TimeUnit::day, start));
+    repairedInPlace.date = DateValue(2020, 5, 10);
+    repairedInPlace.end = DateValue(2020, 5, 10);
+    Event onTrack = event("E7", today, start);
+    onTrack.track = 2;
+    const Events events = collectionOf({ upToDate,
+        event("E2", fixed(DateValue(2020, 1, 1)), add(1, TimeUnit::week, start)),
+        event("E3", fixed(DateValue(2020, 1, 1)), add(1, TimeUnit::day, today)), event("E4", today, start),
+        repairedInPlace, event("E6", fixed(DateValue(2020, 5, 10)), add(-3, TimeUnit::day, start)), onTrack,
+        event("E8", fixed(DateValue(2019, 1, 1)), fixed(DateValue(2019, 2, 1))) });
+    const auto idsOf = [](const QList<const char*>& names) {
+        QSet<ID> ids;
+        for (const char* name : names)
+            ids.insert(ID(QString::fromUtf8(name)));
+        return ids;
+    };
+    const QSet<ID> candidates = idsOf(GetParam().candidates);
+    const QSet<ID> changed = idsOf(GetParam().changed);
+
+    QHash<ID, Event> alone;
+    for (const ID& id : candidates) {
+        if (const std::optional<Event> stored = events.lookup(id))
+            alone.insert(id, *stored);
+    }
+    Events subset(alone);
+    const auto expected = DateComputer().computeDates(subset, changed, context, true, false);
+
+    EXPECT_EQ(evaluateCandidateDates(events, candidates, changed, context, true), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EvaluatingCandidates,
+    ::testing::Values(
+        CandidatesCase { "every_event_none_changed", { "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8" }, {} },
+        CandidatesCase { "every_event_all_changed", { "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8" },
+            { "E1", "E2", "E3", "E4", "E5", "E6", "E7", "E8" } },
+        CandidatesCase { "fixed_days_only_when_changed", { "E1", "E2", "E8" }, { "E2", "E8" } },
+        CandidatesCase { "absent_identifiers_skipped", { "E9", "E4", "E6" }, { "E9", "E6" } },
+        CandidatesCase { "changed_outside_the_candidates", { "E3" }, { "E2", "E3" } }),
+    [](const ::testing::TestParamInfo<CandidatesCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DateComputerTest, EvaluatingCandidatesReportsAFormulaThatCannotBeEvaluated)
+{
+    const Events events
+        = collectionOf({ event("E1", today, start), event("E2", add(1, TimeUnit::day, start), start) });
+    EXPECT_THROW(evaluateCandidateDates(events, { ID("E1"), ID("E2") }, {}, context, true), DateFormulaError);
+    const Event backwards = event("E3", fixed(DateValue(2020, 5, 10)), add(-3, TimeUnit::day, start));
+    EXPECT_THROW(
+        evaluateCandidateDates(collectionOf({ backwards }), { ID("E3") }, { ID("E3") }, context, false),
+        DateFormulaError);
 }
 
 TEST_F(DateComputerTest, AStartBasedOnItselfFailsInEveryModeAndChangesNothing)
