@@ -1,5 +1,6 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 
+#include <VellumarkCore/dates/CandidateDates.h>
 #include <VellumarkCore/dates/DateFormulaError.h>
 #include <VellumarkCore/document/CollectionChanges.h>
 #include <VellumarkCore/icons/IconCollection.h>
@@ -69,6 +70,70 @@ QSet<DocumentElementID<Event>> eventsWithChangedDates(const DocumentElementColle
     return ids;
 }
 
+// Sorts the items by the collection's order of their elements: by the sort
+// key, then, within a run of elements that tie, by their positions in the
+// collection. The positions, each a search, are looked up only for ties.
+template <class Item, class Element, class ElementOf>
+void sortInOrder(std::vector<Item>& items, const DocumentElementCollection<Element>& collection,
+    const ElementOf& elementOf)
+{
+    const auto before
+        = [&](const Item& a, const Item& b) { return Element::sortsBefore(*elementOf(a), *elementOf(b)); };
+    std::sort(items.begin(), items.end(), before);
+    for (auto first = items.begin(); first != items.end();) {
+        auto last = std::next(first);
+        while (last != items.end() && !before(*first, *last))
+            ++last;
+        if (std::distance(first, last) > 1) {
+            std::sort(first, last, [&](const Item& a, const Item& b) {
+                return collection.positionOf(elementOf(a)->id).value_or(-1)
+                    < collection.positionOf(elementOf(b)->id).value_or(-1);
+            });
+        }
+        first = last;
+    }
+}
+
+// Puts the items in the collection's order of their elements, as
+// sortInOrder does, by one walk of the order: for a large share of the
+// collection that is cheaper than comparing the elements. Chunks the other
+// collection shares hold none of the items' elements, which are changed,
+// gone or new there, and are skipped unread.
+template <class Item, class Element, class ElementOf>
+void putInOrder(std::vector<Item>& items, const DocumentElementCollection<Element>& collection,
+    const DocumentElementCollection<Element>& other, const ElementOf& elementOf)
+{
+    constexpr qsizetype walkMinimum = 64;
+    const qsizetype count = qsizetype(items.size());
+    if (count < walkMinimum || count * 16 < collection.count()) {
+        sortInOrder(items, collection, elementOf);
+        return;
+    }
+    QHash<const Element*, qsizetype> itemOf;
+    itemOf.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        itemOf.insert(elementOf(items[std::size_t(i)]), i);
+    QSet<const void*> otherChunks;
+    for (const auto& chunk : other.inOrder().chunks())
+        otherChunks.insert(chunk.constData());
+    std::vector<Item> ordered;
+    ordered.reserve(items.size());
+    for (const auto& chunk : collection.inOrder().chunks()) {
+        if (otherChunks.contains(chunk.constData()))
+            continue;
+        for (const auto& handle : chunk) {
+            if (const auto it = itemOf.constFind(handle.get()); it != itemOf.cend())
+                ordered.push_back(items[std::size_t(it.value())]);
+        }
+    }
+    // Only an element held by the index alone is missed: then the sort.
+    if (ordered.size() != items.size()) {
+        sortInOrder(items, collection, elementOf);
+        return;
+    }
+    items = std::move(ordered);
+}
+
 } // namespace
 
 struct TimelineDocument::CommittedChanges {
@@ -101,9 +166,8 @@ typename DocumentElementCollection<Element>::Change TimelineDocument::diff(
     // full comparison gives: what left or changed in this document's order,
     // what came in in the copy's, so that elements whose sort keys tie keep
     // their places rather than the touched set's hash order.
-    // Sorted as pointers into the two collections: each element is copied
-    // once, into the change. A collection keeps its elements by their sort
-    // key, so that key orders them; positions are looked up only for ties.
+    // Ordered as pointers into the two collections: each element is copied
+    // once, into the change.
     struct Placed {
         const Element* before;
         const Element* after;
@@ -122,19 +186,8 @@ typename DocumentElementCollection<Element>::Change TimelineDocument::diff(
             added.push_back(after);
         }
     }
-    const auto inOrderOf = [](const DocumentElementCollection<Element>& collection) {
-        return [&collection](const Element* a, const Element* b) {
-            if (Element::sortsBefore(*a, *b))
-                return true;
-            if (Element::sortsBefore(*b, *a))
-                return false;
-            return collection.positionOf(a->id).value_or(-1) < collection.positionOf(b->id).value_or(-1);
-        };
-    };
-    const auto liveOrder = inOrderOf(live);
-    std::sort(leaving.begin(), leaving.end(),
-        [&](const Placed& a, const Placed& b) { return liveOrder(a.before, b.before); });
-    std::sort(added.begin(), added.end(), inOrderOf(copy));
+    putInOrder(leaving, live, copy, [](const Placed& placed) { return placed.before; });
+    putInOrder(added, copy, live, [](const Element* element) { return element; });
     typename DocumentElementCollection<Element>::Change change;
     change.old.reserve(qsizetype(leaving.size()));
     change.new_.reserve(qsizetype(leaving.size() + added.size()));
@@ -208,8 +261,13 @@ void TimelineDocument::applyCommittedChanges(CommittedChanges changes)
 
     QSet<SectionID> deletedSections = idsOf(changes.sectionChange.old);
     deletedSections.subtract(idsOf(changes.sectionChange.new_));
-    QSet<EventID> deletedEvents = idsOf(changes.eventChange.old);
-    deletedEvents.subtract(idsOf(changes.eventChange.new_));
+    // An event the change took out without a new version is one the
+    // committed collection no longer holds.
+    QSet<EventID> deletedEvents;
+    for (const Event& event : std::as_const(changes.eventChange.old)) {
+        if (!m_events.contains(event.id))
+            deletedEvents.insert(event.id);
+    }
 
     if (!deletedSections.isEmpty()) {
         QList<EventID> orphans;
@@ -244,19 +302,23 @@ void TimelineDocument::applyCommittedChanges(CommittedChanges changes)
 
     mergeChange<Event>(changes.eventChange, recomputeDates(eventsWithChangedDates(changes.eventChange)));
 
+    // Written back together: a paste brings thousands.
+    QList<Event> styledTitles;
     for (const Event& changed : std::as_const(changes.eventChange.new_)) {
         if (!changed.title.indeterminateStyling())
             continue;
-        std::optional<Event> stored = m_events.lookup(changed.id);
+        const Event* stored = m_events.byKey().find(changed.id);
         if (!stored)
             continue;
         const EventDurationType type
             = isFormulaPairKnownToBeZeroDuration(stored->dateFormula, stored->endFormula)
             ? EventDurationType::point
             : EventDurationType::span;
-        stored->title.setFont(m_theme.defaultEventStyle(type).baseFont);
-        m_events.insertOrReplace(*stored);
+        Event styled = *stored;
+        styled.title.setFont(m_theme.defaultEventStyle(type).baseFont);
+        styledTitles.append(std::move(styled));
     }
+    m_events.insertOrReplaceAll(styledTitles);
     for (Section changed : std::as_const(changes.sectionChange.new_)) {
         if (!changed.title.indeterminateStyling())
             continue;
@@ -328,6 +390,17 @@ template <class IsMember>
 void updateMembership(
     QSet<TimelineDocument::EventID>& set, const TimelineDocument::EventChange& change, IsMember&& isMember)
 {
+    // Without a member among the new versions every identifier named is
+    // none: no sets of them are needed, and an empty set needs no writes.
+    if (std::none_of(change.new_.cbegin(), change.new_.cend(), isMember)) {
+        if (set.isEmpty())
+            return;
+        for (const Event& event : change.new_)
+            setMembership(set, event.id, false);
+        for (const Event& event : change.old)
+            setMembership(set, event.id, false);
+        return;
+    }
     QSet<TimelineDocument::EventID> members;
     QSet<TimelineDocument::EventID> newIDs;
     for (const Event& event : change.new_) {
@@ -394,16 +467,8 @@ TimelineDocument::EventChange TimelineDocument::computeDates(
         m_datesComputedUnder = context;
         return change;
     }
-    QHash<EventID, Event> subset;
-    subset.reserve(candidates.size());
-    for (const EventID& id : std::as_const(candidates)) {
-        if (const std::optional<Event> event = m_events.lookup(id))
-            subset.insert(id, *event);
-    }
-    DocumentElementCollection<Event> evaluated(subset);
-    EventChange change = m_dateComputer.computeDates(evaluated, ids, context, true, false);
-    for (const Event& event : std::as_const(change.new_))
-        m_events.insertOrReplace(event);
+    EventChange change = evaluateCandidateDates(m_events, candidates, ids, context, true);
+    m_events.insertOrReplaceAll(change.new_);
     m_datesComputedUnder = context;
     return change;
 }

@@ -120,6 +120,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, TiedOrderCommit,
                     m.updateSection(sid(QStringLiteral("S") + n),
                         [&](Section& s) { s.title = RichText::fromString(QStringLiteral("Retitled ") + n); });
                 m.addOrReplace(onTrack(QStringLiteral("S0")));
+            } },
+        // Enough elements that the lists are ordered by a walk of the
+        // collection rather than by a sort.
+        TieCase { "many_definitions_of_one_sequence_renamed_and_added",
+            [](Mutation& m) {
+                for (int i = 1; i <= 300; ++i)
+                    m.addOrReplace(
+                        definition(QStringLiteral("P%1").arg(i), QStringLiteral("Name %1").arg(i)));
+            },
+            [](Mutation& m) {
+                for (int i = 300; i >= 1; --i) {
+                    m.addOrReplace(definition(QStringLiteral("P%1").arg(i), QStringLiteral("Renamed")));
+                    if (i % 3 == 0)
+                        m.addOrReplace(definition(QStringLiteral("N%1").arg(i), QStringLiteral("New")));
+                }
+            } },
+        TieCase { "many_events_retitled_deleted_and_added_in_some_chunks",
+            [](Mutation& m) {
+                for (int i = 0; i < 3000; ++i) {
+                    Event event = pointEvent(QStringLiteral("E%1").arg(i), DateValue(2000 + i % 20, 1, 1));
+                    event.track = i % 3;
+                    m.addOrReplace(event);
+                }
+            },
+            [](Mutation& m) {
+                // The first four years only: later chunks stay shared.
+                QList<EventID> deleted;
+                for (int i = 2999; i >= 0; --i) {
+                    if (i % 20 >= 4)
+                        continue;
+                    if (i % 3 == 0)
+                        m.updateEvent(eid(QStringLiteral("E%1").arg(i)),
+                            [](Event& e) { e.title = RichText::fromString(QStringLiteral("Retitled")); });
+                    else if (i % 3 == 1)
+                        deleted.append(eid(QStringLiteral("E%1").arg(i)));
+                }
+                m.deleteEvents(deleted);
+                for (int i = 0; i < 100; ++i)
+                    m.addOrReplace(pointEvent(QStringLiteral("N%1").arg(i), DateValue(2001, 1, 1)));
             } }),
     [](const auto& info) { return std::string(info.param.name); });
 
