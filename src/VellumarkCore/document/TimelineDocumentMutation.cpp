@@ -22,6 +22,14 @@ template <class Style> Style withTitleFont(Style style, const RichText& title)
     return style;
 }
 
+// Invalidates the figures and drops the counts with them: a working copy
+// shares them with its document, whose next commit would otherwise copy
+// every map it writes to while the copy lives.
+void forgetSummaryCounts(ContentSummaryTracker& tracker)
+{
+    tracker = ContentSummaryTracker();
+}
+
 } // namespace
 
 TimelineDocument::EventID TimelineDocument::Mutation::addOrReplace(Event event) const
@@ -39,7 +47,7 @@ TimelineDocument::EventID TimelineDocument::Mutation::addOrReplace(Event event) 
         d.m_theme.assignEventStyle(event);
     d.m_events.insertOrReplace(event);
     d.m_touchedEvents.mark(event.id);
-    d.m_summaryTracker.invalidate();
+    forgetSummaryCounts(d.m_summaryTracker);
     // One list: the membership is settled by the stored event either way.
     d.updateFormulaEvents({ {}, { event } });
     d.contentsChanged();
@@ -66,7 +74,7 @@ QList<TimelineDocument::EventID> TimelineDocument::Mutation::addOrReplace(QList<
     if (events.isEmpty())
         return ids;
     d.m_events.insertOrReplaceAll(events);
-    d.m_summaryTracker.invalidate();
+    forgetSummaryCounts(d.m_summaryTracker);
     d.updateFormulaEvents({ {}, events });
     d.contentsChanged();
     return ids;
@@ -145,7 +153,7 @@ void TimelineDocument::Mutation::updateEventStyle(
         event->title.setFont(style.baseFont);
         d.m_events.insertOrReplace(*event);
         d.m_touchedEvents.mark(id);
-        d.m_summaryTracker.invalidate();
+        forgetSummaryCounts(d.m_summaryTracker);
     }
     d.contentsChanged();
 }
@@ -186,7 +194,7 @@ void TimelineDocument::Mutation::deleteEvents(const QList<EventID>& ids) const
         if (d.m_formulaEvents.contains(id))
             d.m_formulaEvents.remove(id);
     }
-    d.m_summaryTracker.invalidate();
+    forgetSummaryCounts(d.m_summaryTracker);
     d.contentsChanged();
 }
 
@@ -224,7 +232,7 @@ void TimelineDocument::Mutation::transformEvents(const EventTransform& body) con
     modifyAllEvents(d.m_events, theme, body);
     d.m_theme = std::move(theme);
     d.m_touchedEvents.all = true;
-    d.m_summaryTracker.invalidate();
+    forgetSummaryCounts(d.m_summaryTracker);
     d.rebuildFormulaEvents();
     d.contentsChanged();
 }
@@ -237,7 +245,7 @@ void TimelineDocument::Mutation::transformEventsWhere(
     modifyEventsWhere(d.m_events, theme, predicate, body);
     d.m_theme = std::move(theme);
     d.m_touchedEvents.all = true;
-    d.m_summaryTracker.invalidate();
+    forgetSummaryCounts(d.m_summaryTracker);
     d.rebuildFormulaEvents();
     d.contentsChanged();
 }
@@ -250,7 +258,7 @@ void TimelineDocument::Mutation::transformEventsUnderSection(
     modifyEventsInSectionTree(d.m_events, theme, section, d.m_sections, body);
     d.m_theme = std::move(theme);
     d.m_touchedEvents.all = true;
-    d.m_summaryTracker.invalidate();
+    forgetSummaryCounts(d.m_summaryTracker);
     d.rebuildFormulaEvents();
     d.contentsChanged();
 }
@@ -312,7 +320,7 @@ void TimelineDocument::Mutation::updateCustomPropertySchema(const CustomProperty
         event.customProperties.applySchemaChange(change.postimage, change.removed, change.modified);
         return event;
     });
-    d.m_summaryTracker.invalidate();
+    forgetSummaryCounts(d.m_summaryTracker);
     d.m_customProperties = DocumentElementCollection<CustomPropertyDef>(change.postimage);
     d.m_touchedEvents.all = true;
     d.m_touchedCustomProperties.all = true;
