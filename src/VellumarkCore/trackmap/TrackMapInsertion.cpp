@@ -295,6 +295,35 @@ void reuseKeptEmptyRows(QList<Insertion>& insertions, const QSet<qsizetype>& emp
 
 } // namespace
 
+// Applies the recorded insertions to a tree in place, leaf by leaf; with the
+// last insertion's record, skips looking for the inserted events in the
+// leaves unchanged since that cannot hold them; with `next`, records where
+// this one leaves them.
+class TrackMap::LeafInsertions {
+public:
+    LeafInsertions(const QSet<EventID>& ids, const QHash<TreeIndexPath, Insertions>& insertions,
+        const LastInsertion* last, LastInsertion* next)
+        : m_ids(ids)
+        , m_insertions(insertions)
+        , m_last(last)
+        , m_next(next)
+    {
+    }
+
+    void apply(TrackGroupEntry& group, TreeIndexPath& path);
+
+private:
+    bool mayHoldInserted(const TrackList& tracks, std::size_t leaf) const;
+    void applyToLeaf(TrackList& tracks, const TreeIndexPath& path, std::size_t leaf);
+
+    const QSet<EventID>& m_ids;
+    const QHash<TreeIndexPath, Insertions>& m_insertions;
+    const LastInsertion* m_last;
+    LastInsertion* m_next;
+    // Leaves met so far, in walk order.
+    std::size_t m_leafCount = 0;
+};
+
 void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEventVerticalPlacement& placement,
     bool keepInSection, EventInjectionTrackPolicy trackPolicy, const QSet<EventIDPair>& allowedOverlaps)
 {
@@ -307,34 +336,76 @@ void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEvent
         },
         [&](const PositionedTrackGroupBottom& bottom) { insertion.groupBottom(bottom); });
     insertion.finish();
-    rootTrackGroup
-        = applyInsertions(rootTrackGroup, TreeIndexPath(), insertion.insertedIDs(), insertion.recorded());
+
+    const QSet<EventID>& ids = insertion.insertedIDs();
+    // The last insertion's leaves tell where these events are only when it
+    // put in all of them (each drag step inserts the same events again).
+    const bool knownPlaces = m_lastInsertion && std::all_of(ids.cbegin(), ids.cend(), [&](const EventID& id) {
+        return m_lastInsertion->ids.contains(id);
+    });
+    LastInsertion next;
+    next.ids = ids;
+    TreeIndexPath path;
+    LeafInsertions(ids, insertion.recorded(), knownPlaces ? &*m_lastInsertion : nullptr, &next)
+        .apply(rootTrackGroup, path);
+    m_lastInsertion = std::move(next);
 }
 
 TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const TreeIndexPath& path,
     const QSet<EventID>& insertedIDs, const QHash<TreeIndexPath, Insertions>& insertions)
 {
     TrackGroupEntry result = group;
-    if (TrackGroupList* subgroups = result.contents.subgroupList()) {
-        for (std::size_t i = 0; i < subgroups->size(); ++i)
-            (*subgroups)[i]
-                = applyInsertions((*subgroups)[i], path.appending(qsizetype(i)), insertedIDs, insertions);
-        return result;
+    TreeIndexPath at = path;
+    LeafInsertions(insertedIDs, insertions, nullptr, nullptr).apply(result, at);
+    return result;
+}
+
+void TrackMap::LeafInsertions::apply(TrackGroupEntry& group, TreeIndexPath& path)
+{
+    if (TrackGroupList* subgroups = group.contents.subgroupList()) {
+        for (std::size_t i = 0; i < subgroups->size(); ++i) {
+            path.indexes.append(qsizetype(i));
+            apply((*subgroups)[i], path);
+            path.indexes.removeLast();
+        }
+        return;
     }
-    TrackList& tracks = *result.contents.trackList();
+    TrackList& tracks = *group.contents.trackList();
+    const std::size_t leaf = m_leafCount++;
+    applyToLeaf(tracks, path, leaf);
+    if (m_next) {
+        m_next->leafTracks.push_back(tracks);
+        m_next->leafHolds.push_back(m_insertions.contains(path));
+    }
+}
+
+bool TrackMap::LeafInsertions::mayHoldInserted(const TrackList& tracks, std::size_t leaf) const
+{
+    if (!m_last || leaf >= m_last->leafTracks.size())
+        return true;
+    // The last insertion's tree shares its lists: a list still stored
+    // where that tree had it is unchanged since.
+    const TrackList& then = m_last->leafTracks[leaf];
+    return tracks.constData() != then.constData() || tracks.size() != then.size() || m_last->leafHolds[leaf];
+}
+
+void TrackMap::LeafInsertions::applyToLeaf(TrackList& tracks, const TreeIndexPath& path, std::size_t leaf)
+{
     // The old copies of the events being inserted leave every leaf.
-    const auto inserted = [&](const PositionableEvent& e) { return insertedIDs.contains(e.id); };
-    for (qsizetype i = 0; i < tracks.size(); ++i) {
-        // Read first: a leaf without moved events keeps sharing its tracks.
-        const TrackEntry& track = std::as_const(tracks)[i];
-        if (std::any_of(track.assignedEvents.cbegin(), track.assignedEvents.cend(), inserted)) {
-            tracks[i].assignedEvents.removeIf(inserted);
-            tracks[i].visibleEvents.removeIf(inserted);
+    const auto inserted = [&](const PositionableEvent& e) { return m_ids.contains(e.id); };
+    if (mayHoldInserted(tracks, leaf)) {
+        for (qsizetype i = 0; i < tracks.size(); ++i) {
+            // Read first: a leaf without moved events keeps sharing its tracks.
+            const TrackEntry& track = std::as_const(tracks)[i];
+            if (std::any_of(track.assignedEvents.cbegin(), track.assignedEvents.cend(), inserted)) {
+                tracks[i].assignedEvents.removeIf(inserted);
+                tracks[i].visibleEvents.removeIf(inserted);
+            }
         }
     }
-    const auto entry = insertions.constFind(path);
-    if (entry == insertions.cend())
-        return result;
+    const auto entry = m_insertions.constFind(path);
+    if (entry == m_insertions.cend())
+        return;
 
     Insertions recorded = *entry;
     const qsizetype n = tracks.size();
@@ -413,7 +484,6 @@ TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const Tr
         }
     }
     tracks.removeIf([](const TrackEntry& t) { return !t.keepEvenIfEmpty && t.assignedEvents.isEmpty(); });
-    return result;
 }
 
 } // namespace vellumark
