@@ -313,8 +313,10 @@ public:
     void apply(TrackGroupEntry& group, TreeIndexPath& path);
 
 private:
-    bool mayHoldInserted(const TrackList& tracks, std::size_t leaf) const;
-    void applyToLeaf(TrackList& tracks, const TreeIndexPath& path, std::size_t leaf);
+    // The tracks of the leaf that may hold inserted events; none: any.
+    const std::vector<qsizetype>* tracksToSearch(const TrackList& tracks, std::size_t leaf) const;
+    // Answers the tracks that hold inserted events afterwards.
+    std::vector<qsizetype> applyToLeaf(TrackList& tracks, const TreeIndexPath& path, std::size_t leaf);
 
     const QSet<EventID>& m_ids;
     const QHash<TreeIndexPath, Insertions>& m_insertions;
@@ -372,40 +374,49 @@ void TrackMap::LeafInsertions::apply(TrackGroupEntry& group, TreeIndexPath& path
     }
     TrackList& tracks = *group.contents.trackList();
     const std::size_t leaf = m_leafCount++;
-    applyToLeaf(tracks, path, leaf);
+    std::vector<qsizetype> holding = applyToLeaf(tracks, path, leaf);
     if (m_next) {
         m_next->leafTracks.push_back(tracks);
-        m_next->leafHolds.push_back(m_insertions.contains(path));
+        m_next->leafHolding.push_back(std::move(holding));
     }
 }
 
-bool TrackMap::LeafInsertions::mayHoldInserted(const TrackList& tracks, std::size_t leaf) const
+const std::vector<qsizetype>* TrackMap::LeafInsertions::tracksToSearch(
+    const TrackList& tracks, std::size_t leaf) const
 {
     if (!m_last || leaf >= m_last->leafTracks.size())
-        return true;
+        return nullptr;
     // The last insertion's tree shares its lists: a list still stored
     // where that tree had it is unchanged since.
     const TrackList& then = m_last->leafTracks[leaf];
-    return tracks.constData() != then.constData() || tracks.size() != then.size() || m_last->leafHolds[leaf];
+    if (tracks.constData() != then.constData() || tracks.size() != then.size())
+        return nullptr;
+    return &m_last->leafHolding[leaf];
 }
 
-void TrackMap::LeafInsertions::applyToLeaf(TrackList& tracks, const TreeIndexPath& path, std::size_t leaf)
+std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
+    TrackList& tracks, const TreeIndexPath& path, std::size_t leaf)
 {
     // The old copies of the events being inserted leave every leaf.
     const auto inserted = [&](const PositionableEvent& e) { return m_ids.contains(e.id); };
-    if (mayHoldInserted(tracks, leaf)) {
-        for (qsizetype i = 0; i < tracks.size(); ++i) {
-            // Read first: a leaf without moved events keeps sharing its tracks.
-            const TrackEntry& track = std::as_const(tracks)[i];
-            if (std::any_of(track.assignedEvents.cbegin(), track.assignedEvents.cend(), inserted)) {
-                tracks[i].assignedEvents.removeIf(inserted);
-                tracks[i].visibleEvents.removeIf(inserted);
-            }
+    const auto leave = [&](qsizetype i) {
+        // Read first: a leaf without moved events keeps sharing its tracks.
+        const TrackEntry& track = std::as_const(tracks)[i];
+        if (std::any_of(track.assignedEvents.cbegin(), track.assignedEvents.cend(), inserted)) {
+            tracks[i].assignedEvents.removeIf(inserted);
+            tracks[i].visibleEvents.removeIf(inserted);
         }
+    };
+    if (const std::vector<qsizetype>* search = tracksToSearch(tracks, leaf)) {
+        for (const qsizetype i : *search)
+            leave(i);
+    } else {
+        for (qsizetype i = 0; i < tracks.size(); ++i)
+            leave(i);
     }
     const auto entry = m_insertions.constFind(path);
     if (entry == m_insertions.cend())
-        return;
+        return {};
 
     Insertions recorded = *entry;
     const qsizetype n = tracks.size();
@@ -440,9 +451,12 @@ void TrackMap::LeafInsertions::applyToLeaf(TrackList& tracks, const TreeIndexPat
     };
     const bool allWithinLeaf = std::all_of(recorded.insertions.cbegin(), recorded.insertions.cend(),
         [n](const Insertion& insertion) { return insertionIndex(insertion) <= n; });
-    const auto addToTrack = [&tracks](const IntoTrack& into) {
+    // Which tracks hold inserted events, track by track.
+    std::vector<bool> holds(std::size_t(n), false);
+    const auto addToTrack = [&tracks, &holds](const IntoTrack& into) {
         tracks[into.index].assignedEvents.append(into.events);
         tracks[into.index].visibleEvents.append(into.events);
+        holds[std::size_t(into.index)] = true;
     };
     if (allWithinLeaf) {
         // One merge instead of an insert per new row (each shifting every
@@ -461,15 +475,22 @@ void TrackMap::LeafInsertions::applyToLeaf(TrackList& tracks, const TreeIndexPat
         }
         TrackList merged;
         merged.reserve(n + madeCount);
+        std::vector<bool> mergedHolds;
+        mergedHolds.reserve(std::size_t(n + madeCount));
         for (qsizetype i = 0; i <= n; ++i) {
             const QList<TrackList>& made = madeBefore[std::size_t(i)];
             // A later insert before the same track goes above the earlier ones.
-            for (auto it = made.crbegin(); it != made.crend(); ++it)
+            for (auto it = made.crbegin(); it != made.crend(); ++it) {
                 merged.append(*it);
-            if (i < n)
+                mergedHolds.insert(mergedHolds.end(), std::size_t(it->size()), true);
+            }
+            if (i < n) {
                 merged.append(std::move(tracks[i]));
+                mergedHolds.push_back(holds[std::size_t(i)]);
+            }
         }
         tracks = std::move(merged);
+        holds = std::move(mergedHolds);
     } else {
         for (const Insertion& insertion : std::as_const(recorded.insertions)) {
             if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
@@ -481,9 +502,21 @@ void TrackMap::LeafInsertions::applyToLeaf(TrackList& tracks, const TreeIndexPat
             const qsizetype at = std::min(newTrack.before, tracks.size());
             for (qsizetype k = 0; k < made.size(); ++k)
                 tracks.insert(at + k, made[k]);
+            holds.insert(holds.begin() + at, std::size_t(made.size()), true);
         }
     }
+    std::vector<qsizetype> holding;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        const TrackEntry& track = std::as_const(tracks)[i];
+        if (!track.keepEvenIfEmpty && track.assignedEvents.isEmpty())
+            continue;
+        if (holds[std::size_t(i)])
+            holding.push_back(kept);
+        ++kept;
+    }
     tracks.removeIf([](const TrackEntry& t) { return !t.keepEvenIfEmpty && t.assignedEvents.isEmpty(); });
+    return holding;
 }
 
 } // namespace vellumark

@@ -332,6 +332,8 @@ const EventSpec movedE1 { "E1", "", 3, 4 };
 INSTANTIATE_TEST_SUITE_P(Cases, TrackMapRepeatedInsertion,
     ::testing::Values(RepeatCase { "nothing_between", [](TrackMap&) {}, { movedE1 } },
         RepeatCase { "copy_put_into_another_leaf", [](TrackMap& map) { copyOfE1Into(map, 2); }, { movedE1 } },
+        RepeatCase { "copy_put_into_another_row_of_its_leaf", [](TrackMap& map) { copyOfE1Into(map, 0); },
+            { movedE1 } },
         RepeatCase { "moved_down_into_the_next_section",
             [](TrackMap& map) {
                 for (int i = 0; i < 3; ++i)
