@@ -134,6 +134,16 @@ private:
     bool m_lastBuildUnfiltered = false;
     std::uint64_t m_buildCount = 0;
     bool m_lastReplacementMoved = false;
+    // What the last event insertion left: the events it put in, and for
+    // each leaf (in walk order) the tracks it put them in and its track
+    // list as it left it (shared, so a list still stored there is unchanged).
+    struct LastInsertion {
+        QSet<EventID> ids;
+        std::vector<TrackList> leafTracks;
+        std::vector<std::vector<qsizetype>> leafHolding;
+    };
+    std::optional<LastInsertion> m_lastInsertion;
+    class LeafInsertions;
 };
 
 // The document's events by section, each list in the order the build places

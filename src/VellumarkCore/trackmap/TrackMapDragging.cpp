@@ -177,6 +177,8 @@ void TrackMap::keepTracksOfEvents(const QList<EventID>& ids)
 
 void TrackMap::tidyGroups()
 {
+    // An edit ends here: the next insertion starts from a scan of every leaf.
+    m_lastInsertion.reset();
     rootTrackGroup
         = transformingShownTracks(rootTrackGroup, [](TrackEntry track) -> std::optional<TrackEntry> {
               if (track.assignedEvents.isEmpty())

@@ -295,6 +295,37 @@ void reuseKeptEmptyRows(QList<Insertion>& insertions, const QSet<qsizetype>& emp
 
 } // namespace
 
+// Applies the recorded insertions to a tree in place, leaf by leaf; with the
+// last insertion's record, skips looking for the inserted events in the
+// leaves unchanged since that cannot hold them; with `next`, records where
+// this one leaves them.
+class TrackMap::LeafInsertions {
+public:
+    LeafInsertions(const QSet<EventID>& ids, const QHash<TreeIndexPath, Insertions>& insertions,
+        const LastInsertion* last, LastInsertion* next)
+        : m_ids(ids)
+        , m_insertions(insertions)
+        , m_last(last)
+        , m_next(next)
+    {
+    }
+
+    void apply(TrackGroupEntry& group, TreeIndexPath& path);
+
+private:
+    // The tracks of the leaf that may hold inserted events; none: any.
+    const std::vector<qsizetype>* tracksToSearch(const TrackList& tracks, std::size_t leaf) const;
+    // Answers the tracks that hold inserted events afterwards.
+    std::vector<qsizetype> applyToLeaf(TrackList& tracks, const TreeIndexPath& path, std::size_t leaf);
+
+    const QSet<EventID>& m_ids;
+    const QHash<TreeIndexPath, Insertions>& m_insertions;
+    const LastInsertion* m_last;
+    LastInsertion* m_next;
+    // Leaves met so far, in walk order.
+    std::size_t m_leafCount = 0;
+};
+
 void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEventVerticalPlacement& placement,
     bool keepInSection, EventInjectionTrackPolicy trackPolicy, const QSet<EventIDPair>& allowedOverlaps)
 {
@@ -307,34 +338,85 @@ void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEvent
         },
         [&](const PositionedTrackGroupBottom& bottom) { insertion.groupBottom(bottom); });
     insertion.finish();
-    rootTrackGroup
-        = applyInsertions(rootTrackGroup, TreeIndexPath(), insertion.insertedIDs(), insertion.recorded());
+
+    const QSet<EventID>& ids = insertion.insertedIDs();
+    // The last insertion's leaves tell where these events are only when it
+    // put in all of them (each drag step inserts the same events again).
+    const bool knownPlaces = m_lastInsertion && std::all_of(ids.cbegin(), ids.cend(), [&](const EventID& id) {
+        return m_lastInsertion->ids.contains(id);
+    });
+    LastInsertion next;
+    next.ids = ids;
+    TreeIndexPath path;
+    LeafInsertions(ids, insertion.recorded(), knownPlaces ? &*m_lastInsertion : nullptr, &next)
+        .apply(rootTrackGroup, path);
+    m_lastInsertion = std::move(next);
 }
 
 TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const TreeIndexPath& path,
     const QSet<EventID>& insertedIDs, const QHash<TreeIndexPath, Insertions>& insertions)
 {
     TrackGroupEntry result = group;
-    if (TrackGroupList* subgroups = result.contents.subgroupList()) {
-        for (std::size_t i = 0; i < subgroups->size(); ++i)
-            (*subgroups)[i]
-                = applyInsertions((*subgroups)[i], path.appending(qsizetype(i)), insertedIDs, insertions);
-        return result;
+    TreeIndexPath at = path;
+    LeafInsertions(insertedIDs, insertions, nullptr, nullptr).apply(result, at);
+    return result;
+}
+
+void TrackMap::LeafInsertions::apply(TrackGroupEntry& group, TreeIndexPath& path)
+{
+    if (TrackGroupList* subgroups = group.contents.subgroupList()) {
+        for (std::size_t i = 0; i < subgroups->size(); ++i) {
+            path.indexes.append(qsizetype(i));
+            apply((*subgroups)[i], path);
+            path.indexes.removeLast();
+        }
+        return;
     }
-    TrackList& tracks = *result.contents.trackList();
+    TrackList& tracks = *group.contents.trackList();
+    const std::size_t leaf = m_leafCount++;
+    std::vector<qsizetype> holding = applyToLeaf(tracks, path, leaf);
+    if (m_next) {
+        m_next->leafTracks.push_back(tracks);
+        m_next->leafHolding.push_back(std::move(holding));
+    }
+}
+
+const std::vector<qsizetype>* TrackMap::LeafInsertions::tracksToSearch(
+    const TrackList& tracks, std::size_t leaf) const
+{
+    if (!m_last || leaf >= m_last->leafTracks.size())
+        return nullptr;
+    // The last insertion's tree shares its lists: a list still stored
+    // where that tree had it is unchanged since.
+    const TrackList& then = m_last->leafTracks[leaf];
+    if (tracks.constData() != then.constData() || tracks.size() != then.size())
+        return nullptr;
+    return &m_last->leafHolding[leaf];
+}
+
+std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
+    TrackList& tracks, const TreeIndexPath& path, std::size_t leaf)
+{
     // The old copies of the events being inserted leave every leaf.
-    const auto inserted = [&](const PositionableEvent& e) { return insertedIDs.contains(e.id); };
-    for (qsizetype i = 0; i < tracks.size(); ++i) {
+    const auto inserted = [&](const PositionableEvent& e) { return m_ids.contains(e.id); };
+    const auto leave = [&](qsizetype i) {
         // Read first: a leaf without moved events keeps sharing its tracks.
         const TrackEntry& track = std::as_const(tracks)[i];
         if (std::any_of(track.assignedEvents.cbegin(), track.assignedEvents.cend(), inserted)) {
             tracks[i].assignedEvents.removeIf(inserted);
             tracks[i].visibleEvents.removeIf(inserted);
         }
+    };
+    if (const std::vector<qsizetype>* search = tracksToSearch(tracks, leaf)) {
+        for (const qsizetype i : *search)
+            leave(i);
+    } else {
+        for (qsizetype i = 0; i < tracks.size(); ++i)
+            leave(i);
     }
-    const auto entry = insertions.constFind(path);
-    if (entry == insertions.cend())
-        return result;
+    const auto entry = m_insertions.constFind(path);
+    if (entry == m_insertions.cend())
+        return {};
 
     Insertions recorded = *entry;
     const qsizetype n = tracks.size();
@@ -369,9 +451,12 @@ TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const Tr
     };
     const bool allWithinLeaf = std::all_of(recorded.insertions.cbegin(), recorded.insertions.cend(),
         [n](const Insertion& insertion) { return insertionIndex(insertion) <= n; });
-    const auto addToTrack = [&tracks](const IntoTrack& into) {
+    // Which tracks hold inserted events, track by track.
+    std::vector<bool> holds(std::size_t(n), false);
+    const auto addToTrack = [&tracks, &holds](const IntoTrack& into) {
         tracks[into.index].assignedEvents.append(into.events);
         tracks[into.index].visibleEvents.append(into.events);
+        holds[std::size_t(into.index)] = true;
     };
     if (allWithinLeaf) {
         // One merge instead of an insert per new row (each shifting every
@@ -390,15 +475,22 @@ TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const Tr
         }
         TrackList merged;
         merged.reserve(n + madeCount);
+        std::vector<bool> mergedHolds;
+        mergedHolds.reserve(std::size_t(n + madeCount));
         for (qsizetype i = 0; i <= n; ++i) {
             const QList<TrackList>& made = madeBefore[std::size_t(i)];
             // A later insert before the same track goes above the earlier ones.
-            for (auto it = made.crbegin(); it != made.crend(); ++it)
+            for (auto it = made.crbegin(); it != made.crend(); ++it) {
                 merged.append(*it);
-            if (i < n)
+                mergedHolds.insert(mergedHolds.end(), std::size_t(it->size()), true);
+            }
+            if (i < n) {
                 merged.append(std::move(tracks[i]));
+                mergedHolds.push_back(holds[std::size_t(i)]);
+            }
         }
         tracks = std::move(merged);
+        holds = std::move(mergedHolds);
     } else {
         for (const Insertion& insertion : std::as_const(recorded.insertions)) {
             if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
@@ -410,10 +502,21 @@ TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const Tr
             const qsizetype at = std::min(newTrack.before, tracks.size());
             for (qsizetype k = 0; k < made.size(); ++k)
                 tracks.insert(at + k, made[k]);
+            holds.insert(holds.begin() + at, std::size_t(made.size()), true);
         }
     }
+    std::vector<qsizetype> holding;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        const TrackEntry& track = std::as_const(tracks)[i];
+        if (!track.keepEvenIfEmpty && track.assignedEvents.isEmpty())
+            continue;
+        if (holds[std::size_t(i)])
+            holding.push_back(kept);
+        ++kept;
+    }
     tracks.removeIf([](const TrackEntry& t) { return !t.keepEvenIfEmpty && t.assignedEvents.isEmpty(); });
-    return result;
+    return holding;
 }
 
 } // namespace vellumark

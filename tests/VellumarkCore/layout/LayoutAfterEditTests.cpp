@@ -647,7 +647,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragSteps,
             { Point(0, 30), Point(80, 10), Point(40, 30), Point(80, 10) } },
         DragStepsCase { "events_with_long_labels", ToplevelSectionHeaderStyle::headerAbove,
             EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap, { "m9", "m18", "m27", "m36" },
-            { Point(0, 20), Point(-30, 60), Point(15, 5) } }),
+            { Point(0, 20), Point(-30, 60), Point(15, 5) } },
+        // Back and forth along their rows, passing the events beside them.
+        DragStepsCase { "events_swinging_past_their_neighbours", ToplevelSectionHeaderStyle::headerOnLeft,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            { "m5", "m44", "m85", "m126", "m205", "m246", "m287", "m366" },
+            { Point(80, 30), Point(40, 10), Point(-60, 30), Point(80, 10), Point(40, 30) } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The rows below a step that opens a row keep what the last pass gave

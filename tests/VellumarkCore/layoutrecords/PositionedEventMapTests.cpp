@@ -251,5 +251,106 @@ TEST(PositionedEventMap, CarriesStretchesIntoANewOrderMovedDown)
     EXPECT_EQ(map.find(eventID("c"))->timeBounds, Rect(1, 10, 1, 1));
 }
 
+// A carrying pass after a pass that placed `last`: events placed (x 2) or
+// stretches of the last pass's entries carried (moved down by dy).
+struct CarryStep {
+    std::string place;
+    qsizetype first = 0;
+    qsizetype count = 0;
+    double dy = 0;
+};
+
+struct ReorderCase {
+    const char* name;
+    std::vector<std::string> last;
+    std::vector<CarryStep> steps;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const ReorderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PositionedEventMapReorder : public testing::TestWithParam<ReorderCase> { };
+
+// Events placed in another order than last pass, a few places apart (a
+// row's events reordered along the axis), are brought forward instead of
+// the rest of the entries being set aside; a stretch carried or an event
+// new to the pass afterwards must find every entry where the last pass left
+// it.
+TEST_P(PositionedEventMapReorder, KeepsEveryEntryFindableInItsNewPlace)
+{
+    const ReorderCase& c = GetParam();
+    PositionedEventMap map;
+    const auto withBounds = [](const std::string& id, double x) {
+        PositionedEvent event = placed(id, x);
+        event.intersectionBounds = event.timeBounds;
+        return event;
+    };
+    for (const std::string& id : c.last)
+        map.insertOrAssign(withBounds(id, 1));
+    map.restartCarrying();
+    std::map<std::string, Rect> bounds;
+    for (const CarryStep& step : c.steps) {
+        if (!step.place.empty()) {
+            map.insertOrAssign(withBounds(step.place, 2));
+            bounds[step.place] = Rect(2, 0, 1, 1);
+            continue;
+        }
+        map.carry(step.first, step.count, step.dy);
+        for (qsizetype i = step.first; i < step.first + step.count; ++i)
+            bounds[c.last[std::size_t(i)]] = Rect(1, step.dy, 1, 1);
+    }
+    map.dropUnplaced();
+
+    ASSERT_EQ(idsOf(map), c.expected);
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        const std::string& id = c.expected[i];
+        EXPECT_EQ(map.placedIndex(eventID(id)), qsizetype(i)) << id;
+        ASSERT_NE(map.find(eventID(id)), nullptr) << id;
+        EXPECT_EQ(map.find(eventID(id))->timeBounds, bounds[id]) << id;
+    }
+    for (const std::string& id : c.last) {
+        if (std::find(c.expected.cbegin(), c.expected.cend(), id) == c.expected.cend()) {
+            EXPECT_FALSE(map.contains(eventID(id))) << id;
+        }
+    }
+    // The bounds of the entries placed this pass are read where they stand now.
+    std::vector<qsizetype> placedNow;
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        if (bounds[c.expected[i]].minX() == 2)
+            placedNow.push_back(qsizetype(i));
+    }
+    EXPECT_EQ(map.indexesIntersecting(Rect(2.5, -100, 1, 200)), placedNow);
+}
+
+CarryStep place(const char* id)
+{
+    return { id };
+}
+
+CarryStep carry(qsizetype first, qsizetype count, double dy = 0)
+{
+    return { {}, first, count, dy };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PositionedEventMapReorder,
+    testing::Values(ReorderCase { "swapped_then_the_rest_carried", { "a", "b", "c", "d", "e", "f" },
+                        { place("b"), place("a"), carry(2, 4) }, { "b", "a", "c", "d", "e", "f" } },
+        ReorderCase { "swapped_then_the_rest_moved_down", { "a", "b", "c", "d" },
+            { place("b"), place("a"), carry(2, 1, 10), carry(3, 1, 20) }, { "b", "a", "c", "d" } },
+        ReorderCase { "one_brought_forward_then_one_it_passed_carried", { "a", "b", "c", "d", "e" },
+            { place("c"), place("a"), carry(1, 1), carry(3, 2, 5) }, { "c", "a", "b", "d", "e" } },
+        ReorderCase { "one_brought_forward_then_a_new_one", { "a", "b", "c", "d" },
+            { place("b"), place("x"), carry(0, 1), carry(2, 2) }, { "b", "x", "a", "c", "d" } },
+        ReorderCase { "one_brought_forward_then_those_it_passed_carried", { "a", "b", "c", "d" },
+            { place("c"), carry(0, 2, 3), carry(3, 1) }, { "c", "a", "b", "d" } },
+        ReorderCase { "swapped_and_the_rest_left_out", { "a", "b", "c", "d" }, { place("b"), place("a") },
+            { "b", "a" } },
+        ReorderCase { "brought_from_far_on", { "a", "b", "c", "d", "e", "f", "g" },
+            { place("f"), carry(0, 5), carry(6, 1) }, { "f", "a", "b", "c", "d", "e", "g" } }),
+    [](const testing::TestParamInfo<ReorderCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace vellumark

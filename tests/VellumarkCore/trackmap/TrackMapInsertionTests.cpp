@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace vellumark {
@@ -276,6 +277,73 @@ TEST(TrackMapOverlapRules, GroupOverlapSkipsItselfIgnoredAndAllowedEvents)
     EXPECT_TRUE(eventGroupOverlaps({ a }, { b, c }, {}, { Pair(eid("A"), eid("B")) }));
     EXPECT_FALSE(eventGroupOverlaps({}, { b }, {}, {}));
 }
+
+// Between two insertions of a drag, what may have changed in the map
+// behind the last insertion's back.
+struct RepeatCase {
+    std::string name;
+    std::function<void(TrackMap&)> between;
+    QList<EventSpec> second;
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapRepeatedInsertion : public ::testing::TestWithParam<RepeatCase> { };
+
+// An insertion after another looks for the old copies of its events only
+// where the last one left them, unless the map changed there since; it must
+// give what looking in every leaf gives (a map that made no insertion).
+TEST_P(TrackMapRepeatedInsertion, GivesWhatAScanOfEveryLeafGives)
+{
+    const RepeatCase& c = GetParam();
+    const auto document = makeDocument({ { "S1" }, { "S2" }, { "S3" } },
+        { { "E1", "S1", 1, 5, 0 }, { "E2", "S1", 10, 15, 1 }, { "E3", "S2", 1, 5, 0 },
+            { "E4", "S3", 3, 9, 0 } });
+    TrackMap map = builtMap(*document);
+    map.insertEvents(groupsOf({ { { "E1", "", 2, 6 } } }), Placement::atAbsoluteY(60), true,
+        Policy::createNewTrackToAvoidSpanOverlap, {});
+    c.between(map);
+
+    TrackMap plain(*document);
+    plain.rootTrackGroup = map.rootTrackGroup;
+    const QList<QList<PositionableEvent>> groups = groupsOf({ c.second });
+    map.insertEvents(
+        groups, Placement::atAbsoluteY(170), false, Policy::createNewTrackToAvoidSpanOverlap, {});
+    plain.insertEvents(
+        groups, Placement::atAbsoluteY(170), false, Policy::createNewTrackToAvoidSpanOverlap, {});
+    EXPECT_EQ(map.debugDescription(), plain.debugDescription());
+    EXPECT_EQ(map.rootTrackGroup, plain.rootTrackGroup);
+}
+
+// A copy of E1 put into the first row of the leaf at `index` of the root.
+void copyOfE1Into(TrackMap& map, std::size_t index)
+{
+    TrackGroupEntry root = map.rootTrackGroup;
+    (*root.contents.subgroupList())[index].contents.trackList()->first().appendEvent(
+        positionable({ "E1", "", 20, 21 }), true);
+    map.rootTrackGroup = root;
+}
+
+const EventSpec movedE1 { "E1", "", 3, 4 };
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapRepeatedInsertion,
+    ::testing::Values(RepeatCase { "nothing_between", [](TrackMap&) {}, { movedE1 } },
+        RepeatCase { "copy_put_into_another_leaf", [](TrackMap& map) { copyOfE1Into(map, 2); }, { movedE1 } },
+        RepeatCase { "copy_put_into_another_row_of_its_leaf", [](TrackMap& map) { copyOfE1Into(map, 0); },
+            { movedE1 } },
+        RepeatCase { "moved_down_into_the_next_section",
+            [](TrackMap& map) {
+                for (int i = 0; i < 3; ++i)
+                    map.moveEventsVertically({ eid("E1") }, UpOrDown::down, Policy::createNewTrackAlways);
+            },
+            { movedE1 } },
+        RepeatCase {
+            "sections_reordered", [](TrackMap& map) { map.moveSection(sid("S3"), { 0 }); }, { movedE1 } },
+        RepeatCase { "another_event_joins", [](TrackMap&) {}, { movedE1, { "E4", "", 3, 4 } } }),
+    PrintedName());
 
 TEST(TrackMapInsertions, NewTracksBeforeOneIndexShareAnInsertion)
 {

@@ -7,9 +7,12 @@
 
 #include <ReZerere/logging/Log.h>
 
+#include <QHash>
+
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -79,13 +82,27 @@ void Layout::markRunsWithChangedRows(std::vector<bool>& edited, std::vector<RunP
         },
         nullptr);
     // A row's list of events is shared by both trees while no edit touched
-    // it, so its storage finds where the row went.
-    QHash<const PositionableEvent*, qsizetype> rowHolding;
-    rowHolding.reserve(qsizetype(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].events.isEmpty())
-            rowHolding.insert(rows[i].events.constData(), qsizetype(i));
-    }
+    // it, so its storage finds where the row went: most often as far on as
+    // the run before it went, else by an index of every row's storage.
+    std::optional<QHash<const PositionableEvent*, qsizetype>> rowHolding;
+    qsizetype shift = 0;
+    const auto rowHoldingEvents = [&](const PassRow& old, qsizetype oldIndex) -> qsizetype {
+        const PositionableEvent* events = old.events.constData();
+        const qsizetype guess = oldIndex + shift;
+        if (guess >= 0 && std::size_t(guess) < rows.size()
+            && rows[std::size_t(guess)].events.constData() == events)
+            return guess;
+        if (!rowHolding) {
+            rowHolding.emplace();
+            rowHolding->reserve(qsizetype(rows.size()));
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (!rows[i].events.isEmpty())
+                    rowHolding->insert(rows[i].events.constData(), qsizetype(i));
+            }
+        }
+        const auto found = rowHolding->constFind(events);
+        return found == rowHolding->cend() ? -1 : *found;
+    };
     placements.assign(m_rowRuns.size(), RunPlacement {});
     for (std::size_t k = 0; k < m_rowRuns.size(); ++k) {
         if (edited[k])
@@ -102,8 +119,10 @@ void Layout::markRunsWithChangedRows(std::vector<bool>& edited, std::vector<RunP
         for (std::size_t i = first; i < end; ++i) {
             if (oldRows[i].events.isEmpty())
                 continue;
-            const auto found = rowHolding.constFind(oldRows[i].events.constData());
-            at = found == rowHolding.cend() ? -1 : *found - qsizetype(i - first);
+            const qsizetype found = rowHoldingEvents(oldRows[i], qsizetype(i));
+            if (found >= 0)
+                shift = found - qsizetype(i);
+            at = found < 0 ? -1 : found - qsizetype(i - first);
             break;
         }
         if (at < 0 || std::size_t(at) + (end - first) > rows.size()) {

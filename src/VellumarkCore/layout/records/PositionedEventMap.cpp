@@ -109,10 +109,17 @@ template <class Value> void PositionedEventMap::place(Value&& event)
     // The same event in the same place as last pass, or one placed already
     // this pass: the index holds, the entry is overwritten in place.
     std::optional<qsizetype> index;
-    if (m_placed < m_values.size() && m_values.at(m_placed).positionableEvent.id == id)
+    if (m_placed < m_values.size() && m_values.at(m_placed).positionableEvent.id == id) {
         index = m_placed++;
-    else
+    } else {
         index = placedIndex(id);
+        // Left from the last pass a little further on: brought here.
+        if (const auto found = m_index.constFind(id); !index && !m_diverged && found != m_index.cend()) {
+            const qsizetype from = m_places[std::size_t(*found)];
+            if (from > m_placed && from < m_values.size() && bringForward(from))
+                index = m_placed++;
+        }
+    }
     if (index) {
         m_bounds[std::size_t(*index)] = event.intersectionBounds;
         m_values[*index] = std::forward<Value>(event);
@@ -155,6 +162,8 @@ void PositionedEventMap::clear()
     m_places.clear();
     m_freeCells.clear();
     m_placed = 0;
+    m_shuffledEnd = 0;
+    m_oldPlaces.clear();
     touch();
 }
 
@@ -167,13 +176,47 @@ void PositionedEventMap::reserve(qsizetype size)
     m_places.reserve(std::size_t(size));
 }
 
+void PositionedEventMap::restart()
+{
+    m_placed = 0;
+    m_shuffledEnd = 0;
+    m_oldPlaces.clear();
+}
+
 void PositionedEventMap::restartCarrying()
 {
     if (m_carrying)
         dropUnplaced();
-    m_placed = 0;
+    restart();
     m_carrying = true;
     m_diverged = false;
+}
+
+qsizetype PositionedEventMap::oldPlace(qsizetype cell) const
+{
+    return m_oldPlaces.value(cell, m_places[std::size_t(cell)]);
+}
+
+bool PositionedEventMap::bringForward(qsizetype from)
+{
+    // Farther on, moving every entry between costs more than what it saves.
+    constexpr qsizetype farthest = 64;
+    if (from - m_placed > farthest)
+        return false;
+    for (qsizetype i = m_placed; i <= from; ++i)
+        m_oldPlaces.insert(m_cells[std::size_t(i)], oldPlace(m_cells[std::size_t(i)]));
+    const auto values = m_values.begin();
+    std::rotate(values + m_placed, values + from, values + from + 1);
+    const auto cells = m_cells.begin();
+    std::rotate(cells + m_placed, cells + from, cells + from + 1);
+    for (qsizetype i = m_placed; i <= from; ++i) {
+        m_places[std::size_t(m_cells[std::size_t(i)])] = i;
+        // Read from the entries: one handed out for change may have new bounds.
+        m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds;
+    }
+    m_shuffledEnd = std::max(m_shuffledEnd, from + 1);
+    touch();
+    return true;
 }
 
 void PositionedEventMap::diverge()
@@ -187,9 +230,32 @@ void PositionedEventMap::diverge()
     for (qsizetype i = 0; i < m_placed; ++i)
         m_values.append(std::move(m_previous[i]));
     m_previousCells = m_cells;
+    m_carried.assign(std::size_t(m_previous.size()), false);
+    const qsizetype shuffledEnd = std::min(m_shuffledEnd, m_previous.size());
+    if (m_placed < shuffledEnd) {
+        // Entries brought forward and not placed yet go back to their old
+        // places; the old places of those placed again count as carried.
+        std::vector<std::pair<qsizetype, PositionedEvent>> moved;
+        moved.reserve(std::size_t(shuffledEnd - m_placed));
+        qsizetype lowest = m_placed;
+        for (qsizetype i = m_placed; i < shuffledEnd; ++i) {
+            const qsizetype cell = m_cells[std::size_t(i)];
+            lowest = std::min(lowest, oldPlace(cell));
+            moved.emplace_back(cell, std::move(m_previous[i]));
+        }
+        std::fill(m_carried.begin() + lowest, m_carried.begin() + shuffledEnd, true);
+        for (auto& [cell, event] : moved) {
+            const auto at = std::size_t(oldPlace(cell));
+            m_previous[qsizetype(at)] = std::move(event);
+            m_previousCells[at] = cell;
+            m_carried[at] = false;
+        }
+        m_previousBase = lowest;
+    }
+    m_shuffledEnd = 0;
+    m_oldPlaces.clear();
     m_bounds.resize(std::size_t(m_placed));
     m_cells.resize(std::size_t(m_placed));
-    m_carried.assign(std::size_t(m_previous.size()), false);
     m_diverged = true;
     touch();
 }
@@ -200,7 +266,15 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
         return;
     if (!m_diverged) {
         // Still in the last pass's order: the entries stay where they are.
-        if (first == m_placed) {
+        const auto inOldPlaces = [&] {
+            const qsizetype end = std::min({ m_shuffledEnd, m_values.size(), m_placed + count });
+            for (qsizetype i = m_placed; i < end; ++i) {
+                if (oldPlace(m_cells[std::size_t(i)]) != i)
+                    return false;
+            }
+            return true;
+        };
+        if (first == m_placed && inOldPlaces()) {
             const qsizetype end = std::min(m_values.size(), m_placed + count);
             if (dy != 0) {
                 for (qsizetype i = m_placed; i < end; ++i) {
@@ -216,6 +290,9 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
     for (qsizetype at = std::max(first, m_previousBase); at < first + count; ++at) {
         if (at >= m_previous.size())
             break;
+        // Placed again already, before the order differed.
+        if (m_carried[std::size_t(at)])
+            continue;
         PositionedEvent& event = m_previous[at];
         if (dy != 0)
             event.moveVertically(dy);
@@ -229,6 +306,8 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
 
 void PositionedEventMap::dropUnplaced()
 {
+    m_shuffledEnd = 0;
+    m_oldPlaces.clear();
     if (m_carrying && !m_diverged) {
         m_carrying = false;
     } else if (m_carrying) {

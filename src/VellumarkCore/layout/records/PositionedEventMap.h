@@ -39,7 +39,7 @@ public:
     void clear();
     void reserve(qsizetype size);
     // Starts placing anew, keeping the entries to be overwritten.
-    void restart() { m_placed = 0; }
+    void restart();
     // Drops the entries of the last pass that were not placed again.
     void dropUnplaced();
     // Starts placing anew, in an order that may differ from the last pass's,
@@ -72,6 +72,13 @@ private:
     template <class Value> void place(Value&& event);
     // Sets aside the entries not placed yet, from where the order differs.
     void diverge();
+    // Brings the unplaced entry at `from` (not far ahead) to the next place,
+    // the entries between moving one place on: a few events placed in
+    // another order (a row's events in a new order along the axis) then
+    // keep the rest of the entries in place.
+    bool bringForward(qsizetype from);
+    // The place the entry in a cell had after the last pass.
+    qsizetype oldPlace(qsizetype cell) const;
     void touch();
     // The identifier's cell, taken when it has none.
     qsizetype cellFor(const EventID& id);
@@ -107,6 +114,12 @@ private:
     QList<PositionedEvent> m_previous;
     std::vector<qsizetype> m_previousCells;
     std::vector<bool> m_carried;
+    // Entries brought forward since restart (before any divergence): the
+    // entries from m_placed up to m_shuffledEnd may stand elsewhere than
+    // after the last pass, each moved one with its old place by cell; those
+    // from m_shuffledEnd on stand where they stood.
+    qsizetype m_shuffledEnd = 0;
+    QHash<qsizetype, qsizetype> m_oldPlaces;
 };
 
 } // namespace vellumark
