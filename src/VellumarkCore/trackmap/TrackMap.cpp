@@ -206,6 +206,8 @@ TrackGroupEntry refiltered(const TrackGroupEntry& built, const LeafEventsBySecti
     if (tracks.isEmpty())
         return group;
     const auto leaf = leaves.constFind(built.section ? std::optional(built.section->id) : std::nullopt);
+    // Read through references, not the hash's iterator, in the loop below.
+    const trackmapbuild::LeafEvents* leafEvents = leaf == leaves.cend() ? nullptr : &leaf.value();
     TrackList list;
     list.reserve(tracks.size());
     for (qsizetype t = 0; t < tracks.size(); ++t) {
@@ -216,14 +218,15 @@ TrackGroupEntry refiltered(const TrackGroupEntry& built, const LeafEventsBySecti
             list.append(std::move(track));
             continue;
         }
-        const std::vector<const Event*>& events = leaf->tracks[std::size_t(t)];
+        const std::vector<const Event*>& events = leafEvents->tracks[std::size_t(t)];
+        const std::optional<QList<Section>>& chain = leafEvents->chain;
         const QList<PositionableEvent>& assigned = track.assignedEvents;
         // The visible list stays unwritten while every event matches.
         bool allVisible = true;
         for (std::size_t i = 0; i < events.size(); ++i) {
             if (i + 8 < events.size())
                 __builtin_prefetch(events[i + 8]);
-            const bool visible = eventMatches(*events[i], filter, leaf->chain);
+            const bool visible = eventMatches(*events[i], filter, chain);
             if (allVisible && !visible) {
                 allVisible = false;
                 track.visibleEvents.reserve(assigned.size());

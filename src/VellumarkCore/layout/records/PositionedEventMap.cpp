@@ -230,6 +230,17 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
 
 void PositionedEventMap::freeDropped()
 {
+    for (QList<PositionedEvent>& dropped : m_droppedValues) {
+        // The storage of a full pass's entries serves the next full pass:
+        // the entries kept move back into it, in their order.
+        dropped.clear();
+        if (dropped.capacity() <= m_values.capacity())
+            continue;
+        for (PositionedEvent& entry : m_values)
+            dropped.append(std::move(entry));
+        m_values.swap(dropped);
+        dropped.clear();
+    }
     m_droppedValues.clear();
     m_droppedIndexes.clear();
 }
