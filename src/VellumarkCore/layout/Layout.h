@@ -46,6 +46,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vellumark {
@@ -393,6 +394,16 @@ private:
     std::shared_ptr<const VisibleRowsWalk> m_visibleRowsWalk;
     // A new filter is the only change since the last pass.
     bool m_filterChangeOnly = false;
+    // What visible-first passes let go of the passes before, freed by the
+    // pass that lays out the rest rather than in the keystroke.
+    std::vector<std::vector<RowRun>> m_droppedRuns;
+    std::vector<std::vector<PassRow>> m_droppedRows;
+    // The left panel's column count and the document contents it was
+    // counted from (their edit generation).
+    std::optional<std::pair<std::uint64_t, int>> m_leftPanelColumns;
+    // Whether the theme's event styles highlight time ranges, and the edit
+    // generation it was told for.
+    std::optional<std::pair<std::uint64_t, bool>> m_stylesHighlight;
 };
 
 } // namespace vellumark

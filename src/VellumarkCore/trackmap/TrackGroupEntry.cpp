@@ -182,7 +182,7 @@ void prefetchFilteredTexts(const Event& event)
 TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& section,
     const ElementPath<Section>& path, const TrackGroupList& subgroups, qsizetype& maximumDepth,
     bool hideIfEmpty, const EventReferencesBySection& eventsBySection, const EventFilter& filter,
-    bool packUntrackedEvents)
+    bool packUntrackedEvents, std::vector<std::vector<const Event*>>* trackEvents)
 {
     maximumDepth = std::max(maximumDepth, path.count());
     TrackGroupEntry group { section, hideIfEmpty, false, TrackGroupContents::tracks() };
@@ -194,6 +194,15 @@ TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& secti
     const auto events = eventsBySection.constFind(section ? std::optional(section->id) : std::nullopt);
     if (events == eventsBySection.cend())
         return group;
+    if (trackEvents)
+        trackEvents->clear();
+    const auto noteEvent = [trackEvents](std::size_t track, const Event* event) {
+        if (!trackEvents)
+            return;
+        if (track >= trackEvents->size())
+            trackEvents->resize(track + 1);
+        (*trackEvents)[track].push_back(event);
+    };
 
     const bool matchesAll = filter == EventFilter::any();
     const std::optional<QList<Section>> chain
@@ -219,8 +228,10 @@ TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& secti
                 tracks.emplace_back();
             lastNumber = *event->track;
             tracks.back().append(std::move(positionable), visible);
+            noteEvent(tracks.size() - 1, event);
         } else if (!packUntrackedEvents) {
             tracks.emplace_back().append(std::move(positionable), visible);
+            noteEvent(tracks.size() - 1, event);
         } else {
             const auto fits = [&](const TrackInBuild& track) {
                 return std::none_of(
@@ -232,6 +243,7 @@ TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& secti
             if (place == tracks.end())
                 place = tracks.insert(tracks.end(), TrackInBuild());
             place->append(std::move(positionable), visible);
+            noteEvent(std::size_t(place - tracks.begin()), event);
         }
     }
     TrackList list;

@@ -99,11 +99,12 @@ struct TrackGroupEntry {
     // The same group from the events by reference, each list sorted as
     // sortedEventReferencesBySection sorts it. Each event is matched once and
     // copied once; a track whose events all match shares its assigned list
-    // as its visible one.
+    // as its visible one. With trackEvents, a leaf also gives each track's
+    // events by reference, in track order.
     static TrackGroupEntry buildTracks(const std::optional<Section>& section,
         const ElementPath<Section>& path, const TrackGroupList& subgroups, qsizetype& maximumDepth,
         bool hideIfEmpty, const EventReferencesBySection& eventsBySection, const EventFilter& filter,
-        bool packUntrackedEvents);
+        bool packUntrackedEvents, std::vector<std::vector<const Event*>>* trackEvents = nullptr);
 
     // The group at a path below this one; none past a leaf or out of range.
     std::optional<TrackGroupEntry> groupAtPath(const TreeIndexPath& path) const;

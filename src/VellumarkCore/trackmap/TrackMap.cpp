@@ -2,6 +2,7 @@
 
 #include "VellumarkCore/document/TimelineDocument.h"
 #include "VellumarkCore/filter/EventFilter.h"
+#include "VellumarkCore/filter/EventFilterEvaluation.h"
 #include "VellumarkCore/filter/FilteringOptions.h"
 
 #include <ReZerere/logging/Log.h>
@@ -9,6 +10,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace vellumark {
@@ -142,23 +144,117 @@ TrackGroupEntry dividingLeaves(
 
 } // namespace
 
+// Named outside an anonymous namespace: the map's reuse record holds them.
+namespace trackmapbuild {
+
+// A leaf's rows as the build made them: the section chain a filter reads,
+// and each track's events by reference, in track order.
+struct LeafEvents {
+    std::optional<QList<Section>> chain;
+    std::vector<std::vector<const Event*>> tracks;
+};
+using LeafEventsBySection = QHash<std::optional<DocumentElementID<Section>>, LeafEvents>;
+
+} // namespace trackmapbuild
+
+using trackmapbuild::LeafEventsBySection;
+
 namespace {
 
 template <class Events>
 TrackGroupEntry buildGroupTree(const DocumentElementCollection<Section>& sections,
     const std::optional<Section>& section, qsizetype& maximumDepth, bool hideIfEmpty,
-    const Events& eventsBySection, const EventFilter& filter, bool packUntrackedEvents)
+    const Events& eventsBySection, const EventFilter& filter, bool packUntrackedEvents,
+    LeafEventsBySection* leaves = nullptr)
 {
     return sections.mapHierarchy<TrackGroupEntry>(section,
         [&](const std::optional<Section>& node, const ElementPath<Section>& path,
             const QList<TrackGroupEntry>& children) {
             const TrackGroupList subgroups(children.cbegin(), children.cend());
+            if constexpr (std::is_same_v<Events, EventReferencesBySection>) {
+                if (leaves && subgroups.empty()) {
+                    std::vector<std::vector<const Event*>> trackEvents;
+                    TrackGroupEntry group = TrackGroupEntry::buildTracks(node, path, subgroups, maximumDepth,
+                        hideIfEmpty, eventsBySection, filter, packUntrackedEvents, &trackEvents);
+                    if (!trackEvents.empty())
+                        leaves->insert(node ? std::optional(node->id) : std::nullopt,
+                            { path.elements(), std::move(trackEvents) });
+                    return group;
+                }
+            }
             return TrackGroupEntry::buildTracks(node, path, subgroups, maximumDepth, hideIfEmpty,
                 eventsBySection, filter, packUntrackedEvents);
         });
 }
 
+// The group as a build under another filter would give it, from one built
+// on the same document contents: the same rows, each with the events that
+// match now (its assigned list itself when all do).
+TrackGroupEntry refiltered(const TrackGroupEntry& built, const LeafEventsBySection& leaves,
+    const EventFilter& filter, bool matchesAll, bool hideIfEmpty)
+{
+    TrackGroupEntry group { built.section, hideIfEmpty, false, TrackGroupContents::tracks() };
+    if (const TrackGroupList* subgroups = built.contents.subgroupList()) {
+        TrackGroupList list;
+        list.reserve(subgroups->size());
+        for (const TrackGroupEntry& subgroup : *subgroups)
+            list.push_back(refiltered(subgroup, leaves, filter, matchesAll, hideIfEmpty));
+        group.contents = TrackGroupContents::subgroups(std::move(list));
+        return group;
+    }
+    const TrackList& tracks = *built.contents.trackList();
+    if (tracks.isEmpty())
+        return group;
+    const auto leaf = leaves.constFind(built.section ? std::optional(built.section->id) : std::nullopt);
+    // Read through references, not the hash's iterator, in the loop below.
+    const trackmapbuild::LeafEvents* leafEvents = leaf == leaves.cend() ? nullptr : &leaf.value();
+    TrackList list;
+    list.reserve(tracks.size());
+    for (qsizetype t = 0; t < tracks.size(); ++t) {
+        TrackEntry track;
+        track.assignedEvents = tracks[t].assignedEvents;
+        if (matchesAll) {
+            track.visibleEvents = track.assignedEvents;
+            list.append(std::move(track));
+            continue;
+        }
+        const std::vector<const Event*>& events = leafEvents->tracks[std::size_t(t)];
+        const std::optional<QList<Section>>& chain = leafEvents->chain;
+        const QList<PositionableEvent>& assigned = track.assignedEvents;
+        // The visible list stays unwritten while every event matches.
+        bool allVisible = true;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (i + 8 < events.size())
+                __builtin_prefetch(events[i + 8]);
+            const bool visible = eventMatches(*events[i], filter, chain);
+            if (allVisible && !visible) {
+                allVisible = false;
+                track.visibleEvents.reserve(assigned.size());
+                for (qsizetype k = 0; k < qsizetype(i); ++k)
+                    track.visibleEvents.append(assigned[k]);
+            } else if (!allVisible && visible) {
+                track.visibleEvents.append(assigned[qsizetype(i)]);
+            }
+        }
+        if (allVisible)
+            track.visibleEvents = assigned;
+        list.append(std::move(track));
+    }
+    group.contents = TrackGroupContents::tracks(std::move(list));
+    return group;
+}
+
 } // namespace
+
+struct TrackMap::BuildReuse {
+    std::uint64_t generation = 0;
+    bool packUntrackedEvents = false;
+    // Keeps the events referred to alive, should the document change anyway.
+    DocumentElementCollection<Event> events;
+    TrackGroupEntry tree;
+    qsizetype maximumDepth = 0;
+    LeafEventsBySection leaves;
+};
 
 TrackGroupEntry buildSectionGroupTree(const DocumentElementCollection<Section>& sections,
     const std::optional<Section>& section, qsizetype& maximumDepth, bool hideIfEmpty,
@@ -185,12 +281,28 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
 {
     toplevelSectionsHaveHeadersOnTop = m_document->theme().documentStyle.toplevelSectionHeaderStyle
         == ToplevelSectionHeaderStyle::headerAbove;
-    const bool hideIfEmpty
-        = options.contains(FilteringOptions::hideSectionsWithoutMatches) && !(filter == EventFilter::any());
-    const EventReferencesBySection eventsBySection = sortedEventReferencesBySection(m_document->events());
-    maximumGroupDepth = 0;
-    rootTrackGroup = buildSectionGroupTree(m_document->sections(), std::nullopt, maximumGroupDepth,
-        hideIfEmpty, eventsBySection, filter, packUntrackedEvents);
+    const bool matchesAll = filter == EventFilter::any();
+    const bool hideIfEmpty = options.contains(FilteringOptions::hideSectionsWithoutMatches) && !matchesAll;
+    if (m_reuse && m_reuse->generation == m_document->editGeneration()
+        && m_reuse->packUntrackedEvents == packUntrackedEvents) {
+        // Only the filter changed: which track each event goes to does not
+        // depend on it.
+        maximumGroupDepth = m_reuse->maximumDepth;
+        rootTrackGroup = refiltered(m_reuse->tree, m_reuse->leaves, filter, matchesAll, hideIfEmpty);
+    } else {
+        m_reuse.reset();
+        auto reuse = std::make_shared<BuildReuse>();
+        reuse->generation = m_document->editGeneration();
+        reuse->packUntrackedEvents = packUntrackedEvents;
+        reuse->events = m_document->events();
+        const EventReferencesBySection eventsBySection = sortedEventReferencesBySection(reuse->events);
+        maximumGroupDepth = 0;
+        rootTrackGroup = buildGroupTree(m_document->sections(), std::nullopt, maximumGroupDepth, hideIfEmpty,
+            eventsBySection, filter, packUntrackedEvents, &reuse->leaves);
+        reuse->tree = rootTrackGroup;
+        reuse->maximumDepth = maximumGroupDepth;
+        m_reuse = std::move(reuse);
+    }
     m_lastBuilt = rootTrackGroup;
     m_lastBuildUnfiltered = filter == EventFilter::any() && !packUntrackedEvents;
     ++m_buildCount;

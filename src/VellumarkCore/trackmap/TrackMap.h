@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,7 +54,9 @@ public:
 
     const TimelineDocument& document() const { return *m_document; }
 
-    // Replaces the tree with one built from the document.
+    // Replaces the tree with one built from the document. While the
+    // document is as the last build found it, with the same packing, only
+    // the events' matches are looked at again: the rows are those built.
     void rebuildTrackMap(const EventFilter& filter, FilteringOptions options, bool packUntrackedEvents);
     // Applies a change of events (old and new versions, matched by
     // identifier; the document's current versions of the new ones) to the
@@ -126,7 +129,12 @@ public:
     QString debugDescription() const;
 
 private:
+    struct BuildReuse;
+
     const TimelineDocument* m_document;
+    // What the last build leaves for the next one on the same document
+    // contents: its rows and, for each, the events by reference.
+    std::shared_ptr<const BuildReuse> m_reuse;
     // The tree as the last build made it, and whether that build had no
     // filter: an edit of the tree since (section edits, drags) rules out
     // updating it in place.

@@ -80,7 +80,9 @@ TEST_P(LayoutAfterEdit, GivesWhatAPassFromScratchGives)
     EXPECT_EQ(live.trackMap.debugDescription(), fresh.trackMap.debugDescription());
     EXPECT_EQ(live.trackMap.rootTrackGroup, fresh.trackMap.rootTrackGroup);
     EXPECT_EQ(placedEvents(live), placedEvents(fresh));
-    EXPECT_EQ(live.positionedSectionCount(), fresh.positionedSectionCount());
+    ASSERT_EQ(live.positionedSectionCount(), fresh.positionedSectionCount());
+    for (qsizetype i = 0; i < live.positionedSectionCount(); ++i)
+        EXPECT_EQ(live.positionedSection(i)->headerPos, fresh.positionedSection(i)->headerPos) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEdit,
@@ -148,6 +150,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEdit,
             [](Mutation& m) {
                 m.updateSection(SectionID("A1"),
                     [](Section& s) { s.title = RichText::fromString(QStringLiteral("First")); });
+            } },
+        // One header column more: every leaf's header widens to it.
+        EditCase { "add_a_subsection_one_level_deeper",
+            [](Mutation& m) {
+                m.addOrReplace(makeSection(QStringLiteral("A1x"), QStringLiteral("A1")));
+                m.updateEvent(EventID("e3"), [](Event& e) { e.sectionID = SectionID("A1x"); });
             } }),
     [](const auto& info) { return std::string(info.param.name); });
 

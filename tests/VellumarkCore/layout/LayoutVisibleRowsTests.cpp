@@ -330,6 +330,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, VisibleRowsFirstAfterFilterChange,
             { EventFilter::textContains(QStringLiteral("nothing like this")) }, {}, 0.3, 0.5, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Rows passed over by a keystroke look at event styles only while one
+// highlights a time range: a style edit between keystrokes that adds or
+// takes away the only highlight (of an event below the range) is seen by
+// the next keystroke.
+TEST(VisibleRowsFirstAfterFilterChange, HighlightsFollowStyleEditsBetweenKeystrokes)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    Layout full(document);
+    for (Layout* layout : { &live, &full }) {
+        setTimeScale(*layout, 40);
+        layout->performLayout();
+    }
+    const HalfOpenRange<double> range { 0, 0.05 * live.contentHeight() };
+    const struct {
+        bool highlighted;
+        const char* filter;
+    } steps[] = { { false, "z1" }, { true, "z" }, { false, "z1" }, { true, "z" } };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.highlighted ? "highlighted, " : "plain, ") + step.filter);
+        document->update(QStringLiteral("Style"), [&](Mutation& m) {
+            EventStyle style = m.doc().theme().defaultEventStyle(EventDurationType::span);
+            if (step.highlighted)
+                style.timeRangeHighlightColor = ColorChoice::automatic();
+            m.updateTheme([&](DocumentTheme& theme) { theme.setEventStyle(EventID("z10"), style); });
+        });
+        for (Layout* layout : { &live, &full }) {
+            layout->performLayout();
+            layout->setEventFilter(EventFilter::textContains(QString::fromUtf8(step.filter)), {});
+        }
+        live.performLayoutVisibleFirst(range);
+        full.performLayout();
+        ASSERT_TRUE(live.hasDeferredRows());
+        EXPECT_EQ(live.positionedEvents.find(EventID("z10")), nullptr);
+        EXPECT_EQ(highlightBands(full).isEmpty(), !step.highlighted);
+        EXPECT_EQ(highlightBands(live), highlightBands(full));
+        EXPECT_EQ(live.startDate(), full.startDate());
+        EXPECT_EQ(live.endDate(), full.endDate());
+    }
+}
+
 // Any other change pending with the filter gets the full pass at once.
 TEST(VisibleRowsFirstAfterFilterChange, OtherChangesAfterTheFilterGetTheFullPass)
 {

@@ -48,6 +48,41 @@ TEST_P(TrackMapRebuildAgainstPlain, EqualsThePlainBuildFromCopies)
     EXPECT_TRUE(map.isAsBuilt());
 }
 
+// A rebuild on unchanged contents re-matches the rows of the build before;
+// whatever filter, option or packing that build had, the tree is the one
+// built from scratch.
+TEST_P(TrackMapRebuildAgainstPlain, AfterABuildUnderAnotherFilterEqualsThePlainBuild)
+{
+    const PlainBuildCase& c = GetParam();
+    const auto document = makeDocument(c.sections, c.events);
+    const FilteringOptions options
+        = c.hideSectionsWithoutMatches ? FilteringOptions::hideSectionsWithoutMatches : FilteringOptions();
+    qsizetype depth = 0;
+    const TrackGroupEntry plain = buildSectionGroupTree(document->sections(), std::nullopt, depth,
+        c.hideSectionsWithoutMatches && !(c.filter == EventFilter::any()),
+        sortedEventsBySection(document->events()), c.filter, c.pack);
+
+    const struct {
+        const char* name;
+        EventFilter filter;
+        bool pack;
+    } before[] = {
+        { "unfiltered", EventFilter::any(), c.pack },
+        { "tag_x", EventFilter::hasTag(QStringLiteral("x")), c.pack },
+        { "matching_none", EventFilter::none(), c.pack },
+        { "other_packing", EventFilter::hasTag(QStringLiteral("x")), !c.pack },
+    };
+    for (const auto& earlier : before) {
+        SCOPED_TRACE(earlier.name);
+        TrackMap map(*document);
+        map.rebuildTrackMap(earlier.filter, FilteringOptions::hideSectionsWithoutMatches, earlier.pack);
+        map.rebuildTrackMap(c.filter, options, c.pack);
+        EXPECT_EQ(map.rootTrackGroup, plain) << map.debugDescription().toStdString();
+        EXPECT_EQ(map.maximumGroupDepth, depth);
+        EXPECT_TRUE(map.isAsBuilt());
+    }
+}
+
 TEST_P(TrackMapRebuildAgainstPlain, SortsReferencesAsThePlainSortCopies)
 {
     const auto document = makeDocument(GetParam().sections, GetParam().events);
@@ -153,6 +188,28 @@ TEST(TrackMapRebuildAgainstPlain, VisibleEventsFollowTrackOrder)
 
     map.rebuildTrackMap(EventFilter::any(), FilteringOptions(), false);
     EXPECT_EQ(map.debugDescription(), QStringLiteral("- {[E1 E2 E3] [E4]}"));
+}
+
+// An edit between two builds changes tracks, sections and matches: the
+// second build reads the edited document, not the rows of the first.
+TEST(TrackMapRebuildAgainstPlain, RebuildAfterAnEditReadsTheEditedDocument)
+{
+    const auto document = makeDocument(plainBuildSections, plainBuildEvents);
+    TrackMap map(*document);
+    map.rebuildTrackMap(plainBuildTagX, FilteringOptions::hideSectionsWithoutMatches, false);
+    document->update(QStringLiteral("Edit"), [&](TimelineDocument::Mutation& m) {
+        m.updateEvent(EventID(QStringLiteral("E2")), [](Event& e) { e.tags = { QStringLiteral("x") }; });
+        m.updateEvent(
+            EventID(QStringLiteral("E9")), [](Event& e) { e.sectionID = SectionID(QStringLiteral("A1")); });
+        m.updateEvent(EventID(QStringLiteral("E6")), [](Event& e) { e.track = 7; });
+        m.deleteEvent(EventID(QStringLiteral("E3")));
+    });
+    for (const EventFilter& filter : { EventFilter::any(), plainBuildTagX }) {
+        map.rebuildTrackMap(filter, FilteringOptions::hideSectionsWithoutMatches, false);
+        TrackMap fresh(*document);
+        fresh.rebuildTrackMap(filter, FilteringOptions::hideSectionsWithoutMatches, false);
+        EXPECT_EQ(map.rootTrackGroup, fresh.rootTrackGroup) << map.debugDescription().toStdString();
+    }
 }
 
 } // namespace

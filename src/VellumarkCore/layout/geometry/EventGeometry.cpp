@@ -197,6 +197,15 @@ const EventStyle& RowEventStyles::of(const PositionableEvent& event)
     return *style;
 }
 
+bool eventStylesHighlightTimeRanges(const DocumentTheme& theme)
+{
+    if (theme.defaultEventStyle(EventDurationType::point).timeRangeHighlightColor
+        || theme.defaultEventStyle(EventDurationType::span).timeRangeHighlightColor)
+        return true;
+    return std::any_of(theme.eventStyles.cbegin(), theme.eventStyles.cend(),
+        [](const EventStyle& style) { return style.timeRangeHighlightColor.has_value(); });
+}
+
 void noteRowEvent(TrackRowPassState& pass, const PositionableEvent& event)
 {
     if (!pass.earliestStart || event.date < *pass.earliestStart)

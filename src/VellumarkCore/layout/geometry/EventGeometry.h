@@ -31,6 +31,11 @@ private:
     std::optional<EventStyle> m_defaults[2];
 };
 
+// Whether any event may highlight its time range: an event style of the
+// theme, its own or a default, gives a highlight colour. When none does,
+// rows passed over need no event's style.
+bool eventStylesHighlightTimeRanges(const DocumentTheme& theme);
+
 // Takes the event's dates into the pass's earliest start and latest end.
 void noteRowEvent(TrackRowPassState& pass, const PositionableEvent& event);
 

@@ -183,6 +183,14 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     // Rows left out by a visible-rows pass are laid out now with the others.
     m_restDeferred = false;
     m_visibleRowsWalk.reset();
+    if (onlyRows) {
+        if (!m_rowRuns.empty())
+            m_droppedRuns.push_back(std::move(m_rowRuns));
+    } else {
+        m_droppedRuns.clear();
+        m_droppedRows.clear();
+        positionedEvents.freeDropped();
+    }
     // Only in-place edits since the last pass, on the same time axis: the
     // runs of rows without edited events keep what they gave.
     const std::optional<QSet<EventID>> editedInPlace = std::exchange(m_eventsEditedInPlace, std::nullopt);
@@ -333,10 +341,16 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     // their events without laying them out.
     bool reachedRows = false;
     RowEventStyles styles(document.theme());
+    if (onlyRows && (!m_stylesHighlight || m_stylesHighlight->first != document.editGeneration()))
+        m_stylesHighlight
+            = std::pair(document.editGeneration(), eventStylesHighlightTimeRanges(document.theme()));
+    const bool stylesHighlight = m_stylesHighlight && m_stylesHighlight->second;
     const auto passOverRow = [&](const PositionedTrack& row) {
         passRow(row);
         for (const PositionableEvent& event : row.events) {
             noteRowEvent(state, event);
+            if (!stylesHighlight)
+                continue;
             const EventStyle& style = styles.of(event);
             if (style.timeRangeHighlightColor)
                 state.highlightedEvents.append({ event, style });
@@ -425,7 +439,10 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         m_walkedTree = trackMap.rootTrackGroup;
     m_walkedHeadersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
     m_walkedRowCount = rowIndex;
-    m_walkedRows = std::move(walkedRows);
+    if (onlyRows)
+        m_droppedRows.push_back(std::exchange(m_walkedRows, std::move(walkedRows)));
+    else
+        m_walkedRows = std::move(walkedRows);
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
     m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
 
@@ -495,7 +512,11 @@ void Layout::runOverflowCycles(TrackRowPassState& state)
 
 void Layout::widenLeftPanelHeaders()
 {
-    const int columns = leftPanelColumnCount(*m_document);
+    // Counting walks every section: counted again only after an edit.
+    const std::uint64_t generation = m_document->editGeneration();
+    if (!m_leftPanelColumns || m_leftPanelColumns->first != generation)
+        m_leftPanelColumns = std::pair(generation, leftPanelColumnCount(*m_document));
+    const int columns = m_leftPanelColumns->second;
     for (qsizetype i = 0; i < positionedSections.size(); ++i) {
         auto* onLeft = std::get_if<PositionedSection::OnLeft>(&positionedSections[i].headerPos);
         if (!onLeft || onLeft->inColumns.upperBound == columns)

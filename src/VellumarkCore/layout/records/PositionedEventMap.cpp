@@ -164,6 +164,7 @@ void PositionedEventMap::clear()
     m_placed = 0;
     m_shuffledEnd = 0;
     m_oldPlaces.clear();
+    freeDropped();
     touch();
 }
 
@@ -304,6 +305,23 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
     touch();
 }
 
+void PositionedEventMap::freeDropped()
+{
+    for (QList<PositionedEvent>& dropped : m_droppedValues) {
+        // The storage of a full pass's entries serves the next full pass:
+        // the entries kept move back into it, in their order.
+        dropped.clear();
+        if (dropped.capacity() <= m_values.capacity())
+            continue;
+        for (PositionedEvent& entry : m_values)
+            dropped.append(std::move(entry));
+        m_values.swap(dropped);
+        dropped.clear();
+    }
+    m_droppedValues.clear();
+    m_droppedIndexes.clear();
+}
+
 void PositionedEventMap::dropUnplaced()
 {
     m_shuffledEnd = 0;
@@ -335,17 +353,21 @@ void PositionedEventMap::dropUnplaced()
     if (m_values.size() - m_placed > m_placed) {
         // Most entries go (the rows in view after a new filter): indexing
         // those that stay, each in a cell of its place, costs less than
-        // looking up every other.
-        m_index.clear();
+        // looking up every other. The entries that go, and the old index,
+        // are freed later: freeing them costs as much as the rest.
+        m_droppedIndexes.append(std::exchange(m_index, {}));
         m_freeCells.clear();
         m_places.resize(std::size_t(m_placed));
         m_cells.resize(std::size_t(m_placed));
+        QList<PositionedEvent> kept;
+        kept.reserve(m_placed);
         for (qsizetype i = 0; i < m_placed; ++i) {
-            m_index.insert(m_values.at(i).positionableEvent.id, i);
+            kept.append(std::move(m_values[i]));
+            m_index.insert(kept.at(i).positionableEvent.id, i);
             m_places[std::size_t(i)] = i;
             m_cells[std::size_t(i)] = i;
         }
-        m_values.resize(m_placed);
+        m_droppedValues.append(std::exchange(m_values, std::move(kept)));
         m_bounds.resize(std::size_t(m_placed));
         touch();
         return;

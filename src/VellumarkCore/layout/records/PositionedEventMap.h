@@ -40,8 +40,11 @@ public:
     void reserve(qsizetype size);
     // Starts placing anew, keeping the entries to be overwritten.
     void restart();
-    // Drops the entries of the last pass that were not placed again.
+    // Drops the entries of the last pass that were not placed again. Where
+    // most of them go at once, their storage is only set aside, to be freed
+    // by freeDropped() when there is time (copies share it).
     void dropUnplaced();
+    void freeDropped();
     // Starts placing anew, in an order that may differ from the last pass's,
     // into which stretches of the last pass's entries may be carried whole.
     // While the order holds, entries stay in place as after restart(); from
@@ -120,6 +123,9 @@ private:
     // from m_shuffledEnd on stand where they stood.
     qsizetype m_shuffledEnd = 0;
     QHash<qsizetype, qsizetype> m_oldPlaces;
+    // Dropped entries and indexes waiting for freeDropped().
+    QList<QList<PositionedEvent>> m_droppedValues;
+    QList<QHash<EventID, qsizetype>> m_droppedIndexes;
 };
 
 } // namespace vellumark
