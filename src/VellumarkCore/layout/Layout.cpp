@@ -261,12 +261,20 @@ void Layout::applyDocumentChange(const DocumentChange& change)
     // with the events deleted).
     const bool sameDocumentStyle = !change.newTheme
         || (change.oldTheme && change.newTheme->documentStyle == change.oldTheme->documentStyle);
-    const bool inPlace = change.origin.kind != DocumentChange::ChangeOrigin::Kind::reloaded
-        && change.sectionChange.isEmpty() && sameDocumentStyle && m_currentEventFilter == EventFilter::any()
+    const bool mayKeepTree = change.origin.kind != DocumentChange::ChangeOrigin::Kind::reloaded
+        && sameDocumentStyle && m_currentEventFilter == EventFilter::any();
+    // A commit of numbers the map wrote (a drag, a paste, a nudge) needs no
+    // build: the map is already the tree they describe. The pass then lays
+    // out every row, as after a build.
+    const bool adopted = mayKeepTree && trackMap.adoptWrittenTree(change.eventChange, change.sectionChange);
+    trackMap.forgetWrittenNumbers();
+    const bool inPlace = !adopted && mayKeepTree && change.sectionChange.isEmpty()
         && trackMap.replaceEventsInPlace(change.eventChange.old, change.eventChange.new_);
     // Rows that events left or entered, and rows that moved, the next pass
     // finds itself: it lays them out again with the runs of the edited events.
-    if (!inPlace) {
+    if (adopted) {
+        editedInPlace.reset();
+    } else if (!inPlace) {
         rebuildTrackMap();
         editedInPlace.reset();
     } else if (editedInPlace) {

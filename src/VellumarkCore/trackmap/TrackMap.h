@@ -77,6 +77,22 @@ public:
     std::uint64_t buildCount() const { return m_buildCount; }
     bool isAsBuilt() const { return rootTrackGroup == m_lastBuilt; }
 
+    // The numbering pass of the tree as it is now was written into a working
+    // copy holding `eventCount` events, every event of the tree among them
+    // (TrackWriteBack). The record serves the change that commits that copy,
+    // and only it: the next change forgets it.
+    void noteNumbersWritten(qsizetype eventCount);
+    void forgetWrittenNumbers() { m_written.reset(); }
+    // Takes the tree whose numbers the committed change holds as the build
+    // of the document (as a rebuild would give it) instead of building it:
+    // only the rows the edit rewrote and the events the change names are
+    // read, the rows it did not touch are kept as they are. False, and
+    // nothing changed, when the change is not the commit of those numbers
+    // or a build would give another tree; the caller builds. Forgets the
+    // record either way.
+    bool adoptWrittenTree(const DocumentElementCollection<Event>::Change& eventChange,
+        const DocumentElementCollection<Section>::Change& sectionChange);
+
     // The walk with a running y, in layout points. A callback that throws
     // ends the walk; the exception reaches the caller.
     void walkPositioned(const PositionedGroupCallback& groupTop, const PositionedTrackCallback& track,
@@ -152,6 +168,15 @@ private:
     };
     std::optional<LastInsertion> m_lastInsertion;
     class LeafInsertions;
+    // The tree whose numbers were last written, the build it came from and
+    // the working copy's event count then.
+    struct WrittenNumbers {
+        TrackGroupEntry tree;
+        TrackGroupEntry lastBuilt;
+        std::uint64_t buildCount = 0;
+        qsizetype eventCount = 0;
+    };
+    std::optional<WrittenNumbers> m_written;
 };
 
 // The document's events by section, each list in the order the build places

@@ -3,6 +3,7 @@
 #include "VellumarkCore/filter/EventFilter.h"
 #include "VellumarkCore/trackmap/TrackMap.h"
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -38,8 +39,54 @@ TrackGroupEntry::EventPlacement storeEventPlacement(const TimelineDocument::Muta
     };
 }
 
-void storeTrackPlacements(const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation)
+namespace {
+
+// One event as the numbering pass meets it.
+struct EventPlacementRef {
+    const PositionableEvent* event;
+    // Null for the root of a document without sections.
+    const DocumentElementID<Section>* section;
+    std::int64_t number;
+};
+
+// The numbering pass of TrackGroupEntry::visitTracks, the sections written
+// as met and the events listed for the caller.
+std::int64_t gatherPlacements(const TrackGroupEntry& group, std::int64_t number,
+    const TrackGroupEntry::SectionPlacement& sectionPlaced, std::vector<EventPlacementRef>& events)
 {
+    const DocumentElementID<Section>* ownID = group.section ? &group.section->id : nullptr;
+    if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
+        for (const TrackGroupEntry& subgroup : *subgroups) {
+            if (subgroup.section)
+                sectionPlaced(subgroup.section->id, ownID ? std::optional(*ownID) : std::nullopt, number);
+            number = gatherPlacements(subgroup, number + 1, sectionPlaced, events);
+        }
+        return number;
+    }
+    for (const TrackEntry& track : *group.contents.trackList()) {
+        for (const PositionableEvent& event : track.assignedEvents)
+            events.push_back({ &event, ownID, number });
+        ++number;
+    }
+    return number;
+}
+
+bool sameSection(
+    const std::optional<DocumentElementID<Section>>& stored, const DocumentElementID<Section>* placed)
+{
+    return placed ? stored == *placed : !stored.has_value();
+}
+
+} // namespace
+
+StoredTrackPlacements storeTrackPlacements(
+    const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation)
+{
+    StoredTrackPlacements met;
+    std::vector<EventPlacementRef> placements;
+    gatherPlacements(root, 0, storeSectionPlacement(mutation), placements);
+    met.events = qsizetype(placements.size());
+
     // The placements still to be written, compared as the per-event writes
     // would compare them: against an earlier placement of the same event
     // in this pass, else against the stored event. Gathered as references
@@ -47,38 +94,64 @@ void storeTrackPlacements(const TrackGroupEntry& root, const TimelineDocument::M
     // events would copy each again at every growth.
     struct Pending {
         const Event* stored;
-        std::optional<DocumentElementID<Section>> sectionID;
+        const DocumentElementID<Section>* sectionID;
         std::int64_t track;
     };
     std::vector<Pending> pending;
     QHash<DocumentElementID<Event>, std::size_t> pendingByID;
-    const DocumentElementCollection<Event>& events = mutation.doc().events();
-    const auto eventPlaced
-        = [&](const DocumentElementID<Event>& id, const std::optional<DocumentElementID<Section>>& sectionID,
-              std::int64_t number) {
-              const auto earlier = pendingByID.constFind(id);
-              if (earlier != pendingByID.cend()) {
-                  Pending& placed = pending[*earlier];
-                  placed.sectionID = sectionID;
-                  placed.track = number;
-                  return;
-              }
-              const Event* stored = events.byKey().find(id);
-              if (!stored || (stored->sectionID == sectionID && stored->track == number))
-                  return;
-              pendingByID.insert(id, pending.size());
-              pending.push_back({ stored, sectionID, number });
-          };
-    root.visitTracks(0, storeSectionPlacement(mutation), eventPlaced);
+    const ShardedIndex<DocumentElementID<Event>, Event>& index = mutation.doc().events().byKey();
+    // Most events keep their placement, and each look-up misses the cache
+    // twice: on the identifier's characters and on the stored event. Both
+    // are fetched some events ahead, so that the misses overlap.
+    constexpr std::size_t charactersAhead = 16;
+    constexpr std::size_t eventsAhead = 8;
+    // Looked-up events waiting to be compared: one slot more than the
+    // look-ahead, so that a look-up never overwrites the one compared next.
+    std::array<const Event*, eventsAhead + 1> found {};
+    const std::size_t count = placements.size();
+    for (std::size_t i = 0; i < count + eventsAhead; ++i) {
+        if (i + charactersAhead < count)
+            __builtin_prefetch(placements[i + charactersAhead].event->id.rawValue.constData());
+        if (i < count) {
+            const Event* stored = index.find(placements[i].event->id);
+            if (stored) {
+                __builtin_prefetch(&stored->sectionID);
+                __builtin_prefetch(&stored->track);
+            }
+            found[i % found.size()] = stored;
+        }
+        if (i < eventsAhead)
+            continue;
+        const std::size_t at = i - eventsAhead;
+        const EventPlacementRef& placement = placements[at];
+        const DocumentElementID<Event>& id = placement.event->id;
+        const auto earlier = pendingByID.isEmpty() ? pendingByID.cend() : pendingByID.constFind(id);
+        if (earlier != pendingByID.cend()) {
+            Pending& placed = pending[*earlier];
+            placed.sectionID = placement.section;
+            placed.track = placement.number;
+            continue;
+        }
+        const Event* stored = found[at % found.size()];
+        if (!stored) {
+            ++met.missing;
+            continue;
+        }
+        if (sameSection(stored->sectionID, placement.section) && stored->track == placement.number)
+            continue;
+        pendingByID.insert(id, pending.size());
+        pending.push_back({ stored, placement.section, placement.number });
+    }
     QList<Event> placed;
     placed.reserve(qsizetype(pending.size()));
     for (const Pending& each : pending) {
         Event event = *each.stored;
-        event.sectionID = each.sectionID;
+        event.sectionID = each.sectionID ? std::optional(*each.sectionID) : std::nullopt;
         event.track = each.track;
         placed.append(std::move(event));
     }
     mutation.addOrReplace(std::move(placed));
+    return met;
 }
 
 namespace {

@@ -11,11 +11,19 @@ namespace vellumark {
 TrackGroupEntry::SectionPlacement storeSectionPlacement(const TimelineDocument::Mutation& mutation);
 TrackGroupEntry::EventPlacement storeEventPlacement(const TimelineDocument::Mutation& mutation);
 
+// What a write-back met: the events of the group (each time it holds one)
+// and those of them the copy does not hold.
+struct StoredTrackPlacements {
+    qsizetype events = 0;
+    qsizetype missing = 0;
+};
+
 // The numbering pass from 0 over a group, written into a working copy as
 // the two callbacks above would write it, the events gathered and stored
 // in one bulk write: a write-back in a document without stored numbers
 // changes every event.
-void storeTrackPlacements(const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation);
+StoredTrackPlacements storeTrackPlacements(
+    const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation);
 
 // Reports every placement of the numbering pass from 0 of a track map built
 // from the sections and the events' stored numbers (no filter, unnumbered

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <tuple>
+#include <vector>
 
 namespace vellumark::test {
 namespace {
@@ -694,6 +695,200 @@ TEST(LayoutAfterDragSteps, MoveTheRowsBelowANewRowWithoutLayingThemOut)
     EXPECT_EQ(after.timeBounds, expected.timeBounds);
     EXPECT_EQ(after.textFrame, expected.textFrame);
 }
+
+// How many rows of the map still hold the very event list they held in
+// another map: a build makes every list anew.
+qsizetype rowsSharedWith(const TrackGroupEntry& earlier, const TrackGroupEntry& later)
+{
+    QSet<const PositionableEvent*> lists;
+    const auto collect
+        = [&](const TrackGroupEntry& root, const std::function<void(const TrackEntry&)>& each) {
+              std::vector<const TrackGroupEntry*> pending { &root };
+              while (!pending.empty()) {
+                  const TrackGroupEntry* group = pending.back();
+                  pending.pop_back();
+                  if (const TrackGroupList* subgroups = group->contents.subgroupList()) {
+                      for (const TrackGroupEntry& subgroup : *subgroups)
+                          pending.push_back(&subgroup);
+                  } else {
+                      for (const TrackEntry& track : *group->contents.trackList())
+                          each(track);
+                  }
+              }
+          };
+    collect(earlier, [&](const TrackEntry& track) { lists.insert(track.assignedEvents.constData()); });
+    qsizetype shared = 0;
+    collect(
+        later, [&](const TrackEntry& track) { shared += lists.contains(track.assignedEvents.constData()); });
+    return shared;
+}
+
+QList<EventID> eventIDs(const QList<QString>& ids)
+{
+    QList<EventID> result;
+    for (const QString& id : ids)
+        result.append(EventID(id));
+    return result;
+}
+
+DateValue dayLater(const DateValue& date)
+{
+    return date.day() < 31 ? jan(date.day() + 1) : date;
+}
+
+// A copy of the events pasted at the top of m200's row, into a working copy
+// of the document.
+void pasteCopies(Layout& live, TimelineDocument& copy, const QList<QString>& ids)
+{
+    EventDragging dragging = LayoutEditing::eventDragging(live);
+    DragClipping clipping = dragging.dragClipping(
+        eventIDs(ids), EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap, std::nullopt, 0, 0, 0);
+    clipping.cloneEvents(copy);
+    const Rect row = live.positionedEvent(EventID("m200"))->timeBounds;
+    dragging.placeClipping(clipping, Point(clipping.initialAnchorLocation.x, row.minY()), copy);
+}
+
+struct CommitCase {
+    const char* name;
+    ToplevelSectionHeaderStyle headers;
+    // Edits the layout's map and commits, or means to commit, what it writes.
+    std::function<void(Layout&, TimelineDocument&)> edit;
+    // Whether the layout takes the map as it is (else it builds the map or
+    // edits the last build in place).
+    bool keepsTheMap = true;
+};
+
+class LayoutAfterCommittedRows : public ::testing::TestWithParam<CommitCase> { };
+
+// A commit of the numbers the layout's own map wrote (a drop, a nudge, a
+// paste) leaves that map in place, rows the edit did not touch included,
+// instead of building it; the map and the layout must still be those of a
+// build of the committed document. Where the committed document is not what
+// the map wrote, the map is built.
+TEST_P(LayoutAfterCommittedRows, GiveTheMapABuildGives)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, GetParam().headers);
+    Layout live(document);
+    live.performLayout();
+    const TrackGroupEntry before = live.trackMap.rootTrackGroup;
+
+    const std::uint64_t builds = live.trackMap.buildCount();
+    GetParam().edit(live, *document);
+    // Taken as built: counted as a build, yet holding rows of the old map.
+    const bool kept
+        = live.trackMap.buildCount() > builds && rowsSharedWith(before, live.trackMap.rootTrackGroup) > 0;
+    EXPECT_EQ(kept, GetParam().keepsTheMap);
+    live.performLayout();
+    Layout fresh(document);
+    fresh.performLayout();
+    EXPECT_EQ(live.trackMap.rootTrackGroup, fresh.trackMap.rootTrackGroup);
+    EXPECT_EQ(
+        live.trackMap.toplevelSectionsHaveHeadersOnTop, fresh.trackMap.toplevelSectionsHaveHeadersOnTop);
+    EXPECT_EQ(live.trackMap.maximumGroupDepth, fresh.trackMap.maximumGroupDepth);
+    expectSameLayout(live, fresh);
+
+    // The map taken as built serves the next edit in place.
+    editEvent(*document, "m333", [](Event& e) { e.setFixedStart(jan(2)); });
+    live.performLayout();
+    Layout freshAgain(document);
+    freshAgain.performLayout();
+    EXPECT_EQ(live.trackMap.rootTrackGroup, freshAgain.trackMap.rootTrackGroup);
+    expectSameLayout(live, freshAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterCommittedRows,
+    ::testing::Values(
+        CommitCase { "nudge_events_of_several_sections", ToplevelSectionHeaderStyle::headerAbove,
+            [](Layout& live, TimelineDocument&) {
+                EventDragging dragging = LayoutEditing::eventDragging(live);
+                DragClipping clipping
+                    = dragging.dragClipping(eventIDs({ "m9", "m41", "m200", "m201", "m330" }),
+                        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, 0, 0, 0);
+                clipping.modifyDraggingEvents([](DragClipping::DraggingEvent& event) {
+                    event.pe.date = dayLater(event.pe.date);
+                    event.pe.end = dayLater(event.pe.end);
+                });
+                dragging.nudgeEvents(clipping, QStringLiteral("Move Events Later"));
+            } },
+        CommitCase { "drop_events_into_new_rows", ToplevelSectionHeaderStyle::headerOnLeft,
+            [](Layout& live, TimelineDocument&) {
+                EventDragging dragging = LayoutEditing::eventDragging(live);
+                const Rect anchor = live.positionedEvent(EventID("m12"))->timeBounds;
+                const DragClipping clipping = dragging.beginDraggingEvents(
+                    eventIDs({ "m12", "m200", "m330" }), EventInjectionTrackPolicy::createNewTrackAlways,
+                    std::nullopt, anchor.midX(), anchor.midY(), 0.0);
+                dragging.dragEvents(clipping, false, QStringLiteral("Move Events"),
+                    Point(anchor.midX() + 40, anchor.midY() + 45));
+            } },
+        CommitCase { "resize_events", ToplevelSectionHeaderStyle::headerAbove,
+            [](Layout& live, TimelineDocument&) {
+                EventDragging dragging = LayoutEditing::eventDragging(live);
+                const DragClipping clipping = dragging.dragClipping(eventIDs({ "m1", "m201" }),
+                    EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, 0, 0, 0);
+                dragging.resizeDraggedEvents(
+                    LayoutEdge::end, clipping, QStringLiteral("Resize"), live.time().xForDate(jan(29)));
+            } },
+        CommitCase { "move_events_a_row_down", ToplevelSectionHeaderStyle::headerAbove,
+            [](Layout& live, TimelineDocument&) {
+                LayoutEditing::eventDragging(live).moveEventsVertically({ EventID("m200"), EventID("m12") },
+                    UpOrDown::down, EventInjectionTrackPolicy::useExistingTrack, QStringLiteral("Move Down"));
+            } },
+        CommitCase { "paste_copies_of_events_of_several_sections", ToplevelSectionHeaderStyle::headerAbove,
+            [](Layout& live, TimelineDocument& document) {
+                TimelineDocument copy(document, false);
+                pasteCopies(live, copy, { "m9", "m41", "m120", "m251" });
+                document.atomicallyBecome(copy, QStringLiteral("Paste"));
+            } },
+        // The copy is changed after the numbers were written: a far event
+        // of a row the paste did not touch gets a new title.
+        CommitCase { "paste_then_retitle_a_far_event", ToplevelSectionHeaderStyle::headerAbove,
+            [](Layout& live, TimelineDocument& document) {
+                TimelineDocument copy(document, false);
+                pasteCopies(live, copy, { "m9", "m41" });
+                Mutation mutation(copy);
+                retitle(mutation, "m398", longTitle);
+                document.atomicallyBecome(copy, QStringLiteral("Paste"));
+            } },
+        // Here the far event moves within its numbered row (m4 before m20
+        // and m12 in row 0 of A1) to its end: the row is put in order.
+        CommitCase { "paste_then_move_an_event_within_its_row", ToplevelSectionHeaderStyle::headerAbove,
+            [](Layout& live, TimelineDocument& document) {
+                TimelineDocument copy(document, false);
+                pasteCopies(live, copy, { "m9", "m41" });
+                TimelineDocument::Mutation(copy).updateEvent(
+                    EventID("m4"), [](Event& e) { e.setFixedStart(jan(30)); });
+                document.atomicallyBecome(copy, QStringLiteral("Paste"));
+            } },
+        // And here it leaves its section (B) for A1: not what was written.
+        CommitCase { "paste_then_move_a_far_event_to_another_section",
+            ToplevelSectionHeaderStyle::headerAbove,
+            [](Layout& live, TimelineDocument& document) {
+                TimelineDocument copy(document, false);
+                pasteCopies(live, copy, { "m9", "m41" });
+                TimelineDocument::Mutation(copy).updateEvent(
+                    EventID("m398"), [](Event& e) { e.sectionID = SectionID("A1"); });
+                document.atomicallyBecome(copy, QStringLiteral("Paste"));
+            },
+            false },
+        // A paste never committed: the next change is another edit.
+        CommitCase { "paste_dropped_then_another_edit", ToplevelSectionHeaderStyle::headerAbove,
+            [](Layout& live, TimelineDocument& document) {
+                TimelineDocument copy(document, false);
+                pasteCopies(live, copy, { "m9", "m41" });
+                editTitles(document, { "m5" }, QStringLiteral("Five"));
+            },
+            false },
+        // The copy gains an event after the numbers were written.
+        CommitCase { "paste_then_add_an_event", ToplevelSectionHeaderStyle::headerAbove,
+            [](Layout& live, TimelineDocument& document) {
+                TimelineDocument copy(document, false);
+                pasteCopies(live, copy, { "m9", "m41" });
+                TimelineDocument::Mutation(copy).addOrReplace(eventFrom({ "n1", "B", 3, 5 }));
+                document.atomicallyBecome(copy, QStringLiteral("Paste"));
+            },
+            false }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A pass over a map edited after its build (a section moved), then the map
 // built again behind the layout's back, as a drag does: the rows the pass

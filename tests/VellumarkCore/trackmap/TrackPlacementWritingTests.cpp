@@ -52,6 +52,34 @@ TEST_P(TrackPlacementWriting, EqualsWritingEachPlacement)
     EXPECT_FALSE(DocumentState::of(bulk) == DocumentState::of(*document));
 }
 
+// A map edited apart from the copy: one event in two rows (the later row's
+// number wins, as with the per-element writes) and one event the copy does
+// not hold (passed over, and told).
+TEST(TrackPlacementWriting, PassesOverWhatTheCopyLacksAndTellsIt)
+{
+    const auto document = makeDocument({ { QStringLiteral("S1") }, { QStringLiteral("S2") } },
+        untrackedSpecs(QStringLiteral("S1"), 30) + untrackedSpecs(QStringLiteral("S2"), 30));
+    TrackMap map = builtMap(*document);
+    TrackList& tracks = *(*map.rootTrackGroup.contents.subgroupList())[1].contents.trackList();
+    const PositionableEvent again = tracks.at(3).assignedEvents.constFirst();
+    const PositionableEvent unknown(
+        EventID(QStringLiteral("X")), RichText::fromString(QStringLiteral("X")), jan(2), jan(3), false);
+    tracks.append(TrackEntry::withEvents({ again, unknown }, true));
+
+    TimelineDocument perElement(*document, false);
+    const TimelineDocument::Mutation each(perElement);
+    map.rootTrackGroup.visitTracks(0, storeSectionPlacement(each), storeEventPlacement(each));
+    TimelineDocument bulk(*document, false);
+    const StoredTrackPlacements met
+        = storeTrackPlacements(map.rootTrackGroup, TimelineDocument::Mutation(bulk));
+
+    EXPECT_EQ(DocumentState::of(bulk), DocumentState::of(perElement));
+    // S1 at 0, its rows 1 to 30, S2 at 31, its rows 32 to 61, the new row.
+    EXPECT_EQ(bulk.events().lookup(again.id)->track, 62);
+    EXPECT_EQ(met.events, 62);
+    EXPECT_EQ(met.missing, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, TrackPlacementWriting,
     ::testing::Values(WriteBackCase { "no_sections_and_no_stored_numbers", {}, untrackedSpecs({}, 400) },
         WriteBackCase { "packed_rows", {}, untrackedSpecs({}, 400), true },

@@ -100,6 +100,8 @@ void EventDragging::commit(const QString& intent, const DragClipping* clipping,
         m_context.trackMap->tidyGroups();
         writeTrackNumbers(*m_context.trackMap, copy);
     });
+    // The numbers serve this commit's change only (a refused commit makes none).
+    m_context.trackMap->forgetWrittenNumbers();
 }
 
 bool EventDragging::placeNewEvent(

@@ -6,10 +6,16 @@
 
 namespace vellumark {
 
-void writeTrackNumbers(const TrackMap& trackMap, TimelineDocument& workingCopy)
+void writeTrackNumbers(TrackMap& trackMap, TimelineDocument& workingCopy)
 {
     const TimelineDocument::Mutation mutation(workingCopy);
-    storeTrackPlacements(trackMap.rootTrackGroup, mutation);
+    const StoredTrackPlacements met = storeTrackPlacements(trackMap.rootTrackGroup, mutation);
+    // A copy with events the map does not place (or a map with events the
+    // copy lacks) is left to a build.
+    if (met.missing == 0 && met.events == workingCopy.events().count())
+        trackMap.noteNumbersWritten(met.events);
+    else
+        trackMap.forgetWrittenNumbers();
 }
 
 } // namespace vellumark

@@ -7,7 +7,9 @@ class TrackMap;
 
 // The numbering pass over the map's root group from 0, writing each
 // section's parent and number and each event's section and number into the
-// working copy where they differ.
-void writeTrackNumbers(const TrackMap& trackMap, TimelineDocument& workingCopy);
+// working copy where they differ. When the copy holds just the map's events,
+// the map notes that its tree wrote the numbers, so that the layout can take
+// the tree as it is once the copy is committed.
+void writeTrackNumbers(TrackMap& trackMap, TimelineDocument& workingCopy);
 
 } // namespace vellumark

@@ -1,0 +1,260 @@
+#include "VellumarkCore/trackmap/TrackMap.h"
+
+#include "VellumarkCore/document/TimelineDocument.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vellumark {
+
+namespace {
+
+using EventID = DocumentElementID<Event>;
+using SectionID = DocumentElementID<Section>;
+
+// Whether the map's version of an event is the one a build makes of the
+// stored event, read without making it.
+bool holdsStored(const PositionableEvent& placed, const Event& stored)
+{
+    return placed.id == stored.id && placed.eventStyleID == stored.id && placed.date == stored.date
+        && placed.end == stored.end && placed.isLocked == stored.isLocked && placed.title == stored.title;
+}
+
+// A build keeps the events of one number in the collection's order: by
+// day, then identifier.
+bool rowOrderBefore(const PositionableEvent& a, const PositionableEvent& b)
+{
+    return a.date < b.date || (a.date == b.date && a.id < b.id);
+}
+
+bool strictlyInBuildOrder(const QList<PositionableEvent>& events)
+{
+    return std::adjacent_find(events.cbegin(), events.cend(),
+               [](const PositionableEvent& a, const PositionableEvent& b) { return !rowOrderBefore(a, b); })
+        == events.cend();
+}
+
+// Puts a row the edit wrote into a build's order (an event put into a row
+// goes to its end); false for a row holding an event twice, which no build
+// makes.
+bool orderRow(TrackGroupEntry& group, qsizetype index)
+{
+    if (strictlyInBuildOrder(std::as_const(group).contents.trackList()->at(index).assignedEvents))
+        return true;
+    TrackEntry& row = (*group.contents.trackList())[index];
+    std::sort(row.assignedEvents.begin(), row.assignedEvents.end(), rowOrderBefore);
+    row.visibleEvents = row.assignedEvents;
+    return strictlyInBuildOrder(row.assignedEvents);
+}
+
+// Section changes that only renumber sections keep the tree's shape.
+bool onlyRenumbers(const DocumentElementCollection<Section>::Change& change)
+{
+    if (change.old.size() != change.new_.size())
+        return false;
+    QHash<SectionID, const Section*> oldByID;
+    for (const Section& section : change.old)
+        oldByID.insert(section.id, &section);
+    for (const Section& section : change.new_) {
+        const Section* old = oldByID.value(section.id);
+        if (!old)
+            return false;
+        Section renumbered = *old;
+        renumbered.track = section.track;
+        if (!(renumbered == section))
+            return false;
+    }
+    return true;
+}
+
+// Walks the written tree beside the build it was edited from, numbering it
+// as the write-back did, and checks it against the committed document
+// where the edit may have left it apart from a build: the shape, each
+// section's stored place, and every event of a row the edit rewrote (a row
+// still sharing its list with the build holds the build's versions). Each
+// leaf is noted with its first number, for the events the change names.
+class WrittenTreeCheck {
+public:
+    struct Leaf {
+        TrackGroupEntry* group = nullptr;
+        std::int64_t first = 0;
+    };
+
+    WrittenTreeCheck(
+        const DocumentElementCollection<Event>& events, const DocumentElementCollection<Section>& sections)
+        : m_events(events)
+        , m_sections(sections)
+    {
+    }
+
+    // The next free number, or none where a build would differ.
+    std::optional<std::int64_t> group(
+        TrackGroupEntry& group, const TrackGroupEntry& built, std::int64_t number)
+    {
+        const std::optional<SectionID> ownID
+            = group.section ? std::optional(group.section->id) : std::nullopt;
+        const std::optional<SectionID> builtID
+            = built.section ? std::optional(built.section->id) : std::nullopt;
+        if (ownID != builtID || group.placedSinceLastBuild || group.hideIfEmpty != built.hideIfEmpty
+            || group.contents.holdsTracks() != built.contents.holdsTracks())
+            return std::nullopt;
+        if (TrackGroupList* subgroups = group.contents.subgroupList()) {
+            const TrackGroupList& builtSubgroups = *built.contents.subgroupList();
+            if (subgroups->size() != builtSubgroups.size())
+                return std::nullopt;
+            for (std::size_t i = 0; i < subgroups->size(); ++i) {
+                TrackGroupEntry& subgroup = (*subgroups)[i];
+                if (subgroup.section && !takeStoredSection(subgroup, ownID, number))
+                    return std::nullopt;
+                const std::optional<std::int64_t> next = this->group(subgroup, builtSubgroups[i], number + 1);
+                if (!next)
+                    return std::nullopt;
+                number = *next;
+            }
+            return number;
+        }
+        return leaf(group, *built.contents.trackList(), ownID, number);
+    }
+
+    const QHash<std::optional<SectionID>, Leaf>& leaves() const { return m_leaves; }
+
+private:
+    const DocumentElementCollection<Event>& m_events;
+    const DocumentElementCollection<Section>& m_sections;
+    QHash<std::optional<SectionID>, Leaf> m_leaves;
+
+    // A build holds the stored section, placed where the numbering put it.
+    bool takeStoredSection(
+        TrackGroupEntry& group, const std::optional<SectionID>& parent, std::int64_t number) const
+    {
+        const Section* stored = m_sections.byKey().find(group.section->id);
+        if (!stored || stored->track != number || stored->parentID != parent)
+            return false;
+        if (!(*group.section == *stored))
+            group.section = *stored;
+        return true;
+    }
+
+    std::optional<std::int64_t> leaf(TrackGroupEntry& group, const TrackList& built,
+        const std::optional<SectionID>& section, std::int64_t number)
+    {
+        if (m_leaves.contains(section))
+            return std::nullopt;
+        m_leaves.insert(section, { &group, number });
+        QSet<const PositionableEvent*> builtLists;
+        builtLists.reserve(built.size());
+        for (const TrackEntry& track : built)
+            builtLists.insert(track.assignedEvents.constData());
+        const TrackList& tracks = *std::as_const(group).contents.trackList();
+        for (qsizetype i = 0; i < tracks.size(); ++i, ++number) {
+            const TrackEntry& track = tracks.at(i);
+            if (track.keepEvenIfEmpty || track.assignedEvents.isEmpty()
+                || !(track.visibleEvents == track.assignedEvents))
+                return std::nullopt;
+            if (builtLists.contains(track.assignedEvents.constData()))
+                continue;
+            for (qsizetype e = 0; e < track.assignedEvents.size(); ++e) {
+                const PositionableEvent& placed = track.assignedEvents.at(e);
+                const Event* stored = m_events.byKey().find(placed.id);
+                if (!stored || stored->sectionID != section || stored->track != number)
+                    return std::nullopt;
+                if (!holdsStored(placed, *stored))
+                    takeStoredEvent(group, i, e, *stored);
+            }
+            if (!orderRow(group, i))
+                return std::nullopt;
+        }
+        return number;
+    }
+
+public:
+    // Puts a build's version of the stored event in place of the map's.
+    static void takeStoredEvent(TrackGroupEntry& group, qsizetype track, qsizetype index, const Event& stored)
+    {
+        TrackEntry& entry = (*group.contents.trackList())[track];
+        entry.assignedEvents[index] = PositionableEvent(stored);
+        entry.visibleEvents = entry.assignedEvents;
+    }
+};
+
+// Where a row holds the event: looked for by its stored day first, as the
+// row is ordered, then through the whole row.
+std::optional<qsizetype> positionInRow(const QList<PositionableEvent>& row, const Event& stored)
+{
+    const auto at
+        = std::lower_bound(row.cbegin(), row.cend(), stored, [](const PositionableEvent& e, const Event& s) {
+              return e.date < s.date || (e.date == s.date && e.id < s.id);
+          });
+    if (at != row.cend() && at->id == stored.id)
+        return at - row.cbegin();
+    const auto anywhere = std::find_if(
+        row.cbegin(), row.cend(), [&](const PositionableEvent& e) { return e.id == stored.id; });
+    if (anywhere == row.cend())
+        return std::nullopt;
+    return anywhere - row.cbegin();
+}
+
+} // namespace
+
+void TrackMap::noteNumbersWritten(qsizetype eventCount)
+{
+    m_written = WrittenNumbers { rootTrackGroup, m_lastBuilt, m_buildCount, eventCount };
+}
+
+bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& eventChange,
+    const DocumentElementCollection<Section>::Change& sectionChange)
+{
+    const std::optional<WrittenNumbers> written = std::exchange(m_written, std::nullopt);
+    // The record is of this tree, edited from the last build, and the
+    // document holds as many events as the copy it was written into, each
+    // event of the tree among them: the change is that copy's commit.
+    if (!written || !m_lastBuildUnfiltered || written->buildCount != m_buildCount
+        || m_document->events().count() != written->eventCount || !(m_lastBuilt == written->lastBuilt)
+        || !(rootTrackGroup == written->tree) || !onlyRenumbers(sectionChange))
+        return false;
+
+    const DocumentElementCollection<Event>& events = m_document->events();
+    TrackGroupEntry tree = rootTrackGroup;
+    WrittenTreeCheck check(events, m_document->sections());
+    if (!check.group(tree, m_lastBuilt, 0))
+        return false;
+
+    // The events the change names: the commit may have finished them after
+    // the numbers were written (a title's font, a computed date), and rows
+    // the edit did not rewrite still hold their old versions.
+    QSet<std::pair<TrackGroupEntry*, qsizetype>> reordered;
+    for (const Event& changed : eventChange.new_) {
+        const Event* stored = events.byKey().find(changed.id);
+        if (!stored || !stored->track)
+            return false;
+        const auto leaf = check.leaves().constFind(stored->sectionID);
+        if (leaf == check.leaves().cend())
+            return false;
+        TrackGroupEntry& group = *leaf->group;
+        const qsizetype index = qsizetype(*stored->track - leaf->first);
+        const TrackList& tracks = *std::as_const(group).contents.trackList();
+        if (index < 0 || index >= tracks.size())
+            return false;
+        const QList<PositionableEvent>& row = tracks.at(index).assignedEvents;
+        const std::optional<qsizetype> position = positionInRow(row, *stored);
+        if (!position)
+            return false;
+        if (!holdsStored(row.at(*position), *stored)) {
+            WrittenTreeCheck::takeStoredEvent(group, index, *position, *stored);
+            reordered.insert({ &group, index });
+        }
+    }
+    for (const auto& [group, index] : reordered) {
+        if (!orderRow(*group, index))
+            return false;
+    }
+
+    toplevelSectionsHaveHeadersOnTop = m_document->theme().documentStyle.toplevelSectionHeaderStyle
+        == ToplevelSectionHeaderStyle::headerAbove;
+    rootTrackGroup = tree;
+    m_lastBuilt = std::move(tree);
+    ++m_buildCount;
+    return true;
+}
+
+} // namespace vellumark
