@@ -179,9 +179,10 @@ void EditingContext::computeFontSelection(SelectionFontAccumulator& accumulator)
         accumulator.add(theme.documentStyle.timelineHeader.primaryLabelFont);
         return;
     }
+    // Read in place: thousands of events may be selected.
     for (const Selection::SelectedItem& item : selection.selectedItems) {
-        if (const std::optional<Selection::EventID> id = item.eventID()) {
-            if (const std::optional<Event> event = m_doc->events().lookup(*id)) {
+        if (const auto* id = std::get_if<Selection::EventID>(&item.id)) {
+            if (const Event* event = m_doc->events().byKey().find(*id)) {
                 if (!event->title.isEmpty())
                     accumulator.addFontsOf(event->title);
                 else

@@ -24,7 +24,6 @@ struct TrackEntry {
     // Removes every event with one of the identifiers and answers those of
     // them that were visible, in track order.
     QList<PositionableEvent> extractEvents(const QSet<DocumentElementID<Event>>& ids);
-    QList<PositionableEvent> extractEvents(const QHash<DocumentElementID<Event>, PositionableEvent>& byID);
 
     void appendEvent(const PositionableEvent& event, bool visible)
     {

@@ -44,10 +44,12 @@ bool eventGroupOverlaps(const QList<PositionableEvent>& newEvents,
 {
     for (const PositionableEvent& a : newEvents) {
         for (const PositionableEvent& b : trackEvents) {
+            // Dates first: the identifier checks read the texts and hash them.
+            if (!conflictsWhenInserting(a, b))
+                continue;
             if (b.id == a.id || ignoredIDs.contains(b.id) || allowedPairs.contains({ a.id, b.id }))
                 continue;
-            if (conflictsWhenInserting(a, b))
-                return true;
+            return true;
         }
     }
     return false;

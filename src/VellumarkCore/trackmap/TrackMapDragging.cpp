@@ -69,6 +69,62 @@ TrackGroupEntry transformingShownTracks(
     return result;
 }
 
+// Where a track holds changed events: positions in its assigned and in its
+// visible events, each ascending.
+struct ChangedPositions {
+    QList<qsizetype> assigned;
+    QList<qsizetype> visible;
+};
+
+ChangedPositions changedPositions(const TrackEntry& track, const QHash<EventID, PositionableEvent>& changes)
+{
+    ChangedPositions found;
+    const QList<PositionableEvent>& visible = track.visibleEvents;
+    for (qsizetype k = 0; k < visible.size(); ++k) {
+        if (changes.contains(visible.at(k).id))
+            found.visible.append(k);
+    }
+    // Visible events are a subsequence of the assigned ones: with every event
+    // visible the two lists are the same, and one look-up per event serves both.
+    const QList<PositionableEvent>& assigned = track.assignedEvents;
+    if (assigned.size() == visible.size()) {
+        found.assigned = found.visible;
+        return found;
+    }
+    for (qsizetype k = 0; k < assigned.size(); ++k) {
+        if (changes.contains(assigned.at(k).id))
+            found.assigned.append(k);
+    }
+    return found;
+}
+
+QList<PositionableEvent> withoutPositions(
+    const QList<PositionableEvent>& events, const QList<qsizetype>& positions)
+{
+    // Room for the events to come back without growing the list.
+    QList<PositionableEvent> kept;
+    kept.reserve(events.size());
+    qsizetype next = 0;
+    for (qsizetype k = 0; k < events.size(); ++k) {
+        if (next < positions.size() && positions.at(next) == k)
+            ++next;
+        else
+            kept.append(events.at(k));
+    }
+    return kept;
+}
+
+void removePositions(TrackEntry& track, const ChangedPositions& changed)
+{
+    const bool same = track.assignedEvents.size() == track.visibleEvents.size();
+    if (!changed.assigned.isEmpty())
+        track.assignedEvents = withoutPositions(track.assignedEvents, changed.assigned);
+    if (same)
+        track.visibleEvents = track.assignedEvents;
+    else if (!changed.visible.isEmpty())
+        track.visibleEvents = withoutPositions(track.visibleEvents, changed.visible);
+}
+
 } // namespace
 
 QList<PositionableEvent> TrackEntry::extractEvents(const QSet<EventID>& ids)
@@ -76,32 +132,36 @@ QList<PositionableEvent> TrackEntry::extractEvents(const QSet<EventID>& ids)
     return extractEventsWhere(*this, [&](const EventID& id) { return ids.contains(id); });
 }
 
-QList<PositionableEvent> TrackEntry::extractEvents(const QHash<EventID, PositionableEvent>& byID)
-{
-    return extractEventsWhere(*this, [&](const EventID& id) { return byID.contains(id); });
-}
-
 TrackGroupEntry TrackGroupEntry::rebuildingTracks(const QHash<EventID, PositionableEvent>& changes,
     EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps) const
 {
     TrackGroupEntry result = *this;
-    if (TrackGroupList* subgroups = result.contents.subgroupList()) {
-        for (TrackGroupEntry& subgroup : *subgroups)
+    if (std::as_const(result.contents).subgroupList()) {
+        for (TrackGroupEntry& subgroup : *result.contents.subgroupList())
             subgroup = subgroup.rebuildingTracks(changes, policy, allowedOverlaps);
         return result;
     }
+    // Read before written: a leaf or track without changed events stays
+    // shared with the tree it came from.
     TrackList& tracks = *result.contents.trackList();
+    const TrackList& readTracks = tracks;
     // From the last track up, so a track inserted above is never met again.
-    for (qsizetype i = tracks.size() - 1; i >= 0; --i) {
-        if (!tracks[i].isShown())
+    for (qsizetype i = readTracks.size() - 1; i >= 0; --i) {
+        if (!readTracks[i].isShown())
             continue;
-        const QList<PositionableEvent> moved = tracks[i].extractEvents(changes);
-        if (moved.isEmpty())
+        const ChangedPositions changed = changedPositions(readTracks[i], changes);
+        if (changed.assigned.isEmpty() && changed.visible.isEmpty())
             continue;
+        TrackEntry& track = tracks[i];
         QList<PositionableEvent> updated;
-        updated.reserve(moved.size());
-        for (const PositionableEvent& event : moved)
+        updated.reserve(changed.visible.size());
+        for (const qsizetype k : changed.visible) {
+            const PositionableEvent& event = track.visibleEvents.at(k);
             updated.append(changes.value(event.id, event));
+        }
+        removePositions(track, changed);
+        if (updated.isEmpty())
+            continue;
 
         bool conflict = false;
         switch (policy) {
@@ -115,10 +175,20 @@ TrackGroupEntry TrackGroupEntry::rebuildingTracks(const QHash<EventID, Positiona
         case EventInjectionTrackPolicy::useExistingTrack:
             break;
         }
-        if (conflict)
+        if (conflict) {
             tracks.insert(i, TrackEntry::withEvents(updated, true));
-        else
-            appendEvents(tracks[i], updated);
+        } else {
+            TrackEntry& kept = tracks[i];
+            // One list for both when all events are visible: let go of the
+            // second reference first, so that the append grows in place.
+            if (kept.visibleEvents.isSharedWith(kept.assignedEvents)) {
+                kept.visibleEvents = {};
+                kept.assignedEvents.append(updated);
+                kept.visibleEvents = kept.assignedEvents;
+            } else {
+                appendEvents(kept, updated);
+            }
+        }
     }
     removeEmptyUnkeptTracks(tracks);
     return result;
@@ -146,7 +216,8 @@ DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTra
                 return;
             for (const DragClipping::DraggingEvent& dragged : std::as_const(row)) {
                 for (const PositionableEvent& other : track.events) {
-                    if (other.id != dragged.pe.id && overlapsWhenDragBegins(dragged.pe, other))
+                    // Dates first: they are at hand, identifiers are not.
+                    if (overlapsWhenDragBegins(dragged.pe, other) && other.id != dragged.pe.id)
                         clipping.initialOverlaps.insert({ dragged.pe.id, other.id });
                 }
                 remaining.remove(dragged.pe.id);
@@ -175,17 +246,41 @@ void TrackMap::keepTracksOfEvents(const QList<EventID>& ids)
     });
 }
 
+namespace {
+
+// A shown track goes when it holds no event, and loses its keep mark; a
+// track that is not shown stays as it is. Writes only the track lists that
+// change.
+void tidyGroup(TrackGroupEntry& group)
+{
+    if (group.section && !group.isVisible())
+        return;
+    if (TrackGroupList* subgroups = group.contents.subgroupList()) {
+        for (TrackGroupEntry& subgroup : *subgroups)
+            tidyGroup(subgroup);
+        return;
+    }
+    // A kept track is always shown, so the marks to clear are all marks.
+    const TrackList& tracks = *std::as_const(group.contents).trackList();
+    const auto untidy = [](const TrackEntry& track) {
+        return track.keepEvenIfEmpty || (track.isShown() && track.assignedEvents.isEmpty());
+    };
+    if (std::none_of(tracks.cbegin(), tracks.cend(), untidy))
+        return;
+    TrackList& written = *group.contents.trackList();
+    written.removeIf(
+        [](const TrackEntry& track) { return track.isShown() && track.assignedEvents.isEmpty(); });
+    for (TrackEntry& track : written)
+        track.keepEvenIfEmpty = false;
+}
+
+} // namespace
+
 void TrackMap::tidyGroups()
 {
     // An edit ends here: the next insertion starts from a scan of every leaf.
     m_lastInsertion.reset();
-    rootTrackGroup
-        = transformingShownTracks(rootTrackGroup, [](TrackEntry track) -> std::optional<TrackEntry> {
-              if (track.assignedEvents.isEmpty())
-                  return std::nullopt;
-              track.keepEvenIfEmpty = false;
-              return track;
-          });
+    tidyGroup(rootTrackGroup);
 }
 
 namespace {

@@ -15,34 +15,22 @@ bool trackNeedsKeepMark(const TrackEntry& track, const KeptEventIDs& ids)
             [&](const PositionableEvent& event) { return ids.contains(event.id); });
 }
 
-bool groupNeedsKeepMarks(const TrackGroupEntry& group, const KeptEventIDs& ids)
-{
-    if (group.section && !group.isVisible())
-        return false;
-    if (const TrackGroupList* subgroups = group.contents.subgroupList())
-        return std::any_of(subgroups->cbegin(), subgroups->cend(),
-            [&](const TrackGroupEntry& subgroup) { return groupNeedsKeepMarks(subgroup, ids); });
-    const TrackList* tracks = group.contents.trackList();
-    return tracks && std::any_of(tracks->cbegin(), tracks->cend(), [&](const TrackEntry& track) {
-        return trackNeedsKeepMark(track, ids);
-    });
-}
-
-// Writes only into the lists that change, so that the rest of the tree
-// stays shared with the last built one.
+// One walk of the visible groups; a track list is written only when one of
+// its tracks gets a mark, so that the rest of the tree stays shared with the
+// last built one.
 void setKeepMarks(TrackGroupEntry& group, const KeptEventIDs& ids)
 {
-    if (std::as_const(group.contents).subgroupList()) {
-        TrackGroupList& subgroups = *group.contents.subgroupList();
-        for (TrackGroupEntry& subgroup : subgroups) {
-            if (groupNeedsKeepMarks(subgroup, ids))
-                setKeepMarks(subgroup, ids);
-        }
-    } else if (std::as_const(group.contents).trackList()) {
-        for (TrackEntry& track : *group.contents.trackList()) {
-            if (trackNeedsKeepMark(track, ids))
-                track.keepEvenIfEmpty = true;
-        }
+    if (group.section && !group.isVisible())
+        return;
+    if (TrackGroupList* subgroups = group.contents.subgroupList()) {
+        for (TrackGroupEntry& subgroup : *subgroups)
+            setKeepMarks(subgroup, ids);
+        return;
+    }
+    const TrackList& tracks = *std::as_const(group.contents).trackList();
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        if (trackNeedsKeepMark(tracks.at(i), ids))
+            (*group.contents.trackList())[i].keepEvenIfEmpty = true;
     }
 }
 
@@ -50,9 +38,7 @@ void setKeepMarks(TrackGroupEntry& group, const KeptEventIDs& ids)
 
 void TrackMap::keepTracksHoldingEvents(const QList<EventID>& ids)
 {
-    const KeptEventIDs kept(ids.cbegin(), ids.cend());
-    if (groupNeedsKeepMarks(rootTrackGroup, kept))
-        setKeepMarks(rootTrackGroup, kept);
+    setKeepMarks(rootTrackGroup, KeptEventIDs(ids.cbegin(), ids.cend()));
 }
 
 } // namespace vellumark

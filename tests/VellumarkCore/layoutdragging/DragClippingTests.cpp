@@ -256,6 +256,22 @@ TEST_F(DragClippingMoveEvents, CopiesTakeTheStyleOfTheirSource)
         document->theme().defaultEventStyle(EventDurationType::point));
 }
 
+TEST_F(DragClippingMoveEvents, EveryRowIsWrittenAndTheLastRowOfAnEventWins)
+{
+    // E1 is in the first and the last row; an empty row lies between.
+    DragClipping clipping = clippingOf({ { dragging("E1", mar(1), mar(5)) }, {},
+        { dragging("E2", mar(3), mar(7)), dragging("E1", mar(1), mar(5)) } });
+    clipping.eventsByTrack[0][0].pe.date = mar(2);
+    clipping.eventsByTrack[2][0].pe.date = mar(4);
+    clipping.eventsByTrack[2][1].pe.date = mar(2);
+    clipping.eventsByTrack[2][1].pe.end = mar(9);
+    commit(clipping);
+    EXPECT_EQ(event("E1").date, mar(2));
+    EXPECT_EQ(event("E1").end, mar(9));
+    EXPECT_EQ(event("E2").date, mar(4));
+    EXPECT_EQ(event("E2").end, mar(8));
+}
+
 TEST_F(DragClippingMoveEvents, PlaceholderIdentifiersGetFreshOnes)
 {
     commit(clippingOf({ { dragging("*new", mar(2), mar(4)) } }));

@@ -25,6 +25,29 @@ QList<QList<QString>> rowIDs(const DragClipping& clipping)
     return rows;
 }
 
+PositionableEvent dayEvent(const QString& id, int start, int end)
+{
+    return PositionableEvent(eventFrom({ id, "", start, end }));
+}
+
+TrackEntry handMadeTrack(
+    const QList<PositionableEvent>& assigned, const QList<PositionableEvent>& visible, bool keep = false)
+{
+    TrackEntry track;
+    track.assignedEvents = assigned;
+    track.visibleEvents = visible;
+    track.keepEvenIfEmpty = keep;
+    return track;
+}
+
+TrackGroupEntry handMadeLeaf(
+    const QString& id, TrackList tracks, Section::State state = Section::State::normal)
+{
+    Section section = makeSection(id);
+    section.state = state;
+    return { section, false, false, TrackGroupContents::tracks(std::move(tracks)) };
+}
+
 TEST(TrackMapDragClipping, RowsRunFromTheFirstDraggedRowToTheLast)
 {
     const auto document = makeDocument({ { "S" }, { "C", "", Section::State::collapsed } },
@@ -105,6 +128,31 @@ TEST(TrackMapKeepAndTidy, LeaveHiddenSectionsAndUnshownRowsAlone)
     EXPECT_EQ(map.rootTrackGroup.groupAtPath({ 0 })->trackCount(), 3);
 }
 
+TEST(TrackMapKeepAndTidy, TidiesNestedLeavesAndLeavesUntidyFreeListsShared)
+{
+    const auto document = makeDocument({ { "P" }, { "C", "P" }, { "T" } },
+        { { "E1", "C", 1, 5, 0 }, { "E2", "C", 1, 5, 1 }, { "E3", "T", 1, 5, 0 } });
+    TrackMap map = builtMap(*document);
+    TrackGroupEntry& p = map.rootTrackGroup.contents.subgroupList()->front();
+    ASSERT_EQ(p.section->id.rawValue, "P");
+    TrackList& c = *p.contents.subgroupList()->front().contents.trackList();
+    // A kept row that still holds an event, a kept empty row, an empty row
+    // that is not shown.
+    c[0].keepEvenIfEmpty = true;
+    c.append(handMadeTrack({}, {}, true));
+    c.append(handMadeTrack({}, {}));
+    const TrackGroupEntry before = map.rootTrackGroup;
+
+    map.tidyGroups();
+    const TrackList tidied = *map.rootTrackGroup.groupAtPath({ 0, 0 })->contents.trackList();
+    EXPECT_EQ(tidied.size(), 3);
+    EXPECT_EQ(map.debugDescription(), "- {P {C {[E1] [E2]}} T {[E3]}}");
+    EXPECT_TRUE(
+        std::none_of(tidied.cbegin(), tidied.cend(), [](const TrackEntry& t) { return t.keepEvenIfEmpty; }));
+    EXPECT_TRUE(map.rootTrackGroup.groupAtPath({ 1 })->contents.trackList()->isSharedWith(
+        *before.groupAtPath({ 1 })->contents.trackList()));
+}
+
 struct RebuildCase {
     std::string name;
     Policy policy;
@@ -163,6 +211,115 @@ TEST(TrackMapRebuildingTracks, AnEventAloneInItsRowStaysUnderEveryPolicy)
         = map.rootTrackGroup.rebuildingTracks({ { eid("E2"), resized } }, Policy::createNewTrackAlways, {});
     EXPECT_EQ(map.debugDescription(), "- {S {[E1] [E2]}}");
     EXPECT_EQ(map.rootTrackGroup.groupAtPath({ 0 })->trackCount(), 2);
+}
+
+// The plain way to put changed events back: every shown track gives up the
+// changed identifiers by a look-up per event, leaf after leaf.
+TrackGroupEntry plainRebuild(const TrackGroupEntry& group,
+    const QHash<DocumentElementID<Event>, PositionableEvent>& changes, Policy policy,
+    const QSet<Pair>& allowed)
+{
+    TrackGroupEntry result = group;
+    if (TrackGroupList* subgroups = result.contents.subgroupList()) {
+        for (TrackGroupEntry& subgroup : *subgroups)
+            subgroup = plainRebuild(subgroup, changes, policy, allowed);
+        return result;
+    }
+    const QSet<DocumentElementID<Event>> ids(changes.keyBegin(), changes.keyEnd());
+    TrackList& tracks = *result.contents.trackList();
+    for (qsizetype i = tracks.size() - 1; i >= 0; --i) {
+        if (!tracks[i].isShown())
+            continue;
+        const QList<PositionableEvent> moved = tracks[i].extractEvents(ids);
+        if (moved.isEmpty())
+            continue;
+        QList<PositionableEvent> updated;
+        for (const PositionableEvent& event : moved)
+            updated.append(changes.value(event.id, event));
+        bool conflict = false;
+        if (policy == Policy::createNewTrackAlways)
+            conflict = !tracks[i].visibleEvents.isEmpty();
+        else if (policy != Policy::useExistingTrack)
+            conflict = eventGroupOverlaps(updated, tracks[i].visibleEvents, {}, allowed);
+        if (conflict) {
+            tracks.insert(i, TrackEntry::withEvents(updated, true));
+        } else {
+            tracks[i].assignedEvents.append(updated);
+            tracks[i].visibleEvents.append(updated);
+        }
+    }
+    tracks.removeIf([](const TrackEntry& t) { return !t.keepEvenIfEmpty && t.assignedEvents.isEmpty(); });
+    return result;
+}
+
+class TrackMapRebuildingTracksOracle : public ::testing::TestWithParam<Policy> { };
+
+// Tracks whose events are partly filtered out (a changed event among the
+// hidden ones), an unshown track holding a changed event, a kept empty track,
+// a leaf without changes holding an empty track, a hidden section.
+TEST_P(TrackMapRebuildingTracksOracle, GivesThePlainResult)
+{
+    const PositionableEvent a = dayEvent("A", 1, 5);
+    const PositionableEvent b = dayEvent("B", 10, 15);
+    const PositionableEvent c = dayEvent("C", 1, 3);
+    const PositionableEvent h = dayEvent("H", 4, 6);
+    const PositionableEvent d = dayEvent("D", 1, 9);
+    const PositionableEvent p = dayEvent("P", 20, 20);
+    const PositionableEvent q = dayEvent("Q", 21, 21);
+    const PositionableEvent f = dayEvent("F", 1, 2);
+    const PositionableEvent g = dayEvent("G", 1, 2);
+    const QList<PositionableEvent> ab { a, b };
+    const TrackGroupEntry root { std::nullopt, false, false,
+        TrackGroupContents::subgroups({
+            handMadeLeaf("S1",
+                { handMadeTrack(ab, ab), handMadeTrack({ c, h, p }, { c, p }), handMadeTrack({ d }, {}),
+                    handMadeTrack({}, {}, true), handMadeTrack({ q }, { q }) }),
+            handMadeLeaf("S2", { handMadeTrack({ g }, { g }), handMadeTrack({}, {}) }),
+            handMadeLeaf("S3", { handMadeTrack({ f }, { f }) }, Section::State::hidden),
+        }) };
+    const QHash<DocumentElementID<Event>, PositionableEvent> changes { { eid("A"), dayEvent("A", 9, 12) },
+        { eid("C"), dayEvent("C", 2, 4) }, { eid("H"), dayEvent("H", 5, 7) },
+        { eid("D"), dayEvent("D", 2, 10) }, { eid("P"), dayEvent("P", 21, 21) },
+        { eid("F"), dayEvent("F", 2, 3) } };
+
+    for (const QSet<Pair>& allowed : { QSet<Pair> {}, QSet<Pair> { Pair(eid("A"), eid("B")) } }) {
+        const TrackGroupEntry fast = root.rebuildingTracks(changes, GetParam(), allowed);
+        const TrackGroupEntry plain = plainRebuild(root, changes, GetParam(), allowed);
+        EXPECT_EQ(fast, plain) << fast.debugDescription().toStdString() << " vs "
+                               << plain.debugDescription().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Policies, TrackMapRebuildingTracksOracle,
+    ::testing::Values(Policy::createNewTrackToAvoidSpanOverlap, Policy::pushDownOneRowToAvoidSpanOverlap,
+        Policy::createNewTrackAlways, Policy::useExistingTrack),
+    [](const ::testing::TestParamInfo<Policy>& info) {
+        switch (info.param) {
+        case Policy::createNewTrackToAvoidSpanOverlap:
+            return std::string("new_track_to_avoid_overlap");
+        case Policy::pushDownOneRowToAvoidSpanOverlap:
+            return std::string("push_down");
+        case Policy::createNewTrackAlways:
+            return std::string("new_track_always");
+        case Policy::useExistingTrack:
+            return std::string("existing_track");
+        }
+        return std::string("unknown");
+    });
+
+TEST(TrackMapRebuildingTracks, LeavesWithoutChangesStayShared)
+{
+    const auto document
+        = makeDocument({ { "S" }, { "T" } }, { { "E1", "S", 1, 5, 0 }, { "E3", "T", 1, 5, 0 } });
+    const TrackMap map = builtMap(*document);
+    const TrackGroupEntry rebuilt = map.rootTrackGroup.rebuildingTracks(
+        { { eid("E1"), PositionableEvent(eventFrom({ "E1", "S", 2, 6 })) } }, Policy::useExistingTrack, {});
+    EXPECT_EQ(rebuilt.debugDescription(), "- {S {[E1]} T {[E3]}}");
+    const auto tracksAt = [](const TrackGroupEntry& root, qsizetype i) {
+        return *root.contents.subgroupList()->at(std::size_t(i)).contents.trackList();
+    };
+    EXPECT_TRUE(tracksAt(rebuilt, 1).isSharedWith(tracksAt(map.rootTrackGroup, 1)));
+    EXPECT_FALSE(tracksAt(rebuilt, 0).isSharedWith(tracksAt(map.rootTrackGroup, 0)));
 }
 
 struct VerticalCase {

@@ -34,5 +34,40 @@ TEST(TrackMapKeepTracksHoldingEvents, MarksVisibleTracksOnlyAndClearsNothing)
     EXPECT_FALSE(before.contents.subgroupList()->at(1).contents.trackList()->first().keepEvenIfEmpty);
 }
 
+TEST(TrackMapKeepTracksHoldingEvents, ReachesNestedLeavesAndWritesOnlyTheirLists)
+{
+    // P holds C1 and the hidden C2; T and U stand beside it.
+    const auto document
+        = makeDocument({ { "P" }, { "C1", "P" }, { "C2", "P", Section::State::hidden }, { "T" }, { "U" } },
+            { { "E1", "C1", 1, 5, 0 }, { "E2", "C1", 1, 5, 1 }, { "E3", "C2", 1, 5, 0 },
+                { "E4", "T", 1, 5, 0 }, { "E5", "U", 1, 5, 0 } });
+    TrackMap map = builtMap(*document);
+    const TrackGroupEntry before = map.rootTrackGroup;
+    const auto pathOf = [&](const QString& id) {
+        std::optional<TreeIndexPath> found;
+        map.walkPositioned(
+            [&](const PositionedTrackGroup& group) {
+                if (group.section && group.section->id.rawValue == id)
+                    found = group.path;
+            },
+            nullptr, nullptr);
+        return *found;
+    };
+    const TreeIndexPath c1 = pathOf("C1");
+    const TreeIndexPath t = pathOf("T");
+    const TreeIndexPath u = pathOf("U");
+    // The hidden section is not walked: find it beside C1.
+    const TreeIndexPath c2 = c1.droppingLast().appending(c1.last() == 0 ? 1 : 0);
+    ASSERT_EQ(map.rootTrackGroup.groupAtPath(c2)->section->id.rawValue, "C2");
+
+    map.keepTracksHoldingEvents({ eid("E2"), eid("E3"), eid("E4") });
+    EXPECT_EQ(keepMarks(map, c1), (QList<bool> { false, true }));
+    EXPECT_EQ(keepMarks(map, c2), (QList<bool> { false }));
+    EXPECT_EQ(keepMarks(map, t), (QList<bool> { true }));
+    EXPECT_EQ(keepMarks(map, u), (QList<bool> { false }));
+    EXPECT_TRUE(map.rootTrackGroup.groupAtPath(u)->contents.trackList()->isSharedWith(
+        *before.groupAtPath(u)->contents.trackList()));
+}
+
 } // namespace
 } // namespace vellumark

@@ -17,6 +17,7 @@ namespace vellumark {
 QList<DragClipping::EventID> DragClipping::draggedEventIDs() const
 {
     QList<EventID> ids;
+    ids.reserve(draggedEventCount());
     for (const auto& row : eventsByTrack) {
         for (const DraggingEvent& event : row)
             ids.append(event.pe.id);
@@ -27,6 +28,7 @@ QList<DragClipping::EventID> DragClipping::draggedEventIDs() const
 QList<PositionableEvent> DragClipping::draggedEvents() const
 {
     QList<PositionableEvent> events;
+    events.reserve(draggedEventCount());
     for (const auto& row : eventsByTrack) {
         for (const DraggingEvent& event : row)
             events.append(event.pe);
@@ -251,35 +253,46 @@ bool takesOverAStyle(const PositionableEvent& pe)
 void DragClipping::moveEvents(TimelineDocument& workingCopy) const
 {
     const TimelineDocument::Mutation mutation(workingCopy);
-    const QList<PositionableEvent> dragged = draggedEvents();
+    const auto anyRow = [&](const auto& predicate) {
+        return std::any_of(
+            eventsByTrack.cbegin(), eventsByTrack.cend(), [&](const QList<DraggingEvent>& row) {
+                return std::any_of(
+                    row.cbegin(), row.cend(), [&](const DraggingEvent& e) { return predicate(e.pe); });
+            });
+    };
     // Events that only move are stored together; a copy that takes over
     // another event's style reads that style between the writes, so copies
     // are stored one by one.
-    if (std::none_of(dragged.cbegin(), dragged.cend(), takesOverAStyle)) {
+    if (!anyRow(takesOverAStyle)) {
+        const qsizetype count = draggedEventCount();
         QList<Event> moved;
-        moved.reserve(dragged.size());
+        moved.reserve(count);
         QHash<EventID, qsizetype> movedByID;
-        for (const PositionableEvent& pe : dragged) {
-            // An event dragged twice is read as the earlier write left it.
-            const bool placeholder = pe.id.isEmpty() || pe.id.isPlaceholder();
-            const auto earlier = placeholder ? movedByID.cend() : movedByID.constFind(pe.id);
-            if (earlier != movedByID.cend()) {
-                moved[*earlier] = eventAfterDrag(pe, &moved.at(*earlier));
-                continue;
+        movedByID.reserve(count);
+        for (const QList<DraggingEvent>& row : eventsByTrack) {
+            for (const DraggingEvent& dragging : row) {
+                const PositionableEvent& pe = dragging.pe;
+                // An event dragged twice is read as the earlier write left it.
+                const bool placeholder = pe.id.isEmpty() || pe.id.isPlaceholder();
+                const auto earlier = placeholder ? movedByID.cend() : movedByID.constFind(pe.id);
+                if (earlier != movedByID.cend()) {
+                    moved[*earlier] = eventAfterDrag(pe, &moved.at(*earlier));
+                    continue;
+                }
+                const Event* stored = workingCopy.events().byKey().find(pe.id);
+                // Stored with its dragged dates already (a paste left where it
+                // was stored): writing it again would change nothing.
+                if (stored && stored->date == pe.date && stored->end == pe.end)
+                    continue;
+                if (!placeholder)
+                    movedByID.insert(pe.id, moved.size());
+                moved.append(eventAfterDrag(pe, stored));
             }
-            const Event* stored = workingCopy.events().byKey().find(pe.id);
-            // Stored with its dragged dates already (a paste left where it
-            // was stored): writing it again would change nothing.
-            if (stored && stored->date == pe.date && stored->end == pe.end)
-                continue;
-            if (!placeholder)
-                movedByID.insert(pe.id, moved.size());
-            moved.append(eventAfterDrag(pe, stored));
         }
         mutation.addOrReplace(std::move(moved));
         return;
     }
-    for (const PositionableEvent& pe : dragged) {
+    for (const PositionableEvent& pe : draggedEvents()) {
         // A placeholder identifier gets a fresh one here; the style copy
         // below is then addressed to no event.
         mutation.addOrReplace(eventAfterDrag(pe, workingCopy.events().byKey().find(pe.id)));

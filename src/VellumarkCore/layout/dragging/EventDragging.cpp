@@ -38,8 +38,11 @@ QList<QList<PositionableEvent>> rowsOf(const DragClipping& clipping)
 QHash<DocumentElementID<Event>, PositionableEvent> byIdentifier(const DragClipping& clipping)
 {
     QHash<DocumentElementID<Event>, PositionableEvent> events;
-    for (const PositionableEvent& event : clipping.draggedEvents())
-        events.insert(event.id, event);
+    events.reserve(clipping.draggedEventCount());
+    for (const QList<DragClipping::DraggingEvent>& row : clipping.eventsByTrack) {
+        for (const DragClipping::DraggingEvent& event : row)
+            events.insert(event.pe.id, event.pe);
+    }
     return events;
 }
 
@@ -91,7 +94,7 @@ void EventDragging::commit(const QString& intent, const DragClipping* clipping,
             });
             QSet<EventID> newIDs;
             for (const EventID& id : final->draggedEventIDs())
-                if (!copy.events().lookup(id))
+                if (!copy.events().contains(id))
                     newIDs.insert(id);
             final->moveEvents(copy);
             completeCopies(*final, newIDs, mutation);
