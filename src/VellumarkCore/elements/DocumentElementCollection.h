@@ -423,17 +423,36 @@ public:
             m_byKey.insert(shared->id, shared);
     }
 
-    // Identifiers that are not present are ignored.
+    // Identifiers that are not present are ignored. Past a small share of
+    // the collection the positions are found by one walk of the order
+    // rather than by a search each.
     template <class IDs> void removeIDs(const IDs& removing)
     {
         QList<qsizetype> positions;
-        for (const ID& id : removing) {
-            const Element* stored = m_byKey.find(id);
-            if (!stored)
-                continue;
-            if (const std::optional<qsizetype> position = positionOfStored(*stored))
-                positions.append(*position);
-            m_byKey.remove(id);
+        if (qsizetype(std::size(removing)) >= bulkInsertionMinimum
+            && qsizetype(std::size(removing)) * 16 >= count()) {
+            // By address, as in insertOrReplaceAll; the order still holds
+            // each element once it has left the index.
+            QSet<const Element*> leaving;
+            leaving.reserve(qsizetype(std::size(removing)));
+            for (const ID& id : removing) {
+                if (const Element* stored = m_byKey.find(id)) {
+                    leaving.insert(stored);
+                    m_byKey.remove(id);
+                }
+            }
+            if (leaving.isEmpty())
+                return;
+            qsizetype position = 0;
+            for (const QList<Shared>& chunk : m_inOrder.chunks()) {
+                for (const Shared& element : chunk) {
+                    if (leaving.contains(element.get()))
+                        positions.append(position);
+                    ++position;
+                }
+            }
+        } else {
+            positions = searchedPositions(removing);
         }
         if (positions.isEmpty())
             return;
@@ -445,17 +464,33 @@ public:
             m_inOrder.removePositions(positions);
     }
 
+    // Takes the identifiers out of the index and gives the positions of
+    // their elements in the order.
+    template <class IDs> QList<qsizetype> searchedPositions(const IDs& removing)
+    {
+        QList<qsizetype> positions;
+        for (const ID& id : removing) {
+            const Element* stored = m_byKey.find(id);
+            if (!stored)
+                continue;
+            if (const std::optional<qsizetype> position = positionOfStored(*stored))
+                positions.append(*position);
+            m_byKey.remove(id);
+        }
+        return positions;
+    }
+
     // Takes an edit back; the change this made gives the redo record.
     Change applyUndo(const UndoRecord& record)
     {
         Change change;
+        change.old.reserve(record.didAdd.size());
         for (const ID& id : record.didAdd) {
             if (const Element* stored = m_byKey.find(id))
                 change.old.append(*stored);
         }
         removeIDs(record.didAdd);
-        for (const Element& element : record.didDelete)
-            insertOrReplace(element);
+        insertOrReplaceAll(record.didDelete);
         change.new_ = record.didDelete;
         return change;
     }

@@ -76,9 +76,12 @@ public:
         if (m_shards.isEmpty())
             return false;
         const qsizetype shard = shardOf(key);
-        if (!m_shards.at(shard).contains(key))
+        // Looked up first only where the removal could copy: a shared list
+        // or shard is copied even when the key is absent.
+        if (!(m_shards.isDetached() && m_shards.at(shard).isDetached()) && !m_shards.at(shard).contains(key))
             return false;
-        m_shards[shard].remove(key);
+        if (!m_shards[shard].remove(key))
+            return false;
         --m_size;
         return true;
     }

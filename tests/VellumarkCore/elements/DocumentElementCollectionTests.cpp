@@ -310,6 +310,28 @@ TEST(DocumentElementCollection, ReplacingInsideARunOfTiesKeepsOneCopy)
     expectConsistent(definitions);
 }
 
+// Removing many identifiers at once (absent ones and repeats among them,
+// and ties on the date) leaves what removing them one by one leaves.
+TEST(DocumentElementCollection, RemovingManyAtOnceAsOneByOne)
+{
+    Events bulk;
+    for (int i = 0; i < 400; ++i)
+        bulk.insertOrReplace(
+            eventOn(qPrintable(QStringLiteral("E%1").arg(i)), DateValue(2020, 1, 1 + i % 7)));
+    Events single = bulk;
+    QList<ID> removing;
+    for (int i = 0; i < 400; i += 3)
+        removing.append(ID(QStringLiteral("E%1").arg(i)));
+    removing.append(ID("E3"));
+    removing.append(ID("absent"));
+    bulk.removeIDs(removing);
+    for (const ID& id : removing)
+        single.removeIDs(QList<ID> { id });
+    expectConsistent(bulk);
+    EXPECT_EQ(idsInOrder(bulk), idsInOrder(single));
+    EXPECT_EQ(bulk.count(), 400 - 134);
+}
+
 TEST(DocumentElementCollection, SeveralDesignsOfOneTitle)
 {
     DocumentElementCollection<TimeIndexStyle> styles(TimeIndexStyle::builtIns());
