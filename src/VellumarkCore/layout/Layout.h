@@ -370,11 +370,9 @@ private:
     // were still pending at the end of its walk.
     std::vector<RowRun> m_rowRuns;
     QList<std::pair<PositionableEvent, EventStyle>> m_passHighlights;
-    // The tree the last pass walked (sharing its track lists) and its
-    // number of rows; the build it was, unedited but for events replaced in
-    // place (none: edited since). Events moved in the map since (by a change
-    // or a drag step) or another tree make the next pass compare the rows.
-    TrackGroupEntry m_walkedTree;
+    // How the last pass walked the tree: headers on top or not, and its
+    // number of rows. Events moved in the map since (by a change or a drag
+    // step) or another tree make the next pass compare the rows.
     bool m_walkedHeadersOnTop = true;
     qsizetype m_walkedRowCount = 0;
     // The rows of that walk, as the pass laid them out.

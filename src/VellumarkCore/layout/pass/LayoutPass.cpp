@@ -433,10 +433,6 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             state.latestEnd = each.latestEnd;
     }
     m_rowRuns = std::move(runs);
-    // Without runs the next pass does not look at the tree walked. The one
-    // before a new filter is freed with the rest of the rows, not at once.
-    if (!onlyRows)
-        m_walkedTree = trackMap.rootTrackGroup;
     m_walkedHeadersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
     m_walkedRowCount = rowIndex;
     if (onlyRows)
