@@ -327,23 +327,31 @@ void TrackGroupEntry::walkTrackMap(const TreeIndexPath& path, const GroupCallbac
 std::int64_t TrackGroupEntry::visitTracks(
     std::int64_t start, const SectionPlacement& sectionPlaced, const EventPlacement& eventPlaced) const
 {
+    return visitTrackRows(start, sectionPlaced,
+        [&](const TrackEntry& track, const std::optional<Section>& leaf, std::int64_t number) {
+            if (!eventPlaced)
+                return;
+            const std::optional<SectionID> leafID = leaf ? std::optional(leaf->id) : std::nullopt;
+            for (const PositionableEvent& event : track.assignedEvents)
+                eventPlaced(event.id, leafID, number);
+        });
+}
+
+std::int64_t TrackGroupEntry::visitTrackRows(
+    std::int64_t start, const SectionPlacement& sectionPlaced, const TrackPlacement& trackPlaced) const
+{
     std::int64_t number = start;
-    const std::optional<SectionID> ownID = section ? std::optional(section->id) : std::nullopt;
     if (const TrackGroupList* subgroups = contents.subgroupList()) {
+        const std::optional<SectionID> ownID = section ? std::optional(section->id) : std::nullopt;
         for (const TrackGroupEntry& subgroup : *subgroups) {
             if (subgroup.section && sectionPlaced)
                 sectionPlaced(subgroup.section->id, ownID, number);
-            number = subgroup.visitTracks(number + 1, sectionPlaced, eventPlaced);
+            number = subgroup.visitTrackRows(number + 1, sectionPlaced, trackPlaced);
         }
         return number;
     }
-    for (const TrackEntry& track : *contents.trackList()) {
-        if (eventPlaced) {
-            for (const PositionableEvent& event : track.assignedEvents)
-                eventPlaced(event.id, ownID, number);
-        }
-        ++number;
-    }
+    for (const TrackEntry& track : *contents.trackList())
+        trackPlaced(track, section, number++);
     return number;
 }
 

@@ -80,6 +80,9 @@ struct TrackGroupEntry {
         = std::function<void(const SectionID&, const std::optional<SectionID>& parent, std::int64_t number)>;
     using EventPlacement
         = std::function<void(const EventID&, const std::optional<SectionID>& section, std::int64_t number)>;
+    // A leaf's track with its number; the leaf's section none for the root.
+    using TrackPlacement
+        = std::function<void(const TrackEntry&, const std::optional<Section>& leaf, std::int64_t number)>;
     using UpdateStep = std::function<TrackGroupEntry(const TrackGroupEntry&)>;
 
     // None only for the root.
@@ -124,6 +127,9 @@ struct TrackGroupEntry {
     // free number.
     std::int64_t visitTracks(
         std::int64_t start, const SectionPlacement& sectionPlaced, const EventPlacement& eventPlaced) const;
+    // The same pass, a track at a time.
+    std::int64_t visitTrackRows(
+        std::int64_t start, const SectionPlacement& sectionPlaced, const TrackPlacement& trackPlaced) const;
 
     // Section edits. Failures are logged and answer none or leave the group
     // unchanged.

@@ -49,28 +49,6 @@ struct EventPlacementRef {
     std::int64_t number;
 };
 
-// The numbering pass of TrackGroupEntry::visitTracks, the sections written
-// as met and the events listed for the caller.
-std::int64_t gatherPlacements(const TrackGroupEntry& group, std::int64_t number,
-    const TrackGroupEntry::SectionPlacement& sectionPlaced, std::vector<EventPlacementRef>& events)
-{
-    const DocumentElementID<Section>* ownID = group.section ? &group.section->id : nullptr;
-    if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
-        for (const TrackGroupEntry& subgroup : *subgroups) {
-            if (subgroup.section)
-                sectionPlaced(subgroup.section->id, ownID ? std::optional(*ownID) : std::nullopt, number);
-            number = gatherPlacements(subgroup, number + 1, sectionPlaced, events);
-        }
-        return number;
-    }
-    for (const TrackEntry& track : *group.contents.trackList()) {
-        for (const PositionableEvent& event : track.assignedEvents)
-            events.push_back({ &event, ownID, number });
-        ++number;
-    }
-    return number;
-}
-
 bool sameSection(
     const std::optional<DocumentElementID<Section>>& stored, const DocumentElementID<Section>* placed)
 {
@@ -84,7 +62,12 @@ StoredTrackPlacements storeTrackPlacements(
 {
     StoredTrackPlacements met;
     std::vector<EventPlacementRef> placements;
-    gatherPlacements(root, 0, storeSectionPlacement(mutation), placements);
+    root.visitTrackRows(0, storeSectionPlacement(mutation),
+        [&](const TrackEntry& track, const std::optional<Section>& leaf, std::int64_t number) {
+            const DocumentElementID<Section>* leafID = leaf ? &leaf->id : nullptr;
+            for (const PositionableEvent& event : track.assignedEvents)
+                placements.push_back({ &event, leafID, number });
+        });
     met.events = qsizetype(placements.size());
 
     // The placements still to be written, compared as the per-event writes
