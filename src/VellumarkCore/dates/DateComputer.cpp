@@ -24,13 +24,17 @@ bool needsEvaluation(const Event& event, const QSet<DocumentElementID<Event>>& c
     return !event.endFormula.isDateValue() && !event.endFormula.isBasedOnEventStart();
 }
 
-Event evaluated(Event event, const TimeContext& context, bool repairsEndBeforeStart)
+void takeDays(Event& event, const ComputedDays& days)
 {
-    const ComputedDays days = computeDays(event, context, repairsEndBeforeStart);
     if (days.endBecomesStart)
         event.endFormula = DateFormula::eventStartDate();
     event.date = days.date;
     event.end = days.end;
+}
+
+Event evaluated(Event event, const TimeContext& context, bool repairsEndBeforeStart)
+{
+    takeDays(event, computeDays(event, context, repairsEndBeforeStart));
     return event;
 }
 
@@ -111,10 +115,7 @@ DocumentElementCollection<Event>::Change evaluateCandidateDates(
     for (const auto& [stored, days] : differing) {
         change.old.append(*stored);
         Event event = *stored;
-        if (days.endBecomesStart)
-            event.endFormula = DateFormula::eventStartDate();
-        event.date = days.date;
-        event.end = days.end;
+        takeDays(event, days);
         change.new_.append(std::move(event));
     }
     return change;
