@@ -6,10 +6,13 @@
 #include <VellumarkCore/editing/actions/CopyPasteDupeActions.h>
 #include <VellumarkCore/editing/actions/DeleteActions.h>
 #include <VellumarkCore/elements/DocumentChange.h>
+#include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
 #include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/trackmap/PositionedTrack.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -17,9 +20,11 @@ namespace {
 using namespace vellumark;
 
 // An editable context over a document of fixed-day events without
-// sections, laid out once, with every committed change kept for undo.
+// sections, laid out once, with every committed change kept for undo. The
+// document is checked (tracks numbered) as an opened one is, unless asked
+// for as it comes out of a raw build.
 struct Window {
-    explicit Window(int count, const QString& prefix)
+    explicit Window(int count, const QString& prefix, bool checked = true)
     {
         TimelineDocument doc;
         QHash<DocumentElementID<Event>, Event> events;
@@ -32,6 +37,10 @@ struct Window {
             events.insert(event.id, event);
         }
         doc.setEvents(events);
+        if (checked) {
+            DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+            doc.checkAndFixup(problems);
+        }
         ec = EditingContext::create(true);
         ec->reload(doc, EditingContext::ReloadType::regularDocument());
         undo = ec->doc().changeRouter()->publisher<DocumentChange>().subscribe(
@@ -50,21 +59,44 @@ struct Window {
         ec->setSel(selection);
     }
 
+    // The view scrolled to the top or past the last row: a paste without a
+    // selection lands at the top of the view.
+    void scrollToTop() const { host->documentViewportValue = Rect(0.0, 0.0, 1000.0, 800.0); }
+    void scrollPastLastRow() const
+    {
+        double bottom = 0.0;
+        dynamic_cast<Layout&>(ec->layout())
+            .trackMap.walkPositioned({},
+                [&](const PositionedTrack& track, const std::optional<Section>&) {
+                    bottom = std::max(bottom, track.yrange.upperBound);
+                },
+                {});
+        host->documentViewportValue = Rect(0.0, bottom, 1000.0, 800.0);
+    }
+
     std::shared_ptr<EditingContext> ec;
     std::shared_ptr<DataDrivenEditingHost> host = std::make_shared<DataDrivenEditingHost>();
     std::optional<DocumentUndoRecord> lastRecord;
     Subscription undo;
 };
 
+enum class PasteWhere { end, top };
+
 // Copy 10,000 events from one document (payload written to a pasteboard in
 // memory) and paste them into a document of state.range(0) events; the
-// paste is undone outside the timing.
-void BM_CopyAndPasteTenThousandEvents(benchmark::State& state)
+// paste is undone outside the timing. Pasted below the last row, only the
+// new events are written; pasted at the top, every row below the new ones
+// moves down and each of its events is written with its new number.
+void copyAndPaste(benchmark::State& state, PasteWhere where, bool checked)
 {
     ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::newUnique());
     Window source(10000, QStringLiteral("C"));
     source.selectFirst(10000);
-    Window target(int(state.range(0)), QStringLiteral("E"));
+    Window target(int(state.range(0)), QStringLiteral("E"), checked);
+    if (where == PasteWhere::end)
+        target.scrollPastLastRow();
+    else
+        target.scrollToTop();
     for (auto _ : state) {
         CopyPasteDupeActions(source.ec, source.host).copy();
         if (!CopyPasteDupeActions(target.ec, target.host).paste(std::nullopt))
@@ -75,7 +107,34 @@ void BM_CopyAndPasteTenThousandEvents(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+void BM_CopyAndPasteTenThousandEvents(benchmark::State& state)
+{
+    copyAndPaste(state, PasteWhere::end, true);
+}
 BENCHMARK(BM_CopyAndPasteTenThousandEvents)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_CopyAndPasteTenThousandEventsAtTop(benchmark::State& state)
+{
+    copyAndPaste(state, PasteWhere::top, true);
+}
+BENCHMARK(BM_CopyAndPasteTenThousandEventsAtTop)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// A document never checked: no event has a number, so the first write-back
+// numbers them all (undo takes the numbers away again each time).
+void BM_CopyAndPasteTenThousandEventsUnnumbered(benchmark::State& state)
+{
+    copyAndPaste(state, PasteWhere::end, false);
+}
+BENCHMARK(BM_CopyAndPasteTenThousandEventsUnnumbered)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)

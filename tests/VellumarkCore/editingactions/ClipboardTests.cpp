@@ -10,6 +10,7 @@
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/axis/TimeLayout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
+#include <VellumarkCore/trackmap/PositionedTrack.h>
 
 #include <ReZerere/compression/Gzip.h>
 #include <ReZerereImages/ImageCache.h>
@@ -306,6 +307,82 @@ TEST_F(Clipboard, PasteIntoATracklessDocumentNumbersEveryRowAndUndoes)
     EXPECT_EQ(b.ec->doc().events().inOrder().toList(), before);
     EXPECT_EQ(rowsOf(b), (QStringList { u"T1"_s, u"T2"_s, u"T3"_s, u"T4"_s, u"T5"_s }));
 }
+
+struct OpenedPasteCase {
+    std::string name;
+    QList<Element> elements;
+};
+
+void PrintTo(const OpenedPasteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Thirty point events on five days of March, each day in six rows, in the
+// sections given round in turn (none: no sections).
+QList<Element> crowdedEvents(const QList<const char*>& sections)
+{
+    QList<Element> elements;
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray id = "N" + QByteArray::number(i);
+        const std::optional<DocumentElementID<Section>> in = sections.isEmpty()
+            ? std::nullopt
+            : std::optional(sectionID(sections.at(i % sections.size())));
+        elements.append(Element { pointEvent(id.constData(), 3, 1 + i % 5, RichText::empty(), in) });
+    }
+    return elements;
+}
+
+class PasteIntoOpenedDocument : public Clipboard, public ::testing::WithParamInterface<OpenedPasteCase> { };
+
+// A document as opened (checked, every event numbered): the numbers the
+// layout writes back after a paste below its last row are those the check
+// wrote, so only the pasted events are written.
+TEST_P(PasteIntoOpenedDocument, BelowTheLastRowWritesOnlyThePastedEvents)
+{
+    Window a = documentA();
+    a.select(selectionOf({ ev("E1"), ev("E2") }));
+    a.actions().copy();
+    Window b { contextWith(GetParam().elements) };
+    QHash<DocumentElementID<Event>, Event> before;
+    std::int64_t lastNumber = -1;
+    for (const Event& event : b.ec->doc().events()) {
+        ASSERT_TRUE(event.track) << event.id.rawValue.toStdString();
+        before.insert(event.id, event);
+        lastNumber = std::max(lastNumber, *event.track);
+    }
+    double bottom = 0;
+    layoutOf(*b.ec).trackMap.walkPositioned({},
+        [&](const PositionedTrack& track, const std::optional<Section>&) {
+            bottom = std::max(bottom, track.yrange.upperBound);
+        },
+        {});
+    b.host->documentViewportValue = Rect(0, bottom, 800, 600);
+    UndoLog undo(b.ec->doc());
+
+    ASSERT_TRUE(b.actions().paste(std::nullopt));
+    ASSERT_EQ(undo.records.size(), 1);
+    const auto& eventsUndo = undo.records.first().eventsUndo;
+    EXPECT_EQ(eventsUndo.didAdd.size(), 2);
+    QStringList rewritten;
+    for (const Event& event : eventsUndo.didDelete)
+        rewritten.append(event.id.rawValue);
+    EXPECT_EQ(rewritten, QStringList {});
+    for (const Event& event : b.ec->doc().events()) {
+        if (const auto old = before.constFind(event.id); old != before.cend())
+            EXPECT_EQ(event, *old) << event.id.rawValue.toStdString();
+        else
+            EXPECT_GT(event.track.value_or(-1), lastNumber) << event.id.rawValue.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PasteIntoOpenedDocument,
+    ::testing::Values(OpenedPasteCase { "no_sections", crowdedEvents({}) },
+        OpenedPasteCase { "nested_sections",
+            QList<Element> { Element { section("S1") }, Element { section("S2", std::nullopt, sectionID("S1")) },
+                Element { section("S3", std::nullopt, sectionID("S1")) }, Element { section("S4") } }
+                + crowdedEvents({ "S2", "S3", "S4" }) }),
+    ByName {});
 
 TEST_F(Clipboard, PasteIntoSectionRefusesImages)
 {

@@ -2,6 +2,7 @@
 
 #include "support/CaseNames.h"
 
+#include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
 #include <VellumarkCore/trackmap/TrackPlacements.h>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,59 @@ TEST(TrackPlacementWriting, PassesOverWhatTheCopyLacksAndTellsIt)
     EXPECT_EQ(met.events, 62);
     EXPECT_EQ(met.missing, 1);
 }
+
+class CheckedDocumentWriteBack : public ::testing::TestWithParam<WriteBackCase> { };
+
+// The document check numbers events by walking the tree a build makes
+// without building it; the map built from those numbers writes back the
+// same numbers, so the first edit after opening a document rewrites only
+// what it changes.
+TEST_P(CheckedDocumentWriteBack, ChangesNothing)
+{
+    const WriteBackCase& c = GetParam();
+    const auto document = makeDocument(c.sections, c.events);
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    document->checkAndFixup(problems);
+    const TrackMap map = builtMap(*document);
+
+    TimelineDocument copy(*document, false);
+    const StoredTrackPlacements met = storeTrackPlacements(map.rootTrackGroup, TimelineDocument::Mutation(copy));
+
+    EXPECT_EQ(met.events, document->events().count());
+    for (const Event& event : copy.events()) {
+        const std::optional<Event> checked = document->events().lookup(event.id);
+        ASSERT_TRUE(checked && checked->track) << event.id.rawValue.toStdString();
+        EXPECT_EQ(event.track, checked->track) << event.id.rawValue.toStdString();
+        EXPECT_EQ(event.sectionID, checked->sectionID) << event.id.rawValue.toStdString();
+    }
+    EXPECT_EQ(DocumentState::of(copy), DocumentState::of(*document));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckedDocumentWriteBack,
+    ::testing::Values(
+        // Points on few days, so that days and ends tie and identifiers
+        // ("E10" before "E9") decide the order.
+        WriteBackCase { "no_sections_many_on_one_day", {},
+            [] {
+                QList<EventSpec> events;
+                for (int i = 0; i < 60; ++i)
+                    events.append({ QStringLiteral("E%1").arg(i), {}, 1 + i % 3, 1 + i % 3 });
+                return events;
+            }() },
+        WriteBackCase { "no_sections_some_numbers_with_gaps_and_shared", {},
+            [] {
+                QList<EventSpec> events = untrackedSpecs({}, 40);
+                for (qsizetype i = 0; i < events.size(); i += 3)
+                    events[i].track = 10 * (i % 7);
+                return events;
+            }() },
+        WriteBackCase { "nested_and_empty_sections",
+            { { QStringLiteral("S1") }, { QStringLiteral("S2"), QStringLiteral("S1") },
+                { QStringLiteral("S3"), QStringLiteral("S1") }, { QStringLiteral("S4") },
+                { QStringLiteral("S5"), QStringLiteral("S4") }, { QStringLiteral("S6") } },
+            untrackedSpecs(QStringLiteral("S2"), 20) + untrackedSpecs(QStringLiteral("S5"), 20)
+                + untrackedSpecs(QStringLiteral("S6"), 5) }),
+    test::PrintedName {});
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrackPlacementWriting,
     ::testing::Values(WriteBackCase { "no_sections_and_no_stored_numbers", {}, untrackedSpecs({}, 400) },
