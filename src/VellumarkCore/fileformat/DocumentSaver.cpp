@@ -298,6 +298,16 @@ void DocumentSaver::characters(const QString& text)
     append(m_xmlData, escapedRoom(text), [&](Output& out) { out.put(text, &contentReplacements); });
 }
 
+void DocumentSaver::repeatWritten(QByteArrayView bytes)
+{
+    if (m_elementStack.empty())
+        throw DocumentWritingError::bug(QStringLiteral("tried to repeat content outside of root element"));
+    // Through the buffer's own growth: a plain append would grow it to the
+    // exact size, and copy it whole, at every repeat.
+    append(m_xmlData, bytes.size(),
+        [&](Output& out) { out.put(std::string_view(bytes.data(), std::size_t(bytes.size()))); });
+}
+
 void DocumentSaver::finishDocument()
 {
     if (!m_elementStack.empty())

@@ -48,6 +48,10 @@ public:
     virtual void endElement();
     // Escaped text content of the innermost open element.
     void characters(const QString& text);
+    // Bytes this saver wrote earlier, written again as they are: whole
+    // elements first written at the depth now open, so that their line
+    // breaks and indents fit here too.
+    void repeatWritten(QByteArrayView bytes);
     // The final line break; every element must be closed.
     virtual void finishDocument();
 

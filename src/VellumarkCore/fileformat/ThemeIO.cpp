@@ -11,6 +11,7 @@
 #include <ReZerere/logging/Log.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace vellumark {
 namespace {
@@ -126,9 +127,31 @@ void writeClippingThemeElement(
     const QHash<EventID, EventStyle>& eventStyles, const QList<PointIcon>& icons, DocumentSaver& saver)
 {
     saver.startElement(DocumentNamespaces::document, themeElement);
-    for (const EventID& id : sortedKeys(eventStyles))
-        writeStyleElement(
-            saver, eventStyleElement, eventStyles.value(id), { { eventIDAttribute, id.rawValue } });
+    // Copied events mostly share a few styles: the properties of each of
+    // the first distinct ones are written once, and their bytes repeated
+    // for every event of an equal style. A later distinct style is written
+    // in full, so that a clipping of many styles compares each with few.
+    struct WrittenProperties {
+        const EventStyle* style;
+        QByteArray bytes;
+    };
+    constexpr std::size_t rememberedStyles = 8;
+    std::vector<WrittenProperties> written;
+    for (const EventID& id : sortedKeys(eventStyles)) {
+        const EventStyle& style = *eventStyles.constFind(id);
+        saver.startElement(DocumentNamespaces::document, eventStyleElement, { { eventIDAttribute, id.rawValue } });
+        const auto same = std::find_if(written.cbegin(), written.cend(),
+            [&](const WrittenProperties& each) { return *each.style == style; });
+        if (same != written.cend()) {
+            saver.repeatWritten(same->bytes);
+        } else {
+            const qsizetype start = saver.xmlData().size();
+            writeStyleProperties(style, saver);
+            if (written.size() < rememberedStyles)
+                written.push_back({ &style, saver.xmlData().sliced(start) });
+        }
+        saver.endElement();
+    }
     for (const PointIcon& icon : icons)
         writePointShapeElement(icon, saver);
     saver.endElement();

@@ -2,6 +2,7 @@
 #include <VellumarkCore/fileformat/DocumentSaver.h>
 #include <VellumarkCore/fileformat/ThemeFile.h>
 #include <VellumarkCore/fileformat/ThemeIO.h>
+#include <VellumarkCore/fileformat/StyleProperties.h>
 
 #include <ReZerere/compression/Gzip.h>
 #include <ReZerereImages/PlaceholderImage.h>
@@ -183,6 +184,39 @@ TEST(ThemeElement, OfCopiedEventsHoldsTheirStylesAndIconsOnly)
     const Result read = readThemeFileXML(xml.toUtf8(), &libraryHolds);
     ASSERT_EQ(read.kind, Result::Kind::success);
     EXPECT_TRUE(read.value->eventStyles.value(EventID("E5")) == EventStyle::standardPoint());
+}
+
+// Copied events that share styles are written as if each style were written
+// on its own: many events of the standard styles, runs of more distinct
+// styles than are remembered, and styles that differ in one field only.
+TEST(ThemeElement, OfCopiedEventsWritesSharedStylesAsEachAlone)
+{
+    QHash<EventID, EventStyle> styles;
+    for (int i = 0; i < 60; ++i) {
+        EventStyle style = i % 2 ? EventStyle::standardPoint() : EventStyle::standardSpan();
+        if (i % 5 == 0)
+            style.baseFont = Font::named("AvenirNext-Bold", 10 + i % 13);
+        if (i % 7 == 3)
+            style.timeRangeHighlightColor = ColorChoice::color(Color::sRGB(0.25, 0.5, i / 60.0));
+        if (i % 11 == 4)
+            style.pointShapeHeight = i;
+        styles.insert(EventID(QStringLiteral("E%1").arg(i)), style);
+    }
+
+    DocumentSaver saver(DocumentSavingOptions::pasteboard());
+    writeClippingThemeElement(styles, {}, saver);
+
+    DocumentSaver oneAtATime(DocumentSavingOptions::pasteboard());
+    oneAtATime.startElement(docNS, "theme");
+    QList<EventID> ids = styles.keys();
+    std::sort(ids.begin(), ids.end());
+    for (const EventID& id : ids) {
+        oneAtATime.startElement(docNS, "event-style", { { "event-id", id.rawValue } });
+        writeStyleProperties(styles.value(id), oneAtATime);
+        oneAtATime.endElement();
+    }
+    oneAtATime.endElement();
+    EXPECT_EQ(QString::fromUtf8(saver.xmlData()), QString::fromUtf8(oneAtATime.xmlData()));
 }
 
 struct ThemeReadCase {
