@@ -308,6 +308,11 @@ void DocumentSaver::repeatWritten(QByteArrayView bytes)
         [&](Output& out) { out.put(std::string_view(bytes.data(), std::size_t(bytes.size()))); });
 }
 
+void DocumentSaver::reserveMore(qsizetype bytes)
+{
+    reserveRoom(m_xmlData, m_xmlData.size() + bytes);
+}
+
 void DocumentSaver::finishDocument()
 {
     if (!m_elementStack.empty())

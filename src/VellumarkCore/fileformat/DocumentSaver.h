@@ -52,6 +52,9 @@ public:
     // elements first written at the depth now open, so that their line
     // breaks and indents fit here too.
     void repeatWritten(QByteArrayView bytes);
+    // Room for about that many more bytes, when the writer can tell: a
+    // buffer grown once is faulted in once, not at every doubling.
+    void reserveMore(qsizetype bytes);
     // The final line break; every element must be closed.
     virtual void finishDocument();
 

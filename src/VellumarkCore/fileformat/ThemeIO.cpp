@@ -137,8 +137,11 @@ void writeClippingThemeElement(
     };
     constexpr std::size_t rememberedStyles = 8;
     std::vector<WrittenProperties> written;
-    for (const EventID& id : sortedKeys(eventStyles)) {
+    const QList<EventID> ids = sortedKeys(eventStyles);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const EventID& id = ids.at(i);
         const EventStyle& style = *eventStyles.constFind(id);
+        const qsizetype elementStart = saver.xmlData().size();
         saver.startElement(DocumentNamespaces::document, eventStyleElement, { { eventIDAttribute, id.rawValue } });
         const auto same = std::find_if(written.cbegin(), written.cend(),
             [&](const WrittenProperties& each) { return *each.style == style; });
@@ -151,6 +154,9 @@ void writeClippingThemeElement(
                 written.push_back({ &style, saver.xmlData().sliced(start) });
         }
         saver.endElement();
+        // The rest are about as long as the first.
+        if (i == 0)
+            saver.reserveMore((saver.xmlData().size() - elementStart) * (ids.size() - 1));
     }
     for (const PointIcon& icon : icons)
         writePointShapeElement(icon, saver);
