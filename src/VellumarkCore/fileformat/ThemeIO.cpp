@@ -11,6 +11,7 @@
 #include <ReZerere/logging/Log.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace vellumark {
@@ -123,6 +124,33 @@ void writeThemeElement(const DocumentTheme& theme, const ThemeElementIDs& elemen
     saver.endElement();
 }
 
+namespace {
+
+// Equal styles whose numbers differ only in the sign of a zero are written
+// differently ("-0"), so they do not share written properties.
+bool writtenAlike(const EventStyle& a, const EventStyle& b)
+{
+    if (!(a == b))
+        return false;
+    const auto sameSign = [](double x, double y) { return std::signbit(x) == std::signbit(y); };
+    const auto sameColor = [&](const ColorChoice& x, const ColorChoice& y) {
+        const std::optional<Color>& p = x.specificColor();
+        const std::optional<Color>& q = y.specificColor();
+        return !p
+            || (sameSign(p->red, q->red) && sameSign(p->green, q->green) && sameSign(p->blue, q->blue)
+                && sameSign(p->alpha, q->alpha));
+    };
+    return sameSign(a.baseFont.pointSize, b.baseFont.pointSize) && sameSign(a.pointShapeHeight, b.pointShapeHeight)
+        && sameSign(a.spanEventEndpointInset, b.spanEventEndpointInset)
+        && sameSign(a.eventBoxMinimumSize.width, b.eventBoxMinimumSize.width)
+        && sameSign(a.eventBoxMinimumSize.height, b.eventBoxMinimumSize.height)
+        && sameSign(a.maximumOutsideEventLabelWidth, b.maximumOutsideEventLabelWidth)
+        && sameColor(a.baseTextColor, b.baseTextColor) && sameColor(a.timeboxColor, b.timeboxColor)
+        && (!a.timeRangeHighlightColor || sameColor(*a.timeRangeHighlightColor, *b.timeRangeHighlightColor));
+}
+
+} // namespace
+
 void writeClippingThemeElement(
     const QHash<EventID, EventStyle>& eventStyles, const QList<PointIcon>& icons, DocumentSaver& saver)
 {
@@ -144,7 +172,7 @@ void writeClippingThemeElement(
         const qsizetype elementStart = saver.xmlData().size();
         saver.startElement(DocumentNamespaces::document, eventStyleElement, { { eventIDAttribute, id.rawValue } });
         const auto same = std::find_if(written.cbegin(), written.cend(),
-            [&](const WrittenProperties& each) { return *each.style == style; });
+            [&](const WrittenProperties& each) { return writtenAlike(*each.style, style); });
         if (same != written.cend()) {
             saver.repeatWritten(same->bytes);
         } else {
