@@ -15,11 +15,31 @@ namespace vellumark {
 
 namespace {
 
+// The largest code unit of the text, 0 for none. Taken over every unit
+// without an early exit, so that the loop vectorises: the texts asked about
+// are mostly short identifiers, and nearly all of them pass.
+char16_t highestUnit(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype count = text.size();
+    char16_t highest = 0;
+    qsizetype i = 0;
+    // Blocks of a fixed length, which the compiler turns into vector code.
+    constexpr qsizetype block = 8;
+    for (; i + block <= count; i += block) {
+        for (qsizetype k = 0; k < block; ++k)
+            highest = std::max(highest, units[i + k]);
+    }
+    for (; i < count; ++i)
+        highest = std::max(highest, units[i]);
+    return highest;
+}
+
 // Texts whose code units all lie below U+0300 are in both canonical forms:
 // no character there decomposes, and none combines with its neighbours.
 bool isTriviallyNormalized(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; });
+    return highestUnit(text) < 0x300;
 }
 
 // Break iterators are not thread-safe; each thread keeps its own.
@@ -147,7 +167,7 @@ bool canonicallyEqual(QStringView a, QStringView b)
     if (a == b)
         return true;
     // Texts already in composed form are equivalent only when equal.
-    if (isTriviallyNormalized(a) && isTriviallyNormalized(b))
+    if (std::max(highestUnit(a), highestUnit(b)) < 0x300)
         return false;
     // Distinct code points below U+0300 are never equivalent: every singleton
     // decomposition starts above them. This settles most comparisons at once.

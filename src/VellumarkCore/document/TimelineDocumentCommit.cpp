@@ -41,6 +41,26 @@ QString describeCommitFailure(const std::exception& error)
     return localizedDescriptionOf(error);
 }
 
+// Whether every element the change takes out comes back in it: the old and
+// the new list name the same identifiers in the same places, as a diff
+// gives them for an edit that neither adds nor removes. Identifiers most
+// often share their text, which is then not read twice.
+template <class Element>
+bool replacesInPlace(const typename DocumentElementCollection<Element>::Change& change)
+{
+    const qsizetype count = change.old.size();
+    if (count != change.new_.size())
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& before = change.old.at(i).id.rawValue;
+        const QString& after = change.new_.at(i).id.rawValue;
+        const bool shared = before.constData() == after.constData() && before.size() == after.size();
+        if (!shared && !(change.old.at(i).id == change.new_.at(i).id))
+            return false;
+    }
+    return true;
+}
+
 template <class Element> QSet<DocumentElementID<Element>> idsOf(const QList<Element>& elements)
 {
     QSet<DocumentElementID<Element>> ids;
@@ -263,10 +283,14 @@ void TimelineDocument::applyCommittedChanges(CommittedChanges changes)
     deletedSections.subtract(idsOf(changes.sectionChange.new_));
     // An event the change took out without a new version is one the
     // committed collection no longer holds.
+    // Every new version is in the committed collection, so a change that
+    // brings back each event it takes out deletes none.
     QSet<EventID> deletedEvents;
-    for (const Event& event : std::as_const(changes.eventChange.old)) {
-        if (!m_events.contains(event.id))
-            deletedEvents.insert(event.id);
+    if (!replacesInPlace<Event>(changes.eventChange)) {
+        for (const Event& event : std::as_const(changes.eventChange.old)) {
+            if (!m_events.contains(event.id))
+                deletedEvents.insert(event.id);
+        }
     }
 
     if (!deletedSections.isEmpty()) {
@@ -434,6 +458,10 @@ void TimelineDocument::updateFormulaEvents(const EventChange& change)
     };
     for (const Event& event : change.new_)
         settle(event);
+    // The identifiers of a change that replaces its events in place are
+    // settled by now.
+    if (replacesInPlace<Event>(change))
+        return;
     for (const Event& event : change.old)
         settle(event);
 }

@@ -248,8 +248,8 @@ void Layout::applyDocumentChange(const DocumentChange& change)
         cachedEventLayoutInfo = {};
         cachedEventLayoutInfo.reserve(document.events().count());
     } else {
-        for (const EventID& id : change.oldEventIDs())
-            cachedEventLayoutInfo.remove(id);
+        for (const Event& event : change.eventChange.old)
+            cachedEventLayoutInfo.remove(event.id);
     }
 
     // An edit of events changes only the rows they leave and enter: the map

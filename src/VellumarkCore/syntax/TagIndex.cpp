@@ -38,6 +38,26 @@ bool beginsWithCharacters(QStringView text, QStringView prefix)
     return true;
 }
 
+// Whether an edit leaves the tags of its events as they were: it names the
+// same events in the same places of its old and new lists, each with the
+// same stored tags and the same texts. An edit of dates or places, as a
+// nudge of thousands of events, needs no unindexing and indexing again.
+bool keepsEventTags(const DocumentElementCollection<Event>::Change& change)
+{
+    const qsizetype count = change.old.size();
+    if (count != change.new_.size())
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        const Event& before = change.old.at(i);
+        const Event& after = change.new_.at(i);
+        if (!(before.id == after.id) || before.tags != after.tags
+            || before.title.string() != after.title.string()
+            || before.description.string() != after.description.string())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TagIndex::TagIndex(const TimelineDocument& document)
@@ -101,6 +121,9 @@ void TagIndex::documentChanged(const DocumentChange& change)
 {
     if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded)
         rebuild();
+    else if (keepsEventTags(change.eventChange))
+        // The index holds the tags of the old versions, which are those of the new.
+        apply({}, change.sectionChange);
     else
         apply(change.eventChange, change.sectionChange);
 }

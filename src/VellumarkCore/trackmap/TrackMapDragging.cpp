@@ -76,14 +76,30 @@ struct ChangedPositions {
     QList<qsizetype> visible;
 };
 
+// Positions of the events whose identifiers the changes hold. Most events
+// of a track are not changed, and each look-up misses the cache on the
+// identifier's characters: those are fetched some events ahead, so that
+// the misses overlap.
+QList<qsizetype> positionsOfChanged(
+    const QList<PositionableEvent>& events, const QHash<EventID, PositionableEvent>& changes)
+{
+    constexpr qsizetype ahead = 8;
+    QList<qsizetype> positions;
+    const qsizetype count = events.size();
+    for (qsizetype k = 0; k < count; ++k) {
+        if (k + ahead < count)
+            __builtin_prefetch(events.at(k + ahead).id.rawValue.constData());
+        if (changes.contains(events.at(k).id))
+            positions.append(k);
+    }
+    return positions;
+}
+
 ChangedPositions changedPositions(const TrackEntry& track, const QHash<EventID, PositionableEvent>& changes)
 {
     ChangedPositions found;
     const QList<PositionableEvent>& visible = track.visibleEvents;
-    for (qsizetype k = 0; k < visible.size(); ++k) {
-        if (changes.contains(visible.at(k).id))
-            found.visible.append(k);
-    }
+    found.visible = positionsOfChanged(visible, changes);
     // Visible events are a subsequence of the assigned ones: with every event
     // visible the two lists are the same, and one look-up per event serves both.
     const QList<PositionableEvent>& assigned = track.assignedEvents;
@@ -91,10 +107,7 @@ ChangedPositions changedPositions(const TrackEntry& track, const QHash<EventID, 
         found.assigned = found.visible;
         return found;
     }
-    for (qsizetype k = 0; k < assigned.size(); ++k) {
-        if (changes.contains(assigned.at(k).id))
-            found.assigned.append(k);
-    }
+    found.assigned = positionsOfChanged(assigned, changes);
     return found;
 }
 

@@ -133,6 +133,27 @@ TEST_F(EditCommit, DeletingASectionTakesItsEventsTheirStylesAndTheirImages)
     ASSERT_TRUE(change.newTheme && change.oldTheme);
 }
 
+// An edit of E1 keeps its image; an edit that deletes E1 and adds another
+// event in its place, one event out and one in, still takes the image.
+TEST_F(EditCommit, AnImageGoesWithItsEventOnlyWhenTheEventGoes)
+{
+    commit([](Mutation& m) { m.updateEvent(eid("E1"), [](Event& e) { e.date = DateValue(2020, 1, 2); }); });
+    ASSERT_EQ(live.changes.size(), 1);
+    EXPECT_TRUE(live.changes.last().embeddedObjectChange.isEmpty());
+    EXPECT_EQ(live.doc.embeddedObjects().count(), 1);
+
+    commit([](Mutation& m) {
+        m.deleteEvent(eid("E1"));
+        m.addOrReplace(pointEvent("E4", DateValue(2020, 1, 3), sid("S2")));
+    });
+    ASSERT_EQ(live.changes.size(), 2);
+    const DocumentChange& swap = live.changes.last();
+    EXPECT_EQ(idsOf(swap.eventChange.old), QStringList { "E1" });
+    EXPECT_EQ(idsOf(swap.eventChange.new_), QStringList { "E4" });
+    EXPECT_EQ(idsOf(swap.embeddedObjectChange.old), QStringList { "O1" });
+    EXPECT_TRUE(live.doc.embeddedObjects().isEmpty());
+}
+
 TEST_F(EditCommit, AnAddedTitleWithoutStylingGetsTheDefaultFontButTheChangeListsItUnchanged)
 {
     commit([](Mutation& m) { m.addOrReplace(pointEvent("E7", DateValue(2020, 6, 1))); });

@@ -1,6 +1,8 @@
 #include "VellumarkCore/editingactions/ActionTestSupport.h"
 
 #include <VellumarkCore/editing/actions/NudgeActions.h>
+#include <VellumarkCore/filter/EventFilter.h>
+#include <VellumarkCore/filter/FilteringOptions.h>
 #include <VellumarkCore/layout/axis/TimeLayout.h>
 #include <VellumarkCore/time/TimeContext.h>
 
@@ -127,6 +129,37 @@ TEST(NudgeEvents, HorizontalMoveCommitsOnceAndScrolls)
     EXPECT_EQ(undo.intents, QStringList({ u"Move Event Later"_s, u"Move Events Earlier"_s }));
     undo.undoLast();
     EXPECT_EQ(startOf(*ec, "S"), DateValue(2020, 3, 10));
+}
+
+// Rows [A B] [C] [D], A and C nudged a day later: A runs into B and takes
+// a row of its own above, C stays in its row. The commit leaves the map a
+// build of the committed document makes: no row kept empty, no mark left.
+TEST(NudgeEvents, HorizontalMoveLeavesTheTrackMapABuildMakes)
+{
+    Event a = spanEvent("A", DateValue(2020, 3, 1), DateValue(2020, 3, 12));
+    a.track = 0;
+    Event b = spanEvent("B", DateValue(2020, 3, 12), DateValue(2020, 3, 20));
+    b.track = 0;
+    Event c = spanEvent("C", DateValue(2020, 3, 1), DateValue(2020, 3, 5));
+    c.track = 1;
+    Event d = spanEvent("D", DateValue(2020, 4, 1), DateValue(2020, 4, 5));
+    d.track = 2;
+    auto ec = contextWith({ Element { a }, Element { b }, Element { c }, Element { d } });
+    layoutOf(*ec).performLayout();
+    ec->setSel(selectionOf({ ev("A"), ev("C") }));
+    NudgeActions(ec, std::make_shared<DataDrivenEditingHost>())
+        .nudgeEventsHorizontally(HorizontalEventNudge::oneDayForward, MoveWhat::both,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+
+    TrackMap& map = layoutOf(*ec).trackMap;
+    const QString nudged = map.debugDescription();
+    EXPECT_EQ(nudged, u"- {[A] [B] [C] [D]}"_s);
+    const QList<std::optional<std::int64_t>> tracks { ec->doc().events().lookup(eventID("A"))->track,
+        ec->doc().events().lookup(eventID("B"))->track, ec->doc().events().lookup(eventID("C"))->track,
+        ec->doc().events().lookup(eventID("D"))->track };
+    EXPECT_EQ(tracks, (QList<std::optional<std::int64_t>> { 0, 1, 2, 3 }));
+    map.rebuildTrackMap(EventFilter::any(), FilteringOptions {}, false);
+    EXPECT_EQ(map.debugDescription(), nudged);
 }
 
 TEST(NudgeEvents, DisplayUnitComesFromTheShownTimeIndex)

@@ -164,6 +164,62 @@ TEST(TagIndex, FollowsTheDocumentThroughItsRouter)
     expectConsistent(index);
 }
 
+// Edits that name the same events on both sides, each keeping or changing
+// its tag sources, and one that swaps an event for another of the same tags.
+TEST(TagIndex, FollowsEditsThatKeepOrChangeTheSources)
+{
+    test::LiveDocument live;
+    live.doc.update(QStringLiteral("setup"), [](TimelineDocument::Mutation& m) {
+        m.addOrReplace(event("E1", { QStringLiteral("work") }));
+        m.addOrReplace(event("E2", {}, "#plan"));
+        m.addOrReplace(event("E3", {}, "", "#note"));
+    });
+    const TagIndex index(live.doc);
+    const auto edit = [&](const std::function<void(TimelineDocument::Mutation&)>& body) {
+        live.doc.update(QStringLiteral("edit"), body);
+        expectConsistent(index);
+    };
+    const auto later = [](Event& e) { e.date = DateValue(2001, 1, 1); };
+
+    edit([&](TimelineDocument::Mutation& m) {
+        m.updateEvent(EventID(QStringLiteral("E1")), later);
+        m.updateEvent(EventID(QStringLiteral("E2")), later);
+        m.updateEvent(EventID(QStringLiteral("E3")), later);
+    });
+    EXPECT_EQ(count(index, "work"), 1);
+    EXPECT_EQ(count(index, "plan"), 1);
+    EXPECT_EQ(count(index, "note"), 1);
+
+    // One source changed among unchanged ones, in each of the three sources.
+    edit([&](TimelineDocument::Mutation& m) {
+        m.updateEvent(EventID(QStringLiteral("E1")), later);
+        m.updateEvent(EventID(QStringLiteral("E2")),
+            [](Event& e) { e.title = RichText::fromString(QStringLiteral("#idea")); });
+    });
+    EXPECT_EQ(count(index, "plan"), 0);
+    EXPECT_EQ(count(index, "idea"), 1);
+    edit([&](TimelineDocument::Mutation& m) {
+        m.updateEvent(EventID(QStringLiteral("E3")),
+            [](Event& e) { e.description = RichText::fromString(QStringLiteral("#memo")); });
+    });
+    EXPECT_EQ(count(index, "note"), 0);
+    EXPECT_EQ(count(index, "memo"), 1);
+    edit([&](TimelineDocument::Mutation& m) {
+        m.updateEvent(EventID(QStringLiteral("E1")), [](Event& e) { e.tags = { QStringLiteral("home") }; });
+    });
+    EXPECT_EQ(count(index, "work"), 0);
+    EXPECT_EQ(count(index, "home"), 1);
+
+    // One event out and one in, with the same tags.
+    edit([&](TimelineDocument::Mutation& m) {
+        m.deleteEvent(EventID(QStringLiteral("E1")));
+        m.addOrReplace(event("E4", { QStringLiteral("home") }));
+    });
+    EXPECT_FALSE(index.tagsByEvent().contains(EventID(QStringLiteral("E1"))));
+    EXPECT_TRUE(index.tagsByEvent().contains(EventID(QStringLiteral("E4"))));
+    EXPECT_EQ(count(index, "home"), 1);
+}
+
 TEST(TagIndex, WithoutRouterKeepsItsFirstState)
 {
     TimelineDocument doc;

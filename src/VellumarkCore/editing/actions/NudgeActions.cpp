@@ -115,9 +115,14 @@ void NudgeActions::nudgeEventsHorizontally(
     if (!layout)
         return;
     DragClipping clipping = layout->makeDragClipping(ids, trackPolicy, std::nullopt, 0, 0, 0);
-    layout->trackMap.keepTracksHoldingEvents(ids);
-    if (clipping.containsLockedEvents())
+    // A refused nudge leaves the rows of its events marked, as a drag that
+    // begins does. One that goes ahead needs no marks, which would cost a
+    // walk of the whole map: its commit tidies the rows it rewrote, taking
+    // away every row the move emptied, marked or not, and every mark.
+    if (clipping.containsLockedEvents()) {
+        layout->trackMap.keepTracksHoldingEvents(ids);
         return;
+    }
 
     const bool plural = ids.size() >= 2;
     const QString intent = isForward(nudge)

@@ -46,24 +46,41 @@ QHash<DocumentElementID<Event>, PositionableEvent> byIdentifier(const DragClippi
     return events;
 }
 
+// Whether the dragged event is drawn with another event's style: a copy.
+bool drawnAsACopy(const PositionableEvent& pe)
+{
+    return !(pe.eventStyleID == pe.id) && !pe.eventStyleID.isEmpty();
+}
+
 // Copies of events (drawn with their source's style) take over the source's
 // description, tags and custom property values, which the drag does not carry.
+// newIDs holds the copies among the dragged events that are new.
 void completeCopies(const DragClipping& clipping, const QSet<DocumentElementID<Event>>& newIDs,
     const TimelineDocument::Mutation& mutation)
 {
+    if (newIDs.isEmpty())
+        return;
     const TimelineDocument& copy = mutation.doc();
-    for (const PositionableEvent& pe : clipping.draggedEvents()) {
-        if (!newIDs.contains(pe.id) || pe.eventStyleID == pe.id || pe.eventStyleID.isEmpty())
-            continue;
-        const std::optional<Event> source = copy.events().lookup(pe.eventStyleID);
-        if (!source)
-            continue;
-        mutation.updateEvent(pe.id, [&](Event& event) {
-            event.description = source->description;
-            event.tags = source->tags;
-            event.customProperties = source->customProperties;
-        });
+    for (const QList<DragClipping::DraggingEvent>& row : clipping.eventsByTrack) {
+        for (const DragClipping::DraggingEvent& dragged : row) {
+            const PositionableEvent& pe = dragged.pe;
+            if (!newIDs.contains(pe.id) || !drawnAsACopy(pe))
+                continue;
+            const std::optional<Event> source = copy.events().lookup(pe.eventStyleID);
+            if (!source)
+                continue;
+            mutation.updateEvent(pe.id, [&](Event& event) {
+                event.description = source->description;
+                event.tags = source->tags;
+                event.customProperties = source->customProperties;
+            });
+        }
     }
+}
+
+bool needsFreshID(const PositionableEvent& pe)
+{
+    return pe.id.isEmpty() || pe.id.isPlaceholder();
 }
 
 } // namespace
@@ -83,23 +100,36 @@ void EventDragging::commit(const QString& intent, const DragClipping* clipping,
 {
     m_context.document->update(intent, [&](TimelineDocument::Mutation& mutation) {
         TimelineDocument& copy = mutation.doc();
+        // The clipping itself unless identifiers must be replaced: a nudge
+        // of thousands of events copies none of them.
+        const DragClipping* placed = clipping;
         std::optional<DragClipping> final;
-        if (clipping) {
+        if (clipping && std::ranges::any_of(clipping->eventsByTrack, [](const auto& row) {
+                return std::ranges::any_of(
+                    row, [](const DragClipping::DraggingEvent& event) { return needsFreshID(event.pe); });
+            })) {
             // Placeholder identifiers are replaced before the events are
             // stored, so that a copied style reaches the final identifier.
             final = *clipping;
             final->modifyDraggingEvents([&](DragClipping::DraggingEvent& event) {
-                if (event.pe.id.isEmpty() || event.pe.id.isPlaceholder())
+                if (needsFreshID(event.pe))
                     event.pe.id = copy.allocateFreshEventID();
             });
-            QSet<EventID> newIDs;
-            for (const EventID& id : final->draggedEventIDs())
-                if (!copy.events().contains(id))
-                    newIDs.insert(id);
-            final->moveEvents(copy);
-            completeCopies(*final, newIDs, mutation);
+            placed = &*final;
         }
-        changeTracks(final ? &*final : nullptr);
+        if (placed) {
+            // Only copies are completed, so only they are looked up.
+            QSet<EventID> newIDs;
+            for (const QList<DragClipping::DraggingEvent>& row : placed->eventsByTrack) {
+                for (const DragClipping::DraggingEvent& event : row) {
+                    if (drawnAsACopy(event.pe) && !copy.events().contains(event.pe.id))
+                        newIDs.insert(event.pe.id);
+                }
+            }
+            placed->moveEvents(copy);
+            completeCopies(*placed, newIDs, mutation);
+        }
+        changeTracks(placed);
         m_context.trackMap->tidyGroups();
         writeTrackNumbers(*m_context.trackMap, copy);
     });
