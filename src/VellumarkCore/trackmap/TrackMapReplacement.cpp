@@ -143,11 +143,12 @@ struct Spot {
 };
 
 // Finds events in a leaf's tracks by search, as a build lays them out:
-// numbered tracks first by number, then tracks of one unnumbered event each
-// by start, end and identifier; within a track, events by day. A track's
-// number is read from the version of its last event that the tree holds.
-// Answers nothing for an event that is not where that order puts it (a
-// tree edited otherwise, or a change naming another day than the tree's).
+// numbered tracks first, by number (one track per number), then tracks of
+// one unnumbered event each, by start, end and identifier; within a track,
+// events by day. A track's number is that of its last event, in the version
+// the tree holds. Answers nothing for an event that is not where that order
+// puts it (a tree edited otherwise, or a change naming another day than the
+// tree's).
 class TrackSearch {
 public:
     using HeldVersion = std::function<const Event*(const EventID&)>;
@@ -159,72 +160,140 @@ public:
     {
     }
 
-    std::optional<Spot> find(const Event& event)
+    // The spots of the events, in the order given; none when one is missed.
+    // Numbered events are searched in the order of their numbers, each
+    // from the track of the one before: tracks with consecutive numbers are
+    // then found at the first look, each number read costing a look-up.
+    std::optional<std::vector<Spot>> find(const std::vector<EditedEvent>& events)
     {
-        if (!m_numberedEnd && !findNumberedEnd())
-            return std::nullopt;
-        const qsizetype numberedEnd = *m_numberedEnd;
-        qsizetype track = 0;
-        if (event.track) {
-            qsizetype low = 0;
-            qsizetype high = numberedEnd;
-            while (low < high) {
-                const qsizetype middle = low + (high - low) / 2;
-                const std::optional<std::int64_t> number = numberOf(middle);
-                if (!number || *number < *event.track)
-                    low = middle + 1;
-                else
-                    high = middle;
+        std::vector<Spot> spots(events.size());
+        std::vector<std::size_t> numbered;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const Event& event = *events[i].held;
+            if (event.track) {
+                numbered.push_back(i);
+                continue;
             }
-            if (low == numberedEnd || numberOf(low) != event.track)
-                return std::nullopt;
-            track = low;
-        } else {
-            const auto before = [&](const TrackEntry& entry) {
-                if (entry.assignedEvents.isEmpty())
-                    return false;
-                const PositionableEvent& first = entry.assignedEvents.constFirst();
-                if (first.date != event.date)
-                    return first.date < event.date;
-                if (first.end != event.end)
-                    return first.end < event.end;
-                return first.id < event.id;
-            };
-            track = std::partition_point(m_tracks.cbegin() + numberedEnd, m_tracks.cend(), before)
-                - m_tracks.cbegin();
-            if (track == m_tracks.size())
+            if (!findUnnumbered(event, spots[i]))
                 return std::nullopt;
         }
+        std::stable_sort(numbered.begin(), numbered.end(),
+            [&](std::size_t a, std::size_t b) { return *events[a].held->track < *events[b].held->track; });
+        qsizetype low = 0;
+        std::optional<std::int64_t> lowNumber;
+        for (const std::size_t i : numbered) {
+            const Event& event = *events[i].held;
+            if (!findNumbered(event, low, lowNumber, spots[i]))
+                return std::nullopt;
+            low = spots[i].track;
+            lowNumber = event.track;
+        }
+        for (std::size_t i = 0; i < events.size(); ++i)
+            spots[i].replacement = events[i].replacement;
+        return spots;
+    }
+
+private:
+    bool findUnnumbered(const Event& event, Spot& spot)
+    {
+        if (!numberedEnd())
+            return false;
+        const auto before = [&](const TrackEntry& entry) {
+            if (entry.assignedEvents.isEmpty())
+                return false;
+            const PositionableEvent& first = entry.assignedEvents.constFirst();
+            if (first.date != event.date)
+                return first.date < event.date;
+            if (first.end != event.end)
+                return first.end < event.end;
+            return first.id < event.id;
+        };
+        const qsizetype track
+            = std::partition_point(m_tracks.cbegin() + *numberedEnd(), m_tracks.cend(), before)
+            - m_tracks.cbegin();
+        return track < m_tracks.size() && findInTrack(event, track, spot);
+    }
+
+    // Searches from `low`, the track of a smaller or equal number: numbers
+    // grow by at least one a track, so the track lies no further on than
+    // the difference of the numbers.
+    bool findNumbered(const Event& event, qsizetype low, std::optional<std::int64_t> lowNumber, Spot& spot)
+    {
+        const std::optional<qsizetype> end = numberedEnd();
+        if (!end || low >= *end)
+            return false;
+        const std::int64_t wanted = *event.track;
+        if (!lowNumber) {
+            lowNumber = numberOf(low, event);
+            if (!lowNumber)
+                return false;
+        }
+        if (wanted < *lowNumber)
+            return false;
+        qsizetype high = *end;
+        if (wanted - *lowNumber < high - low)
+            high = low + qsizetype(wanted - *lowNumber) + 1;
+        // The last candidate first: where the numbers run on without a gap,
+        // the one it is.
+        const std::optional<std::int64_t> last = numberOf(high - 1, event);
+        if (last == wanted)
+            return findInTrack(event, high - 1, spot);
+        if (!last || *last < wanted)
+            return false;
+        --high;
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            const std::optional<std::int64_t> number = numberOf(middle, event);
+            if (!number)
+                return false;
+            if (*number < wanted)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low < *end && numberOf(low, event) == wanted && findInTrack(event, low, spot);
+    }
+
+    bool findInTrack(const Event& event, qsizetype track, Spot& spot) const
+    {
         const QList<PositionableEvent>& events = m_tracks.at(track).assignedEvents;
         auto at = std::partition_point(events.cbegin(), events.cend(),
             [&](const PositionableEvent& placed) { return placed.date < event.date; });
         for (; at != events.cend() && at->date == event.date; ++at) {
-            if (at->id == event.id)
-                return Spot { track, at - events.cbegin(), nullptr };
+            if (at->id == event.id) {
+                spot.track = track;
+                spot.position = at - events.cbegin();
+                return true;
+            }
         }
-        return std::nullopt;
+        return false;
     }
 
-private:
-    // False when a track's number cannot be read.
-    bool findNumberedEnd()
+    // The end of the numbered tracks; none when a number cannot be read.
+    std::optional<qsizetype> numberedEnd()
     {
+        if (m_numberedEnd || m_unreadable)
+            return m_numberedEnd;
         qsizetype low = 0;
         qsizetype high = m_tracks.size();
         while (low < high) {
             const qsizetype middle = low + (high - low) / 2;
-            if (!readNumber(middle))
-                return false;
-            if (numberOf(middle))
+            if (!readNumber(middle, nullptr)) {
+                m_unreadable = true;
+                return std::nullopt;
+            }
+            if (*m_numbers[std::size_t(middle)])
                 low = middle + 1;
             else
                 high = middle;
         }
         m_numberedEnd = low;
-        return true;
+        return m_numberedEnd;
     }
 
-    bool readNumber(qsizetype track)
+    // Reads the number of a track once. `sought` is the event being looked
+    // for: a track whose last event it is has its number without a look-up.
+    bool readNumber(qsizetype track, const Event* sought)
     {
         std::optional<std::optional<std::int64_t>>& number = m_numbers[std::size_t(track)];
         if (number)
@@ -232,7 +301,8 @@ private:
         const QList<PositionableEvent>& events = m_tracks.at(track).assignedEvents;
         if (events.isEmpty())
             return false;
-        const Event* held = m_held(events.constLast().id);
+        const EventID& last = events.constLast().id;
+        const Event* held = sought && sought->id == last ? sought : m_held(last);
         if (!held)
             return false;
         number = held->track;
@@ -240,9 +310,9 @@ private:
     }
 
     // None for a track without a number or one whose number is unknown.
-    std::optional<std::int64_t> numberOf(qsizetype track)
+    std::optional<std::int64_t> numberOf(qsizetype track, const Event& sought)
     {
-        if (!readNumber(track))
+        if (!readNumber(track, &sought))
             return std::nullopt;
         return *m_numbers[std::size_t(track)];
     }
@@ -251,6 +321,7 @@ private:
     HeldVersion m_held;
     std::vector<std::optional<std::optional<std::int64_t>>> m_numbers;
     std::optional<qsizetype> m_numberedEnd;
+    bool m_unreadable = false;
 };
 
 // Rewrites a leaf's tracks as editLeafTracksByScan does, finding the edited
@@ -261,18 +332,12 @@ void editLeafTracks(TrackGroupEntry& leaf, const std::vector<EditedEvent>& event
     const TrackSearch::HeldVersion& heldVersion)
 {
     const TrackList& tracks = *std::as_const(leaf).contents.trackList();
-    TrackSearch search(tracks, heldVersion);
-    std::vector<Spot> spots;
-    spots.reserve(events.size());
-    for (const EditedEvent& event : events) {
-        std::optional<Spot> spot = search.find(*event.held);
-        if (!spot) {
-            editLeafTracksByScan(leaf, leafEditsOf(events));
-            return;
-        }
-        spot->replacement = event.replacement;
-        spots.push_back(*spot);
+    std::optional<std::vector<Spot>> found = TrackSearch(tracks, heldVersion).find(events);
+    if (!found) {
+        editLeafTracksByScan(leaf, leafEditsOf(events));
+        return;
     }
+    std::vector<Spot>& spots = *found;
     std::sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) {
         return a.track != b.track ? a.track < b.track : a.position < b.position;
     });

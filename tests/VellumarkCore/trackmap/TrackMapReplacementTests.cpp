@@ -9,8 +9,8 @@ namespace {
 
 using namespace test;
 
-// Two leaves. A: numbered rows 0 (three days) and 3 (two events on one
-// day), and rows of their own, three of them starting on one day (two alike
+// Two leaves. A: numbered rows 0 (three days), 1, 3 (two events on one
+// day) and 5, and rows of their own, three of them starting on one day (two alike
 // but for the identifier). B: a numbered row and one event on a day it
 // shares with an event of A.
 const QList<SectionSpec> replacementSections { { "A" }, { "B" } };
@@ -20,6 +20,8 @@ const QList<EventSpec> replacementEvents {
     { "a5", "A", 7, 7, 0 },
     { "a6", "A", 2, 2, 3 },
     { "a7", "A", 2, 2, 3 },
+    { "a10", "A", 6, 6, 1 },
+    { "a11", "A", 3, 3, 5 },
     { "a3", "A", 3, 6 },
     { "a4", "A", 4, 4 },
     { "a9", "A", 4, 4 },
@@ -78,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapReplacement,
         ReplacementCase { "delete_the_middle_and_last_of_a_shared_row", {}, { "a2", "a5" } },
         ReplacementCase { "delete_one_of_two_on_a_day_of_a_row", {}, { "a7" } },
         ReplacementCase { "empty_a_shared_row", {}, { "a1", "a2", "a5" } },
-        ReplacementCase { "empty_every_numbered_row_of_a_leaf", { "a3" }, { "a1", "a2", "a5", "a6", "a7" } },
+        ReplacementCase { "delete_from_rows_with_gaps_between_their_numbers", { "a10" }, { "a11", "a6" } },
+        ReplacementCase {
+            "empty_every_numbered_row_of_a_leaf", { "a3" }, { "a1", "a2", "a5", "a6", "a7", "a10", "a11" } },
         ReplacementCase { "delete_rows_of_their_own_in_two_leaves", {}, { "a3", "a4", "b1" } },
         ReplacementCase { "empty_a_leaf", {}, { "b1", "b2" } },
         ReplacementCase { "delete_rows_of_their_own_starting_on_one_day", {}, { "a9", "a8" } },
