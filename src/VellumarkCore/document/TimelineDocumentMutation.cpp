@@ -185,9 +185,10 @@ void TimelineDocument::Mutation::deleteEvents(const QList<EventID>& ids) const
 {
     TimelineDocument& d = *m_doc;
     d.m_events.removeIDs(ids);
+    if (!d.m_touchedEvents.all)
+        d.m_touchedEvents.ids.reserve(d.m_touchedEvents.ids.size() + ids.size());
     for (const EventID& id : ids) {
-        if (d.m_theme.eventStyles.contains(id))
-            d.m_theme.removeEventStyle(id);
+        d.m_theme.removeEventStyle(id);
         d.m_touchedEvents.mark(id);
         // Looked up first: removing from a set shared with the live
         // document copies it even when the identifier is absent.

@@ -436,10 +436,8 @@ public:
             QSet<const Element*> leaving;
             leaving.reserve(qsizetype(std::size(removing)));
             for (const ID& id : removing) {
-                if (const Element* stored = m_byKey.find(id)) {
-                    leaving.insert(stored);
-                    m_byKey.remove(id);
-                }
+                if (const Shared taken = m_byKey.take(id); taken.get())
+                    leaving.insert(taken.get());
             }
             if (leaving.isEmpty())
                 return;
@@ -470,12 +468,11 @@ public:
     {
         QList<qsizetype> positions;
         for (const ID& id : removing) {
-            const Element* stored = m_byKey.find(id);
-            if (!stored)
+            const Shared taken = m_byKey.take(id);
+            if (!taken.get())
                 continue;
-            if (const std::optional<qsizetype> position = positionOfStored(*stored))
+            if (const std::optional<qsizetype> position = positionOfStored(*taken))
                 positions.append(*position);
-            m_byKey.remove(id);
         }
         return positions;
     }

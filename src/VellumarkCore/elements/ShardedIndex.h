@@ -86,6 +86,26 @@ public:
         return true;
     }
 
+    // Removes the entry and hands back its handle; an empty handle when
+    // there is none. Hashes the key once for the shard and once in it, and
+    // once more only to spare a shared shard a copy when the key is absent.
+    Shared take(const Key& key)
+    {
+        if (m_shards.isEmpty())
+            return {};
+        const qsizetype index = shardOf(key);
+        if (!(m_shards.isDetached() && m_shards.at(index).isDetached()) && !m_shards.at(index).contains(key))
+            return {};
+        QHash<Key, Shared>& shard = m_shards[index];
+        const auto it = shard.find(key);
+        if (it == shard.end())
+            return {};
+        Shared taken = std::move(it.value());
+        shard.erase(it);
+        --m_size;
+        return taken;
+    }
+
     // Whether no other index shares the shard list or a shard that holds
     // anything.
     bool isUnshared() const

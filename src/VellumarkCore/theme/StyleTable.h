@@ -139,14 +139,19 @@ public:
         shard.insert(key, shared(value));
         m_size += shard.size() - before;
     }
-    // Removes the entry; nothing happens when there is none.
-    void remove(const Key& key)
+    // Removes the entry; nothing happens when there is none. A shard that
+    // another table shares is looked in first, not to copy it for nothing.
+    bool remove(const Key& key)
     {
-        if (!contains(key))
-            return;
-        Shard& shard = mutableShard(key);
-        shard.remove(key);
+        if (m_shards.isEmpty())
+            return false;
+        const qsizetype index = shardOf(key);
+        if (!(m_shards.isDetached() && m_shards.at(index).isDetached()) && !m_shards.at(index).contains(key))
+            return false;
+        if (!m_shards[index].remove(key))
+            return false;
         --m_size;
+        return true;
     }
     void clear() { *this = StyleTable(); }
 

@@ -3,6 +3,8 @@
 #include "VellumarkCore/document/TimelineDocument.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace vellumark {
@@ -37,6 +39,13 @@ QHash<std::optional<SectionID>, TrackGroupEntry*> leafGroups(TrackGroupEntry& ro
     return leaves;
 }
 
+// One event of a leaf to edit: the version the tree holds and the new one
+// that takes its place, none when it leaves.
+struct EditedEvent {
+    const Event* held = nullptr;
+    const Event* replacement = nullptr;
+};
+
 // The events of one leaf to edit: new versions of those that stay where
 // they are, and those that leave. `days` holds the start day of each, as
 // the tree has it: a track whose events start on none of them is passed
@@ -46,6 +55,19 @@ struct LeafEdits {
     QSet<EventID> leaving;
     std::vector<DateValue> days;
 };
+
+LeafEdits leafEditsOf(const std::vector<EditedEvent>& events)
+{
+    LeafEdits edits;
+    for (const EditedEvent& event : events) {
+        if (event.replacement)
+            edits.replacing.insert(event.held->id, event.replacement);
+        else
+            edits.leaving.insert(event.held->id);
+        edits.days.push_back(event.held->date);
+    }
+    return edits;
+}
 
 // The tracks of a leaf that hold an event to edit, by index. Reading the
 // start day first can only miss an event whose day in the tree is not the
@@ -85,7 +107,7 @@ QList<qsizetype> tracksToEdit(const TrackList& tracks, const LeafEdits& edits)
 // stand, leaving events are taken out, and when a track is left without
 // events every empty track of the leaf goes. A track with nothing to change
 // is not written, so it stays shared with the tree it was copied from.
-void editLeafTracks(TrackGroupEntry& leaf, LeafEdits& edits)
+void editLeafTracksByScan(TrackGroupEntry& leaf, LeafEdits edits)
 {
     std::sort(edits.days.begin(), edits.days.end());
     const auto rewritten = [&](const QList<PositionableEvent>& events) {
@@ -110,6 +132,257 @@ void editLeafTracks(TrackGroupEntry& leaf, LeafEdits& edits)
     if (emptied)
         leaf.contents.trackList()->removeIf(
             [](const TrackEntry& track) { return track.assignedEvents.isEmpty(); });
+}
+
+// Where an edited event stands in a leaf: its track and its position among
+// the track's events.
+struct Spot {
+    qsizetype track = 0;
+    qsizetype position = 0;
+    const Event* replacement = nullptr;
+};
+
+// Finds events in a leaf's tracks by search, as a build lays them out:
+// numbered tracks first, by number (one track per number), then tracks of
+// one unnumbered event each, by start, end and identifier; within a track,
+// events by day. A track's number is that of its last event, in the version
+// the tree holds. Answers nothing for an event that is not where that order
+// puts it (a tree edited otherwise, or a change naming another day than the
+// tree's).
+class TrackSearch {
+public:
+    using HeldVersion = std::function<const Event*(const EventID&)>;
+
+    TrackSearch(const TrackList& tracks, HeldVersion held)
+        : m_tracks(tracks)
+        , m_held(std::move(held))
+        , m_numbers(std::size_t(tracks.size()))
+    {
+    }
+
+    // The spots of the events, in the order given; none when one is missed.
+    // Numbered events are searched in the order of their numbers, each
+    // from the track of the one before: tracks with consecutive numbers are
+    // then found at the first look, each number read costing a look-up.
+    std::optional<std::vector<Spot>> find(const std::vector<EditedEvent>& events)
+    {
+        std::vector<Spot> spots(events.size());
+        std::vector<std::size_t> numbered;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const Event& event = *events[i].held;
+            if (event.track) {
+                numbered.push_back(i);
+                continue;
+            }
+            if (!findUnnumbered(event, spots[i]))
+                return std::nullopt;
+        }
+        std::stable_sort(numbered.begin(), numbered.end(),
+            [&](std::size_t a, std::size_t b) { return *events[a].held->track < *events[b].held->track; });
+        qsizetype low = 0;
+        std::optional<std::int64_t> lowNumber;
+        for (const std::size_t i : numbered) {
+            const Event& event = *events[i].held;
+            if (!findNumbered(event, low, lowNumber, spots[i]))
+                return std::nullopt;
+            low = spots[i].track;
+            lowNumber = event.track;
+        }
+        for (std::size_t i = 0; i < events.size(); ++i)
+            spots[i].replacement = events[i].replacement;
+        return spots;
+    }
+
+private:
+    bool findUnnumbered(const Event& event, Spot& spot)
+    {
+        if (!numberedEnd())
+            return false;
+        const auto before = [&](const TrackEntry& entry) {
+            if (entry.assignedEvents.isEmpty())
+                return false;
+            const PositionableEvent& first = entry.assignedEvents.constFirst();
+            if (first.date != event.date)
+                return first.date < event.date;
+            if (first.end != event.end)
+                return first.end < event.end;
+            return first.id < event.id;
+        };
+        const qsizetype track
+            = std::partition_point(m_tracks.cbegin() + *numberedEnd(), m_tracks.cend(), before)
+            - m_tracks.cbegin();
+        return track < m_tracks.size() && findInTrack(event, track, spot);
+    }
+
+    // Searches from `low`, the track of a smaller or equal number: numbers
+    // grow by at least one a track, so the track lies no further on than
+    // the difference of the numbers.
+    bool findNumbered(const Event& event, qsizetype low, std::optional<std::int64_t> lowNumber, Spot& spot)
+    {
+        const std::optional<qsizetype> end = numberedEnd();
+        if (!end || low >= *end)
+            return false;
+        const std::int64_t wanted = *event.track;
+        if (!lowNumber) {
+            lowNumber = numberOf(low, event);
+            if (!lowNumber)
+                return false;
+        }
+        if (wanted < *lowNumber)
+            return false;
+        qsizetype high = *end;
+        if (wanted - *lowNumber < high - low)
+            high = low + qsizetype(wanted - *lowNumber) + 1;
+        // The last candidate first: where the numbers run on without a gap,
+        // the one it is.
+        const std::optional<std::int64_t> last = numberOf(high - 1, event);
+        if (last == wanted)
+            return findInTrack(event, high - 1, spot);
+        if (!last || *last < wanted)
+            return false;
+        --high;
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            const std::optional<std::int64_t> number = numberOf(middle, event);
+            if (!number)
+                return false;
+            if (*number < wanted)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low < *end && numberOf(low, event) == wanted && findInTrack(event, low, spot);
+    }
+
+    bool findInTrack(const Event& event, qsizetype track, Spot& spot) const
+    {
+        const QList<PositionableEvent>& events = m_tracks.at(track).assignedEvents;
+        auto at = std::partition_point(events.cbegin(), events.cend(),
+            [&](const PositionableEvent& placed) { return placed.date < event.date; });
+        for (; at != events.cend() && at->date == event.date; ++at) {
+            if (at->id == event.id) {
+                spot.track = track;
+                spot.position = at - events.cbegin();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The end of the numbered tracks; none when a number cannot be read.
+    std::optional<qsizetype> numberedEnd()
+    {
+        if (m_numberedEnd || m_unreadable)
+            return m_numberedEnd;
+        qsizetype low = 0;
+        qsizetype high = m_tracks.size();
+        while (low < high) {
+            const qsizetype middle = low + (high - low) / 2;
+            if (!readNumber(middle, nullptr)) {
+                m_unreadable = true;
+                return std::nullopt;
+            }
+            if (*m_numbers[std::size_t(middle)])
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        m_numberedEnd = low;
+        return m_numberedEnd;
+    }
+
+    // Reads the number of a track once. `sought` is the event being looked
+    // for: a track whose last event it is has its number without a look-up.
+    bool readNumber(qsizetype track, const Event* sought)
+    {
+        std::optional<std::optional<std::int64_t>>& number = m_numbers[std::size_t(track)];
+        if (number)
+            return true;
+        const QList<PositionableEvent>& events = m_tracks.at(track).assignedEvents;
+        if (events.isEmpty())
+            return false;
+        const EventID& last = events.constLast().id;
+        const Event* held = sought && sought->id == last ? sought : m_held(last);
+        if (!held)
+            return false;
+        number = held->track;
+        return true;
+    }
+
+    // None for a track without a number or one whose number is unknown.
+    std::optional<std::int64_t> numberOf(qsizetype track, const Event& sought)
+    {
+        if (!readNumber(track, &sought))
+            return std::nullopt;
+        return *m_numbers[std::size_t(track)];
+    }
+
+    const TrackList& m_tracks;
+    HeldVersion m_held;
+    std::vector<std::optional<std::optional<std::int64_t>>> m_numbers;
+    std::optional<qsizetype> m_numberedEnd;
+    bool m_unreadable = false;
+};
+
+// Rewrites a leaf's tracks as editLeafTracksByScan does, finding the edited
+// events by search: the work grows with their number, not with the leaf's.
+// Reads every event of the leaf when one is not found by search, or when a
+// track to edit shows only some of its events.
+void editLeafTracks(TrackGroupEntry& leaf, const std::vector<EditedEvent>& events,
+    const TrackSearch::HeldVersion& heldVersion)
+{
+    const TrackList& tracks = *std::as_const(leaf).contents.trackList();
+    std::optional<std::vector<Spot>> found = TrackSearch(tracks, heldVersion).find(events);
+    if (!found) {
+        editLeafTracksByScan(leaf, leafEditsOf(events));
+        return;
+    }
+    std::vector<Spot>& spots = *found;
+    std::sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) {
+        return a.track != b.track ? a.track < b.track : a.position < b.position;
+    });
+    // An event named twice among the old versions leaves once.
+    spots.erase(
+        std::unique(spots.begin(), spots.end(),
+            [](const Spot& a, const Spot& b) { return a.track == b.track && a.position == b.position; }),
+        spots.end());
+    for (const Spot& spot : spots) {
+        const TrackEntry& track = tracks.at(spot.track);
+        if (track.visibleEvents.size() != track.assignedEvents.size()) {
+            editLeafTracksByScan(leaf, leafEditsOf(events));
+            return;
+        }
+    }
+
+    TrackList& writable = *leaf.contents.trackList();
+    bool emptied = false;
+    for (auto first = spots.cbegin(); first != spots.cend();) {
+        const auto last
+            = std::find_if(first, spots.cend(), [&](const Spot& spot) { return spot.track != first->track; });
+        TrackEntry& track = writable[first->track];
+        const QList<PositionableEvent>& before = std::as_const(track).assignedEvents;
+        const qsizetype leavingCount
+            = std::count_if(first, last, [](const Spot& s) { return !s.replacement; });
+        QList<PositionableEvent> after;
+        if (before.size() > leavingCount) {
+            after.reserve(before.size() - leavingCount);
+            qsizetype copied = 0;
+            for (auto spot = first; spot != last; ++spot) {
+                after.append(before.cbegin() + copied, before.cbegin() + spot->position);
+                if (spot->replacement)
+                    after.append(PositionableEvent(*spot->replacement));
+                copied = spot->position + 1;
+            }
+            after.append(before.cbegin() + copied, before.cend());
+        }
+        emptied = emptied || after.isEmpty();
+        // Every event of the track is visible, as in a build without a filter.
+        track.assignedEvents = std::move(after);
+        track.visibleEvents = track.assignedEvents;
+        first = last;
+    }
+    if (emptied)
+        writable.removeIf([](const TrackEntry& track) { return track.assignedEvents.isEmpty(); });
 }
 
 // Puts events into the tracks of a leaf where a build of the document would
@@ -184,14 +457,17 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
     if (!m_lastBuildUnfiltered)
         return false;
     const DocumentElementCollection<Event>& stored = m_document->events();
+    // Only new versions look their old ones up: a deletion alone needs none.
     QHash<EventID, const Event*> oldByID;
-    oldByID.reserve(oldEvents.size());
-    for (const Event& event : oldEvents)
-        oldByID.insert(event.id, &event);
+    if (!newEvents.isEmpty()) {
+        oldByID.reserve(oldEvents.size());
+        for (const Event& event : oldEvents)
+            oldByID.insert(event.id, &event);
+    }
 
     // The versions are the document's own: a commit may finish an event (a
     // title's font) after the change that lists it was made.
-    std::vector<const Event*> replaced;
+    std::vector<EditedEvent> replaced;
     std::vector<const Event*> leaving;
     std::vector<const Event*> arriving;
     QSet<EventID> listed;
@@ -203,7 +479,7 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
         listed.insert(event.id);
         const Event* old = oldByID.value(event.id);
         if (old && samePlacement(*old, *current)) {
-            replaced.push_back(current);
+            replaced.push_back({ old, current });
             continue;
         }
         if (old)
@@ -222,9 +498,8 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
     // shifts those after it, so many arrivals (as a write-back that numbers
     // every later track anew makes) cost more than a build: false, and the
     // caller builds. A bound on the count keeps the in-place work well under
-    // a build's in a large leaf. Events that stay put or leave cost one
-    // look-up each in a pass over the leaves they are in, whatever their
-    // number.
+    // a build's in a large leaf. Events that stay put or leave cost a search
+    // each in the tracks of their leaf, whatever their number.
     const qsizetype arrivals = qsizetype(arriving.size());
     if (arrivals * 2 > stored.count() || arrivals > std::max<qsizetype>(64, stored.count() / 64))
         return false;
@@ -239,23 +514,31 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
     // Per leaf, the new versions of the events that stay and the events
     // that leave (moving or going); a track left empty goes, as a build
     // without it would not make it.
-    QHash<TrackGroupEntry*, LeafEdits> edits;
-    for (const Event* event : replaced) {
-        if (TrackGroupEntry* leaf = leafOf(*event)) {
-            LeafEdits& leafEdits = edits[leaf];
-            leafEdits.replacing.insert(event->id, event);
-            leafEdits.days.push_back(event->date);
-        }
+    QHash<TrackGroupEntry*, std::vector<EditedEvent>> edits;
+    for (const EditedEvent& event : replaced) {
+        if (TrackGroupEntry* leaf = leafOf(*event.replacement))
+            edits[leaf].push_back(event);
     }
     for (const Event* event : leaving) {
-        if (TrackGroupEntry* leaf = leafOf(*event)) {
-            LeafEdits& leafEdits = edits[leaf];
-            leafEdits.leaving.insert(event->id);
-            leafEdits.days.push_back(event->date);
-        }
+        if (TrackGroupEntry* leaf = leafOf(*event))
+            edits[leaf].push_back({ event, nullptr });
     }
+    // The version the tree holds of an event: the old one where the change
+    // names it, else the stored one, which the change left alone.
+    std::optional<QHash<EventID, const Event*>> leavingByID;
+    const TrackSearch::HeldVersion heldVersion = [&](const EventID& id) -> const Event* {
+        if (const Event* current = stored.byKey().find(id))
+            return listed.contains(id) ? oldByID.value(id) : current;
+        if (!leavingByID) {
+            leavingByID.emplace();
+            leavingByID->reserve(qsizetype(leaving.size()));
+            for (const Event* event : leaving)
+                leavingByID->insert(event->id, event);
+        }
+        return leavingByID->value(id);
+    };
     for (auto it = edits.begin(); it != edits.end(); ++it)
-        editLeafTracks(*it.key(), *it);
+        editLeafTracks(*it.key(), *it, heldVersion);
 
     // Then every event that moved or came is placed as a build places it;
     // the place depends on the event alone, so the order of placing does not matter.

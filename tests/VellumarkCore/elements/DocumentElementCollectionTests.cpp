@@ -311,13 +311,16 @@ TEST(DocumentElementCollection, ReplacingInsideARunOfTiesKeepsOneCopy)
 }
 
 // Removing many identifiers at once (absent ones and repeats among them,
-// and ties on the date) leaves what removing them one by one leaves.
+// and ties on the date) leaves what removing them one by one leaves, and a
+// copy made before either as it was.
 TEST(DocumentElementCollection, RemovingManyAtOnceAsOneByOne)
 {
     Events bulk;
     for (int i = 0; i < 400; ++i)
         bulk.insertOrReplace(
             eventOn(qPrintable(QStringLiteral("E%1").arg(i)), DateValue(2020, 1, 1 + i % 7)));
+    const Events before = bulk;
+    const QStringList idsBefore = idsInOrder(bulk);
     Events single = bulk;
     QList<ID> removing;
     for (int i = 0; i < 400; i += 3)
@@ -330,6 +333,9 @@ TEST(DocumentElementCollection, RemovingManyAtOnceAsOneByOne)
     expectConsistent(bulk);
     EXPECT_EQ(idsInOrder(bulk), idsInOrder(single));
     EXPECT_EQ(bulk.count(), 400 - 134);
+    expectConsistent(before);
+    EXPECT_EQ(idsInOrder(before), idsBefore);
+    EXPECT_TRUE(before.contains(ID("E3")));
 }
 
 TEST(DocumentElementCollection, SeveralDesignsOfOneTitle)

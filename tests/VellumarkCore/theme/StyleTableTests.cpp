@@ -141,6 +141,22 @@ TEST(StyleTable, ACopyChangesIndependently)
     EXPECT_EQ(original, tableOf(2000));
 }
 
+// A removal from a copy answers whether there was an entry and leaves the
+// table it was copied from as it was.
+TEST(StyleTable, RemovingFromACopyLeavesTheOriginal)
+{
+    const Table original = tableOf(2000);
+    Table copy = original;
+    EXPECT_FALSE(copy.remove(QStringLiteral("nothing")));
+    EXPECT_EQ(copy, original);
+    EXPECT_TRUE(copy.remove(QStringLiteral("E7")));
+    EXPECT_FALSE(copy.remove(QStringLiteral("E7")));
+    EXPECT_EQ(copy.size(), 1999);
+    EXPECT_FALSE(copy.contains(QStringLiteral("E7")));
+    EXPECT_EQ(original.value(QStringLiteral("E7")), 7);
+    EXPECT_EQ(original, tableOf(2000));
+}
+
 // Most elements carry one of a few styles: equal values stored one after
 // another are held once, and a change to one entry leaves the others.
 TEST(StyleTable, EqualValuesAreHeldOnce)

@@ -9,15 +9,25 @@ namespace {
 
 using namespace test;
 
-// Two leaves: A with a numbered row shared by two events and rows of their
-// own, B with one event on a day it shares with an event of A.
+// Two leaves. A: numbered rows 0 (three days), 1, 3 (two events on one
+// day) and 5, and rows of their own, three of them starting on one day (two alike
+// but for the identifier). B: a numbered row and one event on a day it
+// shares with an event of A.
 const QList<SectionSpec> replacementSections { { "A" }, { "B" } };
 const QList<EventSpec> replacementEvents {
     { "a1", "A", 2, 2, 0 },
     { "a2", "A", 5, 5, 0 },
+    { "a5", "A", 7, 7, 0 },
+    { "a6", "A", 2, 2, 3 },
+    { "a7", "A", 2, 2, 3 },
+    { "a10", "A", 6, 6, 1 },
+    { "a11", "A", 3, 3, 5 },
     { "a3", "A", 3, 6 },
     { "a4", "A", 4, 4 },
+    { "a9", "A", 4, 4 },
+    { "a8", "A", 4, 8 },
     { "b1", "B", 4, 9 },
+    { "b2", "B", 1, 1, 1 },
 };
 
 struct ReplacementCase {
@@ -64,9 +74,19 @@ TEST_P(TrackMapReplacement, GivesTheMapABuildGives)
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrackMapReplacement,
     ::testing::Values(ReplacementCase { "retitle_events_of_two_leaves", { "a2", "b1" }, {} },
-        ReplacementCase { "delete_one_of_a_shared_row", {}, { "a1" } },
-        ReplacementCase { "empty_a_shared_row", {}, { "a1", "a2" } },
-        ReplacementCase { "delete_rows_of_their_own_and_a_leaf_s_only_event", {}, { "a3", "a4", "b1" } },
+        ReplacementCase {
+            "retitle_events_of_numbered_rows_and_rows_of_their_own", { "a5", "a7", "a9", "b2" }, {} },
+        ReplacementCase { "delete_the_first_of_a_shared_row", {}, { "a1" } },
+        ReplacementCase { "delete_the_middle_and_last_of_a_shared_row", {}, { "a2", "a5" } },
+        ReplacementCase { "delete_one_of_two_on_a_day_of_a_row", {}, { "a7" } },
+        ReplacementCase { "empty_a_shared_row", {}, { "a1", "a2", "a5" } },
+        ReplacementCase { "delete_from_rows_with_gaps_between_their_numbers", { "a10" }, { "a11", "a6" } },
+        ReplacementCase {
+            "empty_every_numbered_row_of_a_leaf", { "a3" }, { "a1", "a2", "a5", "a6", "a7", "a10", "a11" } },
+        ReplacementCase { "delete_rows_of_their_own_in_two_leaves", {}, { "a3", "a4", "b1" } },
+        ReplacementCase { "empty_a_leaf", {}, { "b1", "b2" } },
+        ReplacementCase { "delete_rows_of_their_own_starting_on_one_day", {}, { "a9", "a8" } },
+        ReplacementCase { "delete_an_event_named_twice", {}, { "a2", "a2" } },
         ReplacementCase { "retitle_one_and_delete_another_on_its_day", { "b1" }, { "a4" } },
         ReplacementCase { "deleted_events_named_with_another_day", { "a3" }, { "a1", "a4" }, 20 }),
     [](const auto& info) { return std::string(info.param.name); });
