@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -17,13 +18,31 @@ namespace vellumark {
 // per shard) and the one shard it touches, never the whole dictionary. The
 // shards double in number as the dictionary grows, so each stays small.
 // Values are held through SharedValue handles, so that the index can hold
-// the same values as a sequence beside it.
+// the same values as a sequence beside it. Each key is stored with its hash,
+// which picks the shard and the place in it: a look-up hashes the key once,
+// and keys are compared only where their hashes agree.
 template <class Key, class Value> class ShardedIndex {
 public:
     using key_type = Key;
     using mapped_type = Value;
     using Shared = SharedValue<Value>;
 
+private:
+    struct HashedKey {
+        Key key;
+        std::size_t hash = 0;
+
+        bool operator==(const HashedKey& other) const { return hash == other.hash && key == other.key; }
+        friend std::size_t qHash(const HashedKey& hashed, std::size_t seed) noexcept
+        {
+            return ::qHash(quint64(hashed.hash), seed);
+        }
+    };
+    using Shard = QHash<HashedKey, Shared>;
+
+    static HashedKey hashed(const Key& key) { return { key, std::size_t(qHash(key, std::size_t(0))) }; }
+
+public:
     // Shards are doubled when they hold this many entries on average.
     static constexpr qsizetype shardLoad = 256;
 
@@ -47,8 +66,9 @@ public:
     {
         if (m_shards.isEmpty())
             return nullptr;
-        const QHash<Key, Shared>& shard = m_shards.at(shardOf(key));
-        const auto it = shard.constFind(key);
+        const HashedKey sought = hashed(key);
+        const Shard& shard = m_shards.at(shardOf(sought.hash));
+        const auto it = shard.constFind(sought);
         return it == shard.cend() ? nullptr : it.value().get();
     }
     bool contains(const Key& key) const { return find(key) != nullptr; }
@@ -63,9 +83,10 @@ public:
     {
         if (m_shards.isEmpty())
             reshard(0, 1);
-        QHash<Key, Shared>& shard = m_shards[shardOf(key)];
+        const HashedKey inserted = hashed(key);
+        Shard& shard = m_shards[shardOf(inserted.hash)];
         const qsizetype before = shard.size();
-        shard.insert(key, value);
+        shard.insert(inserted, value);
         m_size += shard.size() - before;
         if (m_size > (qsizetype(1) << m_bits) * shardLoad)
             reshard(m_bits + 1, m_size);
@@ -75,35 +96,39 @@ public:
     {
         if (m_shards.isEmpty())
             return false;
-        const qsizetype shard = shardOf(key);
+        const HashedKey removed = hashed(key);
+        const qsizetype shard = shardOf(removed.hash);
         // Looked up first only where the removal could copy: a shared list
         // or shard is copied even when the key is absent.
-        if (!(m_shards.isDetached() && m_shards.at(shard).isDetached()) && !m_shards.at(shard).contains(key))
+        if (!(m_shards.isDetached() && m_shards.at(shard).isDetached())
+            && !m_shards.at(shard).contains(removed))
             return false;
-        if (!m_shards[shard].remove(key))
+        if (!m_shards[shard].remove(removed))
             return false;
         --m_size;
         return true;
     }
 
     // Removes the entry and hands back its handle; an empty handle when
-    // there is none. Hashes the key once for the shard and once in it, and
-    // once more only to spare a shared shard a copy when the key is absent.
+    // there is none. Looks twice only to spare a shared shard a copy when
+    // the key is absent.
     Shared take(const Key& key)
     {
         if (m_shards.isEmpty())
             return {};
-        const qsizetype index = shardOf(key);
-        if (!(m_shards.isDetached() && m_shards.at(index).isDetached()) && !m_shards.at(index).contains(key))
+        const HashedKey taken = hashed(key);
+        const qsizetype index = shardOf(taken.hash);
+        if (!(m_shards.isDetached() && m_shards.at(index).isDetached())
+            && !m_shards.at(index).contains(taken))
             return {};
-        QHash<Key, Shared>& shard = m_shards[index];
-        const auto it = shard.find(key);
+        Shard& shard = m_shards[index];
+        const auto it = shard.find(taken);
         if (it == shard.end())
             return {};
-        Shared taken = std::move(it.value());
+        Shared value = std::move(it.value());
         shard.erase(it);
         --m_size;
-        return taken;
+        return value;
     }
 
     // Whether no other index shares the shard list or a shard that holds
@@ -113,15 +138,15 @@ public:
         if (!m_shards.isDetached())
             return false;
         return std::all_of(m_shards.cbegin(), m_shards.cend(),
-            [](const QHash<Key, Shared>& shard) { return shard.isEmpty() || shard.isDetached(); });
+            [](const Shard& shard) { return shard.isEmpty() || shard.isDetached(); });
     }
 
     // Calls body(key, value) for every entry, in no particular order.
     template <class Body> void forEach(Body&& body) const
     {
-        for (const QHash<Key, Shared>& shard : m_shards) {
+        for (const Shard& shard : m_shards) {
             for (auto it = shard.cbegin(); it != shard.cend(); ++it)
-                body(it.key(), *it.value());
+                body(it.key().key, *it.value());
         }
     }
 
@@ -130,7 +155,7 @@ public:
     {
         QList<Shared> result;
         result.reserve(m_size);
-        for (const QHash<Key, Shared>& shard : m_shards) {
+        for (const Shard& shard : m_shards) {
             for (auto it = shard.cbegin(); it != shard.cend(); ++it)
                 result.append(it.value());
         }
@@ -186,31 +211,31 @@ public:
     }
 
 private:
-    qsizetype shardOf(const Key& key) const
+    qsizetype shardOf(std::size_t hash) const
     {
         if (m_bits == 0)
             return 0;
         // The top bits of a multiplied hash: the shards' own tables place
-        // their keys by the low bits of another hash.
-        const std::uint64_t mixed = std::uint64_t(qHash(key, 0)) * 0x9E3779B97F4A7C15ull;
+        // their keys by the low bits of the hash mixed again.
+        const std::uint64_t mixed = std::uint64_t(hash) * 0x9E3779B97F4A7C15ull;
         return qsizetype(mixed >> (64 - m_bits));
     }
 
     void reshard(int bits, qsizetype expected)
     {
-        QList<QHash<Key, Shared>> old = std::exchange(m_shards, {});
+        QList<Shard> old = std::exchange(m_shards, {});
         m_bits = bits;
         const qsizetype shards = qsizetype(1) << bits;
         m_shards.resize(shards);
-        for (QHash<Key, Shared>& shard : m_shards)
+        for (Shard& shard : m_shards)
             shard.reserve(expected / shards + expected / (4 * shards) + 1);
-        for (const QHash<Key, Shared>& shard : std::as_const(old)) {
+        for (const Shard& shard : std::as_const(old)) {
             for (auto it = shard.cbegin(); it != shard.cend(); ++it)
-                m_shards[shardOf(it.key())].insert(it.key(), it.value());
+                m_shards[shardOf(it.key().hash)].insert(it.key(), it.value());
         }
     }
 
-    QList<QHash<Key, Shared>> m_shards;
+    QList<Shard> m_shards;
     int m_bits = 0;
     qsizetype m_size = 0;
 };

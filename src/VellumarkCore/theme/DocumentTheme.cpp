@@ -216,8 +216,19 @@ QSet<PointIconID> DocumentTheme::usedPointIconIDs() const
     for (auto it = savedEventStyles.cbegin(); it != savedEventStyles.cend(); ++it)
         if (it.key().type == EventDurationType::point)
             take(it->pointShapeKey);
-    for (const EventStyle& style : eventStyles)
-        take(style.pointShapeKey);
+    // Most events share one of a few style values, held once: each value is
+    // read once, however many events hold it.
+    QSet<const EventStyle*> seen;
+    const EventStyle* last = nullptr;
+    for (const EventStyle& style : eventStyles) {
+        if (&style == last)
+            continue;
+        last = &style;
+        if (!seen.contains(&style)) {
+            seen.insert(&style);
+            take(style.pointShapeKey);
+        }
+    }
     return used;
 }
 

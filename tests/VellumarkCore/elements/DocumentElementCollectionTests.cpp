@@ -338,6 +338,33 @@ TEST(DocumentElementCollection, RemovingManyAtOnceAsOneByOne)
     EXPECT_TRUE(before.contains(ID("E3")));
 }
 
+// The index finds, replaces and removes an element under any canonically
+// equivalent spelling of its identifier, in a collection large enough to
+// spread over many shards, and in a copy whose shards it still shares.
+TEST(DocumentElementCollection, AnIdentifierWorksInEveryCanonicalSpelling)
+{
+    Events events;
+    for (int i = 0; i < 3000; ++i)
+        events.insertOrReplace(eventOn(QStringLiteral("E%1").arg(i), DateValue(2020, 1, 1 + i % 28)));
+    events.insertOrReplace(eventOn(u"caf\u00E9"_s, DateValue(2020, 2, 1)));
+    const ID decomposed(u"cafe\u0301"_s);
+    ASSERT_TRUE(events.lookup(decomposed));
+    EXPECT_EQ(events.lookup(decomposed)->date, DateValue(2020, 2, 1));
+
+    Events copy = events;
+    copy.insertOrReplace(eventOn(u"cafe\u0301"_s, DateValue(2020, 3, 1)));
+    EXPECT_EQ(copy.count(), 3001);
+    EXPECT_EQ(copy.lookup(ID(u"caf\u00E9"_s))->date, DateValue(2020, 3, 1));
+    EXPECT_EQ(events.lookup(decomposed)->date, DateValue(2020, 2, 1));
+
+    copy.removeIDs(QList<ID> { decomposed, ID("E7") });
+    expectConsistent(copy);
+    EXPECT_EQ(copy.count(), 2999);
+    EXPECT_FALSE(copy.contains(ID(u"caf\u00E9"_s)));
+    EXPECT_TRUE(events.contains(ID(u"caf\u00E9"_s)));
+    EXPECT_TRUE(events.contains(ID("E7")));
+}
+
 TEST(DocumentElementCollection, SeveralDesignsOfOneTitle)
 {
     DocumentElementCollection<TimeIndexStyle> styles(TimeIndexStyle::builtIns());
