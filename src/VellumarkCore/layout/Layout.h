@@ -340,7 +340,9 @@ private:
     // Marks the old runs whose rows the track map no longer hands out as
     // the last pass walked them, one after the other and moved alike (rows
     // added or dropped above only move them), and places the others.
-    void markRunsWithChangedRows(std::vector<bool>& edited, std::vector<RunPlacement>& placements) const;
+    // Answers in `rows` the rows the map hands out now.
+    void markRunsWithChangedRows(
+        std::vector<bool>& edited, std::vector<RunPlacement>& placements, std::vector<PassRow>& rows) const;
     // The pass of performLayout; with onlyRows, that of performLayoutVisibleFirst.
     void performPass(const std::optional<HalfOpenRange<double>>& onlyRows);
     // The rows of a visible-rows pass: those meeting the range and those

@@ -85,7 +85,7 @@ public:
         }
     }
 
-    void track(const PositionedTrack& track, const std::optional<Section>& groupSection)
+    void track(const PositionedTrackRef& track, const std::optional<Section>& groupSection)
     {
         if (!hasRemaining())
             return;
@@ -124,8 +124,6 @@ public:
             m_policy = EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap;
             return;
         }
-        const bool onlyInserted = std::all_of(track.events.cbegin(), track.events.cend(),
-            [&](const PositionableEvent& e) { return m_insertedIDs.contains(e.id); });
 
         switch (m_policy) {
         case EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap: {
@@ -149,7 +147,8 @@ public:
             recordIntoTrack(g, track);
             break;
         case EventInjectionTrackPolicy::createNewTrackAlways:
-            if (onlyInserted)
+            if (std::all_of(track.events.cbegin(), track.events.cend(),
+                    [&](const PositionableEvent& e) { return m_insertedIDs.contains(e.id); }))
                 recordIntoTrack(g, track);
             else
                 recordNewTrack(g, track.index, track.groupPath);
@@ -224,7 +223,7 @@ private:
         return nullptr;
     }
 
-    void recordIntoTrack(const EventGroup& g, const PositionedTrack& track)
+    void recordIntoTrack(const EventGroup& g, const PositionedTrackRef& track)
     {
         if (!g.isEmpty())
             m_recorded[track.groupPath].insertions.append(IntoTrack { track.index, g });
@@ -332,8 +331,8 @@ void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEvent
     if (eventGroups.isEmpty())
         return;
     EventInsertion insertion(eventGroups, placement, keepInSection, trackPolicy, allowedOverlaps);
-    walkPositioned([&](const PositionedTrackGroup& group) { insertion.groupTop(group); },
-        [&](const PositionedTrack& track, const std::optional<Section>& section) {
+    walkPositionedInPlace([&](const PositionedTrackGroup& group) { insertion.groupTop(group); },
+        [&](const PositionedTrackRef& track, const std::optional<Section>& section) {
             insertion.track(track, section);
         },
         [&](const PositionedTrackGroupBottom& bottom) { insertion.groupBottom(bottom); });
