@@ -165,7 +165,8 @@ private:
     bool m_lastReplacementMoved = false;
     // What the last event insertion left: the events it put in, and for
     // each leaf (in walk order) the tracks it put them in and its track
-    // list as it left it (shared, so a list still stored there is unchanged).
+    // list as it left it (shared, so a list still stored there is unchanged;
+    // the next insertion lets go of each before writing that leaf).
     struct LastInsertion {
         QSet<EventID> ids;
         std::vector<TrackList> leafTracks;

@@ -69,19 +69,48 @@ std::vector<bool> Layout::rowRunsHolding(const QSet<EventID>& ids) const
     return holding;
 }
 
-void Layout::markRunsWithChangedRows(
-    std::vector<bool>& edited, std::vector<RunPlacement>& placements, std::vector<PassRow>& rows) const
+void Layout::PassRows::clear()
 {
-    const std::vector<PassRow>& oldRows = m_walkedRows;
     rows.clear();
-    rows.reserve(oldRows.size() + 64);
+    sections.clear();
+    m_lastSection = nullptr;
+}
+
+void Layout::PassRows::append(
+    double top, const QList<PositionableEvent>& events, const std::optional<Section>& section)
+{
+    if (&section != m_lastSection || sections.empty()) {
+        m_lastSection = &section;
+        sections.push_back(section ? std::optional<SectionID>(section->id) : std::nullopt);
+    }
+    rows.push_back({ top, events, sections.size() - 1 });
+}
+
+void Layout::markRunsWithChangedRows(
+    std::vector<bool>& edited, std::vector<RunPlacement>& placements, PassRows& walked) const
+{
+    const std::vector<PassRow>& oldRows = m_walkedRows.rows;
+    walked.clear();
+    walked.rows.reserve(oldRows.size() + 64);
     trackMap.walkPositionedInPlace(
         nullptr,
         [&](const PositionedTrackRef& row, const std::optional<Section>& section) {
-            rows.push_back({ row.yrange.lowerBound, row.events,
-                section ? std::optional<SectionID>(section->id) : std::nullopt });
+            walked.append(row.yrange.lowerBound, row.events, section);
         },
         nullptr);
+    const std::vector<PassRow>& rows = walked.rows;
+    // Rows of one group compare their sections once: the last pair of
+    // section indexes found equal.
+    std::optional<std::pair<std::size_t, std::size_t>> sameSections;
+    const auto sameSection = [&](const PassRow& old, const PassRow& now) {
+        const std::pair indexes(old.section, now.section);
+        if (sameSections == indexes)
+            return true;
+        if (m_walkedRows.sections[old.section] != walked.sections[now.section])
+            return false;
+        sameSections = indexes;
+        return true;
+    };
     // A row's list of events is shared by both trees while no edit touched
     // it, so its storage finds where the row went: most often as far on as
     // the run before it went, or a few rows from there (rows opened or
@@ -142,9 +171,9 @@ void Layout::markRunsWithChangedRows(
         const double dy = rows[std::size_t(at)].top - oldRows[first].top;
         for (std::size_t i = first; i < end && !edited[k]; ++i) {
             const PassRow& row = rows[std::size_t(at) + (i - first)];
-            PassRow moved = oldRows[i];
-            moved.top += dy;
-            edited[k] = !row.isSameRow(moved);
+            const PassRow& old = oldRows[i];
+            edited[k] = row.top != old.top + dy || row.events.size() != old.events.size()
+                || row.events.constData() != old.events.constData() || !sameSection(old, row);
         }
         placements[k] = { at, dy };
     }
@@ -220,7 +249,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     std::vector<RunPlacement> placements;
     // The rows this pass walks, as the map hands them out; found before the
     // walk when finding where the kept runs went.
-    std::vector<PassRow> walkedRows;
+    PassRows walkedRows;
     bool rowsKnown = false;
     if (keepsRuns && rowsMayHaveMoved) {
         markRunsWithChangedRows(edited, placements, walkedRows);
@@ -372,12 +401,11 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         }
     };
     if (!rowsKnown)
-        walkedRows.reserve(m_walkedRows.size() + 64);
+        walkedRows.rows.reserve(m_walkedRows.rows.size() + 64);
     // Most rows are passed over: only those laid out are copied from the map.
     const auto track = [&](const PositionedTrackRef& row, const std::optional<Section>& section) {
         if (!rowsKnown)
-            walkedRows.push_back({ row.yrange.lowerBound, row.events,
-                section ? std::optional<SectionID>(section->id) : std::nullopt });
+            walkedRows.append(row.yrange.lowerBound, row.events, section);
         if (onlyRows) {
             ++rowIndex;
             const bool meets = row.yrange.lowerBound < onlyRows->upperBound
