@@ -323,13 +323,22 @@ private:
     struct PassRow {
         double top = 0;
         QList<PositionableEvent> events;
-        std::optional<SectionID> section;
+        // Its group's section, as an index into the walk's sections.
+        std::size_t section = 0;
+    };
+    // The rows of a walk, with the sections of the groups they are in: one
+    // per group rather than a copy per row.
+    struct PassRows {
+        std::vector<PassRow> rows;
+        std::vector<std::optional<SectionID>> sections;
 
-        bool isSameRow(const PassRow& other) const
-        {
-            return top == other.top && events.size() == other.events.size()
-                && events.constData() == other.events.constData() && section == other.section;
-        }
+        void clear();
+        // Appends a row as a walk hands it out: `section` is its group's,
+        // stored where the walk holds it, the same for every row of a group.
+        void append(double top, const QList<PositionableEvent>& events, const std::optional<Section>& section);
+
+    private:
+        const std::optional<Section>* m_lastSection = nullptr;
     };
     // Where the rows of an old run stand now: the row the run begins at and
     // how far down its rows moved, all alike.
@@ -340,7 +349,9 @@ private:
     // Marks the old runs whose rows the track map no longer hands out as
     // the last pass walked them, one after the other and moved alike (rows
     // added or dropped above only move them), and places the others.
-    void markRunsWithChangedRows(std::vector<bool>& edited, std::vector<RunPlacement>& placements) const;
+    // Answers in `rows` the rows the map hands out now.
+    void markRunsWithChangedRows(
+        std::vector<bool>& edited, std::vector<RunPlacement>& placements, PassRows& rows) const;
     // The pass of performLayout; with onlyRows, that of performLayoutVisibleFirst.
     void performPass(const std::optional<HalfOpenRange<double>>& onlyRows);
     // The rows of a visible-rows pass: those meeting the range and those
@@ -376,7 +387,7 @@ private:
     bool m_walkedHeadersOnTop = true;
     qsizetype m_walkedRowCount = 0;
     // The rows of that walk, as the pass laid them out.
-    std::vector<PassRow> m_walkedRows;
+    PassRows m_walkedRows;
     std::optional<std::uint64_t> m_walkedBuild;
     bool m_rowsMoved = false;
     bool m_walkEndedWithPendingLabels = false;
@@ -395,7 +406,7 @@ private:
     // What visible-first passes let go of the passes before, freed by the
     // pass that lays out the rest rather than in the keystroke.
     std::vector<std::vector<RowRun>> m_droppedRuns;
-    std::vector<std::vector<PassRow>> m_droppedRows;
+    std::vector<PassRows> m_droppedRows;
     // The left panel's column count and the document contents it was
     // counted from (their edit generation).
     std::optional<std::pair<std::uint64_t, int>> m_leftPanelColumns;

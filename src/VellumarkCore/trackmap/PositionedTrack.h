@@ -25,4 +25,17 @@ struct PositionedTrack {
     bool operator==(const PositionedTrack&) const = default;
 };
 
+// A row as the walk meets it, read in place from the map: valid only while
+// the callback runs. A walk that copies nothing per row serves the readers
+// that look at most rows only in passing.
+struct PositionedTrackRef {
+    HalfOpenRange<double> yrange;
+    const QList<PositionableEvent>& events;
+    qsizetype index = 0;
+    const TreeIndexPath& groupPath;
+    bool isPlaceholder = false;
+
+    PositionedTrack copy() const { return { yrange, events, index, groupPath, isPlaceholder }; }
+};
+
 } // namespace vellumark

@@ -311,12 +311,39 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
 void TrackMap::walkPositioned(const PositionedGroupCallback& groupTop, const PositionedTrackCallback& track,
     const PositionedBottomCallback& groupBottom) const
 {
+    if (!track) {
+        walkPositionedInPlace(groupTop, nullptr, groupBottom);
+        return;
+    }
+    // One record serves every row: the rows of a leaf share its path, which
+    // is copied once per leaf rather than once per row.
+    PositionedTrack record;
+    walkPositionedInPlace(
+        groupTop,
+        [&](const PositionedTrackRef& row, const std::optional<Section>& section) {
+            record.yrange = row.yrange;
+            record.events = row.events;
+            record.index = row.index;
+            // The record holds the path it has: no other can be stored where it is.
+            if (record.groupPath.indexes.constData() != row.groupPath.indexes.constData()
+                || record.groupPath.count() != row.groupPath.count())
+                record.groupPath = row.groupPath;
+            record.isPlaceholder = row.isPlaceholder;
+            track(record, section);
+        },
+        groupBottom);
+}
+
+void TrackMap::walkPositionedInPlace(const PositionedGroupCallback& groupTop,
+    const PositionedTrackRefCallback& track, const PositionedBottomCallback& groupBottom) const
+{
     const DocumentStyle& style = m_document->theme().documentStyle;
     const double headerHeight = style.sectionHeaderHeight;
     const double rowHeight = style.eventSpanHeight;
     const double gap = style.pointsBetweenTracks;
     const bool headersOnTop = toplevelSectionsHaveHeadersOnTop;
     double y = headersOnTop && rootTrackGroup.contents.holdsSubgroups() ? 0.0 : gap * 0.5;
+    const QList<PositionableEvent> none;
 
     rootTrackGroup.walkTrackMap(
         TreeIndexPath(),
@@ -343,7 +370,7 @@ void TrackMap::walkPositioned(const PositionedGroupCallback& groupTop, const Pos
                            && std::none_of(tracks->cbegin(), tracks->cend(),
                                [](const TrackEntry& t) { return t.isShown(); })) {
                     if (track)
-                        track({ { y, y + rowHeight }, {}, tracks->size(), path, true }, group.section);
+                        track({ { y, y + rowHeight }, none, tracks->size(), path, true }, group.section);
                     y += gap + rowHeight;
                 }
             }

@@ -38,6 +38,8 @@ public:
     using PositionedTrackCallback
         = std::function<void(const PositionedTrack&, const std::optional<Section>&)>;
     using PositionedBottomCallback = std::function<void(const PositionedTrackGroupBottom&)>;
+    using PositionedTrackRefCallback
+        = std::function<void(const PositionedTrackRef&, const std::optional<Section>&)>;
     using MakeSection = std::function<Section(const Section&)>;
     using EventID = DocumentElementID<Event>;
     using EventIDPair = DocumentElementIDPair<Event>;
@@ -96,6 +98,9 @@ public:
     // The walk with a running y, in layout points. A callback that throws
     // ends the walk; the exception reaches the caller.
     void walkPositioned(const PositionedGroupCallback& groupTop, const PositionedTrackCallback& track,
+        const PositionedBottomCallback& groupBottom) const;
+    // The same walk, handing out each row in place rather than a copy.
+    void walkPositionedInPlace(const PositionedGroupCallback& groupTop, const PositionedTrackRefCallback& track,
         const PositionedBottomCallback& groupBottom) const;
 
     // The neighbouring section at the same depth in display order, or the
@@ -160,7 +165,8 @@ private:
     bool m_lastReplacementMoved = false;
     // What the last event insertion left: the events it put in, and for
     // each leaf (in walk order) the tracks it put them in and its track
-    // list as it left it (shared, so a list still stored there is unchanged).
+    // list as it left it (shared, so a list still stored there is unchanged;
+    // the next insertion lets go of each before writing that leaf).
     struct LastInsertion {
         QSet<EventID> ids;
         std::vector<TrackList> leafTracks;

@@ -1,6 +1,7 @@
 #include "VellumarkCore/trackmap/TrackMap.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace vellumark {
@@ -85,7 +86,7 @@ public:
         }
     }
 
-    void track(const PositionedTrack& track, const std::optional<Section>& groupSection)
+    void track(const PositionedTrackRef& track, const std::optional<Section>& groupSection)
     {
         if (!hasRemaining())
             return;
@@ -124,8 +125,6 @@ public:
             m_policy = EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap;
             return;
         }
-        const bool onlyInserted = std::all_of(track.events.cbegin(), track.events.cend(),
-            [&](const PositionableEvent& e) { return m_insertedIDs.contains(e.id); });
 
         switch (m_policy) {
         case EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap: {
@@ -149,7 +148,8 @@ public:
             recordIntoTrack(g, track);
             break;
         case EventInjectionTrackPolicy::createNewTrackAlways:
-            if (onlyInserted)
+            if (std::all_of(track.events.cbegin(), track.events.cend(),
+                    [&](const PositionableEvent& e) { return m_insertedIDs.contains(e.id); }))
                 recordIntoTrack(g, track);
             else
                 recordNewTrack(g, track.index, track.groupPath);
@@ -224,7 +224,7 @@ private:
         return nullptr;
     }
 
-    void recordIntoTrack(const EventGroup& g, const PositionedTrack& track)
+    void recordIntoTrack(const EventGroup& g, const PositionedTrackRef& track)
     {
         if (!g.isEmpty())
             m_recorded[track.groupPath].insertions.append(IntoTrack { track.index, g });
@@ -298,11 +298,12 @@ void reuseKeptEmptyRows(QList<Insertion>& insertions, const QSet<qsizetype>& emp
 // Applies the recorded insertions to a tree in place, leaf by leaf; with the
 // last insertion's record, skips looking for the inserted events in the
 // leaves unchanged since that cannot hold them; with `next`, records where
-// this one leaves them.
+// this one leaves them. The last record is used up: each leaf's list is let
+// go once compared, so the leaf is written in place rather than copied.
 class TrackMap::LeafInsertions {
 public:
     LeafInsertions(const QSet<EventID>& ids, const QHash<TreeIndexPath, Insertions>& insertions,
-        const LastInsertion* last, LastInsertion* next)
+        LastInsertion* last, LastInsertion* next)
         : m_ids(ids)
         , m_insertions(insertions)
         , m_last(last)
@@ -314,13 +315,13 @@ public:
 
 private:
     // The tracks of the leaf that may hold inserted events; none: any.
-    const std::vector<qsizetype>* tracksToSearch(const TrackList& tracks, std::size_t leaf) const;
+    const std::vector<qsizetype>* tracksToSearch(const TrackList& tracks, std::size_t leaf);
     // Answers the tracks that hold inserted events afterwards.
     std::vector<qsizetype> applyToLeaf(TrackList& tracks, const TreeIndexPath& path, std::size_t leaf);
 
     const QSet<EventID>& m_ids;
     const QHash<TreeIndexPath, Insertions>& m_insertions;
-    const LastInsertion* m_last;
+    LastInsertion* m_last;
     LastInsertion* m_next;
     // Leaves met so far, in walk order.
     std::size_t m_leafCount = 0;
@@ -332,24 +333,27 @@ void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEvent
     if (eventGroups.isEmpty())
         return;
     EventInsertion insertion(eventGroups, placement, keepInSection, trackPolicy, allowedOverlaps);
-    walkPositioned([&](const PositionedTrackGroup& group) { insertion.groupTop(group); },
-        [&](const PositionedTrack& track, const std::optional<Section>& section) {
+    walkPositionedInPlace([&](const PositionedTrackGroup& group) { insertion.groupTop(group); },
+        [&](const PositionedTrackRef& track, const std::optional<Section>& section) {
             insertion.track(track, section);
         },
         [&](const PositionedTrackGroupBottom& bottom) { insertion.groupBottom(bottom); });
     insertion.finish();
 
     const QSet<EventID>& ids = insertion.insertedIDs();
+    // Taken out of the map, so that no list of the tree stays shared with it.
+    std::optional<LastInsertion> last = std::exchange(m_lastInsertion, std::nullopt);
     // The last insertion's leaves tell where these events are only when it
     // put in all of them (each drag step inserts the same events again).
-    const bool knownPlaces = m_lastInsertion && std::all_of(ids.cbegin(), ids.cend(), [&](const EventID& id) {
-        return m_lastInsertion->ids.contains(id);
+    const bool knownPlaces = last && std::all_of(ids.cbegin(), ids.cend(), [&](const EventID& id) {
+        return last->ids.contains(id);
     });
+    if (!knownPlaces)
+        last.reset();
     LastInsertion next;
     next.ids = ids;
     TreeIndexPath path;
-    LeafInsertions(ids, insertion.recorded(), knownPlaces ? &*m_lastInsertion : nullptr, &next)
-        .apply(rootTrackGroup, path);
+    LeafInsertions(ids, insertion.recorded(), last ? &*last : nullptr, &next).apply(rootTrackGroup, path);
     m_lastInsertion = std::move(next);
 }
 
@@ -381,14 +385,14 @@ void TrackMap::LeafInsertions::apply(TrackGroupEntry& group, TreeIndexPath& path
     }
 }
 
-const std::vector<qsizetype>* TrackMap::LeafInsertions::tracksToSearch(
-    const TrackList& tracks, std::size_t leaf) const
+const std::vector<qsizetype>* TrackMap::LeafInsertions::tracksToSearch(const TrackList& tracks, std::size_t leaf)
 {
     if (!m_last || leaf >= m_last->leafTracks.size())
         return nullptr;
-    // The last insertion's tree shares its lists: a list still stored
-    // where that tree had it is unchanged since.
-    const TrackList& then = m_last->leafTracks[leaf];
+    // The last insertion's record shares its lists: a list still stored
+    // where that record has it is unchanged since. Compared while the record
+    // still holds it (so its storage cannot have been reused), then let go.
+    TrackList then = std::exchange(m_last->leafTracks[leaf], TrackList());
     if (tracks.constData() != then.constData() || tracks.size() != then.size())
         return nullptr;
     return &m_last->leafHolding[leaf];

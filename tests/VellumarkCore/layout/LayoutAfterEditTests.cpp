@@ -657,6 +657,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragSteps,
         DragStepsCase { "events_with_long_labels", ToplevelSectionHeaderStyle::headerAbove,
             EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap, { "m9", "m18", "m27", "m36" },
             { Point(0, 20), Point(-30, 60), Point(15, 5) } },
+        // A block of rows opened at once: the rows below move on by more
+        // than a few rows between one kept run and the next.
+        DragStepsCase { "a_block_of_events_into_new_rows", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackAlways,
+            { "m0", "m4", "m8", "m12", "m16", "m20", "m24", "m28", "m32", "m36", "m40", "m44", "m48", "m52" },
+            { Point(0, 200), Point(10, 420), Point(0, -150), Point(5, 0) } },
         // Back and forth along their rows, passing the events beside them.
         DragStepsCase { "events_swinging_past_their_neighbours", ToplevelSectionHeaderStyle::headerOnLeft,
             EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,

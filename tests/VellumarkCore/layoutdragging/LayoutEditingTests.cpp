@@ -59,7 +59,7 @@ TEST_F(LayoutEditingOnALiveLayout, CommittedNudgeReachesTheDocumentAndTheLayout)
     // Cancelling rebuilds the map from the document and forgets the geometry.
     layout->cachedEventLayoutInfo.insert(eid("E1"), {});
     drag.cancelEventDrag(clipping);
-    EXPECT_FALSE(layout->cachedEventLayoutInfo.contains(eid("E1")));
+    EXPECT_FALSE(layout->cachedEventLayoutInfo.value(eid("E1")).extentKnown);
 }
 
 TEST_F(LayoutEditingOnALiveLayout, MouseDragThroughTheLayoutPass)
@@ -84,6 +84,31 @@ TEST_F(LayoutEditingOnALiveLayout, MouseDragThroughTheLayoutPass)
     layout->performLayout();
     EXPECT_EQ(layout->positionedEvent(eid("E1"))->positionableEvent.date, jan(4));
     EXPECT_EQ(layout->trackMap.debugDescription(), QStringLiteral("- {S {[E1] [E2]}}"));
+}
+
+// A live step measures the dragged event's extent again, where it now
+// stands, and sets its label from the lines it had: the title is the same
+// text wherever the event goes.
+TEST_F(LayoutEditingOnALiveLayout, DragStepKeepsTheLabelLinesOfTheDraggedEvent)
+{
+    const PositionedEvent e1 = *layout->positionedEvent(eid("E1"));
+    const std::shared_ptr<TextLineMemo> lines = layout->cachedEventLayoutInfo.value(eid("E1")).labelLines;
+    ASSERT_TRUE(lines);
+    const double dayWidth = layout->time().xForDate(jan(2)) - layout->time().xForDate(jan(1));
+    const Point down(e1.timeBounds.minX() + 1, e1.timeBounds.midY());
+
+    const EventDragging drag = LayoutEditing::eventDragging(*layout);
+    DragClipping clipping = drag.beginDraggingEvents({ eid("E1") },
+        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, down.x, down.y, 0.0);
+    clipping = drag.dragEvents(clipping, false, std::nullopt, Point(down.x + 2 * dayWidth, down.y));
+    layout->performLayout();
+
+    const PositionedEvent moved = *layout->positionedEvent(eid("E1"));
+    EXPECT_DOUBLE_EQ(moved.timeBounds.minX(), e1.timeBounds.minX() + 2 * dayWidth);
+    EXPECT_EQ(layout->cachedEventLayoutInfo.value(eid("E1")).labelLines, lines);
+    ASSERT_TRUE(moved.textFrame && e1.textFrame);
+    ASSERT_FALSE(e1.textFrame->lines.empty());
+    EXPECT_EQ(moved.textFrame->lines.front().line, e1.textFrame->lines.front().line);
 }
 
 TEST_F(LayoutEditingOnALiveLayout, CancellingAnImageDragInvalidatesEverything)

@@ -342,7 +342,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapRepeatedInsertion,
             { movedE1 } },
         RepeatCase {
             "sections_reordered", [](TrackMap& map) { map.moveSection(sid("S3"), { 0 }); }, { movedE1 } },
-        RepeatCase { "another_event_joins", [](TrackMap&) {}, { movedE1, { "E4", "", 3, 4 } } }),
+        RepeatCase { "another_event_joins", [](TrackMap&) {}, { movedE1, { "E4", "", 3, 4 } } },
+        // A step that wrote its leaves in place, then a write behind its back.
+        RepeatCase { "copy_put_into_another_leaf_after_a_second_step",
+            [](TrackMap& map) {
+                map.insertEvents(groupsOf({ { { "E1", "", 5, 8 } } }), Placement::atAbsoluteY(120), false,
+                    Policy::createNewTrackToAvoidSpanOverlap, {});
+                copyOfE1Into(map, 2);
+            },
+            { movedE1 } },
+        RepeatCase { "a_second_step_between",
+            [](TrackMap& map) {
+                map.insertEvents(groupsOf({ { { "E1", "", 5, 8 } } }), Placement::atAbsoluteY(120), false,
+                    Policy::createNewTrackToAvoidSpanOverlap, {});
+            },
+            { movedE1 } }),
     PrintedName());
 
 TEST(TrackMapInsertions, NewTracksBeforeOneIndexShareAnInsertion)

@@ -123,6 +123,34 @@ TEST(TrackMapWalk, HiddenIfEmptyGroupsAndTheirParentsVanish)
     EXPECT_EQ(map.debugDescription(), "- {B {B1 {[E2]}}}");
 }
 
+// Each row names the leaf that holds it, leaf after leaf (siblings, a
+// placeholder, another top-level section), and the walk that hands rows out
+// in place hands out the same rows.
+TEST(TrackMapWalk, EveryRowCarriesThePathOfItsLeaf)
+{
+    const auto document = makeDocument({ { "A" }, { "A1", "A" }, { "A2", "A" }, { "A3", "A" }, { "B" } },
+        { { "E1", "A1", 1, 2 }, { "E2", "A1", 1, 2 }, { "E3", "A2", 1, 2 }, { "E4", "B", 1, 2 },
+            { "E5", "B", 1, 2 } },
+        ToplevelSectionHeaderStyle::headerOnLeft);
+    const TrackMap map = builtMap(*document);
+    QList<TreeIndexPath> open;
+    QList<std::pair<TreeIndexPath, TreeIndexPath>> rowAndLeaf;
+    map.walkPositioned([&](const PositionedTrackGroup& g) { open.append(g.path); },
+        [&](const PositionedTrack& t, const std::optional<Section>&) {
+            rowAndLeaf.append({ t.groupPath, open.constLast() });
+        },
+        [&](const PositionedTrackGroupBottom&) { open.removeLast(); });
+    ASSERT_EQ(rowAndLeaf.size(), 6);
+    for (const auto& [rowPath, leafPath] : rowAndLeaf)
+        EXPECT_EQ(rowPath, leafPath);
+    EXPECT_EQ(rowAndLeaf[3].first, TreeIndexPath({ 0, 2 }));
+
+    QList<PositionedTrack> inPlace;
+    map.walkPositionedInPlace(nullptr,
+        [&](const PositionedTrackRef& t, const std::optional<Section>&) { inPlace.append(t.copy()); }, nullptr);
+    EXPECT_EQ(inPlace, walk(map).tracks);
+}
+
 TEST(TrackMapWalk, KeptEmptyTrackIsShown)
 {
     const auto document = makeDocument({}, { { "E1", "", 1, 2, std::nullopt, { "x" } }, { "E2", "", 3, 4 } });

@@ -252,8 +252,8 @@ DragClipping EventDragging::dragEvents(const DragClipping& clipping, bool keepIn
 
     DragClipping moved = clipping;
     moved.moveHorizontally(*m_context.time, pointer.x);
-    forgetGeometry(moved);
 
+    // Placing the events forgets their geometry.
     const DocumentStyle& style = m_context.document->theme().documentStyle;
     const double spacing = style.pointsBetweenTracks;
     const double height = style.eventSpanHeight;

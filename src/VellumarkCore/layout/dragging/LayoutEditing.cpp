@@ -28,8 +28,11 @@ EventDragging LayoutEditing::eventDragging(Layout& layout)
     // changed: the pass after it lays out again only the runs of such rows.
     const auto forgotten = std::make_shared<QList<Layout::EventID>>();
     context.forgetEventGeometry = [&layout, forgotten](const QList<Layout::EventID>& ids) {
-        for (const Layout::EventID& id : ids)
-            layout.cachedEventLayoutInfo.remove(id);
+        for (const Layout::EventID& id : ids) {
+            if (const auto cached = layout.cachedEventLayoutInfo.find(id);
+                cached != layout.cachedEventLayoutInfo.end())
+                cached->forgetExtent();
+        }
         forgotten->append(ids);
     };
     context.invalidateAll = [&layout, forgotten] {

@@ -10,6 +10,10 @@ namespace vellumark {
 // scale), so that it holds at any zoom while the time context, the index
 // configuration and the zero date stay; and the lines its label has had set,
 // so that an unchanged label is not typeset again on every pass.
+//
+// The memo's keys are all that its lines depend on, none of them where the
+// event stands: an event that moves forgets its extent only, and its label's
+// lines serve again wherever it goes.
 struct CachedEventLayoutInfo {
     // The event's start x / timeScalePoints.
     double normalizedContainerX = 0;
@@ -17,6 +21,10 @@ struct CachedEventLayoutInfo {
     double normalizedContainerWidth = 0;
     // Made by the first label placement; shared with that pass's framesetters.
     std::shared_ptr<TextLineMemo> labelLines = nullptr;
+    // False once the event has moved: the extent above is measured again.
+    bool extentKnown = true;
+
+    void forgetExtent() { extentKnown = false; }
 
     bool operator==(const CachedEventLayoutInfo&) const = default;
 };

@@ -127,15 +127,22 @@ PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTop
     double x = 0;
     double w = 0;
     const double scale = time.timeScalePoints();
-    if (const auto cached = context.cachedEventLayoutInfo.constFind(event.id);
-        cached != context.cachedEventLayoutInfo.cend()) {
+    const auto cached = context.cachedEventLayoutInfo.find(event.id);
+    if (cached != context.cachedEventLayoutInfo.end() && cached->extentKnown) {
         x = cached->normalizedContainerX * scale;
         w = cached->normalizedContainerWidth * scale;
     } else {
         x = time.xForDate(event.date);
         const double right = isPoint ? time.xForEndOfDate(event.date) : time.xForDate(event.end);
         w = right - x;
-        context.cachedEventLayoutInfo.insert(event.id, { x / scale, w / scale, nullptr });
+        if (cached != context.cachedEventLayoutInfo.end()) {
+            // A moved event: its label's lines stay.
+            cached->normalizedContainerX = x / scale;
+            cached->normalizedContainerWidth = w / scale;
+            cached->extentKnown = true;
+        } else {
+            context.cachedEventLayoutInfo.insert(event.id, { x / scale, w / scale, nullptr });
+        }
     }
 
     if (isPoint) {

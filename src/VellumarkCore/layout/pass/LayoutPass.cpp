@@ -69,29 +69,68 @@ std::vector<bool> Layout::rowRunsHolding(const QSet<EventID>& ids) const
     return holding;
 }
 
-void Layout::markRunsWithChangedRows(std::vector<bool>& edited, std::vector<RunPlacement>& placements) const
+void Layout::PassRows::clear()
 {
-    const std::vector<PassRow>& oldRows = m_walkedRows;
-    std::vector<PassRow> rows;
-    rows.reserve(oldRows.size() + 64);
-    trackMap.walkPositioned(
+    rows.clear();
+    sections.clear();
+    m_lastSection = nullptr;
+}
+
+void Layout::PassRows::append(
+    double top, const QList<PositionableEvent>& events, const std::optional<Section>& section)
+{
+    if (&section != m_lastSection || sections.empty()) {
+        m_lastSection = &section;
+        sections.push_back(section ? std::optional<SectionID>(section->id) : std::nullopt);
+    }
+    rows.push_back({ top, events, sections.size() - 1 });
+}
+
+void Layout::markRunsWithChangedRows(
+    std::vector<bool>& edited, std::vector<RunPlacement>& placements, PassRows& walked) const
+{
+    const std::vector<PassRow>& oldRows = m_walkedRows.rows;
+    walked.clear();
+    walked.rows.reserve(oldRows.size() + 64);
+    trackMap.walkPositionedInPlace(
         nullptr,
-        [&](const PositionedTrack& row, const std::optional<Section>& section) {
-            rows.push_back({ row.yrange.lowerBound, row.events,
-                section ? std::optional<SectionID>(section->id) : std::nullopt });
+        [&](const PositionedTrackRef& row, const std::optional<Section>& section) {
+            walked.append(row.yrange.lowerBound, row.events, section);
         },
         nullptr);
+    const std::vector<PassRow>& rows = walked.rows;
+    // Rows of one group compare their sections once: the last pair of
+    // section indexes found equal.
+    std::optional<std::pair<std::size_t, std::size_t>> sameSections;
+    const auto sameSection = [&](const PassRow& old, const PassRow& now) {
+        const std::pair indexes(old.section, now.section);
+        if (sameSections == indexes)
+            return true;
+        if (m_walkedRows.sections[old.section] != walked.sections[now.section])
+            return false;
+        sameSections = indexes;
+        return true;
+    };
     // A row's list of events is shared by both trees while no edit touched
     // it, so its storage finds where the row went: most often as far on as
-    // the run before it went, else by an index of every row's storage.
+    // the run before it went, or a few rows from there (rows opened or
+    // closed just above), else by an index of every row's storage. No two
+    // rows share a list that holds events: the first match is the row.
     std::optional<QHash<const PositionableEvent*, qsizetype>> rowHolding;
     qsizetype shift = 0;
     const auto rowHoldingEvents = [&](const PassRow& old, qsizetype oldIndex) -> qsizetype {
         const PositionableEvent* events = old.events.constData();
         const qsizetype guess = oldIndex + shift;
-        if (guess >= 0 && std::size_t(guess) < rows.size()
-            && rows[std::size_t(guess)].events.constData() == events)
-            return guess;
+        const auto holds = [&](qsizetype i) {
+            return i >= 0 && std::size_t(i) < rows.size() && rows[std::size_t(i)].events.constData() == events;
+        };
+        constexpr qsizetype nearby = 8;
+        for (qsizetype d = 0; d <= nearby; ++d) {
+            if (holds(guess + d))
+                return guess + d;
+            if (d > 0 && holds(guess - d))
+                return guess - d;
+        }
         if (!rowHolding) {
             rowHolding.emplace();
             rowHolding->reserve(qsizetype(rows.size()));
@@ -132,9 +171,9 @@ void Layout::markRunsWithChangedRows(std::vector<bool>& edited, std::vector<RunP
         const double dy = rows[std::size_t(at)].top - oldRows[first].top;
         for (std::size_t i = first; i < end && !edited[k]; ++i) {
             const PassRow& row = rows[std::size_t(at) + (i - first)];
-            PassRow moved = oldRows[i];
-            moved.top += dy;
-            edited[k] = !row.isSameRow(moved);
+            const PassRow& old = oldRows[i];
+            edited[k] = row.top != old.top + dy || row.events.size() != old.events.size()
+                || row.events.constData() != old.events.constData() || !sameSection(old, row);
         }
         placements[k] = { at, dy };
     }
@@ -208,8 +247,13 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     // again; runs whose rows only moved (rows above added or dropped) are
     // moved with them.
     std::vector<RunPlacement> placements;
+    // The rows this pass walks, as the map hands them out; found before the
+    // walk when finding where the kept runs went.
+    PassRows walkedRows;
+    bool rowsKnown = false;
     if (keepsRuns && rowsMayHaveMoved) {
-        markRunsWithChangedRows(edited, placements);
+        markRunsWithChangedRows(edited, placements, walkedRows);
+        rowsKnown = true;
         keepsRuns = !fewRunsStay();
     } else if (keepsRuns) {
         for (const RowRun& each : m_rowRuns)
@@ -316,7 +360,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         run.reset();
     };
     // What layoutTrackRow counts for a row of a kept run.
-    const auto passRow = [&](const PositionedTrack& row) {
+    const auto passRow = [&](const PositionedTrackRef& row) {
         state.trackCount += 1;
         positionedTrackDividers.append({ row.yrange.upperBound + state.halfGap, std::nullopt });
         eventsSoFar += row.events.size();
@@ -345,7 +389,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         m_stylesHighlight
             = std::pair(document.editGeneration(), eventStylesHighlightTimeRanges(document.theme()));
     const bool stylesHighlight = m_stylesHighlight && m_stylesHighlight->second;
-    const auto passOverRow = [&](const PositionedTrack& row) {
+    const auto passOverRow = [&](const PositionedTrackRef& row) {
         passRow(row);
         for (const PositionableEvent& event : row.events) {
             noteRowEvent(state, event);
@@ -356,11 +400,12 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
                 state.highlightedEvents.append({ event, style });
         }
     };
-    std::vector<PassRow> walkedRows;
-    walkedRows.reserve(m_walkedRows.size() + 64);
-    const auto track = [&](const PositionedTrack& row, const std::optional<Section>& section) {
-        walkedRows.push_back({ row.yrange.lowerBound, row.events,
-            section ? std::optional<SectionID>(section->id) : std::nullopt });
+    if (!rowsKnown)
+        walkedRows.rows.reserve(m_walkedRows.rows.size() + 64);
+    // Most rows are passed over: only those laid out are copied from the map.
+    const auto track = [&](const PositionedTrackRef& row, const std::optional<Section>& section) {
+        if (!rowsKnown)
+            walkedRows.append(row.yrange.lowerBound, row.events, section);
         if (onlyRows) {
             ++rowIndex;
             const bool meets = row.yrange.lowerBound < onlyRows->upperBound
@@ -368,7 +413,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             // As for a frame of a zoom: the rows in range, then those their labels go on into.
             if (meets || (reachedRows && !state.pendingFramesetters.isEmpty())) {
                 reachedRows = true;
-                layoutTrackRow(row, section ? std::optional<SectionID>(section->id) : std::nullopt, state);
+                layoutTrackRow(
+                    row.copy(), section ? std::optional<SectionID>(section->id) : std::nullopt, state);
             } else {
                 passOverRow(row);
             }
@@ -392,7 +438,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             }
         }
         eventsSoFar += row.events.size();
-        layoutTrackRow(row, section ? std::optional<SectionID>(section->id) : std::nullopt, state);
+        layoutTrackRow(row.copy(), section ? std::optional<SectionID>(section->id) : std::nullopt, state);
     };
 
     const auto groupBottom = [&](const PositionedTrackGroupBottom& bottom) {
@@ -421,7 +467,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         positionedTrackDividers.append(PositionedTrackDivider { y, int(bottom.path.count()) });
     };
 
-    trackMap.walkPositioned(groupTop, track, groupBottom);
+    trackMap.walkPositionedInPlace(groupTop, track, groupBottom);
     positionedEvents.dropUnplaced();
     endRun();
     // A pass from scratch and one that kept runs add the runs up alike.
