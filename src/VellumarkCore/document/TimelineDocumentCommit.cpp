@@ -284,9 +284,11 @@ void TimelineDocument::applyCommittedChanges(CommittedChanges changes)
     // An event the change took out without a new version is one the
     // committed collection no longer holds.
     // Every new version is in the committed collection, so a change that
-    // brings back each event it takes out deletes none.
+    // brings back each event it takes out deletes none. The deleted events
+    // matter only for the images anchored to them: without images they are
+    // not sought.
     QSet<EventID> deletedEvents;
-    if (!replacesInPlace<Event>(changes.eventChange)) {
+    if (!m_embeddedObjects.isEmpty() && !replacesInPlace<Event>(changes.eventChange)) {
         for (const Event& event : std::as_const(changes.eventChange.old)) {
             if (!m_events.contains(event.id))
                 deletedEvents.insert(event.id);
@@ -461,6 +463,9 @@ void TimelineDocument::updateFormulaEvents(const EventChange& change)
     // The identifiers of a change that replaces its events in place are
     // settled by now.
     if (replacesInPlace<Event>(change))
+        return;
+    // An identifier outside an empty set stays outside it.
+    if (m_formulaEvents.isEmpty())
         return;
     for (const Event& event : change.old)
         settle(event);
