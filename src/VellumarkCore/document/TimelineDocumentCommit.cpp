@@ -76,6 +76,9 @@ template <class Element> QSet<DocumentElementID<Element>> idsOf(const QList<Elem
 // to another track or section gives the days it had.
 QSet<DocumentElementID<Event>> eventsWithChangedDates(const DocumentElementCollection<Event>::Change& change)
 {
+    // A deletion brings no event in.
+    if (change.new_.isEmpty())
+        return {};
     QHash<DocumentElementID<Event>, const Event*> before;
     before.reserve(change.old.size());
     for (const Event& event : change.old)
@@ -464,7 +467,9 @@ void TimelineDocument::updateFormulaEvents(const EventChange& change)
     // settled by now.
     if (replacesInPlace<Event>(change))
         return;
-    // An identifier outside an empty set stays outside it.
+    // An identifier named only among the old versions is no longer stored
+    // (a replaced element is among the new ones too): it leaves the set, and
+    // an empty set has nothing to give up.
     if (m_formulaEvents.isEmpty())
         return;
     for (const Event& event : change.old)
