@@ -154,6 +154,9 @@ void BM_DeleteSelectedEvents(benchmark::State& state)
         if (window.ec->doc().events().count() != state.range(0) - state.range(1))
             state.SkipWithError("the events were not deleted");
         window.ec->doc().applyUndo(window.lastRecord);
+        // The undo's own record is freed here, not by the next delete's
+        // subscriber inside the timing.
+        window.lastRecord.reset();
         state.ResumeTiming();
     }
 }

@@ -76,6 +76,9 @@ template <class Element> QSet<DocumentElementID<Element>> idsOf(const QList<Elem
 // to another track or section gives the days it had.
 QSet<DocumentElementID<Event>> eventsWithChangedDates(const DocumentElementCollection<Event>::Change& change)
 {
+    // A deletion brings no event in.
+    if (change.new_.isEmpty())
+        return {};
     QHash<DocumentElementID<Event>, const Event*> before;
     before.reserve(change.old.size());
     for (const Event& event : change.old)
@@ -284,9 +287,11 @@ void TimelineDocument::applyCommittedChanges(CommittedChanges changes)
     // An event the change took out without a new version is one the
     // committed collection no longer holds.
     // Every new version is in the committed collection, so a change that
-    // brings back each event it takes out deletes none.
+    // brings back each event it takes out deletes none. The deleted events
+    // matter only for the images anchored to them: without images they are
+    // not sought.
     QSet<EventID> deletedEvents;
-    if (!replacesInPlace<Event>(changes.eventChange)) {
+    if (!m_embeddedObjects.isEmpty() && !replacesInPlace<Event>(changes.eventChange)) {
         for (const Event& event : std::as_const(changes.eventChange.old)) {
             if (!m_events.contains(event.id))
                 deletedEvents.insert(event.id);
@@ -461,6 +466,11 @@ void TimelineDocument::updateFormulaEvents(const EventChange& change)
     // The identifiers of a change that replaces its events in place are
     // settled by now.
     if (replacesInPlace<Event>(change))
+        return;
+    // An identifier named only among the old versions is no longer stored
+    // (a replaced element is among the new ones too): it leaves the set, and
+    // an empty set has nothing to give up.
+    if (m_formulaEvents.isEmpty())
         return;
     for (const Event& event : change.old)
         settle(event);
