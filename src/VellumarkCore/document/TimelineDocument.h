@@ -379,6 +379,11 @@ public:
     // Answers the final identifiers in the given order.
     QList<EventID> addOrReplace(QList<Event> events) const;
 
+    // The events this working copy's edits touched, while it is a copy of
+    // `source` as `source` is now (every other event is as `source` holds
+    // it); null otherwise, or when the edits touched every event.
+    const QSet<EventID>* eventsTouchedSinceCopyOf(const TimelineDocument& source) const;
+
     // False when no element has the identifier.
     bool updateEvent(const EventID& id, const std::function<void(Event&)>& body) const;
     bool updateSection(const SectionID& id, const std::function<void(Section&)>& body) const;

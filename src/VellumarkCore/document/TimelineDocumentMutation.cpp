@@ -181,6 +181,14 @@ void TimelineDocument::Mutation::deleteEvent(const EventID& id) const
     deleteEvents({ id });
 }
 
+const QSet<TimelineDocument::EventID>* TimelineDocument::Mutation::eventsTouchedSinceCopyOf(
+    const TimelineDocument& source) const
+{
+    if (!source.isCurrentCopy(*m_doc) || m_doc->m_touchedEvents.all)
+        return nullptr;
+    return &m_doc->m_touchedEvents.ids;
+}
+
 void TimelineDocument::Mutation::deleteEvents(const QList<EventID>& ids) const
 {
     TimelineDocument& d = *m_doc;

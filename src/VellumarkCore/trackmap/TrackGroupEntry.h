@@ -55,6 +55,17 @@ struct TrackGroupContents {
     bool operator==(const TrackGroupContents& other) const;
 };
 
+// A row of a tree whose events a document stores in `leaf` (none: the root
+// of a document without sections) under `number`; `size` events. Keyed by
+// the address of the row's assigned list, which a tree holding the row
+// keeps for no other list.
+struct StoredTrackRow {
+    std::optional<DocumentElementID<Section>> leaf;
+    std::int64_t number = 0;
+    qsizetype size = 0;
+};
+using StoredTrackRows = QHash<const PositionableEvent*, StoredTrackRow>;
+
 // Where the section split command divides a group: the first subgroup or
 // the first track that goes to the new section.
 struct SplitPoint {

@@ -306,6 +306,7 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
     m_lastBuilt = rootTrackGroup;
     m_lastBuildUnfiltered = filter == EventFilter::any() && !packUntrackedEvents;
     ++m_buildCount;
+    m_storedNumbers.reset();
 }
 
 void TrackMap::walkPositioned(const PositionedGroupCallback& groupTop, const PositionedTrackCallback& track,

@@ -95,6 +95,13 @@ public:
     bool adoptWrittenTree(const DocumentElementCollection<Event>::Change& eventChange,
         const DocumentElementCollection<Section>::Change& sectionChange);
 
+    // The rows whose events the document, as it is now, stores with their
+    // numbers: those of the last tree adopted (as its write-back numbered
+    // them) that the tree still shares, through changes applied in place,
+    // which rewrite every row holding an event they name. Null when the map
+    // cannot tell (a build since, or a change it was not given).
+    const StoredTrackRows* storedRows() const;
+
     // The walk with a running y, in layout points. A callback that throws
     // ends the walk; the exception reaches the caller.
     void walkPositioned(const PositionedGroupCallback& groupTop, const PositionedTrackCallback& track,
@@ -183,6 +190,14 @@ private:
         qsizetype eventCount = 0;
     };
     std::optional<WrittenNumbers> m_written;
+    // The rows of the tree last adopted, by the document's generation that
+    // stores them; the tree keeps their lists' addresses.
+    struct StoredNumbers {
+        TrackGroupEntry tree;
+        StoredTrackRows rows;
+        std::uint64_t generation = 0;
+    };
+    std::optional<StoredNumbers> m_storedNumbers;
 };
 
 // The document's events by section, each list in the order the build places

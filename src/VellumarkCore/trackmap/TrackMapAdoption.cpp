@@ -254,7 +254,26 @@ bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& 
     rootTrackGroup = tree;
     m_lastBuilt = std::move(tree);
     ++m_buildCount;
+
+    // The commit holds the numbers of every row: the next write-back need
+    // not look up the events of rows that keep their list and number.
+    StoredNumbers stored { rootTrackGroup, {}, m_document->editGeneration() };
+    rootTrackGroup.visitTrackRows(0, {},
+        [&stored](const TrackEntry& track, const std::optional<Section>& leaf, std::int64_t number) {
+            if (track.assignedEvents.isEmpty())
+                return;
+            stored.rows.insert(track.assignedEvents.constData(),
+                { leaf ? std::optional(leaf->id) : std::nullopt, number, track.assignedEvents.size() });
+        });
+    m_storedNumbers = std::move(stored);
     return true;
+}
+
+const StoredTrackRows* TrackMap::storedRows() const
+{
+    if (!m_storedNumbers || m_storedNumbers->generation != m_document->editGeneration())
+        return nullptr;
+    return &m_storedNumbers->rows;
 }
 
 } // namespace vellumark

@@ -550,6 +550,10 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
     rootTrackGroup = tree;
     m_lastBuilt = std::move(tree);
     m_lastReplacementMoved = !leaving.empty() || !arriving.empty();
+    // Every row holding an event the change names was rewritten; the rows
+    // still shared hold events the document stores as before.
+    if (m_storedNumbers)
+        m_storedNumbers->generation = m_document->editGeneration();
     return true;
 }
 

@@ -57,18 +57,77 @@ bool sameSection(
 
 } // namespace
 
-StoredTrackPlacements storeTrackPlacements(
-    const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation)
-{
-    StoredTrackPlacements met;
+namespace {
+
+// The events of the rows to look up, and the rows passed over as stored.
+struct GatheredRows {
     std::vector<EventPlacementRef> placements;
+    qsizetype storedEvents = 0;
+    // Each passed-over row's leaf (null for the root) by its number.
+    QHash<std::int64_t, const DocumentElementID<Section>*> storedRows;
+};
+
+GatheredRows gatherRows(
+    const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation, const StoredTrackRows* stored)
+{
+    GatheredRows gathered;
     root.visitTrackRows(0, storeSectionPlacement(mutation),
         [&](const TrackEntry& track, const std::optional<Section>& leaf, std::int64_t number) {
             const DocumentElementID<Section>* leafID = leaf ? &leaf->id : nullptr;
+            if (stored && !track.assignedEvents.isEmpty()) {
+                const auto row = stored->constFind(track.assignedEvents.constData());
+                if (row != stored->cend() && row->size == track.assignedEvents.size()
+                    && row->number == number && sameSection(row->leaf, leafID)) {
+                    gathered.storedEvents += row->size;
+                    gathered.storedRows.insert(number, leafID);
+                    return;
+                }
+            }
             for (const PositionableEvent& event : track.assignedEvents)
-                placements.push_back({ &event, leafID, number });
+                gathered.placements.push_back({ &event, leafID, number });
         });
-    met.events = qsizetype(placements.size());
+    return gathered;
+}
+
+// Whether the source may hold the event in a row passed over: an event
+// written elsewhere too, or one the edit touched, whose copy's placement
+// the passed-over row does not tell.
+bool mayBeInStoredRow(const DocumentElementID<Event>& id, const GatheredRows& gathered,
+    const DocumentElementCollection<Event>& sourceEvents)
+{
+    const Event* held = sourceEvents.byKey().find(id);
+    if (!held || !held->track)
+        return false;
+    const auto row = gathered.storedRows.constFind(*held->track);
+    return row != gathered.storedRows.cend() && sameSection(held->sectionID, *row);
+}
+
+// Whether the rows passed over are as the copy holds them and no row
+// looked up shares an event with them: else every row is looked up.
+bool storedRowsHold(const GatheredRows& gathered, const StoredRowsOfSource& known)
+{
+    for (const DocumentElementID<Event>& id : known.touched) {
+        if (mayBeInStoredRow(id, gathered, known.sourceEvents))
+            return false;
+    }
+    for (const EventPlacementRef& placement : gathered.placements) {
+        if (mayBeInStoredRow(placement.event->id, gathered, known.sourceEvents))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+StoredTrackPlacements storeTrackPlacements(
+    const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation, const StoredRowsOfSource* known)
+{
+    StoredTrackPlacements met;
+    GatheredRows gathered = gatherRows(root, mutation, known ? &known->rows : nullptr);
+    if (!gathered.storedRows.isEmpty() && !storedRowsHold(gathered, *known))
+        gathered = gatherRows(root, mutation, nullptr);
+    const std::vector<EventPlacementRef>& placements = gathered.placements;
+    met.events = qsizetype(placements.size()) + gathered.storedEvents;
 
     // The placements still to be written, compared as the per-event writes
     // would compare them: against an earlier placement of the same event

@@ -22,8 +22,18 @@ struct StoredTrackPlacements {
 // the two callbacks above would write it, the events gathered and stored
 // in one bulk write: a write-back in a document without stored numbers
 // changes every event.
-StoredTrackPlacements storeTrackPlacements(
-    const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation);
+//
+// With `known`, rows the copy's source stores as they are (same list, same
+// leaf and number) are passed over, unless an event the copy's edits
+// touched or one of a row looked up may be among them: the copy is then
+// left as the full write-back leaves it.
+struct StoredRowsOfSource {
+    const StoredTrackRows& rows;
+    const QSet<DocumentElementID<Event>>& touched;
+    const DocumentElementCollection<Event>& sourceEvents;
+};
+StoredTrackPlacements storeTrackPlacements(const TrackGroupEntry& root,
+    const TimelineDocument::Mutation& mutation, const StoredRowsOfSource* known = nullptr);
 
 // Reports every placement of the numbering pass from 0 of a track map built
 // from the sections and the events' stored numbers (no filter, unnumbered

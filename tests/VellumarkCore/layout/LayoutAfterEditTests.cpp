@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/document/ChangeRouter.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
+#include <VellumarkCore/trackmap/TrackPlacements.h>
 
 #include <gtest/gtest.h>
 
@@ -936,6 +937,89 @@ TEST(LayoutAfterEdit, AnEditedMapIsBuiltAgainAfterAnEdit)
     fresh.performLayout();
     EXPECT_EQ(live.trackMap.rootTrackGroup, fresh.trackMap.rootTrackGroup);
 }
+
+struct SecondPasteCase {
+    const char* name;
+    // Edits the working copy before the paste writes its numbers into it.
+    std::function<void(TimelineDocument&)> editCopy = [](TimelineDocument&) {};
+    // The first paste is undone before the second.
+    bool undoFirst = false;
+    // A far event is retitled before the second paste (a change the map
+    // takes in place).
+    bool retitleBetween = false;
+};
+
+class WriteBackAfterCommittedPaste : public ::testing::TestWithParam<SecondPasteCase> { };
+
+// After a committed paste the map knows the rows whose numbers the
+// document stores, and the next write-back passes over those that keep
+// their place. What it leaves in the copy must be what the full write-back
+// leaves: writing every row again changes nothing.
+TEST_P(WriteBackAfterCommittedPaste, LeavesWhatTheFullWriteLeaves)
+{
+    const SecondPasteCase& c = GetParam();
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    live.performLayout();
+    std::optional<DocumentUndoRecord> lastRecord;
+    ChangePort undoRegistration(QStringLiteral("undo"), router);
+    undoRegistration.handle<DocumentChange>(
+        [&](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
+
+    TimelineDocument first(*document, false);
+    pasteCopies(live, first, { "m9", "m41" });
+    document->atomicallyBecome(first, QStringLiteral("Paste"));
+    EXPECT_NE(live.trackMap.storedRows(), nullptr);
+    if (c.undoFirst) {
+        ASSERT_TRUE(lastRecord);
+        document->applyUndo(lastRecord);
+    }
+    if (c.retitleBetween) {
+        editTitles(*document, { "m398" }, QStringLiteral("Far"));
+        EXPECT_NE(live.trackMap.storedRows(), nullptr);
+    }
+    live.performLayout();
+
+    TimelineDocument copy(*document, false);
+    c.editCopy(copy);
+    pasteCopies(live, copy, { "m120", "m251" });
+    TimelineDocument rewritten(copy, false);
+    storeTrackPlacements(live.trackMap.rootTrackGroup, Mutation(rewritten));
+    ASSERT_EQ(rewritten.events().count(), copy.events().count());
+    for (const Event& event : copy.events()) {
+        const std::optional<Event> again = rewritten.events().lookup(event.id);
+        ASSERT_TRUE(again) << event.id.rawValue.toStdString();
+        EXPECT_EQ(again->track, event.track) << event.id.rawValue.toStdString();
+        EXPECT_EQ(again->sectionID, event.sectionID) << event.id.rawValue.toStdString();
+    }
+}
+
+// m4 (numbered row 0 of A1) and m8 (a row of its own) stand above the rows
+// the paste puts in at m200's row, so their rows keep their numbers.
+INSTANTIATE_TEST_SUITE_P(Cases, WriteBackAfterCommittedPaste,
+    ::testing::Values(SecondPasteCase { "paste_again" },
+        SecondPasteCase { "paste_after_undoing_the_first", [](TimelineDocument&) {}, true },
+        SecondPasteCase { "paste_after_a_far_retitle", [](TimelineDocument&) {}, false, true },
+        SecondPasteCase { "copy_renumbers_an_event_of_a_kept_row",
+            [](TimelineDocument& copy) {
+                Mutation(copy).updateEvent(EventID("m4"), [](Event& e) { e.track = 999; });
+            } },
+        SecondPasteCase { "copy_moves_an_event_of_a_kept_row_to_another_section",
+            [](TimelineDocument& copy) {
+                Mutation(copy).updateEvent(EventID("m8"), [](Event& e) { e.sectionID = SectionID("B"); });
+            } },
+        SecondPasteCase { "copy_deletes_an_event_of_a_kept_row",
+            [](TimelineDocument& copy) { Mutation(copy).deleteEvent(EventID("m8")); } },
+        SecondPasteCase { "copy_renumbers_every_event_after_an_undo",
+            [](TimelineDocument& copy) {
+                Mutation(copy).transformEvents([](Event e) {
+                    e.track = std::nullopt;
+                    return e;
+                });
+            },
+            true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vellumark::test

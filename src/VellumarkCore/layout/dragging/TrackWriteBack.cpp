@@ -9,7 +9,15 @@ namespace vellumark {
 void writeTrackNumbers(TrackMap& trackMap, TimelineDocument& workingCopy)
 {
     const TimelineDocument::Mutation mutation(workingCopy);
-    const StoredTrackPlacements met = storeTrackPlacements(trackMap.rootTrackGroup, mutation);
+    // Rows the document stores as the map numbers them need no look-up
+    // while the copy's other events are the document's.
+    const QSet<DocumentElementID<Event>>* touched = mutation.eventsTouchedSinceCopyOf(trackMap.document());
+    const StoredTrackRows* rows = touched ? trackMap.storedRows() : nullptr;
+    std::optional<StoredRowsOfSource> known;
+    if (rows)
+        known.emplace(StoredRowsOfSource { *rows, *touched, trackMap.document().events() });
+    const StoredTrackPlacements met
+        = storeTrackPlacements(trackMap.rootTrackGroup, mutation, known ? &*known : nullptr);
     // A copy with events the map does not place (or a map with events the
     // copy lacks) is left to a build.
     if (met.missing == 0 && met.events == workingCopy.events().count())
