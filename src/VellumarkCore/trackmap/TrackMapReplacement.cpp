@@ -15,6 +15,16 @@ using EventID = DocumentElementID<Event>;
 using SectionID = DocumentElementID<Section>;
 
 // What decides where a build puts an event.
+// The order of unnumbered one-event tracks in a leaf: start, end, identifier.
+template <class Placed, class Sought> bool placedBefore(const Placed& placed, const Sought& sought)
+{
+    if (placed.date != sought.date)
+        return placed.date < sought.date;
+    if (placed.end != sought.end)
+        return placed.end < sought.end;
+    return placed.id < sought.id;
+}
+
 bool samePlacement(const Event& a, const Event& b)
 {
     return a.sectionID == b.sectionID && a.track == b.track && a.date == b.date && a.end == b.end;
@@ -199,14 +209,7 @@ private:
         if (!numberedEnd())
             return false;
         const auto before = [&](const TrackEntry& entry) {
-            if (entry.assignedEvents.isEmpty())
-                return false;
-            const PositionableEvent& first = entry.assignedEvents.constFirst();
-            if (first.date != event.date)
-                return first.date < event.date;
-            if (first.end != event.end)
-                return first.end < event.end;
-            return first.id < event.id;
+            return !entry.assignedEvents.isEmpty() && placedBefore(entry.assignedEvents.constFirst(), event);
         };
         const qsizetype track
             = std::partition_point(m_tracks.cbegin() + *numberedEnd(), m_tracks.cend(), before)
@@ -407,12 +410,7 @@ public:
         if (!event.track) {
             const auto before = std::lower_bound(numberedEnd, read.end(), positionable,
                 [](const TrackEntry& track, const PositionableEvent& e) {
-                    const PositionableEvent& placed = track.assignedEvents.constFirst();
-                    if (placed.date != e.date)
-                        return placed.date < e.date;
-                    if (placed.end != e.end)
-                        return placed.end < e.end;
-                    return placed.id < e.id;
+                    return placedBefore(track.assignedEvents.constFirst(), e);
                 });
             tracks.insert(before - read.begin(), TrackEntry::withEvents({ positionable }, true));
             return;
