@@ -55,10 +55,6 @@ bool sameSection(
     return placed ? stored == *placed : !stored.has_value();
 }
 
-} // namespace
-
-namespace {
-
 // The events of the rows to look up, and the rows passed over as stored.
 struct GatheredRows {
     std::vector<EventPlacementRef> placements;
