@@ -27,10 +27,9 @@ namespace vellumark {
 class TimelineDocument;
 struct FilteringOptions;
 
-// Where a drag clipping took its events from: the tree then and its rows
-// that gave events. Serves an edit of that same tree only.
+// Where a drag clipping took its events from: the rows that gave events.
+// Serves an edit of the tree they were taken from, before any other edit.
 struct DraggedRows {
-    TrackGroupEntry tree;
     DraggedRowLists lists;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace vellumark {
 
@@ -122,6 +123,7 @@ private:
     const DocumentElementCollection<Event>& m_events;
     const DocumentElementCollection<Section>& m_sections;
     QHash<std::optional<SectionID>, Leaf> m_leaves;
+    std::vector<const PositionableEvent*> m_builtLists;
 
     // A build holds the stored section, placed where the numbering put it.
     bool takeStoredSection(
@@ -141,17 +143,22 @@ private:
         if (m_leaves.contains(section))
             return std::nullopt;
         m_leaves.insert(section, { &group, number });
-        QSet<const PositionableEvent*> builtLists;
-        builtLists.reserve(built.size());
+        // The build's lists of this leaf, sorted by address: a leaf holds a
+        // few dozen rows, and one buffer serves every leaf.
+        m_builtLists.clear();
         for (const TrackEntry& track : built)
-            builtLists.insert(track.assignedEvents.constData());
+            m_builtLists.push_back(track.assignedEvents.constData());
+        std::sort(m_builtLists.begin(), m_builtLists.end());
+        const auto isBuiltList = [this](const PositionableEvent* list) {
+            return std::binary_search(m_builtLists.cbegin(), m_builtLists.cend(), list);
+        };
         const TrackList& tracks = *std::as_const(group).contents.trackList();
         for (qsizetype i = 0; i < tracks.size(); ++i, ++number) {
             const TrackEntry& track = tracks.at(i);
             if (track.keepEvenIfEmpty || track.assignedEvents.isEmpty()
                 || !(track.visibleEvents == track.assignedEvents))
                 return std::nullopt;
-            if (builtLists.contains(track.assignedEvents.constData()))
+            if (isBuiltList(track.assignedEvents.constData()))
                 continue;
             for (qsizetype e = 0; e < track.assignedEvents.size(); ++e) {
                 const PositionableEvent& placed = track.assignedEvents.at(e);
@@ -258,6 +265,9 @@ bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& 
     // The commit holds the numbers of every row: the next write-back need
     // not look up the events of rows that keep their list and number.
     StoredNumbers stored { rootTrackGroup, {}, m_document->editGeneration() };
+    // About as many rows as the last tree adopted: no growth on the way.
+    if (m_storedNumbers)
+        stored.rows.reserve(m_storedNumbers->rows.size());
     rootTrackGroup.visitTrackRows(0, {},
         [&stored](const TrackEntry& track, const std::optional<Section>& leaf, std::int64_t number) {
             if (track.assignedEvents.isEmpty())

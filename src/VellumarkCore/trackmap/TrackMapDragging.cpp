@@ -218,10 +218,8 @@ DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTra
 {
     QSet<EventID> remaining(ids.cbegin(), ids.cend());
     DragClipping clipping;
-    if (rows) {
-        rows->tree = rootTrackGroup;
+    if (rows)
         rows->lists.clear();
-    }
     walkPositionedInPlace(
         nullptr,
         [&](const PositionedTrackRef& track, const std::optional<Section>&) {

@@ -355,9 +355,8 @@ void EventDragging::nudgeEvents(
     const DragClipping& clipping, const std::optional<QString>& intent, const DraggedRows* rows) const
 {
     TrackMap& trackMap = *m_context.trackMap;
-    const bool sameTree = rows && trackMap.rootTrackGroup == rows->tree;
     trackMap.rootTrackGroup = trackMap.rootTrackGroup.rebuildingTracks(byIdentifier(clipping),
-        clipping.policy.trackPolicy, clipping.initialOverlaps, sameTree ? &rows->lists : nullptr);
+        clipping.policy.trackPolicy, clipping.initialOverlaps, rows ? &rows->lists : nullptr);
     if (intent)
         commit(*intent, &clipping, [](const DragClipping*) {});
     m_context.invalidateAll();

@@ -81,8 +81,8 @@ public:
     void moveEventsVertically(const QSet<EventID>& ids, UpOrDown direction,
         EventInjectionTrackPolicy trackPolicy, const std::optional<QString>& intent) const;
     // The dragged events already carry their nudged dates. `rows`, where
-    // dragClipping took them from, spare a search of the whole map while the
-    // map is still as it was then.
+    // dragClipping took them from, spare a search of the whole map; the map
+    // must be as it was then.
     void nudgeEvents(const DragClipping& clipping, const std::optional<QString>& intent,
         const DraggedRows* rows = nullptr) const;
 
