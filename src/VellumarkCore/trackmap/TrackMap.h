@@ -198,10 +198,12 @@ private:
     };
     std::optional<WrittenNumbers> m_written;
     // The rows of the tree last adopted, by the document's generation that
-    // stores them; the tree keeps their lists' addresses.
+    // stores them; the tree keeps their lists' addresses. The rows are
+    // gathered from the tree when first asked for: a build before then
+    // drops them unread.
     struct StoredNumbers {
         TrackGroupEntry tree;
-        StoredTrackRows rows;
+        mutable std::optional<StoredTrackRows> rows;
         std::uint64_t generation = 0;
     };
     std::optional<StoredNumbers> m_storedNumbers;
