@@ -65,6 +65,9 @@ struct StoredTrackRow {
     qsizetype size = 0;
 };
 using StoredTrackRows = QHash<const PositionableEvent*, StoredTrackRow>;
+// The shown rows of a tree that hold events a drag took, by the address of
+// their visible lists: meaningful while that tree holds the lists.
+using DraggedRowLists = QSet<const PositionableEvent*>;
 
 // Where the section split command divides a group: the first subgroup or
 // the first track that goes to the new section.
@@ -155,8 +158,12 @@ struct TrackGroupEntry {
     // Puts the events whose dates changed (resize, nudge) back into their
     // shown tracks, or into a new track right above when they now collide
     // under the policy. The map of new values is keyed by event identifier.
+    // With `rows` (the rows of this tree the changed events were taken from,
+    // each event shown in one row only), only those rows are searched for
+    // them; the result is the same.
     TrackGroupEntry rebuildingTracks(const QHash<EventID, PositionableEvent>& changes,
-        EventInjectionTrackPolicy policy, const QSet<DocumentElementIDPair<Event>>& allowedOverlaps) const;
+        EventInjectionTrackPolicy policy, const QSet<DocumentElementIDPair<Event>>& allowedOverlaps,
+        const DraggedRowLists* rows = nullptr) const;
 
     // "S1 {[E1 E2] [E3]}" ("-" for the root): shown tracks, visible subgroups.
     QString debugDescription() const;

@@ -27,6 +27,12 @@ namespace vellumark {
 class TimelineDocument;
 struct FilteringOptions;
 
+// Where a drag clipping took its events from: the rows that gave events.
+// Serves an edit of the tree they were taken from, before any other edit.
+struct DraggedRows {
+    DraggedRowLists lists;
+};
+
 // The tree of section groups and tracks that decides on which row each event
 // is drawn. Built from the track numbers stored with the events (sort keys
 // only: the build closes their gaps), then edited in place; the numbering
@@ -139,10 +145,11 @@ public:
     // Track updates while events are dragged, resized, nudged or moved.
 
     // The drag state of the shown events among `ids`, one row per shown
-    // track from the first holding one of them to the last.
+    // track from the first holding one of them to the last. With `rows`,
+    // also where they came from.
     DragClipping dragClipping(const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy,
         std::optional<HorizontalOrVertical> dragDirectionConstraint, Point anchor, double anchorYOffset,
-        double snapRadius) const;
+        double snapRadius, DraggedRows* rows = nullptr) const;
     // Marks the shown rows holding these events to stay while they are away.
     void keepTracksOfEvents(const QList<EventID>& ids);
     // Marks, in place, every track of a visible group that holds one of the
@@ -191,10 +198,12 @@ private:
     };
     std::optional<WrittenNumbers> m_written;
     // The rows of the tree last adopted, by the document's generation that
-    // stores them; the tree keeps their lists' addresses.
+    // stores them; the tree keeps their lists' addresses. The rows are
+    // gathered from the tree when first asked for: a build before then
+    // drops them unread.
     struct StoredNumbers {
         TrackGroupEntry tree;
-        StoredTrackRows rows;
+        mutable std::optional<StoredTrackRows> rows;
         std::uint64_t generation = 0;
     };
     std::optional<StoredNumbers> m_storedNumbers;

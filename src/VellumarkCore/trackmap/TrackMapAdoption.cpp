@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace vellumark {
 
@@ -122,6 +123,7 @@ private:
     const DocumentElementCollection<Event>& m_events;
     const DocumentElementCollection<Section>& m_sections;
     QHash<std::optional<SectionID>, Leaf> m_leaves;
+    std::vector<const PositionableEvent*> m_builtLists;
 
     // A build holds the stored section, placed where the numbering put it.
     bool takeStoredSection(
@@ -141,17 +143,22 @@ private:
         if (m_leaves.contains(section))
             return std::nullopt;
         m_leaves.insert(section, { &group, number });
-        QSet<const PositionableEvent*> builtLists;
-        builtLists.reserve(built.size());
+        // The build's lists of this leaf, sorted by address: a leaf holds a
+        // few dozen rows, and one buffer serves every leaf.
+        m_builtLists.clear();
         for (const TrackEntry& track : built)
-            builtLists.insert(track.assignedEvents.constData());
+            m_builtLists.push_back(track.assignedEvents.constData());
+        std::sort(m_builtLists.begin(), m_builtLists.end());
+        const auto isBuiltList = [this](const PositionableEvent* list) {
+            return std::binary_search(m_builtLists.cbegin(), m_builtLists.cend(), list);
+        };
         const TrackList& tracks = *std::as_const(group).contents.trackList();
         for (qsizetype i = 0; i < tracks.size(); ++i, ++number) {
             const TrackEntry& track = tracks.at(i);
             if (track.keepEvenIfEmpty || track.assignedEvents.isEmpty()
                 || !(track.visibleEvents == track.assignedEvents))
                 return std::nullopt;
-            if (builtLists.contains(track.assignedEvents.constData()))
+            if (isBuiltList(track.assignedEvents.constData()))
                 continue;
             for (qsizetype e = 0; e < track.assignedEvents.size(); ++e) {
                 const PositionableEvent& placed = track.assignedEvents.at(e);
@@ -192,6 +199,32 @@ std::optional<qsizetype> positionInRow(const QList<PositionableEvent>& row, cons
     if (anywhere == row.cend())
         return std::nullopt;
     return anywhere - row.cbegin();
+}
+
+qsizetype rowCount(const TrackGroupEntry& group)
+{
+    if (const TrackList* tracks = group.contents.trackList())
+        return tracks->size();
+    qsizetype count = 0;
+    for (const TrackGroupEntry& subgroup : *group.contents.subgroupList())
+        count += rowCount(subgroup);
+    return count;
+}
+
+// Every row holding events by its list, with its leaf and number in the
+// numbering pass from 0.
+StoredTrackRows rowsOf(const TrackGroupEntry& tree)
+{
+    StoredTrackRows rows;
+    rows.reserve(rowCount(tree));
+    tree.visitTrackRows(
+        0, {}, [&rows](const TrackEntry& track, const std::optional<Section>& leaf, std::int64_t number) {
+            if (track.assignedEvents.isEmpty())
+                return;
+            rows.insert(track.assignedEvents.constData(),
+                { leaf ? std::optional(leaf->id) : std::nullopt, number, track.assignedEvents.size() });
+        });
+    return rows;
 }
 
 } // namespace
@@ -257,14 +290,7 @@ bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& 
 
     // The commit holds the numbers of every row: the next write-back need
     // not look up the events of rows that keep their list and number.
-    StoredNumbers stored { rootTrackGroup, {}, m_document->editGeneration() };
-    rootTrackGroup.visitTrackRows(0, {},
-        [&stored](const TrackEntry& track, const std::optional<Section>& leaf, std::int64_t number) {
-            if (track.assignedEvents.isEmpty())
-                return;
-            stored.rows.insert(track.assignedEvents.constData(),
-                { leaf ? std::optional(leaf->id) : std::nullopt, number, track.assignedEvents.size() });
-        });
+    StoredNumbers stored { rootTrackGroup, std::nullopt, m_document->editGeneration() };
     m_storedNumbers = std::move(stored);
     return true;
 }
@@ -273,7 +299,9 @@ const StoredTrackRows* TrackMap::storedRows() const
 {
     if (!m_storedNumbers || m_storedNumbers->generation != m_document->editGeneration())
         return nullptr;
-    return &m_storedNumbers->rows;
+    if (!m_storedNumbers->rows)
+        m_storedNumbers->rows = rowsOf(m_storedNumbers->tree);
+    return &*m_storedNumbers->rows;
 }
 
 } // namespace vellumark

@@ -146,12 +146,13 @@ QList<PositionableEvent> TrackEntry::extractEvents(const QSet<EventID>& ids)
 }
 
 TrackGroupEntry TrackGroupEntry::rebuildingTracks(const QHash<EventID, PositionableEvent>& changes,
-    EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps) const
+    EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps,
+    const DraggedRowLists* rows) const
 {
     TrackGroupEntry result = *this;
     if (std::as_const(result.contents).subgroupList()) {
         for (TrackGroupEntry& subgroup : *result.contents.subgroupList())
-            subgroup = subgroup.rebuildingTracks(changes, policy, allowedOverlaps);
+            subgroup = subgroup.rebuildingTracks(changes, policy, allowedOverlaps, rows);
         return result;
     }
     // Read before written: a leaf or track without changed events stays
@@ -161,6 +162,10 @@ TrackGroupEntry TrackGroupEntry::rebuildingTracks(const QHash<EventID, Positiona
     // From the last track up, so a track inserted above is never met again.
     for (qsizetype i = readTracks.size() - 1; i >= 0; --i) {
         if (!readTracks[i].isShown())
+            continue;
+        // A row the changed events were not taken from holds none of them:
+        // its events need no look-up.
+        if (rows && !rows->contains(readTracks[i].visibleEvents.constData()))
             continue;
         const ChangedPositions changed = changedPositions(readTracks[i], changes);
         if (changed.assigned.isEmpty() && changed.visible.isEmpty())
@@ -209,13 +214,15 @@ TrackGroupEntry TrackGroupEntry::rebuildingTracks(const QHash<EventID, Positiona
 
 DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy,
     std::optional<HorizontalOrVertical> dragDirectionConstraint, Point anchor, double anchorYOffset,
-    double snapRadius) const
+    double snapRadius, DraggedRows* rows) const
 {
     QSet<EventID> remaining(ids.cbegin(), ids.cend());
     DragClipping clipping;
-    walkPositioned(
+    if (rows)
+        rows->lists.clear();
+    walkPositionedInPlace(
         nullptr,
-        [&](const PositionedTrack& track, const std::optional<Section>&) {
+        [&](const PositionedTrackRef& track, const std::optional<Section>&) {
             if (remaining.isEmpty())
                 return;
             QList<DragClipping::DraggingEvent> row;
@@ -235,6 +242,8 @@ DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTra
                 }
                 remaining.remove(dragged.pe.id);
             }
+            if (rows && !row.isEmpty())
+                rows->lists.insert(track.events.constData());
             clipping.eventsByTrack.append(std::move(row));
         },
         nullptr);

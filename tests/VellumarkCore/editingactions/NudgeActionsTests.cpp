@@ -4,11 +4,15 @@
 #include <VellumarkCore/filter/EventFilter.h>
 #include <VellumarkCore/filter/FilteringOptions.h>
 #include <VellumarkCore/layout/axis/TimeLayout.h>
+#include <VellumarkCore/layout/dragging/LayoutEditing.h>
+#include <VellumarkCore/trackmap/TrackMap.h>
 #include <VellumarkCore/time/TimeContext.h>
 
 #include <support/QStringPrinting.h>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace vellumark {
 namespace {
@@ -161,6 +165,131 @@ TEST(NudgeEvents, HorizontalMoveLeavesTheTrackMapABuildMakes)
     map.rebuildTrackMap(EventFilter::any(), FilteringOptions {}, false);
     EXPECT_EQ(map.debugDescription(), nudged);
 }
+
+// Sections S (top), N with N1 and the collapsed N2, and events sharing rows
+// (stored numbers put several on one), some that run into their row
+// neighbours when moved, a locked one and a point.
+QList<Element> variedNudgeDocument()
+{
+    Section collapsed = section("N2", std::nullopt, sectionID("N"));
+    collapsed.state = Section::State::collapsed;
+    QList<Element> elements { Element { section("S") }, Element { section("N") },
+        Element { section("N1", std::nullopt, sectionID("N")) }, Element { collapsed } };
+    struct Spec {
+        const char* id;
+        const char* section;
+        int startDay;
+        int endDay;
+        std::int64_t track;
+    };
+    for (const Spec& spec : { Spec { "A", "S", 1, 10, 0 }, Spec { "B", "S", 10, 20, 0 },
+             Spec { "C", "S", 21, 22, 0 }, Spec { "D", "S", 1, 5, 1 }, Spec { "E", "S", 5, 9, 1 },
+             Spec { "F", "S", 2, 3, 2 }, Spec { "G", "N1", 1, 4, 0 }, Spec { "H", "N1", 4, 8, 0 },
+             Spec { "K", "N1", 3, 3, 1 }, Spec { "L", "N1", 6, 12, 2 }, Spec { "M", "N2", 1, 3, 0 } }) {
+        Event event = spanEvent(spec.id, DateValue(2020, 3, spec.startDay), DateValue(2020, 3, spec.endDay),
+            sectionID(spec.section));
+        if (spec.startDay == spec.endDay)
+            event.endFormula = DateFormula::eventStartDate();
+        event.track = spec.track;
+        event.isLocked = QByteArray(spec.id) == "F";
+        // What the filter of the filtered cases lets through: rows of S and
+        // N1 are partly shown.
+        if (QByteArray(spec.id) != "E" && QByteArray(spec.id) != "H")
+            event.tags = { u"shown"_s };
+        elements.append(Element { event });
+    }
+    return elements;
+}
+
+struct VariedNudgeCase {
+    const char* name;
+    QList<const char*> ids;
+    HorizontalEventNudge nudge;
+    EventInjectionTrackPolicy policy;
+    bool filtered = false;
+};
+
+class NudgeEventsOracle : public ::testing::TestWithParam<VariedNudgeCase> { };
+
+// The nudge puts the events back into the rows they came from only; the
+// plain way searches every row. Both commit the same document and leave the
+// same map, which is also the one a build of the committed document makes.
+TEST_P(NudgeEventsOracle, MatchesThePlainNudgeAndABuild)
+{
+    const VariedNudgeCase& c = GetParam();
+    Selection selection;
+    for (const char* id : c.ids)
+        selection.selectedItems.insert(Selection::SelectedItem::event(eventID(id)));
+    const QList<Selection::EventID> ids = selection.selectedEventIDs();
+
+    const auto laidOut = [&c] {
+        auto ec = contextWith(variedNudgeDocument());
+        if (c.filtered)
+            layoutOf(*ec).setEventFilter(EventFilter::hasTag(u"shown"_s), FilteringOptions {});
+        layoutOf(*ec).performLayout();
+        return ec;
+    };
+    auto fast = laidOut();
+    fast->setSel(selection);
+    NudgeActions(fast, std::make_shared<DataDrivenEditingHost>())
+        .nudgeEventsHorizontally(c.nudge, MoveWhat::both, c.policy);
+
+    auto plain = laidOut();
+    Layout& layout = layoutOf(*plain);
+    DragClipping clipping = layout.makeDragClipping(ids, c.policy, std::nullopt, 0, 0, 0);
+    if (!clipping.containsLockedEvents()) {
+        const TimeContext& context = plain->doc().timeContext();
+        const std::int64_t step = NudgeActions::step(c.nudge);
+        clipping.modifyDraggingEvents([&](DragClipping::DraggingEvent& event) {
+            const auto [date, end]
+                = NudgeActions::nudgedDates(event.pe.date, event.pe.end, step, TimeUnit::day, MoveWhat::both, context);
+            event.pe.date = date;
+            event.pe.end = end;
+        });
+        LayoutEditing::eventDragging(layout).nudgeEvents(clipping, u"Nudge"_s);
+    } else {
+        layout.trackMap.keepTracksHoldingEvents(ids);
+    }
+
+    for (const Event& event : plain->doc().events()) {
+        const std::optional<Event> nudged = fast->doc().events().lookup(event.id);
+        ASSERT_TRUE(nudged.has_value()) << event.id.rawValue.toStdString();
+        EXPECT_EQ(std::tie(nudged->date, nudged->end, nudged->track, nudged->sectionID),
+            std::tie(event.date, event.end, event.track, event.sectionID))
+            << event.id.rawValue.toStdString();
+    }
+    TrackMap& map = layoutOf(*fast).trackMap;
+    EXPECT_EQ(map.debugDescription(), layout.trackMap.debugDescription());
+    EXPECT_TRUE(map.rootTrackGroup == layout.trackMap.rootTrackGroup);
+    if (!clipping.containsLockedEvents() && !c.filtered) {
+        const QString nudged = map.debugDescription();
+        map.rebuildTrackMap(EventFilter::any(), FilteringOptions {}, false);
+        EXPECT_EQ(map.debugDescription(), nudged);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NudgeEventsOracle,
+    ::testing::Values(
+        VariedNudgeCase { "shared_rows_later", { "A", "D", "G" }, HorizontalEventNudge::oneDayForward,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap },
+        VariedNudgeCase { "collide_earlier", { "B", "E", "H", "L" }, HorizontalEventNudge::oneDayBack,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap },
+        VariedNudgeCase { "every_row_pushed_down", { "A", "B", "C", "E", "H", "K" },
+            HorizontalEventNudge::oneDayForward, EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap },
+        VariedNudgeCase { "new_row_always", { "A", "H" }, HorizontalEventNudge::oneDayBack,
+            EventInjectionTrackPolicy::createNewTrackAlways },
+        VariedNudgeCase { "existing_row", { "A", "D", "K" }, HorizontalEventNudge::oneDayBack,
+            EventInjectionTrackPolicy::useExistingTrack },
+        VariedNudgeCase { "collapsed_section_event", { "M", "C" }, HorizontalEventNudge::oneDayForward,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap },
+        VariedNudgeCase { "locked_among_them", { "A", "F" }, HorizontalEventNudge::oneDayForward,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap },
+        VariedNudgeCase { "filtered_rows_later", { "A", "B", "D", "G", "L", "E" },
+            HorizontalEventNudge::oneDayForward, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            true },
+        VariedNudgeCase { "filtered_rows_earlier", { "B", "C", "K", "L" }, HorizontalEventNudge::oneDayBack,
+            EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap, true }),
+    ByName {});
 
 TEST(NudgeEvents, DisplayUnitComesFromTheShownTimeIndex)
 {

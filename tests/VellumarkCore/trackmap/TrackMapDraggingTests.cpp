@@ -307,6 +307,89 @@ INSTANTIATE_TEST_SUITE_P(Policies, TrackMapRebuildingTracksOracle,
         return std::string("unknown");
     });
 
+struct DraggedRowsCase {
+    std::string name;
+    QStringList ids;
+    int days;
+};
+
+void PrintTo(const DraggedRowsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapRebuildingTracksFromDraggedRows : public ::testing::TestWithParam<DraggedRowsCase> { };
+
+// The rows a clipping was taken from stand in for the search of every row:
+// nested groups, a collapsed and a hidden section (their events are never
+// taken), partly filtered rows, an unshown row, a kept empty row, an
+// empty unkept row in a leaf the edit does not touch (it goes either way),
+// and moves that make events collide in their row.
+TEST_P(TrackMapRebuildingTracksFromDraggedRows, GiveThePlainResult)
+{
+    const DraggedRowsCase& c = GetParam();
+    const PositionableEvent a = dayEvent("A", 1, 5);
+    const PositionableEvent b = dayEvent("B", 10, 15);
+    const QList<PositionableEvent> ab { a, b };
+    const PositionableEvent k = dayEvent("K", 3, 7);
+    const PositionableEvent l = dayEvent("L", 8, 12);
+    const TrackGroupEntry nested { makeSection("N"), false, false,
+        TrackGroupContents::subgroups({
+            handMadeLeaf("N1",
+                { handMadeTrack({ dayEvent("G", 1, 2) }, { dayEvent("G", 1, 2) }), handMadeTrack({}, {}),
+                    handMadeTrack({ k, l }, { k, l }) }),
+            handMadeLeaf("N2", { handMadeTrack({ dayEvent("M", 1, 4) }, { dayEvent("M", 1, 4) }) },
+                Section::State::collapsed),
+        }) };
+    const TrackGroupEntry root { std::nullopt, false, false,
+        TrackGroupContents::subgroups({
+            handMadeLeaf("S1",
+                { handMadeTrack(ab, ab),
+                    handMadeTrack({ dayEvent("C", 1, 3), dayEvent("H", 4, 6), dayEvent("P", 20, 20) },
+                        { dayEvent("C", 1, 3), dayEvent("P", 20, 20) }),
+                    handMadeTrack({ dayEvent("D", 1, 9) }, {}), handMadeTrack({}, {}, true),
+                    handMadeTrack({ dayEvent("Q", 21, 21) }, { dayEvent("Q", 21, 21) }) }),
+            nested,
+            handMadeLeaf("S3", { handMadeTrack({ dayEvent("F", 1, 2) }, { dayEvent("F", 1, 2) }) },
+                Section::State::hidden),
+            handMadeLeaf("S4",
+                { handMadeTrack({ dayEvent("R", 1, 30) }, { dayEvent("R", 1, 30) }),
+                    handMadeTrack({ dayEvent("T", 2, 3) }, { dayEvent("T", 2, 3) }) }),
+        }) };
+    const auto document = makeDocument({}, {});
+    TrackMap map = builtMap(*document);
+    map.rootTrackGroup = root;
+    QList<DocumentElementID<Event>> ids;
+    for (const QString& id : c.ids)
+        ids.append(eid(id));
+
+    for (const Policy policy : { Policy::createNewTrackToAvoidSpanOverlap,
+             Policy::pushDownOneRowToAvoidSpanOverlap, Policy::createNewTrackAlways, Policy::useExistingTrack }) {
+        DraggedRows rows;
+        const DragClipping clipping = map.dragClipping(ids, policy, std::nullopt, {}, 0, 0, &rows);
+        QHash<DocumentElementID<Event>, PositionableEvent> changes;
+        for (const PositionableEvent& event : clipping.draggedEvents()) {
+            PositionableEvent moved = event;
+            moved.date = jan(event.date.day() + c.days);
+            moved.end = jan(event.end.day() + c.days);
+            changes.insert(event.id, moved);
+        }
+        const TrackGroupEntry fast = root.rebuildingTracks(changes, policy, clipping.initialOverlaps, &rows.lists);
+        const TrackGroupEntry plain = plainRebuild(root, changes, policy, clipping.initialOverlaps);
+        EXPECT_EQ(fast, plain) << int(policy) << ": " << fast.debugDescription().toStdString() << " vs "
+                               << plain.debugDescription().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapRebuildingTracksFromDraggedRows,
+    ::testing::Values(DraggedRowsCase { "first_rows_of_leaves", { "A", "C", "G" }, 1 },
+        DraggedRowsCase { "every_event", { "A", "B", "C", "D", "F", "G", "H", "K", "L", "M", "P", "Q", "R", "T" },
+            1 },
+        DraggedRowsCase { "colliding_after_the_move", { "A", "K", "T", "P" }, 5 },
+        DraggedRowsCase { "untaken_among_the_taken", { "B", "Q", "L", "M", "F", "H", "zz" }, 9 },
+        DraggedRowsCase { "one_row_under_a_long_span", { "T" }, 2 }),
+    PrintedName());
+
 TEST(TrackMapRebuildingTracks, LeavesWithoutChangesStayShared)
 {
     const auto document

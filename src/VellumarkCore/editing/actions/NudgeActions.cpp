@@ -8,6 +8,7 @@
 #include <VellumarkCore/layout/axis/TimeLayout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
 #include <VellumarkCore/time/TimeContext.h>
+#include <VellumarkCore/trackmap/TrackMap.h>
 
 #include <ReZerere/localization/StringsBundle.h>
 
@@ -114,7 +115,9 @@ void NudgeActions::nudgeEventsHorizontally(
     auto* layout = dynamic_cast<Layout*>(&ec()->layout());
     if (!layout)
         return;
-    DragClipping clipping = layout->makeDragClipping(ids, trackPolicy, std::nullopt, 0, 0, 0);
+    const EventDragging dragging = LayoutEditing::eventDragging(*layout);
+    DraggedRows rows;
+    DragClipping clipping = dragging.dragClipping(ids, trackPolicy, std::nullopt, 0, 0, 0, &rows);
     // A refused nudge leaves the rows of its events marked, as a drag that
     // begins does. One that goes ahead needs no marks, which would cost a
     // walk of the whole map: its commit tidies the rows it rewrote, taking
@@ -140,7 +143,7 @@ void NudgeActions::nudgeEventsHorizontally(
         event.pe.date = date;
         event.pe.end = end;
     });
-    LayoutEditing::eventDragging(*layout).nudgeEvents(clipping, intent);
+    dragging.nudgeEvents(clipping, intent, &rows);
     host()->scroll(nudgeScrollRequest(ec()->sel()));
 }
 

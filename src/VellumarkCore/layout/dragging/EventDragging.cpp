@@ -188,7 +188,8 @@ DragClipping EventDragging::newEventDragClipping(const std::optional<RichText>& 
 }
 
 DragClipping EventDragging::dragClipping(const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy,
-    std::optional<HorizontalOrVertical> constraint, double x, double y, double snapRadius) const
+    std::optional<HorizontalOrVertical> constraint, double x, double y, double snapRadius,
+    DraggedRows* rows) const
 {
     double top = std::numeric_limits<double>::max();
     for (const EventID& id : ids) {
@@ -197,7 +198,8 @@ DragClipping EventDragging::dragClipping(const QList<EventID>& ids, EventInjecti
         else
             logMessage(u"unknown selected event ID "_s + id.rawValue);
     }
-    return m_context.trackMap->dragClipping(ids, trackPolicy, constraint, Point(x, y), y - top, snapRadius);
+    return m_context.trackMap->dragClipping(
+        ids, trackPolicy, constraint, Point(x, y), y - top, snapRadius, rows);
 }
 
 DragClipping EventDragging::placeClipping(
@@ -349,11 +351,12 @@ void EventDragging::moveEventsVertically(const QSet<EventID>& ids, UpOrDown dire
         commit(*intent, nullptr, [](const DragClipping*) {});
 }
 
-void EventDragging::nudgeEvents(const DragClipping& clipping, const std::optional<QString>& intent) const
+void EventDragging::nudgeEvents(
+    const DragClipping& clipping, const std::optional<QString>& intent, const DraggedRows* rows) const
 {
     TrackMap& trackMap = *m_context.trackMap;
-    trackMap.rootTrackGroup = trackMap.rootTrackGroup.rebuildingTracks(
-        byIdentifier(clipping), clipping.policy.trackPolicy, clipping.initialOverlaps);
+    trackMap.rootTrackGroup = trackMap.rootTrackGroup.rebuildingTracks(byIdentifier(clipping),
+        clipping.policy.trackPolicy, clipping.initialOverlaps, rows ? &rows->lists : nullptr);
     if (intent)
         commit(*intent, &clipping, [](const DragClipping*) {});
     m_context.invalidateAll();

@@ -26,6 +26,7 @@ namespace vellumark {
 class TimeLayout;
 class TimelineDocument;
 class TrackMap;
+struct DraggedRows;
 
 // Moving events on the canvas with the mouse and the keyboard. A live step
 // (no intent) changes only the layout's track map and forgets the dragged
@@ -65,8 +66,10 @@ public:
         double snapRadius, double x) const;
     DragClipping beginDraggingEvents(const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy,
         std::optional<HorizontalOrVertical> constraint, double x, double y, double snapRadius) const;
+    // With `rows`, also where the events were taken from, for a nudge.
     DragClipping dragClipping(const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy,
-        std::optional<HorizontalOrVertical> constraint, double x, double y, double snapRadius) const;
+        std::optional<HorizontalOrVertical> constraint, double x, double y, double snapRadius,
+        DraggedRows* rows = nullptr) const;
 
     DragClipping dragEvents(const DragClipping& clipping, bool keepInSection,
         const std::optional<QString>& intent, Point pointer) const;
@@ -77,8 +80,11 @@ public:
         LayoutEdge edge, const DragClipping& clipping, const std::optional<QString>& intent, double x) const;
     void moveEventsVertically(const QSet<EventID>& ids, UpOrDown direction,
         EventInjectionTrackPolicy trackPolicy, const std::optional<QString>& intent) const;
-    // The dragged events already carry their nudged dates.
-    void nudgeEvents(const DragClipping& clipping, const std::optional<QString>& intent) const;
+    // The dragged events already carry their nudged dates. `rows`, where
+    // dragClipping took them from, spare a search of the whole map; the map
+    // must be as it was then.
+    void nudgeEvents(const DragClipping& clipping, const std::optional<QString>& intent,
+        const DraggedRows* rows = nullptr) const;
 
     // Moves pasted events (already in the working copy) as a drag to the
     // point would: the anchor's x onto the point's, the point's y choosing
