@@ -75,6 +75,30 @@ void BM_NudgeTenThousandSelectedEvents(benchmark::State& state)
 }
 BENCHMARK(BM_NudgeTenThousandSelectedEvents)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Arrow presses one after another, as a user steps events along: right,
+// left, right ... with the layout pass between presses outside the timing.
+// Unlike the case above, no undo rebuilds the track map between presses.
+void BM_NudgeTenThousandSelectedEventsRepeatedly(benchmark::State& state)
+{
+    Window window(int(state.range(0)));
+    window.selectPlaced(10000);
+    state.counters["selected"] = double(window.ec->sel().eventCount());
+    bool back = false;
+    for (auto _ : state) {
+        NudgeActions(window.ec, window.host)
+            .nudgeEventsHorizontally(back ? HorizontalEventNudge::oneDayBack : HorizontalEventNudge::oneDayForward,
+                NudgeActions::MoveWhat::both, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+        state.PauseTiming();
+        if (!window.lastRecord)
+            state.SkipWithError("nothing was committed");
+        window.lastRecord.reset();
+        window.layout().performLayout();
+        back = !back;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_NudgeTenThousandSelectedEventsRepeatedly)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // A new filter text up to the new layout: parse, store, rebuild the track
 // map, lay out. Goal: within 1.5 times the plain pass below.
 void BM_FilterChangeToNewLayout(benchmark::State& state)
