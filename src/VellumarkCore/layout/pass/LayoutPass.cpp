@@ -51,16 +51,35 @@ int leftPanelColumnCount(const TimelineDocument& document)
 std::vector<bool> Layout::rowRunsHolding(const QSet<EventID>& ids) const
 {
     std::vector<bool> holding(m_rowRuns.size(), false);
+    std::vector<qsizetype> places;
+    places.reserve(std::size_t(ids.size()));
     for (const EventID& id : ids) {
         // An event the last pass did not place (in a collapsed or hidden
         // section) gives no row.
-        const std::optional<qsizetype> index = positionedEvents.placedIndex(id);
-        if (!index)
-            continue;
-        const auto after = std::upper_bound(m_rowRuns.cbegin(), m_rowRuns.cend(), *index,
-            [](qsizetype i, const RowRun& run) { return i < run.firstEvent; });
-        if (after != m_rowRuns.cbegin())
-            holding[std::size_t(after - m_rowRuns.cbegin() - 1)] = true;
+        if (const std::optional<qsizetype> index = positionedEvents.placedIndex(id))
+            places.push_back(*index);
+    }
+    // In placing order, each run is searched for from the last one found:
+    // a few runs on rather than across all of them.
+    std::sort(places.begin(), places.end());
+    const auto runsBegin = m_rowRuns.cbegin();
+    auto from = runsBegin;
+    for (const qsizetype place : places) {
+        const auto startsAfter = [place](const RowRun& run) { return place < run.firstEvent; };
+        // The first run starting after the place, found by doubling steps.
+        std::ptrdiff_t step = 1;
+        auto low = from;
+        auto high = from;
+        while (high != m_rowRuns.cend() && !startsAfter(*high)) {
+            low = high;
+            high = m_rowRuns.cend() - high > step ? high + step : m_rowRuns.cend();
+            step *= 2;
+        }
+        const auto after
+            = std::partition_point(low, high, [&](const RowRun& run) { return !startsAfter(run); });
+        if (after != runsBegin)
+            holding[std::size_t(after - runsBegin - 1)] = true;
+        from = after == runsBegin ? runsBegin : after - 1;
     }
     // Labels left over at the end of the walk went into rows below the
     // content, which depend on every row: the last run is laid out again.
@@ -108,7 +127,7 @@ void Layout::markRunsWithChangedRows(
     std::size_t cursor = 0;
     int missedInARow = 0;
     std::optional<QHash<const PositionableEvent*, std::size_t>> heldAt;
-    const auto takeHeld = [&](std::size_t k, const QList<PositionableEvent>& events) {
+    const auto stillHeld = [&](std::size_t k, const QList<PositionableEvent>& events) {
         PassRow& held = heldRows[k];
         return held.data == events.constData() && held.size == events.size()
             && held.events.constData() == events.constData();
@@ -118,11 +137,11 @@ void Layout::markRunsWithChangedRows(
         const std::size_t from = cursor > nearby ? cursor - nearby : 0;
         const std::size_t to = std::min(heldRows.size(), cursor + nearby + 1);
         for (std::size_t k = cursor; k < to; ++k) {
-            if (takeHeld(k, events))
+            if (stillHeld(k, events))
                 return k;
         }
         for (std::size_t k = from; k < std::min(cursor, to); ++k) {
-            if (takeHeld(k, events))
+            if (stillHeld(k, events))
                 return k;
         }
         if (++missedInARow < 16 && !heldAt)
@@ -136,7 +155,7 @@ void Layout::markRunsWithChangedRows(
             }
         }
         const auto found = heldAt->constFind(events.constData());
-        if (found != heldAt->cend() && takeHeld(*found, events))
+        if (found != heldAt->cend() && stillHeld(*found, events))
             return *found;
         return std::nullopt;
     };
