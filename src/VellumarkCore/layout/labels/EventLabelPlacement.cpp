@@ -153,8 +153,8 @@ std::shared_ptr<Framesetter> makeLabelFramesetterIn(EventLayoutContext& context,
 
 } // namespace
 
-TrackLabels placeTrackLabels(
-    EventLayoutContext& context, const QList<PositionedEvent>& row, const std::vector<KnownLabelInputs>* known)
+TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<PositionedEvent>& row,
+    const std::vector<KnownLabelInputs>* known)
 {
     TrackLabels labels;
     labels.framesetters.resize(row.size());
@@ -189,8 +189,7 @@ TrackLabels placeTrackLabels(
               } else {
                   std::optional<LabelSource>& source = sources[std::size_t(index)];
                   if (!source)
-                      source = labelSourceOf(
-                          context, event, known ? &(*known)[std::size_t(index)] : nullptr);
+                      source = labelSourceOf(context, event, known ? &(*known)[std::size_t(index)] : nullptr);
                   framesetter = makeLabelFramesetterIn(context, *room, event, *source);
                   previousRoom = room;
               }
