@@ -96,6 +96,27 @@ BENCHMARK(BM_DragStepOfThousandSelectedEventsTrackMapOnly)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
+// The press that begins the drag above: the dragged events gathered, their
+// rows kept, and where they stand noted for the first step.
+void BM_DragStartOfThousandSelectedEvents(benchmark::State& state)
+{
+    Canvas canvas(int(state.range(0)));
+    const QList<Selection::EventID> ids = canvas.placedEvents(1000);
+    const PositionedEvent anchor = *canvas.layout().positionedEvent(ids.constFirst());
+    const Point press { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
+    EventDragging dragging = LayoutEditing::eventDragging(canvas.layout());
+    for (auto _ : state) {
+        DragClipping clipping
+            = dragging.beginDraggingEvents(ids, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+                std::nullopt, press.x, press.y, 15.0);
+        state.PauseTiming();
+        dragging.cancelEventDrag(clipping);
+        canvas.layout().performLayout();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DragStartOfThousandSelectedEvents)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // One step of a shift-held rubber band over 10,000 visible events: the
 // events in the band, toggled against the baseline, stored as the
 // selection. Goal: within a 16 ms frame.

@@ -322,9 +322,15 @@ private:
     // lay the row out alike.
     struct PassRow {
         double top = 0;
+        // Held so that the storage cannot go to another list before the
+        // next pass compares; that pass may take it over for its own row.
         QList<PositionableEvent> events;
         // Its group's section, as an index into the walk's sections.
         std::size_t section = 0;
+        // The list's storage and length as the walk handed it out; they
+        // stay when the list is taken over.
+        const PositionableEvent* data = nullptr;
+        qsizetype size = 0;
     };
     // The rows of a walk, with the sections of the groups they are in: one
     // per group rather than a copy per row.
@@ -336,6 +342,7 @@ private:
         // Appends a row as a walk hands it out: `section` is its group's,
         // stored where the walk holds it, the same for every row of a group.
         void append(double top, const QList<PositionableEvent>& events, const std::optional<Section>& section);
+        void append(double top, QList<PositionableEvent>&& events, const std::optional<Section>& section);
 
     private:
         const std::optional<Section>* m_lastSection = nullptr;
@@ -349,9 +356,10 @@ private:
     // Marks the old runs whose rows the track map no longer hands out as
     // the last pass walked them, one after the other and moved alike (rows
     // added or dropped above only move them), and places the others.
-    // Answers in `rows` the rows the map hands out now.
+    // Answers in `rows` the rows the map hands out now, taking over the
+    // lists of the last pass's rows that the map still hands out.
     void markRunsWithChangedRows(
-        std::vector<bool>& edited, std::vector<RunPlacement>& placements, PassRows& rows) const;
+        std::vector<bool>& edited, std::vector<RunPlacement>& placements, PassRows& rows);
     // The pass of performLayout; with onlyRows, that of performLayoutVisibleFirst.
     void performPass(const std::optional<HalfOpenRange<double>>& onlyRows);
     // The rows of a visible-rows pass: those meeting the range and those

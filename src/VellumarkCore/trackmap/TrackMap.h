@@ -152,6 +152,10 @@ public:
         double snapRadius, DraggedRows* rows = nullptr) const;
     // Marks the shown rows holding these events to stay while they are away.
     void keepTracksOfEvents(const QList<EventID>& ids);
+    // Notes where the events stand now, as an insertion of them notes where
+    // it leaves them: the first insertion of a drag then looks for them only
+    // in the rows that hold them rather than in every row of the map.
+    void notePlacesOfEvents(const QList<EventID>& ids);
     // Marks, in place, every track of a visible group that holds one of the
     // events to stay even when emptied; marks already set stay.
     void keepTracksHoldingEvents(const QList<EventID>& ids);

@@ -1,5 +1,7 @@
 #include "VellumarkCore/trackmap/TrackMap.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -357,6 +359,32 @@ void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEvent
     m_lastInsertion = std::move(next);
 }
 
+void TrackMap::notePlacesOfEvents(const QList<EventID>& ids)
+{
+    LastInsertion noted;
+    noted.ids = QSet<EventID>(ids.cbegin(), ids.cend());
+    // Every leaf, in the order an insertion meets them.
+    const auto note = [&](const auto& self, const TrackGroupEntry& group) -> void {
+        if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
+            for (const TrackGroupEntry& subgroup : *subgroups)
+                self(self, subgroup);
+            return;
+        }
+        const TrackList& tracks = *group.contents.trackList();
+        std::vector<qsizetype> holding;
+        for (qsizetype i = 0; i < tracks.size(); ++i) {
+            const QList<PositionableEvent>& events = tracks[i].assignedEvents;
+            if (std::any_of(events.cbegin(), events.cend(),
+                    [&](const PositionableEvent& e) { return noted.ids.contains(e.id); }))
+                holding.push_back(i);
+        }
+        noted.leafTracks.push_back(tracks);
+        noted.leafHolding.push_back(std::move(holding));
+    };
+    note(note, rootTrackGroup);
+    m_lastInsertion = std::move(noted);
+}
+
 TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const TreeIndexPath& path,
     const QSet<EventID>& insertedIDs, const QHash<TreeIndexPath, Insertions>& insertions)
 {
@@ -403,13 +431,36 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
 {
     // The old copies of the events being inserted leave every leaf.
     const auto inserted = [&](const PositionableEvent& e) { return m_ids.contains(e.id); };
+    // Each event is looked up once: the shown events are most often all the
+    // assigned ones (a subsequence of the same length), which then leave alike.
+    QVarLengthArray<bool, 8> leaving;
     const auto leave = [&](qsizetype i) {
         // Read first: a leaf without moved events keeps sharing its tracks.
-        const TrackEntry& track = std::as_const(tracks)[i];
-        if (std::any_of(track.assignedEvents.cbegin(), track.assignedEvents.cend(), inserted)) {
-            tracks[i].assignedEvents.removeIf(inserted);
-            tracks[i].visibleEvents.removeIf(inserted);
+        const QList<PositionableEvent>& assigned = std::as_const(tracks)[i].assignedEvents;
+        leaving.resize(assigned.size());
+        qsizetype count = 0;
+        for (qsizetype k = 0; k < assigned.size(); ++k) {
+            leaving[k] = inserted(assigned[k]);
+            count += leaving[k] ? 1 : 0;
         }
+        if (count == 0)
+            return;
+        TrackEntry& track = tracks[i];
+        const QList<PositionableEvent>& visible = track.visibleEvents;
+        const bool allShown = visible.size() == track.assignedEvents.size()
+            && std::equal(visible.cbegin(), visible.cend(), track.assignedEvents.cbegin(),
+                [](const PositionableEvent& a, const PositionableEvent& b) { return a.id == b.id; });
+        QList<PositionableEvent> staying;
+        staying.reserve(track.assignedEvents.size() - count);
+        for (qsizetype k = 0; k < track.assignedEvents.size(); ++k) {
+            if (!leaving[k])
+                staying.append(std::as_const(track.assignedEvents)[k]);
+        }
+        track.assignedEvents = std::move(staying);
+        if (allShown)
+            track.visibleEvents = track.assignedEvents;
+        else
+            track.visibleEvents.removeIf(inserted);
     };
     if (const std::vector<qsizetype>* search = tracksToSearch(tracks, leaf)) {
         for (const qsizetype i : *search)

@@ -3,6 +3,7 @@
 #include "support/CaseNames.h"
 
 #include <VellumarkCore/layout/geometry/EventGeometry.h>
+#include <VellumarkCore/layout/labels/EventLabelPlacement.h>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,66 @@ TEST(TrackRow, HighlightingEventsAreCollectedWithTheirStyles)
     EXPECT_EQ(f.positionedEvents.find(DocumentElementID<Event>(QStringLiteral("E2")))->sectionID,
         DocumentElementID<Section>(QStringLiteral("S1")));
 }
+
+// An event drawn with another's style (a copy) still sets its label's date
+// line as its own identifier's style says.
+struct DateLineCase {
+    std::string name;
+    // The event is drawn with the style of `drawnWith`; both styles are
+    // explicit, each showing the date or not.
+    QString drawnWith;
+    bool drawnWithShowsDate = false;
+    bool ownShowsDate = false;
+    qsizetype expectedLines = 0;
+};
+
+void PrintTo(const DateLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackRowDateLines : public ::testing::TestWithParam<DateLineCase> { };
+
+TEST_P(TrackRowDateLines, FollowTheStyleOfTheEventsOwnIdentifier)
+{
+    const DateLineCase& c = GetParam();
+    EventLayoutFixture f;
+    const auto style = [](bool showsDate) {
+        EventStyle style;
+        style.titlePositioning = EventTitlePositioning::afterGraphic;
+        style.dateLabeling = showsDate ? EventDateLabeling::ymd : EventDateLabeling::none;
+        return style;
+    };
+    f.setEventStyle(QStringLiteral("C"), style(c.ownShowsDate));
+    if (c.drawnWith != QStringLiteral("C"))
+        f.setEventStyle(c.drawnWith, style(c.drawnWithShowsDate));
+    f.cacheExtent(QStringLiteral("C"), 100, 40);
+    PositionableEvent event = test::spanAt(QStringLiteral("C"), QStringLiteral("Title"));
+    event.eventStyleID = DocumentElementID<Event>(c.drawnWith);
+    PositionedTrack track;
+    track.yrange = { 0, 38 };
+    track.events = { event };
+    TrackRowPassState pass;
+
+    layoutTrackRow(f.context, pass, track, std::nullopt);
+    // Lines still waiting for rows below end here.
+    for (const std::shared_ptr<Framesetter>& framesetter : pass.pendingFramesetters)
+        framesetter->finish();
+    applyFinishedLabelFrames(f.positionedEvents, pass.pendingFramesetters, pass.contentUnion);
+
+    const PositionedEvent* placed = f.positionedEvents.find(DocumentElementID<Event>(QStringLiteral("C")));
+    ASSERT_TRUE(placed);
+    ASSERT_TRUE(placed->textFrame);
+    EXPECT_EQ(qsizetype(placed->textFrame->lines.size()), c.expectedLines);
+    EXPECT_TRUE(pass.contentUnion.contains(placed->textFrame->frame));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackRowDateLines,
+    ::testing::Values(DateLineCase { "own_style_shows_the_date", QStringLiteral("C"), false, true, 2 },
+        DateLineCase { "own_style_hides_the_date", QStringLiteral("C"), false, false, 1 },
+        DateLineCase { "copy_of_a_style_showing_the_date", QStringLiteral("S"), true, false, 1 },
+        DateLineCase { "copy_of_a_style_hiding_the_date", QStringLiteral("S"), false, true, 2 }),
+    test::PrintedName());
 
 } // namespace
 } // namespace vellumark

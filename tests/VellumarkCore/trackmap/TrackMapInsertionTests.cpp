@@ -359,6 +359,98 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapRepeatedInsertion,
             { movedE1 } }),
     PrintedName());
 
+class TrackMapNotedPlaces : public ::testing::TestWithParam<RepeatCase> { };
+
+// A drag notes where its events stand when it begins; its first insertion
+// then looks for them there only, unless the map changed there since, and
+// must give what looking in every leaf gives.
+TEST_P(TrackMapNotedPlaces, GiveWhatAScanOfEveryLeafGives)
+{
+    const RepeatCase& c = GetParam();
+    const auto document = makeDocument({ { "S1" }, { "S2" }, { "S3" } },
+        { { "E1", "S1", 1, 5, 0 }, { "E2", "S1", 10, 15, 1 }, { "E3", "S2", 1, 5, 0 },
+            { "E4", "S3", 3, 9, 0 } });
+    TrackMap map = builtMap(*document);
+    map.keepTracksOfEvents({ eid("E1"), eid("E4") });
+    map.notePlacesOfEvents({ eid("E1"), eid("E4") });
+    c.between(map);
+
+    TrackMap plain(*document);
+    plain.rootTrackGroup = map.rootTrackGroup;
+    const QList<QList<PositionableEvent>> groups = groupsOf({ c.second });
+    map.insertEvents(
+        groups, Placement::atAbsoluteY(170), false, Policy::createNewTrackToAvoidSpanOverlap, {});
+    plain.insertEvents(
+        groups, Placement::atAbsoluteY(170), false, Policy::createNewTrackToAvoidSpanOverlap, {});
+    EXPECT_EQ(map.debugDescription(), plain.debugDescription());
+    EXPECT_EQ(map.rootTrackGroup, plain.rootTrackGroup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapNotedPlaces,
+    ::testing::Values(RepeatCase { "nothing_between", [](TrackMap&) {}, { movedE1 } },
+        RepeatCase { "both_noted_events_move", [](TrackMap&) {}, { movedE1, { "E4", "", 3, 4 } } },
+        RepeatCase { "copy_put_into_another_leaf", [](TrackMap& map) { copyOfE1Into(map, 2); }, { movedE1 } },
+        RepeatCase { "copy_put_into_another_row_of_its_leaf", [](TrackMap& map) { copyOfE1Into(map, 0); },
+            { movedE1 } },
+        RepeatCase { "an_event_not_noted_joins", [](TrackMap&) {}, { movedE1, { "E2", "", 3, 4 } } },
+        RepeatCase {
+            "sections_reordered", [](TrackMap& map) { map.moveSection(sid("S3"), { 0 }); }, { movedE1 } }),
+    PrintedName());
+
+// A row of S1 holding E1 and other events, some of them hidden by a
+// filter; E1 is moved to S2.
+struct LeavingCase {
+    std::string name;
+    // Added after E1, each shown or hidden.
+    QList<std::pair<EventSpec, bool>> others;
+    QList<DocumentElementID<Event>> assignedAfter;
+    QList<DocumentElementID<Event>> shownAfter;
+};
+
+void PrintTo(const LeavingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapLeaving : public ::testing::TestWithParam<LeavingCase> { };
+
+TEST_P(TrackMapLeaving, AMovedEventLeavesTheAssignedAndTheShownEventsOfItsRow)
+{
+    const LeavingCase& c = GetParam();
+    const auto document = twoSections();
+    TrackMap map = builtMap(*document);
+    TrackGroupEntry root = map.rootTrackGroup;
+    TrackEntry& row = (*root.contents.subgroupList())[0].contents.trackList()->first();
+    for (const auto& [spec, shown] : c.others)
+        row.appendEvent(positionable(spec), shown);
+    map.rootTrackGroup = root;
+
+    map.insertEvents(groupsOf({ { { "E1", "", 6, 8 } } }), Placement::atAbsoluteY(170), false,
+        Policy::createNewTrackToAvoidSpanOverlap, {});
+
+    const std::optional<TrackGroupEntry> s1 = map.rootTrackGroup.groupAtPath({ 0 });
+    ASSERT_TRUE(s1);
+    const TrackEntry& after = s1->contents.trackList()->first();
+    const auto ids = [](const QList<PositionableEvent>& events) {
+        QList<DocumentElementID<Event>> found;
+        for (const PositionableEvent& event : events)
+            found.append(event.id);
+        return found;
+    };
+    EXPECT_EQ(ids(after.assignedEvents), c.assignedAfter);
+    EXPECT_EQ(ids(after.visibleEvents), c.shownAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapLeaving,
+    ::testing::Values(
+        LeavingCase { "beside_shown_events", { { { "X", "", 20, 21 }, true }, { { "Y", "", 22, 23 }, true } },
+            { eid("X"), eid("Y") }, { eid("X"), eid("Y") } },
+        LeavingCase { "beside_a_hidden_event", { { { "H", "", 20, 21 }, false } }, { eid("H") }, {} },
+        LeavingCase { "between_shown_and_hidden_events",
+            { { { "X", "", 20, 21 }, true }, { { "H", "", 22, 23 }, false }, { { "Y", "", 24, 25 }, true } },
+            { eid("X"), eid("H"), eid("Y") }, { eid("X"), eid("Y") } }),
+    PrintedName());
+
 TEST(TrackMapInsertions, NewTracksBeforeOneIndexShareAnInsertion)
 {
     TrackMapInsertions insertions = TrackMapInsertions::empty;

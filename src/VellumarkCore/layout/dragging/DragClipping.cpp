@@ -111,11 +111,16 @@ bool DragClipping::moveHorizontally(const TimeLayout& timeLayout, double x)
         lastMoveDidSnap = false;
         return false;
     }
+    // One snapping for every event: it holds a copy of the time layout.
+    const DateDragSnapping snapping(policy.snapRadius, std::nullopt, timeLayout);
     bool changed = false;
     bool snapped = false;
-    for (auto& row : eventsByTrack) {
-        for (DraggingEvent& event : row) {
-            auto [moved, didSnap] = movedEvent(event, timeLayout, dx);
+    for (qsizetype r = 0; r < eventsByTrack.size(); ++r) {
+        // A drag spans many rows without dragged events; those stay shared.
+        if (std::as_const(eventsByTrack)[r].isEmpty())
+            continue;
+        for (DraggingEvent& event : eventsByTrack[r]) {
+            auto [moved, didSnap] = movedEvent(event, timeLayout, snapping, dx);
             if (moved.pe.date != event.pe.date || moved.pe.end != event.pe.end)
                 changed = true;
             snapped = snapped || didSnap;
@@ -144,8 +149,13 @@ TimeUnit shiftUnit(DateValue a, DateValue b)
 std::pair<DragClipping::DraggingEvent, bool> DragClipping::movedEvent(
     const DraggingEvent& event, const TimeLayout& timeLayout, double dx) const
 {
+    return movedEvent(event, timeLayout, DateDragSnapping(policy.snapRadius, std::nullopt, timeLayout), dx);
+}
+
+std::pair<DragClipping::DraggingEvent, bool> DragClipping::movedEvent(const DraggingEvent& event,
+    const TimeLayout& timeLayout, const DateDragSnapping& snapping, double dx) const
+{
     const TimeContext& context = timeLayout.timeContext();
-    const DateDragSnapping snapping(policy.snapRadius, std::nullopt, timeLayout);
     DraggingEvent moved = event;
 
     const DateDragSnapping::Result start

@@ -17,6 +17,7 @@
 namespace vellumark {
 
 class TimeLayout;
+struct DateDragSnapping;
 class TimelineDocument;
 
 // The state of one drag of events on the canvas: the dragged events by the
@@ -85,6 +86,10 @@ struct DragClipping {
     void moveEvents(TimelineDocument& workingCopy) const;
 
     bool operator==(const DragClipping&) const = default;
+
+private:
+    std::pair<DraggingEvent, bool> movedEvent(const DraggingEvent& event, const TimeLayout& timeLayout,
+        const DateDragSnapping& snapping, double dx) const;
 };
 
 } // namespace vellumark

@@ -239,6 +239,9 @@ DragClipping EventDragging::beginDraggingEvents(const QList<EventID>& ids,
     DragClipping clipping = dragClipping(ids, trackPolicy, constraint, x, y, snapRadius);
     // The rows stay while their events are dragged away.
     m_context.trackMap->keepTracksOfEvents(ids);
+    // Finding the events in the map is done here, once, rather than by the
+    // first step of the drag.
+    m_context.trackMap->notePlacesOfEvents(ids);
     return clipping;
 }
 
@@ -260,12 +263,12 @@ DragClipping EventDragging::dragEvents(const DragClipping& clipping, bool keepIn
     const double spacing = style.pointsBetweenTracks;
     const double height = style.eventSpanHeight;
     double y = pointer.y;
-    const QList<EventID> ids = moved.draggedEventIDs();
     std::optional<PositionedSection> section;
-    if (ids.size() == 1) {
+    if (moved.draggedEventCount() == 1) {
         // A single event keeps to its section unless the pointer is clearly
         // outside it.
-        const std::optional<Event> event = m_context.document->events().lookup(ids.first());
+        const std::optional<Event> event
+            = m_context.document->events().lookup(moved.draggedEventIDs().first());
         if (event && event->sectionID)
             section = m_context.positionedSection(*event->sectionID);
         if (section) {

@@ -102,7 +102,8 @@ double centredBaseline(const Font& font, double centerY)
 
 PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTopY,
     const PositionableEvent& event, const EventStyle& style,
-    const std::optional<DocumentElementID<Section>>& sectionID, KnownInsets* knownInsets)
+    const std::optional<DocumentElementID<Section>>& sectionID, KnownInsets* knownInsets,
+    std::shared_ptr<TextLineMemo>* labelLines)
 {
     const DocumentStyle& documentStyle = context.document.theme().documentStyle;
     const TimeLayout& time = context.time;
@@ -127,7 +128,7 @@ PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTop
     double x = 0;
     double w = 0;
     const double scale = time.timeScalePoints();
-    const auto cached = context.cachedEventLayoutInfo.find(event.id);
+    auto cached = context.cachedEventLayoutInfo.find(event.id);
     if (cached != context.cachedEventLayoutInfo.end() && cached->extentKnown) {
         x = cached->normalizedContainerX * scale;
         w = cached->normalizedContainerWidth * scale;
@@ -141,8 +142,13 @@ PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTop
             cached->normalizedContainerWidth = w / scale;
             cached->extentKnown = true;
         } else {
-            context.cachedEventLayoutInfo.insert(event.id, { x / scale, w / scale, nullptr });
+            cached = context.cachedEventLayoutInfo.insert(event.id, { x / scale, w / scale, nullptr });
         }
+    }
+    if (labelLines && positioning != EventTitlePositioning::hidden) {
+        if (!cached->labelLines)
+            cached->labelLines = std::make_shared<TextLineMemo>();
+        *labelLines = cached->labelLines;
     }
 
     if (isPoint) {
@@ -232,36 +238,72 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
     QList<PositionedEvent>& row = pass.row;
     row.clear();
     row.reserve(track.events.size());
+    std::vector<KnownLabelInputs>& known = pass.rowLabelInputs;
+    known.clear();
+    known.reserve(std::size_t(track.events.size()));
     RowEventStyles styles(context.document.theme());
     for (const PositionableEvent& event : track.events) {
         noteRowEvent(pass, event);
         const EventStyle& style = styles.of(event);
-        PositionedEvent positioned
-            = makePositionedEvent(context, trackTopY, event, style, sectionID, &pass.pointIconInsets);
+        KnownLabelInputs inputs;
+        PositionedEvent positioned = makePositionedEvent(
+            context, trackTopY, event, style, sectionID, &pass.pointIconInsets, &inputs.memo);
+        // A label's date line takes the style of the event's own identifier:
+        // the one found here unless the event is drawn as another's copy.
+        if (event.eventStyleID == event.id)
+            inputs.style = &style;
         pass.contentUnion = pass.contentUnion.unionWith(positioned.timeBounds);
         if (positioned.highlightsTimeRange)
             pass.highlightedEvents.append({ event, style });
         row.append(std::move(positioned));
+        known.push_back(std::move(inputs));
     }
 
-    std::stable_sort(row.begin(), row.end(), [](const PositionedEvent& a, const PositionedEvent& b) {
+    const auto before = [](const PositionedEvent& a, const PositionedEvent& b) {
         if (a.timeBounds.minX() != b.timeBounds.minX())
             return a.timeBounds.minX() < b.timeBounds.minX();
         if (a.timeBounds.maxX() != b.timeBounds.maxX())
             return a.timeBounds.maxX() < b.timeBounds.maxX();
         return a.positionableEvent.id.rawValue < b.positionableEvent.id.rawValue;
-    });
+    };
+    if (!std::is_sorted(row.cbegin(), row.cend(), before)) {
+        // The inputs follow their events.
+        std::vector<qsizetype> order(std::size_t(row.size()));
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = qsizetype(i);
+        std::stable_sort(order.begin(), order.end(),
+            [&](qsizetype a, qsizetype b) { return before(row.at(a), row.at(b)); });
+        QList<PositionedEvent> sorted;
+        sorted.reserve(row.size());
+        std::vector<KnownLabelInputs> sortedInputs;
+        sortedInputs.reserve(order.size());
+        for (const qsizetype i : order) {
+            sorted.append(std::move(row[i]));
+            sortedInputs.push_back(std::move(known[std::size_t(i)]));
+        }
+        row.clear();
+        for (PositionedEvent& positioned : sorted)
+            row.append(std::move(positioned));
+        known = std::move(sortedInputs);
+    }
 
-    TrackLabels labels = placeTrackLabels(context, row);
+    TrackLabels labels = placeTrackLabels(context, row, &known);
     continuePendingLabels(pass.pendingFramesetters, labels.exclusions, track.yrange.upperBound);
-    for (PositionedEvent& positioned : row)
-        context.positionedEvents.insertOrAssign(std::move(positioned));
-    // In the row's order, so that later passes over the pending list are stable.
-    for (std::shared_ptr<Framesetter>& framesetter : labels.framesetters) {
-        if (framesetter)
+    // Labels set whole within the row go into their events here, the others
+    // wait for the rows below, in the row's order, so that later passes over
+    // the pending list are stable.
+    applyFinishedLabelFrames(context.positionedEvents, pass.pendingFramesetters, pass.contentUnion);
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        std::shared_ptr<Framesetter>& framesetter = labels.framesetters[i];
+        if (!framesetter)
+            continue;
+        if (framesetter->complete())
+            applyFinishedLabelFrame(row[i], *framesetter, pass.contentUnion);
+        else
             pass.pendingFramesetters.append(std::move(framesetter));
     }
-    applyFinishedLabelFrames(context.positionedEvents, pass.pendingFramesetters, pass.contentUnion);
+    for (PositionedEvent& positioned : row)
+        context.positionedEvents.insertOrAssign(std::move(positioned));
 }
 
 } // namespace vellumark

@@ -8,6 +8,7 @@
 #include <VellumarkCore/styles/EventStyle.h>
 #include <VellumarkCore/trackmap/PositionedTrack.h>
 
+#include <memory>
 #include <optional>
 
 namespace vellumark {
@@ -43,11 +44,14 @@ void noteRowEvent(TrackRowPassState& pass, const PositionableEvent& event);
 // style, the gaps its label keeps from the graphic, and the label's baseline.
 // Reads and fills the context's per-event cache.
 // With knownInsets, the insets of point icons are looked up there first
-// and kept there.
+// and kept there. With labelLines, a shown label's memo of set lines (made
+// when the event has none) is answered there, so that placing the label
+// need not look the event up again.
 PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTopY,
     const PositionableEvent& event, const EventStyle& style,
     const std::optional<DocumentElementID<Section>>& sectionID,
-    std::vector<std::pair<PointIconID, std::optional<double>>>* knownInsets = nullptr);
+    std::vector<std::pair<PointIconID, std::optional<double>>>* knownInsets = nullptr,
+    std::shared_ptr<TextLineMemo>* labelLines = nullptr);
 
 // The track callback of the layout pass: the row's divider, its events from
 // left to right with their labels, and the labels of earlier rows that go on

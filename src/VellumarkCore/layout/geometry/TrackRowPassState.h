@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/dates/DateValue.h>
 #include <VellumarkCore/icons/PointIconID.h>
+#include <VellumarkCore/layout/labels/KnownLabelInputs.h>
 #include <VellumarkCore/layout/records/PositionableEvent.h>
 #include <VellumarkCore/layout/records/PositionedEvent.h>
 #include <VellumarkCore/layout/text/Framesetter.h>
@@ -33,6 +34,8 @@ struct TrackRowPassState {
     // The events of the row being placed; kept from row to row so that its
     // storage is not asked for anew for every row.
     QList<PositionedEvent> row;
+    // What the row's events give their labels, in the row's order.
+    std::vector<KnownLabelInputs> rowLabelInputs;
     // The horizontal inset fraction of each point icon met so far (none for
     // an icon without a shape): measuring an icon's shape is costly, and a
     // pass meets a few icons over and over.

@@ -111,12 +111,15 @@ std::shared_ptr<TextLineMemo> labelLineMemo(EventLayoutContext& context, const D
     return cached->labelLines;
 }
 
-LabelSource labelSourceOf(EventLayoutContext& context, const PositionedEvent& event)
+LabelSource labelSourceOf(
+    EventLayoutContext& context, const PositionedEvent& event, const KnownLabelInputs* known = nullptr)
 {
     const PositionableEvent& positionable = event.positionableEvent;
     const DocumentTheme& theme = context.document.theme();
     std::optional<RichText> dateText;
-    if (const EventStyle* style = theme.eventStyles.find(positionable.id))
+    if (known && known->style)
+        dateText = context.eventDateLabeler.dateText(*known->style, positionable.date, positionable.end);
+    else if (const EventStyle* style = theme.eventStyles.find(positionable.id))
         dateText = context.eventDateLabeler.dateText(*style, positionable.date, positionable.end);
     else
         dateText = context.eventDateLabeler.dateText(
@@ -126,7 +129,7 @@ LabelSource labelSourceOf(EventLayoutContext& context, const PositionedEvent& ev
     source.lines.push_back(positionable.title);
     if (dateText)
         source.lines.push_back(*std::move(dateText));
-    source.memo = labelLineMemo(context, positionable.id);
+    source.memo = known && known->memo ? known->memo : labelLineMemo(context, positionable.id);
     return source;
 }
 
@@ -150,7 +153,8 @@ std::shared_ptr<Framesetter> makeLabelFramesetterIn(EventLayoutContext& context,
 
 } // namespace
 
-TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<PositionedEvent>& row)
+TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<PositionedEvent>& row,
+    const std::vector<KnownLabelInputs>* known)
 {
     TrackLabels labels;
     labels.framesetters.resize(row.size());
@@ -185,7 +189,7 @@ TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<Positioned
               } else {
                   std::optional<LabelSource>& source = sources[std::size_t(index)];
                   if (!source)
-                      source = labelSourceOf(context, event);
+                      source = labelSourceOf(context, event, known ? &(*known)[std::size_t(index)] : nullptr);
                   framesetter = makeLabelFramesetterIn(context, *room, event, *source);
                   previousRoom = room;
               }
@@ -352,29 +356,42 @@ void continuePendingLabels(
     }
 }
 
+namespace {
+
+void applyFrame(PositionedEvent* event, const Framesetter& framesetter, Rect& contentUnion)
+{
+    const std::optional<TextFrame>& frame = framesetter.textFrame();
+    if (!frame) {
+        if (event) {
+            event->textFrame = std::nullopt;
+            event->textWasTruncated = true;
+        }
+        return;
+    }
+    contentUnion = contentUnion.unionWith(frame->frame);
+    if (event) {
+        event->intersectionBounds = event->intersectionBounds.unionWith(frame->frame);
+        event->textWasTruncated = frame->contentWasTruncated;
+        event->textFrame = frame;
+    }
+}
+
+} // namespace
+
 void applyFinishedLabelFrames(
     PositionedEventMap& positionedEvents, QList<std::shared_ptr<Framesetter>>& pending, Rect& contentUnion)
 {
     for (const std::shared_ptr<Framesetter>& framesetter : pending) {
         if (!framesetter->complete() || !framesetter->eventID())
             continue;
-        PositionedEvent* event = positionedEvents.find(*framesetter->eventID());
-        const std::optional<TextFrame>& frame = framesetter->textFrame();
-        if (!frame) {
-            if (event) {
-                event->textFrame = std::nullopt;
-                event->textWasTruncated = true;
-            }
-            continue;
-        }
-        contentUnion = contentUnion.unionWith(frame->frame);
-        if (event) {
-            event->intersectionBounds = event->intersectionBounds.unionWith(frame->frame);
-            event->textWasTruncated = frame->contentWasTruncated;
-            event->textFrame = frame;
-        }
+        applyFrame(positionedEvents.find(*framesetter->eventID()), *framesetter, contentUnion);
     }
     pending.removeIf([](const std::shared_ptr<Framesetter>& framesetter) { return framesetter->complete(); });
+}
+
+void applyFinishedLabelFrame(PositionedEvent& event, const Framesetter& framesetter, Rect& contentUnion)
+{
+    applyFrame(&event, framesetter, contentUnion);
 }
 
 } // namespace vellumark

@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/elements/DocumentElementID.h>
 #include <VellumarkCore/layout/geometry/EventLayoutContext.h>
+#include <VellumarkCore/layout/labels/KnownLabelInputs.h>
 #include <VellumarkCore/layout/labels/TextExclusion.h>
 #include <VellumarkCore/layout/records/PositionedEvent.h>
 #include <VellumarkCore/layout/text/Framesetter.h>
@@ -11,6 +12,7 @@
 #include <QList>
 
 #include <memory>
+#include <vector>
 
 namespace vellumark {
 
@@ -24,8 +26,10 @@ struct TrackLabels {
 
 // Places the labels of a row's events, given in the row's order (left edge,
 // right edge, identifier), so that they keep out of each other and out of
-// the other events' graphics.
-TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<PositionedEvent>& row);
+// the other events' graphics. With `known`, what each event of the row
+// gives its label, in the row's order.
+TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<PositionedEvent>& row,
+    const std::vector<KnownLabelInputs>* known = nullptr);
 
 // A label for the event set within minX ... maxX (either may be infinite),
 // clear of the other events' bands; none for a hidden title.
@@ -42,5 +46,7 @@ void continuePendingLabels(
 // content by them, and drops the finished framesetters.
 void applyFinishedLabelFrames(
     PositionedEventMap& positionedEvents, QList<std::shared_ptr<Framesetter>>& pending, Rect& contentUnion);
+// The same for one finished label and its event at hand.
+void applyFinishedLabelFrame(PositionedEvent& event, const Framesetter& framesetter, Rect& contentUnion);
 
 } // namespace vellumark

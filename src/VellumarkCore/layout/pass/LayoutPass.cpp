@@ -51,16 +51,35 @@ int leftPanelColumnCount(const TimelineDocument& document)
 std::vector<bool> Layout::rowRunsHolding(const QSet<EventID>& ids) const
 {
     std::vector<bool> holding(m_rowRuns.size(), false);
+    std::vector<qsizetype> places;
+    places.reserve(std::size_t(ids.size()));
     for (const EventID& id : ids) {
         // An event the last pass did not place (in a collapsed or hidden
         // section) gives no row.
-        const std::optional<qsizetype> index = positionedEvents.placedIndex(id);
-        if (!index)
-            continue;
-        const auto after = std::upper_bound(m_rowRuns.cbegin(), m_rowRuns.cend(), *index,
-            [](qsizetype i, const RowRun& run) { return i < run.firstEvent; });
-        if (after != m_rowRuns.cbegin())
-            holding[std::size_t(after - m_rowRuns.cbegin() - 1)] = true;
+        if (const std::optional<qsizetype> index = positionedEvents.placedIndex(id))
+            places.push_back(*index);
+    }
+    // In placing order, each run is searched for from the last one found:
+    // a few runs on rather than across all of them.
+    std::sort(places.begin(), places.end());
+    const auto runsBegin = m_rowRuns.cbegin();
+    auto from = runsBegin;
+    for (const qsizetype place : places) {
+        const auto startsAfter = [place](const RowRun& run) { return place < run.firstEvent; };
+        // The first run starting after the place, found by doubling steps.
+        std::ptrdiff_t step = 1;
+        auto low = from;
+        auto high = from;
+        while (high != m_rowRuns.cend() && !startsAfter(*high)) {
+            low = high;
+            high = m_rowRuns.cend() - high > step ? high + step : m_rowRuns.cend();
+            step *= 2;
+        }
+        const auto after
+            = std::partition_point(low, high, [&](const RowRun& run) { return !startsAfter(run); });
+        if (after != runsBegin)
+            holding[std::size_t(after - runsBegin - 1)] = true;
+        from = after == runsBegin ? runsBegin : after - 1;
     }
     // Labels left over at the end of the walk went into rows below the
     // content, which depend on every row: the last run is laid out again.
@@ -79,25 +98,83 @@ void Layout::PassRows::clear()
 void Layout::PassRows::append(
     double top, const QList<PositionableEvent>& events, const std::optional<Section>& section)
 {
+    append(top, QList<PositionableEvent>(events), section);
+}
+
+void Layout::PassRows::append(
+    double top, QList<PositionableEvent>&& events, const std::optional<Section>& section)
+{
     if (&section != m_lastSection || sections.empty()) {
         m_lastSection = &section;
         sections.push_back(section ? std::optional<SectionID>(section->id) : std::nullopt);
     }
-    rows.push_back({ top, events, sections.size() - 1 });
+    const PositionableEvent* data = events.constData();
+    const qsizetype size = events.size();
+    rows.push_back({ top, std::move(events), sections.size() - 1, data, size });
 }
 
 void Layout::markRunsWithChangedRows(
-    std::vector<bool>& edited, std::vector<RunPlacement>& placements, PassRows& walked) const
+    std::vector<bool>& edited, std::vector<RunPlacement>& placements, PassRows& walked)
 {
-    const std::vector<PassRow>& oldRows = m_walkedRows.rows;
+    std::vector<PassRow>& heldRows = m_walkedRows.rows;
     walked.clear();
-    walked.rows.reserve(oldRows.size() + 64);
+    walked.rows.reserve(heldRows.size() + 64);
+    // A row the map still hands out in the list the last pass held takes
+    // that hold over, rather than sharing the list once more and letting
+    // the old hold go: both would touch every row's list. The last pass's
+    // row is looked for near the one after the last found, else, once rows
+    // keep being missed, by an index of every old row's storage.
+    std::size_t cursor = 0;
+    int missedInARow = 0;
+    std::optional<QHash<const PositionableEvent*, std::size_t>> heldAt;
+    const auto stillHeld = [&](std::size_t k, const QList<PositionableEvent>& events) {
+        PassRow& held = heldRows[k];
+        return held.data == events.constData() && held.size == events.size()
+            && held.events.constData() == events.constData();
+    };
+    const auto heldIndex = [&](const QList<PositionableEvent>& events) -> std::optional<std::size_t> {
+        constexpr std::size_t nearby = 8;
+        const std::size_t from = cursor > nearby ? cursor - nearby : 0;
+        const std::size_t to = std::min(heldRows.size(), cursor + nearby + 1);
+        for (std::size_t k = cursor; k < to; ++k) {
+            if (stillHeld(k, events))
+                return k;
+        }
+        for (std::size_t k = from; k < std::min(cursor, to); ++k) {
+            if (stillHeld(k, events))
+                return k;
+        }
+        if (++missedInARow < 16 && !heldAt)
+            return std::nullopt;
+        if (!heldAt) {
+            heldAt.emplace();
+            heldAt->reserve(qsizetype(heldRows.size()));
+            for (std::size_t k = 0; k < heldRows.size(); ++k) {
+                if (heldRows[k].size > 0)
+                    heldAt->insert(heldRows[k].data, k);
+            }
+        }
+        const auto found = heldAt->constFind(events.constData());
+        if (found != heldAt->cend() && stillHeld(*found, events))
+            return *found;
+        return std::nullopt;
+    };
     trackMap.walkPositionedInPlace(
         nullptr,
         [&](const PositionedTrackRef& row, const std::optional<Section>& section) {
+            if (!row.events.isEmpty()) {
+                if (const std::optional<std::size_t> k = heldIndex(row.events)) {
+                    missedInARow = 0;
+                    cursor = *k + 1;
+                    walked.append(row.yrange.lowerBound, std::move(heldRows[*k].events), section);
+                    return;
+                }
+            }
+            ++cursor;
             walked.append(row.yrange.lowerBound, row.events, section);
         },
         nullptr);
+    const std::vector<PassRow>& oldRows = heldRows;
     const std::vector<PassRow>& rows = walked.rows;
     // Rows of one group compare their sections once: the last pair of
     // section indexes found equal.
@@ -119,10 +196,10 @@ void Layout::markRunsWithChangedRows(
     std::optional<QHash<const PositionableEvent*, qsizetype>> rowHolding;
     qsizetype shift = 0;
     const auto rowHoldingEvents = [&](const PassRow& old, qsizetype oldIndex) -> qsizetype {
-        const PositionableEvent* events = old.events.constData();
+        const PositionableEvent* events = old.data;
         const qsizetype guess = oldIndex + shift;
         const auto holds = [&](qsizetype i) {
-            return i >= 0 && std::size_t(i) < rows.size() && rows[std::size_t(i)].events.constData() == events;
+            return i >= 0 && std::size_t(i) < rows.size() && rows[std::size_t(i)].data == events;
         };
         constexpr qsizetype nearby = 8;
         for (qsizetype d = 0; d <= nearby; ++d) {
@@ -135,8 +212,8 @@ void Layout::markRunsWithChangedRows(
             rowHolding.emplace();
             rowHolding->reserve(qsizetype(rows.size()));
             for (std::size_t i = 0; i < rows.size(); ++i) {
-                if (!rows[i].events.isEmpty())
-                    rowHolding->insert(rows[i].events.constData(), qsizetype(i));
+                if (rows[i].size > 0)
+                    rowHolding->insert(rows[i].data, qsizetype(i));
             }
         }
         const auto found = rowHolding->constFind(events);
@@ -156,7 +233,7 @@ void Layout::markRunsWithChangedRows(
         // Found by its first row with events; a run of empty rows stays where it was.
         qsizetype at = qsizetype(first);
         for (std::size_t i = first; i < end; ++i) {
-            if (oldRows[i].events.isEmpty())
+            if (oldRows[i].size == 0)
                 continue;
             const qsizetype found = rowHoldingEvents(oldRows[i], qsizetype(i));
             if (found >= 0)
@@ -172,8 +249,8 @@ void Layout::markRunsWithChangedRows(
         for (std::size_t i = first; i < end && !edited[k]; ++i) {
             const PassRow& row = rows[std::size_t(at) + (i - first)];
             const PassRow& old = oldRows[i];
-            edited[k] = row.top != old.top + dy || row.events.size() != old.events.size()
-                || row.events.constData() != old.events.constData() || !sameSection(old, row);
+            edited[k] = row.top != old.top + dy || row.size != old.size || row.data != old.data
+                || !sameSection(old, row);
         }
         placements[k] = { at, dy };
     }
