@@ -249,7 +249,7 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
             return a.timeBounds.minX() < b.timeBounds.minX();
         if (a.timeBounds.maxX() != b.timeBounds.maxX())
             return a.timeBounds.maxX() < b.timeBounds.maxX();
-        return a.positionableEvent.id.rawValue < b.positionableEvent.id.rawValue;
+        return a.positionableEvent.id.rawValue() < b.positionableEvent.id.rawValue();
     });
 
     TrackLabels labels = placeTrackLabels(context, row);
