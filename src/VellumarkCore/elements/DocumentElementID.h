@@ -84,7 +84,8 @@ public:
     {
         if (m_hash != other.m_hash)
             return false;
-        if (m_rawValue.constData() == other.m_rawValue.constData() && m_rawValue.size() == other.m_rawValue.size())
+        if (m_rawValue.constData() == other.m_rawValue.constData()
+            && m_rawValue.size() == other.m_rawValue.size())
             return true;
         return canonicallyEqual(m_rawValue, other.m_rawValue);
     }

@@ -170,7 +170,8 @@ void writeClippingThemeElement(
         const EventID& id = ids.at(i);
         const EventStyle& style = *eventStyles.constFind(id);
         const qsizetype elementStart = saver.xmlData().size();
-        saver.startElement(DocumentNamespaces::document, eventStyleElement, { { eventIDAttribute, id.rawValue() } });
+        saver.startElement(
+            DocumentNamespaces::document, eventStyleElement, { { eventIDAttribute, id.rawValue() } });
         const auto same = std::find_if(written.cbegin(), written.cend(),
             [&](const WrittenProperties& each) { return writtenAlike(*each.style, style); });
         if (same != written.cend()) {

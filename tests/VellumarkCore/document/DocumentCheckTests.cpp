@@ -74,7 +74,8 @@ QString summaryOf(const TimelineDocument& doc)
             section.id.rawValue() + (section.parentID ? u'^' + section.parentID->rawValue() : QString()));
     QStringList events;
     for (const Event& event : doc.events().inOrder()) {
-        QString text = event.id.rawValue() + (event.sectionID ? u'@' + event.sectionID->rawValue() : QString());
+        QString text
+            = event.id.rawValue() + (event.sectionID ? u'@' + event.sectionID->rawValue() : QString());
         QStringList values;
         for (auto it = event.customProperties.props.cbegin(); it != event.customProperties.props.cend();
              ++it) {

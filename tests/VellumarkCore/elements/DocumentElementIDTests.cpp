@@ -82,7 +82,10 @@ struct IDPair {
     bool same;
 };
 
-void PrintTo(const IDPair& pair, std::ostream* out) { *out << pair.name; }
+void PrintTo(const IDPair& pair, std::ostream* out)
+{
+    *out << pair.name;
+}
 
 class IdentifierPairs : public ::testing::TestWithParam<IDPair> { };
 

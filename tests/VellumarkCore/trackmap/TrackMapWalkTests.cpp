@@ -337,8 +337,9 @@ TEST_P(TrackMapNeighbours, AdjacentSectionAtTheSameDepthOrShallower)
         {});
     const TrackMap map = builtMap(*document);
     const NeighbourCase& c = GetParam();
-    const auto text
-        = [](const std::optional<SectionID>& id) { return id ? std::optional(id->rawValue()) : std::nullopt; };
+    const auto text = [](const std::optional<SectionID>& id) {
+        return id ? std::optional(id->rawValue()) : std::nullopt;
+    };
     EXPECT_EQ(text(map.previousSectionID(c.path)), c.previous);
     EXPECT_EQ(text(map.nextSectionID(c.path)), c.next);
 }
