@@ -80,7 +80,7 @@ template <class Collection> QStringList idStrings(const Collection& collection)
 {
     QStringList result;
     for (const auto& id : collection.ids())
-        result.append(id.rawValue);
+        result.append(id.rawValue());
     return sortedIDs(result);
 }
 
@@ -308,11 +308,11 @@ QString DoctorMenu::selectionText(const Selection& selection)
     QString text = QStringLiteral("selection: ");
     for (const auto& id : selection.selectedItemIDs()) {
         if (const auto* event = std::get_if<Selection::EventID>(&id))
-            text += QStringLiteral("ev:") + event->rawValue;
+            text += QStringLiteral("ev:") + event->rawValue();
         else if (const auto* section = std::get_if<Selection::SectionID>(&id))
-            text += QStringLiteral("se:") + section->rawValue;
+            text += QStringLiteral("se:") + section->rawValue();
         else if (const auto* object = std::get_if<Selection::EmbeddedObjectID>(&id))
-            text += QStringLiteral("eo:") + object->rawValue;
+            text += QStringLiteral("eo:") + object->rawValue();
     }
     return text;
 }

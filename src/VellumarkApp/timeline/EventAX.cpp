@@ -16,7 +16,7 @@
 namespace vellumark {
 
 EventAX::EventAX(const Event& event, std::shared_ptr<EditingContext> editingContext, QWidget* container)
-    : m_axid((event.isPoint() ? QStringLiteral("point.") : QStringLiteral("span.")) + event.id.rawValue)
+    : m_axid((event.isPoint() ? QStringLiteral("point.") : QStringLiteral("span.")) + event.id.rawValue())
     , m_id(event.id)
     , m_ec(std::move(editingContext))
     , m_container(container)

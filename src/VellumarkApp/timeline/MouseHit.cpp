@@ -29,22 +29,22 @@ QString handleName(ImageResizeHandle handle)
 QString MouseHit::debugDescription() const
 {
     struct Describe {
-        QString operator()(const Event& c) const { return QStringLiteral("event ") + c.eventID.rawValue; }
+        QString operator()(const Event& c) const { return QStringLiteral("event ") + c.eventID.rawValue(); }
         QString operator()(const EventResizeZone& c) const
         {
-            return QStringLiteral("resize edge %1 of event %2").arg(edgeName(c.edge), c.eventID.rawValue);
+            return QStringLiteral("resize edge %1 of event %2").arg(edgeName(c.edge), c.eventID.rawValue());
         }
         QString operator()(const EventActiveRegion& c) const
         {
-            return QStringLiteral("active region of event ") + c.eventID.rawValue;
+            return QStringLiteral("active region of event ") + c.eventID.rawValue();
         }
         QString operator()(const SectionHeader& c) const
         {
-            return QStringLiteral("header of section ") + c.sectionID.rawValue;
+            return QStringLiteral("header of section ") + c.sectionID.rawValue();
         }
         QString operator()(const SectionActiveRegion& c) const
         {
-            return QStringLiteral("active region of header of section ") + c.sectionID.rawValue;
+            return QStringLiteral("active region of header of section ") + c.sectionID.rawValue();
         }
         QString operator()(const HeaderColumnResizeZone& c) const
         {
@@ -52,12 +52,12 @@ QString MouseHit::debugDescription() const
         }
         QString operator()(const EmbeddedObject& c) const
         {
-            return QStringLiteral("embedded object ") + c.id.rawValue;
+            return QStringLiteral("embedded object ") + c.id.rawValue();
         }
         QString operator()(const EmbeddedObjectResizeHandle& c) const
         {
             return QStringLiteral("resize handle %1 of embedded object %2")
-                .arg(handleName(c.handle), c.id.rawValue);
+                .arg(handleName(c.handle), c.id.rawValue());
         }
         QString operator()(const None&) const { return QStringLiteral("none"); }
         QString operator()(const DocumentBodyBackground&) const { return QStringLiteral("body background"); }

@@ -128,7 +128,7 @@ void CustomPropertiesSchemaView::addDefinition()
     // A fresh identifier: one more than the largest "P<n>" in use.
     int next = 1;
     for (const CustomPropertyDef& definition : m_original + m_definitions) {
-        const QString raw = definition.id.rawValue;
+        const QString raw = definition.id.rawValue();
         bool numeric = false;
         const int number = raw.startsWith(u'P') ? raw.mid(1).toInt(&numeric) : 0;
         if (numeric)

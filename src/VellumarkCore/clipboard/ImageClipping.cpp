@@ -98,7 +98,7 @@ std::optional<QList<ImageClipping::EmbeddedObjectID>> ImageClipping::attach(
     const std::optional<Size>& fittingSize) const
 {
     if (!workingCopy.events().contains(event)) {
-        logMessage(QStringLiteral("attach() called with an unknown event ID (") + event.rawValue
+        logMessage(QStringLiteral("attach() called with an unknown event ID (") + event.rawValue()
             + QStringLiteral(")"));
         return std::nullopt;
     }

@@ -21,7 +21,7 @@ std::optional<QString> CustomPropertySet::string(const ID& id) const
         return std::nullopt;
     if (const QString* text = it->stringValue())
         return *text;
-    logSNO(u"key "_s + id.rawValue + u" expected string"_s);
+    logSNO(u"key "_s + id.rawValue() + u" expected string"_s);
     return std::nullopt;
 }
 
@@ -40,7 +40,7 @@ std::optional<double> CustomPropertySet::number(const ID& id) const
         return std::nullopt;
     if (const std::optional<double> value = it->numberValue())
         return value;
-    logSNO(u"key "_s + id.rawValue + u" expected double"_s);
+    logSNO(u"key "_s + id.rawValue() + u" expected double"_s);
     return std::nullopt;
 }
 

@@ -14,7 +14,7 @@ void CustomPropertySet::checkValues(const QHash<ID, CustomPropertyDef>& definiti
     for (const auto& [id, value] : props.entries()) {
         const auto definition = definitions.constFind(id);
         if (definition == definitions.cend()) {
-            problemHandler.error(eventID.rawValue + QStringLiteral(": extra property ") + id.rawValue);
+            problemHandler.error(eventID.rawValue() + QStringLiteral(": extra property ") + id.rawValue());
             continue;
         }
         const CustomPropertyType::CoercionResult coerced = definition->type.coerce(value);
@@ -25,7 +25,7 @@ void CustomPropertySet::checkValues(const QHash<ID, CustomPropertyDef>& definiti
         case CustomPropertyType::CoercionResult::Kind::noValue:
             break;
         case CustomPropertyType::CoercionResult::Kind::incompatible:
-            problemHandler.error(eventID.rawValue + QStringLiteral(": property ") + id.rawValue
+            problemHandler.error(eventID.rawValue() + QStringLiteral(": property ") + id.rawValue()
                 + QStringLiteral(" incompatible with expected type ") + definition->type.textForm());
             break;
         }

@@ -19,7 +19,7 @@ std::uint64_t nextDocumentSerial()
 template <class Element, class ID>
 bool holds(const DocumentElementCollection<Element>& collection, const ID& id)
 {
-    return collection.contains(DocumentElementID<Element>(id.rawValue));
+    return collection.contains(DocumentElementID<Element>(id.rawValue()));
 }
 
 } // namespace
@@ -213,7 +213,7 @@ void TimelineDocument::addTimeIndexStyle(const TimeIndexStyle& style)
         std::optional<TimeIndexStyle> present = m_theme.timeIndexStyles.lookup(style.id);
         if (!present) {
             logError(QStringLiteral("document referenced a presumably built-in time index style ")
-                + style.id.rawValue
+                + style.id.rawValue()
                 + QStringLiteral(", but that ID doesn't exist in this version; skipping"));
             return;
         }

@@ -52,8 +52,8 @@ bool replacesInPlace(const typename DocumentElementCollection<Element>::Change& 
     if (count != change.new_.size())
         return false;
     for (qsizetype i = 0; i < count; ++i) {
-        const QString& before = change.old.at(i).id.rawValue;
-        const QString& after = change.new_.at(i).id.rawValue;
+        const QString& before = change.old.at(i).id.rawValue();
+        const QString& after = change.new_.at(i).id.rawValue();
         const bool shared = before.constData() == after.constData() && before.size() == after.size();
         if (!shared && !(change.old.at(i).id == change.new_.at(i).id))
             return false;

@@ -52,7 +52,7 @@ bool itemIsValid(const TimelineDocument& document, const Selection::SelectedItem
 
 const QString& Selection::SelectedItem::rawID() const
 {
-    return std::visit([](const auto& typed) -> const QString& { return typed.rawValue; }, id);
+    return std::visit([](const auto& typed) -> const QString& { return typed.rawValue(); }, id);
 }
 
 std::optional<Selection::EventID> Selection::SelectedItem::eventID() const
@@ -412,7 +412,7 @@ std::size_t qHash(const Selection::State& state, std::size_t seed) noexcept
             if constexpr (std::is_same_v<std::decay_t<decltype(id)>, std::monostate>)
                 return seed;
             else
-                return canonicalHash(id.rawValue, seed);
+                return canonicalHash(id.rawValue(), seed);
         },
         state.id);
 }

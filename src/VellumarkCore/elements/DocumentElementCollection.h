@@ -355,7 +355,7 @@ public:
         }
         const auto [position, exact] = insertionPosition(element);
         if (exact) {
-            logSNO(QStringLiteral("found an exact match for id ") + element.id.rawValue
+            logSNO(QStringLiteral("found an exact match for id ") + element.id.rawValue()
                 + QStringLiteral(" but didn't find it earlier... `==` must be inconsistent with ID"));
         }
         const Shared shared(element);
@@ -556,7 +556,7 @@ public:
             }
             Element changed = transform(element);
             if (!(changed.id == element.id))
-                throw ChangedIdentifierError(element.id.rawValue, changed.id.rawValue);
+                throw ChangedIdentifierError(element.id.rawValue(), changed.id.rawValue());
             restyle(std::as_const(changed));
             Shared shared(std::move(changed));
             index.insert(shared->id, shared);
@@ -636,7 +636,7 @@ public:
             Element changed = std::move(*unwrapped(result));
             if (!(changed.id == element.id)) {
                 *this = before;
-                throw ChangedIdentifierError(element.id.rawValue, changed.id.rawValue);
+                throw ChangedIdentifierError(element.id.rawValue(), changed.id.rawValue());
             }
             const Shared shared(std::move(changed));
             m_byKey.insert(shared->id, shared);
@@ -728,7 +728,7 @@ public:
             if (parent == candidate)
                 return true;
             if (visited.contains(parent)) {
-                logError(QStringLiteral("cycle at ") + parent.rawValue);
+                logError(QStringLiteral("cycle at ") + parent.rawValue());
                 return false;
             }
             visited.insert(parent);
@@ -746,8 +746,8 @@ public:
     {
         for (const Element& element : m_inOrder) {
             if (element.parentID && !m_byKey.contains(*element.parentID)) {
-                logError(QStringLiteral("unknown parent ID ") + element.parentID->rawValue
-                    + QStringLiteral(" for ID ") + element.id.rawValue);
+                logError(QStringLiteral("unknown parent ID ") + element.parentID->rawValue()
+                    + QStringLiteral(" for ID ") + element.id.rawValue());
                 throw HierarchicalRelationshipError<Element>::unknownParentID(*element.parentID, element.id);
             }
         }

@@ -30,7 +30,7 @@ Event Event::make(const std::optional<DocumentElementID<Event>>& id,
         .endFormula = DateFormula::fromDateValue(end),
         .end = end,
         .sectionID = sectionID,
-        .title = RichText::fromString(identifier.rawValue) };
+        .title = RichText::fromString(identifier.rawValue()) };
 }
 
 Event Event::fromISO(
@@ -137,7 +137,7 @@ QString Event::debugDescription() const
             text += u" [="_s + formulaTerm(formula).text() + u']';
         return text;
     };
-    QString text = u"(E "_s + id.rawValue + u' ';
+    QString text = u"(E "_s + id.rawValue() + u' ';
     if (track)
         text += u'@' + QString::number(*track) + u':';
     return text + dayText(date, dateFormula) + u"..<"_s + dayText(end, endFormula) + u" \""_s + title.string()

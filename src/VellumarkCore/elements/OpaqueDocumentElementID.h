@@ -20,7 +20,7 @@ struct OpaqueDocumentElementID {
     template <class Element> explicit OpaqueDocumentElementID(const DocumentElementID<Element>& id)
     {
         constexpr std::string_view kind = unqualifiedTypeName<Element>();
-        rawValue = QString::fromUtf8(kind.data(), qsizetype(kind.size())) + QLatin1Char('(') + id.rawValue
+        rawValue = QString::fromUtf8(kind.data(), qsizetype(kind.size())) + QLatin1Char('(') + id.rawValue()
             + QLatin1Char(')');
     }
 

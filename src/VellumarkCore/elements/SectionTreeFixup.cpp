@@ -140,8 +140,8 @@ QList<SectionTreeProblem> fixupSectionTree(
     for (const SectionTreeProblem& problem : std::as_const(problems)) {
         const SectionID id = problem.sectionID;
         const QString message = problem.kind == SectionTreeProblem::Kind::orphanedSection
-            ? QStringLiteral("found orphaned section ") + id.rawValue
-            : QStringLiteral("found section-containment cycle involving ") + id.rawValue;
+            ? QStringLiteral("found orphaned section ") + id.rawValue()
+            : QStringLiteral("found section-containment cycle involving ") + id.rawValue();
         problemHandler.error(message, [&sections, id] {
             if (const std::optional<Section> section = sections.lookup(id))
                 sections.insertOrReplace(section->withParentID(std::nullopt));

@@ -41,7 +41,7 @@ void writePropElement(const CustomPropertyValue& value,
     const DocumentElementID<CustomPropertyDef>& definition, DocumentSaver& saver)
 {
     saver.startElement(
-        ns::document, QStringLiteral("prop"), { { QStringLiteral("def-id"), definition.rawValue } }, true);
+        ns::document, QStringLiteral("prop"), { { QStringLiteral("def-id"), definition.rawValue() } }, true);
     if (const QString* text = value.stringValue())
         saver.characters(*text);
     else
@@ -106,14 +106,14 @@ void ContentReader::setFixedDates(Event& event)
 void ContentReader::shareSectionIdentifier(DocumentElementID<Section>& id)
 {
     // Many events name one section: they hold one copy of its identifier.
-    if (const auto known = m_sectionIdentifiers.constFind(id.rawValue);
+    if (const auto known = m_sectionIdentifiers.constFind(id.rawValue());
         known != m_sectionIdentifiers.cend()) {
-        id.rawValue = *known;
+        id = DocumentElementID<Section>(*known);
         return;
     }
     // Bounded, should every event name a section of its own.
     if (m_sectionIdentifiers.size() < maximumSharedSectionIdentifiers)
-        m_sectionIdentifiers.insert(id.rawValue);
+        m_sectionIdentifiers.insert(id.rawValue());
 }
 
 bool ContentReader::holdsSectionNeedingIdentifier(const DocumentElementID<Section>& id) const

@@ -38,9 +38,9 @@ void writeEmbedElement(const EmbeddedObject& object, DocumentSaver& saver)
 {
     const QString& ns = DocumentNamespaces::document;
     if (!object.image)
-        throw DocumentWritingError::bug(u"embedded object "_s + object.id.rawValue + u" has no image"_s);
+        throw DocumentWritingError::bug(u"embedded object "_s + object.id.rawValue() + u" has no image"_s);
     saver.startElement(
-        ns, embedName, { { u"id"_s, object.id.rawValue }, { u"width"_s, storedNumberText(object.width) } });
+        ns, embedName, { { u"id"_s, object.id.rawValue() }, { u"width"_s, storedNumberText(object.width) } });
 
     QMap<QString, QString> img { { u"src"_s, u"media/"_s + object.image->id().containerPath() } };
     const ImageMetadata& meta = object.imageMeta;
@@ -52,7 +52,7 @@ void writeEmbedElement(const EmbeddedObject& object, DocumentSaver& saver)
     saver.startElement(ns, imgName, img, std::nullopt, true);
 
     saver.startElement(ns, eventAnchorName,
-        { { u"event-id"_s, object.anchor.event.rawValue },
+        { { u"event-id"_s, object.anchor.event.rawValue() },
             { u"event-point"_s, rawValue(object.anchor.position) },
             { u"offset"_s, formatNumberList({ object.offsetFromAnchor.x, object.offsetFromAnchor.y }) } },
         std::nullopt, true);

@@ -67,7 +67,7 @@ std::optional<std::int64_t> parseTrackAttribute(const QString& text)
 
 void writeEventElement(const Event& event, DocumentSaver& saver)
 {
-    QMap<QString, QString> attributes { { idAttribute, event.id.rawValue } };
+    QMap<QString, QString> attributes { { idAttribute, event.id.rawValue() } };
     const std::optional<DateValue> startDay = event.dateFormula.dateValue();
     if (startDay)
         attributes.insert(dateAttribute, startDay->debugDescription());
@@ -81,7 +81,7 @@ void writeEventElement(const Event& event, DocumentSaver& saver)
     else
         attributes.insert(endFormulaAttribute, formulaText(event.endFormula));
     if (event.sectionID)
-        attributes.insert(sectionAttribute, event.sectionID->rawValue);
+        attributes.insert(sectionAttribute, event.sectionID->rawValue());
     if (event.track)
         attributes.insert(trackAttribute, QString::number(*event.track));
     if (event.isBookmarked)
@@ -98,7 +98,7 @@ void writeEventElement(const Event& event, DocumentSaver& saver)
 
     QList<CustomPropertySet::ID> definitions = event.customProperties.props.keys();
     std::sort(definitions.begin(), definitions.end(),
-        [](const auto& a, const auto& b) { return a.rawValue < b.rawValue; });
+        [](const auto& a, const auto& b) { return a.rawValue() < b.rawValue(); });
     for (const CustomPropertySet::ID& definition : definitions)
         writePropElement(event.customProperties.props.value(definition), definition, saver);
     saver.endElement();

@@ -20,7 +20,7 @@ void writeSchemaElement(const TimelineDocument& document, DocumentSaver& saver)
     saver.startElement(ns, u"schema"_s);
     for (const CustomPropertyDef& definition : definitions) {
         saver.startElement(ns, u"prop-def"_s,
-            { { u"id"_s, definition.id.rawValue }, { u"name"_s, definition.name },
+            { { u"id"_s, definition.id.rawValue() }, { u"name"_s, definition.name },
                 { u"type"_s, definition.type.textForm() } },
             std::nullopt, true);
     }

@@ -27,7 +27,7 @@ const QString hiddenState = QStringLiteral("hidden");
 
 void writeSectionElement(const Section& section, DocumentSaver& saver)
 {
-    QMap<QString, QString> attributes { { idAttribute, section.id.rawValue } };
+    QMap<QString, QString> attributes { { idAttribute, section.id.rawValue() } };
     if (section.track)
         attributes.insert(trackAttribute, QString::number(*section.track));
     if (section.state == Section::State::collapsed)
@@ -35,7 +35,7 @@ void writeSectionElement(const Section& section, DocumentSaver& saver)
     else if (section.state == Section::State::hidden)
         attributes.insert(stateAttribute, hiddenState);
     if (section.parentID)
-        attributes.insert(parentAttribute, section.parentID->rawValue);
+        attributes.insert(parentAttribute, section.parentID->rawValue());
 
     saver.startElement(ns::document, QStringLiteral("section"), attributes);
     saver.startElement(ns::document, titleElement);

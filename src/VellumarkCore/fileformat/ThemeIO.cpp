@@ -83,7 +83,7 @@ void writeDistinctStyles(DocumentSaver& saver, const QString& element, const QSt
     for (const ID& id : ids) {
         const Style* style = styles.find(id);
         if (style && !(*style == defaultStyle))
-            writeStyleElement(saver, element, *style, { { attribute, id.rawValue } });
+            writeStyleElement(saver, element, *style, { { attribute, id.rawValue() } });
     }
 }
 
@@ -115,7 +115,7 @@ void writeThemeElement(const DocumentTheme& theme, const ThemeElementIDs& elemen
     writeDocumentPointShapeElements(theme.documentIconSet.entries, saver);
     for (const EventID& id : elements.events) {
         if (const EventStyle* style = theme.eventStyles.find(id))
-            writeStyleElement(saver, eventStyleElement, *style, { { eventIDAttribute, id.rawValue } });
+            writeStyleElement(saver, eventStyleElement, *style, { { eventIDAttribute, id.rawValue() } });
     }
     writeDistinctStyles(saver, sectionStyleElement, sectionIDAttribute, elements.sections,
         theme.sectionStyles, theme.defaultSectionStyle);
@@ -170,7 +170,8 @@ void writeClippingThemeElement(
         const EventID& id = ids.at(i);
         const EventStyle& style = *eventStyles.constFind(id);
         const qsizetype elementStart = saver.xmlData().size();
-        saver.startElement(DocumentNamespaces::document, eventStyleElement, { { eventIDAttribute, id.rawValue } });
+        saver.startElement(
+            DocumentNamespaces::document, eventStyleElement, { { eventIDAttribute, id.rawValue() } });
         const auto same = std::find_if(written.cbegin(), written.cend(),
             [&](const WrittenProperties& each) { return writtenAlike(*each.style, style); });
         if (same != written.cend()) {
@@ -200,7 +201,7 @@ void addTimeIndexStyleFromFile(DocumentTheme& theme, const TimeIndexStyle& style
     std::optional<TimeIndexStyle> existing = theme.timeIndexStyles.lookup(style.id);
     if (!existing) {
         logError(QStringLiteral("document referenced a presumably built-in time index style ")
-            + style.id.rawValue + QStringLiteral(", but that ID doesn't exist in this version; skipping"));
+            + style.id.rawValue() + QStringLiteral(", but that ID doesn't exist in this version; skipping"));
         return;
     }
     existing->adoptRowSettings(style.rows);

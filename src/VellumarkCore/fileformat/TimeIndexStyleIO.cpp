@@ -23,7 +23,7 @@ using RowReader = StyleContainerReader<TimeIndexStyle::Row>;
 void writeIndexStyleElement(const TimeIndexStyle& style, DocumentSaver& saver)
 {
     saver.startElement(DocumentNamespaces::document, indexStyleElement,
-        { { idAttribute, style.id.rawValue }, { titleAttribute, style.title } });
+        { { idAttribute, style.id.rawValue() }, { titleAttribute, style.title } });
     for (const TimeIndexStyle::Row& row : style.rows) {
         saver.startElement(DocumentNamespaces::document, rowElement);
         writeStyleProperties(row, saver);
@@ -49,7 +49,7 @@ void writeIndexStyleElements(const QList<TimeIndexStyle>& styles, DocumentSaver&
             continue;
         // Readers refuse a design without rows, and with it the whole file.
         if (style.rows.isEmpty()) {
-            logSNO(QStringLiteral("not writing time index style without rows: ") + style.id.rawValue);
+            logSNO(QStringLiteral("not writing time index style without rows: ") + style.id.rawValue());
             continue;
         }
         writeIndexStyleElement(style, saver);

@@ -178,13 +178,13 @@ QString EventFilter::debugDescription() const
     case Case::hasTag:
         return QStringLiteral("tag(") + m_text + QLatin1Char(')');
     case Case::customStringPropertyEquals:
-        return QStringLiteral("sprop_eq(") + m_propertyID.rawValue + QStringLiteral(", ") + m_text
+        return QStringLiteral("sprop_eq(") + m_propertyID.rawValue() + QStringLiteral(", ") + m_text
             + QLatin1Char(')');
     case Case::customStringPropertyContains:
-        return QStringLiteral("sprop_contains(") + m_propertyID.rawValue + QStringLiteral(", ") + m_text
+        return QStringLiteral("sprop_contains(") + m_propertyID.rawValue() + QStringLiteral(", ") + m_text
             + QLatin1Char(')');
     case Case::customNumericPropertyInRange:
-        return QStringLiteral("nprop_in(") + m_propertyID.rawValue + QStringLiteral(", ")
+        return QStringLiteral("nprop_in(") + m_propertyID.rawValue() + QStringLiteral(", ")
             + boundText(m_range.lower) + QStringLiteral("...") + boundText(m_range.upper) + QLatin1Char(')');
     case Case::isType:
         return m_durationType == EventDurationType::point ? QStringLiteral("is(point)")

@@ -15,7 +15,7 @@ void Layout::applyDisplayState(const RestorableState& state)
 
     // Older files name a time unit instead; the key reads it as "#unit".
     const QString configID
-        = state.value(RestorableStateKeys::timeIndexConfig).value_or(m_time.config().id.rawValue);
+        = state.value(RestorableStateKeys::timeIndexConfig).value_or(m_time.config().id.rawValue());
     const double scale = state.value(RestorableStateKeys::timeScalePoints).value_or(m_time.timeScalePoints());
 
     if (const std::optional<TimeIndexStyle> style
@@ -31,7 +31,7 @@ void Layout::applyDisplayState(const RestorableState& state)
 
 void Layout::saveDisplayState(RestorableState& state) const
 {
-    state.setValue(std::optional(m_time.config().id.rawValue), RestorableStateKeys::timeIndexConfig);
+    state.setValue(std::optional(m_time.config().id.rawValue()), RestorableStateKeys::timeIndexConfig);
     state.setValue(std::optional(m_time.timeScalePoints()), RestorableStateKeys::timeScalePoints);
     state.setValue(std::optional(m_highlights.isTodayHighlighted()), RestorableStateKeys::showToday);
     const DateRange& range = m_highlights.adHocTimeRangeHighlight();

@@ -197,7 +197,7 @@ void DocumentTheme::modifyTimeIndexStyle(
     // A changed identifier would leave the old design behind and add a
     // second one; the design stays under the identifier it was found by.
     if (!(design->id == id)) {
-        logSNO(QStringLiteral("time-index style modification changed the ID of ") + id.rawValue);
+        logSNO(QStringLiteral("time-index style modification changed the ID of ") + id.rawValue());
         design->id = id;
     }
     timeIndexStyles.insertOrReplace(*design);

@@ -206,8 +206,8 @@ private:
     // be spelled otherwise.
     static bool sameText(const Key& a, const Key& b)
     {
-        if constexpr (requires { a.rawValue; })
-            return a.rawValue == b.rawValue;
+        if constexpr (requires { a.rawValue(); })
+            return a.rawValue() == b.rawValue();
         else
             return a == b;
     }

@@ -14,7 +14,7 @@ QString TrackEntry::debugDescription() const
     std::sort(ids.begin(), ids.end());
     QStringList texts;
     for (const auto& id : ids)
-        texts.append(id.rawValue);
+        texts.append(id.rawValue());
     return QLatin1Char('[') + texts.join(QLatin1Char(' ')) + QLatin1Char(']');
 }
 

@@ -166,7 +166,7 @@ template <class Container> void prefetchCount(const Container& container)
 void prefetchCounts(const Event& event)
 {
     const AttributedString& title = event.title.attributedStringUsingCGFillColor();
-    prefetchCount(event.id.rawValue);
+    prefetchCount(event.id.rawValue());
     prefetchCount(title.string());
     prefetchCount(title.runs());
 }
@@ -369,7 +369,7 @@ QString TrackGroupEntry::debugDescription() const
                 parts.append(track.debugDescription());
         }
     }
-    const QString name = section ? section->id.rawValue : QStringLiteral("-");
+    const QString name = section ? section->id.rawValue() : QStringLiteral("-");
     return name + QStringLiteral(" {") + parts.join(QLatin1Char(' ')) + QLatin1Char('}');
 }
 

@@ -70,7 +70,7 @@ EventReferencesBySection sortedEventReferencesBySection(const DocumentElementCol
             __builtin_prefetch(&events[i + 16]->date);
         }
         if (i + 8 < events.size() && events[i + 8]->sectionID)
-            __builtin_prefetch(events[i + 8]->sectionID->rawValue.constData());
+            __builtin_prefetch(events[i + 8]->sectionID->rawValue().constData());
         const Event& event = *events[i];
         auto found = bucketOf.constFind(event.sectionID);
         if (found == bucketOf.cend()) {
@@ -452,7 +452,7 @@ void TrackMap::moveSection(const SectionID& id, const TreeIndexPath& destination
     }
     auto found = rootTrackGroup.findSection(id);
     if (!found) {
-        logError(QStringLiteral("can't find section %1 to move").arg(id.rawValue));
+        logError(QStringLiteral("can't find section %1 to move").arg(id.rawValue()));
         return;
     }
     auto& [group, rest, old] = *found;
@@ -507,7 +507,7 @@ QString TrackMap::debugDescription() const
         TreeIndexPath(),
         [&](const TrackGroupEntry& group, const TreeIndexPath&) {
             separate();
-            text.append(group.section ? group.section->id.rawValue : QStringLiteral("-"));
+            text.append(group.section ? group.section->id.rawValue() : QStringLiteral("-"));
             text.append(QStringLiteral(" {"));
         },
         [&](const TrackEntry& track, qsizetype, const TreeIndexPath&, const std::optional<Section>&) {

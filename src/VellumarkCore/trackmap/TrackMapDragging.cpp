@@ -88,7 +88,7 @@ QList<qsizetype> positionsOfChanged(
     const qsizetype count = events.size();
     for (qsizetype k = 0; k < count; ++k) {
         if (k + ahead < count)
-            __builtin_prefetch(events.at(k + ahead).id.rawValue.constData());
+            __builtin_prefetch(events.at(k + ahead).id.rawValue().constData());
         if (changes.contains(events.at(k).id))
             positions.append(k);
     }

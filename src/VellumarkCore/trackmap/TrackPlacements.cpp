@@ -149,7 +149,7 @@ StoredTrackPlacements storeTrackPlacements(
     const std::size_t count = placements.size();
     for (std::size_t i = 0; i < count + eventsAhead; ++i) {
         if (i + charactersAhead < count)
-            __builtin_prefetch(placements[i + charactersAhead].event->id.rawValue.constData());
+            __builtin_prefetch(placements[i + charactersAhead].event->id.rawValue().constData());
         if (i < count) {
             const Event* stored = index.find(placements[i].event->id);
             if (stored) {

@@ -102,7 +102,7 @@ TEST_F(QuickAdd, ReturnAddsATrimmedPointEventAndReadiesTheNextEntry)
     ASSERT_TRUE(added);
     EXPECT_TRUE(added->isPoint());
     EXPECT_EQ(added->date, DateValue(2020, 3, 10));
-    EXPECT_TRUE(added->id.rawValue.startsWith(u'E'));
+    EXPECT_TRUE(added->id.rawValue().startsWith(u'E'));
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Quick Event Entry"));
     EXPECT_EQ(document->ec().sel().singleEventID(), added->id);
 

@@ -72,7 +72,7 @@ std::shared_ptr<EditingContext> smallContext(bool hideAllDates = false)
 PositionedEvent placed(const TimelineView& view, const EventID& id)
 {
     const std::optional<PositionedEvent> event = view.ec()->layout().positionedEvent(id);
-    EXPECT_TRUE(event.has_value()) << id.rawValue.toStdString();
+    EXPECT_TRUE(event.has_value()) << id.rawValue().toStdString();
     return event.value_or(PositionedEvent {});
 }
 

@@ -412,7 +412,7 @@ TEST_F(TimeScaleZoom, PinchKeepsTheDayUnderTheFingers)
 TEST_F(TimeScaleZoom, StyleTagsOutsideTheListOrOtherSendersAreLoggedAndIgnored)
 {
     const qsizetype count = document->ec().doc().theme().timeIndexStyles.count();
-    const QString config = document->ec().layout().time().config().id.rawValue;
+    const QString config = document->ec().layout().time().config().id.rawValue();
     const QString outside = QStringLiteral("|SNO] unexpected tag index ") + QString::number(count);
     const int outsideBefore = timesLogged(outside);
     ASSERT_TRUE(command(QStringLiteral("qv_setTimeIndexConfig:"), int(count)));
@@ -425,7 +425,7 @@ TEST_F(TimeScaleZoom, StyleTagsOutsideTheListOrOtherSendersAreLoggedAndIgnored)
     vc().ownCommands()->performAction(QStringLiteral("qv_setTimeIndexConfig:"), &empty);
     vc().ownCommands()->performAction(QStringLiteral("qv_setTimeIndexConfig:"), &slider);
     EXPECT_EQ(timesLogged(unexpected), unexpectedBefore + 2);
-    EXPECT_EQ(document->ec().layout().time().config().id.rawValue, config);
+    EXPECT_EQ(document->ec().layout().time().config().id.rawValue(), config);
 }
 
 TEST_F(TimeScaleZoom, StyleTagSwitchesTheStyleKeepingTheCentreDateAndMagnification)

@@ -23,7 +23,7 @@ QStringList rawValues(const QList<ID>& ids)
 {
     QStringList result;
     for (const ID& id : ids)
-        result.append(id.rawValue);
+        result.append(id.rawValue());
     return result;
 }
 

@@ -21,7 +21,7 @@ QStringList described(const QList<Event>& events)
 {
     QStringList texts;
     for (const Event& e : events)
-        texts.append(e.id.rawValue + u'@' + QString::number(e.date.day()));
+        texts.append(e.id.rawValue() + u'@' + QString::number(e.date.day()));
     return texts;
 }
 

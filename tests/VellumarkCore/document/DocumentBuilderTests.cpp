@@ -14,7 +14,7 @@ QStringList eventIDs(const TimelineDocument& doc)
 {
     QStringList ids;
     for (const Event& event : doc.events().inOrder())
-        ids.append(event.id.rawValue);
+        ids.append(event.id.rawValue());
     return ids;
 }
 
@@ -41,7 +41,7 @@ TEST(DocumentBuilder, PlaceholderIdentifiersGetFreshOnesAndExplicitOnesReplace)
     EXPECT_EQ(doc->events().lookup(eid("E7"))->date, DateValue(2020, 1, 4));
     // Every event has a style entry of its own, even when it is the default.
     for (const Event& event : doc->events().inOrder())
-        EXPECT_TRUE(doc->theme().eventStyles.contains(event.id)) << event.id.rawValue.toStdString();
+        EXPECT_TRUE(doc->theme().eventStyles.contains(event.id)) << event.id.rawValue().toStdString();
 }
 
 TEST(DocumentBuilder, ARepeatedSectionKeepsTheFirstStyleWithTheLaterTitleFont)

@@ -71,14 +71,15 @@ QString summaryOf(const TimelineDocument& doc)
     QStringList sections;
     for (const Section& section : doc.sections().inOrder())
         sections.append(
-            section.id.rawValue + (section.parentID ? u'^' + section.parentID->rawValue : QString()));
+            section.id.rawValue() + (section.parentID ? u'^' + section.parentID->rawValue() : QString()));
     QStringList events;
     for (const Event& event : doc.events().inOrder()) {
-        QString text = event.id.rawValue + (event.sectionID ? u'@' + event.sectionID->rawValue : QString());
+        QString text
+            = event.id.rawValue() + (event.sectionID ? u'@' + event.sectionID->rawValue() : QString());
         QStringList values;
         for (auto it = event.customProperties.props.cbegin(); it != event.customProperties.props.cend();
              ++it) {
-            values.append(it.key().rawValue + u'='
+            values.append(it.key().rawValue() + u'='
                 + (it->isNumber() ? customPropertyNumberText(*it->numberValue()) : *it->stringValue()));
         }
         values.sort();
@@ -88,7 +89,7 @@ QString summaryOf(const TimelineDocument& doc)
     }
     QStringList objects;
     for (const EmbeddedObject& object : doc.embeddedObjects().inOrder())
-        objects.append(object.id.rawValue + u'>' + object.anchor.event.rawValue);
+        objects.append(object.id.rawValue() + u'>' + object.anchor.event.rawValue());
     return sections.join(QStringLiteral(", ")) + QStringLiteral(" | ") + events.join(QStringLiteral(", "))
         + QStringLiteral(" | ") + objects.join(QStringLiteral(", "));
 }
@@ -673,12 +674,12 @@ TEST(DocumentCheck, EventsHeldByTheDocumentAlonePlacedWithoutCopies)
         ASSERT_TRUE(doc->checkAndFixup(problems));
 
         for (const Event& event : doc->events().inOrder()) {
-            EXPECT_TRUE(event.track) << event.id.rawValue.toStdString();
-            EXPECT_EQ(&event == addresses.value(event.id), !shared) << event.id.rawValue.toStdString();
+            EXPECT_TRUE(event.track) << event.id.rawValue().toStdString();
+            EXPECT_EQ(&event == addresses.value(event.id), !shared) << event.id.rawValue().toStdString();
         }
         if (sharing) {
             for (const Event& event : sharing->inOrder())
-                EXPECT_FALSE(event.track) << event.id.rawValue.toStdString();
+                EXPECT_FALSE(event.track) << event.id.rawValue().toStdString();
         }
     }
 }

@@ -40,7 +40,7 @@ TEST(IdentifierAllocation, SkipsIdentifiersHeldByAnyKind)
         // Identifiers in use (E1 to E20, and the section E40) are passed over.
         while (expected <= 20 || expected == 40)
             ++expected;
-        EXPECT_EQ(id.rawValue, QStringLiteral("E%1").arg(expected));
+        EXPECT_EQ(id.rawValue(), QStringLiteral("E%1").arg(expected));
         ++expected;
     }
 }
@@ -53,9 +53,9 @@ TEST(IdentifierAllocation, PlaceholdersGetFreshIdentifiersOthersAreKept)
             m.addOrReplace(pointEvent(QStringLiteral("E42"), DateValue(2020, 1, 2))),
             m.addOrReplace(pointEvent(QStringLiteral("*new"), DateValue(2020, 1, 3))));
     });
-    EXPECT_TRUE(fresh.rawValue.startsWith(u'E')) << fresh.rawValue.toStdString();
-    EXPECT_EQ(kept.rawValue, QStringLiteral("E42"));
-    EXPECT_TRUE(starred.rawValue.startsWith(u'E'));
+    EXPECT_TRUE(fresh.rawValue().startsWith(u'E')) << fresh.rawValue().toStdString();
+    EXPECT_EQ(kept.rawValue(), QStringLiteral("E42"));
+    EXPECT_TRUE(starred.rawValue().startsWith(u'E'));
     EXPECT_NE(fresh, starred);
     EXPECT_TRUE(doc.events().contains(fresh));
     EXPECT_TRUE(doc.events().contains(kept));

@@ -50,13 +50,13 @@ template <class Element> QString joinedIdsOf(const QList<Element>& elements)
 {
     QStringList ids;
     for (const Element& element : elements)
-        ids.append(element.id.rawValue);
+        ids.append(element.id.rawValue());
     return ids.join(u' ');
 }
 
 template <class Element> QString idOf(const std::optional<Element>& element)
 {
-    return element ? element->id.rawValue : QStringLiteral("none");
+    return element ? element->id.rawValue() : QStringLiteral("none");
 }
 
 QString yesNo(bool value)

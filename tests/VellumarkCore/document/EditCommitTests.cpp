@@ -16,7 +16,7 @@ QStringList idsOf(const auto& elements)
 {
     QStringList ids;
     for (const auto& element : elements)
-        ids << element.id.rawValue;
+        ids << element.id.rawValue();
     return ids;
 }
 

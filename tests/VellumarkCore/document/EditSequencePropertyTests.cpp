@@ -62,7 +62,7 @@ public:
             return u"insert"_s;
         case 1:
             m.deleteEvent(event.id);
-            return u"delete "_s + event.id.rawValue;
+            return u"delete "_s + event.id.rawValue();
         case 2: {
             m.updateEvent(event.id, [&](Event& e) {
                 const bool span = e.isSpan();
@@ -70,17 +70,17 @@ public:
                 if (span)
                     e.setFixedEnd(dayAfter(e.date));
             });
-            return u"move "_s + event.id.rawValue;
+            return u"move "_s + event.id.rawValue();
         }
         case 3: {
             const QString title = u"Title %1 é & <x>"_s.arg(below(1000));
             if (below(2) == 0) {
                 m.updateEvent(event.id, [&](Event& e) { e.title = RichText::fromString(title); });
-                return u"retitle "_s + event.id.rawValue;
+                return u"retitle "_s + event.id.rawValue();
             }
             const SectionID section = sid(u"S%1"_s.arg(1 + below(4)));
             m.updateSection(section, [&](Section& s) { s.title = RichText::fromString(title); });
-            return u"retitle "_s + section.rawValue;
+            return u"retitle "_s + section.rawValue();
         }
         case 4: {
             const double size = 9 + below(30);
@@ -90,37 +90,37 @@ public:
                     s.titlePositioning
                         = below(2) ? EventTitlePositioning::insideLeft : EventTitlePositioning::afterGraphic;
                 });
-                return u"restyle "_s + event.id.rawValue;
+                return u"restyle "_s + event.id.rawValue();
             }
             const SectionID section = sid(u"S%1"_s.arg(1 + below(4)));
             m.updateSectionStyle(
                 section, [&](SectionStyle& s) { s.preferCommonEventColors = below(2) == 0; });
-            return u"restyle "_s + section.rawValue;
+            return u"restyle "_s + section.rawValue();
         }
         case 5: {
             const SectionID section = leaves.at(below(int(leaves.size())));
             m.updateEvent(event.id, [&](Event& e) { e.sectionID = section; });
-            return u"re-section "_s + event.id.rawValue + u" to "_s + section.rawValue;
+            return u"re-section "_s + event.id.rawValue() + u" to "_s + section.rawValue();
         }
         case 6:
             m.updateEvent(event.id, [&](Event& e) {
                 e.dateFormula
                     = DateFormula::adding(below(60) - 30, TimeUnit::day, DateFormula::fromDateValue(day()));
             });
-            return u"start formula "_s + event.id.rawValue;
+            return u"start formula "_s + event.id.rawValue();
         case 7:
             m.updateEvent(event.id, [&](Event& e) {
                 e.endFormula = below(3) == 0
                     ? DateFormula::eventStartDate()
                     : DateFormula::adding(1 + below(20), TimeUnit::week, DateFormula::eventStartDate());
             });
-            return u"end formula "_s + event.id.rawValue;
+            return u"end formula "_s + event.id.rawValue();
         default:
             m.updateEvent(event.id, [&](Event& e) {
                 e.isBookmarked = !e.isBookmarked;
                 e.tags = { u"t%1"_s.arg(below(3)) };
             });
-            return u"bookmark and tag "_s + event.id.rawValue;
+            return u"bookmark and tag "_s + event.id.rawValue();
         }
     }
 

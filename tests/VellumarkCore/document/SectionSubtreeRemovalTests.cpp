@@ -25,7 +25,7 @@ QStringList idsOf(const QList<Section>& sections)
 {
     QStringList ids;
     for (const Section& section : sections)
-        ids << section.id.rawValue;
+        ids << section.id.rawValue();
     return ids;
 }
 

@@ -30,7 +30,7 @@ QString pathText(const std::optional<SectionPath>& path)
         return QStringLiteral("<none>");
     QStringList parts;
     for (const SectionPath::Entry& entry : *path)
-        parts.append(entry.id.rawValue + QLatin1Char(':') + entry.title
+        parts.append(entry.id.rawValue() + QLatin1Char(':') + entry.title
             + (entry.headerColor.isAuto() ? QStringLiteral("(auto)") : QString()));
     return parts.join(QStringLiteral(" > "));
 }
@@ -41,9 +41,9 @@ QString treeText(const EventSummaryTree& tree)
     QStringList parts;
     for (const EventSummaryTree::Node& node : tree.children) {
         if (const EventMiniSummary* event = node.eventSummary())
-            parts.append(event->id.rawValue);
+            parts.append(event->id.rawValue());
         else
-            parts.append(node.sectionEntry()->id.rawValue + QLatin1Char('[') + treeText(*node.subtree())
+            parts.append(node.sectionEntry()->id.rawValue() + QLatin1Char('[') + treeText(*node.subtree())
                 + QLatin1Char(']'));
     }
     return parts.join(QLatin1Char(' '));
@@ -181,7 +181,7 @@ TEST_P(MiniSummaryCases, DescribesTheEvent)
     const std::optional<EventMiniSummary> summary
         = EventMiniSummary::forEvent(EventID(QString::fromUtf8(c.event)), context());
     ASSERT_TRUE(summary);
-    EXPECT_EQ(summary->id.rawValue, QString::fromUtf8(c.event));
+    EXPECT_EQ(summary->id.rawValue(), QString::fromUtf8(c.event));
     EXPECT_EQ(summary->dateRangeStr.toStdString(), c.dateRange.toStdString());
     if (c.graphicColor) {
         EXPECT_EQ(summary->graphicColor, *c.graphicColor);
@@ -245,7 +245,7 @@ TEST(EventSummary, TagsSortByCharacterCode)
 TEST(EventSummary, FakeSample)
 {
     const EventSummary sample = EventSummary::fake();
-    EXPECT_EQ(sample.id().rawValue, "*invalid");
+    EXPECT_EQ(sample.id().rawValue(), "*invalid");
     EXPECT_EQ(sample.title(), "Some Event");
     EXPECT_EQ(pathText(sample.sectionPath()), "*1:Project > *2:Task");
     EXPECT_EQ(sample.tags, (QStringList { "tag1", "tag2" }));
@@ -264,9 +264,9 @@ TEST_P(DateSummaryCases, ListsEventsInProgressByTrack)
 {
     // E1 and E4 share a track top; E5 is not laid out.
     const auto tops = [](const EventID& id) -> std::optional<double> {
-        if (id.rawValue == "E1" || id.rawValue == "E4")
+        if (id.rawValue() == "E1" || id.rawValue() == "E4")
             return 50;
-        if (id.rawValue == "E2" || id.rawValue == "E3")
+        if (id.rawValue() == "E2" || id.rawValue() == "E3")
             return 10;
         return std::nullopt;
     };

@@ -11,7 +11,7 @@ TEST(TestEvent, SpansTheDocumentsTodayUnderAFreshIdentifier)
     TimelineDocument document;
     const Event first = testEvent(document);
     const Event second = testEvent(document);
-    EXPECT_TRUE(first.id.rawValue.startsWith(QLatin1Char('E')));
+    EXPECT_TRUE(first.id.rawValue().startsWith(QLatin1Char('E')));
     EXPECT_NE(first.id, second.id);
     EXPECT_EQ(first.title.string(), QStringLiteral("Test"));
     EXPECT_EQ(first.date, document.timeContext().today);

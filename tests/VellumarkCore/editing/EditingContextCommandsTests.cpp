@@ -180,7 +180,7 @@ TEST(EditingContextCommands, SingleEventContextWithoutAnEvent)
     ASSERT_EQ(ec->doc().events().size(), 1);
     const Event event = ec->doc().events()[0];
     EXPECT_TRUE(event.id.isValid());
-    EXPECT_TRUE(event.id.rawValue.startsWith(u'E'));
+    EXPECT_TRUE(event.id.rawValue().startsWith(u'E'));
     EXPECT_EQ(event.date, DateValue(1999, 12, 31));
     EXPECT_TRUE(event.isPoint());
     EXPECT_EQ(event.title.string(), u"New Event"_s);

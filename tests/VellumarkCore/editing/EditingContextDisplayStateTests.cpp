@@ -81,7 +81,7 @@ TEST(EditingContextDisplayState, RestoreAppliesLayoutFlagFilterAndSelection)
     state.setValue(std::optional(u"point"_s), EventFilterStringRestorableStateKey {});
     state.setValue(
         std::optional(QList<Selection::SelectedItem> { ev("E9"), ev("E1") }), SelectionRestorableStateKey {});
-    state.setValue(std::optional(TimeIndexStyle::dayID().rawValue), RestorableStateKeys::timeIndexConfig);
+    state.setValue(std::optional(TimeIndexStyle::dayID().rawValue()), RestorableStateKeys::timeIndexConfig);
     state.setValue(std::optional(30.0), RestorableStateKeys::timeScalePoints);
     QStringList order;
     Subscription s

@@ -101,7 +101,7 @@ TEST(EditingContext, TimeIndexChangesOfTheLayoutAndDocumentEditsAreAnnounced)
     Subscription s = ec->objectWillChange().subscribe([&](const Unit&) { ++announced; });
     ec->layout().applyDisplayState(displayState(u"time-unit-width"_s, u"80"_s));
     EXPECT_EQ(announced, 0) << "a new scale is no new index configuration";
-    ec->layout().applyDisplayState(displayState(u"index-style-id"_s, TimeIndexStyle::dayID().rawValue));
+    ec->layout().applyDisplayState(displayState(u"index-style-id"_s, TimeIndexStyle::dayID().rawValue()));
     EXPECT_EQ(ec->layout().time().config().id, TimeIndexStyle::dayID());
     EXPECT_GE(announced, 1);
 

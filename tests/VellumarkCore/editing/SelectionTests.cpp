@@ -212,9 +212,9 @@ TEST(Selection, ManyTogglesKeepInsertionOrder)
     selection.toggle(Item::event(Selection::EventID(QStringLiteral("0"))));
     const QList<Selection::EventID> ids = selection.selectedEventIDs();
     ASSERT_EQ(ids.size(), 101);
-    EXPECT_EQ(ids.first().rawValue, "1");
-    EXPECT_EQ(ids.at(99).rawValue, "199");
-    EXPECT_EQ(ids.last().rawValue, "0");
+    EXPECT_EQ(ids.first().rawValue(), "1");
+    EXPECT_EQ(ids.at(99).rawValue(), "199");
+    EXPECT_EQ(ids.last().rawValue(), "0");
 }
 
 // --- Against a document.
@@ -263,7 +263,7 @@ TEST_F(SelectionInDocument, ImagesOfMissingEventsStayAndEventsOfMissingSectionsG
 
 TEST_F(SelectionInDocument, EventAttributeReadsExistingEventsOnly)
 {
-    const auto section = [](const Event& event) { return event.sectionID->rawValue; };
+    const auto section = [](const Event& event) { return event.sectionID->rawValue(); };
     EXPECT_EQ(selectionOf({ ev("E1"), ev("E4"), ev("E9"), sec("S1") }).eventAttribute(live.doc, section),
         SelectionAttributeValue<QString>::commonValue("S1"));
     EXPECT_EQ(selectionOf({ ev("E1"), ev("E4"), ev("E2") }).eventAttribute(live.doc, section),
@@ -290,12 +290,12 @@ TEST_F(SelectionInDocument, WalksSkipMissingElementsAndStopAtAThrow)
 {
     QStringList seen;
     selectionOf({ ev("E4"), ev("E9"), sec("S2"), ev("E1") })
-        .forEachSelectedEvent(live.doc, [&](const Event& event) { seen.append(event.id.rawValue); });
+        .forEachSelectedEvent(live.doc, [&](const Event& event) { seen.append(event.id.rawValue()); });
     EXPECT_EQ(seen, (QStringList { "E4", "E1" }));
 
     seen.clear();
     selectionOf({ ev("E4"), ev("E9"), sec("S2") }).forEachSelectedEventID([&](const Selection::EventID& id) {
-        seen.append(id.rawValue);
+        seen.append(id.rawValue());
     });
     EXPECT_EQ(seen, (QStringList { "E4", "E9" }));
 
@@ -303,7 +303,7 @@ TEST_F(SelectionInDocument, WalksSkipMissingElementsAndStopAtAThrow)
     const Selection sections = selectionOf({ sec("S9"), sec("S3"), sec("S1") });
     EXPECT_THROW(sections.forEachSelectedSection(live.doc,
                      [&](const Section& section) {
-                         seen.append(section.id.rawValue);
+                         seen.append(section.id.rawValue());
                          throw std::runtime_error("stop");
                      }),
         std::runtime_error);
@@ -317,8 +317,8 @@ TEST_F(SelectionInDocument, GroupsSelectedEventsBySection)
         = [&](const std::optional<Selection::SectionID>& section, const QList<Selection::EventID>& ids) {
               QStringList names;
               for (const auto& id : ids)
-                  names.append(id.rawValue);
-              calls.append((section ? section->rawValue : QStringLiteral("-")) + ":" + names.join(','));
+                  names.append(id.rawValue());
+              calls.append((section ? section->rawValue() : QStringLiteral("-")) + ":" + names.join(','));
           };
     selectionOf({ ev("E4"), ev("E3"), ev("E9"), ev("E1"), sec("S1") })
         .forEachSectionOfSelectedEvents(live.doc, record);

@@ -82,7 +82,7 @@ inline QStringList eventIDsInOrder(const TimelineDocument& doc)
 {
     QStringList ids;
     for (const Event& event : doc.events())
-        ids.append(event.id.rawValue);
+        ids.append(event.id.rawValue());
     return ids;
 }
 

@@ -347,7 +347,7 @@ TEST_P(PasteIntoOpenedDocument, BelowTheLastRowWritesOnlyThePastedEvents)
     QHash<DocumentElementID<Event>, Event> before;
     std::int64_t lastNumber = -1;
     for (const Event& event : b.ec->doc().events()) {
-        ASSERT_TRUE(event.track) << event.id.rawValue.toStdString();
+        ASSERT_TRUE(event.track) << event.id.rawValue().toStdString();
         before.insert(event.id, event);
         lastNumber = std::max(lastNumber, *event.track);
     }
@@ -366,13 +366,13 @@ TEST_P(PasteIntoOpenedDocument, BelowTheLastRowWritesOnlyThePastedEvents)
     EXPECT_EQ(eventsUndo.didAdd.size(), 2);
     QStringList rewritten;
     for (const Event& event : eventsUndo.didDelete)
-        rewritten.append(event.id.rawValue);
+        rewritten.append(event.id.rawValue());
     EXPECT_EQ(rewritten, QStringList {});
     for (const Event& event : b.ec->doc().events()) {
         if (const auto old = before.constFind(event.id); old != before.cend())
-            EXPECT_EQ(event, *old) << event.id.rawValue.toStdString();
+            EXPECT_EQ(event, *old) << event.id.rawValue().toStdString();
         else
-            EXPECT_GT(event.track.value_or(-1), lastNumber) << event.id.rawValue.toStdString();
+            EXPECT_GT(event.track.value_or(-1), lastNumber) << event.id.rawValue().toStdString();
     }
 }
 
@@ -532,7 +532,7 @@ TEST_F(Clipboard, ACopyTakesExactlyTheImagesOfTheCopiedEvents)
     ASSERT_TRUE(clipping);
     QMap<QString, QString> anchors;
     for (const EmbeddedObject& object : clipping->attachments)
-        anchors.insert(object.id.rawValue, object.anchor.event.rawValue);
+        anchors.insert(object.id.rawValue(), object.anchor.event.rawValue());
     EXPECT_EQ(clipping->attachments.size(), 3);
     EXPECT_EQ(anchors,
         (QMap<QString, QString> { { u"O1"_s, u"E1"_s }, { u"O2"_s, u"E2"_s }, { u"O3"_s, u"E1"_s } }));
@@ -592,7 +592,7 @@ TEST_P(ClipboardPlacement, StoresWhatMovingEveryEventStores)
     moved.moveEvents(rewritten);
     ASSERT_EQ(rewritten.events().count(), placed.events().count());
     for (const Event& event : placed.events())
-        EXPECT_EQ(rewritten.events().lookup(event.id), event) << event.id.rawValue.toStdString();
+        EXPECT_EQ(rewritten.events().lookup(event.id), event) << event.id.rawValue().toStdString();
     EXPECT_EQ(*moved.earliestDate(), c.firstDate);
     if (c.intoSection) {
         for (const DocumentElementID<Event>& id : moved.draggedEventIDs())

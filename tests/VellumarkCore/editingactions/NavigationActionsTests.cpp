@@ -47,7 +47,7 @@ struct Nav {
     QString selected() const
     {
         const QList<Selection::EventID> ids = ec->sel().selectedEventIDs();
-        return ec->sel().hasSingleItem() && ids.size() == 1 ? ids.first().rawValue : u"?"_s;
+        return ec->sel().hasSingleItem() && ids.size() == 1 ? ids.first().rawValue() : u"?"_s;
     }
     void hideZ() const
     {

@@ -91,7 +91,7 @@ TEST(SectionDuplication, WithoutContentsAnEmptyLookalikeFollowsTheSection_Select
     const Section copy = f.selectedSection();
     const Section source = f.sectionNamed("B");
     EXPECT_NE(copy.id, source.id);
-    EXPECT_TRUE(copy.id.rawValue.startsWith(u"S"_s));
+    EXPECT_TRUE(copy.id.rawValue().startsWith(u"S"_s));
     EXPECT_EQ(copy.title.string(), source.title.string());
     EXPECT_EQ(copy.parentID, source.parentID);
     EXPECT_GT(copy.track, source.track);
@@ -143,7 +143,7 @@ TEST(SectionDuplication, WithContentsEveryLevelAndEventIsCopiedUnderItsCopiedPar
     };
     const Event one = titled(u"One"_s);
     const Event two = titled(u"Two"_s);
-    EXPECT_TRUE(one.id.rawValue.startsWith(u"E"_s));
+    EXPECT_TRUE(one.id.rawValue().startsWith(u"E"_s));
     EXPECT_NE(one.id, eventID("E1"));
     EXPECT_EQ(one.date, DateValue(2021, 1, 1));
     EXPECT_EQ(one.track, f.doc().events().lookup(eventID("E1"))->track);

@@ -94,7 +94,7 @@ TEST_P(NewSectionTitle, IsTheFirstFreeNumberedTitle)
     const qsizetype before = f.doc().sections().count();
     const Section made = f.sections().makeNewSection();
     EXPECT_EQ(made.title.string(), GetParam().expected);
-    EXPECT_TRUE(made.id.rawValue.startsWith(u"S"_s));
+    EXPECT_TRUE(made.id.rawValue().startsWith(u"S"_s));
     EXPECT_FALSE(f.doc().sections().lookup(made.id));
     EXPECT_EQ(f.doc().sections().count(), before);
     // The counter has moved on: the next section gets another identifier.
@@ -126,7 +126,7 @@ TEST(SectionCreation, TheFirstSectionTakesInEveryEventAndUndoReturnsThemToNoSect
     EXPECT_EQ(made.title.string(), u"New Section"_s);
     EXPECT_EQ(f.ec->sel(), selectionOf({ Selection::SelectedItem::section(made.id) }));
     for (const Event& event : f.doc().events())
-        EXPECT_EQ(event.sectionID, made.id) << event.id.rawValue.toStdString();
+        EXPECT_EQ(event.sectionID, made.id) << event.id.rawValue().toStdString();
     EXPECT_EQ(f.doc().events().lookup(eventID("E1"))->track, trackBefore);
 
     undo.undoLast();

@@ -51,7 +51,7 @@ QStringList idsInOrder(const Events& events)
 {
     QStringList ids;
     for (const Event& event : events)
-        ids.append(event.id.rawValue);
+        ids.append(event.id.rawValue());
     return ids;
 }
 
@@ -161,7 +161,7 @@ TEST(CollectionOperations, EventsInASectionTree)
     QStringList bookmarked;
     for (const Event& event : events) {
         if (event.isBookmarked)
-            bookmarked.append(event.id.rawValue);
+            bookmarked.append(event.id.rawValue());
     }
     EXPECT_EQ(bookmarked, (QStringList { "E1", "E2" }));
     EXPECT_EQ(theme.eventStyles.size(), 2);
@@ -256,7 +256,7 @@ TEST(CollectionOperations, GridRepairMarksTheFinestRows)
         const TimeUnit finest = style.finestUnit();
         for (const TimeIndexStyle::Row& row : style.rows)
             EXPECT_EQ(row.gridStyle, row.unit == finest ? grid : GridlineStyle::none())
-                << style.id.rawValue.toStdString();
+                << style.id.rawValue().toStdString();
     }
     EXPECT_TRUE(styles.lookup(TimeIndexStyle::ID(u"I1"_s))->rows.isEmpty());
 }

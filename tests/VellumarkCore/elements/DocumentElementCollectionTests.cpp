@@ -47,7 +47,7 @@ template <class Collection> QStringList idsInOrder(const Collection& collection)
 {
     QStringList ids;
     for (const auto& element : collection.inOrder())
-        ids.append(element.id.rawValue);
+        ids.append(element.id.rawValue());
     return ids;
 }
 
@@ -60,12 +60,12 @@ template <class Collection> void expectConsistent(const Collection& collection)
     QSet<typename Collection::ID> seen;
     for (qsizetype i = 0; i < collection.count(); ++i) {
         const Element& element = collection[i];
-        EXPECT_FALSE(seen.contains(element.id)) << element.id.rawValue.toStdString();
+        EXPECT_FALSE(seen.contains(element.id)) << element.id.rawValue().toStdString();
         seen.insert(element.id);
         const Element* indexed = collection.byKey().find(element.id);
         ASSERT_NE(indexed, nullptr);
         // Not a copy: the index holds the very element of the order.
-        EXPECT_EQ(indexed, &element) << element.id.rawValue.toStdString();
+        EXPECT_EQ(indexed, &element) << element.id.rawValue().toStdString();
         if (i > 0) {
             EXPECT_FALSE(Element::sortsBefore(element, collection[i - 1]));
         }
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MakingACollection,
             [] {
                 Events events(unsortedEvents());
                 events.modifyEachInPlace([](Event event) -> std::optional<Event> {
-                    if (event.id.rawValue.endsWith(u'7'))
+                    if (event.id.rawValue().endsWith(u'7'))
                         return std::nullopt;
                     event.isLocked = true;
                     return event;
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MakingACollection,
             [] {
                 Events events(unsortedEvents());
                 events.modifyAll([](Event event) {
-                    if (event.id.rawValue.endsWith(u'1'))
+                    if (event.id.rawValue().endsWith(u'1'))
                         event.setFixedStart(DateValue(1800, 1, 1));
                     return event;
                 });
@@ -279,7 +279,7 @@ TEST(DocumentElementCollection, ForEachIDMayChangeTheCollection)
         events.insertOrReplace(eventOn(id, DateValue(2020, 1, 1)));
     QStringList visited;
     events.forEachID([&](const ID& id) {
-        visited.append(id.rawValue);
+        visited.append(id.rawValue());
         events.removeIDs(QList<ID> { id });
     });
     EXPECT_EQ(visited, (QStringList { "E1", "E2", "E3" }));
@@ -695,9 +695,9 @@ TEST_P(ChangingSelectedElements, ChangesThemAndPutsTheOrderRight)
         addresses.insert(event.id, &event);
 
     int selected = 0;
-    events.changeWhere([](const Event& event) { return event.id.rawValue.mid(1).toInt() % 3 == 0; },
+    events.changeWhere([](const Event& event) { return event.id.rawValue().mid(1).toInt() % 3 == 0; },
         [&](Event& event) {
-            const int number = event.id.rawValue.mid(1).toInt();
+            const int number = event.id.rawValue().mid(1).toInt();
             event.track = number % 4;
             if (number % 5 == 0)
                 event.date = DateValue(2019, 12, 1);
@@ -708,7 +708,7 @@ TEST_P(ChangingSelectedElements, ChangesThemAndPutsTheOrderRight)
     expectConsistent(events);
     ASSERT_EQ(events.count(), 700);
     for (const Event& event : events.inOrder()) {
-        const int number = event.id.rawValue.mid(1).toInt();
+        const int number = event.id.rawValue().mid(1).toInt();
         const Event& was = *original.lookup(event.id);
         EXPECT_EQ(event.track, number % 3 == 0 ? std::optional<std::int64_t>(number % 4) : std::nullopt)
             << number;

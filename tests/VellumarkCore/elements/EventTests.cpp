@@ -145,8 +145,8 @@ TEST(Event, ConvenienceConstructors)
 
     const Event unnamed = Event::make(
         std::nullopt, DocumentElementID<Section>(u"S1"_s), DateValue(2020, 1, 1), DateValue(2020, 1, 2));
-    ASSERT_TRUE(unnamed.id.rawValue.startsWith(u"event"_s));
-    const int number = unnamed.id.rawValue.mid(5).toInt();
+    ASSERT_TRUE(unnamed.id.rawValue().startsWith(u"event"_s));
+    const int number = unnamed.id.rawValue().mid(5).toInt();
     EXPECT_GE(number, 1);
     EXPECT_LE(number, 999);
     EXPECT_EQ(unnamed.sectionID, DocumentElementID<Section>(u"S1"_s));
@@ -195,7 +195,7 @@ TEST(EventOrder, SameDayByTrackThenIdentifier)
     }
     QStringList order;
     for (const Event& event : events.inOrder())
-        order.append(event.id.rawValue);
+        order.append(event.id.rawValue());
     EXPECT_EQ(order, (QStringList { u"E3"_s, u"E10"_s, u"E9"_s }));
 }
 

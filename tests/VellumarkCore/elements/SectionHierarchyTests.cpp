@@ -38,7 +38,7 @@ Sections family()
 
 QString name(const std::optional<Section>& node)
 {
-    return node ? node->id.rawValue : u"root"_s;
+    return node ? node->id.rawValue() : u"root"_s;
 }
 
 // The visit order and each visit's path, as "node:path".
@@ -49,7 +49,7 @@ QStringList visits(const Sections& sections, const std::optional<Section>& start
         start, [&](const std::optional<Section>& node, const ElementPath<Section>& path, const QList<int>&) {
             QStringList steps;
             for (const auto& [element, index] : path.elementPath)
-                steps.append(element.id.rawValue + u'@' + QString::number(index));
+                steps.append(element.id.rawValue() + u'@' + QString::number(index));
             log.append(name(node) + u':' + steps.join(u','));
             return 0;
         });
@@ -92,7 +92,7 @@ TEST(SectionHierarchyFold, DescendantsAndIdentifierLists)
                 for (const QStringList& child : children)
                     list += child;
                 if (node)
-                    list.append(node->id.rawValue);
+                    list.append(node->id.rawValue());
                 return list;
             });
     EXPECT_EQ(identifiers, (QStringList { "D", "B", "C", "A" }));

@@ -28,7 +28,7 @@ TEST(Section, OrderByTrackThenIdentifier)
         sections.insertOrReplace(s);
     QStringList order;
     for (const Section& s : sections.inOrder())
-        order.append(s.id.rawValue);
+        order.append(s.id.rawValue());
     EXPECT_EQ(order, (QStringList { u"S2"_s, u"S1"_s, u"S10"_s, u"S9"_s }));
     EXPECT_FALSE(Section::sortsBefore(trackedSection("S1"), trackedSection("S1")));
 }

@@ -306,7 +306,7 @@ TEST(EventElement, EventsOfOneSectionShareItsIdentifier)
                                 u"<event id=\"E3\" section=\"S1\" date=\"2020-01-01\" end=\"+0\"/>"_s));
     ASSERT_EQ(r.result.kind, decltype(r.result)::Kind::success) << r.reports.join(u'\n').toStdString();
     const auto section = [&](const QString& id) {
-        return r.document().events().lookup(DocumentElementID<Event>(id))->sectionID->rawValue;
+        return r.document().events().lookup(DocumentElementID<Event>(id))->sectionID->rawValue();
     };
     EXPECT_EQ(section(u"E1"_s), u"S1"_s);
     EXPECT_EQ(section(u"E2"_s), u"S2"_s);
@@ -419,7 +419,7 @@ TEST(SectionElement, PlaceholderIdentifiersGetFreshOnesAndKeepTheirContents)
     ASSERT_EQ(document.sections().count(), 3);
     std::optional<Section> kept;
     for (const Section& section : document.sections().inOrder()) {
-        EXPECT_TRUE(section.id.isValid()) << section.id.rawValue.toStdString();
+        EXPECT_TRUE(section.id.isValid()) << section.id.rawValue().toStdString();
         if (section.title.string() == u"Kept"_s)
             kept = section;
     }

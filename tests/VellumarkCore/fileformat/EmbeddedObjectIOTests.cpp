@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Values, EmbedReading,
                 u"<event-anchor event-id=\"E1\"><svg xmlns=\"http://www.w3.org/2000/svg\"/></event-anchor>"_s),
             [](const EmbeddedObject& o) { EXPECT_EQ(o.image->id().name, u"p.png"_s); } },
         ReadCase { "unknown_child_named_embed", embed(anImg, anAnchor, u"<embed><img/></embed>"_s),
-            [](const EmbeddedObject& o) { EXPECT_EQ(o.id.rawValue, u"O3"_s); } }),
+            [](const EmbeddedObject& o) { EXPECT_EQ(o.id.rawValue(), u"O3"_s); } }),
     test::PrintedName {});
 
 TEST(EmbedReading, SkipsForeignAndUnknownElementsWithALogLine)

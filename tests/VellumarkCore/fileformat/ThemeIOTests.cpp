@@ -211,7 +211,7 @@ TEST(ThemeElement, OfCopiedEventsWritesSharedStylesAsEachAlone)
     QList<EventID> ids = styles.keys();
     std::sort(ids.begin(), ids.end());
     for (const EventID& id : ids) {
-        oneAtATime.startElement(docNS, "event-style", { { "event-id", id.rawValue } });
+        oneAtATime.startElement(docNS, "event-style", { { "event-id", id.rawValue() } });
         writeStyleProperties(styles.value(id), oneAtATime);
         oneAtATime.endElement();
     }

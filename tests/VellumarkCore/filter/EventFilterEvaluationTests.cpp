@@ -136,7 +136,7 @@ TEST(EventFilterEvaluation, SectionChainStopsAtMissingParentAndLoops)
     const auto titles = [](const QList<Section>& chain) {
         QStringList ids;
         for (const Section& s : chain)
-            ids.append(s.id.rawValue);
+            ids.append(s.id.rawValue());
         return ids.join(QLatin1Char(' '));
     };
     EXPECT_EQ(titles(sectionChain(SectionID(QStringLiteral("S2")), byID)), QStringLiteral("S2 S1"));

@@ -108,7 +108,7 @@ struct FilterFixture {
     {
         QStringList result;
         for (const Event& event : list)
-            result.append(event.id.rawValue);
+            result.append(event.id.rawValue());
         return result.join(QLatin1Char(' '));
     }
 };

@@ -989,9 +989,9 @@ TEST_P(WriteBackAfterCommittedPaste, LeavesWhatTheFullWriteLeaves)
     ASSERT_EQ(rewritten.events().count(), copy.events().count());
     for (const Event& event : copy.events()) {
         const std::optional<Event> again = rewritten.events().lookup(event.id);
-        ASSERT_TRUE(again) << event.id.rawValue.toStdString();
-        EXPECT_EQ(again->track, event.track) << event.id.rawValue.toStdString();
-        EXPECT_EQ(again->sectionID, event.sectionID) << event.id.rawValue.toStdString();
+        ASSERT_TRUE(again) << event.id.rawValue().toStdString();
+        EXPECT_EQ(again->track, event.track) << event.id.rawValue().toStdString();
+        EXPECT_EQ(again->sectionID, event.sectionID) << event.id.rawValue().toStdString();
     }
 }
 

@@ -214,7 +214,7 @@ TEST(LayoutObject, EditedTitleIsSetAgainAndCachedLabelsMatchAPassFromScratch)
     for (const PositionedEvent& before : warm) {
         const std::optional<PositionedEvent> after = layout.positionedEvent(before.positionableEvent.id);
         ASSERT_TRUE(after.has_value());
-        EXPECT_EQ(after->textFrame, before.textFrame) << before.positionableEvent.id.rawValue.toStdString();
+        EXPECT_EQ(after->textFrame, before.textFrame) << before.positionableEvent.id.rawValue().toStdString();
         EXPECT_EQ(after->intersectionBounds, before.intersectionBounds);
     }
 }

@@ -42,7 +42,7 @@ json passJSON(const Layout& layout)
 {
     json sections = json::array();
     for (const PositionedSection& section : layout.positionedSections) {
-        json entry { { "id", section.section.id.rawValue.toStdString() }, { "top", rounded(section.top) },
+        json entry { { "id", section.section.id.rawValue().toStdString() }, { "top", rounded(section.top) },
             { "contentTop", rounded(section.contentTop) }, { "bottom", rounded(section.bottom) },
             { "contentBottom", rounded(section.contentBottom) }, { "path", pathJSON(section.path) } };
         if (const PositionedSection::OnLeft* onLeft = section.headerOnLeft())
@@ -59,8 +59,8 @@ json passJSON(const Layout& layout)
             { "sectionDepth", divider.sectionDepth ? json(*divider.sectionDepth) : json(nullptr) } });
     json events = json::array();
     for (const PositionedEvent& event : layout.allPositionedEvents())
-        events.push_back({ { "id", event.positionableEvent.id.rawValue.toStdString() },
-            { "section", event.sectionID ? json(event.sectionID->rawValue.toStdString()) : json(nullptr) },
+        events.push_back({ { "id", event.positionableEvent.id.rawValue().toStdString() },
+            { "section", event.sectionID ? json(event.sectionID->rawValue().toStdString()) : json(nullptr) },
             { "trackTopY", rounded(event.trackTopY) }, { "timeBounds", rectJSON(event.timeBounds) } });
     return { { "sections", sections }, { "dividers", dividers }, { "events", events },
         { "trackCount", layout.trackIndexRange().upperBound },

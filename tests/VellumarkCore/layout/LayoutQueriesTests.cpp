@@ -9,7 +9,7 @@ QStringList ids(const QList<PositionedSection>& sections)
 {
     QStringList out;
     for (const PositionedSection& section : sections)
-        out.append(section.section.id.rawValue);
+        out.append(section.section.id.rawValue());
     return out;
 }
 
@@ -59,7 +59,7 @@ TEST_F(LayoutQueries, InnermostSectionAtY)
     };
     for (const Case& c : cases) {
         const std::optional<PositionedSection> found = layout->innermostSectionAtY(c.y);
-        EXPECT_EQ(found ? std::optional(found->section.id.rawValue) : std::nullopt, c.expected) << c.name;
+        EXPECT_EQ(found ? std::optional(found->section.id.rawValue()) : std::nullopt, c.expected) << c.name;
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(LayoutQueries, AdjacentSections)
     };
     for (const Case& c : cases) {
         const std::optional<SectionID> found = layout->adjacentSection(c.direction, SectionID(c.from));
-        EXPECT_EQ(found ? std::optional(found->rawValue) : std::nullopt, c.expected)
+        EXPECT_EQ(found ? std::optional(found->rawValue()) : std::nullopt, c.expected)
             << c.from << " direction " << int(c.direction);
     }
     EXPECT_FALSE(layout->adjacentSection(StepDirection::down, SectionID("nope")));
@@ -142,7 +142,7 @@ TEST_F(LayoutQueries, EventsIntersectingRectangles)
 
 std::optional<QString> idOf(const std::optional<PositionedEvent>& event)
 {
-    return event ? std::optional(event->positionableEvent.id.rawValue) : std::nullopt;
+    return event ? std::optional(event->positionableEvent.id.rawValue()) : std::nullopt;
 }
 
 TEST_F(LayoutQueries, NavigationFollowsDocumentOrderWithinSection)

@@ -74,7 +74,7 @@ struct ZoomedEvent {
     bool operator==(const ZoomedEvent&) const = default;
     friend void PrintTo(const ZoomedEvent& e, std::ostream* os)
     {
-        *os << qPrintable(e.event.id.rawValue) << " at " << e.timeBounds.minX() << "..."
+        *os << qPrintable(e.event.id.rawValue()) << " at " << e.timeBounds.minX() << "..."
             << e.timeBounds.maxX() << ", y " << e.trackTopY << ", label to " << e.intersectionBounds.maxX()
             << ", " << (e.textFrame ? e.textFrame->lines.size() : 0) << " lines"
             << (e.textWasTruncated ? ", cut" : "");
@@ -174,9 +174,9 @@ TEST_P(VisibleRowsAfterScaleChange, MatchesAFullPass)
                 continue;
             ++inRange;
             const PositionedEvent* seen = live.positionedEvents.find(event.positionableEvent.id);
-            ASSERT_NE(seen, nullptr) << qPrintable(event.positionableEvent.id.rawValue);
+            ASSERT_NE(seen, nullptr) << qPrintable(event.positionableEvent.id.rawValue());
             EXPECT_EQ(zoomedEvent(*seen), zoomedEvent(event))
-                << qPrintable(event.positionableEvent.id.rawValue);
+                << qPrintable(event.positionableEvent.id.rawValue());
         }
         if (zoom.bottom <= 1.0) {
             EXPECT_GT(inRange, 0);
@@ -286,13 +286,13 @@ TEST_P(VisibleRowsFirstAfterFilterChange, MatchesAFullPass)
         // What was laid out is the full pass's; the rows in range all are.
         for (const PositionedEvent& event : live.allPositionedEvents()) {
             const PositionedEvent* expected = full.positionedEvents.find(event.positionableEvent.id);
-            ASSERT_NE(expected, nullptr) << qPrintable(event.positionableEvent.id.rawValue);
+            ASSERT_NE(expected, nullptr) << qPrintable(event.positionableEvent.id.rawValue());
             EXPECT_EQ(zoomedEvent(event), zoomedEvent(*expected));
         }
         for (const PositionedEvent& event : full.allPositionedEvents()) {
             if (event.trackTopY < range.upperBound && event.trackTopY + rowHeight > range.lowerBound) {
                 EXPECT_NE(live.positionedEvents.find(event.positionableEvent.id), nullptr)
-                    << qPrintable(event.positionableEvent.id.rawValue);
+                    << qPrintable(event.positionableEvent.id.rawValue());
             }
         }
         EXPECT_EQ(live.contentRect().height(), full.contentRect().height());

@@ -169,7 +169,7 @@ TEST(DragClipping, CloneGivesFreshIdentifiersAndKeepsTheStyleSource)
     clipping.cloneEvents(*document);
     const PositionableEvent copy = clipping.draggedEvents().first();
     EXPECT_NE(copy.id, eid("E1"));
-    EXPECT_TRUE(copy.id.rawValue.startsWith(QLatin1Char('E')));
+    EXPECT_TRUE(copy.id.rawValue().startsWith(QLatin1Char('E')));
     EXPECT_EQ(copy.eventStyleID, eid("E1"));
 }
 
@@ -242,7 +242,7 @@ TEST_F(DragClippingMoveEvents, CopiesTakeTheStyleOfTheirSource)
     const QList<DragClipping::EventID> ids = clipping.draggedEventIDs();
     commit(clipping);
 
-    const Event spanCopy = event(ids[0].rawValue);
+    const Event spanCopy = event(ids[0].rawValue());
     EXPECT_EQ(spanCopy.title.string(), QStringLiteral("E1"));
     EXPECT_EQ(spanCopy.date, mar(1));
     EXPECT_EQ(spanCopy.end, mar(5));
@@ -250,7 +250,7 @@ TEST_F(DragClippingMoveEvents, CopiesTakeTheStyleOfTheirSource)
     EXPECT_FALSE(spanCopy.track);
     EXPECT_TRUE(document->theme().explicitEventStyle(ids[0])->pointShapeKeepColor);
 
-    const Event pointCopy = event(ids[1].rawValue);
+    const Event pointCopy = event(ids[1].rawValue());
     EXPECT_EQ(pointCopy.endFormula, DateFormula::eventStartDate());
     EXPECT_EQ(document->theme().explicitEventStyle(ids[1]),
         document->theme().defaultEventStyle(EventDurationType::point));

@@ -122,7 +122,7 @@ public:
             .arg(id)
             .arg(event->date.day())
             .arg(event->end.day())
-            .arg(event->sectionID ? event->sectionID->rawValue : QStringLiteral("-"))
+            .arg(event->sectionID ? event->sectionID->rawValue() : QStringLiteral("-"))
             .toStdString();
     }
 

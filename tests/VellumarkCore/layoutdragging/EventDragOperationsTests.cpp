@@ -200,8 +200,8 @@ TEST_F(EventDragOperations, NewEventDraggedIntoASection)
         const double y = scene().rowMiddles.last();
         clipping = dragging().dragEvents(clipping, false, std::nullopt, Point(time.xForDate(jan(12)), y));
         dragging().dragEvents(clipping, false, QStringLiteral("New Event"), Point(time.xForDate(jan(12)), y));
-        const std::string line = eventLine(made.id.rawValue);
-        EXPECT_EQ(line, made.id.rawValue.toStdString() + (isPoint ? " 12-12 T" : " 12-13 T"));
+        const std::string line = eventLine(made.id.rawValue());
+        EXPECT_EQ(line, made.id.rawValue().toStdString() + (isPoint ? " 12-12 T" : " 12-13 T"));
         expectOneUndoableCommit(QStringLiteral("New Event"));
     }
 }
@@ -218,7 +218,7 @@ TEST_F(EventDragOperations, PlacingANewEvent)
             added.append(e);
     ASSERT_EQ(added.size(), 1);
     EXPECT_FALSE(added.first().id.isPlaceholder());
-    EXPECT_EQ(map.debugDescription(), QStringLiteral("- {S {[E1] [%1]}}").arg(added.first().id.rawValue));
+    EXPECT_EQ(map.debugDescription(), QStringLiteral("- {S {[E1] [%1]}}").arg(added.first().id.rawValue()));
     EXPECT_EQ(copy.sections().lookup(sid("S"))->track, 0);
     EXPECT_EQ(copy.events().lookup(eid("E1"))->track, 1);
     EXPECT_EQ(added.first().track, 2);

@@ -71,7 +71,7 @@ TEST_P(ScriptedDrag, CommitsOnceAndUndoRestores)
     EXPECT_EQ(committedMap(), c.expectedMap);
     QList<std::string> lines;
     for (const Event& event : live.doc.events().inOrder())
-        lines.append(eventLine(event.id.rawValue));
+        lines.append(eventLine(event.id.rawValue()));
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, c.expectedEvents);
     if (c.clone) {

@@ -144,7 +144,7 @@ protected:
                 placed.append(embed);
                 if (failPlacement)
                     return std::optional<PositionedImage>();
-                return std::optional(ImageScene::image(embed.id.rawValue, embed.anchor.event.rawValue,
+                return std::optional(ImageScene::image(embed.id.rawValue(), embed.anchor.event.rawValue(),
                     Rect(embed.offsetFromAnchor.x, embed.offsetFromAnchor.y, embed.width, embed.width / 2)));
             },
             [this] { ++posted; });
@@ -242,7 +242,7 @@ TEST_F(ImageDragOnLayout, CommittedPlaceholderImageGetsAFreshIdentifier)
         EXPECT_FALSE(object.id.isPlaceholder());
         if (object.id != EmbeddedObjectID("O0") && object.id != EmbeddedObjectID("O1")) {
             found = true;
-            EXPECT_TRUE(object.id.rawValue.startsWith(QLatin1Char('O')));
+            EXPECT_TRUE(object.id.rawValue().startsWith(QLatin1Char('O')));
             EXPECT_EQ(object.anchor.position, Position::midpoint);
         }
     }

@@ -26,11 +26,11 @@ protected:
         return LayoutSectionPlacement(
             map, beingMoved,
             [this](const SectionID& id) -> std::optional<PositionedSection> {
-                if (!positioned.contains(id.rawValue))
+                if (!positioned.contains(id.rawValue()))
                     return std::nullopt;
                 PositionedSection section;
-                section.section = makeSection(id.rawValue);
-                section.path = positioned.value(id.rawValue);
+                section.section = makeSection(id.rawValue());
+                section.path = positioned.value(id.rawValue());
                 return section;
             },
             [this] { ++invalidations; });

@@ -233,7 +233,7 @@ TEST(TrackRow, OrdersRowLeftToRightThenByEndThenID)
 
     QStringList order;
     for (const PositionedEvent& placed : f.positionedEvents)
-        order.append(placed.positionableEvent.id.rawValue);
+        order.append(placed.positionableEvent.id.rawValue());
     EXPECT_EQ(order, (QStringList { "E1", "E2", "E3", "E0" }));
     EXPECT_EQ(f.dividers, (QList<PositionedTrackDivider> { { 61.25, std::nullopt } }));
     EXPECT_EQ(pass.trackCount, 1);
@@ -270,7 +270,7 @@ TEST(TrackRow, HighlightingEventsAreCollectedWithTheirStyles)
     TrackRowPassState pass;
     layoutTrackRow(f.context, pass, track, DocumentElementID<Section>(QStringLiteral("S1")));
     ASSERT_EQ(pass.highlightedEvents.size(), 1);
-    EXPECT_EQ(pass.highlightedEvents.first().first.id.rawValue, QStringLiteral("E1"));
+    EXPECT_EQ(pass.highlightedEvents.first().first.id.rawValue(), QStringLiteral("E1"));
     EXPECT_EQ(pass.highlightedEvents.first().second, highlighted);
     EXPECT_EQ(f.positionedEvents.find(DocumentElementID<Event>(QStringLiteral("E2")))->sectionID,
         DocumentElementID<Section>(QStringLiteral("S1")));

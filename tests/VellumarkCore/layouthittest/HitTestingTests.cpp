@@ -11,18 +11,18 @@ namespace vellumark {
 void PrintTo(const EventHitTester::Hit& hit, std::ostream* os)
 {
     if (const auto* event = std::get_if<EventHitTester::EventHit>(&hit))
-        *os << "event " << event->eventID.rawValue.toStdString();
+        *os << "event " << event->eventID.rawValue().toStdString();
     else if (const auto* zone = std::get_if<EventHitTester::ResizeZoneHit>(&hit))
-        *os << "zone " << zone->eventID.rawValue.toStdString()
+        *os << "zone " << zone->eventID.rawValue().toStdString()
             << (zone->edge == LayoutEdge::start ? " start" : " end");
 }
 
 void PrintTo(const ImageHitTester::Hit& hit, std::ostream* os)
 {
     if (const auto* body = std::get_if<ImageHitTester::BodyHit>(&hit))
-        *os << "body " << body->id.rawValue.toStdString();
+        *os << "body " << body->id.rawValue().toStdString();
     else if (const auto* handle = std::get_if<ImageHitTester::HandleHit>(&hit))
-        *os << "handle " << handle->id.rawValue.toStdString() << " " << int(handle->handle);
+        *os << "handle " << handle->id.rawValue().toStdString() << " " << int(handle->handle);
 }
 
 namespace {

@@ -94,7 +94,7 @@ TEST_P(ImagePlacement, FrameAnchorAndLine)
     EXPECT_EQ(placed->rect, c.rect);
     EXPECT_EQ(placed->rectIncludingAnchorLine, c.rectIncludingAnchorLine);
     EXPECT_EQ(placed->anchorLineBorderIntersection, c.border);
-    EXPECT_EQ(placed->id().rawValue, QStringLiteral("O1"));
+    EXPECT_EQ(placed->id().rawValue(), QStringLiteral("O1"));
 }
 
 // A 100 x 50 bitmap drawn 40 wide is 40 x 20.
@@ -135,7 +135,7 @@ TEST(Images, QueriesByIdentifierAndRectangle)
     // The far image's frame lies outside, but its anchor point inside.
     const QList<PositionedImage> found = imagesInRect(images, Rect(290, 10, 20, 20));
     ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found.first().id().rawValue, QStringLiteral("O1"));
+    EXPECT_EQ(found.first().id().rawValue(), QStringLiteral("O1"));
     EXPECT_EQ(imagesInRect(images, Rect(0, 0, 1000, 100)).size(), 2);
     EXPECT_TRUE(imagesInRect(images, Rect(0, 500, 10, 10)).isEmpty());
 

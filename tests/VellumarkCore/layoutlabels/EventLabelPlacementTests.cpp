@@ -34,7 +34,7 @@ struct Row {
     qsizetype indexOf(const QString& id) const
     {
         for (qsizetype i = 0; i < events.size(); ++i) {
-            if (events.at(i).positionableEvent.id.rawValue == id)
+            if (events.at(i).positionableEvent.id.rawValue() == id)
                 return i;
         }
         return -1;

@@ -30,7 +30,7 @@ std::vector<std::string> idsOf(const PositionedEventMap& map)
 {
     std::vector<std::string> ids;
     for (const PositionedEvent& event : map)
-        ids.push_back(event.positionableEvent.id.rawValue.toStdString());
+        ids.push_back(event.positionableEvent.id.rawValue().toStdString());
     return ids;
 }
 
@@ -176,7 +176,7 @@ TEST(PositionedEventMap, IntersectingQueriesSeeEveryChangeOfTheBounds)
     const auto idsMeeting = [](const PositionedEventMap& map, const Rect& rect) {
         std::vector<std::string> ids;
         for (const qsizetype i : map.indexesIntersecting(rect))
-            ids.push_back(map.values().at(i).positionableEvent.id.rawValue.toStdString());
+            ids.push_back(map.values().at(i).positionableEvent.id.rawValue().toStdString());
         return ids;
     };
     using Ids = std::vector<std::string>;

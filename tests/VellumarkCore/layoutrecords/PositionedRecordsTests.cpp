@@ -138,7 +138,7 @@ std::vector<QString> drawingOrder(
         [set](const PositionedEvent& a, const PositionedEvent& b) { return b.drawsAbove(a, set); });
     std::vector<QString> ids;
     for (const PositionedEvent& event : events)
-        ids.push_back(event.positionableEvent.id.rawValue);
+        ids.push_back(event.positionableEvent.id.rawValue());
     return ids;
 }
 

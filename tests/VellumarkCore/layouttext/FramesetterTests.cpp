@@ -462,7 +462,7 @@ TEST(Framesetter, PendingFramesettersSortByLeftEdgeStablyWithEmptyOnesLast)
     Framesetter::sortPending(pending);
     QStringList order;
     for (const auto& framesetter : pending)
-        order.append(framesetter->eventID()->rawValue);
+        order.append(framesetter->eventID()->rawValue());
     EXPECT_EQ(order.join(u'|'), QStringLiteral("at 10|first at 50|second at 50|"));
 }
 

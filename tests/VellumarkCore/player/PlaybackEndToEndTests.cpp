@@ -71,7 +71,7 @@ TEST(PlaybackEndToEnd, PlaysEveryEventOnceInOrderWithSoundAndSpeech)
         std::vector<float> chunk(size_t(frames * tones->mixer()->channelCount()));
         tones->mixer()->render(chunk.data(), frames);
         for (const TimelinePlayerToneOutput::Tone& tone : tones->tones()) {
-            if (tone.eventID.rawValue == "build") {
+            if (tone.eventID.rawValue() == "build") {
                 for (float s : chunk)
                     loudestWhileBuildSounds = std::max(loudestWhileBuildSounds, double(std::abs(s)));
             }

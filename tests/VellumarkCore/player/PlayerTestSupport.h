@@ -71,13 +71,13 @@ inline QString describe(const PlayerEvent& event)
 {
     switch (event.kind) {
     case PlayerEvent::Kind::eventStarted:
-        return QStringLiteral("started ") + event.event->id.rawValue;
+        return QStringLiteral("started ") + event.event->id.rawValue();
     case PlayerEvent::Kind::eventEnded:
-        return QStringLiteral("ended ") + event.event->id.rawValue;
+        return QStringLiteral("ended ") + event.event->id.rawValue();
     case PlayerEvent::Kind::eventOccurred:
-        return QStringLiteral("occurred ") + event.event->id.rawValue;
+        return QStringLiteral("occurred ") + event.event->id.rawValue();
     case PlayerEvent::Kind::startedPlaybackInTheMidstOf:
-        return QStringLiteral("midst ") + event.event->id.rawValue;
+        return QStringLiteral("midst ") + event.event->id.rawValue();
     case PlayerEvent::Kind::primaryTimeIndexLabel:
         return QStringLiteral("label ") + event.label;
     case PlayerEvent::Kind::playheadJumpedToDate:

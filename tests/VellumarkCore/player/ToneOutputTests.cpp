@@ -211,7 +211,7 @@ struct ToneOutputTest : testing::Test {
     {
         QStringList ids;
         for (const TimelinePlayerToneOutput::Tone& tone : output->tones())
-            ids.append(tone.eventID.rawValue);
+            ids.append(tone.eventID.rawValue());
         return ids;
     }
 };

@@ -270,7 +270,7 @@ QList<QString> idsOf(const QList<PositionedEvent>& events)
 {
     QList<QString> ids;
     for (const PositionedEvent& event : events)
-        ids.append(event.positionableEvent.id.rawValue);
+        ids.append(event.positionableEvent.id.rawValue());
     return ids;
 }
 

@@ -26,7 +26,7 @@ TEST(TimeIndexStyle, BuiltInDesigns)
     QStringList ids;
     QStringList titles;
     for (const TimeIndexStyle& style : builtIns) {
-        ids.append(style.id.rawValue);
+        ids.append(style.id.rawValue());
         titles.append(style.title);
     }
     EXPECT_EQ(ids, (QStringList { "#year", "#quarter", "#month", "#week", "#day" }));
@@ -55,7 +55,7 @@ TEST(TimeIndexStyle, BuiltInDesigns)
     EXPECT_EQ(TimeIndexStyle::builtIn(ID(QStringLiteral("#day"))), TimeIndexStyle::dayStyle());
     EXPECT_EQ(TimeIndexStyle::builtIn(ID(QStringLiteral("#hour"))), TimeIndexStyle::monthStyle());
     EXPECT_EQ(TimeIndexStyle::builtInID(TimeUnit::week), TimeIndexStyle::weekID());
-    EXPECT_EQ(TimeIndexStyle::builtInID(TimeUnit::quarter).rawValue, u"#quarter");
+    EXPECT_EQ(TimeIndexStyle::builtInID(TimeUnit::quarter).rawValue(), u"#quarter");
 }
 
 TEST(TimeIndexStyle, SettingAUnitKeepsOnlyFittingLabels)
@@ -142,7 +142,7 @@ TEST(TimeIndexStyle, OrderPutsBuiltInsFirstThenTitles)
         collection.insertOrReplace(style);
     QStringList order;
     for (const TimeIndexStyle& style : collection.inOrder())
-        order.append(style.id.rawValue);
+        order.append(style.id.rawValue());
     EXPECT_EQ(order, (QStringList { "#year", "#month", "#day", "I1", "I3", "I2" }));
 }
 

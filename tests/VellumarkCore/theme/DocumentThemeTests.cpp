@@ -34,7 +34,7 @@ QStringList designIDs(const DocumentTheme& theme)
 {
     QStringList ids;
     for (const TimeIndexStyle& design : theme.timeIndexStyles.inOrder())
-        ids.append(design.id.rawValue);
+        ids.append(design.id.rawValue());
     return ids;
 }
 
@@ -413,8 +413,8 @@ TEST(DocumentTheme, FallbackTimeIndexStyleIsMonthElseYearWithAnErrorLine)
     for (const TimeIndexStyle& design : TimeIndexStyle::builtIns())
         if (!(design.id == TimeIndexStyle::monthID()))
             theme.timeIndexStyles.insertOrReplace(design);
-    EXPECT_EQ(theme.fallbackTimeIndexStyle().id.rawValue, u"#year");
-    EXPECT_EQ(theme.fallbackTimeIndexStyle().id.rawValue, u"#year");
+    EXPECT_EQ(theme.fallbackTimeIndexStyle().id.rawValue(), u"#year");
+    EXPECT_EQ(theme.fallbackTimeIndexStyle().id.rawValue(), u"#year");
     EXPECT_EQ(test::timesLogged(line), before + 2);
 }
 

@@ -70,8 +70,8 @@ TEST(StyleTable, AnEntryTakesTheSpellingOfTheCallersIdentifier)
     const SharedValue<int>* handle = table.findHandleAdoptingKey(composed);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(**handle, 1);
-    EXPECT_EQ(table.begin().key().rawValue, composed.rawValue);
-    EXPECT_EQ(copy.begin().key().rawValue, decomposed.rawValue);
+    EXPECT_EQ(table.begin().key().rawValue(), composed.rawValue());
+    EXPECT_EQ(copy.begin().key().rawValue(), decomposed.rawValue());
     EXPECT_EQ(table.size(), 1);
 }
 

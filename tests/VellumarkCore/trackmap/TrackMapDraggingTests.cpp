@@ -19,7 +19,7 @@ QList<QList<QString>> rowIDs(const DragClipping& clipping)
     for (const auto& row : clipping.eventsByTrack) {
         QList<QString> ids;
         for (const DragClipping::DraggingEvent& event : row)
-            ids.append(event.pe.id.rawValue);
+            ids.append(event.pe.id.rawValue());
         rows.append(ids);
     }
     return rows;
@@ -134,7 +134,7 @@ TEST(TrackMapKeepAndTidy, TidiesNestedLeavesAndLeavesUntidyFreeListsShared)
         { { "E1", "C", 1, 5, 0 }, { "E2", "C", 1, 5, 1 }, { "E3", "T", 1, 5, 0 } });
     TrackMap map = builtMap(*document);
     TrackGroupEntry& p = map.rootTrackGroup.contents.subgroupList()->front();
-    ASSERT_EQ(p.section->id.rawValue, "P");
+    ASSERT_EQ(p.section->id.rawValue(), "P");
     TrackList& c = *p.contents.subgroupList()->front().contents.trackList();
     // A kept row that still holds an event, a kept empty row, an empty row
     // that is not shown.

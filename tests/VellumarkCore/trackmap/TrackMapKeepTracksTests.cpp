@@ -47,7 +47,7 @@ TEST(TrackMapKeepTracksHoldingEvents, ReachesNestedLeavesAndWritesOnlyTheirLists
         std::optional<TreeIndexPath> found;
         map.walkPositioned(
             [&](const PositionedTrackGroup& group) {
-                if (group.section && group.section->id.rawValue == id)
+                if (group.section && group.section->id.rawValue() == id)
                     found = group.path;
             },
             nullptr, nullptr);
@@ -58,7 +58,7 @@ TEST(TrackMapKeepTracksHoldingEvents, ReachesNestedLeavesAndWritesOnlyTheirLists
     const TreeIndexPath u = pathOf("U");
     // The hidden section is not walked: find it beside C1.
     const TreeIndexPath c2 = c1.droppingLast().appending(c1.last() == 0 ? 1 : 0);
-    ASSERT_EQ(map.rootTrackGroup.groupAtPath(c2)->section->id.rawValue, "C2");
+    ASSERT_EQ(map.rootTrackGroup.groupAtPath(c2)->section->id.rawValue(), "C2");
 
     map.keepTracksHoldingEvents({ eid("E2"), eid("E3"), eid("E4") });
     EXPECT_EQ(keepMarks(map, c1), (QList<bool> { false, true }));

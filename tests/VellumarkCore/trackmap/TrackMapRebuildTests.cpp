@@ -92,11 +92,11 @@ TEST_P(TrackMapRebuildAgainstPlain, SortsReferencesAsThePlainSortCopies)
     for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
         QStringList expected;
         for (const Event& event : it.value())
-            expected.append(event.id.rawValue);
+            expected.append(event.id.rawValue());
         QStringList sorted;
         for (const Event* event : references.value(it.key()))
-            sorted.append(event->id.rawValue);
-        EXPECT_EQ(sorted, expected) << (it.key() ? it.key()->rawValue.toStdString() : "no section");
+            sorted.append(event->id.rawValue());
+        EXPECT_EQ(sorted, expected) << (it.key() ? it.key()->rawValue().toStdString() : "no section");
     }
 }
 

@@ -186,11 +186,11 @@ QStringList recordedPlacements(const std::function<void(
     visit(
         [&](const SectionID& id, const std::optional<SectionID>& parent, std::int64_t n) {
             placements.append(
-                QStringLiteral("%1<%2:%3").arg(id.rawValue, parent ? parent->rawValue : "-").arg(n));
+                QStringLiteral("%1<%2:%3").arg(id.rawValue(), parent ? parent->rawValue() : "-").arg(n));
         },
         [&](const EventID& id, const std::optional<SectionID>& section, std::int64_t n) {
             placements.append(
-                QStringLiteral("%1@%2:%3").arg(id.rawValue, section ? section->rawValue : "-").arg(n));
+                QStringLiteral("%1@%2:%3").arg(id.rawValue(), section ? section->rawValue() : "-").arg(n));
         });
     return placements;
 }
@@ -337,8 +337,9 @@ TEST_P(TrackMapNeighbours, AdjacentSectionAtTheSameDepthOrShallower)
         {});
     const TrackMap map = builtMap(*document);
     const NeighbourCase& c = GetParam();
-    const auto text
-        = [](const std::optional<SectionID>& id) { return id ? std::optional(id->rawValue) : std::nullopt; };
+    const auto text = [](const std::optional<SectionID>& id) {
+        return id ? std::optional(id->rawValue()) : std::nullopt;
+    };
     EXPECT_EQ(text(map.previousSectionID(c.path)), c.previous);
     EXPECT_EQ(text(map.nextSectionID(c.path)), c.next);
 }

@@ -101,9 +101,9 @@ TEST_P(CheckedDocumentWriteBack, ChangesNothing)
     EXPECT_EQ(met.events, document->events().count());
     for (const Event& event : copy.events()) {
         const std::optional<Event> checked = document->events().lookup(event.id);
-        ASSERT_TRUE(checked && checked->track) << event.id.rawValue.toStdString();
-        EXPECT_EQ(event.track, checked->track) << event.id.rawValue.toStdString();
-        EXPECT_EQ(event.sectionID, checked->sectionID) << event.id.rawValue.toStdString();
+        ASSERT_TRUE(checked && checked->track) << event.id.rawValue().toStdString();
+        EXPECT_EQ(event.track, checked->track) << event.id.rawValue().toStdString();
+        EXPECT_EQ(event.sectionID, checked->sectionID) << event.id.rawValue().toStdString();
     }
     EXPECT_EQ(DocumentState::of(copy), DocumentState::of(*document));
 }

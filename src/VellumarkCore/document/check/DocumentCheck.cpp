@@ -265,13 +265,13 @@ void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemH
         problemHandler.warning(QStringLiteral("id ") + id + QStringLiteral(" is used by multiple objects"));
     };
     for (const Section& section : doc.m_sections.inOrder()) {
-        if (doc.m_events.contains(EventID(section.id.rawValue))
-            || doc.m_embeddedObjects.contains(EmbeddedObjectID(section.id.rawValue)))
-            sharedID(section.id.rawValue);
+        if (doc.m_events.contains(EventID(section.id.rawValue()))
+            || doc.m_embeddedObjects.contains(EmbeddedObjectID(section.id.rawValue())))
+            sharedID(section.id.rawValue());
     }
     for (const EmbeddedObject& object : doc.m_embeddedObjects.inOrder()) {
-        if (doc.m_events.contains(EventID(object.id.rawValue)))
-            sharedID(object.id.rawValue);
+        if (doc.m_events.contains(EventID(object.id.rawValue())))
+            sharedID(object.id.rawValue());
     }
 
     // The repairs are gathered and stored once the walk is over, so that
@@ -282,8 +282,8 @@ void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemH
         for (const Event& event : events.inOrder()) {
             if (!event.sectionID)
                 continue;
-            problemHandler.warning(QStringLiteral("event ") + event.id.rawValue
-                    + QStringLiteral(" references section ") + event.sectionID->rawValue
+            problemHandler.warning(QStringLiteral("event ") + event.id.rawValue()
+                    + QStringLiteral(" references section ") + event.sectionID->rawValue()
                     + QStringLiteral(", but there aren't any sections in this document"),
                 [&unsectioned, &event] { unsectioned.insert(event.id, std::nullopt); });
         }
@@ -308,15 +308,15 @@ void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemH
                 continue;
             QString message;
             if (!event.sectionID) {
-                message = QStringLiteral("event ") + event.id.rawValue
+                message = QStringLiteral("event ") + event.id.rawValue()
                     + QStringLiteral(" has no section ID, but this is a sectioned document");
             } else if (!doc.m_sections.contains(*event.sectionID)) {
-                message = QStringLiteral("event ") + event.id.rawValue
-                    + QStringLiteral(" references section ") + event.sectionID->rawValue
+                message = QStringLiteral("event ") + event.id.rawValue()
+                    + QStringLiteral(" references section ") + event.sectionID->rawValue()
                     + QStringLiteral(" which does not exist");
             } else {
-                message = QStringLiteral("event ") + event.id.rawValue
-                    + QStringLiteral(" references non-leaf section ") + event.sectionID->rawValue;
+                message = QStringLiteral("event ") + event.id.rawValue()
+                    + QStringLiteral(" references non-leaf section ") + event.sectionID->rawValue();
             }
             // The event is moved, never deleted: once mended this is a
             // warning. Left as it is, the document breaks the rule that
@@ -335,8 +335,8 @@ void DocumentCheck::checkReferences(TimelineDocument& doc, DocumentCheckProblemH
     for (const EmbeddedObject& object : doc.m_embeddedObjects.inOrder()) {
         if (doc.m_events.contains(object.anchor.event))
             continue;
-        problemHandler.error(QStringLiteral("embedded object ") + object.id.rawValue
-                + QStringLiteral(" references event ") + object.anchor.event.rawValue
+        problemHandler.error(QStringLiteral("embedded object ") + object.id.rawValue()
+                + QStringLiteral(" references event ") + object.anchor.event.rawValue()
                 + QStringLiteral(" which does not exist"),
             [&detached, &object] { detached.append(object.id); });
     }
@@ -365,7 +365,7 @@ bool DocumentCheck::computeDates(TimelineDocument& doc, DocumentCheckProblemHand
     for (const auto& [event, days] : evaluated) {
         if (days.endBecomesStart) {
             problemHandler.warning(
-                QStringLiteral("event ") + event->id.rawValue + QStringLiteral(" ends before it starts"));
+                QStringLiteral("event ") + event->id.rawValue() + QStringLiteral(" ends before it starts"));
             if (!problemHandler.shouldRepair)
                 continue;
         }

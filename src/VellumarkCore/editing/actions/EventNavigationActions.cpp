@@ -340,7 +340,7 @@ QList<EventNavigationActions::Bookmark> EventNavigationActions::bookmarks(const 
         result.append(bookmark);
     }
     std::sort(result.begin(), result.end(), [](const Bookmark& a, const Bookmark& b) {
-        return std::tie(a.date, a.title, a.eid.rawValue) < std::tie(b.date, b.title, b.eid.rawValue);
+        return std::tie(a.date, a.title, a.eid.rawValue()) < std::tie(b.date, b.title, b.eid.rawValue());
     });
     return result;
 }

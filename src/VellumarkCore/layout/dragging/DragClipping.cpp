@@ -93,7 +93,7 @@ std::optional<DragClipping::EventID> DragClipping::leadingEventID() const
     if (eventsByTrack.isEmpty() || eventsByTrack.first().isEmpty())
         return std::nullopt;
     const auto key = [](const DraggingEvent& event) {
-        return std::tie(event.pe.date, event.pe.end, event.pe.id.rawValue);
+        return std::tie(event.pe.date, event.pe.end, event.pe.id.rawValue());
     };
     const QList<DraggingEvent>& row = eventsByTrack.first();
     const DraggingEvent* leading = &row.first();

@@ -196,7 +196,7 @@ DragClipping EventDragging::dragClipping(const QList<EventID>& ids, EventInjecti
         if (const std::optional<PositionedEvent> positioned = m_context.positionedEvent(id))
             top = std::min(top, positioned->timeBounds.minY());
         else
-            logMessage(u"unknown selected event ID "_s + id.rawValue);
+            logMessage(u"unknown selected event ID "_s + id.rawValue());
     }
     return m_context.trackMap->dragClipping(
         ids, trackPolicy, constraint, Point(x, y), y - top, snapRadius, rows);

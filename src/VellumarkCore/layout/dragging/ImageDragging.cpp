@@ -60,7 +60,7 @@ std::optional<qsizetype> ImageDragging::indexOf(const EmbeddedObjectID& id) cons
     for (qsizetype i = 0; i < m_positionedImages->size(); ++i)
         if (m_positionedImages->at(i).id() == id)
             return i;
-    logError(u"drag of unknown eo "_s + id.rawValue);
+    logError(u"drag of unknown eo "_s + id.rawValue());
     return std::nullopt;
 }
 

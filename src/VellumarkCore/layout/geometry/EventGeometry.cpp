@@ -264,7 +264,7 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
             return a.timeBounds.minX() < b.timeBounds.minX();
         if (a.timeBounds.maxX() != b.timeBounds.maxX())
             return a.timeBounds.maxX() < b.timeBounds.maxX();
-        return a.positionableEvent.id.rawValue < b.positionableEvent.id.rawValue;
+        return a.positionableEvent.id.rawValue() < b.positionableEvent.id.rawValue();
     };
     if (!std::is_sorted(row.cbegin(), row.cend(), before)) {
         // The inputs follow their events.
