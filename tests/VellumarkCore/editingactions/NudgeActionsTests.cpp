@@ -253,10 +253,10 @@ TEST_P(NudgeEventsOracle, MatchesThePlainNudgeAndABuild)
 
     for (const Event& event : plain->doc().events()) {
         const std::optional<Event> nudged = fast->doc().events().lookup(event.id);
-        ASSERT_TRUE(nudged.has_value()) << event.id.rawValue.toStdString();
+        ASSERT_TRUE(nudged.has_value()) << event.id.rawValue().toStdString();
         EXPECT_EQ(std::tie(nudged->date, nudged->end, nudged->track, nudged->sectionID),
             std::tie(event.date, event.end, event.track, event.sectionID))
-            << event.id.rawValue.toStdString();
+            << event.id.rawValue().toStdString();
     }
     TrackMap& map = layoutOf(*fast).trackMap;
     EXPECT_EQ(map.debugDescription(), layout.trackMap.debugDescription());
