@@ -100,19 +100,42 @@ void BM_NudgeTenThousandSelectedEventsRepeatedly(benchmark::State& state)
 BENCHMARK(BM_NudgeTenThousandSelectedEventsRepeatedly)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A new filter text up to the new layout: parse, store, rebuild the track
-// map, lay out. Goal: within 1.5 times the plain pass below.
+// map, lay out. Goal: within 1.5 times the plain pass below. A keystroke
+// while typing: the texts' search keys were made by the filter before it
+// (one untimed change first); the first filter of a document is below.
 void BM_FilterChangeToNewLayout(benchmark::State& state)
 {
     Window window(int(state.range(0)));
-    bool odd = false;
-    for (auto _ : state) {
+    const auto setFilter = [&](bool odd) {
         FilterActions(window.ec, window.host)
             .setFilterText(odd ? QStringLiteral("-zzz") : QStringLiteral("-yyy"), true);
         window.layout().performLayout();
+    };
+    setFilter(true);
+    bool odd = false;
+    for (auto _ : state) {
+        setFilter(odd);
         odd = !odd;
     }
 }
 BENCHMARK(BM_FilterChangeToNewLayout)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The first filter on a newly opened document, which makes the search keys
+// of every text it looks into.
+void BM_FirstFilterChangeToNewLayout(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Window>(int(state.range(0)));
+        state.ResumeTiming();
+        FilterActions(window->ec, window->host).setFilterText(QStringLiteral("-yyy"), true);
+        window->layout().performLayout();
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstFilterChangeToNewLayout)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The plain pass beside it: everything invalidated, then laid out.
 void BM_PlainLayoutPass(benchmark::State& state)
