@@ -47,7 +47,7 @@ private:
 
 public:
     // Shards are doubled when they hold this many entries on average.
-    static constexpr qsizetype shardLoad = 32;
+    static constexpr qsizetype shardLoad = 64;
 
     ShardedIndex() = default;
 

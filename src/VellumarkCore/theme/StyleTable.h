@@ -33,7 +33,7 @@ template <class Key, class Value> class StyleTable {
 
 public:
     // Shards are doubled when they hold this many entries on average.
-    static constexpr qsizetype shardLoad = 32;
+    static constexpr qsizetype shardLoad = 64;
 
     // Walks the shards in order, each in its hash's order.
     class const_iterator {
