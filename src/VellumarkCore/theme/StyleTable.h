@@ -75,21 +75,29 @@ public:
             , m_shard(shard)
         {
             if (m_shard < m_shards->size())
-                m_it = m_shards->at(m_shard).cbegin();
+                enter(m_shards->at(m_shard));
             settle();
+        }
+        void enter(const Shard& shard)
+        {
+            m_it = shard.cbegin();
+            m_end = shard.cend();
         }
         // Moves past the ends of shards to the next entry, or to the end.
         void settle()
         {
-            while (m_shard < m_shards->size() && m_it == m_shards->at(m_shard).cend()) {
+            while (m_shard < m_shards->size() && m_it == m_end) {
                 if (++m_shard < m_shards->size())
-                    m_it = m_shards->at(m_shard).cbegin();
+                    enter(m_shards->at(m_shard));
             }
         }
 
         const ShardList<Shard>* m_shards = nullptr;
         qsizetype m_shard = 0;
+        // The place in the current shard and that shard's end, so that a
+        // step within a shard does not find the shard again.
         typename Shard::const_iterator m_it;
+        typename Shard::const_iterator m_end;
     };
 
     StyleTable() = default;
