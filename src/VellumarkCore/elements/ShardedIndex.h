@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VellumarkCore/elements/ShardList.h"
+
 #include <ReZerere/collections/SharedValue.h>
 
 #include <QHash>
@@ -14,9 +16,10 @@
 namespace vellumark {
 
 // A dictionary split into implicitly shared shards by the key's hash. A copy
-// shares every shard; a write afterwards copies the shard list (one handle
-// per shard) and the one shard it touches, never the whole dictionary. The
-// shards double in number as the dictionary grows, so each stays small.
+// shares every shard; a write afterwards copies the short way to the shard
+// it touches (ShardList) and that shard, never the whole dictionary. The
+// shards double in number as the dictionary grows, so each stays small and
+// removing many entries from a copy costs about what they share a shard with.
 // Values are held through SharedValue handles, so that the index can hold
 // the same values as a sequence beside it. Each key is stored with its hash,
 // which picks the shard and the place in it: a look-up hashes the key once,
@@ -44,7 +47,7 @@ private:
 
 public:
     // Shards are doubled when they hold this many entries on average.
-    static constexpr qsizetype shardLoad = 256;
+    static constexpr qsizetype shardLoad = 64;
 
     ShardedIndex() = default;
 
@@ -100,8 +103,7 @@ public:
         const qsizetype shard = shardOf(removed.hash);
         // Looked up first only where the removal could copy: a shared list
         // or shard is copied even when the key is absent.
-        if (!(m_shards.isDetached() && m_shards.at(shard).isDetached())
-            && !m_shards.at(shard).contains(removed))
+        if (!m_shards.isDetached(shard) && !m_shards.at(shard).contains(removed))
             return false;
         if (!m_shards[shard].remove(removed))
             return false;
@@ -118,8 +120,7 @@ public:
             return {};
         const HashedKey taken = hashed(key);
         const qsizetype index = shardOf(taken.hash);
-        if (!(m_shards.isDetached() && m_shards.at(index).isDetached())
-            && !m_shards.at(index).contains(taken))
+        if (!m_shards.isDetached(index) && !m_shards.at(index).contains(taken))
             return {};
         Shard& shard = m_shards[index];
         const auto it = shard.find(taken);
@@ -135,19 +136,21 @@ public:
     // anything.
     bool isUnshared() const
     {
-        if (!m_shards.isDetached())
+        if (!m_shards.blocksDetached())
             return false;
-        return std::all_of(m_shards.cbegin(), m_shards.cend(),
-            [](const Shard& shard) { return shard.isEmpty() || shard.isDetached(); });
+        bool unshared = true;
+        m_shards.forEach(
+            [&](const Shard& shard) { unshared = unshared && (shard.isEmpty() || shard.isDetached()); });
+        return unshared;
     }
 
     // Calls body(key, value) for every entry, in no particular order.
     template <class Body> void forEach(Body&& body) const
     {
-        for (const Shard& shard : m_shards) {
+        m_shards.forEach([&](const Shard& shard) {
             for (auto it = shard.cbegin(); it != shard.cend(); ++it)
                 body(it.key().key, *it.value());
-        }
+        });
     }
 
     // The handles of every value, in the order of forEach.
@@ -155,10 +158,10 @@ public:
     {
         QList<Shared> result;
         result.reserve(m_size);
-        for (const Shard& shard : m_shards) {
+        m_shards.forEach([&](const Shard& shard) {
             for (auto it = shard.cbegin(); it != shard.cend(); ++it)
                 result.append(it.value());
-        }
+        });
         return result;
     }
 
@@ -223,19 +226,19 @@ private:
 
     void reshard(int bits, qsizetype expected)
     {
-        QList<Shard> old = std::exchange(m_shards, {});
+        ShardList<Shard> old = std::exchange(m_shards, {});
         m_bits = bits;
         const qsizetype shards = qsizetype(1) << bits;
-        m_shards.resize(shards);
-        for (Shard& shard : m_shards)
-            shard.reserve(expected / shards + expected / (4 * shards) + 1);
-        for (const Shard& shard : std::as_const(old)) {
+        m_shards = ShardList<Shard>(shards);
+        m_shards.forEachWritable(
+            [&](Shard& shard) { shard.reserve(expected / shards + expected / (4 * shards) + 1); });
+        old.forEach([&](const Shard& shard) {
             for (auto it = shard.cbegin(); it != shard.cend(); ++it)
                 m_shards[shardOf(it.key().hash)].insert(it.key(), it.value());
-        }
+        });
     }
 
-    QList<Shard> m_shards;
+    ShardList<Shard> m_shards;
     int m_bits = 0;
     qsizetype m_size = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VellumarkCore/elements/ShardList.h"
+
 #include <ReZerere/collections/SharedValue.h>
 
 #include <QHash>
@@ -7,8 +9,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 namespace vellumark {
 
@@ -16,9 +20,11 @@ namespace vellumark {
 // change cheaply. Every edit works on a copy of the document, so a plain
 // hash would be copied whole at the first change of the copy: with 100,000
 // events, every edit would pay for all their styles. The entries are spread
-// over a fixed number of implicitly shared shards instead; a change of a
-// copy copies the list of shards and the one shard it touches, and equality
-// skips the shards that two tables still share.
+// over implicitly shared shards instead, which double in number as the table
+// grows so that each stays small: a change of a copy copies the short way to
+// the shards it touches (ShardList) and those shards, so a removal of many
+// entries costs about what they share shards with, and equality skips the
+// shards that two tables still share.
 //
 // Most elements carry one of a few styles, so equal styles stored one after
 // another share one value: each entry then costs a handle.
@@ -26,7 +32,8 @@ template <class Key, class Value> class StyleTable {
     using Shard = QHash<Key, SharedValue<Value>>;
 
 public:
-    static constexpr qsizetype shardCount = 256;
+    // Shards are doubled when they hold this many entries on average.
+    static constexpr qsizetype shardLoad = 64;
 
     // Walks the shards in order, each in its hash's order.
     class const_iterator {
@@ -63,26 +70,34 @@ public:
 
     private:
         friend class StyleTable;
-        const_iterator(const QList<Shard>* shards, qsizetype shard)
+        const_iterator(const ShardList<Shard>* shards, qsizetype shard)
             : m_shards(shards)
             , m_shard(shard)
         {
             if (m_shard < m_shards->size())
-                m_it = m_shards->at(m_shard).cbegin();
+                enter(m_shards->at(m_shard));
             settle();
+        }
+        void enter(const Shard& shard)
+        {
+            m_it = shard.cbegin();
+            m_end = shard.cend();
         }
         // Moves past the ends of shards to the next entry, or to the end.
         void settle()
         {
-            while (m_shard < m_shards->size() && m_it == m_shards->at(m_shard).cend()) {
+            while (m_shard < m_shards->size() && m_it == m_end) {
                 if (++m_shard < m_shards->size())
-                    m_it = m_shards->at(m_shard).cbegin();
+                    enter(m_shards->at(m_shard));
             }
         }
 
-        const QList<Shard>* m_shards = nullptr;
+        const ShardList<Shard>* m_shards = nullptr;
         qsizetype m_shard = 0;
+        // The place in the current shard and that shard's end, so that a
+        // step within a shard does not find the shard again.
         typename Shard::const_iterator m_it;
+        typename Shard::const_iterator m_end;
     };
 
     StyleTable() = default;
@@ -110,7 +125,7 @@ public:
         if (m_shards.isEmpty())
             return nullptr;
         const qsizetype index = shardOf(key);
-        if (!m_shards.isDetached() || !m_shards.at(index).isDetached()) {
+        if (!m_shards.isDetached(index)) {
             const Shard& shared = m_shards.at(index);
             const auto found = shared.constFind(key);
             if (found == shared.cend())
@@ -134,10 +149,14 @@ public:
 
     void insert(const Key& key, const Value& value)
     {
-        Shard& shard = mutableShard(key);
+        if (m_shards.isEmpty())
+            m_shards = ShardList<Shard>(1);
+        Shard& shard = m_shards[shardOf(key)];
         const qsizetype before = shard.size();
         shard.insert(key, shared(value));
         m_size += shard.size() - before;
+        if (m_size > m_shards.size() * shardLoad)
+            reshard(m_bits + 1);
     }
     // Removes the entry; nothing happens when there is none. A shard that
     // another table shares is looked in first, not to copy it for nothing.
@@ -146,7 +165,7 @@ public:
         if (m_shards.isEmpty())
             return false;
         const qsizetype index = shardOf(key);
-        if (!(m_shards.isDetached() && m_shards.at(index).isDetached()) && !m_shards.at(index).contains(key))
+        if (!m_shards.isDetached(index) && !m_shards.at(index).contains(key))
             return false;
         if (!m_shards[index].remove(key))
             return false;
@@ -158,12 +177,12 @@ public:
     // Replaces every value by the function's result for it; the keys stay.
     void transformValues(const std::function<Value(const Value&)>& transform)
     {
-        for (Shard& shard : m_shards) {
+        m_shards.forEachWritable([&](Shard& shard) {
             if (shard.isEmpty())
-                continue;
+                return;
             for (auto it = shard.begin(); it != shard.end(); ++it)
                 *it = shared(transform(**it));
-        }
+        });
     }
 
     const_iterator begin() const { return const_iterator(&m_shards, 0); }
@@ -177,11 +196,21 @@ public:
             return false;
         if (m_size == 0)
             return true;
-        // Equal keys always fall into the same shard.
-        for (qsizetype i = 0; i < shardCount; ++i)
-            if (!(m_shards.at(i) == other.m_shards.at(i)))
-                return false;
-        return true;
+        // With as many shards, equal keys fall into the same shard.
+        if (m_bits == other.m_bits) {
+            for (qsizetype i = 0; i < m_shards.size(); ++i)
+                if (!(m_shards.at(i) == other.m_shards.at(i)))
+                    return false;
+            return true;
+        }
+        bool equal = true;
+        m_shards.forEach([&](const Shard& shard) {
+            for (auto it = shard.cbegin(); equal && it != shard.cend(); ++it) {
+                const Value* theirs = other.find(it.key());
+                equal = theirs && *theirs == *it.value();
+            }
+        });
+        return equal;
     }
 
 private:
@@ -212,17 +241,31 @@ private:
             return a == b;
     }
 
-    // A fixed seed, so that equal tables spread their keys alike.
-    static qsizetype shardOf(const Key& key) { return qsizetype(qHash(key, std::size_t(0)) % shardCount); }
-
-    Shard& mutableShard(const Key& key)
+    // A fixed seed, so that equal tables of as many shards spread their keys
+    // alike. The top bits of the multiplied hash pick the shard: the shards'
+    // own tables place their keys by the low bits.
+    qsizetype shardOf(const Key& key) const
     {
-        if (m_shards.isEmpty())
-            m_shards.resize(shardCount);
-        return m_shards[shardOf(key)];
+        if (m_bits == 0)
+            return 0;
+        const std::uint64_t mixed = std::uint64_t(qHash(key, std::size_t(0))) * 0x9E3779B97F4A7C15ull;
+        return qsizetype(mixed >> (64 - m_bits));
     }
 
-    QList<Shard> m_shards;
+    void reshard(int bits)
+    {
+        ShardList<Shard> old = std::exchange(m_shards, {});
+        m_bits = bits;
+        m_shards = ShardList<Shard>(qsizetype(1) << bits);
+        m_shards.forEachWritable([](Shard& shard) { shard.reserve(shardLoad + shardLoad / 4); });
+        old.forEach([&](const Shard& shard) {
+            for (auto it = shard.cbegin(); it != shard.cend(); ++it)
+                m_shards[shardOf(it.key())].insert(it.key(), it.value());
+        });
+    }
+
+    ShardList<Shard> m_shards;
+    int m_bits = 0;
     qsizetype m_size = 0;
 };
 

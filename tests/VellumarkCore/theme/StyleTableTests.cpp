@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace vellumark {
 namespace {
 
@@ -126,6 +129,55 @@ TEST(StyleTable, EqualityIsByContentsWhateverTheHistory)
     backwards.insert(QStringLiteral("E7"), 8);
     EXPECT_NE(forwards, backwards);
     EXPECT_NE(tableOf(3), tableOf(4));
+
+    // A table that grew and shrank again spreads its entries over more
+    // shards than one that never grew.
+    Table shrunk = tableOf(3000);
+    for (int i = 10; i < 3000; ++i)
+        shrunk.remove(QStringLiteral("E%1").arg(i));
+    EXPECT_EQ(shrunk, tableOf(10));
+    EXPECT_EQ(tableOf(10), shrunk);
+    shrunk.insert(QStringLiteral("E3"), 4);
+    EXPECT_NE(shrunk, tableOf(10));
+    EXPECT_NE(tableOf(10), shrunk);
+}
+
+// Growing a copy spreads its entries anew; shrinking it empties shards.
+// Either way the table it was copied from keeps every entry.
+TEST(StyleTable, ACopyThatGrowsOrShrinksLeavesTheOriginal)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Table&)> edit;
+        Table expected;
+    };
+    const std::vector<Case> cases {
+        { "grows", [](Table& copy) { copy = tableOf(5000); }, tableOf(5000) },
+        { "grows by insertions",
+            [](Table& copy) {
+                for (int i = 500; i < 5000; ++i)
+                    copy.insert(QStringLiteral("E%1").arg(i), i);
+            },
+            tableOf(5000) },
+        { "shrinks",
+            [](Table& copy) {
+                for (int i = 5; i < 500; ++i)
+                    copy.remove(QStringLiteral("E%1").arg(i));
+            },
+            tableOf(5) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Table original = tableOf(500);
+        Table copy = original;
+        c.edit(copy);
+        EXPECT_EQ(copy, c.expected);
+        EXPECT_EQ(copy.size(), c.expected.size());
+        EXPECT_EQ(original, tableOf(500));
+        EXPECT_EQ(original.size(), 500);
+        for (int i = 0; i < 500; ++i)
+            ASSERT_EQ(original.value(QStringLiteral("E%1").arg(i), -1), i);
+    }
 }
 
 TEST(StyleTable, ACopyChangesIndependently)
