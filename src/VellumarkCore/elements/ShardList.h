@@ -3,6 +3,8 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 
 namespace vellumark {
 
@@ -17,6 +19,18 @@ public:
     static constexpr qsizetype blockSize = qsizetype(1) << blockBits;
 
     ShardList() = default;
+
+    // The shard of a hash among 2^bits shards: the top bits of the
+    // multiplied hash, since the shards' own tables place their keys by the
+    // low bits of the hash mixed again.
+    static qsizetype indexOf(std::size_t hash, int bits)
+    {
+        if (bits == 0)
+            return 0;
+        const std::uint64_t mixed = std::uint64_t(hash) * 0x9E3779B97F4A7C15ull;
+        return qsizetype(mixed >> (64 - bits));
+    }
+
     // As many empty shards.
     explicit ShardList(qsizetype count)
     {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <utility>
 
 namespace vellumark {
@@ -214,15 +213,7 @@ public:
     }
 
 private:
-    qsizetype shardOf(std::size_t hash) const
-    {
-        if (m_bits == 0)
-            return 0;
-        // The top bits of a multiplied hash: the shards' own tables place
-        // their keys by the low bits of the hash mixed again.
-        const std::uint64_t mixed = std::uint64_t(hash) * 0x9E3779B97F4A7C15ull;
-        return qsizetype(mixed >> (64 - m_bits));
-    }
+    qsizetype shardOf(std::size_t hash) const { return ShardList<Shard>::indexOf(hash, m_bits); }
 
     void reshard(int bits, qsizetype expected)
     {

@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <utility>
@@ -242,14 +241,10 @@ private:
     }
 
     // A fixed seed, so that equal tables of as many shards spread their keys
-    // alike. The top bits of the multiplied hash pick the shard: the shards'
-    // own tables place their keys by the low bits.
+    // alike.
     qsizetype shardOf(const Key& key) const
     {
-        if (m_bits == 0)
-            return 0;
-        const std::uint64_t mixed = std::uint64_t(qHash(key, std::size_t(0))) * 0x9E3779B97F4A7C15ull;
-        return qsizetype(mixed >> (64 - m_bits));
+        return ShardList<Shard>::indexOf(qHash(key, std::size_t(0)), m_bits);
     }
 
     void reshard(int bits)
