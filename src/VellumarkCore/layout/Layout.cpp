@@ -32,6 +32,53 @@ Locale layoutLocale(const TimelineDocument& document)
                                                   : QvLocaleGetter::shared().currentLocale();
 }
 
+// Whether the change's lists pair each old event with its new version at
+// the same place, as a commit that neither adds nor removes gives them.
+// Identifiers most often share their text, which is then not read.
+bool pairsInPlace(const DocumentElementCollection<Event>::Change& change)
+{
+    if (change.old.size() != change.new_.size())
+        return false;
+    for (qsizetype i = 0; i < change.old.size(); ++i) {
+        const QString& before = change.old.at(i).id.rawValue();
+        const QString& after = change.new_.at(i).id.rawValue();
+        const bool shared = before.constData() == after.constData() && before.size() == after.size();
+        if (!shared && !(change.old.at(i).id == change.new_.at(i).id))
+            return false;
+    }
+    return true;
+}
+
+// No geometry of a changed event serves again. An event replaced in place
+// keeps its entry, marked to be measured again where it now stands, and its
+// label's lines while its title stays: the memo is keyed on the exact text
+// it set, so a date line that changed simply misses. An event that goes, a
+// new title, or a change whose lists do not pair drops the entry whole.
+// Marking rather than dropping spares a bulk edit (a nudge of thousands)
+// from tearing down every memo only for the next pass to set the same
+// titles again.
+void forgetChangedEvents(QHash<DocumentElementID<Event>, CachedEventLayoutInfo>& cache,
+    const DocumentElementCollection<Event>::Change& change)
+{
+    if (cache.isEmpty())
+        return;
+    if (!pairsInPlace(change)) {
+        for (const Event& event : change.old)
+            cache.remove(event.id);
+        return;
+    }
+    for (qsizetype i = 0; i < change.old.size(); ++i) {
+        const Event& old = change.old.at(i);
+        const auto cached = cache.find(old.id);
+        if (cached == cache.end())
+            continue;
+        if (old.title == change.new_.at(i).title)
+            cached->forgetExtent();
+        else
+            cache.erase(cached);
+    }
+}
+
 // What the date labeler reads of the layout's document, current at each call.
 class LabelerDocument final : public EventDateLabeler::Document {
 public:
@@ -248,8 +295,7 @@ void Layout::applyDocumentChange(const DocumentChange& change)
         cachedEventLayoutInfo = {};
         cachedEventLayoutInfo.reserve(document.events().count());
     } else {
-        for (const Event& event : change.eventChange.old)
-            cachedEventLayoutInfo.remove(event.id);
+        forgetChangedEvents(cachedEventLayoutInfo, change.eventChange);
     }
 
     // An edit of events changes only the rows they leave and enter: the map

@@ -16,7 +16,7 @@ namespace vellumark {
 // exact attributed text, whether tags were styled, the truncation marker and
 // the room), and the paragraphs of its source texts, so that setting the same label again, later in a pass or
 // in a later pass, reuses them instead of typesetting anew. A key that no longer matches simply misses; the
-// owner drops the memo when the label's event changes, and a memo that fills up starts over, so it stays
+// owner drops the memo when the label's title changes, and a memo that fills up starts over, so it stays
 // small. A label has a handful of lines, so a short list searched in order serves best.
 class TextLineMemo {
 public:
