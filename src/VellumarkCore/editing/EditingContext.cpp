@@ -3,8 +3,11 @@
 #include <VellumarkCore/document/ChangeRouter.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/document/TimelineDocumentBuilder.h>
+#include <VellumarkCore/elements/DocumentChange.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/syntax/TagIndex.h>
+
+#include <utility>
 
 namespace vellumark {
 
@@ -15,6 +18,77 @@ std::shared_ptr<TagIndex> makeTagIndex(std::shared_ptr<TimelineDocument> documen
 {
     auto* index = new TagIndex(*document);
     return std::shared_ptr<TagIndex>(index, [document](TagIndex* p) { delete p; });
+}
+
+// Whether the change's lists pair each old element with its new version at
+// the same place, as a commit that neither adds nor removes gives them.
+// Identifiers most often share their text, which is then not read.
+template <class Element> bool pairsInPlace(const typename DocumentElementCollection<Element>::Change& change)
+{
+    if (change.old.size() != change.new_.size())
+        return false;
+    for (qsizetype i = 0; i < change.old.size(); ++i) {
+        const QString& before = change.old.at(i).id.rawValue();
+        const QString& after = change.new_.at(i).id.rawValue();
+        const bool shared = before.constData() == after.constData() && before.size() == after.size();
+        if (!shared && !(change.old.at(i).id == change.new_.at(i).id))
+            return false;
+    }
+    return true;
+}
+
+// What decides whether a selected item stands is whether its element is
+// there, the state of the section holding or being it, and for an embedded
+// object its anchor's section: a change that pairs every element it touches,
+// keeps each event in its section and each section's state, and touches no
+// embedded object leaves every standing item standing.
+bool keepsItemsStanding(const DocumentChange& change, bool eventsPaired, bool sectionsPaired)
+{
+    if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded || !eventsPaired || !sectionsPaired
+        || !change.embeddedObjectChange.isEmpty())
+        return false;
+    const QList<Event>& oldEvents = change.eventChange.old;
+    const QList<Event>& newEvents = change.eventChange.new_;
+    for (qsizetype i = 0; i < oldEvents.size(); ++i) {
+        if (!(oldEvents.at(i).sectionID == newEvents.at(i).sectionID))
+            return false;
+    }
+    const QList<Section>& oldSections = change.sectionChange.old;
+    const QList<Section>& newSections = change.sectionChange.new_;
+    for (qsizetype i = 0; i < oldSections.size(); ++i) {
+        if (oldSections.at(i).state != newSections.at(i).state)
+            return false;
+    }
+    return true;
+}
+
+// The font selection reads the theme, and of each selected event its title
+// (its style when untitled, chosen by its duration type) and of each
+// selected section its title: a change of none of these leaves it as made.
+bool mayChangeSelectedFonts(
+    const DocumentChange& change, const Selection& selection, bool eventsPaired, bool sectionsPaired)
+{
+    if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded || change.newTheme || !eventsPaired
+        || !sectionsPaired)
+        return true;
+    const QList<Event>& oldEvents = change.eventChange.old;
+    const QList<Event>& newEvents = change.eventChange.new_;
+    for (qsizetype i = 0; i < oldEvents.size(); ++i) {
+        const Event& before = oldEvents.at(i);
+        const Event& after = newEvents.at(i);
+        const bool sameFonts = before.title == after.title
+            && (!after.title.isEmpty() || before.durationType() == after.durationType());
+        if (!sameFonts && selection.containsEvent(after.id))
+            return true;
+    }
+    const QList<Section>& oldSections = change.sectionChange.old;
+    const QList<Section>& newSections = change.sectionChange.new_;
+    for (qsizetype i = 0; i < oldSections.size(); ++i) {
+        if (!(oldSections.at(i).title == newSections.at(i).title)
+            && selection.containsSection(newSections.at(i).id))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -48,7 +122,7 @@ EditingContext::EditingContext(Parts parts, bool isEditing, std::optional<QStrin
         m_subs.push_back(router->publisher<Layout::TimeConfigChanged>().subscribe(
             [this](const Layout::TimeConfigChanged&) { objectWillChange().send(); }));
         m_subs.push_back(router->publisher<DocumentChange>().subscribe(
-            [this](const DocumentChange&) { documentChanged(); }));
+            [this](const DocumentChange& change) { documentChanged(change); }));
     }
     // A layout made for this context filters as the context says.
     const EventFilterInput filter = this->eventFilter();
@@ -124,9 +198,14 @@ void EditingContext::modifySel(const std::function<void(Selection&)>& change)
 void EditingContext::selectionDidChange(const Selection& old)
 {
     const Selection current = m_sel.get();
-    if (current.selectedItems == old.selectedItems && current.baseline == old.baseline)
+    const bool sameItems = current.selectedItems == old.selectedItems;
+    if (sameItems && current.baseline == old.baseline)
         return;
+    if (!sameItems)
+        m_selectionValidated = false;
+    m_fontSelectionCurrent = false;
     m_fontSel.set(makeFontSelection());
+    m_fontSelectionCurrent = true;
 }
 
 FontSelection EditingContext::makeFontSelection() const
@@ -136,13 +215,35 @@ FontSelection EditingContext::makeFontSelection() const
     return selection;
 }
 
-void EditingContext::documentChanged()
+void EditingContext::documentChanged(const DocumentChange& change)
 {
+    // Cleared first: a receiver that throws leaves both to be made again.
+    const bool validated = std::exchange(m_selectionValidated, false);
+    bool fontsCurrent = std::exchange(m_fontSelectionCurrent, false);
+    const bool eventsPaired = pairsInPlace<Event>(change.eventChange);
+    const bool sectionsPaired = pairsInPlace<Section>(change.sectionChange);
+
     Selection selection = m_sel.get();
-    selection.removeInvalidItems(*m_doc);
-    setSel(std::move(selection));
-    // An edit may have changed the fonts of selected elements.
-    m_fontSel.set(makeFontSelection());
+    const qsizetype itemCount = selection.selectedItems.size();
+    // A nudge of thousands of selected events removes none of them: items
+    // that stood before such a change are not looked up again.
+    if (!validated || !keepsItemsStanding(change, eventsPaired, sectionsPaired))
+        selection.removeInvalidItems(*m_doc);
+    fontsCurrent = fontsCurrent && !mayChangeSelectedFonts(change, selection, eventsPaired, sectionsPaired);
+    m_fontSelectionCurrent = fontsCurrent;
+    if (selection.selectedItems.size() == itemCount) {
+        // Nothing went: the selection is published again as it is, which
+        // is all setSel would do with it.
+        m_sel.set(std::move(selection));
+    } else {
+        // Items that went make the font selection again, for this document.
+        setSel(std::move(selection));
+    }
+    m_selectionValidated = true;
+    // An edit may have changed the fonts of selected elements; subscribers
+    // hear of the font selection after every change, made again or not.
+    m_fontSel.set(m_fontSelectionCurrent ? m_fontSel.get() : makeFontSelection());
+    m_fontSelectionCurrent = true;
 }
 
 void EditingContext::applyEventFilter(const EventFilterInput& filter)
@@ -237,6 +338,7 @@ void EditingContext::updateFontSelection(const FontChanging& source)
 {
     FontSelection selection;
     selection.refresh(source);
+    m_fontSelectionCurrent = false;
     m_fontSel.set(std::move(selection));
 }
 

@@ -33,6 +33,7 @@ namespace vellumark {
 class EditingHost;
 class TagIndex;
 class TimelineDocument;
+struct DocumentChange;
 struct RestorableState;
 struct TimelineDocumentBuilderElement;
 
@@ -234,7 +235,7 @@ private:
         std::shared_ptr<TimelineDocument> document, const EditingLayoutFactory& makeLayout);
 
     void selectionDidChange(const Selection& old);
-    void documentChanged();
+    void documentChanged(const DocumentChange& change);
     FontSelection makeFontSelection() const;
     void changeEventStyles(const std::function<void(EventStyle&)>& change);
     void changeSectionStyles(const std::function<void(SectionStyle&)>& change);
@@ -247,6 +248,12 @@ private:
     std::shared_ptr<EditingLayout> m_layout;
     Published<Selection> m_sel;
     Published<FontSelection> m_fontSel;
+    // Every selected item stood when the document last changed, and the
+    // items have not changed since.
+    bool m_selectionValidated = false;
+    // The font selection is the one made for the selection and the document
+    // as they are.
+    bool m_fontSelectionCurrent = false;
     Published<EventFilterInput> m_eventFilter;
     std::shared_ptr<TagIndex> m_tagIndex;
     DateRange m_previousAdHocHighlight;

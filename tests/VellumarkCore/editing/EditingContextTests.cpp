@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace vellumark {
 namespace {
 
@@ -86,6 +89,148 @@ TEST(EditingContext, FontEditOfASelectedEventKeepsTheSelectionAndRefreshesFonts)
     EXPECT_EQ(ec->fontSel().selectedFont.face,
         SelectionAttributeValue<QString>::commonValue(sans14.postScriptName));
 }
+
+// After any change, the selection and the font selection are those made
+// afresh: items that no longer stand leave, and the fonts are read from the
+// document as it is, however little the change seemed to touch them.
+struct SelectionAfterChangeCase {
+    const char* name;
+    std::function<void(EditingContext&)> prepare;
+    std::function<void(const TimelineDocument::Mutation&)> edit;
+};
+
+class SelectionAfterChange : public testing::TestWithParam<SelectionAfterChangeCase> { };
+
+std::shared_ptr<EditingContext> selectionFixture()
+{
+    auto ec = contextWith(
+        { Element { section("S1", 0) }, Element { section("S2", 3) }, Element { section("S3", 6) },
+            Element { pointEvent("E1", 3, 1, titled("a", serif12), sectionID("S1")) },
+            Element { pointEvent("E2", 3, 2, titled("b", sans14), sectionID("S1")) },
+            Element { pointEvent("E3", 3, 3, RichText::empty(), sectionID("S2")) } });
+    // Untitled points and spans show different base fonts.
+    ec->doc().update(u"Styles"_s, [](const TimelineDocument::Mutation& m) {
+        m.updateSection(sectionID("S3"), [](Section& s) { s.state = Section::State::hidden; });
+        m.updateTheme([](DocumentTheme& theme) {
+            EventStyle point = EventStyle::standardPoint();
+            point.baseFont = serif12;
+            EventStyle span = EventStyle::standardSpan();
+            span.baseFont = sans14;
+            theme.savedEventStyles.insert(
+                DocumentTheme::SavedEventStyleKey::defaultFor(EventDurationType::point), point);
+            theme.savedEventStyles.insert(
+                DocumentTheme::SavedEventStyleKey::defaultFor(EventDurationType::span), span);
+            // E3 goes by the default of its duration type.
+            theme.eventStyles.remove(eventID("E3"));
+        });
+    });
+    ec->setSel(selectionOf({ ev("E1"), ev("E3"), sec("S2") }));
+    return ec;
+}
+
+TEST_P(SelectionAfterChange, EqualsTheFreshlyMadeOnes)
+{
+    const SelectionAfterChangeCase& c = GetParam();
+    auto ec = selectionFixture();
+    ASSERT_FALSE(ec->doc().theme().explicitEventStyle(eventID("E3")));
+    if (c.prepare)
+        c.prepare(*ec);
+    Selection expected = ec->sel();
+    Sends<FontSelection> fonts(ec->fontSelPublisher());
+    ec->doc().update(u"Edit"_s, c.edit);
+
+    expected.removeInvalidItems(ec->doc());
+    EXPECT_EQ(ec->sel(), expected);
+    FontSelection fresh;
+    fresh.refresh(*ec);
+    EXPECT_EQ(ec->fontSel(), fresh);
+    // Published after every change, as a new one or not.
+    EXPECT_GE(fonts.count, 1);
+
+    // A second change on top: the state the first left must hold up too.
+    ec->doc().update(u"Move"_s, [](const TimelineDocument::Mutation& m) {
+        m.updateEvent(eventID("E2"), [](Event& e) { e.date = e.end = DateValue(2021, 4, 9); });
+    });
+    expected.removeInvalidItems(ec->doc());
+    EXPECT_EQ(ec->sel(), expected);
+    fresh.refresh(*ec);
+    EXPECT_EQ(ec->fontSel(), fresh);
+}
+
+void moveDay(Event& e)
+{
+    e.date = DateValue(2021, 5, 1);
+    e.end = e.date;
+}
+
+INSTANTIATE_TEST_SUITE_P(EditingContext, SelectionAfterChange,
+    testing::Values(
+        // A move keeps every item and every font the selection shows.
+        SelectionAfterChangeCase { "MoveSelectedEvent", nullptr,
+            [](const TimelineDocument::Mutation& m) { m.updateEvent(eventID("E1"), moveDay); } },
+        SelectionAfterChangeCase { "RetitleSelectedEvent", nullptr,
+            [](const TimelineDocument::Mutation& m) {
+                m.updateEvent(eventID("E1"), [](Event& e) { e.title = titled("a", sans14); });
+            } },
+        SelectionAfterChangeCase { "RetitleUnselectedEvent", nullptr,
+            [](const TimelineDocument::Mutation& m) {
+                m.updateEvent(eventID("E2"), [](Event& e) { e.title = titled("b", serif12); });
+            } },
+        // Alone in the selection, so that its base font is all it shows.
+        SelectionAfterChangeCase { "UntitledSelectedPointBecomesSpan",
+            [](EditingContext& ec) { ec.setSel(selectionOf({ ev("E3") })); },
+            [](const TimelineDocument::Mutation& m) {
+                m.updateEvent(eventID("E3"), [](Event& e) {
+                    e.end = DateValue(2021, 3, 9);
+                    e.endFormula = DateFormula::fromDateValue(e.end);
+                });
+            } },
+        SelectionAfterChangeCase { "DeleteSelectedEvent", nullptr,
+            [](const TimelineDocument::Mutation& m) { m.deleteEvent(eventID("E1")); } },
+        SelectionAfterChangeCase { "MoveSelectedEventIntoHiddenSection", nullptr,
+            [](const TimelineDocument::Mutation& m) {
+                m.updateEvent(eventID("E1"), [](Event& e) { e.sectionID = sectionID("S3"); });
+            } },
+        SelectionAfterChangeCase { "HideSectionOfSelectedEvent", nullptr,
+            [](const TimelineDocument::Mutation& m) {
+                m.updateSection(sectionID("S2"), [](Section& s) { s.state = Section::State::hidden; });
+            } },
+        SelectionAfterChangeCase { "RenumberSections", nullptr,
+            [](const TimelineDocument::Mutation& m) {
+                m.updateSection(sectionID("S1"), [](Section& s) { s.track = 1; });
+                m.updateSection(sectionID("S2"), [](Section& s) { s.track = 4; });
+            } },
+        SelectionAfterChangeCase { "RetitleSelectedSection",
+            [](EditingContext& ec) { ec.setSel(selectionOf({ sec("S2") })); },
+            [](const TimelineDocument::Mutation& m) {
+                m.updateSection(sectionID("S2"), [](Section& s) { s.title = titled("S2", sans14); });
+            } },
+        SelectionAfterChangeCase { "ThemeChangeWithNothingSelected",
+            [](EditingContext& ec) { ec.setSel(Selection {}); },
+            [](const TimelineDocument::Mutation& m) {
+                m.updateTheme([](DocumentTheme& theme) {
+                    theme.documentStyle.timelineHeader.primaryLabelFont = sans14;
+                });
+            } },
+        // Items set while the document lacked them are pruned by the next
+        // change, however little it touches.
+        SelectionAfterChangeCase { "StaleItemThenUnrelatedMove",
+            [](EditingContext& ec) {
+                ec.setSel(selectionOf({ ev("E1"), ev("E9"), ev("E3") }));
+            },
+            [](const TimelineDocument::Mutation& m) { m.updateEvent(eventID("E2"), moveDay); } },
+        // A font selection made from another source gives way to the
+        // context's own at the next change.
+        SelectionAfterChangeCase { "ForeignFontSelectionThenUnrelatedMove",
+            [](EditingContext& ec) {
+                auto other = contextWith({ Element { pointEvent("X", 3, 1, titled("x", sans14)) } });
+                other->setSel(selectionOf({ ev("X") }));
+                ec.updateFontSelection(*other);
+            },
+            [](const TimelineDocument::Mutation& m) { m.updateEvent(eventID("E2"), moveDay); } }),
+    [](const testing::TestParamInfo<SelectionAfterChangeCase>& info) {
+        return std::string(info.param.name);
+    });
 
 RestorableState displayState(const QString& key, const QString& value)
 {
