@@ -71,9 +71,16 @@ bool onlyRenumbers(const DocumentElementCollection<Section>::Change& change)
 // Walks the written tree beside the build it was edited from, numbering it
 // as the write-back did, and checks it against the committed document
 // where the edit may have left it apart from a build: the shape, each
-// section's stored place, and every event of a row the edit rewrote (a row
-// still sharing its list with the build holds the build's versions). Each
-// leaf is noted with its first number, for the events the change names.
+// section's stored place, and the order of every row the edit rewrote.
+// Each leaf is noted with its first number, for the events the change
+// names.
+//
+// The events of the rows are not looked up. Those the change does not name
+// are stored as before the commit: the write-back found or wrote the number
+// and section of their row into the copy (a number it wrote names the
+// event), and the tree holds the versions it was built or last adopted
+// with, which are of those stored events. The events the change names are
+// checked one by one afterwards.
 class WrittenTreeCheck {
 public:
     struct Leaf {
@@ -81,10 +88,8 @@ public:
         std::int64_t first = 0;
     };
 
-    WrittenTreeCheck(
-        const DocumentElementCollection<Event>& events, const DocumentElementCollection<Section>& sections)
-        : m_events(events)
-        , m_sections(sections)
+    explicit WrittenTreeCheck(const DocumentElementCollection<Section>& sections)
+        : m_sections(sections)
     {
     }
 
@@ -118,22 +123,26 @@ public:
     }
 
     const QHash<std::optional<SectionID>, Leaf>& leaves() const { return m_leaves; }
+    // The groups whose section the check replaced by the stored one.
+    const QSet<const TrackGroupEntry*>& sectionsTaken() const { return m_sectionsTaken; }
 
 private:
-    const DocumentElementCollection<Event>& m_events;
     const DocumentElementCollection<Section>& m_sections;
     QHash<std::optional<SectionID>, Leaf> m_leaves;
+    QSet<const TrackGroupEntry*> m_sectionsTaken;
     std::vector<const PositionableEvent*> m_builtLists;
 
     // A build holds the stored section, placed where the numbering put it.
     bool takeStoredSection(
-        TrackGroupEntry& group, const std::optional<SectionID>& parent, std::int64_t number) const
+        TrackGroupEntry& group, const std::optional<SectionID>& parent, std::int64_t number)
     {
         const Section* stored = m_sections.byKey().find(group.section->id);
         if (!stored || stored->track != number || stored->parentID != parent)
             return false;
-        if (!(*group.section == *stored))
+        if (!(*group.section == *stored)) {
             group.section = *stored;
+            m_sectionsTaken.insert(&group);
+        }
         return true;
     }
 
@@ -143,31 +152,27 @@ private:
         if (m_leaves.contains(section))
             return std::nullopt;
         m_leaves.insert(section, { &group, number });
-        // The build's lists of this leaf, sorted by address: a leaf holds a
-        // few dozen rows, and one buffer serves every leaf.
-        m_builtLists.clear();
-        for (const TrackEntry& track : built)
-            m_builtLists.push_back(track.assignedEvents.constData());
-        std::sort(m_builtLists.begin(), m_builtLists.end());
+        const TrackList& tracks = *std::as_const(group).contents.trackList();
+        // A leaf the edit did not write holds the build's rows only.
+        const bool asBuilt = tracks.isSharedWith(built);
+        if (!asBuilt) {
+            // The build's lists of this leaf, sorted by address: a leaf
+            // holds a few dozen rows, and one buffer serves every leaf.
+            m_builtLists.clear();
+            for (const TrackEntry& track : built)
+                m_builtLists.push_back(track.assignedEvents.constData());
+            std::sort(m_builtLists.begin(), m_builtLists.end());
+        }
         const auto isBuiltList = [this](const PositionableEvent* list) {
             return std::binary_search(m_builtLists.cbegin(), m_builtLists.cend(), list);
         };
-        const TrackList& tracks = *std::as_const(group).contents.trackList();
         for (qsizetype i = 0; i < tracks.size(); ++i, ++number) {
             const TrackEntry& track = tracks.at(i);
             if (track.keepEvenIfEmpty || track.assignedEvents.isEmpty()
                 || !(track.visibleEvents == track.assignedEvents))
                 return std::nullopt;
-            if (isBuiltList(track.assignedEvents.constData()))
+            if (asBuilt || isBuiltList(track.assignedEvents.constData()))
                 continue;
-            for (qsizetype e = 0; e < track.assignedEvents.size(); ++e) {
-                const PositionableEvent& placed = track.assignedEvents.at(e);
-                const Event* stored = m_events.byKey().find(placed.id);
-                if (!stored || stored->sectionID != section || stored->track != number)
-                    return std::nullopt;
-                if (!holdsStored(placed, *stored))
-                    takeStoredEvent(group, i, e, *stored);
-            }
             if (!orderRow(group, i))
                 return std::nullopt;
         }
@@ -199,6 +204,25 @@ std::optional<qsizetype> positionInRow(const QList<PositionableEvent>& row, cons
     if (anywhere == row.cend())
         return std::nullopt;
     return anywhere - row.cbegin();
+}
+
+// Gives the target, a tree of the edited one's shape that shared every list
+// with it before the edit, the edited one's sections and track lists where
+// the edit wrote them; the rest of the target stays as it is.
+void takeEdits(
+    TrackGroupEntry& target, const TrackGroupEntry& edited, const QSet<const TrackGroupEntry*>& sectionsTaken)
+{
+    if (sectionsTaken.contains(&edited))
+        target.section = edited.section;
+    if (const TrackGroupList* editedSubgroups = edited.contents.subgroupList()) {
+        TrackGroupList& subgroups = *target.contents.subgroupList();
+        for (std::size_t i = 0; i < subgroups.size(); ++i)
+            takeEdits(subgroups[i], (*editedSubgroups)[i], sectionsTaken);
+        return;
+    }
+    const TrackList& tracks = *edited.contents.trackList();
+    if (!std::as_const(target.contents).trackList()->isSharedWith(tracks))
+        *target.contents.trackList() = tracks;
 }
 
 qsizetype rowCount(const TrackGroupEntry& group)
@@ -237,7 +261,7 @@ void TrackMap::noteNumbersWritten(qsizetype eventCount)
 bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& eventChange,
     const DocumentElementCollection<Section>::Change& sectionChange)
 {
-    const std::optional<WrittenNumbers> written = std::exchange(m_written, std::nullopt);
+    std::optional<WrittenNumbers> written = std::exchange(m_written, std::nullopt);
     // The record is of this tree, edited from the last build, and the
     // document holds as many events as the copy it was written into, each
     // event of the tree among them: the change is that copy's commit.
@@ -246,9 +270,12 @@ bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& 
         || !(rootTrackGroup == written->tree) || !onlyRenumbers(sectionChange))
         return false;
 
+    // The record's copy of the tree, equal to the map's, is checked and
+    // finished in place: the map's tree is written only once the check
+    // holds, and only where the check wrote.
     const DocumentElementCollection<Event>& events = m_document->events();
-    TrackGroupEntry tree = rootTrackGroup;
-    WrittenTreeCheck check(events, m_document->sections());
+    TrackGroupEntry& tree = written->tree;
+    WrittenTreeCheck check(m_document->sections());
     if (!check.group(tree, m_lastBuilt, 0))
         return false;
 
@@ -284,7 +311,7 @@ bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& 
 
     toplevelSectionsHaveHeadersOnTop = m_document->theme().documentStyle.toplevelSectionHeaderStyle
         == ToplevelSectionHeaderStyle::headerAbove;
-    rootTrackGroup = tree;
+    takeEdits(rootTrackGroup, tree, check.sectionsTaken());
     m_lastBuilt = std::move(tree);
     ++m_buildCount;
 

@@ -755,6 +755,19 @@ void pasteCopies(Layout& live, TimelineDocument& copy, const QList<QString>& ids
     dragging.placeClipping(clipping, Point(clipping.initialAnchorLocation.x, row.minY()), copy);
 }
 
+// Nudges the events through the layout's map, each to the day `to` gives.
+void nudgeTo(Layout& live, const QList<QString>& ids, const std::function<DateValue(const DateValue&)>& to)
+{
+    EventDragging dragging = LayoutEditing::eventDragging(live);
+    DragClipping clipping = dragging.dragClipping(
+        eventIDs(ids), EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, 0, 0, 0);
+    clipping.modifyDraggingEvents([&](DragClipping::DraggingEvent& event) {
+        event.pe.date = to(event.pe.date);
+        event.pe.end = to(event.pe.end);
+    });
+    dragging.nudgeEvents(clipping, QStringLiteral("Move Events"));
+}
+
 struct CommitCase {
     const char* name;
     ToplevelSectionHeaderStyle headers;
@@ -817,6 +830,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterCommittedRows,
                     event.pe.end = dayLater(event.pe.end);
                 });
                 dragging.nudgeEvents(clipping, QStringLiteral("Move Events Later"));
+            } },
+        // m4 (day 9) lands on m20's day in row 0 of A1: it takes a new row
+        // above, and every later row and section moves down a number.
+        CommitCase { "nudge_an_event_onto_its_row_neighbour", ToplevelSectionHeaderStyle::headerAbove,
+            [](Layout& live, TimelineDocument&) {
+                nudgeTo(live, { "m4" }, [](const DateValue&) { return jan(13); });
+            } },
+        // The second nudge starts from the map the first one left.
+        CommitCase { "nudge_twice", ToplevelSectionHeaderStyle::headerOnLeft,
+            [](Layout& live, TimelineDocument&) {
+                nudgeTo(live, { "m9", "m41", "m200", "m330" }, dayLater);
+                live.performLayout();
+                nudgeTo(live, { "m9", "m41", "m200", "m330", "m12" }, dayLater);
+            } },
+        // Row neighbours locked by an edit applied in place: the rewritten
+        // row keeps their versions, which must be those of the document.
+        CommitCase { "nudge_beside_locked_events", ToplevelSectionHeaderStyle::headerAbove,
+            [](Layout& live, TimelineDocument& document) {
+                document.update(QStringLiteral("Lock"), [](Mutation& m) {
+                    for (const char* id : { "m12", "m20" })
+                        m.updateEvent(EventID(QString::fromLatin1(id)), [](Event& e) { e.isLocked = true; });
+                });
+                live.performLayout();
+                nudgeTo(live, { "m4" }, dayLater);
             } },
         CommitCase { "drop_events_into_new_rows", ToplevelSectionHeaderStyle::headerOnLeft,
             [](Layout& live, TimelineDocument&) {
@@ -896,6 +933,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterCommittedRows,
             },
             false }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Under a filter the map is not taken as written: it is built, as a layout
+// made afresh with that filter builds it.
+TEST(LayoutAfterCommittedRows, AFilteredMapIsBuiltAfterANudge)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerAbove);
+    const EventFilter filter = EventFilter::isType(EventDurationType::point);
+    Layout live(document);
+    live.setEventFilter(filter, FilteringOptions::hideSectionsWithoutMatches);
+    live.performLayout();
+
+    nudgeTo(live, { "m4", "m12", "m200" }, dayLater);
+    live.performLayout();
+    Layout fresh(document);
+    fresh.setEventFilter(filter, FilteringOptions::hideSectionsWithoutMatches);
+    fresh.performLayout();
+    EXPECT_EQ(live.trackMap.rootTrackGroup, fresh.trackMap.rootTrackGroup);
+    expectSameLayout(live, fresh);
+}
 
 // A pass over a map edited after its build (a section moved), then the map
 // built again behind the layout's back, as a drag does: the rows the pass
