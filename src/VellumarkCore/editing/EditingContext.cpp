@@ -20,23 +20,6 @@ std::shared_ptr<TagIndex> makeTagIndex(std::shared_ptr<TimelineDocument> documen
     return std::shared_ptr<TagIndex>(index, [document](TagIndex* p) { delete p; });
 }
 
-// Whether the change's lists pair each old element with its new version at
-// the same place, as a commit that neither adds nor removes gives them.
-// Identifiers most often share their text, which is then not read.
-template <class Element> bool pairsInPlace(const typename DocumentElementCollection<Element>::Change& change)
-{
-    if (change.old.size() != change.new_.size())
-        return false;
-    for (qsizetype i = 0; i < change.old.size(); ++i) {
-        const QString& before = change.old.at(i).id.rawValue();
-        const QString& after = change.new_.at(i).id.rawValue();
-        const bool shared = before.constData() == after.constData() && before.size() == after.size();
-        if (!shared && !(change.old.at(i).id == change.new_.at(i).id))
-            return false;
-    }
-    return true;
-}
-
 // What decides whether a selected item stands is whether its element is
 // there, the state of the section holding or being it, and for an embedded
 // object its anchor's section: a change that pairs every element it touches,
@@ -220,8 +203,8 @@ void EditingContext::documentChanged(const DocumentChange& change)
     // Cleared first: a receiver that throws leaves both to be made again.
     const bool validated = std::exchange(m_selectionValidated, false);
     bool fontsCurrent = std::exchange(m_fontSelectionCurrent, false);
-    const bool eventsPaired = pairsInPlace<Event>(change.eventChange);
-    const bool sectionsPaired = pairsInPlace<Section>(change.sectionChange);
+    const bool eventsPaired = change.eventChange.pairsInPlace();
+    const bool sectionsPaired = change.sectionChange.pairsInPlace();
 
     Selection selection = m_sel.get();
     const qsizetype itemCount = selection.selectedItems.size();

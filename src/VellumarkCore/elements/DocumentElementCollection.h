@@ -56,6 +56,19 @@ public:
 
         bool isEmpty() const { return old.isEmpty() && new_.isEmpty(); }
 
+        // Each old element sits beside its new version at the same place, as
+        // a commit that neither adds nor removes lists them.
+        bool pairsInPlace() const
+        {
+            if (old.size() != new_.size())
+                return false;
+            for (qsizetype i = 0; i < old.size(); ++i) {
+                if (!(old.at(i).id == new_.at(i).id))
+                    return false;
+            }
+            return true;
+        }
+
         // The change took the element out and put nothing in its place.
         bool removes(const ID& id) const
         {

@@ -32,23 +32,6 @@ Locale layoutLocale(const TimelineDocument& document)
                                                   : QvLocaleGetter::shared().currentLocale();
 }
 
-// Whether the change's lists pair each old event with its new version at
-// the same place, as a commit that neither adds nor removes gives them.
-// Identifiers most often share their text, which is then not read.
-bool pairsInPlace(const DocumentElementCollection<Event>::Change& change)
-{
-    if (change.old.size() != change.new_.size())
-        return false;
-    for (qsizetype i = 0; i < change.old.size(); ++i) {
-        const QString& before = change.old.at(i).id.rawValue();
-        const QString& after = change.new_.at(i).id.rawValue();
-        const bool shared = before.constData() == after.constData() && before.size() == after.size();
-        if (!shared && !(change.old.at(i).id == change.new_.at(i).id))
-            return false;
-    }
-    return true;
-}
-
 // No geometry of a changed event serves again. An event replaced in place
 // keeps its entry, marked to be measured again where it now stands, and its
 // label's lines while its title stays: the memo is keyed on the exact text
@@ -62,7 +45,7 @@ void forgetChangedEvents(QHash<DocumentElementID<Event>, CachedEventLayoutInfo>&
 {
     if (cache.isEmpty())
         return;
-    if (!pairsInPlace(change)) {
+    if (!change.pairsInPlace()) {
         for (const Event& event : change.old)
             cache.remove(event.id);
         return;
