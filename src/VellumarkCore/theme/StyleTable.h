@@ -52,8 +52,11 @@ public:
     using Tag = typename TagOf<Value>::Type;
     using TagCounts = QHash<Tag, qsizetype>;
 
-    // Shards are doubled when they hold this many entries on average.
-    static constexpr qsizetype shardLoad = 64;
+    // Shards are doubled when they hold this many entries on average. A
+    // change of a copy copies the whole shard it touches, so they are kept
+    // small, though not so small that a shard's own table outweighs its
+    // entries.
+    static constexpr qsizetype shardLoad = 32;
 
     // Walks the shards in order, each in its hash's order.
     class const_iterator {
