@@ -258,6 +258,13 @@ public:
     // Not exactly: equal as file browsers compare titles.
     std::optional<PointIcon> icon(const QString& title, bool exactly) const;
 
+    // Deletes the events as update() with Mutation::deleteEvents does, in
+    // one commit posting the same change, but writes this document's event
+    // index itself rather than a working copy's: the copy would share the
+    // index with this document and copy every part of it a removal
+    // touches. Identifiers of no event are ignored.
+    void deleteEventsInOneCommit(const QList<EventID>& ids, const QString& intent);
+
     // Building in code (TimelineDocumentBuilder.h): a new document from
     // elements, committed as one edit and then checked and repaired
     // silently; or elements added to this document as one edit.

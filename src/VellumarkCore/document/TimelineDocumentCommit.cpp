@@ -558,4 +558,38 @@ void TimelineDocument::refreshAfterDateChange(const TimeContext& newContext)
     m_changePort.post(std::move(change));
 }
 
+void TimelineDocument::deleteEventsInOneCommit(const QList<EventID>& ids, const QString& intent)
+{
+    // The change a working copy's commit would make: the events that leave,
+    // in this document's order, and the theme without their styles.
+    const QSet<EventID> unique(ids.cbegin(), ids.cend());
+    std::vector<const Event*> leaving;
+    leaving.reserve(std::size_t(unique.size()));
+    for (const EventID& id : unique) {
+        if (const Event* event = m_events.byKey().find(id))
+            leaving.push_back(event);
+    }
+    putInOrder(leaving, m_events, DocumentElementCollection<Event>(), [](const Event* event) { return event; });
+    CommittedChanges changes;
+    changes.eventChange.old.reserve(qsizetype(leaving.size()));
+    for (const Event* event : leaving)
+        changes.eventChange.old.append(*event);
+    DocumentTheme theme = m_theme;
+    for (const EventID& id : ids)
+        theme.removeEventStyle(id);
+    if (!(m_theme == theme))
+        changes.oldTheme = m_theme;
+
+    m_changePort.notifyObjectWillChange();
+
+    // Unshared unless a reader still holds the collection: then the removal
+    // copies what it touches, as a working copy's would.
+    m_events.removeIDs(ids);
+    m_theme = std::move(theme);
+    contentsChanged();
+
+    changes.origin = DocumentChange::ChangeOrigin::user(intent);
+    applyCommittedChanges(std::move(changes));
+}
+
 } // namespace vellumark

@@ -216,19 +216,11 @@ QSet<PointIconID> DocumentTheme::usedPointIconIDs() const
     for (auto it = savedEventStyles.cbegin(); it != savedEventStyles.cend(); ++it)
         if (it.key().type == EventDurationType::point)
             take(it->pointShapeKey);
-    // Most events share one of a few style values, held once: each value is
-    // read once, however many events hold it.
-    QSet<const EventStyle*> seen;
-    const EventStyle* last = nullptr;
-    for (const EventStyle& style : eventStyles) {
-        if (&style == last)
-            continue;
-        last = &style;
-        if (!seen.contains(&style)) {
-            seen.insert(&style);
-            take(style.pointShapeKey);
-        }
-    }
+    // The table counts its styles by icon: each icon in use is read once,
+    // however many events carry it.
+    const auto& counts = eventStyles.tagCounts();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        take(it.key());
     return used;
 }
 

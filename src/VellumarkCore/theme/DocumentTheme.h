@@ -30,6 +30,13 @@ struct EmbeddedObject;
 class IconCollection;
 class RichText;
 
+// The event style table counts its styles by point icon, so that the icon
+// set's upkeep after an edit reads the icons in use, not every style.
+// Declared with the table's only event-style use, before it.
+template <> struct StyleTableTally<EventStyle> {
+    static const PointIconID& tagOf(const EventStyle& style) { return style.pointShapeKey; }
+};
+
 // The complete styling of one document, held and committed with it as a
 // value: the document-wide style, one style table per element kind with a
 // default for elements without an entry, the saved event styles, the

@@ -11,9 +11,17 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace vellumark {
+
+// What a table of these values counts: nothing, unless specialised with
+// `static Tag tagOf(const Value&)`. The table then keeps how many entries
+// carry each tag, so that a reader asking which tags are in use reads the
+// few tags rather than every entry.
+template <class Value> struct StyleTableTally {};
 
 // A map from element identifier to style that a document edit can copy and
 // change cheaply. Every edit works on a copy of the document, so a plain
@@ -30,9 +38,25 @@ namespace vellumark {
 template <class Key, class Value> class StyleTable {
     using Shard = QHash<Key, SharedValue<Value>>;
 
+    static constexpr bool tallied = requires(const Value& value) { StyleTableTally<Value>::tagOf(value); };
+    template <class V> struct TagOf {
+        using Type = std::monostate;
+    };
+    template <class V>
+        requires requires(const V& value) { StyleTableTally<V>::tagOf(value); }
+    struct TagOf<V> {
+        using Type = std::decay_t<decltype(StyleTableTally<V>::tagOf(std::declval<const V&>()))>;
+    };
+
 public:
-    // Shards are doubled when they hold this many entries on average.
-    static constexpr qsizetype shardLoad = 64;
+    using Tag = typename TagOf<Value>::Type;
+    using TagCounts = QHash<Tag, qsizetype>;
+
+    // Shards are doubled when they hold this many entries on average. A
+    // change of a copy copies the whole shard it touches, so they are kept
+    // small, though not so small that a shard's own table outweighs its
+    // entries.
+    static constexpr qsizetype shardLoad = 32;
 
     // Walks the shards in order, each in its hash's order.
     class const_iterator {
@@ -151,6 +175,16 @@ public:
         if (m_shards.isEmpty())
             m_shards = ShardList<Shard>(1);
         Shard& shard = m_shards[shardOf(key)];
+        if constexpr (tallied) {
+            // The entry keeps its key, as an insertion over it would.
+            if (const auto it = shard.find(key); it != shard.end()) {
+                uncount(**it);
+                *it = shared(value);
+                count(value);
+                return;
+            }
+            count(value);
+        }
         const qsizetype before = shard.size();
         shard.insert(key, shared(value));
         m_size += shard.size() - before;
@@ -166,12 +200,25 @@ public:
         const qsizetype index = shardOf(key);
         if (!m_shards.isDetached(index) && !m_shards.at(index).contains(key))
             return false;
-        if (!m_shards[index].remove(key))
+        Shard& shard = m_shards[index];
+        const auto it = shard.find(key);
+        if (it == shard.end())
             return false;
+        if constexpr (tallied)
+            uncount(**it);
+        shard.erase(it);
         --m_size;
         return true;
     }
     void clear() { *this = StyleTable(); }
+
+    // How many entries carry each tag (StyleTableTally); a tag no entry
+    // carries is absent.
+    const TagCounts& tagCounts() const
+        requires tallied
+    {
+        return m_tags;
+    }
 
     // Replaces every value by the function's result for it; the keys stay.
     void transformValues(const std::function<Value(const Value&)>& transform)
@@ -182,6 +229,13 @@ public:
             for (auto it = shard.begin(); it != shard.end(); ++it)
                 *it = shared(transform(**it));
         });
+        if constexpr (tallied) {
+            m_tags.clear();
+            m_shards.forEach([&](const Shard& shard) {
+                for (auto it = shard.cbegin(); it != shard.cend(); ++it)
+                    count(**it);
+            });
+        }
     }
 
     const_iterator begin() const { return const_iterator(&m_shards, 0); }
@@ -259,9 +313,22 @@ private:
         });
     }
 
+    void count(const Value& value)
+    {
+        ++m_tags[StyleTableTally<Value>::tagOf(value)];
+    }
+    void uncount(const Value& value)
+    {
+        const auto it = m_tags.find(StyleTableTally<Value>::tagOf(value));
+        if (it != m_tags.end() && --*it == 0)
+            m_tags.erase(it);
+    }
+
     ShardList<Shard> m_shards;
     int m_bits = 0;
     qsizetype m_size = 0;
+    // Derived from the entries, so left out of equality.
+    [[no_unique_address]] std::conditional_t<tallied, TagCounts, std::monostate> m_tags;
 };
 
 } // namespace vellumark

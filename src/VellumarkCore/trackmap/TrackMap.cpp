@@ -309,6 +309,14 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
     m_storedNumbers.reset();
 }
 
+void TrackMap::releaseStaleBuildTree()
+{
+    // The build made the record writable; another map copied from this one
+    // may still share it, and then keeps it whole.
+    if (m_reuse && m_reuse->generation != m_document->editGeneration() && m_reuse.use_count() == 1)
+        const_cast<BuildReuse&>(*m_reuse).tree = TrackGroupEntry();
+}
+
 void TrackMap::walkPositioned(const PositionedGroupCallback& groupTop, const PositionedTrackCallback& track,
     const PositionedBottomCallback& groupBottom) const
 {

@@ -192,6 +192,10 @@ private:
     };
     std::optional<LastInsertion> m_lastInsertion;
     class LeafInsertions;
+    // Lets go of the tree of a build record the document has moved on from,
+    // which no build reads again: while it holds the tree's lists, an edit
+    // of them copies them. The rest of the record goes at the next build.
+    void releaseStaleBuildTree();
     // The tree whose numbers were last written, the build it came from and
     // the working copy's event count then.
     struct WrittenNumbers {

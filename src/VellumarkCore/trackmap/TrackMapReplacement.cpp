@@ -504,8 +504,14 @@ bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<E
 
     // From the tree as the last build (and the changes since) made it: a
     // drag or a section move may have edited the map since, and the change
-    // being applied is what that edit committed, or makes it moot.
-    TrackGroupEntry tree = m_lastBuilt;
+    // being applied is what that edit committed, or makes it moot. The
+    // shown tree, replaced by the result, and a stale build record let go of
+    // their lists first, so that the writes below find a leaf's list held
+    // by this tree alone and change it where it is instead of copying
+    // every row of it.
+    TrackGroupEntry tree = std::move(m_lastBuilt);
+    rootTrackGroup = TrackGroupEntry();
+    releaseStaleBuildTree();
     QHash<std::optional<SectionID>, TrackGroupEntry*> leaves = leafGroups(tree);
     const auto leafOf = [&](const Event& event) { return leaves.value(event.sectionID, nullptr); };
 

@@ -10,9 +10,25 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace vellumark {
+namespace {
+
+// A value whose table counts its entries by tint.
+struct Tinted {
+    int tint = 0;
+    int detail = 0;
+    bool operator==(const Tinted&) const = default;
+};
+
+} // namespace
+
+template <> struct StyleTableTally<Tinted> {
+    static int tagOf(const Tinted& value) { return value.tint; }
+};
+
 namespace {
 
 using Table = StyleTable<QString, int>;
@@ -229,6 +245,68 @@ TEST(StyleTable, EqualValuesAreHeldOnce)
     EXPECT_EQ(table.find(QStringLiteral("E0")), table.find(QStringLiteral("E3")));
     EXPECT_EQ(table.value(QStringLiteral("E0")), QStringLiteral("all"));
     EXPECT_EQ(table.value(QStringLiteral("E1")), QStringLiteral("own"));
+}
+
+using TintTable = StyleTable<QString, Tinted>;
+
+// The counts a walk of every entry gives.
+QHash<int, qsizetype> countedByWalk(const TintTable& table)
+{
+    QHash<int, qsizetype> counts;
+    for (auto it = table.begin(); it != table.end(); ++it)
+        ++counts[it->tint];
+    return counts;
+}
+
+// The counts by tag follow every kind of change, through growth and
+// shrinking of the shards, and a copy's changes leave the original's: a
+// tag goes when its last entry does, not before.
+TEST(StyleTable, CountsItsEntriesByTag)
+{
+    std::mt19937 random(7);
+    TintTable table;
+    const auto key = [](int i) { return QStringLiteral("E%1").arg(i); };
+    const auto randomEdit = [&](TintTable& target, int keys) {
+        const int i = int(random() % unsigned(keys));
+        if (random() % 3 == 0)
+            target.remove(key(i));
+        else
+            target.insert(key(i), { int(random() % 5), int(random() % 3) });
+    };
+    for (int step = 0; step < 6000; ++step) {
+        randomEdit(table, 4000);
+        if (step % 500 == 0) {
+            ASSERT_EQ(table.tagCounts(), countedByWalk(table)) << "step " << step;
+        }
+    }
+    EXPECT_EQ(table.tagCounts(), countedByWalk(table));
+
+    const TintTable original = table;
+    const QHash<int, qsizetype> originalCounts = countedByWalk(original);
+    TintTable copy = table;
+    for (int step = 0; step < 300; ++step)
+        randomEdit(copy, 4000);
+    EXPECT_EQ(copy.tagCounts(), countedByWalk(copy));
+    EXPECT_EQ(original.tagCounts(), originalCounts);
+
+    copy.transformValues([](const Tinted& value) { return Tinted { value.tint == 1 ? 9 : value.tint, 0 }; });
+    EXPECT_EQ(copy.tagCounts(), countedByWalk(copy));
+    EXPECT_FALSE(copy.tagCounts().contains(1));
+    EXPECT_EQ(original.tagCounts(), originalCounts);
+
+    // Emptied down to one entry, then to none.
+    for (int i = 0; i < 4000; ++i)
+        if (i != 11)
+            copy.remove(key(i));
+    copy.insert(key(11), { 3, 0 });
+    EXPECT_EQ(copy.tagCounts(), (QHash<int, qsizetype> { { 3, 1 } }));
+    copy.insert(key(11), { 4, 0 });
+    EXPECT_EQ(copy.tagCounts(), (QHash<int, qsizetype> { { 4, 1 } }));
+    copy.remove(key(11));
+    EXPECT_TRUE(copy.tagCounts().isEmpty());
+    copy.insert(key(12), { 2, 0 });
+    copy.clear();
+    EXPECT_TRUE(copy.tagCounts().isEmpty());
 }
 
 } // namespace

@@ -72,6 +72,37 @@ TEST(ThemeUpkeep, UsedIconsComeFromPointSavedStylesAndEveryEventsOwnStyle)
     EXPECT_EQ(theme.usedPointIconIDs(), (QSet<PointIconID> { owl, cat, bee }));
 }
 
+// An icon stays in use while any event's own style carries it, through
+// removals, restyling and a change of every style; a copy of the theme
+// keeps its own.
+TEST(ThemeUpkeep, UsedIconsFollowTheEventsStylesAsTheyChange)
+{
+    DocumentTheme theme = DocumentTheme::standard();
+    const EventStyle owlPoint = withIcon(EventStyle::standardPoint(), owl);
+    for (int i = 0; i < 300; ++i)
+        theme.setEventStyle(EventID(QStringLiteral("O%1").arg(i)), owlPoint);
+    theme.setEventStyle(EventID(QStringLiteral("B1")), withIcon(EventStyle::standardPoint(), bee));
+    theme.setEventStyle(EventID(QStringLiteral("B2")), withIcon(EventStyle::standardSpan(), bee));
+    const DocumentTheme before = theme;
+
+    for (int i = 1; i < 300; ++i)
+        theme.removeEventStyle(EventID(QStringLiteral("O%1").arg(i)));
+    theme.removeEventStyle(EventID(QStringLiteral("B1")));
+    EXPECT_EQ(theme.usedPointIconIDs(), (QSet<PointIconID> { owl, bee }));
+
+    theme.setEventStyle(EventID(QStringLiteral("O0")), withIcon(EventStyle::standardPoint(), cat));
+    EXPECT_EQ(theme.usedPointIconIDs(), (QSet<PointIconID> { cat, bee }));
+    theme.removeEventStyle(EventID(QStringLiteral("B2")));
+    EXPECT_EQ(theme.usedPointIconIDs(), (QSet<PointIconID> { cat }));
+
+    theme.mapEventStyles([](const EventStyle& style) { return withIcon(style, dog); });
+    EXPECT_EQ(theme.usedPointIconIDs(), (QSet<PointIconID> { dog }));
+    theme.removeEventStyle(EventID(QStringLiteral("O0")));
+    EXPECT_TRUE(theme.usedPointIconIDs().isEmpty());
+
+    EXPECT_EQ(before.usedPointIconIDs(), (QSet<PointIconID> { owl, bee }));
+}
+
 TEST(ThemeUpkeep, UpdatingGainsTheUsedIconsSortedByTitle)
 {
     DocumentTheme theme = DocumentTheme::standard();

@@ -72,6 +72,25 @@ TEST_P(TrackMapReplacement, GivesTheMapABuildGives)
     EXPECT_EQ(map.rootTrackGroup, builtMap(*document).rootTrackGroup);
 }
 
+// The map writes its rows where they are only when nothing else holds
+// them: a tree handed out before the change keeps the rows it had.
+TEST(TrackMapReplacementSharing, LeavesATreeHandedOutBeforeAsItWas)
+{
+    const std::unique_ptr<TimelineDocument> document = makeDocument(replacementSections, replacementEvents);
+    TrackMap map = builtMap(*document);
+    const TrackGroupEntry handedOut = map.rootTrackGroup;
+    const TrackGroupEntry builtBefore = builtMap(*document).rootTrackGroup;
+    const QList<Event> oldEvents { *document->events().lookup(EventID(QStringLiteral("a1"))),
+        *document->events().lookup(EventID(QStringLiteral("a4"))) };
+    document->update(QStringLiteral("Delete"), [&](TimelineDocument::Mutation& m) {
+        m.deleteEvents({ EventID(QStringLiteral("a1")), EventID(QStringLiteral("a4")) });
+    });
+
+    ASSERT_TRUE(map.replaceEventsInPlace(oldEvents, {}));
+    EXPECT_EQ(map.rootTrackGroup, builtMap(*document).rootTrackGroup);
+    EXPECT_EQ(handedOut, builtBefore);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, TrackMapReplacement,
     ::testing::Values(ReplacementCase { "retitle_events_of_two_leaves", { "a2", "b1" }, {} },
         ReplacementCase {

@@ -159,8 +159,7 @@ void DeleteActions::deleteSelectedItems(bool cut, bool)
     case Case::multipleEventsSelected: {
         const QList<EventID> ids = selection.selectedEventIDs();
         // The commit also removes the images anchored to these events.
-        live.update(deleteEventsIntent(ids.size(), cut),
-            [&](const TimelineDocument::Mutation& m) { m.deleteEvents(ids); });
+        live.deleteEventsInOneCommit(ids, deleteEventsIntent(ids.size(), cut));
         break;
     }
     case Case::embeddedObjectSelected:
