@@ -27,10 +27,12 @@
 namespace vellumark {
 
 // The elements of one kind, kept in the kind's order (Element::sortsBefore)
-// together with an index by identifier. The order and the index hold each
-// element once, through shared handles. A value: copying a collection copies
-// no elements, and a write after a copy copies only the short stretch of the
-// order and the small part of the index that it touches.
+// together with an index by identifier. The order holds each element once,
+// through a shared handle; the index points at the elements the order
+// holds, so every write keeps an element in the order until the index has
+// let go of it. A value: copying a collection copies no elements, and a
+// write after a copy copies only the short stretch of the order and the
+// small part of the index that it touches.
 template <class Element>
 class DocumentElementCollection final : public Lookup<DocumentElementID<Element>, Element> {
 public:
@@ -109,27 +111,36 @@ public:
         m_byKey.reserve(elements.size());
         QList<Shared> ordered;
         ordered.reserve(elements.size());
-        bool repeated = false;
+        // Where each element stands in `ordered`, made at the first repeat.
+        QHash<const Element*, qsizetype> positions;
         for (const Element& element : std::as_const(elements)) {
             if (const Element* existing = m_byKey.find(element.id)) {
-                m_byKey.insert(element.id, combine(*existing, element));
-                repeated = true;
+                // The combined element takes the place of the one met first.
+                if (positions.isEmpty()) {
+                    positions.reserve(ordered.size());
+                    for (qsizetype i = 0; i < ordered.size(); ++i)
+                        positions.insert(ordered.at(i).get(), i);
+                }
+                const qsizetype position = positions.take(existing);
+                Shared combined(combine(*existing, element));
+                m_byKey.insert(combined);
+                positions.insert(combined.get(), position);
+                ordered[position] = std::move(combined);
             } else {
                 Shared shared(element);
-                m_byKey.insert(element.id, shared);
+                m_byKey.insert(shared);
+                if (!positions.isEmpty())
+                    positions.insert(shared.get(), ordered.size());
                 ordered.append(std::move(shared));
             }
-        }
-        if (repeated) {
-            // The index holds the combined elements; the order takes them in
-            // the index's order before sorting, as the list was given up.
-            ordered = m_byKey.sharedValues();
         }
         sortIfNeeded(ordered);
         m_inOrder.assign(std::move(ordered));
     }
 
     // From a ready index; the order is its values sorted by sortsBefore.
+    // The index finds elements by their own identifiers, so an element filed
+    // under another key is in the order only.
     explicit DocumentElementCollection(const QHash<ID, Element>& byKey)
     {
         m_byKey.reserve(byKey.size());
@@ -137,7 +148,8 @@ public:
         elements.reserve(byKey.size());
         for (auto it = byKey.cbegin(); it != byKey.cend(); ++it) {
             Shared shared(it.value());
-            m_byKey.insert(it.key(), shared);
+            if (it.key() == shared->id)
+                m_byKey.insert(shared);
             elements.append(std::move(shared));
         }
         sortIfNeeded(elements);
@@ -167,7 +179,7 @@ public:
             collection.m_byKey.reserve(m_count);
             for (const QList<Shared>& chunk : collection.m_inOrder.chunks()) {
                 for (const Shared& element : chunk)
-                    collection.m_byKey.insert(element->id, element);
+                    collection.m_byKey.insert(element);
             }
             if (collection.m_byKey.size() != m_count)
                 return DocumentElementCollection(collection.m_inOrder.toList(), m_combine);
@@ -357,23 +369,21 @@ public:
             if (const std::optional<qsizetype> position = positionOfStored(*stored)) {
                 if (*stored == element)
                     return;
+                const Shared shared(element);
+                // The index lets go of the stored element before the order does.
+                m_byKey.insert(shared);
                 if (fits(element, *position)) {
-                    const Shared shared(element);
                     m_inOrder.replace(*position, shared);
-                    m_byKey.insert(element.id, shared);
                     return;
                 }
                 m_inOrder.removeAt(*position);
+                insertInOrder(shared);
+                return;
             }
         }
-        const auto [position, exact] = insertionPosition(element);
-        if (exact) {
-            logSNO(QStringLiteral("found an exact match for id ") + element.id.rawValue()
-                + QStringLiteral(" but didn't find it earlier... `==` must be inconsistent with ID"));
-        }
         const Shared shared(element);
-        m_inOrder.insert(position, shared);
-        m_byKey.insert(element.id, shared);
+        m_byKey.insert(shared);
+        insertInOrder(shared);
     }
 
     // The same as insertOrReplace of each element in turn (a repeated
@@ -388,21 +398,16 @@ public:
                 insertOrReplace(element);
             return;
         }
-        QHash<ID, qsizetype> latest;
-        latest.reserve(elements.size());
-        for (qsizetype i = 0; i < elements.size(); ++i) {
-            if (elements[i].id.isValid())
-                latest.insert(elements[i].id, i);
-        }
+        const std::vector<bool> latest = lastOfEachValidID(elements);
         QList<Shared> incoming;
-        incoming.reserve(latest.size());
+        incoming.reserve(elements.size());
         // The stored elements being replaced, by address: the merge below
         // asks about every element of the collection, and an address is far
         // cheaper to hash than an identifier.
         QSet<const Element*> replaced;
         for (qsizetype i = 0; i < elements.size(); ++i) {
             const Element& element = elements[i];
-            if (!element.id.isValid() || latest.value(element.id) != i)
+            if (!latest[std::size_t(i)])
                 continue;
             if (const Element* stored = m_byKey.find(element.id)) {
                 if (*stored == element)
@@ -431,9 +436,9 @@ public:
         }
         while (next != incoming.cend())
             merged.append(*next++);
-        m_inOrder.assign(std::move(merged));
         for (const Shared& shared : std::as_const(incoming))
-            m_byKey.insert(shared->id, shared);
+            m_byKey.insert(shared);
+        m_inOrder.assign(std::move(merged));
     }
 
     // Identifiers that are not present are ignored. Past a small share of
@@ -449,8 +454,8 @@ public:
             QSet<const Element*> leaving;
             leaving.reserve(qsizetype(std::size(removing)));
             for (const ID& id : removing) {
-                if (const Shared taken = m_byKey.take(id); taken.get())
-                    leaving.insert(taken.get());
+                if (const Element* taken = m_byKey.take(id))
+                    leaving.insert(taken);
             }
             if (leaving.isEmpty())
                 return;
@@ -481,8 +486,8 @@ public:
     {
         QList<qsizetype> positions;
         for (const ID& id : removing) {
-            const Shared taken = m_byKey.take(id);
-            if (!taken.get())
+            const Element* taken = m_byKey.take(id);
+            if (!taken)
                 continue;
             if (const std::optional<qsizetype> position = positionOfStored(*taken))
                 positions.append(*position);
@@ -564,7 +569,7 @@ public:
             const Element& element = *handle;
             if (!selected(element)) {
                 elements.append(handle);
-                index.insert(element.id, handle);
+                index.insert(handle);
                 continue;
             }
             Element changed = transform(element);
@@ -572,7 +577,7 @@ public:
                 throw ChangedIdentifierError(element.id.rawValue(), changed.id.rawValue());
             restyle(std::as_const(changed));
             Shared shared(std::move(changed));
-            index.insert(shared->id, shared);
+            index.insert(shared);
             elements.append(std::move(shared));
         }
         sortIfNeeded(elements);
@@ -599,8 +604,8 @@ public:
             if (!select(element))
                 continue;
             changedAny = true;
-            // Held twice by this collection: in the order and in the index.
-            if (Element* owned = unshared ? m_inOrder.handleAt(position).ownedValue(2) : nullptr) {
+            // Held by the order alone; the index points at what it holds.
+            if (Element* owned = unshared ? m_inOrder.handleAt(position).ownedValue(1) : nullptr) {
                 const ID id = owned->id;
                 change(*owned);
                 precondition(owned->id == id, "changeWhere changed an identifier");
@@ -610,7 +615,7 @@ public:
             change(changed);
             precondition(changed.id == element.id, "changeWhere changed an identifier");
             const Shared shared(std::move(changed));
-            m_byKey.insert(shared->id, shared);
+            m_byKey.insert(shared);
             m_inOrder.replace(position, shared);
         }
         if (changedAny)
@@ -652,7 +657,7 @@ public:
                 throw ChangedIdentifierError(element.id.rawValue(), changed.id.rawValue());
             }
             const Shared shared(std::move(changed));
-            m_byKey.insert(shared->id, shared);
+            m_byKey.insert(shared);
             m_inOrder.replace(position, shared);
         }
     }
@@ -858,6 +863,47 @@ private:
                 return it.position();
         }
         return std::nullopt;
+    }
+
+    // Which elements carry a valid identifier that no later element
+    // repeats. Found with a table of positions placed by the identifiers'
+    // hashes, so that no identifier is copied.
+    static std::vector<bool> lastOfEachValidID(const QList<Element>& elements)
+    {
+        std::size_t slots = 16;
+        while (slots < std::size_t(elements.size()) * 2)
+            slots *= 2;
+        const std::size_t mask = slots - 1;
+        std::vector<qsizetype> table(slots, -1);
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            const ID& id = elements[i].id;
+            if (!id.isValid())
+                continue;
+            for (std::size_t slot = Index::hashOf(id) & mask;; slot = (slot + 1) & mask) {
+                qsizetype& held = table[slot];
+                if (held < 0 || elements[held].id == id) {
+                    held = i;
+                    break;
+                }
+            }
+        }
+        std::vector<bool> latest(std::size_t(elements.size()), false);
+        for (const qsizetype held : table) {
+            if (held >= 0)
+                latest[std::size_t(held)] = true;
+        }
+        return latest;
+    }
+
+    // Puts a newcomer in the order, after the elements it ties with.
+    void insertInOrder(const Shared& shared)
+    {
+        const auto [position, exact] = insertionPosition(*shared);
+        if (exact) {
+            logSNO(QStringLiteral("found an exact match for id ") + shared->id.rawValue()
+                + QStringLiteral(" but didn't find it earlier... `==` must be inconsistent with ID"));
+        }
+        m_inOrder.insert(position, shared);
     }
 
     // Where a newcomer goes: after the elements it ties with; before an equal

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 
 namespace vellumark {
@@ -49,6 +50,15 @@ template <class Collection> QStringList idsInOrder(const Collection& collection)
     for (const auto& element : collection.inOrder())
         ids.append(element.id.rawValue());
     return ids;
+}
+
+// Events without track numbers, spread over sixty days of 2000.
+Events untrackedEventsOfCount(int count)
+{
+    QList<Event> list;
+    for (int i = 0; i < count; ++i)
+        list.append(eventOn(QStringLiteral("E%1").arg(i), DateValue(2000, 1 + i % 12, 1 + i % 5)));
+    return Events(list);
 }
 
 // The invariants: the order and the index hold the same elements once each,
@@ -142,6 +152,51 @@ TEST(DocumentElementCollection, BuildingFromElementsCombinesRepeatedIdentifiers)
     EXPECT_EQ(idsInOrder(replaced), (QStringList { "P1", "P2" }));
     EXPECT_EQ(replaced[0].name, "second");
     expectConsistent(replaced);
+}
+
+// Elements that tie in the order keep the order they were given in; an
+// identifier given again, however often, is combined where it first stood.
+TEST(DocumentElementCollection, CombinedElementsTakeTheFirstPlaceAmongTies)
+{
+    QList<CustomPropertyDef> given;
+    for (int i = 0; i < 200; ++i)
+        given.append(definition(QStringLiteral("P%1").arg(i).toUtf8().constData(), 1, "first"));
+    given.append(definition("P7", 1, "second"));
+    given.append(definition("P150", 1, "second"));
+    given.append(definition("P7", 1, "third"));
+    const Definitions combined(given, [](const CustomPropertyDef& existing, const CustomPropertyDef& incoming) {
+        return CustomPropertyDef { existing.id, existing.sequence, existing.name + "+" + incoming.name, {} };
+    });
+    ASSERT_EQ(combined.count(), 200);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(combined[i].id.rawValue(), QStringLiteral("P%1").arg(i));
+    EXPECT_EQ(combined.lookup(DefinitionID("P7"))->name, "first+second+third");
+    EXPECT_EQ(combined.lookup(DefinitionID("P150"))->name, "first+second");
+    EXPECT_EQ(combined.lookup(DefinitionID("P8"))->name, "first");
+    expectConsistent(combined);
+}
+
+// A copy edited after the collection it was copied from is gone still
+// finds every element it holds, the replaced and removed ones excepted.
+TEST(DocumentElementCollection, ACopyOutlivesItsOriginal)
+{
+    auto original = std::make_unique<Events>(untrackedEventsOfCount(3000));
+    Events copy = *original;
+    original.reset();
+    QList<ID> removing;
+    QList<Event> moving;
+    for (int i = 0; i < 3000; i += 7) {
+        removing.append(ID(QStringLiteral("E%1").arg(i)));
+        moving.append(eventOn(QStringLiteral("E%1").arg(i + 1), DateValue(2001, 1 + i % 12, 9), i));
+    }
+    copy.removeIDs(removing);
+    copy.insertOrReplaceAll(moving);
+    copy.insertOrReplace(eventOn("E3", DateValue(1999, 1, 1)));
+    EXPECT_EQ(copy.count(), 3000 - removing.size());
+    EXPECT_FALSE(copy.contains(ID("E7")));
+    EXPECT_EQ(copy.lookup(ID("E8"))->track, 7);
+    EXPECT_EQ(copy[0].id, ID("E3"));
+    expectConsistent(copy);
 }
 
 // Every way of making or changing a collection leaves the order and the
@@ -554,10 +609,7 @@ class BulkInsertion : public ::testing::TestWithParam<BulkCase> { };
 // 700 events without track numbers, twelve or so to a day, in several chunks.
 Events untrackedEvents()
 {
-    QList<Event> list;
-    for (int i = 0; i < 700; ++i)
-        list.append(eventOn(QStringLiteral("E%1").arg(i), DateValue(2000, 1 + i % 12, 1 + i % 5)));
-    return Events(list);
+    return untrackedEventsOfCount(700);
 }
 
 TEST_P(BulkInsertion, EqualsInsertingOneByOne)

@@ -7,62 +7,103 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <map>
+#include <random>
+#include <vector>
+
 namespace vellumark {
 namespace {
 
-using Index = ShardedIndex<QString, int>;
+// A key whose hash the test chooses, so that keys can share a hash or land
+// at the end of a table's slots.
+struct Name {
+    QString text;
+    std::size_t hash = 0;
 
-QString key(int i)
+    bool operator==(const Name& other) const { return text == other.text; }
+};
+std::size_t qHash(const Name& name, std::size_t = 0) noexcept
 {
-    return QStringLiteral("E%1").arg(i);
+    return name.hash;
 }
 
-Index indexOf(int count)
+struct Item {
+    Name id;
+    int number = 0;
+
+    bool operator==(const Item&) const = default;
+};
+
+using Index = ShardedIndex<Name, Item>;
+
+// Holds every value an index points at for the whole test, as a
+// collection's order would.
+class Values {
+public:
+    const SharedValue<Item>& make(const Name& name, int number)
+    {
+        m_held.push_back(SharedValue<Item>(Item { name, number }));
+        return m_held.back();
+    }
+
+private:
+    std::vector<SharedValue<Item>> m_held;
+};
+
+Name spread(int i)
+{
+    return { QStringLiteral("E%1").arg(i), std::size_t(qHash(QStringLiteral("E%1").arg(i), 0)) };
+}
+
+Index indexOf(Values& values, int count)
 {
     Index index;
     for (int i = 0; i < count; ++i)
-        index.insert(key(i), i);
+        index.insert(values.make(spread(i), i));
     return index;
 }
 
-QHash<QString, int> hashOf(int count)
+QHash<Name, Item> hashOf(int count)
 {
-    QHash<QString, int> hash;
+    QHash<Name, Item> hash;
     for (int i = 0; i < count; ++i)
-        hash.insert(key(i), i);
+        hash.insert(spread(i), Item { spread(i), i });
     return hash;
 }
 
 // Growing past many doublings of the shards keeps every entry findable.
 TEST(ShardedIndex, HoldsEveryEntryThroughGrowth)
 {
-    const Index index = indexOf(20000);
+    Values values;
+    const Index index = indexOf(values, 20000);
     EXPECT_EQ(index.size(), 20000);
     EXPECT_EQ(index, hashOf(20000));
     EXPECT_EQ(index.keys().size(), 20000);
-    EXPECT_EQ(index.find(key(20000)), nullptr);
+    EXPECT_EQ(index.find(spread(20000)), nullptr);
 }
 
 // Removals and takes from a copy, spread over the shards, leave the index
 // it was copied from as it was.
 TEST(ShardedIndex, RemovalsFromACopyLeaveTheOriginal)
 {
-    const Index original = indexOf(10000);
+    Values values;
+    const Index original = indexOf(values, 10000);
     Index copy = original;
     for (int i = 0; i < 10000; i += 3)
-        EXPECT_TRUE(copy.remove(key(i)));
+        EXPECT_TRUE(copy.remove(spread(i)));
     for (int i = 1; i < 10000; i += 3) {
-        const Index::Shared taken = copy.take(key(i));
-        ASSERT_NE(taken.get(), nullptr);
-        EXPECT_EQ(*taken, i);
+        const Item* taken = copy.take(spread(i));
+        ASSERT_NE(taken, nullptr);
+        EXPECT_EQ(taken->number, i);
     }
-    EXPECT_FALSE(copy.remove(key(0)));
-    EXPECT_EQ(copy.take(key(1)).get(), nullptr);
-    EXPECT_FALSE(copy.remove(QStringLiteral("nothing")));
+    EXPECT_FALSE(copy.remove(spread(0)));
+    EXPECT_EQ(copy.take(spread(1)), nullptr);
+    EXPECT_FALSE(copy.remove(spread(-1)));
 
-    QHash<QString, int> kept;
+    QHash<Name, Item> kept;
     for (int i = 2; i < 10000; i += 3)
-        kept.insert(key(i), i);
+        kept.insert(spread(i), Item { spread(i), i });
     EXPECT_EQ(copy, kept);
     EXPECT_EQ(copy.size(), kept.size());
     EXPECT_EQ(original, hashOf(10000));
@@ -73,18 +114,117 @@ TEST(ShardedIndex, RemovalsFromACopyLeaveTheOriginal)
 // of shards; equality looks at the entries alone.
 TEST(ShardedIndex, EqualityIsByContentsWhateverTheShardCount)
 {
+    Values values;
     Index reserved;
     reserved.reserve(100000);
     for (int i = 0; i < 100; ++i)
-        reserved.insert(key(i), i);
-    const Index grown = indexOf(100);
+        reserved.insert(values.make(spread(i), i));
+    const Index grown = indexOf(values, 100);
     EXPECT_EQ(reserved, grown);
     EXPECT_EQ(grown, reserved);
 
-    reserved.insert(key(7), -7);
+    reserved.insert(values.make(spread(7), -7));
     EXPECT_FALSE(reserved == grown);
     EXPECT_FALSE(grown == reserved);
-    EXPECT_FALSE(indexOf(99) == grown);
+    EXPECT_FALSE(indexOf(values, 99) == grown);
+}
+
+// Keys that share a hash are told apart by the keys themselves; removing
+// one from the middle of a run of them leaves the others findable.
+TEST(ShardedIndex, KeysSharingAHashStayApart)
+{
+    Values values;
+    Index index;
+    const auto name = [](int i) { return Name { QStringLiteral("K%1").arg(i), 42 }; };
+    for (int i = 0; i < 40; ++i)
+        index.insert(values.make(name(i), i));
+    EXPECT_EQ(index.size(), 40);
+    EXPECT_EQ(index.find(Name { QStringLiteral("K40"), 42 }), nullptr);
+
+    Index copy = index;
+    index.insert(values.make(name(5), 500));
+    for (int i = 0; i < 40; i += 2)
+        EXPECT_TRUE(index.remove(name(i)));
+    for (int i = 0; i < 40; ++i) {
+        const Item* found = index.find(name(i));
+        if (i % 2 == 0) {
+            EXPECT_EQ(found, nullptr) << i;
+        } else {
+            ASSERT_NE(found, nullptr) << i;
+            EXPECT_EQ(found->number, i == 5 ? 500 : i);
+        }
+        ASSERT_NE(copy.find(name(i)), nullptr) << i;
+        EXPECT_EQ(copy.find(name(i))->number, i);
+    }
+    EXPECT_EQ(index.size(), 20);
+    EXPECT_EQ(copy.size(), 40);
+}
+
+// Random inserts, replacements and removals against a plain map, with
+// hashes drawn from a handful of values, some of which place their keys in
+// a table's last slot so that runs wrap round. Copies taken along the way
+// must keep what they held while the index goes on changing.
+TEST(ShardedIndex, AgreesWithAMapUnderRandomEdits)
+{
+    struct Case {
+        const char* name;
+        int keys;
+        int hashes;
+    };
+    const Case cases[] = {
+        { "few keys, shared hashes", 30, 4 },
+        { "many keys, shared hashes", 600, 9 },
+        { "many keys, distinct hashes", 3000, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(17);
+        const auto name = [&](int k) {
+            std::size_t hash = std::size_t(k) * 0x9E3779B97F4A7C15ull;
+            if (c.hashes > 0)
+                hash = k % 2 ? std::size_t(k % c.hashes) : ~std::size_t(k % c.hashes);
+            return Name { QStringLiteral("N%1").arg(k), hash };
+        };
+        Values values;
+        Index index;
+        std::map<int, int> expected;
+        std::vector<std::pair<Index, std::map<int, int>>> copies;
+        for (int step = 0; step < 20000; ++step) {
+            const int k = int(random() % unsigned(c.keys));
+            if (random() % 3 == 0) {
+                const Item* taken = index.take(name(k));
+                const auto it = expected.find(k);
+                ASSERT_EQ(taken != nullptr, it != expected.end()) << step;
+                if (taken) {
+                    EXPECT_EQ(taken->number, it->second);
+                    expected.erase(it);
+                }
+            } else {
+                index.insert(values.make(name(k), step));
+                expected[k] = step;
+            }
+            if (step % 2500 == 0)
+                copies.emplace_back(index, expected);
+        }
+        copies.emplace_back(index, expected);
+        for (const auto& [copy, held] : copies) {
+            ASSERT_EQ(copy.size(), qsizetype(held.size()));
+            for (int k = 0; k < c.keys; ++k) {
+                const Item* found = copy.find(name(k));
+                const auto it = held.find(k);
+                ASSERT_EQ(found != nullptr, it != held.end()) << k;
+                if (found) {
+                    EXPECT_EQ(found->number, it->second) << k;
+                }
+            }
+            int visited = 0;
+            copy.forEach([&](const Name& key, const Item& item) {
+                ++visited;
+                EXPECT_EQ(key, item.id);
+            });
+            EXPECT_EQ(visited, copy.size());
+        }
+    }
 }
 
 } // namespace
