@@ -150,14 +150,21 @@ TrackGroupEntry TrackGroupEntry::rebuildingTracks(const QHash<EventID, Positiona
     const DraggedRowLists* rows) const
 {
     TrackGroupEntry result = *this;
-    if (std::as_const(result.contents).subgroupList()) {
-        for (TrackGroupEntry& subgroup : *result.contents.subgroupList())
-            subgroup = subgroup.rebuildingTracks(changes, policy, allowedOverlaps, rows);
-        return result;
+    result.rebuildTracks(changes, policy, allowedOverlaps, rows);
+    return result;
+}
+
+void TrackGroupEntry::rebuildTracks(const QHash<EventID, PositionableEvent>& changes,
+    EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps, const DraggedRowLists* rows)
+{
+    if (TrackGroupList* subgroups = std::get_if<TrackGroupList>(&contents.value)) {
+        for (TrackGroupEntry& subgroup : *subgroups)
+            subgroup.rebuildTracks(changes, policy, allowedOverlaps, rows);
+        return;
     }
-    // Read before written: a leaf or track without changed events stays
-    // shared with the tree it came from.
-    TrackList& tracks = *result.contents.trackList();
+    // Read before written: a track list or track without changed events
+    // stays shared with the trees it is shared with.
+    TrackList& tracks = *contents.trackList();
     const TrackList& readTracks = tracks;
     // From the last track up, so a track inserted above is never met again.
     for (qsizetype i = readTracks.size() - 1; i >= 0; --i) {
@@ -209,7 +216,6 @@ TrackGroupEntry TrackGroupEntry::rebuildingTracks(const QHash<EventID, Positiona
         }
     }
     removeEmptyUnkeptTracks(tracks);
-    return result;
 }
 
 DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy,
