@@ -42,7 +42,8 @@ ContentSummary ContentSummaryTracker::Bucket::summary() const
     ContentSummary summary;
     summary.directEventCount = count;
     summary.recursiveEventCount = count;
-    if (!starts.isEmpty())
+    // Both or neither hold days while every removed event was added.
+    if (!starts.isEmpty() && !ends.isEmpty())
         summary.dateRange = DateRange::range(starts.extreme(), ends.extreme());
     return summary;
 }

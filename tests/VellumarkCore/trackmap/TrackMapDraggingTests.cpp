@@ -269,14 +269,18 @@ TEST_P(TrackMapRebuildingTracksOracle, GivesThePlainResult)
     const PositionableEvent f = dayEvent("F", 1, 2);
     const PositionableEvent g = dayEvent("G", 1, 2);
     const QList<PositionableEvent> ab { a, b };
-    const TrackGroupEntry root { std::nullopt, false, false,
-        TrackGroupContents::subgroups({
-            handMadeLeaf("S1",
-                { handMadeTrack(ab, ab), handMadeTrack({ c, h, p }, { c, p }), handMadeTrack({ d }, {}),
-                    handMadeTrack({}, {}, true), handMadeTrack({ q }, { q }) }),
-            handMadeLeaf("S2", { handMadeTrack({ g }, { g }), handMadeTrack({}, {}) }),
-            handMadeLeaf("S3", { handMadeTrack({ f }, { f }) }, Section::State::hidden),
-        }) };
+    // Each call makes lists of its own.
+    const auto makeRoot = [&] {
+        return TrackGroupEntry { std::nullopt, false, false,
+            TrackGroupContents::subgroups({
+                handMadeLeaf("S1",
+                    { handMadeTrack(ab, ab), handMadeTrack({ c, h, p }, { c, p }), handMadeTrack({ d }, {}),
+                        handMadeTrack({}, {}, true), handMadeTrack({ q }, { q }) }),
+                handMadeLeaf("S2", { handMadeTrack({ g }, { g }), handMadeTrack({}, {}) }),
+                handMadeLeaf("S3", { handMadeTrack({ f }, { f }) }, Section::State::hidden),
+            }) };
+    };
+    const TrackGroupEntry root = makeRoot();
     const QHash<DocumentElementID<Event>, PositionableEvent> changes { { eid("A"), dayEvent("A", 9, 12) },
         { eid("C"), dayEvent("C", 2, 4) }, { eid("H"), dayEvent("H", 5, 7) },
         { eid("D"), dayEvent("D", 2, 10) }, { eid("P"), dayEvent("P", 21, 21) },
@@ -287,6 +291,12 @@ TEST_P(TrackMapRebuildingTracksOracle, GivesThePlainResult)
         const TrackGroupEntry plain = plainRebuild(root, changes, GetParam(), allowed);
         EXPECT_EQ(fast, plain) << fast.debugDescription().toStdString() << " vs "
                                << plain.debugDescription().toStdString();
+        // In place, on a copy sharing every list with the tree: the tree
+        // it was copied from stays as it was.
+        TrackGroupEntry edited = root;
+        edited.rebuildTracks(changes, GetParam(), allowed);
+        EXPECT_EQ(edited, plain);
+        EXPECT_EQ(root, makeRoot());
     }
 }
 
