@@ -127,15 +127,41 @@ QList<PositionableEvent> withoutPositions(
     return kept;
 }
 
+// Takes the events at the positions out. A list no other holds is closed
+// up in place, by moves; a shared one is copied without them.
+void removeAtPositions(QList<PositionableEvent>& events, const QList<qsizetype>& positions)
+{
+    if (positions.isEmpty())
+        return;
+    if (!events.isDetached()) {
+        events = withoutPositions(events, positions);
+        return;
+    }
+    PositionableEvent* data = events.data();
+    const qsizetype count = events.size();
+    qsizetype write = positions.first();
+    qsizetype next = 0;
+    for (qsizetype k = write; k < count; ++k) {
+        if (next < positions.size() && positions.at(next) == k)
+            ++next;
+        else
+            data[write++] = std::move(data[k]);
+    }
+    events.resize(write);
+}
+
 void removePositions(TrackEntry& track, const ChangedPositions& changed)
 {
-    const bool same = track.assignedEvents.size() == track.visibleEvents.size();
-    if (!changed.assigned.isEmpty())
-        track.assignedEvents = withoutPositions(track.assignedEvents, changed.assigned);
-    if (same)
+    if (track.assignedEvents.size() == track.visibleEvents.size()) {
+        // One list for both: let go of the second reference first, so that
+        // the list is changed in place when no other tree holds it.
+        track.visibleEvents = {};
+        removeAtPositions(track.assignedEvents, changed.assigned);
         track.visibleEvents = track.assignedEvents;
-    else if (!changed.visible.isEmpty())
-        track.visibleEvents = withoutPositions(track.visibleEvents, changed.visible);
+        return;
+    }
+    removeAtPositions(track.assignedEvents, changed.assigned);
+    removeAtPositions(track.visibleEvents, changed.visible);
 }
 
 } // namespace
