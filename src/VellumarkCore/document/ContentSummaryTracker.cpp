@@ -4,27 +4,47 @@
 
 namespace vellumark {
 
-namespace {
-
-// One walk of the tree for a day met before or not; a second only when the
-// day's count falls to zero.
-void count(QMap<DateValue, std::int64_t>& days, DateValue day, std::int64_t by)
+template <bool latest> void ContentSummaryTracker::Days<latest>::add(DateValue day)
 {
-    std::int64_t& events = days[day];
-    events += by;
-    if (events == 0)
-        days.remove(day);
+    ++m_counts[day];
+    if (!m_stale && (!m_extreme || beyond(day, *m_extreme)))
+        m_extreme = day;
 }
 
-} // namespace
+template <bool latest> void ContentSummaryTracker::Days<latest>::remove(DateValue day)
+{
+    const auto it = m_counts.find(day);
+    if (it == m_counts.end())
+        return;
+    if (--it.value() != 0)
+        return;
+    m_counts.erase(it);
+    if (m_extreme == day)
+        m_stale = true;
+}
+
+template <bool latest> DateValue ContentSummaryTracker::Days<latest>::extreme() const
+{
+    if (m_stale || !m_extreme) {
+        std::optional<DateValue> found;
+        for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it) {
+            if (!found || beyond(it.key(), *found))
+                found = it.key();
+        }
+        m_extreme = found;
+        m_stale = false;
+    }
+    return *m_extreme;
+}
 
 ContentSummary ContentSummaryTracker::Bucket::summary() const
 {
     ContentSummary summary;
     summary.directEventCount = count;
     summary.recursiveEventCount = count;
-    if (!starts.isEmpty())
-        summary.dateRange = DateRange::range(starts.firstKey(), ends.lastKey());
+    // Both or neither hold days while every removed event was added.
+    if (!starts.isEmpty() && !ends.isEmpty())
+        summary.dateRange = DateRange::range(starts.extreme(), ends.extreme());
     return summary;
 }
 
@@ -35,8 +55,8 @@ void ContentSummaryTracker::add(const Event& event)
     covered.widen(event, *m_context);
     Bucket& bucket = event.sectionID ? m_bySection[*event.sectionID] : m_unsectioned;
     ++bucket.count;
-    count(bucket.starts, *covered.dateRange.start(), 1);
-    count(bucket.ends, *covered.dateRange.end(), 1);
+    bucket.starts.add(*covered.dateRange.start());
+    bucket.ends.add(*covered.dateRange.end());
 }
 
 void ContentSummaryTracker::remove(const Event& event)
@@ -46,8 +66,8 @@ void ContentSummaryTracker::remove(const Event& event)
     covered.widen(event, *m_context);
     Bucket& bucket = event.sectionID ? m_bySection[*event.sectionID] : m_unsectioned;
     --bucket.count;
-    count(bucket.starts, *covered.dateRange.start(), -1);
-    count(bucket.ends, *covered.dateRange.end(), -1);
+    bucket.starts.remove(*covered.dateRange.start());
+    bucket.ends.remove(*covered.dateRange.end());
     // A full rebuild gives no entry to an identifier no event names.
     if (event.sectionID && bucket.count == 0)
         m_bySection.remove(*event.sectionID);

@@ -4,7 +4,6 @@
 #include <VellumarkCore/time/TimeContext.h>
 
 #include <QHash>
-#include <QMap>
 
 #include <cstdint>
 #include <optional>
@@ -48,12 +47,31 @@ public:
     }
 
 private:
+    // Days with how many events have each, and the earliest or latest of
+    // them. The extreme is kept as days come; it is found again, by one walk
+    // of the days, only when asked for after its last event left: an edit
+    // of thousands of events then costs a hash write per day, not a tree's.
+    template <bool latest> class Days {
+    public:
+        void add(DateValue day);
+        void remove(DateValue day);
+        bool isEmpty() const { return m_counts.isEmpty(); }
+        // Of a set that is not empty.
+        DateValue extreme() const;
+
+    private:
+        static bool beyond(DateValue a, DateValue b) { return latest ? b < a : a < b; }
+
+        QHash<DateValue, std::int64_t> m_counts;
+        mutable std::optional<DateValue> m_extreme;
+        mutable bool m_stale = false;
+    };
+
     struct Bucket {
         std::int64_t count = 0;
-        // Covered ranges' starts and (exclusive) ends, with how many events
-        // have each.
-        QMap<DateValue, std::int64_t> starts;
-        QMap<DateValue, std::int64_t> ends;
+        // Covered ranges' starts and (exclusive) ends.
+        Days<false> starts;
+        Days<true> ends;
         ContentSummary summary() const;
     };
 

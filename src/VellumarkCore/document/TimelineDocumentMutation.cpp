@@ -30,6 +30,21 @@ void forgetSummaryCounts(ContentSummaryTracker& tracker)
     tracker = ContentSummaryTracker();
 }
 
+// Whether the event's own style must be written: it has none, or its title
+// brings a font its style lacks. Compares the stored style in place, where
+// building the style the title asks for and a copy of the stored one cost
+// two style copies and a second look-up per event.
+bool needsOwnStyleWritten(const DocumentTheme& theme, const Event& event)
+{
+    const EventStyle* own = theme.eventStyles.find(event.id);
+    if (!own)
+        return true;
+    if (event.title.indeterminateStyling())
+        return false;
+    const std::optional<Font> font = event.title.initialNonEmojiFont();
+    return font && !(*font == own->baseFont);
+}
+
 } // namespace
 
 TimelineDocument::EventID TimelineDocument::Mutation::addOrReplace(Event event) const
@@ -39,11 +54,7 @@ TimelineDocument::EventID TimelineDocument::Mutation::addOrReplace(Event event) 
         event.id = d.allocateFreshEventID();
     // Stored only when it differs: writing the style table would copy it
     // when the working copy still shares it with the live document.
-    const EventDurationType type = isFormulaPairKnownToBeZeroDuration(event.dateFormula, event.endFormula)
-        ? EventDurationType::point
-        : EventDurationType::span;
-    const EventStyle style = withTitleFont(d.m_theme.eventStyle(event.id, type), event.title);
-    if (d.m_theme.explicitEventStyle(event.id) != style)
+    if (needsOwnStyleWritten(d.m_theme, event))
         d.m_theme.assignEventStyle(event);
     d.m_events.insertOrReplace(event);
     d.m_touchedEvents.mark(event.id);
@@ -62,11 +73,7 @@ QList<TimelineDocument::EventID> TimelineDocument::Mutation::addOrReplace(QList<
     for (Event& event : events) {
         if (isPlaceholder(event.id))
             event.id = d.allocateFreshEventID();
-        const EventDurationType type = isFormulaPairKnownToBeZeroDuration(event.dateFormula, event.endFormula)
-            ? EventDurationType::point
-            : EventDurationType::span;
-        const EventStyle style = withTitleFont(d.m_theme.eventStyle(event.id, type), event.title);
-        if (d.m_theme.explicitEventStyle(event.id) != style)
+        if (needsOwnStyleWritten(d.m_theme, event))
             d.m_theme.assignEventStyle(event);
         d.m_touchedEvents.mark(event.id);
         ids.append(event.id);

@@ -164,6 +164,9 @@ struct TrackGroupEntry {
     TrackGroupEntry rebuildingTracks(const QHash<EventID, PositionableEvent>& changes,
         EventInjectionTrackPolicy policy, const QSet<DocumentElementIDPair<Event>>& allowedOverlaps,
         const DraggedRowLists* rows = nullptr) const;
+    // The same edit of this group in place: no group is copied.
+    void rebuildTracks(const QHash<EventID, PositionableEvent>& changes, EventInjectionTrackPolicy policy,
+        const QSet<DocumentElementIDPair<Event>>& allowedOverlaps, const DraggedRowLists* rows = nullptr);
 
     // "S1 {[E1 E2] [E3]}" ("-" for the root): shown tracks, visible subgroups.
     QString debugDescription() const;

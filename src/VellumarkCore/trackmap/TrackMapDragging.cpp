@@ -127,15 +127,41 @@ QList<PositionableEvent> withoutPositions(
     return kept;
 }
 
+// Takes the events at the positions out. A list no other holds is closed
+// up in place, by moves; a shared one is copied without them.
+void removeAtPositions(QList<PositionableEvent>& events, const QList<qsizetype>& positions)
+{
+    if (positions.isEmpty())
+        return;
+    if (!events.isDetached()) {
+        events = withoutPositions(events, positions);
+        return;
+    }
+    PositionableEvent* data = events.data();
+    const qsizetype count = events.size();
+    qsizetype write = positions.first();
+    qsizetype next = 0;
+    for (qsizetype k = write; k < count; ++k) {
+        if (next < positions.size() && positions.at(next) == k)
+            ++next;
+        else
+            data[write++] = std::move(data[k]);
+    }
+    events.resize(write);
+}
+
 void removePositions(TrackEntry& track, const ChangedPositions& changed)
 {
-    const bool same = track.assignedEvents.size() == track.visibleEvents.size();
-    if (!changed.assigned.isEmpty())
-        track.assignedEvents = withoutPositions(track.assignedEvents, changed.assigned);
-    if (same)
+    if (track.assignedEvents.size() == track.visibleEvents.size()) {
+        // One list for both: let go of the second reference first, so that
+        // the list is changed in place when no other tree holds it.
+        track.visibleEvents = {};
+        removeAtPositions(track.assignedEvents, changed.assigned);
         track.visibleEvents = track.assignedEvents;
-    else if (!changed.visible.isEmpty())
-        track.visibleEvents = withoutPositions(track.visibleEvents, changed.visible);
+        return;
+    }
+    removeAtPositions(track.assignedEvents, changed.assigned);
+    removeAtPositions(track.visibleEvents, changed.visible);
 }
 
 } // namespace
@@ -150,14 +176,21 @@ TrackGroupEntry TrackGroupEntry::rebuildingTracks(const QHash<EventID, Positiona
     const DraggedRowLists* rows) const
 {
     TrackGroupEntry result = *this;
-    if (std::as_const(result.contents).subgroupList()) {
-        for (TrackGroupEntry& subgroup : *result.contents.subgroupList())
-            subgroup = subgroup.rebuildingTracks(changes, policy, allowedOverlaps, rows);
-        return result;
+    result.rebuildTracks(changes, policy, allowedOverlaps, rows);
+    return result;
+}
+
+void TrackGroupEntry::rebuildTracks(const QHash<EventID, PositionableEvent>& changes,
+    EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps, const DraggedRowLists* rows)
+{
+    if (TrackGroupList* subgroups = std::get_if<TrackGroupList>(&contents.value)) {
+        for (TrackGroupEntry& subgroup : *subgroups)
+            subgroup.rebuildTracks(changes, policy, allowedOverlaps, rows);
+        return;
     }
-    // Read before written: a leaf or track without changed events stays
-    // shared with the tree it came from.
-    TrackList& tracks = *result.contents.trackList();
+    // Read before written: a track list or track without changed events
+    // stays shared with the trees it is shared with.
+    TrackList& tracks = *contents.trackList();
     const TrackList& readTracks = tracks;
     // From the last track up, so a track inserted above is never met again.
     for (qsizetype i = readTracks.size() - 1; i >= 0; --i) {
@@ -209,7 +242,6 @@ TrackGroupEntry TrackGroupEntry::rebuildingTracks(const QHash<EventID, Positiona
         }
     }
     removeEmptyUnkeptTracks(tracks);
-    return result;
 }
 
 DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy,

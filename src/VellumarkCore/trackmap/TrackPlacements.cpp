@@ -3,6 +3,7 @@
 #include "VellumarkCore/filter/EventFilter.h"
 #include "VellumarkCore/trackmap/TrackMap.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -59,8 +60,10 @@ bool sameSection(
 struct GatheredRows {
     std::vector<EventPlacementRef> placements;
     qsizetype storedEvents = 0;
-    // Each passed-over row's leaf (null for the root) by its number.
-    QHash<std::int64_t, const DocumentElementID<Section>*> storedRows;
+    // Each passed-over row's number and leaf (null for the root), by
+    // number: the pass meets the rows in that order, so a list sorted as it
+    // grows serves as the map of them.
+    std::vector<std::pair<std::int64_t, const DocumentElementID<Section>*>> storedRows;
 };
 
 GatheredRows gatherRows(
@@ -75,7 +78,7 @@ GatheredRows gatherRows(
                 if (row != stored->cend() && row->size == track.assignedEvents.size()
                     && row->number == number && sameSection(row->leaf, leafID)) {
                     gathered.storedEvents += row->size;
-                    gathered.storedRows.insert(number, leafID);
+                    gathered.storedRows.emplace_back(number, leafID);
                     return;
                 }
             }
@@ -94,8 +97,10 @@ bool mayBeInStoredRow(const DocumentElementID<Event>& id, const GatheredRows& ga
     const Event* held = sourceEvents.byKey().find(id);
     if (!held || !held->track)
         return false;
-    const auto row = gathered.storedRows.constFind(*held->track);
-    return row != gathered.storedRows.cend() && sameSection(held->sectionID, *row);
+    const std::int64_t number = *held->track;
+    const auto row = std::lower_bound(gathered.storedRows.cbegin(), gathered.storedRows.cend(), number,
+        [](const auto& stored, std::int64_t sought) { return stored.first < sought; });
+    return row != gathered.storedRows.cend() && row->first == number && sameSection(held->sectionID, row->second);
 }
 
 // Whether the rows passed over are as the copy holds them and no row
@@ -120,7 +125,7 @@ StoredTrackPlacements storeTrackPlacements(
 {
     StoredTrackPlacements met;
     GatheredRows gathered = gatherRows(root, mutation, known ? &known->rows : nullptr);
-    if (!gathered.storedRows.isEmpty() && !storedRowsHold(gathered, *known))
+    if (!gathered.storedRows.empty() && !storedRowsHold(gathered, *known))
         gathered = gatherRows(root, mutation, nullptr);
     const std::vector<EventPlacementRef>& placements = gathered.placements;
     met.events = qsizetype(placements.size()) + gathered.storedEvents;

@@ -125,6 +125,59 @@ TEST_F(StyleMaterialization, StoredEventStylesOfEveryEventAreKeptAndFollowTheirT
     EXPECT_EQ(doc.events().lookup(plain.id)->title.initialNonEmojiFont(), storedB.baseFont);
 }
 
+// A stored event takes a style of its own when it has none; one it has is
+// rewritten only for a title font that differs, and keeps its other fields.
+struct OwnStyleCase {
+    const char* name;
+    bool hasOwnStyle;
+    std::optional<Font> titleFont;
+    std::optional<Font> expectedFont;
+};
+
+class OwnEventStyle : public ::testing::TestWithParam<OwnStyleCase> { };
+
+const Font storedFont = Font::withFamily(u"Stored A"_s, 11);
+
+TEST_P(OwnEventStyle, WrittenByBothStoringCalls)
+{
+    const OwnStyleCase& c = GetParam();
+    for (const bool asList : { false, true }) {
+        SCOPED_TRACE(asList ? "list" : "single");
+        TimelineDocument doc;
+        const TimelineDocument::Mutation mutation(doc);
+        Event event = fixedEvent(u"E1"_s, DateValue(2020, 1, 1), DateValue(2020, 3, 1));
+        mutation.addOrReplace(event);
+        EventStyle own = doc.theme().defaultEventStyle(EventDurationType::span);
+        own.baseFont = storedFont;
+        own.pointShapeKeepColor = true;
+        mutation.updateTheme([&](DocumentTheme& theme) {
+            if (c.hasOwnStyle)
+                theme.setEventStyle(event.id, own);
+            else
+                theme.removeEventStyle(event.id);
+        });
+        event.title = c.titleFont ? RichText::fromString(u"Title"_s, *c.titleFont) : RichText();
+        if (asList)
+            mutation.addOrReplace(QList<Event> { event });
+        else
+            mutation.addOrReplace(event);
+
+        EventStyle expected = c.hasOwnStyle ? own : doc.theme().defaultEventStyle(EventDurationType::span);
+        if (c.expectedFont)
+            expected.baseFont = *c.expectedFont;
+        EXPECT_EQ(doc.theme().explicitEventStyle(event.id), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OwnEventStyle,
+    ::testing::Values(OwnStyleCase { "none_untitled_takes_default", false, std::nullopt, std::nullopt },
+        OwnStyleCase { "none_title_font_taken", false, serif, serif },
+        OwnStyleCase { "own_untitled_kept", true, std::nullopt, std::nullopt },
+        OwnStyleCase { "own_same_font_kept", true, storedFont, std::nullopt },
+        OwnStyleCase { "own_other_font_taken", true, serif, serif },
+        OwnStyleCase { "own_emoji_title_kept", true, emoji, std::nullopt }),
+    [](const ::testing::TestParamInfo<OwnStyleCase>& info) { return std::string(info.param.name); });
+
 TEST(StyleMaterializationEmpty, LeavesEmptyTables)
 {
     TimelineDocument doc;

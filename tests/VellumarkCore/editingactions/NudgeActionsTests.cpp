@@ -135,6 +135,69 @@ TEST(NudgeEvents, HorizontalMoveCommitsOnceAndScrolls)
     EXPECT_EQ(startOf(*ec, "S"), DateValue(2020, 3, 10));
 }
 
+struct FormulaCase {
+    const char* name;
+    DateFormula dateFormula;
+    DateFormula endFormula;
+    DateValue date;
+    DateValue end;
+    DateValue expectedDate;
+    DateValue expectedEnd;
+    DateFormula expectedEndFormula;
+    bool pointAfter;
+};
+
+class NudgedFormulas : public ::testing::TestWithParam<FormulaCase> { };
+
+// A day later: both dates are written as plain dates; an end that lands on
+// the start is written as the start itself, which makes a zero-length span
+// with a computed start a point, and an end counted from the start a fixed
+// end.
+TEST_P(NudgedFormulas, MovedDatesAreWrittenAsPlainDates)
+{
+    const FormulaCase& c = GetParam();
+    Event event = spanEvent("X", c.date, c.end);
+    event.dateFormula = c.dateFormula;
+    event.endFormula = c.endFormula;
+    event.track = 0;
+    auto ec = contextWith({ Element { event } });
+    layoutOf(*ec).performLayout();
+    ec->setSel(selectionOf({ ev("X") }));
+    NudgeActions(ec, std::make_shared<DataDrivenEditingHost>())
+        .nudgeEventsHorizontally(HorizontalEventNudge::oneDayForward, MoveWhat::both,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+
+    const Event nudged = *ec->doc().events().lookup(eventID("X"));
+    EXPECT_EQ(nudged.date, c.expectedDate);
+    EXPECT_EQ(nudged.end, c.expectedEnd);
+    EXPECT_TRUE(nudged.dateFormula == DateFormula::fromDateValue(c.expectedDate));
+    EXPECT_TRUE(nudged.endFormula == c.expectedEndFormula);
+    EXPECT_EQ(TimelineDocument::isFormulaPairKnownToBeZeroDuration(nudged.dateFormula, nudged.endFormula),
+        c.pointAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NudgedFormulas,
+    ::testing::Values(
+        FormulaCase { "point_end_follows_start", DateFormula::fromDateValue(DateValue(2020, 3, 10)),
+            DateFormula::eventStartDate(), DateValue(2020, 3, 10), DateValue(2020, 3, 10), DateValue(2020, 3, 11),
+            DateValue(2020, 3, 11), DateFormula::eventStartDate(), true },
+        FormulaCase { "plain_span_keeps_its_length", DateFormula::fromDateValue(DateValue(2020, 3, 10)),
+            DateFormula::fromDateValue(DateValue(2020, 3, 20)), DateValue(2020, 3, 10), DateValue(2020, 3, 20),
+            DateValue(2020, 3, 11), DateValue(2020, 3, 21), DateFormula::fromDateValue(DateValue(2020, 3, 21)),
+            false },
+        FormulaCase { "plain_zero_length_span_stays_a_point", DateFormula::fromDateValue(DateValue(2020, 3, 10)),
+            DateFormula::fromDateValue(DateValue(2020, 3, 10)), DateValue(2020, 3, 10), DateValue(2020, 3, 10),
+            DateValue(2020, 3, 11), DateValue(2020, 3, 11), DateFormula::eventStartDate(), true },
+        FormulaCase { "zero_length_span_with_computed_start_becomes_point",
+            DateFormula::adding(1, TimeUnit::month, DateFormula::fromDateValue(DateValue(2020, 2, 10))),
+            DateFormula::fromDateValue(DateValue(2020, 3, 10)), DateValue(2020, 3, 10), DateValue(2020, 3, 10),
+            DateValue(2020, 3, 11), DateValue(2020, 3, 11), DateFormula::eventStartDate(), true },
+        FormulaCase { "end_counted_from_start_becomes_fixed", DateFormula::fromDateValue(DateValue(2020, 3, 10)),
+            DateFormula::adding(5, TimeUnit::day, DateFormula::eventStartDate()), DateValue(2020, 3, 10),
+            DateValue(2020, 3, 15), DateValue(2020, 3, 11), DateValue(2020, 3, 16),
+            DateFormula::fromDateValue(DateValue(2020, 3, 16)), false }),
+    ByName {});
+
 // Rows [A B] [C] [D], A and C nudged a day later: A runs into B and takes
 // a row of its own above, C stays in its row. The commit leaves the map a
 // build of the committed document makes: no row kept empty, no mark left.

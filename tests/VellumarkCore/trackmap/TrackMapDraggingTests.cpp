@@ -269,24 +269,43 @@ TEST_P(TrackMapRebuildingTracksOracle, GivesThePlainResult)
     const PositionableEvent f = dayEvent("F", 1, 2);
     const PositionableEvent g = dayEvent("G", 1, 2);
     const QList<PositionableEvent> ab { a, b };
-    const TrackGroupEntry root { std::nullopt, false, false,
-        TrackGroupContents::subgroups({
-            handMadeLeaf("S1",
-                { handMadeTrack(ab, ab), handMadeTrack({ c, h, p }, { c, p }), handMadeTrack({ d }, {}),
-                    handMadeTrack({}, {}, true), handMadeTrack({ q }, { q }) }),
-            handMadeLeaf("S2", { handMadeTrack({ g }, { g }), handMadeTrack({}, {}) }),
-            handMadeLeaf("S3", { handMadeTrack({ f }, { f }) }, Section::State::hidden),
-        }) };
+    // Each call makes lists of its own.
+    const auto makeRoot = [&] {
+        return TrackGroupEntry { std::nullopt, false, false,
+            TrackGroupContents::subgroups({
+                handMadeLeaf("S1",
+                    { handMadeTrack(ab, ab), handMadeTrack({ c, h, p }, { c, p }), handMadeTrack({ d }, {}),
+                        handMadeTrack({}, {}, true), handMadeTrack({ q }, { q }) }),
+                handMadeLeaf("S2",
+                    { handMadeTrack({ g }, { g }), handMadeTrack({}, {}),
+                        TrackEntry::withEvents({ dayEvent("K", 1, 4), dayEvent("M", 6, 8), dayEvent("N", 9, 11) },
+                            true) }),
+                handMadeLeaf("S3", { handMadeTrack({ f }, { f }) }, Section::State::hidden),
+            }) };
+    };
+    const TrackGroupEntry root = makeRoot();
     const QHash<DocumentElementID<Event>, PositionableEvent> changes { { eid("A"), dayEvent("A", 9, 12) },
         { eid("C"), dayEvent("C", 2, 4) }, { eid("H"), dayEvent("H", 5, 7) },
         { eid("D"), dayEvent("D", 2, 10) }, { eid("P"), dayEvent("P", 21, 21) },
-        { eid("F"), dayEvent("F", 2, 3) } };
+        { eid("F"), dayEvent("F", 2, 3) }, { eid("K"), dayEvent("K", 5, 9) }, { eid("N"), dayEvent("N", 10, 12) } };
 
     for (const QSet<Pair>& allowed : { QSet<Pair> {}, QSet<Pair> { Pair(eid("A"), eid("B")) } }) {
         const TrackGroupEntry fast = root.rebuildingTracks(changes, GetParam(), allowed);
         const TrackGroupEntry plain = plainRebuild(root, changes, GetParam(), allowed);
         EXPECT_EQ(fast, plain) << fast.debugDescription().toStdString() << " vs "
                                << plain.debugDescription().toStdString();
+        // In place, on a copy sharing every list with the tree: the tree
+        // it was copied from stays as it was.
+        TrackGroupEntry edited = root;
+        edited.rebuildTracks(changes, GetParam(), allowed);
+        EXPECT_EQ(edited, plain);
+        EXPECT_EQ(root, makeRoot());
+        // In place on a tree that alone holds most of its lists: those are
+        // closed up where they are.
+        TrackGroupEntry alone = makeRoot();
+        alone.rebuildTracks(changes, GetParam(), allowed);
+        EXPECT_EQ(alone, plain) << alone.debugDescription().toStdString() << " vs "
+                                << plain.debugDescription().toStdString();
     }
 }
 

@@ -117,7 +117,7 @@ void NudgeActions::nudgeEventsHorizontally(
         return;
     const EventDragging dragging = LayoutEditing::eventDragging(*layout);
     DraggedRows rows;
-    DragClipping clipping = dragging.dragClipping(ids, trackPolicy, std::nullopt, 0, 0, 0, &rows);
+    DragClipping clipping = dragging.nudgeClipping(ids, trackPolicy, rows);
     // A refused nudge leaves the rows of its events marked, as a drag that
     // begins does. One that goes ahead needs no marks, which would cost a
     // walk of the whole map: its commit tidies the rows it rewrote, taking

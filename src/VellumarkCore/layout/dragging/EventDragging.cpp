@@ -202,6 +202,12 @@ DragClipping EventDragging::dragClipping(const QList<EventID>& ids, EventInjecti
         ids, trackPolicy, constraint, Point(x, y), y - top, snapRadius, rows);
 }
 
+DragClipping EventDragging::nudgeClipping(
+    const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy, DraggedRows& rows) const
+{
+    return m_context.trackMap->dragClipping(ids, trackPolicy, std::nullopt, Point(0.0, 0.0), 0.0, 0.0, &rows);
+}
+
 DragClipping EventDragging::placeClipping(
     const DragClipping& clipping, Point point, TimelineDocument& workingCopy) const
 {
@@ -331,8 +337,7 @@ DragClipping EventDragging::resizeDraggedEvents(
     });
     resized.lastMoveDidSnap = snapped.snapped && resized.draggedDateRange() != before;
 
-    TrackMap& trackMap = *m_context.trackMap;
-    trackMap.rootTrackGroup = trackMap.rootTrackGroup.rebuildingTracks(
+    m_context.trackMap->rootTrackGroup.rebuildTracks(
         byIdentifier(resized), resized.policy.trackPolicy, resized.initialOverlaps);
     forgetGeometry(resized);
     if (intent)
@@ -357,9 +362,8 @@ void EventDragging::moveEventsVertically(const QSet<EventID>& ids, UpOrDown dire
 void EventDragging::nudgeEvents(
     const DragClipping& clipping, const std::optional<QString>& intent, const DraggedRows* rows) const
 {
-    TrackMap& trackMap = *m_context.trackMap;
-    trackMap.rootTrackGroup = trackMap.rootTrackGroup.rebuildingTracks(byIdentifier(clipping),
-        clipping.policy.trackPolicy, clipping.initialOverlaps, rows ? &rows->lists : nullptr);
+    m_context.trackMap->rootTrackGroup.rebuildTracks(byIdentifier(clipping), clipping.policy.trackPolicy,
+        clipping.initialOverlaps, rows ? &rows->lists : nullptr);
     if (intent)
         commit(*intent, &clipping, [](const DragClipping*) {});
     m_context.invalidateAll();

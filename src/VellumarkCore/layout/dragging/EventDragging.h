@@ -71,6 +71,12 @@ public:
         std::optional<HorizontalOrVertical> constraint, double x, double y, double snapRadius,
         DraggedRows* rows = nullptr) const;
 
+    // The clipping of a keyboard nudge, with where its events were taken
+    // from. A nudge has no pointer: the anchor and its offset are left at
+    // zero, which spares looking up every event's box.
+    DragClipping nudgeClipping(
+        const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy, DraggedRows& rows) const;
+
     DragClipping dragEvents(const DragClipping& clipping, bool keepInSection,
         const std::optional<QString>& intent, Point pointer) const;
     DragClipping placeDraggedEvents(const DragClipping& clipping, const NewEventVerticalPlacement& placement,
