@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace vellumark {
@@ -44,6 +45,39 @@ int leftPanelColumnCount(const TimelineDocument& document)
     } catch (const std::exception&) {
         return 0;
     }
+}
+
+// Hands out the rows and group marks a walk of the map kept, in the order
+// and with the values the walk gave them.
+template <class Rows, class GroupTop, class Track, class GroupBottom>
+void replayWalk(
+    const Rows& walked, double rowHeight, GroupTop&& groupTop, Track&& track, GroupBottom&& groupBottom)
+{
+    static const std::optional<Section> noSection;
+    static const TreeIndexPath rootPath;
+    const std::optional<Section>* section = &noSection;
+    const TreeIndexPath* path = &rootPath;
+    std::size_t next = 0;
+    const auto marksBefore = [&](std::size_t row) {
+        for (; next < walked.groups.size() && walked.groups[next].row == row; ++next) {
+            if (const auto* top = std::get_if<PositionedTrackGroup>(&walked.groups[next].mark)) {
+                // A leaf's rows follow its top, with its section and path.
+                section = &top->section;
+                path = &top->path;
+                groupTop(*top);
+            } else {
+                groupBottom(std::get<PositionedTrackGroupBottom>(walked.groups[next].mark));
+            }
+        }
+    };
+    for (std::size_t r = 0; r < walked.rows.size(); ++r) {
+        marksBefore(r);
+        const auto& row = walked.rows[r];
+        track(PositionedTrackRef { { row.top, row.top + rowHeight }, row.events, row.index, *path,
+                  row.isPlaceholder },
+            *section);
+    }
+    marksBefore(walked.rows.size());
 }
 
 } // namespace
@@ -92,6 +126,7 @@ void Layout::PassRows::clear()
 {
     rows.clear();
     sections.clear();
+    groups.clear();
     m_lastSection = nullptr;
 }
 
@@ -159,21 +194,34 @@ void Layout::markRunsWithChangedRows(
             return *found;
         return std::nullopt;
     };
+    // The group tops and bottoms are kept too: the pass goes over these
+    // rows rather than walking the map again.
     trackMap.walkPositionedInPlace(
-        nullptr,
+        [&](const PositionedTrackGroup& group) {
+            walked.groups.push_back({ walked.rows.size(), group });
+        },
         [&](const PositionedTrackRef& row, const std::optional<Section>& section) {
+            const auto noteRow = [&] {
+                PassRow& added = walked.rows.back();
+                added.index = row.index;
+                added.isPlaceholder = row.isPlaceholder;
+            };
             if (!row.events.isEmpty()) {
                 if (const std::optional<std::size_t> k = heldIndex(row.events)) {
                     missedInARow = 0;
                     cursor = *k + 1;
                     walked.append(row.yrange.lowerBound, std::move(heldRows[*k].events), section);
+                    noteRow();
                     return;
                 }
             }
             ++cursor;
             walked.append(row.yrange.lowerBound, row.events, section);
+            noteRow();
         },
-        nullptr);
+        [&](const PositionedTrackGroupBottom& bottom) {
+            walked.groups.push_back({ walked.rows.size(), bottom });
+        });
     const std::vector<PassRow>& oldRows = heldRows;
     const std::vector<PassRow>& rows = walked.rows;
     // Rows of one group compare their sections once: the last pair of
@@ -327,6 +375,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     // The rows this pass walks, as the map hands them out; found before the
     // walk when finding where the kept runs went.
     PassRows walkedRows;
+    walkedRows.rows = std::exchange(m_spareRows, {});
     bool rowsKnown = false;
     if (keepsRuns && rowsMayHaveMoved) {
         markRunsWithChangedRows(edited, placements, walkedRows);
@@ -350,7 +399,9 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     }
     const qsizetype oldPlacedCount = positionedEvents.size();
     const qsizetype oldRowCount = m_walkedRowCount;
-    const std::vector<RowRun> oldRuns = keepsRuns ? std::move(m_rowRuns) : std::vector<RowRun>();
+    std::vector<RowRun> oldRuns = std::exchange(m_rowRuns, {});
+    if (!keepsRuns)
+        oldRuns.clear();
     const QList<std::pair<PositionableEvent, EventStyle>> oldHighlights
         = keepsRuns ? std::exchange(m_passHighlights, {}) : QList<std::pair<PositionableEvent, EventStyle>>();
     m_rowRuns.clear();
@@ -421,7 +472,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     };
 
     // The runs of this pass; the rows before skipUntil belong to a kept run.
-    std::vector<RowRun> runs;
+    std::vector<RowRun> runs = std::exchange(m_spareRuns, {});
     runs.reserve(oldRuns.size());
     std::optional<RowRun> run;
     qsizetype rowIndex = 0;
@@ -544,7 +595,13 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         positionedTrackDividers.append(PositionedTrackDivider { y, int(bottom.path.count()) });
     };
 
-    trackMap.walkPositionedInPlace(groupTop, track, groupBottom);
+    if (rowsKnown)
+        replayWalk(walkedRows, trackMap.document().theme().documentStyle.eventSpanHeight, groupTop, track,
+            groupBottom);
+    else
+        trackMap.walkPositionedInPlace(groupTop, track, groupBottom);
+    // The marks serve this pass only.
+    walkedRows.groups = {};
     positionedEvents.dropUnplaced();
     endRun();
     // A pass from scratch and one that kept runs add the runs up alike.
@@ -556,12 +613,17 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             state.latestEnd = each.latestEnd;
     }
     m_rowRuns = std::move(runs);
+    oldRuns.clear();
+    m_spareRuns = std::move(oldRuns);
     m_walkedHeadersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
     m_walkedRowCount = rowIndex;
     if (onlyRows)
         m_droppedRows.push_back(std::exchange(m_walkedRows, std::move(walkedRows)));
-    else
-        m_walkedRows = std::move(walkedRows);
+    else {
+        std::swap(m_walkedRows, walkedRows);
+        walkedRows.rows.clear();
+        m_spareRows = std::move(walkedRows.rows);
+    }
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
     m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
 
