@@ -256,6 +256,10 @@ void Layout::markRunsWithChangedRows(
             if (d > 0 && holds(guess - d))
                 return guess - d;
         }
+        // A list that only the last pass's row still holds is in no row of
+        // the map (a row an edit rewrote): no index needs to tell.
+        if (old.events.constData() == events && old.events.isDetached())
+            return -1;
         if (!rowHolding) {
             rowHolding.emplace();
             rowHolding->reserve(qsizetype(rows.size()));
