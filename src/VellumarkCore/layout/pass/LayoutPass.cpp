@@ -482,13 +482,30 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     qsizetype rowIndex = 0;
     qsizetype eventsSoFar = 0;
     qsizetype skipUntil = 0;
+    // What the stored runs add up to, in their order: added as each is
+    // stored, a pass from scratch and one that kept runs alike.
+    Rect runsUnion = Rect::null();
+    std::optional<DateValue> runsStart;
+    std::optional<DateValue> runsEnd;
+    const auto storeRun = [&](RowRun&& stored) {
+        runsUnion = runsUnion.unionWith(stored.contentUnion);
+        if (stored.earliestStart && (!runsStart || *stored.earliestStart < *runsStart))
+            runsStart = stored.earliestStart;
+        if (stored.latestEnd && (!runsEnd || *stored.latestEnd > *runsEnd))
+            runsEnd = stored.latestEnd;
+        runs.push_back(std::move(stored));
+    };
+    // A run taken up whole holds its totals already; one laid out takes the pass's.
+    bool runIsKept = false;
     const auto endRun = [&] {
         if (!run)
             return;
-        run->contentUnion = std::exchange(state.contentUnion, Rect::null());
-        run->earliestStart = std::exchange(state.earliestStart, std::nullopt);
-        run->latestEnd = std::exchange(state.latestEnd, std::nullopt);
-        runs.push_back(*std::move(run));
+        if (!std::exchange(runIsKept, false)) {
+            run->contentUnion = std::exchange(state.contentUnion, Rect::null());
+            run->earliestStart = std::exchange(state.earliestStart, std::nullopt);
+            run->latestEnd = std::exchange(state.latestEnd, std::nullopt);
+        }
+        storeRun(*std::move(run));
         run.reset();
     };
     // What layoutTrackRow counts for a row of a kept run.
@@ -498,18 +515,37 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         eventsSoFar += row.events.size();
     };
     // Takes up old run k at row i: its rows stand there now, moved alike.
-    const auto keepOldRun = [&](std::size_t k, qsizetype i) {
+    // The kept runs right after it that stand right after it now, moved by
+    // as much, are taken up with it: stored as they were, shifted, rather
+    // than each met again at its first row. The last of them stays open.
+    const auto keepOldRuns = [&](std::size_t k, qsizetype i) {
         const RowRun& kept = oldRuns[k];
-        const bool last = k + 1 == oldRuns.size();
-        const qsizetype highlightsEnd = last ? oldHighlights.size() : oldRuns[k + 1].firstHighlight;
-        const qsizetype eventsEnd = last ? oldPlacedCount : oldRuns[k + 1].firstEvent;
-        const qsizetype rowsEnd = last ? oldRowCount : oldRuns[k + 1].firstRow;
         const double dy = placements[k].dy;
-        skipUntil = i + (rowsEnd - kept.firstRow);
-        positionedEvents.carry(kept.firstEvent, eventsEnd - kept.firstEvent, dy);
-        state.contentUnion = kept.contentUnion.offsetBy(0.0, dy);
-        state.earliestStart = kept.earliestStart;
-        state.latestEnd = kept.latestEnd;
+        const qsizetype rowShift = i - kept.firstRow;
+        std::size_t last = k;
+        while (last + 1 < oldRuns.size() && !edited[last + 1] && placements[last + 1].dy == dy
+            && placements[last + 1].firstRow == oldRuns[last + 1].firstRow + rowShift)
+            ++last;
+        const auto rowsEnd
+            = [&](std::size_t j) { return j + 1 == oldRuns.size() ? oldRowCount : oldRuns[j + 1].firstRow; };
+        const auto eventsEnd = [&](std::size_t j) {
+            return j + 1 == oldRuns.size() ? oldPlacedCount : oldRuns[j + 1].firstEvent;
+        };
+        const qsizetype highlightsEnd
+            = last + 1 == oldRuns.size() ? oldHighlights.size() : oldRuns[last + 1].firstHighlight;
+        const qsizetype eventShift = run->firstEvent - kept.firstEvent;
+        const qsizetype highlightShift = run->firstHighlight - kept.firstHighlight;
+        const auto shifted = [&](const RowRun& old) {
+            return RowRun { old.firstRow + rowShift, old.firstEvent + eventShift,
+                old.firstHighlight + highlightShift, old.contentUnion.offsetBy(0.0, dy), old.earliestStart,
+                old.latestEnd };
+        };
+        for (std::size_t j = k; j <= last; ++j)
+            positionedEvents.carry(oldRuns[j].firstEvent, eventsEnd(j) - oldRuns[j].firstEvent, dy);
+        for (std::size_t j = k; j < last; ++j)
+            storeRun(shifted(oldRuns[j]));
+        run = shifted(oldRuns[last]);
+        skipUntil = rowsEnd(last) + rowShift;
         state.highlightedEvents.append(
             oldHighlights.sliced(kept.firstHighlight, highlightsEnd - kept.firstHighlight));
     };
@@ -564,7 +600,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             endRun();
             run = RowRun { i, eventsSoFar, state.highlightedEvents.size() };
             if (std::size_t(i) < runKeptAt.size() && runKeptAt[std::size_t(i)] >= 0) {
-                keepOldRun(std::size_t(runKeptAt[std::size_t(i)]), i);
+                keepOldRuns(std::size_t(runKeptAt[std::size_t(i)]), i);
+                runIsKept = true;
                 passRow(row);
                 return;
             }
@@ -608,13 +645,11 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     walkedRows.groups = {};
     positionedEvents.dropUnplaced();
     endRun();
-    // A pass from scratch and one that kept runs add the runs up alike.
-    for (const RowRun& each : runs) {
-        state.contentUnion = state.contentUnion.unionWith(each.contentUnion);
-        if (each.earliestStart && (!state.earliestStart || *each.earliestStart < *state.earliestStart))
-            state.earliestStart = each.earliestStart;
-        if (each.latestEnd && (!state.latestEnd || *each.latestEnd > *state.latestEnd))
-            state.latestEnd = each.latestEnd;
+    // Once a run was stored, all the pass met went into runs.
+    if (!runs.empty()) {
+        state.contentUnion = runsUnion;
+        state.earliestStart = runsStart;
+        state.latestEnd = runsEnd;
     }
     m_rowRuns = std::move(runs);
     oldRuns.clear();
