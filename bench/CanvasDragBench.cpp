@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -60,12 +61,18 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
         EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 15.0);
     state.counters["dragged"] = double(clipping.draggedEventCount());
     bool far = false;
+    // The fastest step as well as the mean: the mean swings with the load
+    // of the machine more than the fastest does.
+    auto fastest = std::chrono::steady_clock::duration::max();
     for (auto _ : state) {
         far = !far;
         const Point to { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
+        const auto start = std::chrono::steady_clock::now();
         clipping = dragging.dragEvents(clipping, false, std::nullopt, to);
         canvas.layout().performLayout();
+        fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
     }
+    state.counters["fastest_ms"] = std::chrono::duration<double, std::milli>(fastest).count();
     dragging.cancelEventDrag(clipping);
 }
 BENCHMARK(BM_DragStepOfThousandSelectedEvents)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -47,6 +47,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace vellumark {
@@ -331,17 +332,30 @@ private:
         // stay when the list is taken over.
         const PositionableEvent* data = nullptr;
         qsizetype size = 0;
+        // The track's index in its group and whether the row stands for a
+        // leaf without shown tracks, as the walk handed them out.
+        qsizetype index = 0;
+        bool isPlaceholder = false;
+    };
+    // A group top or bottom of a walk, met before the row at `row`.
+    struct PassGroupMark {
+        std::size_t row = 0;
+        std::variant<PositionedTrackGroup, PositionedTrackGroupBottom> mark;
     };
     // The rows of a walk, with the sections of the groups they are in: one
     // per group rather than a copy per row.
     struct PassRows {
         std::vector<PassRow> rows;
         std::vector<std::optional<SectionID>> sections;
+        // The group tops and bottoms between the rows, when the walk kept
+        // them: the pass then goes over these rows instead of the map.
+        std::vector<PassGroupMark> groups;
 
         void clear();
         // Appends a row as a walk hands it out: `section` is its group's,
         // stored where the walk holds it, the same for every row of a group.
-        void append(double top, const QList<PositionableEvent>& events, const std::optional<Section>& section);
+        void append(
+            double top, const QList<PositionableEvent>& events, const std::optional<Section>& section);
         void append(double top, QList<PositionableEvent>&& events, const std::optional<Section>& section);
 
     private:
@@ -415,6 +429,10 @@ private:
     // pass that lays out the rest rather than in the keystroke.
     std::vector<std::vector<RowRun>> m_droppedRuns;
     std::vector<PassRows> m_droppedRows;
+    // Storage of the runs and rows the last pass let go, emptied: the next
+    // pass fills it rather than fresh memory.
+    std::vector<RowRun> m_spareRuns;
+    std::vector<PassRow> m_spareRows;
     // The left panel's column count and the document contents it was
     // counted from (their edit generation).
     std::optional<std::pair<std::uint64_t, int>> m_leftPanelColumns;

@@ -671,6 +671,98 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragSteps,
             { Point(80, 30), Point(40, 10), Point(-60, 30), Point(80, 10), Point(40, 30) } }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The events in the top or bottom row of the laid-out rows of a section,
+// or of all rows.
+enum class RowEdge { top, bottom };
+QList<EventID> eventsInEdgeRow(const Layout& layout, RowEdge edge, const std::optional<SectionID>& section)
+{
+    std::optional<double> rowTop;
+    for (const PositionedEvent& event : layout.allPositionedEvents()) {
+        if (section && event.sectionID != section)
+            continue;
+        if (!rowTop || (edge == RowEdge::top ? event.trackTopY < *rowTop : event.trackTopY > *rowTop))
+            rowTop = event.trackTopY;
+    }
+    QList<EventID> ids;
+    for (const PositionedEvent& event : layout.allPositionedEvents()) {
+        if ((!section || event.sectionID == section) && event.trackTopY == rowTop)
+            ids.append(event.positionableEvent.id);
+    }
+    return ids;
+}
+
+struct DragStepsAtEdgeCase {
+    const char* name;
+    ToplevelSectionHeaderStyle headers;
+    EventInjectionTrackPolicy policy;
+    // The dragged events, as the first pass placed them.
+    std::function<QList<EventID>(const Layout&)> pick;
+    QList<Point> steps;
+};
+
+class LayoutAfterDragStepsAtEdges : public ::testing::TestWithParam<DragStepsAtEdgeCase> { };
+
+// The rows between changed ones are taken up a stretch at a time; a stretch
+// ends at a changed row, at a group's top or bottom, or at the last row.
+// Each step's layout must be what a pass from scratch over the same map gives.
+TEST_P(LayoutAfterDragStepsAtEdges, GiveWhatAPassFromScratchGives)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, GetParam().headers);
+    Layout live(document);
+    live.performLayout();
+    const QList<EventID> ids = GetParam().pick(live);
+    ASSERT_FALSE(ids.isEmpty());
+    const Rect anchor = live.positionedEvent(ids.first())->timeBounds;
+    const Point press(anchor.midX(), anchor.midY());
+    EventDragging dragging = LayoutEditing::eventDragging(live);
+    DragClipping clipping
+        = dragging.beginDraggingEvents(ids, GetParam().policy, std::nullopt, press.x, press.y, 0.0);
+    live.performLayout();
+    for (const Point offset : GetParam().steps) {
+        SCOPED_TRACE(testing::Message() << "step by " << offset.x << ", " << offset.y);
+        clipping = dragging.dragEvents(
+            clipping, false, std::nullopt, Point(press.x + offset.x, press.y + offset.y));
+        live.performLayout();
+        Layout fresh(document);
+        fresh.trackMap.rootTrackGroup = live.trackMap.rootTrackGroup;
+        fresh.invalidateLayout(Layout::LayoutInvalidations::everything);
+        fresh.performLayout();
+        expectSameLayout(live, fresh);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsAtEdges,
+    ::testing::Values(
+        DragStepsAtEdgeCase { "top_row_of_a_group", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackAlways,
+            [](const Layout& layout) { return eventsInEdgeRow(layout, RowEdge::top, SectionID("A2")); },
+            { Point(30, 0), Point(60, 20), Point(0, 0), Point(45, -10) } },
+        DragStepsAtEdgeCase { "bottom_row_of_a_group", ToplevelSectionHeaderStyle::headerOnLeft,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout& layout) { return eventsInEdgeRow(layout, RowEdge::bottom, SectionID("A1")); },
+            { Point(30, 0), Point(60, -20), Point(0, 0), Point(45, 10) } },
+        DragStepsAtEdgeCase { "rows_on_both_sides_of_a_group_bottom", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout& layout) {
+                return eventsInEdgeRow(layout, RowEdge::bottom, SectionID("A1"))
+                    + eventsInEdgeRow(layout, RowEdge::top, SectionID("A2"));
+            },
+            { Point(40, 0), Point(80, 20), Point(40, 0), Point(80, 20) } },
+        DragStepsAtEdgeCase { "last_row", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackAlways,
+            [](const Layout& layout) { return eventsInEdgeRow(layout, RowEdge::bottom, std::nullopt); },
+            { Point(30, 0), Point(60, 20), Point(0, -40), Point(10, 0) } },
+        // The first and the last row changed: one stretch of every row between.
+        DragStepsAtEdgeCase { "first_and_last_rows", ToplevelSectionHeaderStyle::headerOnLeft,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout& layout) {
+                return eventsInEdgeRow(layout, RowEdge::top, std::nullopt)
+                    + eventsInEdgeRow(layout, RowEdge::bottom, std::nullopt);
+            },
+            { Point(30, 0), Point(60, 0), Point(30, 0) } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The rows below a step that opens a row keep what the last pass gave
 // them, moved down with the new row (a mark left on a record far below
 // stays), and stand where a pass from scratch puts them.

@@ -26,11 +26,16 @@ QList<QList<PositionableEvent>> rowsOf(const DragClipping& clipping)
     QList<QList<PositionableEvent>> rows;
     rows.reserve(clipping.eventsByTrack.size());
     for (const QList<DragClipping::DraggingEvent>& track : clipping.eventsByTrack) {
+        // Most rows of a drag are empty: they stay without storage.
+        if (track.isEmpty()) {
+            rows.emplaceBack();
+            continue;
+        }
         QList<PositionableEvent> row;
         row.reserve(track.size());
         for (const DragClipping::DraggingEvent& event : track)
             row.append(event.pe);
-        rows.append(row);
+        rows.append(std::move(row));
     }
     return rows;
 }

@@ -14,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace vellumark {
@@ -44,6 +45,39 @@ int leftPanelColumnCount(const TimelineDocument& document)
     } catch (const std::exception&) {
         return 0;
     }
+}
+
+// Hands out the rows and group marks a walk of the map kept, in the order
+// and with the values the walk gave them.
+template <class Rows, class GroupTop, class Track, class GroupBottom>
+void replayWalk(
+    const Rows& walked, double rowHeight, GroupTop&& groupTop, Track&& track, GroupBottom&& groupBottom)
+{
+    static const std::optional<Section> noSection;
+    static const TreeIndexPath rootPath;
+    const std::optional<Section>* section = &noSection;
+    const TreeIndexPath* path = &rootPath;
+    std::size_t next = 0;
+    const auto marksBefore = [&](std::size_t row) {
+        for (; next < walked.groups.size() && walked.groups[next].row == row; ++next) {
+            if (const auto* top = std::get_if<PositionedTrackGroup>(&walked.groups[next].mark)) {
+                // A leaf's rows follow its top, with its section and path.
+                section = &top->section;
+                path = &top->path;
+                groupTop(*top);
+            } else {
+                groupBottom(std::get<PositionedTrackGroupBottom>(walked.groups[next].mark));
+            }
+        }
+    };
+    for (std::size_t r = 0; r < walked.rows.size(); ++r) {
+        marksBefore(r);
+        const auto& row = walked.rows[r];
+        track(PositionedTrackRef { { row.top, row.top + rowHeight }, row.events, row.index, *path,
+                  row.isPlaceholder },
+            *section);
+    }
+    marksBefore(walked.rows.size());
 }
 
 } // namespace
@@ -92,6 +126,7 @@ void Layout::PassRows::clear()
 {
     rows.clear();
     sections.clear();
+    groups.clear();
     m_lastSection = nullptr;
 }
 
@@ -159,21 +194,34 @@ void Layout::markRunsWithChangedRows(
             return *found;
         return std::nullopt;
     };
+    // The group tops and bottoms are kept too: the pass goes over these
+    // rows rather than walking the map again.
     trackMap.walkPositionedInPlace(
-        nullptr,
+        [&](const PositionedTrackGroup& group) {
+            walked.groups.push_back({ walked.rows.size(), group });
+        },
         [&](const PositionedTrackRef& row, const std::optional<Section>& section) {
+            const auto noteRow = [&] {
+                PassRow& added = walked.rows.back();
+                added.index = row.index;
+                added.isPlaceholder = row.isPlaceholder;
+            };
             if (!row.events.isEmpty()) {
                 if (const std::optional<std::size_t> k = heldIndex(row.events)) {
                     missedInARow = 0;
                     cursor = *k + 1;
                     walked.append(row.yrange.lowerBound, std::move(heldRows[*k].events), section);
+                    noteRow();
                     return;
                 }
             }
             ++cursor;
             walked.append(row.yrange.lowerBound, row.events, section);
+            noteRow();
         },
-        nullptr);
+        [&](const PositionedTrackGroupBottom& bottom) {
+            walked.groups.push_back({ walked.rows.size(), bottom });
+        });
     const std::vector<PassRow>& oldRows = heldRows;
     const std::vector<PassRow>& rows = walked.rows;
     // Rows of one group compare their sections once: the last pair of
@@ -208,6 +256,10 @@ void Layout::markRunsWithChangedRows(
             if (d > 0 && holds(guess - d))
                 return guess - d;
         }
+        // A list that only the last pass's row still holds is in no row of
+        // the map (a row an edit rewrote): no index needs to tell.
+        if (old.events.constData() == events && old.events.isDetached())
+            return -1;
         if (!rowHolding) {
             rowHolding.emplace();
             rowHolding->reserve(qsizetype(rows.size()));
@@ -327,6 +379,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     // The rows this pass walks, as the map hands them out; found before the
     // walk when finding where the kept runs went.
     PassRows walkedRows;
+    walkedRows.rows = std::exchange(m_spareRows, {});
     bool rowsKnown = false;
     if (keepsRuns && rowsMayHaveMoved) {
         markRunsWithChangedRows(edited, placements, walkedRows);
@@ -350,7 +403,9 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     }
     const qsizetype oldPlacedCount = positionedEvents.size();
     const qsizetype oldRowCount = m_walkedRowCount;
-    const std::vector<RowRun> oldRuns = keepsRuns ? std::move(m_rowRuns) : std::vector<RowRun>();
+    std::vector<RowRun> oldRuns = std::exchange(m_rowRuns, {});
+    if (!keepsRuns)
+        oldRuns.clear();
     const QList<std::pair<PositionableEvent, EventStyle>> oldHighlights
         = keepsRuns ? std::exchange(m_passHighlights, {}) : QList<std::pair<PositionableEvent, EventStyle>>();
     m_rowRuns.clear();
@@ -421,19 +476,36 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     };
 
     // The runs of this pass; the rows before skipUntil belong to a kept run.
-    std::vector<RowRun> runs;
+    std::vector<RowRun> runs = std::exchange(m_spareRuns, {});
     runs.reserve(oldRuns.size());
     std::optional<RowRun> run;
     qsizetype rowIndex = 0;
     qsizetype eventsSoFar = 0;
     qsizetype skipUntil = 0;
+    // What the stored runs add up to, in their order: added as each is
+    // stored, a pass from scratch and one that kept runs alike.
+    Rect runsUnion = Rect::null();
+    std::optional<DateValue> runsStart;
+    std::optional<DateValue> runsEnd;
+    const auto storeRun = [&](RowRun&& stored) {
+        runsUnion = runsUnion.unionWith(stored.contentUnion);
+        if (stored.earliestStart && (!runsStart || *stored.earliestStart < *runsStart))
+            runsStart = stored.earliestStart;
+        if (stored.latestEnd && (!runsEnd || *stored.latestEnd > *runsEnd))
+            runsEnd = stored.latestEnd;
+        runs.push_back(std::move(stored));
+    };
+    // A run taken up whole holds its totals already; one laid out takes the pass's.
+    bool runIsKept = false;
     const auto endRun = [&] {
         if (!run)
             return;
-        run->contentUnion = std::exchange(state.contentUnion, Rect::null());
-        run->earliestStart = std::exchange(state.earliestStart, std::nullopt);
-        run->latestEnd = std::exchange(state.latestEnd, std::nullopt);
-        runs.push_back(*std::move(run));
+        if (!std::exchange(runIsKept, false)) {
+            run->contentUnion = std::exchange(state.contentUnion, Rect::null());
+            run->earliestStart = std::exchange(state.earliestStart, std::nullopt);
+            run->latestEnd = std::exchange(state.latestEnd, std::nullopt);
+        }
+        storeRun(*std::move(run));
         run.reset();
     };
     // What layoutTrackRow counts for a row of a kept run.
@@ -443,18 +515,37 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         eventsSoFar += row.events.size();
     };
     // Takes up old run k at row i: its rows stand there now, moved alike.
-    const auto keepOldRun = [&](std::size_t k, qsizetype i) {
+    // The kept runs right after it that stand right after it now, moved by
+    // as much, are taken up with it: stored as they were, shifted, rather
+    // than each met again at its first row. The last of them stays open.
+    const auto keepOldRuns = [&](std::size_t k, qsizetype i) {
         const RowRun& kept = oldRuns[k];
-        const bool last = k + 1 == oldRuns.size();
-        const qsizetype highlightsEnd = last ? oldHighlights.size() : oldRuns[k + 1].firstHighlight;
-        const qsizetype eventsEnd = last ? oldPlacedCount : oldRuns[k + 1].firstEvent;
-        const qsizetype rowsEnd = last ? oldRowCount : oldRuns[k + 1].firstRow;
         const double dy = placements[k].dy;
-        skipUntil = i + (rowsEnd - kept.firstRow);
-        positionedEvents.carry(kept.firstEvent, eventsEnd - kept.firstEvent, dy);
-        state.contentUnion = kept.contentUnion.offsetBy(0.0, dy);
-        state.earliestStart = kept.earliestStart;
-        state.latestEnd = kept.latestEnd;
+        const qsizetype rowShift = i - kept.firstRow;
+        std::size_t last = k;
+        while (last + 1 < oldRuns.size() && !edited[last + 1] && placements[last + 1].dy == dy
+            && placements[last + 1].firstRow == oldRuns[last + 1].firstRow + rowShift)
+            ++last;
+        const auto rowsEnd
+            = [&](std::size_t j) { return j + 1 == oldRuns.size() ? oldRowCount : oldRuns[j + 1].firstRow; };
+        const auto eventsEnd = [&](std::size_t j) {
+            return j + 1 == oldRuns.size() ? oldPlacedCount : oldRuns[j + 1].firstEvent;
+        };
+        const qsizetype highlightsEnd
+            = last + 1 == oldRuns.size() ? oldHighlights.size() : oldRuns[last + 1].firstHighlight;
+        const qsizetype eventShift = run->firstEvent - kept.firstEvent;
+        const qsizetype highlightShift = run->firstHighlight - kept.firstHighlight;
+        const auto shifted = [&](const RowRun& old) {
+            return RowRun { old.firstRow + rowShift, old.firstEvent + eventShift,
+                old.firstHighlight + highlightShift, old.contentUnion.offsetBy(0.0, dy), old.earliestStart,
+                old.latestEnd };
+        };
+        for (std::size_t j = k; j <= last; ++j)
+            positionedEvents.carry(oldRuns[j].firstEvent, eventsEnd(j) - oldRuns[j].firstEvent, dy);
+        for (std::size_t j = k; j < last; ++j)
+            storeRun(shifted(oldRuns[j]));
+        run = shifted(oldRuns[last]);
+        skipUntil = rowsEnd(last) + rowShift;
         state.highlightedEvents.append(
             oldHighlights.sliced(kept.firstHighlight, highlightsEnd - kept.firstHighlight));
     };
@@ -509,7 +600,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             endRun();
             run = RowRun { i, eventsSoFar, state.highlightedEvents.size() };
             if (std::size_t(i) < runKeptAt.size() && runKeptAt[std::size_t(i)] >= 0) {
-                keepOldRun(std::size_t(runKeptAt[std::size_t(i)]), i);
+                keepOldRuns(std::size_t(runKeptAt[std::size_t(i)]), i);
+                runIsKept = true;
                 passRow(row);
                 return;
             }
@@ -544,24 +636,33 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         positionedTrackDividers.append(PositionedTrackDivider { y, int(bottom.path.count()) });
     };
 
-    trackMap.walkPositionedInPlace(groupTop, track, groupBottom);
+    if (rowsKnown)
+        replayWalk(walkedRows, trackMap.document().theme().documentStyle.eventSpanHeight, groupTop, track,
+            groupBottom);
+    else
+        trackMap.walkPositionedInPlace(groupTop, track, groupBottom);
+    // The marks serve this pass only.
+    walkedRows.groups = {};
     positionedEvents.dropUnplaced();
     endRun();
-    // A pass from scratch and one that kept runs add the runs up alike.
-    for (const RowRun& each : runs) {
-        state.contentUnion = state.contentUnion.unionWith(each.contentUnion);
-        if (each.earliestStart && (!state.earliestStart || *each.earliestStart < *state.earliestStart))
-            state.earliestStart = each.earliestStart;
-        if (each.latestEnd && (!state.latestEnd || *each.latestEnd > *state.latestEnd))
-            state.latestEnd = each.latestEnd;
+    // Once a run was stored, all the pass met went into runs.
+    if (!runs.empty()) {
+        state.contentUnion = runsUnion;
+        state.earliestStart = runsStart;
+        state.latestEnd = runsEnd;
     }
     m_rowRuns = std::move(runs);
+    oldRuns.clear();
+    m_spareRuns = std::move(oldRuns);
     m_walkedHeadersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
     m_walkedRowCount = rowIndex;
     if (onlyRows)
         m_droppedRows.push_back(std::exchange(m_walkedRows, std::move(walkedRows)));
-    else
-        m_walkedRows = std::move(walkedRows);
+    else {
+        std::swap(m_walkedRows, walkedRows);
+        walkedRows.rows.clear();
+        m_spareRows = std::move(walkedRows.rows);
+    }
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
     m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
 
