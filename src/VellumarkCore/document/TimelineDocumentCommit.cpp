@@ -41,26 +41,6 @@ QString describeCommitFailure(const std::exception& error)
     return localizedDescriptionOf(error);
 }
 
-// Whether every element the change takes out comes back in it: the old and
-// the new list name the same identifiers in the same places, as a diff
-// gives them for an edit that neither adds nor removes. Identifiers most
-// often share their text, which is then not read twice.
-template <class Element>
-bool replacesInPlace(const typename DocumentElementCollection<Element>::Change& change)
-{
-    const qsizetype count = change.old.size();
-    if (count != change.new_.size())
-        return false;
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString& before = change.old.at(i).id.rawValue();
-        const QString& after = change.new_.at(i).id.rawValue();
-        const bool shared = before.constData() == after.constData() && before.size() == after.size();
-        if (!shared && !(change.old.at(i).id == change.new_.at(i).id))
-            return false;
-    }
-    return true;
-}
-
 template <class Element> QSet<DocumentElementID<Element>> idsOf(const QList<Element>& elements)
 {
     QSet<DocumentElementID<Element>> ids;
@@ -291,7 +271,7 @@ void TimelineDocument::applyCommittedChanges(CommittedChanges changes)
     // matter only for the images anchored to them: without images they are
     // not sought.
     QSet<EventID> deletedEvents;
-    if (!m_embeddedObjects.isEmpty() && !replacesInPlace<Event>(changes.eventChange)) {
+    if (!m_embeddedObjects.isEmpty() && !changes.eventChange.pairsInPlace()) {
         for (const Event& event : std::as_const(changes.eventChange.old)) {
             if (!m_events.contains(event.id))
                 deletedEvents.insert(event.id);
@@ -465,7 +445,7 @@ void TimelineDocument::updateFormulaEvents(const EventChange& change)
         settle(event);
     // The identifiers of a change that replaces its events in place are
     // settled by now.
-    if (replacesInPlace<Event>(change))
+    if (change.pairsInPlace())
         return;
     // An identifier named only among the old versions is no longer stored
     // (a replaced element is among the new ones too): it leaves the set, and
