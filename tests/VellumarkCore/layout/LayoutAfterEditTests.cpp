@@ -599,6 +599,30 @@ TEST(LayoutAfterEditOfManyRows, DragStepsGiveWhatAPassFromScratchGives)
     expectSameLayout(live, fresh);
 }
 
+// Drags the events from the middle of the first one's box by each offset
+// from the press in turn; after each step, the live layout must be what a
+// pass from scratch over the same map gives.
+void expectEachDragStepAsFromScratch(const std::shared_ptr<TimelineDocument>& document, Layout& live,
+    const QList<EventID>& ids, EventInjectionTrackPolicy policy, const QList<Point>& steps)
+{
+    const Rect anchor = live.positionedEvent(ids.first())->timeBounds;
+    const Point press(anchor.midX(), anchor.midY());
+    EventDragging dragging = LayoutEditing::eventDragging(live);
+    DragClipping clipping = dragging.beginDraggingEvents(ids, policy, std::nullopt, press.x, press.y, 0.0);
+    live.performLayout();
+    for (const Point offset : steps) {
+        SCOPED_TRACE(testing::Message() << "step by " << offset.x << ", " << offset.y);
+        clipping = dragging.dragEvents(
+            clipping, false, std::nullopt, Point(press.x + offset.x, press.y + offset.y));
+        live.performLayout();
+        Layout fresh(document);
+        fresh.trackMap.rootTrackGroup = live.trackMap.rootTrackGroup;
+        fresh.invalidateLayout(Layout::LayoutInvalidations::everything);
+        fresh.performLayout();
+        expectSameLayout(live, fresh);
+    }
+}
+
 struct DragStepsCase {
     const char* name;
     ToplevelSectionHeaderStyle headers;
@@ -622,23 +646,7 @@ TEST_P(LayoutAfterDragSteps, GiveWhatAPassFromScratchGives)
     QList<EventID> ids;
     for (const QString& id : GetParam().ids)
         ids.append(EventID(id));
-    const Rect anchor = live.positionedEvent(ids.first())->timeBounds;
-    const Point press(anchor.midX(), anchor.midY());
-    EventDragging dragging = LayoutEditing::eventDragging(live);
-    DragClipping clipping
-        = dragging.beginDraggingEvents(ids, GetParam().policy, std::nullopt, press.x, press.y, 0.0);
-    live.performLayout();
-    for (const Point offset : GetParam().steps) {
-        SCOPED_TRACE(testing::Message() << "step by " << offset.x << ", " << offset.y);
-        clipping = dragging.dragEvents(
-            clipping, false, std::nullopt, Point(press.x + offset.x, press.y + offset.y));
-        live.performLayout();
-        Layout fresh(document);
-        fresh.trackMap.rootTrackGroup = live.trackMap.rootTrackGroup;
-        fresh.invalidateLayout(Layout::LayoutInvalidations::everything);
-        fresh.performLayout();
-        expectSameLayout(live, fresh);
-    }
+    expectEachDragStepAsFromScratch(document, live, ids, GetParam().policy, GetParam().steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragSteps,
@@ -713,23 +721,7 @@ TEST_P(LayoutAfterDragStepsAtEdges, GiveWhatAPassFromScratchGives)
     live.performLayout();
     const QList<EventID> ids = GetParam().pick(live);
     ASSERT_FALSE(ids.isEmpty());
-    const Rect anchor = live.positionedEvent(ids.first())->timeBounds;
-    const Point press(anchor.midX(), anchor.midY());
-    EventDragging dragging = LayoutEditing::eventDragging(live);
-    DragClipping clipping
-        = dragging.beginDraggingEvents(ids, GetParam().policy, std::nullopt, press.x, press.y, 0.0);
-    live.performLayout();
-    for (const Point offset : GetParam().steps) {
-        SCOPED_TRACE(testing::Message() << "step by " << offset.x << ", " << offset.y);
-        clipping = dragging.dragEvents(
-            clipping, false, std::nullopt, Point(press.x + offset.x, press.y + offset.y));
-        live.performLayout();
-        Layout fresh(document);
-        fresh.trackMap.rootTrackGroup = live.trackMap.rootTrackGroup;
-        fresh.invalidateLayout(Layout::LayoutInvalidations::everything);
-        fresh.performLayout();
-        expectSameLayout(live, fresh);
-    }
+    expectEachDragStepAsFromScratch(document, live, ids, GetParam().policy, GetParam().steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsAtEdges,
