@@ -291,6 +291,30 @@ void PrintTo(const RepeatCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// Three sections, E1 and E2 in S1, E3 in S2, E4 in S3.
+std::unique_ptr<TimelineDocument> threeSectionDocument()
+{
+    return makeDocument({ { "S1" }, { "S2" }, { "S3" } },
+        { { "E1", "S1", 1, 5, 0 }, { "E2", "S1", 10, 15, 1 }, { "E3", "S2", 1, 5, 0 },
+            { "E4", "S3", 3, 9, 0 } });
+}
+
+// Inserts the events into the map and into a copy of its tree that holds no
+// insertion record, which looks in every leaf: both must come out alike.
+void expectInsertionAsAScanOfEveryLeaf(
+    TrackMap& map, const TimelineDocument& document, const QList<EventSpec>& events)
+{
+    TrackMap plain(document);
+    plain.rootTrackGroup = map.rootTrackGroup;
+    const QList<QList<PositionableEvent>> groups = groupsOf({ events });
+    map.insertEvents(
+        groups, Placement::atAbsoluteY(170), false, Policy::createNewTrackToAvoidSpanOverlap, {});
+    plain.insertEvents(
+        groups, Placement::atAbsoluteY(170), false, Policy::createNewTrackToAvoidSpanOverlap, {});
+    EXPECT_EQ(map.debugDescription(), plain.debugDescription());
+    EXPECT_EQ(map.rootTrackGroup, plain.rootTrackGroup);
+}
+
 class TrackMapRepeatedInsertion : public ::testing::TestWithParam<RepeatCase> { };
 
 // An insertion after another looks for the old copies of its events only
@@ -299,23 +323,13 @@ class TrackMapRepeatedInsertion : public ::testing::TestWithParam<RepeatCase> { 
 TEST_P(TrackMapRepeatedInsertion, GivesWhatAScanOfEveryLeafGives)
 {
     const RepeatCase& c = GetParam();
-    const auto document = makeDocument({ { "S1" }, { "S2" }, { "S3" } },
-        { { "E1", "S1", 1, 5, 0 }, { "E2", "S1", 10, 15, 1 }, { "E3", "S2", 1, 5, 0 },
-            { "E4", "S3", 3, 9, 0 } });
+    const auto document = threeSectionDocument();
     TrackMap map = builtMap(*document);
     map.insertEvents(groupsOf({ { { "E1", "", 2, 6 } } }), Placement::atAbsoluteY(60), true,
         Policy::createNewTrackToAvoidSpanOverlap, {});
     c.between(map);
 
-    TrackMap plain(*document);
-    plain.rootTrackGroup = map.rootTrackGroup;
-    const QList<QList<PositionableEvent>> groups = groupsOf({ c.second });
-    map.insertEvents(
-        groups, Placement::atAbsoluteY(170), false, Policy::createNewTrackToAvoidSpanOverlap, {});
-    plain.insertEvents(
-        groups, Placement::atAbsoluteY(170), false, Policy::createNewTrackToAvoidSpanOverlap, {});
-    EXPECT_EQ(map.debugDescription(), plain.debugDescription());
-    EXPECT_EQ(map.rootTrackGroup, plain.rootTrackGroup);
+    expectInsertionAsAScanOfEveryLeaf(map, *document, c.second);
 }
 
 // A copy of E1 put into the first row of the leaf at `index` of the root.
@@ -367,23 +381,13 @@ class TrackMapNotedPlaces : public ::testing::TestWithParam<RepeatCase> { };
 TEST_P(TrackMapNotedPlaces, GiveWhatAScanOfEveryLeafGives)
 {
     const RepeatCase& c = GetParam();
-    const auto document = makeDocument({ { "S1" }, { "S2" }, { "S3" } },
-        { { "E1", "S1", 1, 5, 0 }, { "E2", "S1", 10, 15, 1 }, { "E3", "S2", 1, 5, 0 },
-            { "E4", "S3", 3, 9, 0 } });
+    const auto document = threeSectionDocument();
     TrackMap map = builtMap(*document);
     map.keepTracksOfEvents({ eid("E1"), eid("E4") });
     map.notePlacesOfEvents({ eid("E1"), eid("E4") });
     c.between(map);
 
-    TrackMap plain(*document);
-    plain.rootTrackGroup = map.rootTrackGroup;
-    const QList<QList<PositionableEvent>> groups = groupsOf({ c.second });
-    map.insertEvents(
-        groups, Placement::atAbsoluteY(170), false, Policy::createNewTrackToAvoidSpanOverlap, {});
-    plain.insertEvents(
-        groups, Placement::atAbsoluteY(170), false, Policy::createNewTrackToAvoidSpanOverlap, {});
-    EXPECT_EQ(map.debugDescription(), plain.debugDescription());
-    EXPECT_EQ(map.rootTrackGroup, plain.rootTrackGroup);
+    expectInsertionAsAScanOfEveryLeaf(map, *document, c.second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrackMapNotedPlaces,
