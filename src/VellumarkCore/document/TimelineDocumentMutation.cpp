@@ -13,12 +13,17 @@ template <class ID> bool isPlaceholder(const ID& id)
 }
 
 // A title with styling of its own lends its first font to its style.
+std::optional<Font> titleFont(const RichText& title)
+{
+    if (title.indeterminateStyling())
+        return std::nullopt;
+    return title.initialNonEmojiFont();
+}
+
 template <class Style> Style withTitleFont(Style style, const RichText& title)
 {
-    if (!title.indeterminateStyling()) {
-        if (const std::optional<Font> font = title.initialNonEmojiFont())
-            style.baseFont = *font;
-    }
+    if (const std::optional<Font> font = titleFont(title))
+        style.baseFont = *font;
     return style;
 }
 
@@ -39,9 +44,7 @@ bool needsOwnStyleWritten(const DocumentTheme& theme, const Event& event)
     const EventStyle* own = theme.eventStyles.find(event.id);
     if (!own)
         return true;
-    if (event.title.indeterminateStyling())
-        return false;
-    const std::optional<Font> font = event.title.initialNonEmojiFont();
+    const std::optional<Font> font = titleFont(event.title);
     return font && !(*font == own->baseFont);
 }
 
