@@ -405,17 +405,19 @@ public:
         // asks about every element of the collection, and an address is far
         // cheaper to hash than an identifier.
         QSet<const Element*> replaced;
-        for (qsizetype i = 0; i < elements.size(); ++i) {
-            const Element& element = elements[i];
-            if (!latest[std::size_t(i)])
-                continue;
-            if (const Element* stored = m_byKey.find(element.id)) {
-                if (*stored == element)
-                    continue;
-                replaced.insert(stored);
-            }
-            incoming.append(Shared(element));
-        }
+        m_byKey.findEach(
+            elements.size(), [&](qsizetype i) -> const ID& { return elements[i].id; },
+            [&](qsizetype i, const Element* stored) {
+                if (!latest[std::size_t(i)])
+                    return;
+                const Element& element = elements[i];
+                if (stored) {
+                    if (*stored == element)
+                        return;
+                    replaced.insert(stored);
+                }
+                incoming.append(Shared(element));
+            });
         if (incoming.isEmpty())
             return;
         const auto before = [](const Shared& a, const Shared& b) { return Element::sortsBefore(*a, *b); };
@@ -436,8 +438,7 @@ public:
         }
         while (next != incoming.cend())
             merged.append(*next++);
-        for (const Shared& shared : std::as_const(incoming))
-            m_byKey.insert(shared);
+        m_byKey.insertEach(incoming.size(), [&](qsizetype i) -> const Shared& { return incoming.at(i); });
         m_inOrder.assign(std::move(merged));
     }
 
@@ -453,9 +454,17 @@ public:
             // each element once it has left the index.
             QSet<const Element*> leaving;
             leaving.reserve(qsizetype(std::size(removing)));
-            for (const ID& id : removing) {
-                if (const Element* taken = m_byKey.take(id))
+            const auto leave = [&](qsizetype, const Element* taken) {
+                if (taken)
                     leaving.insert(taken);
+            };
+            if constexpr (std::random_access_iterator<decltype(std::cbegin(removing))>) {
+                const auto first = std::cbegin(removing);
+                m_byKey.takeEach(
+                    qsizetype(std::size(removing)), [&](qsizetype i) -> const ID& { return first[i]; }, leave);
+            } else {
+                for (const ID& id : removing)
+                    leave(0, m_byKey.take(id));
             }
             if (leaving.isEmpty())
                 return;
@@ -500,10 +509,12 @@ public:
     {
         Change change;
         change.old.reserve(record.didAdd.size());
-        for (const ID& id : record.didAdd) {
-            if (const Element* stored = m_byKey.find(id))
-                change.old.append(*stored);
-        }
+        m_byKey.findEach(
+            record.didAdd.size(), [&](qsizetype i) -> const ID& { return record.didAdd.at(i); },
+            [&](qsizetype, const Element* stored) {
+                if (stored)
+                    change.old.append(*stored);
+            });
         removeIDs(record.didAdd);
         insertOrReplaceAll(record.didDelete);
         change.new_ = record.didDelete;
@@ -527,26 +538,30 @@ public:
                 bothHold.insert(chunk.constData());
                 continue;
             }
-            for (const Shared& handle : chunk) {
-                const Element& old = *handle;
-                if (const Element* current = newer.m_byKey.find(old.id)) {
-                    // The same handle holds the same element.
-                    if (current != &old && !(*current == old)) {
+            newer.m_byKey.findEach(
+                chunk.size(), [&](qsizetype i) -> const ID& { return chunk.at(i)->id; },
+                [&](qsizetype i, const Element* current) {
+                    const Element& old = *chunk.at(i);
+                    if (current) {
+                        // The same handle holds the same element.
+                        if (current != &old && !(*current == old)) {
+                            change.old.append(old);
+                            change.new_.append(*current);
+                        }
+                    } else {
                         change.old.append(old);
-                        change.new_.append(*current);
                     }
-                } else {
-                    change.old.append(old);
-                }
-            }
+                });
         }
         for (const QList<Shared>& chunk : newer.m_inOrder.chunks()) {
             if (bothHold.contains(chunk.constData()))
                 continue;
-            for (const Shared& current : chunk) {
-                if (!m_byKey.contains(current->id))
-                    change.new_.append(*current);
-            }
+            m_byKey.findEach(
+                chunk.size(), [&](qsizetype i) -> const ID& { return chunk.at(i)->id; },
+                [&](qsizetype i, const Element* stored) {
+                    if (!stored)
+                        change.new_.append(*chunk.at(i));
+                });
         }
         return change;
     }

@@ -4,12 +4,16 @@
 
 #include <ReZerere/collections/SharedValue.h>
 
-#include <QExplicitlySharedDataPointer>
+#include <QAtomicInt>
 #include <QHash>
 #include <QList>
-#include <QSharedData>
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -48,27 +52,77 @@ private:
     };
     static_assert(std::is_trivially_copyable_v<Entry>);
 
-    struct Table : QSharedData {
-        // A power of two of slots, at most three quarters used.
-        std::vector<Entry> slots;
-        qsizetype size = 0;
+    // A shard's table is one allocation: a header, then a power of two of
+    // slots, at most three quarters used. The shard points at the slots and
+    // keeps their mask beside the pointer, so that a look-up reaches its
+    // slot without first reading the table.
+    struct Header {
+        QAtomicInt ref;
+        qsizetype size;
     };
+    static constexpr std::size_t headerBytes
+        = (sizeof(Header) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
 
     // Slots are placed by the low bits of the hash; the shard was picked by
     // the high bits of the hash multiplied (ShardList::indexOf).
     class Shard {
     public:
-        bool isEmpty() const { return !d || d->size == 0; }
-        bool isDetached() const { return !d || d->ref.loadRelaxed() == 1; }
-        qsizetype size() const { return d ? d->size : 0; }
+        Shard() = default;
+        Shard(const Shard& other)
+            : m_slots(other.m_slots)
+            , m_mask(other.m_mask)
+        {
+            if (m_slots)
+                header()->ref.ref();
+        }
+        Shard(Shard&& other) noexcept
+            : m_slots(std::exchange(other.m_slots, nullptr))
+            , m_mask(std::exchange(other.m_mask, 0))
+        {
+        }
+        Shard& operator=(const Shard& other)
+        {
+            Shard copy(other);
+            swap(copy);
+            return *this;
+        }
+        Shard& operator=(Shard&& other) noexcept
+        {
+            Shard moved(std::move(other));
+            swap(moved);
+            return *this;
+        }
+        ~Shard() { release(); }
+
+        bool isEmpty() const { return !m_slots || header()->size == 0; }
+        bool isDetached() const { return !m_slots || header()->ref.loadRelaxed() == 1; }
+        qsizetype size() const { return m_slots ? header()->size : 0; }
+
+        // The slot a hash starts its search at; null for a shard without a
+        // table. Reads nothing but the shard.
+        const Entry* homeOf(std::size_t hash) const { return m_slots ? m_slots + (hash & m_mask) : nullptr; }
+
+        // The first entry from the hash's home slot whose hash agrees, which
+        // a look-up then compares; null when the run has none.
+        const Entry* firstWithHash(std::size_t hash) const
+        {
+            if (!m_slots)
+                return nullptr;
+            for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+                const Entry& entry = m_slots[i];
+                if (!entry.value)
+                    return nullptr;
+                if (entry.hash == hash)
+                    return &entry;
+            }
+        }
 
         const Entry* find(const Key& key, std::size_t hash) const
         {
-            if (!d)
+            if (!m_slots)
                 return nullptr;
-            const std::size_t mask = d->slots.size() - 1;
-            for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-                const Entry& entry = d->slots[i];
+            for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+                const Entry& entry = m_slots[i];
                 if (!entry.value)
                     return nullptr;
                 if (entry.hash == hash && keyOf(*entry.value) == key)
@@ -79,22 +133,20 @@ private:
         // Copies the table when another shard shares it.
         void detach()
         {
-            if (d)
-                d.detach();
+            if (m_slots && header()->ref.loadRelaxed() != 1)
+                regrow(capacity());
         }
 
         // The caller has detached the shard. Answers whether the key is new.
         bool insert(std::size_t hash, const Value* value)
         {
-            if (!d || (d->size + 1) * 4 > qsizetype(d->slots.size()) * 3)
-                grow(d ? qsizetype(d->slots.size()) * 2 : minimumSlots);
+            growForOneMore();
             const Key& key = keyOf(*value);
-            const std::size_t mask = d->slots.size() - 1;
-            for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-                Entry& entry = d->slots[i];
+            for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+                Entry& entry = m_slots[i];
                 if (!entry.value) {
                     entry = { hash, value };
-                    ++d->size;
+                    ++header()->size;
                     return true;
                 }
                 if (entry.hash == hash && keyOf(*entry.value) == key) {
@@ -108,14 +160,12 @@ private:
         // other shares: placed by its hash alone.
         void insertNew(const Entry& entry)
         {
-            if (!d || (d->size + 1) * 4 > qsizetype(d->slots.size()) * 3)
-                grow(d ? qsizetype(d->slots.size()) * 2 : minimumSlots);
-            const std::size_t mask = d->slots.size() - 1;
-            std::size_t i = entry.hash & mask;
-            while (d->slots[i].value)
-                i = (i + 1) & mask;
-            d->slots[i] = entry;
-            ++d->size;
+            growForOneMore();
+            std::size_t i = entry.hash & m_mask;
+            while (m_slots[i].value)
+                i = (i + 1) & m_mask;
+            m_slots[i] = entry;
+            ++header()->size;
         }
 
         // The caller has detached the shard; the entry is one of its slots.
@@ -123,9 +173,9 @@ private:
         // of occupied slots is ever broken.
         void erase(const Entry* entry)
         {
-            std::vector<Entry>& slots = d->slots;
-            const std::size_t mask = slots.size() - 1;
-            std::size_t gap = std::size_t(entry - slots.data());
+            Entry* slots = m_slots;
+            const std::size_t mask = m_mask;
+            std::size_t gap = std::size_t(entry - slots);
             for (std::size_t i = (gap + 1) & mask; slots[i].value; i = (i + 1) & mask) {
                 const std::size_t home = slots[i].hash & mask;
                 // The entry may fill the gap when its home is not in the
@@ -137,7 +187,7 @@ private:
                 }
             }
             slots[gap] = { 0, nullptr };
-            --d->size;
+            --header()->size;
         }
 
         // Room for this many entries without growing.
@@ -146,45 +196,81 @@ private:
             qsizetype slots = minimumSlots;
             while (slots * 3 < entries * 4)
                 slots *= 2;
-            if (!d || qsizetype(d->slots.size()) < slots)
-                grow(slots);
+            if (capacity() < slots)
+                regrow(slots);
         }
 
-        template <class Body> void forEach(Body&& body) const
+        template <class Body> void forEach(const Body& body) const
         {
-            if (!d)
+            if (!m_slots)
                 return;
-            for (const Entry& entry : d->slots) {
-                if (entry.value)
-                    body(entry);
+            const Entry* end = m_slots + capacity();
+            for (const Entry* entry = m_slots; entry != end; ++entry) {
+                if (entry->value)
+                    body(*entry);
             }
         }
 
-        bool sharesTableWith(const Shard& other) const { return d == other.d; }
+        bool sharesTableWith(const Shard& other) const { return m_slots == other.m_slots; }
 
     private:
         static constexpr qsizetype minimumSlots = 8;
 
-        void grow(qsizetype slots)
+        Header* header() const
         {
-            QExplicitlySharedDataPointer<Table> grown(new Table);
-            grown->slots.assign(std::size_t(slots), Entry { 0, nullptr });
-            const std::size_t mask = std::size_t(slots) - 1;
-            if (d) {
-                for (const Entry& entry : d->slots) {
-                    if (!entry.value)
-                        continue;
-                    std::size_t i = entry.hash & mask;
-                    while (grown->slots[i].value)
-                        i = (i + 1) & mask;
-                    grown->slots[i] = entry;
-                }
-                grown->size = d->size;
-            }
-            d = std::move(grown);
+            return reinterpret_cast<Header*>(reinterpret_cast<char*>(m_slots) - headerBytes);
+        }
+        qsizetype capacity() const { return m_slots ? qsizetype(m_mask) + 1 : 0; }
+
+        void swap(Shard& other) noexcept
+        {
+            std::swap(m_slots, other.m_slots);
+            std::swap(m_mask, other.m_mask);
         }
 
-        QExplicitlySharedDataPointer<Table> d;
+        void release()
+        {
+            if (m_slots && !header()->ref.deref()) {
+                Header* table = header();
+                table->~Header();
+                ::operator delete(static_cast<void*>(table));
+            }
+            m_slots = nullptr;
+            m_mask = 0;
+        }
+
+        void growForOneMore()
+        {
+            if (!m_slots || (header()->size + 1) * 4 > capacity() * 3)
+                regrow(m_slots ? capacity() * 2 : minimumSlots);
+        }
+
+        // A table of its own with this many slots, holding this shard's
+        // entries; the table it had is let go of.
+        void regrow(qsizetype slots)
+        {
+            void* memory = ::operator new(headerBytes + std::size_t(slots) * sizeof(Entry));
+            new (memory) Header { QAtomicInt(1), size() };
+            Entry* grown = reinterpret_cast<Entry*>(static_cast<char*>(memory) + headerBytes);
+            const std::size_t mask = std::size_t(slots) - 1;
+            if (m_slots && m_mask == mask) {
+                std::memcpy(static_cast<void*>(grown), m_slots, std::size_t(slots) * sizeof(Entry));
+            } else {
+                std::uninitialized_fill_n(grown, slots, Entry { 0, nullptr });
+                forEach([&](const Entry& entry) {
+                    std::size_t i = entry.hash & mask;
+                    while (grown[i].value)
+                        i = (i + 1) & mask;
+                    grown[i] = entry;
+                });
+            }
+            release();
+            m_slots = grown;
+            m_mask = mask;
+        }
+
+        Entry* m_slots = nullptr;
+        std::size_t m_mask = 0;
     };
 
 public:
@@ -207,14 +293,7 @@ public:
             reshard(bits, entries);
     }
 
-    const Value* find(const Key& key) const
-    {
-        if (m_shards.isEmpty())
-            return nullptr;
-        const std::size_t hash = hashOf(key);
-        const Entry* entry = m_shards.at(shardOf(hash)).find(key, hash);
-        return entry ? entry->value : nullptr;
-    }
+    const Value* find(const Key& key) const { return findHashed(key, hashOf(key)); }
     bool contains(const Key& key) const { return find(key) != nullptr; }
     Value value(const Key& key) const
     {
@@ -225,43 +304,41 @@ public:
     // Points the value's key at the value the handle holds, in place of
     // any value the key had. The caller keeps the handle, and the value
     // replaced alive until this returns.
-    void insert(const Shared& handle)
-    {
-        const Value* value = handle.get();
-        if (m_shards.isEmpty())
-            reshard(0, 1);
-        const std::size_t hash = hashOf(keyOf(*value));
-        Shard& shard = m_shards[shardOf(hash)];
-        shard.detach();
-        if (shard.insert(hash, value))
-            ++m_size;
-        if (m_size > (qsizetype(1) << m_bits) * shardLoad)
-            reshard(m_bits + 1, m_size);
-    }
+    void insert(const Shared& handle) { insertHashed(handle.get(), hashOf(keyOf(*handle))); }
 
     bool remove(const Key& key) { return take(key) != nullptr; }
 
     // Removes the entry and hands back the value it pointed at (still held
     // by its owner); null when there is none. A shard that another index
     // shares is copied only when the key is in it.
-    const Value* take(const Key& key)
+    const Value* take(const Key& key) { return takeHashed(key, hashOf(key)); }
+
+    // Bulk look-ups, writes and removals: the same as the single calls made
+    // in turn for i from 0 to count - 1, with the cache misses of several
+    // keys overlapped. Each works some keys ahead of the one it is at,
+    // fetching first the key's slot and then the value stored under the
+    // key's hash, whose key the look-up compares. keyAt(i) and handleAt(i)
+    // may be called more than once for one i and must give the same key
+    // each time.
+
+    // found(i, value): value is find(keyAt(i)).
+    template <class KeyAt, class Found> void findEach(qsizetype count, KeyAt&& keyAt, Found&& found) const
     {
-        if (m_shards.isEmpty())
-            return nullptr;
-        const std::size_t hash = hashOf(key);
-        const qsizetype index = shardOf(hash);
-        const Entry* entry = m_shards.at(index).find(key, hash);
-        if (!entry)
-            return nullptr;
-        const Value* value = entry->value;
-        if (!m_shards.isDetached(index)) {
-            Shard& shard = m_shards[index];
-            shard.detach();
-            entry = shard.find(key, hash);
-        }
-        m_shards[index].erase(entry);
-        --m_size;
-        return value;
+        pipelined(count, keyAt,
+            [&](qsizetype i, const Key& key, std::size_t hash) { found(i, findHashed(key, hash)); });
+    }
+    // insert(handleAt(i)).
+    template <class HandleAt> void insertEach(qsizetype count, HandleAt&& handleAt)
+    {
+        pipelined(
+            count, [&](qsizetype i) -> const Key& { return keyOf(*handleAt(i)); },
+            [&](qsizetype i, const Key&, std::size_t hash) { insertHashed(handleAt(i).get(), hash); });
+    }
+    // taken(i, value): value is take(keyAt(i)).
+    template <class KeyAt, class Taken> void takeEach(qsizetype count, KeyAt&& keyAt, Taken&& taken)
+    {
+        pipelined(count, keyAt,
+            [&](qsizetype i, const Key& key, std::size_t hash) { taken(i, takeHashed(key, hash)); });
     }
 
     // Whether no other index shares the shard list or a shard that holds
@@ -338,6 +415,94 @@ public:
 
 private:
     qsizetype shardOf(std::size_t hash) const { return ShardList<Shard>::indexOf(hash, m_bits); }
+
+    const Value* findHashed(const Key& key, std::size_t hash) const
+    {
+        if (m_shards.isEmpty())
+            return nullptr;
+        const Entry* entry = m_shards.at(shardOf(hash)).find(key, hash);
+        return entry ? entry->value : nullptr;
+    }
+
+    void insertHashed(const Value* value, std::size_t hash)
+    {
+        if (m_shards.isEmpty())
+            reshard(0, 1);
+        Shard& shard = m_shards[shardOf(hash)];
+        shard.detach();
+        if (shard.insert(hash, value))
+            ++m_size;
+        if (m_size > (qsizetype(1) << m_bits) * shardLoad)
+            reshard(m_bits + 1, m_size);
+    }
+
+    const Value* takeHashed(const Key& key, std::size_t hash)
+    {
+        if (m_shards.isEmpty())
+            return nullptr;
+        const qsizetype index = shardOf(hash);
+        const Entry* entry = m_shards.at(index).find(key, hash);
+        if (!entry)
+            return nullptr;
+        const Value* value = entry->value;
+        if (!m_shards.isDetached(index)) {
+            Shard& shard = m_shards[index];
+            shard.detach();
+            entry = shard.find(key, hash);
+        }
+        m_shards[index].erase(entry);
+        --m_size;
+        return value;
+    }
+
+    // How far ahead of the key at hand the bulk calls fetch: each key's
+    // slot at twice this distance, the value under its hash at this
+    // distance. Far enough for several keys' misses to overlap, near
+    // enough that what was fetched is still cached when the key's turn
+    // comes.
+    static constexpr qsizetype lookAhead = 8;
+    // The value's first bytes, where a look-up compares the key and where
+    // a caller reads the value on.
+    static constexpr std::size_t valueBytesFetched = std::min<std::size_t>(sizeof(Value), 256);
+
+    // Calls step(i, key, hash) for each i in turn. Fetching reads the
+    // shards as they are at that moment, so steps that write (and even
+    // re-shard) leave it correct, at worst fetching to no purpose.
+    template <class KeyAt, class Step> void pipelined(qsizetype count, KeyAt&& keyAt, const Step& step) const
+    {
+        constexpr qsizetype ring = 4 * lookAhead;
+        static_assert(ring > 2 * lookAhead && (ring & (ring - 1)) == 0);
+        std::array<std::size_t, ring> hashes;
+        const auto fetchSlot = [&](qsizetype i) {
+            const std::size_t hash = hashOf(keyAt(i));
+            hashes[std::size_t(i & (ring - 1))] = hash;
+            if (!m_shards.isEmpty()) {
+                if (const Entry* home = m_shards.at(shardOf(hash)).homeOf(hash))
+                    __builtin_prefetch(home);
+            }
+        };
+        const auto fetchValue = [&](qsizetype i) {
+            const std::size_t hash = hashes[std::size_t(i & (ring - 1))];
+            if (m_shards.isEmpty())
+                return;
+            if (const Entry* entry = m_shards.at(shardOf(hash)).firstWithHash(hash)) {
+                const char* bytes = reinterpret_cast<const char*>(entry->value);
+                for (std::size_t offset = 0; offset < valueBytesFetched; offset += 64)
+                    __builtin_prefetch(bytes + offset);
+            }
+        };
+        for (qsizetype i = 0; i < std::min(count, 2 * lookAhead); ++i)
+            fetchSlot(i);
+        for (qsizetype i = 0; i < std::min(count, lookAhead); ++i)
+            fetchValue(i);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i + 2 * lookAhead < count)
+                fetchSlot(i + 2 * lookAhead);
+            if (i + lookAhead < count)
+                fetchValue(i + lookAhead);
+            step(i, keyAt(i), hashes[std::size_t(i & (ring - 1))]);
+        }
+    }
 
     static bool sameEntries(const Shard& mine, const Shard& theirs)
     {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace vellumark {
@@ -226,6 +227,133 @@ TEST(ShardedIndex, AgreesWithAMapUnderRandomEdits)
         }
     }
 }
+
+// The bulk calls against the single ones made in turn, on key lists of
+// lengths around the distance the bulk calls work ahead, with keys that
+// repeat within one call, keys that are absent, keys that share a hash
+// (and so a shard and a run of slots), and an index shared with a copy.
+struct BulkCase {
+    const char* name;
+    int stored;
+    int keys;
+    // Hashes are drawn from this many values; none: each key its own.
+    int hashes;
+};
+
+class BulkCalls : public ::testing::TestWithParam<BulkCase> {
+protected:
+    Name name(int k) const
+    {
+        const int hashes = GetParam().hashes;
+        if (hashes == 0)
+            return spread(k);
+        return { QStringLiteral("N%1").arg(k), std::size_t(k % hashes) * 0x9E3779B97F4A7C15ull };
+    }
+
+    // Stored keys are the even numbers below twice `stored`; the list also
+    // names odd (absent) keys, and repeats some keys later in the list.
+    std::vector<Name> keyList() const
+    {
+        std::mt19937 random(5);
+        std::vector<Name> keys;
+        const int span = 2 * GetParam().stored + 4;
+        for (int i = 0; i < GetParam().keys; ++i) {
+            if (i >= 2 && random() % 4 == 0)
+                keys.push_back(keys[random() % keys.size()]);
+            else
+                keys.push_back(name(int(random() % unsigned(span))));
+        }
+        return keys;
+    }
+
+    Index stored(Values& values) const
+    {
+        Index index;
+        for (int k = 0; k < GetParam().stored; ++k)
+            index.insert(values.make(name(2 * k), k));
+        return index;
+    }
+};
+
+TEST_P(BulkCalls, FindEachFindsWhatFindFinds)
+{
+    Values values;
+    const Index index = stored(values);
+    const std::vector<Name> keys = keyList();
+    std::vector<const Item*> found;
+    index.findEach(
+        qsizetype(keys.size()), [&](qsizetype i) -> const Name& { return keys[std::size_t(i)]; },
+        [&](qsizetype i, const Item* item) {
+            ASSERT_EQ(i, qsizetype(found.size()));
+            found.push_back(item);
+        });
+    ASSERT_EQ(found.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(found[i], index.find(keys[i])) << i;
+}
+
+TEST_P(BulkCalls, InsertEachEqualsInsertingInTurn)
+{
+    Values values;
+    const Index original = stored(values);
+    const std::vector<Name> keys = keyList();
+    std::vector<SharedValue<Item>> handles;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        handles.push_back(values.make(keys[i], 1000 + int(i)));
+
+    Index single = original;
+    for (const SharedValue<Item>& handle : handles)
+        single.insert(handle);
+    Index bulk = original;
+    bulk.insertEach(qsizetype(handles.size()),
+        [&](qsizetype i) -> const SharedValue<Item>& { return handles[std::size_t(i)]; });
+
+    EXPECT_EQ(bulk.size(), single.size());
+    EXPECT_EQ(bulk, single.toHash());
+    EXPECT_EQ(original, stored(values).toHash());
+    // A growing empty index passes through every shard count on the way.
+    Index fresh;
+    fresh.insertEach(qsizetype(handles.size()),
+        [&](qsizetype i) -> const SharedValue<Item>& { return handles[std::size_t(i)]; });
+    Index freshSingle;
+    for (const SharedValue<Item>& handle : handles)
+        freshSingle.insert(handle);
+    EXPECT_EQ(fresh, freshSingle.toHash());
+}
+
+TEST_P(BulkCalls, TakeEachEqualsTakingInTurn)
+{
+    Values values;
+    const Index original = stored(values);
+    const std::vector<Name> keys = keyList();
+
+    Index single = original;
+    std::vector<const Item*> takenInTurn;
+    for (const Name& key : keys)
+        takenInTurn.push_back(single.take(key));
+    Index bulk = original;
+    std::vector<const Item*> taken;
+    bulk.takeEach(
+        qsizetype(keys.size()), [&](qsizetype i) -> const Name& { return keys[std::size_t(i)]; },
+        [&](qsizetype i, const Item* item) {
+            ASSERT_EQ(i, qsizetype(taken.size()));
+            taken.push_back(item);
+        });
+
+    EXPECT_EQ(taken, takenInTurn);
+    EXPECT_EQ(bulk.size(), single.size());
+    EXPECT_EQ(bulk, single.toHash());
+    EXPECT_EQ(original.size(), GetParam().stored);
+    EXPECT_EQ(original, stored(values).toHash());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BulkCalls,
+    ::testing::Values(BulkCase { "NoKeys", 50, 0, 0 }, BulkCase { "OneKey", 50, 1, 0 },
+        BulkCase { "ShorterThanTheLookAhead", 50, 7, 0 }, BulkCase { "JustPastTheLookAhead", 50, 9, 0 },
+        BulkCase { "JustPastTwiceTheLookAhead", 50, 17, 0 }, BulkCase { "EmptyIndex", 0, 40, 0 },
+        BulkCase { "ManyKeysManyShards", 5000, 3000, 0 }, BulkCase { "KeysSharingFewHashes", 200, 300, 3 },
+        BulkCase { "KeysSharingOneHash", 30, 60, 1 }),
+    [](const ::testing::TestParamInfo<BulkCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vellumark
