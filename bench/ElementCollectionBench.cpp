@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 using namespace vellumark;
@@ -102,5 +104,79 @@ void BM_InsertInIdentifierOrder(benchmark::State& state)
         double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_InsertInIdentifierOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Every tenth event, as a selection spread over the document would give.
+QList<Event> everyTenth(const DocumentElementCollection<Event>& events)
+{
+    QList<Event> picked;
+    for (qsizetype i = 0; i < events.count(); i += 10)
+        picked.append(events[i]);
+    return picked;
+}
+
+// A tenth of the events moved one day in a copy of the document, as a nudge
+// of a large selection stores them.
+void BM_CopyAndReplaceEveryTenth(benchmark::State& state)
+{
+    const DocumentElementCollection<Event> original = documentEvents(int(state.range(0)));
+    // Copies of the stored events, whose identifiers share their texts.
+    QList<Event> moved = everyTenth(original);
+    for (qsizetype i = 0; i < moved.size(); ++i)
+        moved[i].setFixedStart(DateValue(1800 + i % 400, 1 + i % 12, 1 + (i + 1) % 28));
+    for (auto _ : state) {
+        DocumentElementCollection<Event> events = original;
+        events.insertOrReplaceAll(moved);
+        benchmark::DoNotOptimize(events);
+    }
+}
+BENCHMARK(BM_CopyAndReplaceEveryTenth)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A tenth of the events deleted from a copy, and the copy compared with the
+// original, as a commit of a large delete does.
+void BM_CopyRemoveEveryTenthAndDiff(benchmark::State& state)
+{
+    const DocumentElementCollection<Event> original = documentEvents(int(state.range(0)));
+    QList<DocumentElementID<Event>> removing;
+    for (const Event& event : everyTenth(original))
+        removing.append(event.id);
+    for (auto _ : state) {
+        DocumentElementCollection<Event> events = original;
+        events.removeIDs(removing);
+        benchmark::DoNotOptimize(original.changesTo(events));
+    }
+}
+BENCHMARK(BM_CopyRemoveEveryTenthAndDiff)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Looking up a tenth of the events by identifiers that share their text
+// with the stored ones, one by one and all at once. Between rounds a walk
+// through a large block of memory, untimed, pushes the index and the events
+// out of the nearer caches, as the rest of an edit would.
+void BM_LookUpEveryTenth(benchmark::State& state)
+{
+    const DocumentElementCollection<Event> events = documentEvents(int(state.range(0)));
+    QList<DocumentElementID<Event>> ids;
+    for (const Event& event : everyTenth(events))
+        ids.append(event.id);
+    const bool atOnce = state.range(1) != 0;
+    std::vector<char> elsewhere(std::size_t(64) << 20, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < elsewhere.size(); i += 64)
+            elsewhere[i] = char(elsewhere[i] + 1);
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        qsizetype tracks = 0;
+        if (atOnce) {
+            events.byKey().findEach(
+                ids.size(), [&](qsizetype i) -> const DocumentElementID<Event>& { return ids.at(i); },
+                [&](qsizetype, const Event* event) { tracks += event->track.value_or(0); });
+        } else {
+            for (const DocumentElementID<Event>& id : std::as_const(ids))
+                tracks += events.byKey().find(id)->track.value_or(0);
+        }
+        benchmark::DoNotOptimize(tracks);
+    }
+}
+BENCHMARK(BM_LookUpEveryTenth)->ArgsProduct({ { 100000 }, { 0, 1 } })->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -428,7 +428,11 @@ public:
         // Kept elements first among ties: a newcomer goes after the elements
         // it ties with.
         for (const QList<Shared>& chunk : m_inOrder.chunks()) {
-            for (const Shared& kept : chunk) {
+            for (qsizetype j = 0; j < chunk.size(); ++j) {
+                // Every kept element is read in turn, from wherever it lies.
+                if (j + mergeLookAhead < chunk.size())
+                    prefetchFront(chunk.at(j + mergeLookAhead).get());
+                const Shared& kept = chunk.at(j);
                 if (!replaced.isEmpty() && replaced.contains(kept.get()))
                     continue;
                 while (next != incoming.cend() && before(*next, kept))
@@ -831,6 +835,18 @@ public:
 private:
     // Fewer elements than this are inserted one by one whatever the size.
     static constexpr qsizetype bulkInsertionMinimum = 64;
+
+    // How many elements ahead a walk through the order fetches the one it
+    // will compare.
+    static constexpr qsizetype mergeLookAhead = 8;
+
+    // The element's first bytes, where its order keys lie.
+    static void prefetchFront(const Element* element)
+    {
+        const char* bytes = reinterpret_cast<const char*>(element);
+        for (std::size_t offset = 0; offset < std::min<std::size_t>(sizeof(Element), 128); offset += 64)
+            __builtin_prefetch(bytes + offset);
+    }
 
     static Element* unwrapped(Element& element) { return &element; }
     static Element* unwrapped(std::optional<Element>& element) { return &*element; }

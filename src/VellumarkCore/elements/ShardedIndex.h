@@ -455,9 +455,9 @@ private:
         return value;
     }
 
-    // How far ahead of the key at hand the bulk calls fetch: each key's
-    // slot at twice this distance, the value under its hash at this
-    // distance. Far enough for several keys' misses to overlap, near
+    // How far ahead of the key at hand the bulk calls fetch: each key at
+    // three times this distance, its slot at twice this distance, the value
+    // under its hash at this distance. Far enough for several keys' misses to overlap, near
     // enough that what was fetched is still cached when the key's turn
     // comes.
     static constexpr qsizetype lookAhead = 8;
@@ -491,11 +491,17 @@ private:
                     __builtin_prefetch(bytes + offset);
             }
         };
+        // Taking the key's address reads nothing but what leads to it.
+        const auto fetchKey = [&](qsizetype i) { __builtin_prefetch(&keyAt(i)); };
+        for (qsizetype i = 0; i < std::min(count, 3 * lookAhead); ++i)
+            fetchKey(i);
         for (qsizetype i = 0; i < std::min(count, 2 * lookAhead); ++i)
             fetchSlot(i);
         for (qsizetype i = 0; i < std::min(count, lookAhead); ++i)
             fetchValue(i);
         for (qsizetype i = 0; i < count; ++i) {
+            if (i + 3 * lookAhead < count)
+                fetchKey(i + 3 * lookAhead);
             if (i + 2 * lookAhead < count)
                 fetchSlot(i + 2 * lookAhead);
             if (i + lookAhead < count)
