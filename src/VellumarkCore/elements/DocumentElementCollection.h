@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -840,12 +841,13 @@ private:
     // will compare.
     static constexpr qsizetype mergeLookAhead = 8;
 
-    // The element's first bytes, where its order keys lie.
+    // The cache lines of the element's first bytes, where its order keys lie.
     static void prefetchFront(const Element* element)
     {
-        const char* bytes = reinterpret_cast<const char*>(element);
-        for (std::size_t offset = 0; offset < std::min<std::size_t>(sizeof(Element), 128); offset += 64)
-            __builtin_prefetch(bytes + offset);
+        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(element);
+        const std::uintptr_t end = first + std::min<std::size_t>(sizeof(Element), 128);
+        for (std::uintptr_t line = first & ~std::uintptr_t(63); line < end; line += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(line));
     }
 
     static Element* unwrapped(Element& element) { return &element; }

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace vellumark {
 
@@ -486,9 +486,10 @@ private:
             if (m_shards.isEmpty())
                 return;
             if (const Entry* entry = m_shards.at(shardOf(hash)).firstWithHash(hash)) {
-                const char* bytes = reinterpret_cast<const char*>(entry->value);
-                for (std::size_t offset = 0; offset < valueBytesFetched; offset += 64)
-                    __builtin_prefetch(bytes + offset);
+                const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(entry->value);
+                for (std::uintptr_t line = first & ~std::uintptr_t(63); line < first + valueBytesFetched;
+                     line += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(line));
             }
         };
         // Taking the key's address reads nothing but what leads to it.
