@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <tuple>
 #include <variant>
@@ -55,16 +56,12 @@ struct TrackGroupContents {
     bool operator==(const TrackGroupContents& other) const;
 };
 
-// A row of a tree whose events a document stores in `leaf` (none: the root
-// of a document without sections) under `number`; `size` events. Keyed by
-// the address of the row's assigned list, which a tree holding the row
-// keeps for no other list.
-struct StoredTrackRow {
-    std::optional<DocumentElementID<Section>> leaf;
-    std::int64_t number = 0;
-    qsizetype size = 0;
-};
-using StoredTrackRows = QHash<const PositionableEvent*, StoredTrackRow>;
+// The numbers a document stores the rows of a tree's leaves under, by the
+// leaf's section (none: the root of a document without sections), one per
+// row of its track list; `unstoredRow` for a row whose events it does not
+// store as one row under one number.
+using StoredRowNumbers = QHash<std::optional<DocumentElementID<Section>>, std::vector<std::int64_t>>;
+inline constexpr std::int64_t unstoredRow = std::numeric_limits<std::int64_t>::min();
 // The shown rows of a tree that hold events a drag took, by the address of
 // their visible lists: meaningful while that tree holds the lists.
 using DraggedRowLists = QSet<const PositionableEvent*>;

@@ -161,11 +161,22 @@ using trackmapbuild::LeafEventsBySection;
 
 namespace {
 
+// The number the document stores each row's events under: a build puts the
+// events of one number, and only those, in one row, so the first event tells.
+std::vector<std::int64_t> storedRowNumbers(const std::vector<std::vector<const Event*>>& trackEvents)
+{
+    std::vector<std::int64_t> numbers;
+    numbers.reserve(trackEvents.size());
+    for (const std::vector<const Event*>& events : trackEvents)
+        numbers.push_back(!events.empty() && events.front()->track ? *events.front()->track : unstoredRow);
+    return numbers;
+}
+
 template <class Events>
 TrackGroupEntry buildGroupTree(const DocumentElementCollection<Section>& sections,
     const std::optional<Section>& section, qsizetype& maximumDepth, bool hideIfEmpty,
     const Events& eventsBySection, const EventFilter& filter, bool packUntrackedEvents,
-    LeafEventsBySection* leaves = nullptr)
+    LeafEventsBySection* leaves = nullptr, StoredRowNumbers* rowNumbers = nullptr)
 {
     return sections.mapHierarchy<TrackGroupEntry>(section,
         [&](const std::optional<Section>& node, const ElementPath<Section>& path,
@@ -176,9 +187,13 @@ TrackGroupEntry buildGroupTree(const DocumentElementCollection<Section>& section
                     std::vector<std::vector<const Event*>> trackEvents;
                     TrackGroupEntry group = TrackGroupEntry::buildTracks(node, path, subgroups, maximumDepth,
                         hideIfEmpty, eventsBySection, filter, packUntrackedEvents, &trackEvents);
-                    if (!trackEvents.empty())
-                        leaves->insert(node ? std::optional(node->id) : std::nullopt,
-                            { path.elements(), std::move(trackEvents) });
+                    if (!trackEvents.empty()) {
+                        const std::optional<DocumentElementID<Section>> leafID
+                            = node ? std::optional(node->id) : std::nullopt;
+                        if (rowNumbers && !packUntrackedEvents)
+                            rowNumbers->insert(leafID, storedRowNumbers(trackEvents));
+                        leaves->insert(leafID, { path.elements(), std::move(trackEvents) });
+                    }
                     return group;
                 }
             }
@@ -254,6 +269,7 @@ struct TrackMap::BuildReuse {
     TrackGroupEntry tree;
     qsizetype maximumDepth = 0;
     LeafEventsBySection leaves;
+    StoredRowNumbers rowNumbers;
 };
 
 TrackGroupEntry buildSectionGroupTree(const DocumentElementCollection<Section>& sections,
@@ -298,7 +314,7 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
         const EventReferencesBySection eventsBySection = sortedEventReferencesBySection(reuse->events);
         maximumGroupDepth = 0;
         rootTrackGroup = buildGroupTree(m_document->sections(), std::nullopt, maximumGroupDepth, hideIfEmpty,
-            eventsBySection, filter, packUntrackedEvents, &reuse->leaves);
+            eventsBySection, filter, packUntrackedEvents, &reuse->leaves, &reuse->rowNumbers);
         reuse->tree = rootTrackGroup;
         reuse->maximumDepth = maximumGroupDepth;
         m_reuse = std::move(reuse);
@@ -307,6 +323,16 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
     m_lastBuildUnfiltered = filter == EventFilter::any() && !packUntrackedEvents;
     ++m_buildCount;
     m_storedNumbers.reset();
+}
+
+std::optional<TrackMap::StoredRows> TrackMap::storedRows() const
+{
+    if (m_storedNumbers && m_storedNumbers->generation == m_document->editGeneration())
+        return StoredRows { m_storedNumbers->tree };
+    // The build's record, while the document is as it found it.
+    if (m_reuse && m_reuse->generation == m_document->editGeneration() && !m_reuse->packUntrackedEvents)
+        return StoredRows { m_reuse->tree, &m_reuse->rowNumbers };
+    return std::nullopt;
 }
 
 void TrackMap::releaseStaleBuildTree()

@@ -101,12 +101,20 @@ public:
     bool adoptWrittenTree(const DocumentElementCollection<Event>::Change& eventChange,
         const DocumentElementCollection<Section>::Change& sectionChange);
 
-    // The rows whose events the document, as it is now, stores with their
-    // numbers: those of the last tree adopted (as its write-back numbered
-    // them) that the tree still shares, through changes applied in place,
-    // which rewrite every row holding an event they name. Null when the map
-    // cannot tell (a build since, or a change it was not given).
-    const StoredTrackRows* storedRows() const;
+    // A tree whose rows the document, as it is now, stores with numbers,
+    // where the map's tree still shares them. Without `numbers`, the last
+    // tree adopted, each row under its number in the tree's pass from 0 (as
+    // its write-back numbered them; changes applied in place since rewrote
+    // every row holding an event they name). With them, the tree of the
+    // last build of the document as it is, whose stored numbers order its
+    // rows: the numbers of its rows that hold the events of one number.
+    struct StoredRows {
+        const TrackGroupEntry& tree;
+        const StoredRowNumbers* numbers = nullptr;
+    };
+    // None when the map cannot tell (an edit since the build, or a change
+    // it was not given).
+    std::optional<StoredRows> storedRows() const;
 
     // The walk with a running y, in layout points. A callback that throws
     // ends the walk; the exception reaches the caller.
@@ -205,13 +213,10 @@ private:
         qsizetype eventCount = 0;
     };
     std::optional<WrittenNumbers> m_written;
-    // The rows of the tree last adopted, by the document's generation that
-    // stores them; the tree keeps their lists' addresses. The rows are
-    // gathered from the tree when first asked for: a build before then
-    // drops them unread.
+    // The tree last adopted, with the document's generation that stores
+    // its numbers; holding its lists keeps their addresses for no other.
     struct StoredNumbers {
         TrackGroupEntry tree;
-        mutable std::optional<StoredTrackRows> rows;
         std::uint64_t generation = 0;
     };
     std::optional<StoredNumbers> m_storedNumbers;

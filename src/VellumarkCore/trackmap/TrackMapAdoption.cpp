@@ -225,32 +225,6 @@ void takeEdits(
         *target.contents.trackList() = tracks;
 }
 
-qsizetype rowCount(const TrackGroupEntry& group)
-{
-    if (const TrackList* tracks = group.contents.trackList())
-        return tracks->size();
-    qsizetype count = 0;
-    for (const TrackGroupEntry& subgroup : *group.contents.subgroupList())
-        count += rowCount(subgroup);
-    return count;
-}
-
-// Every row holding events by its list, with its leaf and number in the
-// numbering pass from 0.
-StoredTrackRows rowsOf(const TrackGroupEntry& tree)
-{
-    StoredTrackRows rows;
-    rows.reserve(rowCount(tree));
-    tree.visitTrackRows(
-        0, {}, [&rows](const TrackEntry& track, const std::optional<Section>& leaf, std::int64_t number) {
-            if (track.assignedEvents.isEmpty())
-                return;
-            rows.insert(track.assignedEvents.constData(),
-                { leaf ? std::optional(leaf->id) : std::nullopt, number, track.assignedEvents.size() });
-        });
-    return rows;
-}
-
 } // namespace
 
 void TrackMap::noteNumbersWritten(qsizetype eventCount)
@@ -317,18 +291,8 @@ bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& 
 
     // The commit holds the numbers of every row: the next write-back need
     // not look up the events of rows that keep their list and number.
-    StoredNumbers stored { rootTrackGroup, std::nullopt, m_document->editGeneration() };
-    m_storedNumbers = std::move(stored);
+    m_storedNumbers = StoredNumbers { rootTrackGroup, m_document->editGeneration() };
     return true;
-}
-
-const StoredTrackRows* TrackMap::storedRows() const
-{
-    if (!m_storedNumbers || m_storedNumbers->generation != m_document->editGeneration())
-        return nullptr;
-    if (!m_storedNumbers->rows)
-        m_storedNumbers->rows = rowsOf(m_storedNumbers->tree);
-    return &*m_storedNumbers->rows;
 }
 
 } // namespace vellumark

@@ -1,6 +1,7 @@
 #include "VellumarkCore/trackmap/TrackMap.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vellumark {
 
@@ -244,6 +245,42 @@ void TrackGroupEntry::rebuildTracks(const QHash<EventID, PositionableEvent>& cha
     removeEmptyUnkeptTracks(tracks);
 }
 
+namespace {
+
+// The rows of the positioned walk (TrackMap::walkPositionedInPlace) in its
+// order, each as its shown events: every shown track of a visible, open
+// group, and the empty row of a leaf that shows no track (none for a
+// collapsed one, or a top-level one under a header across the top). Walked
+// directly: a drag's clipping looks at every row.
+template <class Row>
+void visitShownRows(const TrackGroupEntry& group, qsizetype depth, bool headersOnTop, const Row& row)
+{
+    if (group.section && !group.isVisible())
+        return;
+    if (group.isOpen()) {
+        if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
+            for (const TrackGroupEntry& subgroup : *subgroups)
+                visitShownRows(subgroup, depth + 1, headersOnTop, row);
+        } else {
+            for (const TrackEntry& track : *group.contents.trackList()) {
+                if (track.isShown())
+                    row(track.visibleEvents);
+            }
+        }
+    }
+    const bool headerAcrossTop = depth == 1 && headersOnTop;
+    if (depth == 0 || headerAcrossTop || (group.section && group.section->state == Section::State::collapsed))
+        return;
+    const TrackList* tracks = group.contents.trackList();
+    if (tracks
+        && std::none_of(tracks->cbegin(), tracks->cend(), [](const TrackEntry& t) { return t.isShown(); })) {
+        static const QList<PositionableEvent> none;
+        row(none);
+    }
+}
+
+} // namespace
+
 DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy,
     std::optional<HorizontalOrVertical> dragDirectionConstraint, Point anchor, double anchorYOffset,
     double snapRadius, DraggedRows* rows) const
@@ -252,22 +289,36 @@ DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTra
     DragClipping clipping;
     if (rows)
         rows->lists.clear();
-    walkPositionedInPlace(
-        nullptr,
-        [&](const PositionedTrackRef& track, const std::optional<Section>&) {
+    // Most events of a row are not dragged, and each look-up misses the
+    // cache on the identifier's characters: those are fetched some events
+    // ahead, so that the misses overlap.
+    constexpr qsizetype ahead = 8;
+    std::vector<qsizetype> found;
+    visitShownRows(
+        rootTrackGroup, 0, toplevelSectionsHaveHeadersOnTop, [&](const QList<PositionableEvent>& events) {
             if (remaining.isEmpty())
                 return;
-            QList<DragClipping::DraggingEvent> row;
-            for (const PositionableEvent& event : track.events) {
-                if (remaining.contains(event.id))
-                    row.append({ event, event.date, event.end });
+            found.clear();
+            const qsizetype count = events.size();
+            for (qsizetype k = 0; k < count; ++k) {
+                if (k + ahead < count)
+                    __builtin_prefetch(events.at(k + ahead).id.rawValue().constData());
+                if (remaining.contains(events.at(k).id))
+                    found.push_back(k);
             }
             // Rows before the first dragged event are not part of the drag;
             // rows between dragged events are, even empty.
-            if (row.isEmpty() && clipping.eventsByTrack.isEmpty())
+            if (found.empty() && clipping.eventsByTrack.isEmpty())
                 return;
+            QList<DragClipping::DraggingEvent> row;
+            if (!found.empty())
+                row.reserve(qsizetype(found.size()));
+            for (const qsizetype k : found) {
+                const PositionableEvent& event = events.at(k);
+                row.append({ event, event.date, event.end });
+            }
             for (const DragClipping::DraggingEvent& dragged : std::as_const(row)) {
-                for (const PositionableEvent& other : track.events) {
+                for (const PositionableEvent& other : events) {
                     // Dates first: they are at hand, identifiers are not.
                     if (overlapsWhenDragBegins(dragged.pe, other) && other.id != dragged.pe.id)
                         clipping.initialOverlaps.insert({ dragged.pe.id, other.id });
@@ -275,10 +326,9 @@ DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTra
                 remaining.remove(dragged.pe.id);
             }
             if (rows && !row.isEmpty())
-                rows->lists.insert(track.events.constData());
+                rows->lists.insert(events.constData());
             clipping.eventsByTrack.append(std::move(row));
-        },
-        nullptr);
+        });
     // Identifiers that are not shown keep the walk collecting rows to the
     // end of the map; the drag ends at the last row holding a dragged event.
     while (!clipping.eventsByTrack.isEmpty() && clipping.eventsByTrack.last().isEmpty())

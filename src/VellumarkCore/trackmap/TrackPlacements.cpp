@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -56,85 +57,269 @@ bool sameSection(
     return placed ? stored == *placed : !stored.has_value();
 }
 
+// A run of rows passed over as stored: numbers [first, end) of one leaf
+// (null for the root).
+struct StoredRun {
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+    const DocumentElementID<Section>* leaf = nullptr;
+};
+
 // The events of the rows to look up, and the rows passed over as stored.
 struct GatheredRows {
     std::vector<EventPlacementRef> placements;
     qsizetype storedEvents = 0;
-    // Each passed-over row's number and leaf (null for the root), by
-    // number: the pass meets the rows in that order, so a list sorted as it
-    // grows serves as the map of them.
-    std::vector<std::pair<std::int64_t, const DocumentElementID<Section>*>> storedRows;
+    // The passed-over rows by number: the pass meets the rows in that
+    // order, so a list that grows at its end serves as the map of them.
+    std::vector<StoredRun> storedRuns;
+
+    void lookUp(const TrackEntry& track, const DocumentElementID<Section>* leaf, std::int64_t number)
+    {
+        for (const PositionableEvent& event : track.assignedEvents)
+            placements.push_back({ &event, leaf, number });
+    }
+
+    void passOver(const TrackEntry& track, const DocumentElementID<Section>* leaf, std::int64_t number)
+    {
+        storedEvents += track.assignedEvents.size();
+        if (!storedRuns.empty() && storedRuns.back().end == number && storedRuns.back().leaf == leaf)
+            ++storedRuns.back().end;
+        else
+            storedRuns.push_back({ number, number + 1, leaf });
+    }
+};
+
+const DocumentElementID<Section>* leafIDOf(const TrackGroupEntry& group)
+{
+    return group.section ? &group.section->id : nullptr;
+}
+
+// The numbering pass over a group (TrackGroupEntry::visitTrackRows), each
+// row handed to `row` with its leaf's identifier, without a call through
+// std::function per row.
+template <class Row>
+std::int64_t visitRows(const TrackGroupEntry& group, std::int64_t number,
+    const TrackGroupEntry::SectionPlacement& sectionPlaced, const Row& row)
+{
+    if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
+        const std::optional<DocumentElementID<Section>> ownID
+            = group.section ? std::optional(group.section->id) : std::nullopt;
+        for (const TrackGroupEntry& subgroup : *subgroups) {
+            if (subgroup.section)
+                sectionPlaced(subgroup.section->id, ownID, number);
+            number = visitRows(subgroup, number + 1, sectionPlaced, row);
+        }
+        return number;
+    }
+    const DocumentElementID<Section>* leaf = leafIDOf(group);
+    for (const TrackEntry& track : *group.contents.trackList())
+        row(track, leaf, number++);
+    return number;
+}
+
+bool sameSectionOf(const TrackGroupEntry& a, const TrackGroupEntry& b)
+{
+    return a.section ? b.section && a.section->id == b.section->id : !b.section;
+}
+
+// The numbering pass over a group beside the group of the stored tree in
+// its place, from the numbers each starts at: a row whose list the stored
+// leaf holds, as large and under the same number, is passed over, every
+// other row is looked up. Rows keep their lists through the edits that
+// leave them alone, and a leaf whose track list no edit wrote is passed over
+// whole. None when the trees differ in shape: the stored one then tells
+// nothing.
+class StoredRowsWalk {
+public:
+    StoredRowsWalk(const TrackGroupEntry::SectionPlacement& sectionPlaced, const StoredRowNumbers* numbers,
+        GatheredRows& gathered)
+        : m_sectionPlaced(sectionPlaced)
+        , m_numbers(numbers)
+        , m_gathered(gathered)
+    {
+    }
+
+    // The next free numbers of the group and of the stored one.
+    std::optional<std::pair<std::int64_t, std::int64_t>> group(const TrackGroupEntry& group,
+        const TrackGroupEntry& stored, std::int64_t number, std::int64_t storedNumber)
+    {
+        if (!sameSectionOf(group, stored) || group.contents.holdsTracks() != stored.contents.holdsTracks())
+            return std::nullopt;
+        if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
+            const TrackGroupList& storedSubgroups = *stored.contents.subgroupList();
+            if (subgroups->size() != storedSubgroups.size())
+                return std::nullopt;
+            const std::optional<DocumentElementID<Section>> ownID
+                = group.section ? std::optional(group.section->id) : std::nullopt;
+            for (std::size_t i = 0; i < subgroups->size(); ++i) {
+                const TrackGroupEntry& subgroup = (*subgroups)[i];
+                if (subgroup.section)
+                    m_sectionPlaced(subgroup.section->id, ownID, number);
+                const auto next = this->group(subgroup, storedSubgroups[i], number + 1, storedNumber + 1);
+                if (!next)
+                    return std::nullopt;
+                std::tie(number, storedNumber) = *next;
+            }
+            return std::pair(number, storedNumber);
+        }
+        const TrackList& tracks = *group.contents.trackList();
+        const TrackList& storedTracks = *stored.contents.trackList();
+        leaf(tracks, storedTracks, leafIDOf(group), number, storedNumber);
+        return std::pair(number + tracks.size(), storedNumber + storedTracks.size());
+    }
+
+private:
+    const TrackGroupEntry::SectionPlacement& m_sectionPlaced;
+    const StoredRowNumbers* m_numbers;
+    GatheredRows& m_gathered;
+    // The stored leaf's rows by the address of their lists, sorted; one
+    // buffer serves every leaf.
+    std::vector<std::pair<const PositionableEvent*, qsizetype>> m_storedLists;
+
+    void leaf(const TrackList& tracks, const TrackList& stored, const DocumentElementID<Section>* leafID,
+        std::int64_t number, std::int64_t storedNumber)
+    {
+        // The number the source stores the stored leaf's row at an index under.
+        const std::vector<std::int64_t>* numbers = nullptr;
+        if (m_numbers) {
+            const auto found = m_numbers->constFind(leafID ? std::optional(*leafID) : std::nullopt);
+            if (found == m_numbers->cend() || qsizetype(found->size()) != stored.size()) {
+                for (const TrackEntry& track : tracks)
+                    m_gathered.lookUp(track, leafID, number++);
+                return;
+            }
+            numbers = &found.value();
+        }
+        const auto storedUnder = [&](qsizetype index) {
+            return numbers ? (*numbers)[std::size_t(index)] : storedNumber + index;
+        };
+        if (tracks.isSharedWith(stored)) {
+            for (qsizetype i = 0; i < tracks.size(); ++i, ++number) {
+                const TrackEntry& track = tracks.at(i);
+                if (track.assignedEvents.isEmpty())
+                    continue;
+                if (storedUnder(i) == number)
+                    m_gathered.passOver(track, leafID, number);
+                else
+                    m_gathered.lookUp(track, leafID, number);
+            }
+            return;
+        }
+        bool sorted = false;
+        // Rows keep their order through an edit: the stored row after the
+        // last one found is tried first.
+        qsizetype expected = 0;
+        for (const TrackEntry& track : tracks) {
+            const QList<PositionableEvent>& events = track.assignedEvents;
+            if (events.isEmpty()) {
+                ++number;
+                continue;
+            }
+            std::optional<qsizetype> at;
+            if (expected < stored.size()
+                && stored.at(expected).assignedEvents.constData() == events.constData()) {
+                at = expected;
+            } else {
+                if (!sorted) {
+                    sortStoredLists(stored);
+                    sorted = true;
+                }
+                at = storedIndexOf(events.constData());
+            }
+            if (at)
+                expected = *at + 1;
+            if (at && stored.at(*at).assignedEvents.size() == events.size() && storedUnder(*at) == number)
+                m_gathered.passOver(track, leafID, number);
+            else
+                m_gathered.lookUp(track, leafID, number);
+            ++number;
+        }
+    }
+
+    void sortStoredLists(const TrackList& stored)
+    {
+        m_storedLists.clear();
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            if (!stored.at(i).assignedEvents.isEmpty())
+                m_storedLists.emplace_back(stored.at(i).assignedEvents.constData(), i);
+        }
+        std::sort(m_storedLists.begin(), m_storedLists.end());
+    }
+
+    std::optional<qsizetype> storedIndexOf(const PositionableEvent* list) const
+    {
+        const auto found = std::lower_bound(m_storedLists.cbegin(), m_storedLists.cend(), list,
+            [](const auto& stored, const PositionableEvent* sought) { return stored.first < sought; });
+        if (found == m_storedLists.cend() || found->first != list)
+            return std::nullopt;
+        return found->second;
+    }
 };
 
 GatheredRows gatherRows(
-    const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation, const StoredTrackRows* stored)
+    const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation, const StoredRowsOfSource* stored)
 {
+    const TrackGroupEntry::SectionPlacement sectionPlaced = storeSectionPlacement(mutation);
+    if (stored) {
+        GatheredRows gathered;
+        if (StoredRowsWalk(sectionPlaced, stored->numbers, gathered).group(root, stored->tree, 0, 0))
+            return gathered;
+    }
+    // Every row looked up; sections placed again where a walk beside the
+    // stored tree stopped part-way (the placements are written where they
+    // differ, so a second write changes nothing).
     GatheredRows gathered;
-    root.visitTrackRows(0, storeSectionPlacement(mutation),
-        [&](const TrackEntry& track, const std::optional<Section>& leaf, std::int64_t number) {
-            const DocumentElementID<Section>* leafID = leaf ? &leaf->id : nullptr;
-            if (stored && !track.assignedEvents.isEmpty()) {
-                const auto row = stored->constFind(track.assignedEvents.constData());
-                if (row != stored->cend() && row->size == track.assignedEvents.size()
-                    && row->number == number && sameSection(row->leaf, leafID)) {
-                    gathered.storedEvents += row->size;
-                    gathered.storedRows.emplace_back(number, leafID);
-                    return;
-                }
-            }
-            for (const PositionableEvent& event : track.assignedEvents)
-                gathered.placements.push_back({ &event, leafID, number });
+    visitRows(root, 0, sectionPlaced,
+        [&gathered](const TrackEntry& track, const DocumentElementID<Section>* leaf, std::int64_t number) {
+            gathered.lookUp(track, leaf, number);
         });
     return gathered;
 }
 
-// Whether the source may hold the event in a row passed over: an event
-// written elsewhere too, or one the edit touched, whose copy's placement
-// the passed-over row does not tell.
-bool mayBeInStoredRow(const DocumentElementID<Event>& id, const GatheredRows& gathered,
-    const DocumentElementCollection<Event>& sourceEvents)
+// Whether the event is held in a row passed over: where the source holds
+// it so, an event written elsewhere too, or one the edit touched, whose
+// copy's placement the passed-over row does not tell.
+bool inStoredRow(const Event& held, const GatheredRows& gathered)
 {
-    const Event* held = sourceEvents.byKey().find(id);
-    if (!held || !held->track)
+    if (!held.track)
         return false;
-    const std::int64_t number = *held->track;
-    const auto row = std::lower_bound(gathered.storedRows.cbegin(), gathered.storedRows.cend(), number,
-        [](const auto& stored, std::int64_t sought) { return stored.first < sought; });
-    return row != gathered.storedRows.cend() && row->first == number && sameSection(held->sectionID, row->second);
+    const std::int64_t number = *held.track;
+    auto run = std::upper_bound(gathered.storedRuns.cbegin(), gathered.storedRuns.cend(), number,
+        [](std::int64_t sought, const StoredRun& stored) { return sought < stored.first; });
+    if (run == gathered.storedRuns.cbegin())
+        return false;
+    --run;
+    return number < run->end && sameSection(held.sectionID, run->leaf);
 }
 
-// Whether the rows passed over are as the copy holds them and no row
-// looked up shares an event with them: else every row is looked up.
-bool storedRowsHold(const GatheredRows& gathered, const StoredRowsOfSource& known)
+// Whether no event the copy's edits touched is held by the source in a row
+// passed over. (The copy holds every other event as the source does: the
+// events of the rows looked up are checked as the copy holds them.)
+bool touchedOutsideStoredRows(const GatheredRows& gathered, const StoredRowsOfSource& known)
 {
     for (const DocumentElementID<Event>& id : known.touched) {
-        if (mayBeInStoredRow(id, gathered, known.sourceEvents))
-            return false;
-    }
-    for (const EventPlacementRef& placement : gathered.placements) {
-        if (mayBeInStoredRow(placement.event->id, gathered, known.sourceEvents))
+        const Event* held = known.sourceEvents.byKey().find(id);
+        if (held && inStoredRow(*held, gathered))
             return false;
     }
     return true;
 }
 
-} // namespace
-
-StoredTrackPlacements storeTrackPlacements(
-    const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation, const StoredRowsOfSource* known)
+// The placements still to be written, compared as the per-event writes
+// would compare them: against an earlier placement of the same event in
+// this pass, else against the stored event; then written in one bulk write.
+// None, and nothing written, when rows were passed over and the copy holds
+// an event of a row looked up in one of them.
+std::optional<StoredTrackPlacements> writePlacements(
+    const GatheredRows& gathered, const TimelineDocument::Mutation& mutation)
 {
     StoredTrackPlacements met;
-    GatheredRows gathered = gatherRows(root, mutation, known ? &known->rows : nullptr);
-    if (!gathered.storedRows.empty() && !storedRowsHold(gathered, *known))
-        gathered = gatherRows(root, mutation, nullptr);
     const std::vector<EventPlacementRef>& placements = gathered.placements;
     met.events = qsizetype(placements.size()) + gathered.storedEvents;
+    const bool passedOver = !gathered.storedRuns.empty();
 
-    // The placements still to be written, compared as the per-event writes
-    // would compare them: against an earlier placement of the same event
-    // in this pass, else against the stored event. Gathered as references
-    // and copied once into a list sized at the end: a growing list of whole
-    // events would copy each again at every growth.
+    // Gathered as references and copied once into a list sized at the end:
+    // a growing list of whole events would copy each again at every growth.
     struct Pending {
         const Event* stored;
         const DocumentElementID<Section>* sectionID;
@@ -180,6 +365,8 @@ StoredTrackPlacements storeTrackPlacements(
             ++met.missing;
             continue;
         }
+        if (passedOver && inStoredRow(*stored, gathered))
+            return std::nullopt;
         if (sameSection(stored->sectionID, placement.section) && stored->track == placement.number)
             continue;
         pendingByID.insert(id, pending.size());
@@ -195,6 +382,22 @@ StoredTrackPlacements storeTrackPlacements(
     }
     mutation.addOrReplace(std::move(placed));
     return met;
+}
+
+} // namespace
+
+StoredTrackPlacements storeTrackPlacements(
+    const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation, const StoredRowsOfSource* known)
+{
+    GatheredRows gathered = gatherRows(root, mutation, known);
+    if (!gathered.storedRuns.empty()) {
+        if (touchedOutsideStoredRows(gathered, *known)) {
+            if (std::optional<StoredTrackPlacements> met = writePlacements(gathered, mutation))
+                return *met;
+        }
+        gathered = gatherRows(root, mutation, nullptr);
+    }
+    return *writePlacements(gathered, mutation);
 }
 
 namespace {

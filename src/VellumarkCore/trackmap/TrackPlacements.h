@@ -23,12 +23,17 @@ struct StoredTrackPlacements {
 // in one bulk write: a write-back in a document without stored numbers
 // changes every event.
 //
-// With `known`, rows the copy's source stores as they are (same list, same
-// leaf and number) are passed over, unless an event the copy's edits
-// touched or one of a row looked up may be among them: the copy is then
-// left as the full write-back leaves it.
+// With `known`, rows the copy's source stores as they are are passed over:
+// those the group shares with `tree` (the same list, in the leaf of the same
+// section) under the number the source stores them under. That is the
+// number of the row in `numbers` where given, else its number in the tree's
+// numbering pass from 0. Unless an event the copy's edits touched or one of
+// a row looked up may be among them: the copy is then left as the full
+// write-back leaves it. A tree of another shape tells nothing, and every row
+// is looked up.
 struct StoredRowsOfSource {
-    const StoredTrackRows& rows;
+    const TrackGroupEntry& tree;
+    const StoredRowNumbers* numbers;
     const QSet<DocumentElementID<Event>>& touched;
     const DocumentElementCollection<Event>& sourceEvents;
 };

@@ -1,7 +1,9 @@
 #include "VellumarkCore/layout/LayoutFixture.h"
 
 #include <VellumarkCore/document/ChangeRouter.h>
+#include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
+#include <VellumarkCore/layout/dragging/TrackWriteBack.h>
 #include <VellumarkCore/trackmap/TrackPlacements.h>
 
 #include <gtest/gtest.h>
@@ -1111,14 +1113,14 @@ TEST_P(WriteBackAfterCommittedPaste, LeavesWhatTheFullWriteLeaves)
     TimelineDocument first(*document, false);
     pasteCopies(live, first, { "m9", "m41" });
     document->atomicallyBecome(first, QStringLiteral("Paste"));
-    EXPECT_NE(live.trackMap.storedRows(), nullptr);
+    EXPECT_TRUE(live.trackMap.storedRows());
     if (c.undoFirst) {
         ASSERT_TRUE(lastRecord);
         document->applyUndo(lastRecord);
     }
     if (c.retitleBetween) {
         editTitles(*document, { "m398" }, QStringLiteral("Far"));
-        EXPECT_NE(live.trackMap.storedRows(), nullptr);
+        EXPECT_TRUE(live.trackMap.storedRows());
     }
     live.performLayout();
 
@@ -1160,6 +1162,130 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteBackAfterCommittedPaste,
                 });
             },
             true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+DateValue dayEarlier(const DateValue& date)
+{
+    return date.day() > 1 ? jan(date.day() - 1) : date;
+}
+
+struct NudgeWriteBackCase {
+    const char* name;
+    ToplevelSectionHeaderStyle headers = ToplevelSectionHeaderStyle::headerAbove;
+    // Readies the document before the layout is made.
+    std::function<void(TimelineDocument&)> prepare = [](TimelineDocument&) {};
+    // The presses, one after another, each committed and laid out.
+    int presses = 1;
+    // Each press after the first undoes the one before it first.
+    bool undoBetween = false;
+    QList<QString> ids = { "m9", "m41", "m200", "m201", "m330" };
+    // Edits the working copy before the press writes its numbers into it.
+    std::function<void(TimelineDocument&)> editCopy = [](TimelineDocument&) {};
+    std::function<DateValue(const DateValue&)> to = dayLater;
+};
+
+class WriteBackOfANudge : public ::testing::TestWithParam<NudgeWriteBackCase> { };
+
+// A nudge writes back only the rows it rewrote, or that changed number,
+// passing over those the document stores as they are: after a build (whose
+// rows the stored numbers only order), after an undo and after a committed
+// press. What it leaves in the copy must be what the full write-back leaves,
+// and the committed map must be the one a build gives.
+TEST_P(WriteBackOfANudge, LeavesWhatTheFullWriteLeaves)
+{
+    const NudgeWriteBackCase& c = GetParam();
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, c.headers);
+    c.prepare(*document);
+    Layout live(document);
+    live.performLayout();
+    std::optional<DocumentUndoRecord> lastRecord;
+    ChangePort undoRegistration(QStringLiteral("undo"), router);
+    undoRegistration.handle<DocumentChange>(
+        [&](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
+
+    for (int press = 0; press < c.presses; ++press) {
+        SCOPED_TRACE(press);
+        if (press > 0 && c.undoBetween) {
+            ASSERT_TRUE(lastRecord);
+            document->applyUndo(lastRecord);
+            live.performLayout();
+        }
+        ASSERT_TRUE(live.trackMap.storedRows());
+        EventDragging dragging = LayoutEditing::eventDragging(live);
+        DraggedRows rows;
+        DragClipping clipping = dragging.nudgeClipping(
+            eventIDs(c.ids), EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, rows);
+        const auto to = press % 2 == 1 && !c.undoBetween ? dayEarlier : c.to;
+        clipping.modifyDraggingEvents([&](DragClipping::DraggingEvent& event) {
+            event.pe.date = to(event.pe.date);
+            event.pe.end = to(event.pe.end);
+        });
+        dragging.nudgeEvents(clipping, std::nullopt, &rows);
+
+        TimelineDocument copy(*document, false);
+        c.editCopy(copy);
+        clipping.moveEvents(copy);
+        live.trackMap.tidyGroups();
+        writeTrackNumbers(live.trackMap, copy);
+        TimelineDocument rewritten(copy, false);
+        storeTrackPlacements(live.trackMap.rootTrackGroup, Mutation(rewritten));
+        EXPECT_EQ(DocumentState::of(rewritten), DocumentState::of(copy));
+
+        document->atomicallyBecome(copy, QStringLiteral("Nudge"));
+        live.performLayout();
+        Layout fresh(document);
+        fresh.performLayout();
+        EXPECT_EQ(live.trackMap.rootTrackGroup, fresh.trackMap.rootTrackGroup);
+        expectSameLayout(live, fresh);
+    }
+}
+
+void numberEveryEvent(TimelineDocument& document)
+{
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    document.checkAndFixup(problems);
+}
+
+void setSectionState(TimelineDocument& document, const char* id, Section::State state)
+{
+    document.update(QStringLiteral("State"), [&](Mutation& m) {
+        m.updateSection(SectionID(QString::fromUtf8(id)), [&](Section& s) { s.state = state; });
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteBackOfANudge,
+    ::testing::Values(NudgeWriteBackCase { "after_a_build" },
+        NudgeWriteBackCase { "after_a_build_of_a_numbered_document", ToplevelSectionHeaderStyle::headerOnLeft,
+            numberEveryEvent },
+        NudgeWriteBackCase {
+            "presses_in_turn", ToplevelSectionHeaderStyle::headerAbove, numberEveryEvent, 3 },
+        NudgeWriteBackCase { "presses_each_after_an_undo", ToplevelSectionHeaderStyle::headerAbove,
+            numberEveryEvent, 3, true },
+        NudgeWriteBackCase { "presses_after_undos_of_an_unnumbered_document",
+            ToplevelSectionHeaderStyle::headerOnLeft, [](TimelineDocument&) {}, 2, true },
+        // m4 lands on m20's day in row 0 of A1: a new row above, and every
+        // later row and section moves down a number.
+        NudgeWriteBackCase { "onto_a_row_neighbour", ToplevelSectionHeaderStyle::headerAbove,
+            numberEveryEvent, 2, false, { "m4" }, [](TimelineDocument&) {},
+            [](const DateValue&) { return jan(13); } },
+        NudgeWriteBackCase { "with_hidden_and_collapsed_sections", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& document) {
+                numberEveryEvent(document);
+                setSectionState(document, "A2", Section::State::hidden);
+                setSectionState(document, "B", Section::State::collapsed);
+            },
+            2, true, { "m9", "m41", "m200", "m201", "m330", "m6" } },
+        NudgeWriteBackCase { "copy_renumbers_an_event_of_a_kept_row", ToplevelSectionHeaderStyle::headerAbove,
+            numberEveryEvent, 2, false, { "m200", "m201" },
+            [](TimelineDocument& copy) {
+                Mutation(copy).updateEvent(EventID("m4"), [](Event& e) { e.track = 999; });
+            } },
+        NudgeWriteBackCase { "copy_moves_an_event_of_a_kept_row_to_another_section",
+            ToplevelSectionHeaderStyle::headerAbove, numberEveryEvent, 2, true, { "m200", "m201" },
+            [](TimelineDocument& copy) {
+                Mutation(copy).updateEvent(EventID("m8"), [](Event& e) { e.sectionID = SectionID("B"); });
+            } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -409,6 +409,126 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapRebuildingTracksFromDraggedRows,
         DraggedRowsCase { "one_row_under_a_long_span", { "T" }, 2 }),
     PrintedName());
 
+struct ClippingCase {
+    std::string name;
+    QStringList ids;
+    bool headersOnTop;
+};
+
+void PrintTo(const ClippingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A clipping as the positioned walk hands out the rows: rows' identifiers,
+// overlaps, and the lists of the rows that gave events.
+struct WalkedClipping {
+    QList<QList<QString>> rows;
+    QSet<Pair> overlaps;
+    DraggedRowLists lists;
+};
+
+WalkedClipping clippingOfWalk(const TrackMap& map, const QList<DocumentElementID<Event>>& ids)
+{
+    QSet<DocumentElementID<Event>> remaining(ids.cbegin(), ids.cend());
+    WalkedClipping walked;
+    map.walkPositionedInPlace(
+        nullptr,
+        [&](const PositionedTrackRef& track, const std::optional<Section>&) {
+            if (remaining.isEmpty())
+                return;
+            QList<QString> row;
+            QList<const PositionableEvent*> dragged;
+            for (const PositionableEvent& event : track.events) {
+                if (remaining.contains(event.id)) {
+                    row.append(event.id.rawValue());
+                    dragged.append(&event);
+                }
+            }
+            if (row.isEmpty() && walked.rows.isEmpty())
+                return;
+            for (const PositionableEvent* event : dragged) {
+                for (const PositionableEvent& other : track.events) {
+                    if (other.id != event->id && overlapsWhenDragBegins(*event, other))
+                        walked.overlaps.insert({ event->id, other.id });
+                }
+                remaining.remove(event->id);
+            }
+            if (!row.isEmpty())
+                walked.lists.insert(track.events.constData());
+            walked.rows.append(row);
+        },
+        nullptr);
+    while (!walked.rows.isEmpty() && walked.rows.last().isEmpty())
+        walked.rows.removeLast();
+    return walked;
+}
+
+class TrackMapDragClippingOracle : public ::testing::TestWithParam<ClippingCase> { };
+
+// The clipping walks the tree itself; its rows must be those of the
+// positioned walk: nested groups, collapsed and hidden sections, unshown
+// and kept empty rows, leaves without a shown row (an empty row of their
+// own, but none at the top level under headers across the top).
+TEST_P(TrackMapDragClippingOracle, GivesTheRowsOfThePositionedWalk)
+{
+    const ClippingCase& c = GetParam();
+    const PositionableEvent a = dayEvent("A", 1, 5);
+    const PositionableEvent b = dayEvent("B", 3, 15);
+    const TrackGroupEntry nested { makeSection("N"), false, false,
+        TrackGroupContents::subgroups({
+            handMadeLeaf("N1",
+                { handMadeTrack({ dayEvent("G", 1, 2) }, { dayEvent("G", 1, 2) }), handMadeTrack({}, {}),
+                    handMadeTrack({ dayEvent("K", 3, 7), dayEvent("L", 5, 12) },
+                        { dayEvent("K", 3, 7), dayEvent("L", 5, 12) }) }),
+            handMadeLeaf("N0", {}),
+            handMadeLeaf("NU", { handMadeTrack({ dayEvent("U", 1, 2) }, {}) }),
+            handMadeLeaf("N2", { handMadeTrack({ dayEvent("M", 1, 4) }, { dayEvent("M", 1, 4) }) },
+                Section::State::collapsed),
+            handMadeLeaf("NC", {}, Section::State::collapsed),
+        }) };
+    const TrackGroupEntry root { std::nullopt, false, false,
+        TrackGroupContents::subgroups({
+            handMadeLeaf("S1",
+                { handMadeTrack({ a, b }, { a, b }),
+                    handMadeTrack({ dayEvent("C", 1, 3), dayEvent("H", 4, 6), dayEvent("P", 20, 20) },
+                        { dayEvent("C", 1, 3), dayEvent("P", 20, 20) }),
+                    handMadeTrack({ dayEvent("D", 1, 9) }, {}), handMadeTrack({}, {}, true),
+                    handMadeTrack({ dayEvent("Q", 21, 21) }, { dayEvent("Q", 21, 21) }) }),
+            handMadeLeaf("S0", {}),
+            nested,
+            handMadeLeaf("S3", { handMadeTrack({ dayEvent("F", 1, 2) }, { dayEvent("F", 1, 2) }) },
+                Section::State::hidden),
+            handMadeLeaf("S4",
+                { handMadeTrack({ dayEvent("R", 1, 30) }, { dayEvent("R", 1, 30) }),
+                    handMadeTrack({ dayEvent("T", 2, 3) }, { dayEvent("T", 2, 3) }) }),
+        }) };
+    const auto document = makeDocument({}, {});
+    TrackMap map = builtMap(*document);
+    map.rootTrackGroup = root;
+    map.toplevelSectionsHaveHeadersOnTop = c.headersOnTop;
+    QList<DocumentElementID<Event>> ids;
+    for (const QString& id : c.ids)
+        ids.append(eid(id));
+
+    DraggedRows rows;
+    const DragClipping clipping
+        = map.dragClipping(ids, Policy::createNewTrackToAvoidSpanOverlap, std::nullopt, {}, 0, 0, &rows);
+    const WalkedClipping walked = clippingOfWalk(map, ids);
+    EXPECT_EQ(rowIDs(clipping), walked.rows);
+    EXPECT_EQ(clipping.initialOverlaps, walked.overlaps);
+    EXPECT_EQ(rows.lists, walked.lists);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapDragClippingOracle,
+    ::testing::Values(ClippingCase { "across_empty_leaves_headers_on_top", { "B", "K", "R" }, true },
+        ClippingCase { "across_empty_leaves_headers_on_left", { "B", "K", "R" }, false },
+        ClippingCase { "every_event",
+            { "A", "B", "C", "D", "F", "G", "H", "K", "L", "M", "P", "Q", "R", "T", "U" }, true },
+        ClippingCase { "untaken_only", { "D", "H", "M", "F", "U", "zz" }, false },
+        ClippingCase { "last_row_only", { "T" }, false }),
+    PrintedName());
+
 TEST(TrackMapRebuildingTracks, LeavesWithoutChangesStayShared)
 {
     const auto document

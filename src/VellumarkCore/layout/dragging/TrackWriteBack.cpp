@@ -12,10 +12,11 @@ void writeTrackNumbers(TrackMap& trackMap, TimelineDocument& workingCopy)
     // Rows the document stores as the map numbers them need no look-up
     // while the copy's other events are the document's.
     const QSet<DocumentElementID<Event>>* touched = mutation.eventsTouchedSinceCopyOf(trackMap.document());
-    const StoredTrackRows* rows = touched ? trackMap.storedRows() : nullptr;
+    const std::optional<TrackMap::StoredRows> stored = touched ? trackMap.storedRows() : std::nullopt;
     std::optional<StoredRowsOfSource> known;
-    if (rows)
-        known.emplace(StoredRowsOfSource { *rows, *touched, trackMap.document().events() });
+    if (stored)
+        known.emplace(
+            StoredRowsOfSource { stored->tree, stored->numbers, *touched, trackMap.document().events() });
     const StoredTrackPlacements met
         = storeTrackPlacements(trackMap.rootTrackGroup, mutation, known ? &*known : nullptr);
     // A copy with events the map does not place (or a map with events the
