@@ -124,7 +124,7 @@ void Layout::performVisibleLayout(HalfOpenRange<double> yRange)
     // the full pass already (they depend on the rows alone).
     QList<PositionedTrackDivider> dividers;
     EventLayoutContext context { *m_document, m_time, *m_eventDateLabeler, cachedEventLayoutInfo, dividers,
-        positionedEvents };
+        positionedEvents, m_document->editGeneration() + 1 };
     TrackRowPassState state;
     state.halfGap = style.pointsBetweenTracks * 0.5;
 

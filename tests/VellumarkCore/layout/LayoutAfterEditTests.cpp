@@ -232,6 +232,18 @@ void editEvents(
     });
 }
 
+// Gives the event a style of its own: the default for spans, with the title
+// placed as given and the time range highlighted.
+void restyleEvent(TimelineDocument& document, const char* id, EventTitlePositioning titlePositioning)
+{
+    document.update(QStringLiteral("Restyle"), [&](Mutation& m) {
+        EventStyle style = m.doc().theme().defaultEventStyle(EventDurationType::span);
+        style.titlePositioning = titlePositioning;
+        style.timeRangeHighlightColor = ColorChoice::automatic();
+        m.updateTheme([&](DocumentTheme& theme) { theme.setEventStyle(EventID(QString::fromUtf8(id)), style); });
+    });
+}
+
 void editEvent(TimelineDocument& document, const char* id, const std::function<void(Event&)>& step)
 {
     editEvents(document, { QString::fromUtf8(id) }, step);
@@ -482,6 +494,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEditOfManyRows,
         // emptied in every leaf, and a section left without events.
         ManyRowsCase { "delete_many_events_then_undo", ToplevelSectionHeaderStyle::headerAbove,
             [](TimelineDocument& d) { deleteEvents(d, manyEventsToDelete()); }, true },
+        // The layout keeps each event's style from pass to pass: a style
+        // given, changed or taken away must be the one the next pass reads.
+        ManyRowsCase { "give_an_event_a_style_of_its_own", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) { restyleEvent(d, "m200", EventTitlePositioning::hidden); }, true },
+        ManyRowsCase { "change_the_style_an_event_has", ToplevelSectionHeaderStyle::headerAbove,
+            [](TimelineDocument& d) { restyleEvent(d, "m251", EventTitlePositioning::beforeGraphic); }, true },
+        ManyRowsCase { "take_away_the_style_of_a_highlighted_event", ToplevelSectionHeaderStyle::headerOnLeft,
+            [](TimelineDocument& d) {
+                d.update(QStringLiteral("Restyle"), [](Mutation& m) {
+                    m.updateTheme([](DocumentTheme& theme) { theme.removeEventStyle(EventID("m10")); });
+                });
+            },
+            true },
         ManyRowsCase { "retitle_many_events_and_delete_many_others", ToplevelSectionHeaderStyle::headerOnLeft,
             [](TimelineDocument& d) {
                 d.update(QStringLiteral("Edit"), [](Mutation& m) {

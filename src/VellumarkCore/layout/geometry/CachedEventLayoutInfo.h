@@ -2,9 +2,12 @@
 
 #include <VellumarkCore/layout/text/TextLineMemo.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace vellumark {
+
+struct EventStyle;
 
 // An event's horizontal extent in axis units (points divided by the time
 // scale), so that it holds at any zoom while the time context, the index
@@ -23,6 +26,12 @@ struct CachedEventLayoutInfo {
     std::shared_ptr<TextLineMemo> labelLines = nullptr;
     // False once the event has moved: the extent above is measured again.
     bool extentKnown = true;
+    // The event's own style as the theme held it when stylesStamp was taken
+    // (nullptr: it has none and takes the default for its kind); 0: unknown.
+    // Looking a style up in the theme costs more than this entry's look-up,
+    // which placing the event makes anyway.
+    const EventStyle* ownStyle = nullptr;
+    std::uint64_t stylesStamp = 0;
 
     void forgetExtent() { extentKnown = false; }
 

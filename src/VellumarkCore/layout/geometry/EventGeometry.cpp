@@ -98,12 +98,13 @@ double centredBaseline(const Font& font, double centerY)
     return centerY + *found;
 }
 
-} // namespace
+using LayoutCache = QHash<DocumentElementID<Event>, CachedEventLayoutInfo>;
 
-PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTopY,
-    const PositionableEvent& event, const EventStyle& style,
-    const std::optional<DocumentElementID<Section>>& sectionID, KnownInsets* knownInsets,
-    std::shared_ptr<TextLineMemo>* labelLines)
+// As makePositionedEvent, with the event's cache entry already looked up
+// (end: none yet); an entry made here is answered in `cached`.
+PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, const PositionableEvent& event,
+    const EventStyle& style, const std::optional<DocumentElementID<Section>>& sectionID,
+    KnownInsets* knownInsets, std::shared_ptr<TextLineMemo>* labelLines, LayoutCache::iterator& cached)
 {
     const DocumentStyle& documentStyle = context.document.theme().documentStyle;
     const TimeLayout& time = context.time;
@@ -128,7 +129,6 @@ PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTop
     double x = 0;
     double w = 0;
     const double scale = time.timeScalePoints();
-    auto cached = context.cachedEventLayoutInfo.find(event.id);
     if (cached != context.cachedEventLayoutInfo.end() && cached->extentKnown) {
         x = cached->normalizedContainerX * scale;
         w = cached->normalizedContainerWidth * scale;
@@ -199,10 +199,47 @@ PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTop
     return positioned;
 }
 
+// The event's own style (nullptr: none), from its cache entry when the
+// entry holds it for the theme as it stands, else from the theme; `keep`
+// then tells whether the entry should take it. Only the style of an event
+// drawn in its own identifier's style is kept: the entry is keyed by that
+// identifier.
+const EventStyle* ownStyleOf(EventLayoutContext& context, const RowEventStyles& styles,
+    const PositionableEvent& event, LayoutCache::iterator cached, bool& keep)
+{
+    keep = context.stylesStamp != 0 && event.eventStyleID == event.id;
+    if (keep && cached != context.cachedEventLayoutInfo.end() && cached->stylesStamp == context.stylesStamp) {
+        keep = false;
+        return cached->ownStyle;
+    }
+    return styles.ownOf(event);
+}
+
+} // namespace
+
+PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTopY,
+    const PositionableEvent& event, const EventStyle& style,
+    const std::optional<DocumentElementID<Section>>& sectionID, KnownInsets* knownInsets,
+    std::shared_ptr<TextLineMemo>* labelLines)
+{
+    auto cached = context.cachedEventLayoutInfo.find(event.id);
+    return positionEvent(context, trackTopY, event, style, sectionID, knownInsets, labelLines, cached);
+}
+
+const EventStyle* RowEventStyles::ownOf(const PositionableEvent& event) const
+{
+    return m_theme.eventStyles.find(event.eventStyleID);
+}
+
 const EventStyle& RowEventStyles::of(const PositionableEvent& event)
 {
-    if (const EventStyle* own = m_theme.eventStyles.find(event.eventStyleID))
+    if (const EventStyle* own = ownOf(event))
         return *own;
+    return defaultOf(event);
+}
+
+const EventStyle& RowEventStyles::defaultOf(const PositionableEvent& event)
+{
     const EventDurationType type = event.durationType();
     std::optional<EventStyle>& style = m_defaults[type == EventDurationType::point ? 0 : 1];
     if (!style)
@@ -244,10 +281,17 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
     RowEventStyles styles(context.document.theme());
     for (const PositionableEvent& event : track.events) {
         noteRowEvent(pass, event);
-        const EventStyle& style = styles.of(event);
+        auto cached = context.cachedEventLayoutInfo.find(event.id);
+        bool keep = false;
+        const EventStyle* own = ownStyleOf(context, styles, event, cached, keep);
+        const EventStyle& style = own ? *own : styles.defaultOf(event);
         KnownLabelInputs inputs;
-        PositionedEvent positioned = makePositionedEvent(
-            context, trackTopY, event, style, sectionID, &pass.pointIconInsets, &inputs.memo);
+        PositionedEvent positioned = positionEvent(
+            context, trackTopY, event, style, sectionID, &pass.pointIconInsets, &inputs.memo, cached);
+        if (keep) {
+            cached->ownStyle = own;
+            cached->stylesStamp = context.stylesStamp;
+        }
         // A label's date line takes the style of the event's own identifier:
         // the one found here unless the event is drawn as another's copy.
         if (event.eventStyleID == event.id)

@@ -26,6 +26,10 @@ public:
     {
     }
     const EventStyle& of(const PositionableEvent& event);
+    // The event's own style in the theme; nullptr when it has none.
+    const EventStyle* ownOf(const PositionableEvent& event) const;
+    // The theme's default style for the event's kind.
+    const EventStyle& defaultOf(const PositionableEvent& event);
 
 private:
     const DocumentTheme& m_theme;

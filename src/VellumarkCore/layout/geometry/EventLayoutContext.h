@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QList>
 
+#include <cstdint>
+
 namespace vellumark {
 
 class EventDateLabeler;
@@ -26,6 +28,10 @@ struct EventLayoutContext {
     QHash<DocumentElementID<Event>, CachedEventLayoutInfo>& cachedEventLayoutInfo;
     QList<PositionedTrackDivider>& positionedTrackDividers;
     PositionedEventMap& positionedEvents;
+    // Names the state of the document's theme for the styles the cache
+    // keeps: a stamp that differs from an entry's makes it look its style
+    // up again. 0: styles are not kept.
+    std::uint64_t stylesStamp = 0;
 };
 
 } // namespace vellumark

@@ -13,6 +13,7 @@
 #include <exception>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -47,24 +48,33 @@ int leftPanelColumnCount(const TimelineDocument& document)
     }
 }
 
-// Hands out the rows and group marks a walk of the map kept, in the order
-// and with the values the walk gave them.
-template <class Rows, class GroupTop, class Track, class GroupBottom>
-void replayWalk(
-    const Rows& walked, double rowHeight, GroupTop&& groupTop, Track&& track, GroupBottom&& groupBottom)
+// The identifier of a row's section, as a walk of the map or its replay
+// hands the section out.
+std::optional<DocumentElementID<Section>> sectionIDOf(const std::optional<Section>& section)
 {
-    static const std::optional<Section> noSection;
-    static const TreeIndexPath rootPath;
-    const std::optional<Section>* section = &noSection;
-    const TreeIndexPath* path = &rootPath;
+    return section ? std::optional<DocumentElementID<Section>>(section->id) : std::nullopt;
+}
+
+const std::optional<DocumentElementID<Section>>& sectionIDOf(const std::optional<DocumentElementID<Section>>& id)
+{
+    return id;
+}
+
+// Hands out the rows and group marks a walk of the map kept, in the order
+// and with the values the walk gave them; each row with its section's
+// identifier. The group tops are handed over to be taken apart: the marks
+// serve this one replay.
+template <class Rows, class GroupTop, class Track, class GroupBottom>
+void replayWalk(Rows& walked, double rowHeight, GroupTop&& groupTop, Track&& track, GroupBottom&& groupBottom)
+{
+    TreeIndexPath path;
     std::size_t next = 0;
     const auto marksBefore = [&](std::size_t row) {
         for (; next < walked.groups.size() && walked.groups[next].row == row; ++next) {
-            if (const auto* top = std::get_if<PositionedTrackGroup>(&walked.groups[next].mark)) {
-                // A leaf's rows follow its top, with its section and path.
-                section = &top->section;
-                path = &top->path;
-                groupTop(*top);
+            if (auto* top = std::get_if<PositionedTrackGroup>(&walked.groups[next].mark)) {
+                // A leaf's rows follow its top, with its path.
+                path = top->path;
+                groupTop(std::move(*top));
             } else {
                 groupBottom(std::get<PositionedTrackGroupBottom>(walked.groups[next].mark));
             }
@@ -73,9 +83,9 @@ void replayWalk(
     for (std::size_t r = 0; r < walked.rows.size(); ++r) {
         marksBefore(r);
         const auto& row = walked.rows[r];
-        track(PositionedTrackRef { { row.top, row.top + rowHeight }, row.events, row.index, *path,
+        track(PositionedTrackRef { { row.top, row.top + rowHeight }, row.events, row.index, path,
                   row.isPlaceholder },
-            *section);
+            walked.sections[row.section]);
     }
     marksBefore(walked.rows.size());
 }
@@ -447,19 +457,20 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
 
     // Indexes of the sections whose groups are open in the walk, innermost last.
     std::vector<qsizetype> openSections;
-    const auto groupTop = [&](const PositionedTrackGroup& group) {
+    // Taken by value: a replayed walk hands its marks over, a walk of the map copies them.
+    const auto groupTop = [&](PositionedTrackGroup group) {
         if (!group.section)
             return;
         PositionedSection positioned;
-        positioned.section = *group.section;
+        positioned.section = *std::move(group.section);
         positioned.top = group.top;
         positioned.contentTop = group.trackTop;
         positioned.bottom = group.trackTop;
         positioned.contentBottom = group.trackTop;
-        positioned.path = group.path;
+        positioned.path = std::move(group.path);
         positioned.nestingStatus = group.nestingStatus;
         positioned.isBeingPositioned = group.placedSinceLastBuild;
-        if (headerAbove && group.path.count() == 1) {
+        if (headerAbove && positioned.path.count() == 1) {
             // Labels left above a header across the top cannot continue below it.
             for (const std::shared_ptr<Framesetter>& framesetter : state.pendingFramesetters) {
                 if (!framesetter->complete())
@@ -468,7 +479,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             applyFinishedLabelFrames(state.pendingFramesetters, state.contentUnion);
             positioned.headerPos = PositionedSection::AcrossTop { group.top + sectionHeaderHeight };
         } else {
-            const int column = int(group.path.count()) - 1 - (headerAbove ? 1 : 0);
+            const int column = int(positioned.path.count()) - 1 - (headerAbove ? 1 : 0);
             positioned.headerPos = PositionedSection::OnLeft { { column, column + 1 }, 0.0, 0.0 };
         }
         openSections.push_back(positionedSections.size());
@@ -571,9 +582,12 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     if (!rowsKnown)
         walkedRows.rows.reserve(m_walkedRows.rows.size() + 64);
     // Most rows are passed over: only those laid out are copied from the map.
-    const auto track = [&](const PositionedTrackRef& row, const std::optional<Section>& section) {
-        if (!rowsKnown)
-            walkedRows.append(row.yrange.lowerBound, row.events, section);
+    // The section comes as the map holds it from a walk, as its identifier from a replay.
+    const auto track = [&](const PositionedTrackRef& row, const auto& section) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(section)>, std::optional<Section>>) {
+            if (!rowsKnown)
+                walkedRows.append(row.yrange.lowerBound, row.events, section);
+        }
         if (onlyRows) {
             ++rowIndex;
             const bool meets = row.yrange.lowerBound < onlyRows->upperBound
@@ -581,8 +595,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             // As for a frame of a zoom: the rows in range, then those their labels go on into.
             if (meets || (reachedRows && !state.pendingFramesetters.isEmpty())) {
                 reachedRows = true;
-                layoutTrackRow(
-                    row.copy(), section ? std::optional<SectionID>(section->id) : std::nullopt, state);
+                layoutTrackRow(row.copy(), sectionIDOf(section), state);
             } else {
                 passOverRow(row);
             }
@@ -607,7 +620,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             }
         }
         eventsSoFar += row.events.size();
-        layoutTrackRow(row.copy(), section ? std::optional<SectionID>(section->id) : std::nullopt, state);
+        layoutTrackRow(row.copy(), sectionIDOf(section), state);
     };
 
     const auto groupBottom = [&](const PositionedTrackGroupBottom& bottom) {
