@@ -146,6 +146,10 @@ public:
     // placed ends as new rows after the last leaf group the walk passed.
     void insertEvents(const QList<EventGroup>& eventGroups, const NewEventVerticalPlacement& placement,
         bool keepInSection, EventInjectionTrackPolicy trackPolicy, const QSet<EventIDPair>& allowedOverlaps);
+    // The same insertion of a drag's rows (empty rows included), under its
+    // policy and with its initial overlaps allowed.
+    void insertDraggedEvents(
+        const DragClipping& clipping, const NewEventVerticalPlacement& placement, bool keepInSection);
     // The group with the recorded insertions of its leaf groups applied.
     static TrackGroupEntry applyInsertions(const TrackGroupEntry& group, const TreeIndexPath& path,
         const QSet<EventID>& insertedIDs, const QHash<TreeIndexPath, Insertions>& insertions);
@@ -164,6 +168,8 @@ public:
     // it leaves them: the first insertion of a drag then looks for them only
     // in the rows that hold them rather than in every row of the map.
     void notePlacesOfEvents(const QList<EventID>& ids);
+    // Both of the above in one look at each track.
+    void keepAndNotePlacesOfEvents(const QList<EventID>& ids);
     // Marks, in place, every track of a visible group that holds one of the
     // events to stay even when emptied; marks already set stay.
     void keepTracksHoldingEvents(const QList<EventID>& ids);
@@ -200,6 +206,9 @@ private:
     };
     std::optional<LastInsertion> m_lastInsertion;
     class LeafInsertions;
+    template <class Groups>
+    void insertGroups(const Groups& groups, const NewEventVerticalPlacement& placement, bool keepInSection,
+        EventInjectionTrackPolicy trackPolicy, const QSet<EventIDPair>& allowedOverlaps);
     // Lets go of the tree of a build record the document has moved on from,
     // which no build reads again: while it holds the tree's lists, an edit
     // of them copies them. The rest of the record goes at the next build.

@@ -45,31 +45,6 @@ void removeEmptyUnkeptTracks(TrackList& tracks)
     tracks.removeIf([](const TrackEntry& t) { return !t.keepEvenIfEmpty && t.assignedEvents.isEmpty(); });
 }
 
-// Rewrites the shown tracks of every visible group: each becomes zero or one
-// track. Groups of sections that are not visible stay as they are.
-TrackGroupEntry transformingShownTracks(
-    const TrackGroupEntry& group, const std::function<std::optional<TrackEntry>(TrackEntry)>& step)
-{
-    if (group.section && !group.isVisible())
-        return group;
-    TrackGroupEntry result = group;
-    if (TrackGroupList* subgroups = result.contents.subgroupList()) {
-        for (TrackGroupEntry& subgroup : *subgroups)
-            subgroup = transformingShownTracks(subgroup, step);
-    } else {
-        TrackList tracks;
-        for (const TrackEntry& track : std::as_const(*result.contents.trackList())) {
-            if (!track.isShown()) {
-                tracks.append(track);
-            } else if (std::optional<TrackEntry> kept = step(track)) {
-                tracks.append(std::move(*kept));
-            }
-        }
-        result.contents = TrackGroupContents::tracks(std::move(tracks));
-    }
-    return result;
-}
-
 // Where a track holds changed events: positions in its assigned and in its
 // visible events, each ascending.
 struct ChangedPositions {
@@ -339,15 +314,36 @@ DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTra
     return clipping;
 }
 
-void TrackMap::keepTracksOfEvents(const QList<EventID>& ids)
+namespace {
+
+// Marks the shown tracks of the visible groups that hold one of the events.
+// Read before written: a leaf whose tracks need no new mark keeps its list,
+// shared with the build and with what the layout pass last saw.
+void markKeptTracks(TrackGroupEntry& group, const QSet<EventID>& kept)
 {
-    const QSet<EventID> kept(ids.cbegin(), ids.cend());
-    rootTrackGroup = transformingShownTracks(rootTrackGroup, [&](TrackEntry track) {
+    if (group.section && !group.isVisible())
+        return;
+    if (TrackGroupList* subgroups = group.contents.subgroupList()) {
+        for (TrackGroupEntry& subgroup : *subgroups)
+            markKeptTracks(subgroup, kept);
+        return;
+    }
+    const TrackList& tracks = *std::as_const(group.contents).trackList();
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        const TrackEntry& track = tracks.at(i);
+        if (track.keepEvenIfEmpty || !track.isShown())
+            continue;
         if (std::any_of(track.assignedEvents.cbegin(), track.assignedEvents.cend(),
                 [&](const PositionableEvent& e) { return kept.contains(e.id); }))
-            track.keepEvenIfEmpty = true;
-        return std::optional(std::move(track));
-    });
+            (*group.contents.trackList())[i].keepEvenIfEmpty = true;
+    }
+}
+
+} // namespace
+
+void TrackMap::keepTracksOfEvents(const QList<EventID>& ids)
+{
+    markKeptTracks(rootTrackGroup, QSet<EventID>(ids.cbegin(), ids.cend()));
 }
 
 namespace {

@@ -47,25 +47,80 @@ bool isLeaf(NestingStatus status)
     return status == NestingStatus::emptyLeaf || status == NestingStatus::populatedLeaf;
 }
 
+// Groups handed over as lists.
+class GroupLists {
+public:
+    explicit GroupLists(const QList<EventGroup>& groups)
+        : m_groups(groups)
+    {
+    }
+    qsizetype size() const { return m_groups.size(); }
+    EventGroup at(qsizetype i) const { return m_groups.at(i); }
+    template <class Visit>
+    void forEachEvent(const Visit& visit) const
+    {
+        for (const EventGroup& group : m_groups) {
+            for (const PositionableEvent& event : group)
+                visit(event);
+        }
+    }
+
+private:
+    const QList<EventGroup>& m_groups;
+};
+
+// The rows of a drag as groups, each made when the walk comes to it: most
+// rows of a drag are empty and need no list.
+class DraggedGroups {
+public:
+    explicit DraggedGroups(const QList<QList<DragClipping::DraggingEvent>>& rows)
+        : m_rows(rows)
+    {
+    }
+    qsizetype size() const { return m_rows.size(); }
+    EventGroup at(qsizetype i) const
+    {
+        const QList<DragClipping::DraggingEvent>& row = m_rows.at(i);
+        EventGroup group;
+        if (row.isEmpty())
+            return group;
+        group.reserve(row.size());
+        for (const DragClipping::DraggingEvent& event : row)
+            group.append(event.pe);
+        return group;
+    }
+    template <class Visit>
+    void forEachEvent(const Visit& visit) const
+    {
+        for (const QList<DragClipping::DraggingEvent>& row : m_rows) {
+            for (const DragClipping::DraggingEvent& event : row)
+                visit(event.pe);
+        }
+    }
+
+private:
+    const QList<QList<DragClipping::DraggingEvent>>& m_rows;
+};
+
 // The working state of one insertion: the groups still to place, where the
 // walk stands relative to the requested place, and what it has recorded.
+template <class Groups>
 class EventInsertion {
 public:
-    EventInsertion(const QList<EventGroup>& groups, const NewEventVerticalPlacement& placement,
-        bool keepInSection, EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps)
+    EventInsertion(const Groups& groups, const NewEventVerticalPlacement& placement, bool keepInSection,
+        EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps)
         : m_groups(groups)
         , m_placement(placement)
         , m_keepInSection(keepInSection)
         , m_policy(policy)
         , m_allowedOverlaps(allowedOverlaps)
     {
-        for (const EventGroup& group : groups) {
-            for (const PositionableEvent& event : group)
-                m_insertedIDs.insert(event.id);
-        }
+        groups.forEachEvent([&](const PositionableEvent& event) { m_insertedIDs.insert(event.id); });
     }
 
     const QSet<EventID>& insertedIDs() const { return m_insertedIDs; }
+    // Once every group is placed, the rest of the walk changes nothing.
+    bool hasRemaining() const { return m_next < m_groups.size(); }
     const QHash<TreeIndexPath, TrackMapInsertions>& recorded() const { return m_recorded; }
 
     void groupTop(const PositionedTrackGroup& group)
@@ -187,7 +242,7 @@ public:
     void finish() { recordRemainingAtLastLeaf(); }
 
 private:
-    const QList<EventGroup>& m_groups;
+    const Groups& m_groups;
     qsizetype m_next = 0;
     NewEventVerticalPlacement m_placement;
     bool m_keepInSection;
@@ -202,9 +257,8 @@ private:
     TreeIndexPath m_lastLeafPath;
     qsizetype m_lastLeafEndTrackIndex = 0;
 
-    bool hasRemaining() const { return m_next < m_groups.size(); }
-    EventGroup takeNext() { return hasRemaining() ? m_groups[m_next++] : EventGroup(); }
-    const EventGroup& peekNext() const { return m_groups[m_next]; }
+    EventGroup takeNext() { return hasRemaining() ? m_groups.at(m_next++) : EventGroup(); }
+    EventGroup peekNext() const { return m_groups.at(m_next); }
     void putBack() { m_next = std::max<qsizetype>(m_next - 1, 0); }
 
     void resolve(int skip, const std::optional<SectionID>& section)
@@ -329,18 +383,36 @@ private:
     std::size_t m_leafCount = 0;
 };
 
-void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEventVerticalPlacement& placement,
+namespace {
+
+// Thrown by the walk's callbacks once every group is placed, to end the walk.
+struct AllGroupsPlaced { };
+
+} // namespace
+
+template <class Groups>
+void TrackMap::insertGroups(const Groups& groups, const NewEventVerticalPlacement& placement,
     bool keepInSection, EventInjectionTrackPolicy trackPolicy, const QSet<EventIDPair>& allowedOverlaps)
 {
-    if (eventGroups.isEmpty())
-        return;
-    EventInsertion insertion(eventGroups, placement, keepInSection, trackPolicy, allowedOverlaps);
-    walkPositionedInPlace([&](const PositionedTrackGroup& group) { insertion.groupTop(group); },
-        [&](const PositionedTrackRef& track, const std::optional<Section>& section) {
-            insertion.track(track, section);
-        },
-        [&](const PositionedTrackGroupBottom& bottom) { insertion.groupBottom(bottom); });
-    insertion.finish();
+    EventInsertion<Groups> insertion(groups, placement, keepInSection, trackPolicy, allowedOverlaps);
+    const auto endIfPlaced = [&] {
+        if (!insertion.hasRemaining())
+            throw AllGroupsPlaced();
+    };
+    try {
+        walkPositionedInPlace(
+            [&](const PositionedTrackGroup& group) {
+                insertion.groupTop(group);
+                endIfPlaced();
+            },
+            [&](const PositionedTrackRef& track, const std::optional<Section>& section) {
+                insertion.track(track, section);
+                endIfPlaced();
+            },
+            [&](const PositionedTrackGroupBottom& bottom) { insertion.groupBottom(bottom); });
+        insertion.finish();
+    } catch (const AllGroupsPlaced&) {
+    }
 
     const QSet<EventID>& ids = insertion.insertedIDs();
     // Taken out of the map, so that no list of the tree stays shared with it.
@@ -357,6 +429,23 @@ void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEvent
     TreeIndexPath path;
     LeafInsertions(ids, insertion.recorded(), last ? &*last : nullptr, &next).apply(rootTrackGroup, path);
     m_lastInsertion = std::move(next);
+}
+
+void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEventVerticalPlacement& placement,
+    bool keepInSection, EventInjectionTrackPolicy trackPolicy, const QSet<EventIDPair>& allowedOverlaps)
+{
+    if (eventGroups.isEmpty())
+        return;
+    insertGroups(GroupLists(eventGroups), placement, keepInSection, trackPolicy, allowedOverlaps);
+}
+
+void TrackMap::insertDraggedEvents(
+    const DragClipping& clipping, const NewEventVerticalPlacement& placement, bool keepInSection)
+{
+    if (clipping.eventsByTrack.isEmpty())
+        return;
+    insertGroups(DraggedGroups(clipping.eventsByTrack), placement, keepInSection, clipping.policy.trackPolicy,
+        clipping.initialOverlaps);
 }
 
 void TrackMap::notePlacesOfEvents(const QList<EventID>& ids)
@@ -382,6 +471,39 @@ void TrackMap::notePlacesOfEvents(const QList<EventID>& ids)
         noted.leafHolding.push_back(std::move(holding));
     };
     note(note, rootTrackGroup);
+    m_lastInsertion = std::move(noted);
+}
+
+void TrackMap::keepAndNotePlacesOfEvents(const QList<EventID>& ids)
+{
+    LastInsertion noted;
+    noted.ids = QSet<EventID>(ids.cbegin(), ids.cend());
+    // One look at each track serves both: every leaf is noted, in the order
+    // an insertion meets them; the shown tracks of visible groups that hold
+    // an event are marked. A leaf's list is written only for a new mark.
+    const auto visit = [&](const auto& self, TrackGroupEntry& group, bool visible) -> void {
+        visible = visible && !(group.section && !group.isVisible());
+        if (TrackGroupList* subgroups = group.contents.subgroupList()) {
+            for (TrackGroupEntry& subgroup : *subgroups)
+                self(self, subgroup, visible);
+            return;
+        }
+        const TrackList& tracks = *std::as_const(group.contents).trackList();
+        std::vector<qsizetype> holding;
+        for (qsizetype i = 0; i < tracks.size(); ++i) {
+            const TrackEntry& track = tracks.at(i);
+            const QList<PositionableEvent>& events = track.assignedEvents;
+            if (std::none_of(events.cbegin(), events.cend(),
+                    [&](const PositionableEvent& e) { return noted.ids.contains(e.id); }))
+                continue;
+            holding.push_back(i);
+            if (visible && !track.keepEvenIfEmpty && track.isShown())
+                (*group.contents.trackList())[i].keepEvenIfEmpty = true;
+        }
+        noted.leafTracks.push_back(tracks);
+        noted.leafHolding.push_back(std::move(holding));
+    };
+    visit(visit, rootTrackGroup, true);
     m_lastInsertion = std::move(noted);
 }
 
@@ -509,14 +631,26 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
     // Which tracks hold inserted events, track by track.
     std::vector<bool> holds(std::size_t(n), false);
     const auto addToTrack = [&tracks, &holds](const IntoTrack& into) {
-        tracks[into.index].assignedEvents.append(into.events);
-        tracks[into.index].visibleEvents.append(into.events);
+        TrackEntry& track = tracks[into.index];
+        // One list for both when all events are shown: let go of the second
+        // reference first, so that the append grows the list in place and
+        // the two stay one list.
+        if (track.visibleEvents.isSharedWith(track.assignedEvents)) {
+            track.visibleEvents = {};
+            track.assignedEvents.append(into.events);
+            track.visibleEvents = track.assignedEvents;
+        } else {
+            track.assignedEvents.append(into.events);
+            track.visibleEvents.append(into.events);
+        }
         holds[std::size_t(into.index)] = true;
     };
+    const auto goes = [](const TrackEntry& t) { return !t.keepEvenIfEmpty && t.assignedEvents.isEmpty(); };
     if (allWithinLeaf) {
         // One merge instead of an insert per new row (each shifting every
         // row after it): the rows made before track i, in the order the
-        // inserts from the last row up would leave them.
+        // inserts from the last row up would leave them. The same pass drops
+        // the rows left empty and notes the rows holding inserted events.
         std::vector<QList<TrackList>> madeBefore(std::size_t(n) + 1);
         qsizetype madeCount = 0;
         for (const Insertion& insertion : std::as_const(recorded.insertions)) {
@@ -528,49 +662,57 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
             madeBefore[std::size_t(newTrack.before)].append(madeTracks(newTrack));
             madeCount += madeBefore[std::size_t(newTrack.before)].constLast().size();
         }
+        std::vector<qsizetype> holding;
+        const TrackList& read = tracks;
+        if (madeCount == 0 && std::none_of(read.cbegin(), read.cend(), goes)) {
+            for (qsizetype i = 0; i < n; ++i) {
+                if (holds[std::size_t(i)])
+                    holding.push_back(i);
+            }
+            return holding;
+        }
         TrackList merged;
         merged.reserve(n + madeCount);
-        std::vector<bool> mergedHolds;
-        mergedHolds.reserve(std::size_t(n + madeCount));
         for (qsizetype i = 0; i <= n; ++i) {
             const QList<TrackList>& made = madeBefore[std::size_t(i)];
             // A later insert before the same track goes above the earlier ones.
             for (auto it = made.crbegin(); it != made.crend(); ++it) {
+                // Made rows hold events: none of them goes.
+                for (qsizetype k = 0; k < it->size(); ++k)
+                    holding.push_back(merged.size() + k);
                 merged.append(*it);
-                mergedHolds.insert(mergedHolds.end(), std::size_t(it->size()), true);
             }
-            if (i < n) {
+            if (i < n && !goes(read[i])) {
+                if (holds[std::size_t(i)])
+                    holding.push_back(merged.size());
                 merged.append(std::move(tracks[i]));
-                mergedHolds.push_back(holds[std::size_t(i)]);
             }
         }
         tracks = std::move(merged);
-        holds = std::move(mergedHolds);
-    } else {
-        for (const Insertion& insertion : std::as_const(recorded.insertions)) {
-            if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
-                addToTrack(*into);
-                continue;
-            }
-            const auto& newTrack = std::get<IntoNewTrack>(insertion);
-            const TrackList made = madeTracks(newTrack);
-            const qsizetype at = std::min(newTrack.before, tracks.size());
-            for (qsizetype k = 0; k < made.size(); ++k)
-                tracks.insert(at + k, made[k]);
-            holds.insert(holds.begin() + at, std::size_t(made.size()), true);
+        return holding;
+    }
+    for (const Insertion& insertion : std::as_const(recorded.insertions)) {
+        if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
+            addToTrack(*into);
+            continue;
         }
+        const auto& newTrack = std::get<IntoNewTrack>(insertion);
+        const TrackList made = madeTracks(newTrack);
+        const qsizetype at = std::min(newTrack.before, tracks.size());
+        for (qsizetype k = 0; k < made.size(); ++k)
+            tracks.insert(at + k, made[k]);
+        holds.insert(holds.begin() + at, std::size_t(made.size()), true);
     }
     std::vector<qsizetype> holding;
     qsizetype kept = 0;
     for (qsizetype i = 0; i < tracks.size(); ++i) {
-        const TrackEntry& track = std::as_const(tracks)[i];
-        if (!track.keepEvenIfEmpty && track.assignedEvents.isEmpty())
+        if (goes(std::as_const(tracks)[i]))
             continue;
         if (holds[std::size_t(i)])
             holding.push_back(kept);
         ++kept;
     }
-    tracks.removeIf([](const TrackEntry& t) { return !t.keepEvenIfEmpty && t.assignedEvents.isEmpty(); });
+    tracks.removeIf(goes);
     return holding;
 }
 

@@ -472,3 +472,154 @@ TEST(TrackMapInsertions, NewTracksBeforeOneIndexShareAnInsertion)
 
 } // namespace
 } // namespace vellumark
+
+namespace vellumark {
+namespace {
+
+// In this order: S1 with rows of one and two events, S2 with a nested
+// section C, S3, and a hidden section S4. A drag of events from S1, C and S3
+// spans rows without dragged events, in several leaves.
+std::unique_ptr<TimelineDocument> dragDocument()
+{
+    return makeDocument({ { "S1" }, { "S2" }, { "C", "S2" }, { "S3" }, { "S4", "", Section::State::hidden } },
+        { { "E1", "S1", 1, 5, 0 }, { "E2", "S1", 8, 12, 0 }, { "E3", "S1", 3, 9, 1 }, { "E4", "S1", 2, 4, 2 },
+            { "E5", "C", 1, 6, 0 }, { "E6", "C", 4, 9, 1 }, { "E7", "S4", 1, 5, 0 }, { "E8", "S3", 5, 7, 0 },
+            { "E9", "S3", 2, 3, 1 } });
+}
+
+// The map of dragDocument, with a hidden event beside E1 and E2, so that a
+// row's shown events differ from its assigned ones.
+TrackMap dragMap(const TimelineDocument& document)
+{
+    TrackMap map = builtMap(document);
+    TrackGroupEntry root = map.rootTrackGroup;
+    (*root.contents.subgroupList())[0].contents.trackList()->first().appendEvent(
+        positionable({ "X", "", 20, 21 }), false);
+    map.rootTrackGroup = root;
+    return map;
+}
+
+// Every dragged event's dates shifted by `days` (within January).
+DragClipping shifted(const DragClipping& clipping, int days)
+{
+    DragClipping moved = clipping;
+    moved.modifyDraggingEvents([&](DragClipping::DraggingEvent& event) {
+        event.pe.date = jan(event.initialDate.day() + days);
+        event.pe.end = jan(event.initialEnd.day() + days);
+    });
+    return moved;
+}
+
+QList<QList<PositionableEvent>> rowsOfClipping(const DragClipping& clipping)
+{
+    QList<QList<PositionableEvent>> rows;
+    for (const QList<DragClipping::DraggingEvent>& row : clipping.eventsByTrack) {
+        QList<PositionableEvent> events;
+        for (const DragClipping::DraggingEvent& event : row)
+            events.append(event.pe);
+        rows.append(events);
+    }
+    return rows;
+}
+
+struct DragStepsCase {
+    std::string name;
+    QList<QString> dragged;
+    Policy policy;
+    // Each step: days moved and the pointer's y.
+    QList<std::pair<int, double>> steps;
+};
+
+void PrintTo(const DragStepsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapDragSteps : public ::testing::TestWithParam<DragStepsCase> { };
+
+// The steps of a drag, as the drag makes them (the clipping's rows handed
+// over as they are, the places of the events noted when it begins, each
+// step looking for them only where the last left them), give what inserting
+// the same rows as lists into the same tree gives when the map looks for
+// them in every leaf.
+TEST_P(TrackMapDragSteps, GiveWhatInsertingTheRowsIntoAPlainMapGives)
+{
+    const DragStepsCase& c = GetParam();
+    const auto document = dragDocument();
+    TrackMap map = dragMap(*document);
+    QList<DocumentElementID<Event>> ids;
+    for (const QString& id : c.dragged)
+        ids.append(eid(id));
+    const DragClipping clipping = map.dragClipping(ids, c.policy, std::nullopt, {}, 0, 0);
+    ASSERT_FALSE(clipping.eventsByTrack.isEmpty());
+
+    TrackMap separate(*document);
+    separate.rootTrackGroup = map.rootTrackGroup;
+    separate.keepTracksOfEvents(ids);
+    map.keepAndNotePlacesOfEvents(ids);
+    ASSERT_EQ(map.rootTrackGroup, separate.rootTrackGroup);
+
+    for (const auto& [days, y] : c.steps) {
+        SCOPED_TRACE(testing::Message() << "step of " << days << " days to y " << y);
+        const DragClipping moved = shifted(clipping, days);
+        TrackMap plain(*document);
+        plain.rootTrackGroup = map.rootTrackGroup;
+        map.insertDraggedEvents(moved, Placement::atAbsoluteY(y), false);
+        plain.insertEvents(
+            rowsOfClipping(moved), Placement::atAbsoluteY(y), false, c.policy, clipping.initialOverlaps);
+        EXPECT_EQ(map.debugDescription(), plain.debugDescription());
+        EXPECT_EQ(map.rootTrackGroup, plain.rootTrackGroup);
+    }
+}
+
+const QList<std::pair<int, double>> wanderingSteps { { 1, 40 }, { 3, 90 }, { 0, 40 }, { 2, 300 }, { 5, 10 },
+    { 1, 170 }, { 1, 170 }, { 8, 600 } };
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapDragSteps,
+    ::testing::Values(
+        DragStepsCase { "across_leaves_new_rows", { "E1", "E5", "E8" },
+            Policy::createNewTrackToAvoidSpanOverlap, wanderingSteps },
+        DragStepsCase { "row_beside_a_hidden_event", { "E2", "E3", "E9" },
+            Policy::createNewTrackToAvoidSpanOverlap, wanderingSteps },
+        DragStepsCase { "pushed_down", { "E1", "E5", "E8" }, Policy::pushDownOneRowToAvoidSpanOverlap,
+            wanderingSteps },
+        DragStepsCase { "new_row_always", { "E3", "E6" }, Policy::createNewTrackAlways, wanderingSteps },
+        DragStepsCase { "existing_rows", { "E4", "E5", "E9" }, Policy::useExistingTrack, wanderingSteps },
+        DragStepsCase { "past_the_last_row", { "E1", "E9" }, Policy::createNewTrackToAvoidSpanOverlap,
+            { { 0, 2000 }, { 1, 2000 }, { 2, 40 } } }),
+    PrintedName());
+
+// Marking the rows and noting the places in one look gives what the two
+// give one after the other, and writes no leaf without a dragged event.
+TEST(TrackMapKeepAndNote, MarksAsKeepingTheTracksDoesAndLeavesOtherLeavesShared)
+{
+    // Sections in the order S, T, U (hidden).
+    const auto document = makeDocument({ { "S" }, { "T" }, { "U", "", Section::State::hidden } },
+        { { "E1", "S", 1, 5, 0 }, { "E2", "S", 1, 5, 1 }, { "E3", "T", 1, 5, 0 }, { "E4", "U", 1, 5, 0 } });
+    TrackMap map = builtMap(*document);
+    TrackList& tracks = *(*map.rootTrackGroup.contents.subgroupList())[0].contents.trackList();
+    // A row whose events are all filtered out (not shown), and a row kept before.
+    TrackEntry filtered;
+    filtered.assignedEvents.append(positionable({ "F", "S", 1, 2 }));
+    tracks.append(filtered);
+    tracks[1].keepEvenIfEmpty = true;
+    const QList<DocumentElementID<Event>> ids { eid("E1"), eid("E2"), eid("E4"), eid("F") };
+
+    TrackMap separate(*document);
+    separate.rootTrackGroup = map.rootTrackGroup;
+    separate.keepTracksOfEvents(ids);
+    const TrackEntry* untouched = map.rootTrackGroup.groupAtPath({ 1 })->contents.trackList()->constData();
+    map.keepAndNotePlacesOfEvents(ids);
+
+    EXPECT_EQ(map.rootTrackGroup, separate.rootTrackGroup);
+    EXPECT_TRUE(map.rootTrackGroup.groupAtPath({ 0 })->contents.trackList()->at(0).keepEvenIfEmpty);
+    EXPECT_FALSE(map.rootTrackGroup.groupAtPath({ 0 })->contents.trackList()->at(2).keepEvenIfEmpty);
+    EXPECT_FALSE(map.rootTrackGroup.groupAtPath({ 2 })->contents.trackList()->at(0).keepEvenIfEmpty);
+    EXPECT_EQ(map.rootTrackGroup.groupAtPath({ 1 })->contents.trackList()->constData(), untouched);
+
+    // The noted places serve the first step: E1 moved into T.
+    expectInsertionAsAScanOfEveryLeaf(map, *document, { { "E1", "", 2, 3 } });
+}
+
+} // namespace
+} // namespace vellumark

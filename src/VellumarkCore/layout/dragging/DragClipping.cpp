@@ -120,11 +120,14 @@ bool DragClipping::moveHorizontally(const TimeLayout& timeLayout, double x)
         if (std::as_const(eventsByTrack)[r].isEmpty())
             continue;
         for (DraggingEvent& event : eventsByTrack[r]) {
-            auto [moved, didSnap] = movedEvent(event, timeLayout, snapping, dx);
-            if (moved.pe.date != event.pe.date || moved.pe.end != event.pe.end)
+            // Only the dates change: the event is not copied.
+            const MovedDates moved = movedDates(event, timeLayout, snapping, dx);
+            if (moved.date != event.pe.date || moved.end != event.pe.end) {
                 changed = true;
-            snapped = snapped || didSnap;
-            event = std::move(moved);
+                event.pe.date = moved.date;
+                event.pe.end = moved.end;
+            }
+            snapped = snapped || moved.snapped;
         }
     }
     lastMoveDidSnap = changed && snapped;
@@ -155,8 +158,17 @@ std::pair<DragClipping::DraggingEvent, bool> DragClipping::movedEvent(
 std::pair<DragClipping::DraggingEvent, bool> DragClipping::movedEvent(const DraggingEvent& event,
     const TimeLayout& timeLayout, const DateDragSnapping& snapping, double dx) const
 {
-    const TimeContext& context = timeLayout.timeContext();
+    const MovedDates dates = movedDates(event, timeLayout, snapping, dx);
     DraggingEvent moved = event;
+    moved.pe.date = dates.date;
+    moved.pe.end = dates.end;
+    return { moved, dates.snapped };
+}
+
+DragClipping::MovedDates DragClipping::movedDates(const DraggingEvent& event, const TimeLayout& timeLayout,
+    const DateDragSnapping& snapping, double dx) const
+{
+    const TimeContext& context = timeLayout.timeContext();
 
     const DateDragSnapping::Result start
         = snapping.snap(LayoutEdge::start, policy.isSnapping(), timeLayout.xForDate(event.initialDate) + dx);
@@ -169,19 +181,14 @@ std::pair<DragClipping::DraggingEvent, bool> DragClipping::movedEvent(const Drag
             const TimeUnit unit = shiftUnit(end.date, event.initialEnd);
             const std::int64_t n = context.unitsBetween(unit, event.initialEnd, end.date);
             const DateValue newStart = context.truncatedToPrecision(context.add(n, unit, event.initialDate));
-            if (context.precisionZone(newStart) == TimeContext::PrecisionZone::dayPrecise) {
-                moved.pe.date = newStart;
-                moved.pe.end = end.date;
-                return { moved, true };
-            }
+            if (context.precisionZone(newStart) == TimeContext::PrecisionZone::dayPrecise)
+                return { newStart, end.date, true };
         }
     }
 
     const TimeUnit unit = shiftUnit(event.initialDate, start.date);
     const std::int64_t n = context.unitsBetween(unit, event.initialDate, start.date);
-    moved.pe.date = start.date;
-    moved.pe.end = context.roundedUpToPrecision(context.add(n, unit, event.initialEnd));
-    return { moved, start.snapped };
+    return { start.date, context.roundedUpToPrecision(context.add(n, unit, event.initialEnd)), start.snapped };
 }
 
 void DragClipping::mapPositionableEvents(

@@ -88,7 +88,14 @@ struct DragClipping {
     bool operator==(const DragClipping&) const = default;
 
 private:
+    struct MovedDates {
+        DateValue date;
+        DateValue end;
+        bool snapped = false;
+    };
     std::pair<DraggingEvent, bool> movedEvent(const DraggingEvent& event, const TimeLayout& timeLayout,
+        const DateDragSnapping& snapping, double dx) const;
+    MovedDates movedDates(const DraggingEvent& event, const TimeLayout& timeLayout,
         const DateDragSnapping& snapping, double dx) const;
 };
 

@@ -248,11 +248,9 @@ DragClipping EventDragging::beginDraggingEvents(const QList<EventID>& ids,
     double snapRadius) const
 {
     DragClipping clipping = dragClipping(ids, trackPolicy, constraint, x, y, snapRadius);
-    // The rows stay while their events are dragged away.
-    m_context.trackMap->keepTracksOfEvents(ids);
-    // Finding the events in the map is done here, once, rather than by the
-    // first step of the drag.
-    m_context.trackMap->notePlacesOfEvents(ids);
+    // The rows stay while their events are dragged away. Finding the events
+    // in the map is done here, once, rather than by the first step of the drag.
+    m_context.trackMap->keepAndNotePlacesOfEvents(ids);
     return clipping;
 }
 
@@ -299,8 +297,7 @@ DragClipping EventDragging::placeDraggedEvents(const DragClipping& clipping,
 {
     forgetGeometry(clipping);
     const auto insert = [&](const DragClipping& events) {
-        m_context.trackMap->insertEvents(
-            rowsOf(events), placement, keepInSection, events.policy.trackPolicy, events.initialOverlaps);
+        m_context.trackMap->insertDraggedEvents(events, placement, keepInSection);
     };
     if (!intent)
         insert(clipping);
