@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 using namespace vellumark;
@@ -47,5 +49,27 @@ void BM_ThemeCompareAfterOneChange(benchmark::State& state)
         benchmark::DoNotOptimize(copy == original);
 }
 BENCHMARK(BM_ThemeCompareAfterOneChange)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// The layout pass asks for the style of every placed event, with keys made
+// apart from the table's own (the events' identifiers), in document order.
+void BM_EventStyleLookUp(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const DocumentTheme theme = themeWithEventStyles(count);
+    std::vector<DocumentTheme::EventID> keys;
+    keys.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        keys.emplace_back(QStringLiteral("E%1").arg(i));
+    for (auto _ : state) {
+        for (const DocumentTheme::EventID& key : keys)
+            benchmark::DoNotOptimize(theme.eventStyles.find(key));
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_EventStyleLookUp)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,13 +4,21 @@
 
 #include <ReZerere/collections/SharedValue.h>
 
+#include <QAtomicInt>
+#include <QExplicitlySharedDataPointer>
 #include <QHash>
 #include <QList>
+#include <QSharedData>
 
 #include <array>
 #include <cstddef>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <new>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -21,7 +29,8 @@ namespace vellumark {
 // `static Tag tagOf(const Value&)`. The table then keeps how many entries
 // carry each tag, so that a reader asking which tags are in use reads the
 // few tags rather than every entry.
-template <class Value> struct StyleTableTally {};
+template <class Value> struct StyleTableTally {
+};
 
 // A map from element identifier to style that a document edit can copy and
 // change cheaply. Every edit works on a copy of the document, so a plain
@@ -33,17 +42,319 @@ template <class Value> struct StyleTableTally {};
 // entries costs about what they share shards with, and equality skips the
 // shards that two tables still share.
 //
+// A shard is an open-addressed table of {hash, pointer} entries pointing at
+// nodes that hold a key and a value handle, so copying one copies a block
+// of memory and touches no node, key or reference count. The nodes are kept
+// alive by a chain of node stores that copies of a shard share: a shard
+// that adds a node to a store another shard shares starts a store of its
+// own in front of it. A node leaves its store only when the store goes, so
+// a shard whose stores hold many more nodes than it points at moves its
+// nodes into a store of their own.
+//
 // Most elements carry one of a few styles, so equal styles stored one after
 // another share one value: each entry then costs a handle.
 template <class Key, class Value> class StyleTable {
-    using Shard = QHash<Key, SharedValue<Value>>;
+    struct Store;
+    struct Node {
+        Key key;
+        SharedValue<Value> value;
+        // The store that holds the node, which only a shard that owns that
+        // store alone may change it through.
+        const Store* store = nullptr;
+    };
+    struct Store : QSharedData {
+        std::deque<Node> nodes;
+        QExplicitlySharedDataPointer<Store> older;
+
+        Store() = default;
+        Store(const Store&) = delete;
+        // A long chain is released link by link, not by recursion.
+        ~Store()
+        {
+            while (older && older->ref.loadRelaxed() == 1) {
+                QExplicitlySharedDataPointer<Store> next = std::move(older->older);
+                older = std::move(next);
+            }
+        }
+    };
+    // A free slot holds no node.
+    struct Entry {
+        std::size_t hash;
+        Node* node;
+    };
+    static_assert(std::is_trivially_copyable_v<Entry>);
+
+    // The header of a shard's slots, which follow it in one block of
+    // memory: a copy of a shard is one allocation and one copy of memory.
+    struct Slots {
+        QAtomicInt ref;
+        // A power of two, at most three quarters used.
+        std::size_t capacity = 0;
+        qsizetype size = 0;
+        // The nodes of the store chain, live or not.
+        qsizetype kept = 0;
+        QExplicitlySharedDataPointer<Store> store;
+
+        Entry* data() { return reinterpret_cast<Entry*>(this + 1); }
+        const Entry* data() const { return reinterpret_cast<const Entry*>(this + 1); }
+        std::span<Entry> all() { return { data(), capacity }; }
+        std::span<const Entry> all() const { return { data(), capacity }; }
+
+        // Free slots, one reference.
+        static Slots* make(std::size_t capacity)
+        {
+            Slots* made = new (::operator new(sizeof(Slots) + capacity * sizeof(Entry))) Slots;
+            made->ref.storeRelaxed(1);
+            made->capacity = capacity;
+            std::uninitialized_fill_n(made->data(), capacity, Entry { 0, nullptr });
+            return made;
+        }
+        static Slots* copy(const Slots& other)
+        {
+            Slots* made = new (::operator new(sizeof(Slots) + other.capacity * sizeof(Entry))) Slots;
+            made->ref.storeRelaxed(1);
+            made->capacity = other.capacity;
+            made->size = other.size;
+            made->kept = other.kept;
+            made->store = other.store;
+            std::memcpy(static_cast<void*>(made->data()), other.data(), other.capacity * sizeof(Entry));
+            return made;
+        }
+        static void release(Slots* slots)
+        {
+            if (slots && !slots->ref.deref()) {
+                slots->~Slots();
+                ::operator delete(slots);
+            }
+        }
+    };
+    static_assert(sizeof(Slots) % alignof(Entry) == 0);
+
+    // Slots are placed by the low bits of the hash; the shard was picked by
+    // the high bits of the hash multiplied (ShardList::indexOf).
+    class Shard {
+    public:
+        Shard() = default;
+        Shard(const Shard& other)
+            : d(other.d)
+        {
+            if (d)
+                d->ref.ref();
+        }
+        Shard(Shard&& other) noexcept
+            : d(std::exchange(other.d, nullptr))
+        {
+        }
+        Shard& operator=(const Shard& other)
+        {
+            Shard copy(other);
+            std::swap(d, copy.d);
+            return *this;
+        }
+        Shard& operator=(Shard&& other) noexcept
+        {
+            std::swap(d, other.d);
+            return *this;
+        }
+        ~Shard() { Slots::release(d); }
+
+        bool isEmpty() const { return !d || d->size == 0; }
+        bool isDetached() const { return !d || d->ref.loadRelaxed() == 1; }
+        qsizetype size() const { return d ? d->size : 0; }
+
+        const Entry* find(const Key& key, std::size_t hash) const
+        {
+            if (!d || d->size == 0)
+                return nullptr;
+            const std::size_t mask = d->capacity - 1;
+            for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+                const Entry& entry = d->data()[i];
+                if (!entry.node)
+                    return nullptr;
+                if (entry.hash == hash && entry.node->key == key)
+                    return &entry;
+            }
+        }
+
+        // The writable form of one of the shard's entries; the shard is
+        // detached.
+        Entry* writable(const Entry* entry) { return const_cast<Entry*>(entry); }
+
+        // Copies the slots when another shard shares them.
+        void detach()
+        {
+            if (d && d->ref.loadRelaxed() != 1) {
+                Slots* copied = Slots::copy(*d);
+                Slots::release(std::exchange(d, copied));
+            }
+        }
+
+        // The following need the shard detached.
+
+        // The entry of the key, added with the value when there was none.
+        // Answers whether the key is new; an entry there keeps its key.
+        bool insert(std::size_t hash, const Key& key, const SharedValue<Value>& value)
+        {
+            if (!d || (d->size + 1) * 4 > qsizetype(d->capacity) * 3)
+                grow(d ? qsizetype(d->capacity) * 2 : minimumSlots);
+            const std::size_t mask = d->capacity - 1;
+            for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+                Entry& entry = d->data()[i];
+                if (!entry.node) {
+                    entry = { hash, add(key, value) };
+                    ++d->size;
+                    return true;
+                }
+                if (entry.hash == hash && entry.node->key == key) {
+                    setValue(entry, value);
+                    return false;
+                }
+            }
+        }
+
+        void setValue(Entry& entry, const SharedValue<Value>& value)
+        {
+            if (owns(entry.node))
+                entry.node->value = value;
+            else
+                entry.node = add(entry.node->key, value);
+        }
+        void setKey(Entry& entry, const Key& key)
+        {
+            if (owns(entry.node))
+                entry.node->key = key;
+            else
+                entry.node = add(key, entry.node->value);
+        }
+
+        // Later entries of the run move back into the gap, so that no run
+        // of occupied slots is ever broken.
+        void erase(Entry* entry)
+        {
+            Entry* slots = d->data();
+            const std::size_t mask = d->capacity - 1;
+            std::size_t gap = std::size_t(entry - slots);
+            for (std::size_t i = (gap + 1) & mask; slots[i].node; i = (i + 1) & mask) {
+                const std::size_t home = slots[i].hash & mask;
+                // The entry may fill the gap when its home is not in the
+                // cyclic stretch (gap, i].
+                const bool homeAfterGap = gap <= i ? (home > gap && home <= i) : (home > gap || home <= i);
+                if (!homeAfterGap) {
+                    slots[gap] = slots[i];
+                    gap = i;
+                }
+            }
+            slots[gap] = { 0, nullptr };
+            --d->size;
+            tidy();
+        }
+
+        // Moves the nodes into a store of their own when the stores hold
+        // many more than the shard points at, so that removals and
+        // replacements in copies do not pile up nodes nobody reads.
+        void tidy()
+        {
+            if (d && d->kept > 2 * d->size + minimumSlots)
+                compact();
+        }
+
+        // Room for this many entries without growing.
+        void reserve(qsizetype entries)
+        {
+            qsizetype slots = minimumSlots;
+            while (slots * 3 < entries * 4)
+                slots *= 2;
+            if (!d || qsizetype(d->capacity) < slots)
+                grow(slots);
+        }
+
+        template <class Body> void forEach(Body&& body) const
+        {
+            if (!d)
+                return;
+            for (const Entry& entry : d->all()) {
+                if (entry.node)
+                    body(entry);
+            }
+        }
+        template <class Body> void forEachWritable(Body&& body)
+        {
+            if (!d)
+                return;
+            for (Entry& entry : d->all()) {
+                if (entry.node)
+                    body(entry);
+            }
+        }
+
+        const Entry* slotsBegin() const { return d ? d->data() : nullptr; }
+        const Entry* slotsEnd() const { return d ? d->data() + d->capacity : nullptr; }
+
+        bool sharesSlotsWith(const Shard& other) const { return d == other.d; }
+
+    private:
+        static constexpr qsizetype minimumSlots = 8;
+
+        // Whether the node is this shard's alone: in the first store of its
+        // chain, which no other shard shares.
+        bool owns(const Node* node) const
+        {
+            return d->store && node->store == d->store.data() && d->store->ref.loadRelaxed() == 1;
+        }
+
+        Node* add(const Key& key, const SharedValue<Value>& value)
+        {
+            if (!d->store || d->store->ref.loadRelaxed() != 1) {
+                QExplicitlySharedDataPointer<Store> fresh(new Store);
+                fresh->older = std::move(d->store);
+                d->store = std::move(fresh);
+            }
+            Store* store = d->store.data();
+            store->nodes.push_back(Node { key, value, store });
+            ++d->kept;
+            return &store->nodes.back();
+        }
+
+        // The live nodes, copied into a store of their own.
+        void compact()
+        {
+            QExplicitlySharedDataPointer<Store> old = std::move(d->store);
+            d->kept = 0;
+            for (Entry& entry : d->all()) {
+                if (entry.node)
+                    entry.node = add(entry.node->key, entry.node->value);
+            }
+        }
+
+        void grow(qsizetype slots)
+        {
+            Slots* grown = Slots::make(std::size_t(slots));
+            const std::size_t mask = std::size_t(slots) - 1;
+            if (d) {
+                for (const Entry& entry : d->all()) {
+                    if (!entry.node)
+                        continue;
+                    std::size_t i = entry.hash & mask;
+                    while (grown->data()[i].node)
+                        i = (i + 1) & mask;
+                    grown->data()[i] = entry;
+                }
+                grown->size = d->size;
+                grown->kept = d->kept;
+                grown->store = d->store;
+            }
+            Slots::release(std::exchange(d, grown));
+        }
+
+        Slots* d = nullptr;
+    };
 
     static constexpr bool tallied = requires(const Value& value) { StyleTableTally<Value>::tagOf(value); };
     template <class V> struct TagOf {
         using Type = std::monostate;
     };
     template <class V>
-        requires requires(const V& value) { StyleTableTally<V>::tagOf(value); }
+    requires requires(const V& value) { StyleTableTally<V>::tagOf(value); }
     struct TagOf<V> {
         using Type = std::decay_t<decltype(StyleTableTally<V>::tagOf(std::declval<const V&>()))>;
     };
@@ -53,12 +364,12 @@ public:
     using TagCounts = QHash<Tag, qsizetype>;
 
     // Shards are doubled when they hold this many entries on average. A
-    // change of a copy copies the whole shard it touches, so they are kept
-    // small, though not so small that a shard's own table outweighs its
-    // entries.
+    // change of a copy copies the slots of the shard it touches, so they are
+    // kept small, though not so small that the list of shards outweighs
+    // them.
     static constexpr qsizetype shardLoad = 32;
 
-    // Walks the shards in order, each in its hash's order.
+    // Walks the shards in order, each in its slots' order.
     class const_iterator {
     public:
         using iterator_category = std::forward_iterator_tag;
@@ -69,14 +380,14 @@ public:
 
         const_iterator() = default;
 
-        const Key& key() const { return m_it.key(); }
-        const Value& value() const { return *m_it.value(); }
-        const Value& operator*() const { return *m_it.value(); }
-        const Value* operator->() const { return m_it.value().get(); }
+        const Key& key() const { return m_entry->node->key; }
+        const Value& value() const { return *m_entry->node->value; }
+        const Value& operator*() const { return *m_entry->node->value; }
+        const Value* operator->() const { return m_entry->node->value.get(); }
 
         const_iterator& operator++()
         {
-            ++m_it;
+            ++m_entry;
             settle();
             return *this;
         }
@@ -88,7 +399,7 @@ public:
         }
         bool operator==(const const_iterator& other) const
         {
-            return m_shard == other.m_shard && (m_shard == m_shards->size() || m_it == other.m_it);
+            return m_shard == other.m_shard && (m_shard == m_shards->size() || m_entry == other.m_entry);
         }
 
     private:
@@ -103,13 +414,18 @@ public:
         }
         void enter(const Shard& shard)
         {
-            m_it = shard.cbegin();
-            m_end = shard.cend();
+            m_entry = shard.slotsBegin();
+            m_end = shard.slotsEnd();
         }
-        // Moves past the ends of shards to the next entry, or to the end.
+        // Moves past free slots and the ends of shards to the next entry,
+        // or to the end.
         void settle()
         {
-            while (m_shard < m_shards->size() && m_it == m_end) {
+            while (m_shard < m_shards->size()) {
+                while (m_entry != m_end && !m_entry->node)
+                    ++m_entry;
+                if (m_entry != m_end)
+                    return;
                 if (++m_shard < m_shards->size())
                     enter(m_shards->at(m_shard));
             }
@@ -117,10 +433,10 @@ public:
 
         const ShardList<Shard>* m_shards = nullptr;
         qsizetype m_shard = 0;
-        // The place in the current shard and that shard's end, so that a
+        // The place in the current shard's slots and their end, so that a
         // step within a shard does not find the shard again.
-        typename Shard::const_iterator m_it;
-        typename Shard::const_iterator m_end;
+        const Entry* m_entry = nullptr;
+        const Entry* m_end = nullptr;
     };
 
     StyleTable() = default;
@@ -132,11 +448,11 @@ public:
     // The entry, or nullptr.
     const Value* find(const Key& key) const
     {
-        if (m_shards.isEmpty())
+        if (m_size == 0)
             return nullptr;
-        const Shard& shard = m_shards.at(shardOf(key));
-        const auto it = shard.constFind(key);
-        return it == shard.cend() ? nullptr : it.value().get();
+        const std::size_t hash = hashOf(key);
+        const Entry* entry = m_shards.at(shardOf(hash)).find(key, hash);
+        return entry ? entry->node->value.get() : nullptr;
     }
     // The handle of the entry, or nullptr; the entry then keeps the given
     // key, equal to its own: a table filled from keys read apart from their
@@ -145,24 +461,30 @@ public:
     // only when the key's text differs, never to share memory alone.
     const SharedValue<Value>* findHandleAdoptingKey(const Key& key)
     {
-        if (m_shards.isEmpty())
+        if (m_size == 0)
             return nullptr;
-        const qsizetype index = shardOf(key);
+        const std::size_t hash = hashOf(key);
+        const qsizetype index = shardOf(hash);
+        const Entry* found = m_shards.at(index).find(key, hash);
+        if (!found)
+            return nullptr;
         if (!m_shards.isDetached(index)) {
-            const Shard& shared = m_shards.at(index);
-            const auto found = shared.constFind(key);
-            if (found == shared.cend())
-                return nullptr;
-            if (sameText(found.key(), key))
-                return &found.value();
+            if (sameText(found->node->key, key))
+                return &found->node->value;
+            Shard& shard = m_shards[index];
+            shard.detach();
+            found = shard.find(key, hash);
         }
         Shard& shard = m_shards[index];
-        const auto it = shard.find(key);
-        if (it == shard.end())
-            return nullptr;
+        Entry* entry = shard.writable(found);
         // Equal keys hash alike, so the entry stays where it is.
-        const_cast<Key&>(it.key()) = key;
-        return &it.value();
+        if (!sameStorage(entry->node->key, key)) {
+            shard.setKey(*entry, key);
+            // The entry's node may move when its shard is tidied.
+            shard.tidy();
+            entry = shard.writable(shard.find(key, hash));
+        }
+        return &entry->node->value;
     }
     Value value(const Key& key, const Value& fallback = Value()) const
     {
@@ -174,20 +496,18 @@ public:
     {
         if (m_shards.isEmpty())
             m_shards = ShardList<Shard>(1);
-        Shard& shard = m_shards[shardOf(key)];
+        const std::size_t hash = hashOf(key);
+        Shard& shard = m_shards[shardOf(hash)];
+        shard.detach();
+        const SharedValue<Value> handle = shared(value);
         if constexpr (tallied) {
-            // The entry keeps its key, as an insertion over it would.
-            if (const auto it = shard.find(key); it != shard.end()) {
-                uncount(**it);
-                *it = shared(value);
-                count(value);
-                return;
-            }
+            if (const Entry* found = shard.find(key, hash))
+                uncount(*found->node->value);
             count(value);
         }
-        const qsizetype before = shard.size();
-        shard.insert(key, shared(value));
-        m_size += shard.size() - before;
+        if (shard.insert(hash, key, handle))
+            ++m_size;
+        shard.tidy();
         if (m_size > m_shards.size() * shardLoad)
             reshard(m_bits + 1);
     }
@@ -195,18 +515,21 @@ public:
     // another table shares is looked in first, not to copy it for nothing.
     bool remove(const Key& key)
     {
-        if (m_shards.isEmpty())
+        if (m_size == 0)
             return false;
-        const qsizetype index = shardOf(key);
-        if (!m_shards.isDetached(index) && !m_shards.at(index).contains(key))
-            return false;
-        Shard& shard = m_shards[index];
-        const auto it = shard.find(key);
-        if (it == shard.end())
+        const std::size_t hash = hashOf(key);
+        const qsizetype index = shardOf(hash);
+        const Entry* found = m_shards.at(index).find(key, hash);
+        if (!found)
             return false;
         if constexpr (tallied)
-            uncount(**it);
-        shard.erase(it);
+            uncount(*found->node->value);
+        Shard& shard = m_shards[index];
+        if (!shard.isDetached()) {
+            shard.detach();
+            found = shard.find(key, hash);
+        }
+        shard.erase(shard.writable(found));
         --m_size;
         return true;
     }
@@ -214,11 +537,7 @@ public:
 
     // How many entries carry each tag (StyleTableTally); a tag no entry
     // carries is absent.
-    const TagCounts& tagCounts() const
-        requires tallied
-    {
-        return m_tags;
-    }
+    const TagCounts& tagCounts() const requires tallied { return m_tags; }
 
     // Replaces every value by the function's result for it; the keys stay.
     void transformValues(const std::function<Value(const Value&)>& transform)
@@ -226,14 +545,15 @@ public:
         m_shards.forEachWritable([&](Shard& shard) {
             if (shard.isEmpty())
                 return;
-            for (auto it = shard.begin(); it != shard.end(); ++it)
-                *it = shared(transform(**it));
+            shard.detach();
+            shard.forEachWritable(
+                [&](Entry& entry) { shard.setValue(entry, shared(transform(*entry.node->value))); });
+            shard.tidy();
         });
         if constexpr (tallied) {
             m_tags.clear();
             m_shards.forEach([&](const Shard& shard) {
-                for (auto it = shard.cbegin(); it != shard.cend(); ++it)
-                    count(**it);
+                shard.forEach([&](const Entry& entry) { count(*entry.node->value); });
             });
         }
     }
@@ -251,17 +571,23 @@ public:
             return true;
         // With as many shards, equal keys fall into the same shard.
         if (m_bits == other.m_bits) {
-            for (qsizetype i = 0; i < m_shards.size(); ++i)
-                if (!(m_shards.at(i) == other.m_shards.at(i)))
+            for (qsizetype i = 0; i < m_shards.size(); ++i) {
+                const Shard& mine = m_shards.at(i);
+                const Shard& theirs = other.m_shards.at(i);
+                if (!mine.sharesSlotsWith(theirs) && !sameEntries(mine, theirs))
                     return false;
+            }
             return true;
         }
         bool equal = true;
         m_shards.forEach([&](const Shard& shard) {
-            for (auto it = shard.cbegin(); equal && it != shard.cend(); ++it) {
-                const Value* theirs = other.find(it.key());
-                equal = theirs && *theirs == *it.value();
-            }
+            shard.forEach([&](const Entry& entry) {
+                if (!equal)
+                    return;
+                const Entry* theirs
+                    = other.m_shards.at(other.shardOf(entry.hash)).find(entry.node->key, entry.hash);
+                equal = theirs && theirs->node->value == entry.node->value;
+            });
         });
         return equal;
     }
@@ -293,14 +619,37 @@ private:
         else
             return a == b;
     }
+    // Keys whose texts are one block of memory.
+    static bool sameStorage(const Key& a, const Key& b)
+    {
+        if constexpr (requires { a.rawValue(); })
+            return a.rawValue().constData() == b.rawValue().constData()
+                && a.rawValue().size() == b.rawValue().size();
+        else
+            return a.constData() == b.constData() && a.size() == b.size();
+    }
 
     // A fixed seed, so that equal tables of as many shards spread their keys
     // alike.
-    qsizetype shardOf(const Key& key) const
+    static std::size_t hashOf(const Key& key) { return std::size_t(qHash(key, std::size_t(0))); }
+    qsizetype shardOf(std::size_t hash) const { return ShardList<Shard>::indexOf(hash, m_bits); }
+
+    static bool sameEntries(const Shard& mine, const Shard& theirs)
     {
-        return ShardList<Shard>::indexOf(qHash(key, std::size_t(0)), m_bits);
+        if (mine.size() != theirs.size())
+            return false;
+        bool equal = true;
+        mine.forEach([&](const Entry& entry) {
+            if (!equal)
+                return;
+            const Entry* other = theirs.find(entry.node->key, entry.hash);
+            equal = other && (other->node == entry.node || other->node->value == entry.node->value);
+        });
+        return equal;
     }
 
+    // Entries keep their hashes, so moving them reads no key; each shard
+    // makes nodes of its own.
     void reshard(int bits)
     {
         ShardList<Shard> old = std::exchange(m_shards, {});
@@ -308,15 +657,13 @@ private:
         m_shards = ShardList<Shard>(qsizetype(1) << bits);
         m_shards.forEachWritable([](Shard& shard) { shard.reserve(shardLoad + shardLoad / 4); });
         old.forEach([&](const Shard& shard) {
-            for (auto it = shard.cbegin(); it != shard.cend(); ++it)
-                m_shards[shardOf(it.key())].insert(it.key(), it.value());
+            shard.forEach([&](const Entry& entry) {
+                m_shards[shardOf(entry.hash)].insert(entry.hash, entry.node->key, entry.node->value);
+            });
         });
     }
 
-    void count(const Value& value)
-    {
-        ++m_tags[StyleTableTally<Value>::tagOf(value)];
-    }
+    void count(const Value& value) { ++m_tags[StyleTableTally<Value>::tagOf(value)]; }
     void uncount(const Value& value)
     {
         const auto it = m_tags.find(StyleTableTally<Value>::tagOf(value));

@@ -247,6 +247,60 @@ TEST(StyleTable, EqualValuesAreHeldOnce)
     EXPECT_EQ(table.value(QStringLiteral("E1")), QStringLiteral("own"));
 }
 
+// Tables copied from one another and each changed on its own keep the
+// contents a plain hash given the same edits holds: removals, replacements
+// and adopted keys in a copy never reach the tables it shares entries with,
+// however often entries come and go in the same shards.
+TEST(StyleTable, CopiesEditedInTurnMatchPlainHashes)
+{
+    std::mt19937 random(11);
+    const auto key = [](int i) { return QStringLiteral("E%1").arg(i); };
+    std::vector<Table> tables(1);
+    std::vector<QHash<QString, int>> expected(1);
+    const auto check = [&](std::size_t t) {
+        ASSERT_EQ(tables[t].size(), expected[t].size()) << "table " << t;
+        QHash<QString, int> walked;
+        for (auto it = tables[t].begin(); it != tables[t].end(); ++it)
+            walked.insert(it.key(), *it);
+        ASSERT_EQ(walked, expected[t]) << "table " << t;
+    };
+    for (int round = 0; round < 40; ++round) {
+        // Copy one table, then edit a table picked at random.
+        if (tables.size() < 6 || random() % 2 == 0) {
+            const std::size_t from = random() % tables.size();
+            tables.push_back(tables[from]);
+            expected.push_back(expected[from]);
+        }
+        const std::size_t t = random() % tables.size();
+        const int keys = round < 20 ? 3000 : 200;
+        for (int step = 0; step < 400; ++step) {
+            const int i = int(random() % unsigned(keys));
+            switch (random() % 4) {
+            case 0:
+                EXPECT_EQ(tables[t].remove(key(i)), expected[t].remove(key(i)) > 0);
+                break;
+            case 1: {
+                const SharedValue<int>* handle = tables[t].findHandleAdoptingKey(key(i));
+                ASSERT_EQ(handle != nullptr, expected[t].contains(key(i)));
+                if (handle) {
+                    ASSERT_EQ(**handle, expected[t].value(key(i)));
+                }
+                break;
+            }
+            default:
+                tables[t].insert(key(i), step % 7);
+                expected[t].insert(key(i), step % 7);
+            }
+        }
+        for (std::size_t c = 0; c < tables.size(); ++c)
+            check(c);
+    }
+    for (std::size_t a = 0; a < tables.size(); ++a) {
+        for (std::size_t b = 0; b < tables.size(); ++b)
+            EXPECT_EQ(tables[a] == tables[b], expected[a] == expected[b]) << a << " and " << b;
+    }
+}
+
 using TintTable = StyleTable<QString, Tinted>;
 
 // The counts a walk of every entry gives.
