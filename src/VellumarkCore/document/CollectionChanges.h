@@ -25,10 +25,11 @@ void mergeChange(typename DocumentElementCollection<Element>::Change& change,
             positions[change.new_.at(i).id].append(i);
         std::vector<bool> dropped(std::size_t(change.new_.size()), false);
         bool anyDropped = false;
-        for (const Element& old : later.old) {
+        for (auto it = later.old.cbegin(); it != later.old.cend(); ++it) {
+            const Element& old = *it;
             bool found = false;
-            if (const auto it = positions.constFind(old.id); it != positions.cend()) {
-                for (const qsizetype i : it.value()) {
+            if (const auto at = positions.constFind(old.id); at != positions.cend()) {
+                for (const qsizetype i : at.value()) {
                     if (!dropped[std::size_t(i)] && change.new_.at(i) == old) {
                         dropped[std::size_t(i)] = true;
                         found = anyDropped = true;
@@ -37,14 +38,14 @@ void mergeChange(typename DocumentElementCollection<Element>::Change& change,
                 }
             }
             if (!found)
-                change.old.append(old);
+                change.old.append(it.handle());
         }
         if (anyDropped) {
-            QList<Element> kept;
+            typename DocumentElementCollection<Element>::List kept;
             kept.reserve(change.new_.size());
             for (qsizetype i = 0; i < change.new_.size(); ++i) {
                 if (!dropped[std::size_t(i)])
-                    kept.append(std::move(change.new_[i]));
+                    kept.append(change.new_.handleAt(i));
             }
             change.new_ = std::move(kept);
         }
@@ -62,7 +63,7 @@ typename DocumentElementCollection<Element>::Change removeElements(
 {
     typename DocumentElementCollection<Element>::Change change;
     for (const auto& id : ids) {
-        if (const std::optional<Element> element = collection.lookup(id))
+        if (const Element* element = collection.byKey().find(id))
             change.old.append(*element);
     }
     collection.removeIDs(ids);

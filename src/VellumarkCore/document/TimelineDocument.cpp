@@ -254,7 +254,7 @@ void TimelineDocument::updateSummary(
     // figures before it. When none moved and no section changed, the index
     // is what it was: an edit of titles or styles costs no section pass.
     QHash<std::optional<SectionID>, ContentSummary> touched;
-    const auto note = [&](const QList<Event>& events) {
+    const auto note = [&](const auto& events) {
         for (const Event& event : events) {
             if (!touched.contains(event.sectionID))
                 touched.insert(event.sectionID, m_summaryTracker.figures(event.sectionID));

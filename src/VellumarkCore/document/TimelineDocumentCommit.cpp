@@ -41,7 +41,7 @@ QString describeCommitFailure(const std::exception& error)
     return localizedDescriptionOf(error);
 }
 
-template <class Element> QSet<DocumentElementID<Element>> idsOf(const QList<Element>& elements)
+template <class Element> QSet<DocumentElementID<Element>> idsOf(const SharedElementList<Element>& elements)
 {
     QSet<DocumentElementID<Element>> ids;
     ids.reserve(elements.size());
@@ -97,44 +97,114 @@ void sortInOrder(std::vector<Item>& items, const DocumentElementCollection<Eleme
     }
 }
 
+// Whether a share of the collection this large is found by one walk of its
+// order rather than by a search each.
+bool walksOrder(qsizetype count, qsizetype collectionCount)
+{
+    constexpr qsizetype walkMinimum = 64;
+    return count >= walkMinimum && count * 16 >= collectionCount;
+}
+
+// The chunks of a collection's order, by address.
+template <class Element> QSet<const void*> chunksOf(const DocumentElementCollection<Element>& collection)
+{
+    QSet<const void*> chunks;
+    for (const auto& chunk : collection.inOrder().chunks())
+        chunks.insert(chunk.constData());
+    return chunks;
+}
+
+// The handles by which the collection holds the given elements of its own,
+// in the same order, so that a change shares them rather than copying them.
+// Many are found by one walk of the chunks the other collection does not
+// share (those hold every element in which the two differ), a few by a
+// search each. An element the order does not hold gets a handle to a copy.
+template <class Element>
+QList<SharedValue<Element>> handlesIn(const DocumentElementCollection<Element>& collection,
+    const DocumentElementCollection<Element>& other, const std::vector<const Element*>& elements)
+{
+    using Shared = SharedValue<Element>;
+    const qsizetype count = qsizetype(elements.size());
+    std::vector<const Shared*> found(elements.size(), nullptr);
+    if (walksOrder(count, collection.count())) {
+        QHash<const Element*, qsizetype> wanted;
+        wanted.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            wanted.insert(elements[std::size_t(i)], i);
+        const QSet<const void*> otherChunks = chunksOf(other);
+        for (const auto& chunk : collection.inOrder().chunks()) {
+            if (otherChunks.contains(chunk.constData()))
+                continue;
+            for (const Shared& handle : chunk) {
+                if (const auto it = wanted.constFind(handle.get()); it != wanted.cend())
+                    found[std::size_t(it.value())] = &handle;
+            }
+        }
+    } else {
+        for (qsizetype i = 0; i < count; ++i) {
+            const Element* element = elements[std::size_t(i)];
+            if (const std::optional<qsizetype> position = collection.positionOf(element->id)) {
+                const Shared& handle = collection.inOrder().sharedAt(*position);
+                if (handle.get() == element)
+                    found[std::size_t(i)] = &handle;
+            }
+        }
+    }
+    QList<Shared> handles;
+    handles.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const Shared* handle = found[std::size_t(i)];
+        handles.append(handle ? *handle : Shared(*elements[std::size_t(i)]));
+    }
+    return handles;
+}
+
 // Puts the items in the collection's order of their elements, as
 // sortInOrder does, by one walk of the order: for a large share of the
 // collection that is cheaper than comparing the elements. Chunks the other
 // collection shares hold none of the items' elements, which are changed,
-// gone or new there, and are skipped unread.
+// gone or new there, and are skipped unread. Gives the handles the
+// collection holds the items' elements by, in the items' new order.
 template <class Item, class Element, class ElementOf>
-void putInOrder(std::vector<Item>& items, const DocumentElementCollection<Element>& collection,
-    const DocumentElementCollection<Element>& other, const ElementOf& elementOf)
+QList<SharedValue<Element>> putInOrder(std::vector<Item>& items,
+    const DocumentElementCollection<Element>& collection, const DocumentElementCollection<Element>& other,
+    const ElementOf& elementOf)
 {
-    constexpr qsizetype walkMinimum = 64;
-    const qsizetype count = qsizetype(items.size());
-    if (count < walkMinimum || count * 16 < collection.count()) {
+    const auto sortedHandles = [&] {
         sortInOrder(items, collection, elementOf);
-        return;
-    }
+        std::vector<const Element*> elements;
+        elements.reserve(items.size());
+        for (const Item& item : items)
+            elements.push_back(elementOf(item));
+        return handlesIn(collection, other, elements);
+    };
+    const qsizetype count = qsizetype(items.size());
+    if (!walksOrder(count, collection.count()))
+        return sortedHandles();
     QHash<const Element*, qsizetype> itemOf;
     itemOf.reserve(count);
     for (qsizetype i = 0; i < count; ++i)
         itemOf.insert(elementOf(items[std::size_t(i)]), i);
-    QSet<const void*> otherChunks;
-    for (const auto& chunk : other.inOrder().chunks())
-        otherChunks.insert(chunk.constData());
+    const QSet<const void*> otherChunks = chunksOf(other);
     std::vector<Item> ordered;
     ordered.reserve(items.size());
+    QList<SharedValue<Element>> handles;
+    handles.reserve(count);
     for (const auto& chunk : collection.inOrder().chunks()) {
         if (otherChunks.contains(chunk.constData()))
             continue;
         for (const auto& handle : chunk) {
-            if (const auto it = itemOf.constFind(handle.get()); it != itemOf.cend())
+            if (const auto it = itemOf.constFind(handle.get()); it != itemOf.cend()) {
                 ordered.push_back(items[std::size_t(it.value())]);
+                handles.append(handle);
+            }
         }
     }
     // Only an element held by the index alone is missed: then the sort.
-    if (ordered.size() != items.size()) {
-        sortInOrder(items, collection, elementOf);
-        return;
-    }
+    if (ordered.size() != items.size())
+        return sortedHandles();
     items = std::move(ordered);
+    return handles;
 }
 
 } // namespace
@@ -169,8 +239,8 @@ typename DocumentElementCollection<Element>::Change TimelineDocument::diff(
     // full comparison gives: what left or changed in this document's order,
     // what came in in the copy's, so that elements whose sort keys tie keep
     // their places rather than the touched set's hash order.
-    // Ordered as pointers into the two collections: each element is copied
-    // once, into the change.
+    // Ordered as pointers into the two collections; the change then shares
+    // the elements with them, copying none.
     struct Placed {
         const Element* before;
         const Element* after;
@@ -189,18 +259,22 @@ typename DocumentElementCollection<Element>::Change TimelineDocument::diff(
             added.push_back(after);
         }
     }
-    putInOrder(leaving, live, copy, [](const Placed& placed) { return placed.before; });
-    putInOrder(added, copy, live, [](const Element* element) { return element; });
-    typename DocumentElementCollection<Element>::Change change;
-    change.old.reserve(qsizetype(leaving.size()));
-    change.new_.reserve(qsizetype(leaving.size() + added.size()));
+    using List = typename DocumentElementCollection<Element>::List;
+    QList<SharedValue<Element>> old
+        = putInOrder(leaving, live, copy, [](const Placed& placed) { return placed.before; });
+    const QList<SharedValue<Element>> came
+        = putInOrder(added, copy, live, [](const Element* element) { return element; });
+    std::vector<const Element*> replacements;
+    replacements.reserve(leaving.size());
     for (const Placed& placed : leaving) {
-        change.old.append(*placed.before);
         if (placed.after)
-            change.new_.append(*placed.after);
+            replacements.push_back(placed.after);
     }
-    for (const Element* element : added)
-        change.new_.append(*element);
+    QList<SharedValue<Element>> new_ = handlesIn(copy, live, replacements);
+    new_.append(came);
+    typename DocumentElementCollection<Element>::Change change;
+    change.old = List(std::move(old));
+    change.new_ = List(std::move(new_));
     return change;
 }
 
@@ -549,11 +623,9 @@ void TimelineDocument::deleteEventsInOneCommit(const QList<EventID>& ids, const 
         if (const Event* event = m_events.byKey().find(id))
             leaving.push_back(event);
     }
-    putInOrder(leaving, m_events, DocumentElementCollection<Event>(), [](const Event* event) { return event; });
     CommittedChanges changes;
-    changes.eventChange.old.reserve(qsizetype(leaving.size()));
-    for (const Event* event : leaving)
-        changes.eventChange.old.append(*event);
+    changes.eventChange.old = DocumentElementCollection<Event>::List(putInOrder(
+        leaving, m_events, DocumentElementCollection<Event>(), [](const Event* event) { return event; }));
     DocumentTheme theme = m_theme;
     for (const EventID& id : ids)
         theme.removeEventStyle(id);

@@ -73,6 +73,9 @@ QList<TimelineDocument::EventID> TimelineDocument::Mutation::addOrReplace(QList<
     TimelineDocument& d = *m_doc;
     QList<EventID> ids;
     ids.reserve(events.size());
+    // Each event is moved once into the handle the collection then keeps.
+    DocumentElementCollection<Event>::List shared;
+    shared.reserve(events.size());
     for (Event& event : events) {
         if (isPlaceholder(event.id))
             event.id = d.allocateFreshEventID();
@@ -80,12 +83,13 @@ QList<TimelineDocument::EventID> TimelineDocument::Mutation::addOrReplace(QList<
             d.m_theme.assignEventStyle(event);
         d.m_touchedEvents.mark(event.id);
         ids.append(event.id);
+        shared.append(std::move(event));
     }
-    if (events.isEmpty())
+    if (shared.isEmpty())
         return ids;
-    d.m_events.insertOrReplaceAll(events);
+    d.m_events.insertOrReplaceAll(shared);
     forgetSummaryCounts(d.m_summaryTracker);
-    d.updateFormulaEvents({ {}, events });
+    d.updateFormulaEvents({ {}, shared });
     d.contentsChanged();
     return ids;
 }

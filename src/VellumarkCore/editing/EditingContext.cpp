@@ -30,14 +30,14 @@ bool keepsItemsStanding(const DocumentChange& change, bool eventsPaired, bool se
     if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded || !eventsPaired || !sectionsPaired
         || !change.embeddedObjectChange.isEmpty())
         return false;
-    const QList<Event>& oldEvents = change.eventChange.old;
-    const QList<Event>& newEvents = change.eventChange.new_;
+    const auto& oldEvents = change.eventChange.old;
+    const auto& newEvents = change.eventChange.new_;
     for (qsizetype i = 0; i < oldEvents.size(); ++i) {
         if (!(oldEvents.at(i).sectionID == newEvents.at(i).sectionID))
             return false;
     }
-    const QList<Section>& oldSections = change.sectionChange.old;
-    const QList<Section>& newSections = change.sectionChange.new_;
+    const auto& oldSections = change.sectionChange.old;
+    const auto& newSections = change.sectionChange.new_;
     for (qsizetype i = 0; i < oldSections.size(); ++i) {
         if (oldSections.at(i).state != newSections.at(i).state)
             return false;
@@ -54,8 +54,8 @@ bool mayChangeSelectedFonts(
     if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded || change.newTheme || !eventsPaired
         || !sectionsPaired)
         return true;
-    const QList<Event>& oldEvents = change.eventChange.old;
-    const QList<Event>& newEvents = change.eventChange.new_;
+    const auto& oldEvents = change.eventChange.old;
+    const auto& newEvents = change.eventChange.new_;
     for (qsizetype i = 0; i < oldEvents.size(); ++i) {
         const Event& before = oldEvents.at(i);
         const Event& after = newEvents.at(i);
@@ -64,8 +64,8 @@ bool mayChangeSelectedFonts(
         if (!sameFonts && selection.containsEvent(after.id))
             return true;
     }
-    const QList<Section>& oldSections = change.sectionChange.old;
-    const QList<Section>& newSections = change.sectionChange.new_;
+    const auto& oldSections = change.sectionChange.old;
+    const auto& newSections = change.sectionChange.new_;
     for (qsizetype i = 0; i < oldSections.size(); ++i) {
         if (!(oldSections.at(i).title == newSections.at(i).title)
             && selection.containsSection(newSections.at(i).id))

@@ -7,6 +7,7 @@
 #include "VellumarkCore/elements/ElementPath.h"
 #include "VellumarkCore/elements/HierarchicalRelationshipError.h"
 #include "VellumarkCore/elements/ShardedIndex.h"
+#include "VellumarkCore/elements/SharedElementList.h"
 
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/lookups/Lookup.h>
@@ -43,19 +44,24 @@ public:
     using Shared = SharedValue<Element>;
     using Combine = std::function<Element(const Element& existing, const Element& incoming)>;
 
-    // How to take a change back.
+    // Elements held through the handles a collection keeps them by.
+    using List = SharedElementList<Element>;
+
+    // How to take a change back. It shares the elements it puts back with
+    // the change it was made from; they never change.
     struct UndoRecord {
         QList<ID> didAdd = {};
-        QList<Element> didDelete = {};
+        List didDelete = {};
 
         bool operator==(const UndoRecord&) const = default;
     };
 
     // What one edit did to a collection: the values that left it and the
-    // values that entered it. A replaced element is in both.
+    // values that entered it. A replaced element is in both. The lists
+    // share the elements with the collections they came from.
     struct Change {
-        QList<Element> old = {};
-        QList<Element> new_ = {};
+        List old = {};
+        List new_ = {};
 
         bool isEmpty() const { return old.isEmpty() && new_.isEmpty(); }
 
@@ -394,6 +400,18 @@ public:
     // which moves a stretch of the order every time.
     void insertOrReplaceAll(const QList<Element>& elements)
     {
+        insertOrReplaceEach(elements, [&](qsizetype i) { return Shared(elements[i]); });
+    }
+    // The same, taking in the handles themselves rather than copies.
+    void insertOrReplaceAll(const List& elements)
+    {
+        insertOrReplaceEach(elements, [&](qsizetype i) { return elements.handleAt(i); });
+    }
+
+private:
+    template <class Elements, class HandleOf>
+    void insertOrReplaceEach(const Elements& elements, const HandleOf& handleOf)
+    {
         if (elements.size() < bulkInsertionMinimum || elements.size() * 16 < count()) {
             for (const Element& element : elements)
                 insertOrReplace(element);
@@ -417,7 +435,7 @@ public:
                         return;
                     replaced.insert(stored);
                 }
-                incoming.append(Shared(element));
+                incoming.append(handleOf(i));
             });
         if (incoming.isEmpty())
             return;
@@ -447,6 +465,7 @@ public:
         m_inOrder.assign(std::move(merged));
     }
 
+public:
     // Identifiers that are not present are ignored. Past a small share of
     // the collection the positions are found by one walk of the order
     // rather than by a search each.
@@ -546,15 +565,16 @@ public:
             newer.m_byKey.findEach(
                 chunk.size(), [&](qsizetype i) -> const ID& { return chunk.at(i)->id; },
                 [&](qsizetype i, const Element* current) {
-                    const Element& old = *chunk.at(i);
+                    const Shared& handle = chunk.at(i);
+                    const Element& old = *handle;
                     if (current) {
                         // The same handle holds the same element.
                         if (current != &old && !(*current == old)) {
-                            change.old.append(old);
+                            change.old.append(handle);
                             change.new_.append(*current);
                         }
                     } else {
-                        change.old.append(old);
+                        change.old.append(handle);
                     }
                 });
         }
@@ -565,7 +585,7 @@ public:
                 chunk.size(), [&](qsizetype i) -> const ID& { return chunk.at(i)->id; },
                 [&](qsizetype i, const Element* stored) {
                     if (!stored)
-                        change.new_.append(*chunk.at(i));
+                        change.new_.append(chunk.at(i));
                 });
         }
         return change;
@@ -901,7 +921,7 @@ private:
     // Which elements carry a valid identifier that no later element
     // repeats. Found with a table of positions placed by the identifiers'
     // hashes, so that no identifier is copied.
-    static std::vector<bool> lastOfEachValidID(const QList<Element>& elements)
+    template <class Elements> static std::vector<bool> lastOfEachValidID(const Elements& elements)
     {
         std::size_t slots = 16;
         while (slots < std::size_t(elements.size()) * 2)

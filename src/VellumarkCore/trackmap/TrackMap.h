@@ -77,6 +77,9 @@ public:
     // rebuild gives the same tree. False, and nothing changed, when the
     // change does not match the document; the caller rebuilds.
     bool replaceEventsInPlace(const QList<Event>& oldEvents, const QList<Event>& newEvents);
+    // The same for the lists of a committed change.
+    bool replaceEventsInPlace(const DocumentElementCollection<Event>::List& oldEvents,
+        const DocumentElementCollection<Event>::List& newEvents);
     // Whether the last change applied in place moved, added or removed events.
     bool lastReplacementMovedEvents() const { return m_lastReplacementMoved; }
     // How many builds the map has had, and whether the tree is as the last
@@ -121,8 +124,8 @@ public:
     void walkPositioned(const PositionedGroupCallback& groupTop, const PositionedTrackCallback& track,
         const PositionedBottomCallback& groupBottom) const;
     // The same walk, handing out each row in place rather than a copy.
-    void walkPositionedInPlace(const PositionedGroupCallback& groupTop, const PositionedTrackRefCallback& track,
-        const PositionedBottomCallback& groupBottom) const;
+    void walkPositionedInPlace(const PositionedGroupCallback& groupTop,
+        const PositionedTrackRefCallback& track, const PositionedBottomCallback& groupBottom) const;
 
     // The neighbouring section at the same depth in display order, or the
     // nearest shallower one; none at either end.
@@ -183,6 +186,8 @@ public:
 
 private:
     struct BuildReuse;
+
+    template <class Events> bool replaceEventsInPlaceOf(const Events& oldEvents, const Events& newEvents);
 
     const TimelineDocument* m_document;
     // What the last build leaves for the next one on the same document

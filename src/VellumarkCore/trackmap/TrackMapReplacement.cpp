@@ -452,6 +452,18 @@ private:
 
 bool TrackMap::replaceEventsInPlace(const QList<Event>& oldEvents, const QList<Event>& newEvents)
 {
+    return replaceEventsInPlaceOf(oldEvents, newEvents);
+}
+
+bool TrackMap::replaceEventsInPlace(const DocumentElementCollection<Event>::List& oldEvents,
+    const DocumentElementCollection<Event>::List& newEvents)
+{
+    return replaceEventsInPlaceOf(oldEvents, newEvents);
+}
+
+template <class Events>
+bool TrackMap::replaceEventsInPlaceOf(const Events& oldEvents, const Events& newEvents)
+{
     if (!m_lastBuildUnfiltered)
         return false;
     const DocumentElementCollection<Event>& stored = m_document->events();

@@ -17,7 +17,7 @@ Event event(const QString& id, int day)
         DocumentElementID<Event>(id), std::nullopt, DateValue(2020, 1, day), DateValue(2020, 1, day));
 }
 
-QStringList described(const QList<Event>& events)
+QStringList described(const auto& events)
 {
     QStringList texts;
     for (const Event& e : events)

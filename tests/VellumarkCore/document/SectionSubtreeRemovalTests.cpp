@@ -21,7 +21,7 @@ struct SubtreeCase {
 
 class SectionSubtreeRemoval : public ::testing::TestWithParam<SubtreeCase> { };
 
-QStringList idsOf(const QList<Section>& sections)
+QStringList idsOf(const auto& sections)
 {
     QStringList ids;
     for (const Section& section : sections)

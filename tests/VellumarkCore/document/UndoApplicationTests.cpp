@@ -167,6 +167,39 @@ protected:
     LiveDocument live;
 };
 
+// Changes and undo records share their events with the document: a later
+// commit of the same events leaves an earlier change as it was posted, and
+// undoing step by step gives each earlier state back.
+TEST_F(ApplyingUndo, EarlierChangesStayAsPostedThroughLaterEditsOfTheirEvents)
+{
+    live.undoManager.removeAllActions();
+    const DocumentState original = DocumentState::of(live.doc);
+    const auto moveBoth = [&](const QString& intent, DateValue first, DateValue second) {
+        live.doc.update(intent, [&](Mutation& m) {
+            m.addOrReplace(QList<Event> { pointEvent("E1", first, sid("S2")),
+                fixedEvent("E2", second, DateValue(2020, 4, 1), sid("S2")) });
+        });
+    };
+    moveBoth(QStringLiteral("Move"), DateValue(2020, 1, 5), DateValue(2020, 2, 5));
+    const DocumentState moved = DocumentState::of(live.doc);
+    ASSERT_EQ(live.changes.size(), 1);
+    const DocumentChange first = live.changes.first();
+    const QList<Event> oldAsPosted = first.eventChange.old.toList();
+    const QList<Event> newAsPosted = first.eventChange.new_.toList();
+    ASSERT_EQ(newAsPosted.size(), 2);
+
+    moveBoth(QStringLiteral("Move again"), DateValue(2020, 1, 9), DateValue(2020, 2, 9));
+    EXPECT_EQ(first.eventChange.old, oldAsPosted);
+    EXPECT_EQ(first.eventChange.new_, newAsPosted);
+    EXPECT_EQ(first.makeUndoRecord()->eventsUndo.didDelete, oldAsPosted);
+
+    live.undoManager.undo();
+    EXPECT_EQ(DocumentState::of(live.doc), moved);
+    live.undoManager.undo();
+    EXPECT_EQ(DocumentState::of(live.doc), original);
+    EXPECT_EQ(first.eventChange.new_, newAsPosted);
+}
+
 TEST_F(ApplyingUndo, AnAbsentRecordDoesNothingAtAll)
 {
     const DocumentState before = DocumentState::of(live.doc);

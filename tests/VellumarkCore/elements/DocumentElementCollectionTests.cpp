@@ -511,6 +511,35 @@ TEST(DocumentElementCollection, DiffUndoRedoRoundTrip)
     EXPECT_TRUE(redone == newer);
 }
 
+// A change and its undo record hold the very elements the collections
+// hold; an edit made later where an element stands must not reach them.
+TEST(DocumentElementCollection, AChangeAndItsUndoRecordKeepTheirElementsThroughLaterEdits)
+{
+    const Event first = eventOn("E1", DateValue(2020, 1, 1));
+    const Event moved = eventOn("E1", DateValue(2020, 1, 5));
+    auto older = std::make_unique<Events>(QList<Event> { first, eventOn("E2", DateValue(2020, 2, 1)) });
+    Events newer = *older;
+    newer.insertOrReplace(moved);
+    const auto change = older->changesTo(newer);
+    const auto record = change.undoRecord();
+    // Nothing else shares the newer collection's storage now: an edit may
+    // change elements where they stand.
+    older.reset();
+    const auto onE1 = [](const Event& event) { return event.id == ID("E1"); };
+    newer.changeWhere(onE1, [](Event& event) { event.track = 7; });
+    ASSERT_EQ(newer.lookup(ID("E1"))->track, 7);
+    EXPECT_EQ(change.old, QList<Event> { first });
+    EXPECT_EQ(change.new_, QList<Event> { moved });
+
+    // Put back, the old version is held by the collection and the record.
+    const auto undoChange = newer.applyUndo(record);
+    newer.changeWhere(onE1, [](Event& event) { event.track = 8; });
+    ASSERT_EQ(newer.lookup(ID("E1"))->track, 8);
+    EXPECT_EQ(record.didDelete, QList<Event> { first });
+    EXPECT_EQ(change.old, QList<Event> { first });
+    EXPECT_EQ(undoChange.new_, QList<Event> { first });
+}
+
 TEST(DocumentElementCollection, UndoSkipsIdentifiersNoLongerPresent)
 {
     Events events;

@@ -226,9 +226,9 @@ namespace {
 // a new event from the clipping for one the copy lacks.
 Event eventAfterDrag(const PositionableEvent& pe, const Event* found)
 {
-    Event event;
     if (found) {
-        event = *found;
+        // Copied once, straight into the result.
+        Event event = *found;
         if (pe.date != event.date) {
             event.dateFormula = DateFormula::fromDateValue(pe.date);
             event.date = pe.date;
@@ -248,15 +248,15 @@ Event eventAfterDrag(const PositionableEvent& pe, const Event* found)
                 event.end = pe.date;
             }
         }
-    } else {
-        event.id = pe.id;
-        event.dateFormula = DateFormula::fromDateValue(pe.date);
-        event.date = pe.date;
-        event.endFormula
-            = pe.date == pe.end ? DateFormula::eventStartDate() : DateFormula::fromDateValue(pe.end);
-        event.end = pe.end;
-        event.title = pe.title;
+        return event;
     }
+    Event event;
+    event.id = pe.id;
+    event.dateFormula = DateFormula::fromDateValue(pe.date);
+    event.date = pe.date;
+    event.endFormula = pe.date == pe.end ? DateFormula::eventStartDate() : DateFormula::fromDateValue(pe.end);
+    event.end = pe.end;
+    event.title = pe.title;
     return event;
 }
 
