@@ -61,15 +61,25 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
         EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 15.0);
     state.counters["dragged"] = double(clipping.draggedEventCount());
     bool far = false;
+    const auto step = [&] {
+        far = !far;
+        const Point to { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
+        clipping = dragging.dragEvents(clipping, false, std::nullopt, to);
+        canvas.layout().performLayout();
+    };
+    // The first step also lays out what the press changed (the rows it
+    // kept), as the window's first frame of a drag does: reported on its
+    // own, so the mean is that of the steps a drag goes on with.
+    const auto firstStart = std::chrono::steady_clock::now();
+    step();
+    state.counters["first_step_ms"]
+        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart).count();
     // The fastest step as well as the mean: the mean swings with the load
     // of the machine more than the fastest does.
     auto fastest = std::chrono::steady_clock::duration::max();
     for (auto _ : state) {
-        far = !far;
-        const Point to { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
         const auto start = std::chrono::steady_clock::now();
-        clipping = dragging.dragEvents(clipping, false, std::nullopt, to);
-        canvas.layout().performLayout();
+        step();
         fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
     }
     state.counters["fastest_ms"] = std::chrono::duration<double, std::milli>(fastest).count();

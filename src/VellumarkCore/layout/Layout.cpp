@@ -86,6 +86,28 @@ TrackMap reboundTrackMap(const TrackMap& other, const TimelineDocument& document
     return map;
 }
 
+// Adds the events whose own style the change replaced, added or took away.
+// False when the change reaches further into what rows lay out by (saved
+// and default styles, sections, images, icons): every row is then laid out
+// again.
+bool noteRestyledEvents(const DocumentChange& change, QSet<DocumentElementID<Event>>& edited)
+{
+    if (!change.oldTheme)
+        return false;
+    const DocumentTheme& before = *change.oldTheme;
+    const DocumentTheme& after = *change.newTheme;
+    if (!(before.savedEventStyles == after.savedEventStyles) || !(before.sectionStyles == after.sectionStyles)
+        || !(before.defaultSectionStyle == after.defaultSectionStyle)
+        || !(before.imageStyles == after.imageStyles)
+        || !(before.defaultImageStyle == after.defaultImageStyle)
+        || !(before.timeIndexStyles == after.timeIndexStyles)
+        || !(before.documentIconSet == after.documentIconSet))
+        return false;
+    after.eventStyles.forEachDifferingKey(
+        before.eventStyles, [&](const DocumentElementID<Event>& id) { edited.insert(id); });
+    return true;
+}
+
 } // namespace
 
 Layout::Layout(std::shared_ptr<TimelineDocument> document)
@@ -318,6 +340,10 @@ void Layout::applyDocumentChange(const DocumentChange& change)
         m_highlights.applyDocumentStyle(change.newTheme->documentStyle);
     else if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded)
         m_highlights.applyDocumentStyle(style);
+
+    // The map reads no event style, but rows lay out by their events' styles.
+    if (editedInPlace && change.newTheme && !noteRestyledEvents(change, *editedInPlace))
+        editedInPlace.reset();
 
     invalidateLayout(LayoutInvalidations::everything);
     m_eventsEditedInPlace = std::move(editedInPlace);

@@ -592,6 +592,46 @@ public:
         return equal;
     }
 
+    // Each key whose value differs between this table and the other, or
+    // that only one of them holds, once. Shards the two tables share are
+    // skipped unread, so comparing a table with an edited copy costs what
+    // the edit touched.
+    template <class Visit> void forEachDifferingKey(const StyleTable& other, Visit&& visit) const
+    {
+        const auto differs = [](const Entry* mine, const Entry* theirs) {
+            return !theirs || (theirs->node != mine->node && !(theirs->node->value == mine->node->value));
+        };
+        if (m_bits == other.m_bits && m_shards.size() == other.m_shards.size()) {
+            for (qsizetype i = 0; i < m_shards.size(); ++i) {
+                const Shard& mine = m_shards.at(i);
+                const Shard& theirs = other.m_shards.at(i);
+                if (mine.sharesSlotsWith(theirs))
+                    continue;
+                mine.forEach([&](const Entry& entry) {
+                    if (differs(&entry, theirs.find(entry.node->key, entry.hash)))
+                        visit(entry.node->key);
+                });
+                theirs.forEach([&](const Entry& entry) {
+                    if (!mine.find(entry.node->key, entry.hash))
+                        visit(entry.node->key);
+                });
+            }
+            return;
+        }
+        m_shards.forEach([&](const Shard& shard) {
+            shard.forEach([&](const Entry& entry) {
+                if (differs(&entry, other.findEntry(entry.node->key, entry.hash)))
+                    visit(entry.node->key);
+            });
+        });
+        other.m_shards.forEach([&](const Shard& shard) {
+            shard.forEach([&](const Entry& entry) {
+                if (!findEntry(entry.node->key, entry.hash))
+                    visit(entry.node->key);
+            });
+        });
+    }
+
 private:
     // A handle to an equal value stored lately on this thread, else a new
     // one. The few it keeps are a bounded cost, and no lock is taken.
@@ -633,6 +673,11 @@ private:
     // alike.
     static std::size_t hashOf(const Key& key) { return std::size_t(qHash(key, std::size_t(0))); }
     qsizetype shardOf(std::size_t hash) const { return ShardList<Shard>::indexOf(hash, m_bits); }
+
+    const Entry* findEntry(const Key& key, std::size_t hash) const
+    {
+        return m_shards.isEmpty() ? nullptr : m_shards.at(shardOf(hash)).find(key, hash);
+    }
 
     static bool sameEntries(const Shard& mine, const Shard& theirs)
     {

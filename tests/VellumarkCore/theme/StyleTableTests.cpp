@@ -251,6 +251,44 @@ TEST(StyleTable, EqualValuesAreHeldOnce)
 // contents a plain hash given the same edits holds: removals, replacements
 // and adopted keys in a copy never reach the tables it shares entries with,
 // however often entries come and go in the same shards.
+// The keys whose values differ between a table and an edited copy: every
+// replaced, added and removed key once, whether or not the copy grew into
+// more shards, and none where only equal values were stored again.
+TEST(StyleTable, NamesTheKeysWhoseValuesDifferFromAnotherTable)
+{
+    const auto differing = [](const Table& a, const Table& b) {
+        QSet<QString> keys;
+        int visits = 0;
+        a.forEachDifferingKey(b, [&](const QString& key) {
+            keys.insert(key);
+            ++visits;
+        });
+        EXPECT_EQ(visits, keys.size());
+        return keys;
+    };
+    const Table original = tableOf(3000);
+    EXPECT_TRUE(differing(original, original).isEmpty());
+
+    Table edited = original;
+    edited.insert(QStringLiteral("E7"), -7);
+    edited.insert(QStringLiteral("E8"), 8);
+    edited.remove(QStringLiteral("E2999"));
+    edited.insert(QStringLiteral("New"), 1);
+    const QSet<QString> expected { QStringLiteral("E7"), QStringLiteral("E2999"), QStringLiteral("New") };
+    EXPECT_EQ(differing(edited, original), expected);
+    EXPECT_EQ(differing(original, edited), expected);
+
+    // Grown into more shards than the original has.
+    Table grown = original;
+    for (int i = 0; i < 20000; ++i)
+        grown.insert(QStringLiteral("G%1").arg(i), i);
+    grown.insert(QStringLiteral("E5"), -5);
+    const QSet<QString> found = differing(grown, original);
+    EXPECT_EQ(found.size(), 20001);
+    EXPECT_TRUE(found.contains(QStringLiteral("E5")));
+    EXPECT_EQ(differing(original, grown), found);
+}
+
 TEST(StyleTable, CopiesEditedInTurnMatchPlainHashes)
 {
     std::mt19937 random(11);
