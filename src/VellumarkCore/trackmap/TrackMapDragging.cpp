@@ -50,14 +50,18 @@ void removeEmptyUnkeptTracks(TrackList& tracks)
 struct ChangedPositions {
     QList<qsizetype> assigned;
     QList<qsizetype> visible;
+    // The changed versions of the visible events at those positions, in the
+    // changes: found by the look-up that found the positions.
+    QList<const PositionableEvent*> visibleChanges;
 };
 
 // Positions of the events whose identifiers the changes hold. Most events
 // of a track are not changed, and each look-up misses the cache on the
 // identifier's characters: those are fetched some events ahead, so that
 // the misses overlap.
-QList<qsizetype> positionsOfChanged(
-    const QList<PositionableEvent>& events, const QHash<EventID, PositionableEvent>& changes)
+// With `values`, also the changed version of each event found.
+QList<qsizetype> positionsOfChanged(const QList<PositionableEvent>& events,
+    const QHash<EventID, PositionableEvent>& changes, QList<const PositionableEvent*>* values = nullptr)
 {
     constexpr qsizetype ahead = 8;
     QList<qsizetype> positions;
@@ -65,8 +69,12 @@ QList<qsizetype> positionsOfChanged(
     for (qsizetype k = 0; k < count; ++k) {
         if (k + ahead < count)
             __builtin_prefetch(events.at(k + ahead).id.rawValue().constData());
-        if (changes.contains(events.at(k).id))
-            positions.append(k);
+        const auto changed = changes.constFind(events.at(k).id);
+        if (changed == changes.cend())
+            continue;
+        positions.append(k);
+        if (values)
+            values->append(&changed.value());
     }
     return positions;
 }
@@ -75,7 +83,7 @@ ChangedPositions changedPositions(const TrackEntry& track, const QHash<EventID, 
 {
     ChangedPositions found;
     const QList<PositionableEvent>& visible = track.visibleEvents;
-    found.visible = positionsOfChanged(visible, changes);
+    found.visible = positionsOfChanged(visible, changes, &found.visibleChanges);
     // Visible events are a subsequence of the assigned ones: with every event
     // visible the two lists are the same, and one look-up per event serves both.
     const QList<PositionableEvent>& assigned = track.assignedEvents;
@@ -181,11 +189,9 @@ void TrackGroupEntry::rebuildTracks(const QHash<EventID, PositionableEvent>& cha
             continue;
         TrackEntry& track = tracks[i];
         QList<PositionableEvent> updated;
-        updated.reserve(changed.visible.size());
-        for (const qsizetype k : changed.visible) {
-            const PositionableEvent& event = track.visibleEvents.at(k);
-            updated.append(changes.value(event.id, event));
-        }
+        updated.reserve(changed.visibleChanges.size());
+        for (const PositionableEvent* event : changed.visibleChanges)
+            updated.append(*event);
         removePositions(track, changed);
         if (updated.isEmpty())
             continue;
