@@ -385,6 +385,10 @@ public:
     // track write-back, a drag): the collection takes them in one pass.
     // Answers the final identifiers in the given order.
     QList<EventID> addOrReplace(QList<Event> events) const;
+    // The same for events already in handles, which the collection then
+    // keeps as they are; an event with a placeholder identifier is copied
+    // once to take its fresh one, so no caller's handle changes.
+    QList<EventID> addOrReplace(const DocumentElementCollection<Event>::List& events) const;
 
     // The events this working copy's edits touched, while it is a copy of
     // `source` as `source` is now (every other event is as `source` holds

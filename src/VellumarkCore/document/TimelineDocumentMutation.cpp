@@ -71,25 +71,45 @@ TimelineDocument::EventID TimelineDocument::Mutation::addOrReplace(Event event) 
 QList<TimelineDocument::EventID> TimelineDocument::Mutation::addOrReplace(QList<Event> events) const
 {
     TimelineDocument& d = *m_doc;
-    QList<EventID> ids;
-    ids.reserve(events.size());
-    // Each event is moved once into the handle the collection then keeps.
+    // Fresh identifiers first, so that each event is moved once into the
+    // handle the collection then keeps, and never copied.
     DocumentElementCollection<Event>::List shared;
     shared.reserve(events.size());
     for (Event& event : events) {
         if (isPlaceholder(event.id))
             event.id = d.allocateFreshEventID();
+        shared.append(std::move(event));
+    }
+    return addOrReplace(shared);
+}
+
+QList<TimelineDocument::EventID> TimelineDocument::Mutation::addOrReplace(
+    const DocumentElementCollection<Event>::List& events) const
+{
+    TimelineDocument& d = *m_doc;
+    QList<EventID> ids;
+    ids.reserve(events.size());
+    DocumentElementCollection<Event>::List stored;
+    stored.reserve(events.size());
+    for (const SharedValue<Event>& handle : events.handles()) {
+        if (isPlaceholder(handle->id)) {
+            Event event = *handle;
+            event.id = d.allocateFreshEventID();
+            stored.append(std::move(event));
+        } else {
+            stored.append(handle);
+        }
+        const Event& event = stored.constLast();
         if (needsOwnStyleWritten(d.m_theme, event))
             d.m_theme.assignEventStyle(event);
         d.m_touchedEvents.mark(event.id);
         ids.append(event.id);
-        shared.append(std::move(event));
     }
-    if (shared.isEmpty())
+    if (stored.isEmpty())
         return ids;
-    d.m_events.insertOrReplaceAll(shared);
+    d.m_events.insertOrReplaceAll(stored);
     forgetSummaryCounts(d.m_summaryTracker);
-    d.updateFormulaEvents({ {}, shared });
+    d.updateFormulaEvents({ {}, stored });
     d.contentsChanged();
     return ids;
 }

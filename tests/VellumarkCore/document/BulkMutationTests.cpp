@@ -39,14 +39,16 @@ void PrintTo(const BulkWriteCase& c, std::ostream* out)
 
 class BulkMutation : public ::testing::TestWithParam<BulkWriteCase> { };
 
-// The bulk write and the per-event writes of the same events, each
-// committed to a live document of its own: the documents, the posted
-// changes and what a later change of today does to them must not differ.
+// Each bulk write (of events, of handles to them) and the per-event writes
+// of the same events, each committed to a live document of its own: the
+// documents, the posted changes and what a later change of today does to
+// them must not differ.
 TEST_P(BulkMutation, EqualsWritingEachEvent)
 {
     LiveDocument perEvent;
     LiveDocument bulk;
-    for (LiveDocument* live : { &perEvent, &bulk }) {
+    LiveDocument handles;
+    for (LiveDocument* live : { &perEvent, &bulk, &handles }) {
         live->doc.update(QStringLiteral("setup"), addStartingEvents);
         live->forget();
     }
@@ -58,24 +60,36 @@ TEST_P(BulkMutation, EqualsWritingEachEvent)
     });
     QList<EventID> bulkIDs;
     bulk.doc.update(QStringLiteral("Write"), [&](Mutation& m) { bulkIDs = m.addOrReplace(batch); });
+    // The caller keeps its handles; a placeholder's fresh identifier must
+    // not reach them.
+    const DocumentElementCollection<Event>::List batchHandles(batch);
+    QList<EventID> handleIDs;
+    handles.doc.update(
+        QStringLiteral("Write"), [&](Mutation& m) { handleIDs = m.addOrReplace(batchHandles); });
+    EXPECT_EQ(batchHandles, batch);
 
-    EXPECT_EQ(bulkIDs, perEventIDs);
-    EXPECT_EQ(DocumentState::of(bulk.doc), DocumentState::of(perEvent.doc));
-    ASSERT_EQ(bulk.changes.size(), perEvent.changes.size());
-    ASSERT_FALSE(bulk.changes.isEmpty());
-    EXPECT_EQ(bulk.changes.last().eventChange, perEvent.changes.last().eventChange);
+    for (LiveDocument* live : { &bulk, &handles }) {
+        SCOPED_TRACE(live == &bulk ? "events" : "handles");
+        EXPECT_EQ(live == &bulk ? bulkIDs : handleIDs, perEventIDs);
+        EXPECT_EQ(DocumentState::of(live->doc), DocumentState::of(perEvent.doc));
+        ASSERT_EQ(live->changes.size(), perEvent.changes.size());
+        ASSERT_FALSE(live->changes.isEmpty());
+        EXPECT_EQ(live->changes.last().eventChange, perEvent.changes.last().eventChange);
+    }
 
     // Which events follow today is kept alike too.
-    for (LiveDocument* live : { &perEvent, &bulk }) {
+    for (LiveDocument* live : { &perEvent, &bulk, &handles }) {
         live->doc.update(QStringLiteral("Move today"), [](Mutation& m) {
             m.updateTimeContext([](TimeContext& c) { c.today = DateValue(2031, 2, 3); });
         });
     }
     EXPECT_EQ(DocumentState::of(bulk.doc), DocumentState::of(perEvent.doc));
+    EXPECT_EQ(DocumentState::of(handles.doc), DocumentState::of(perEvent.doc));
 
-    for (LiveDocument* live : { &perEvent, &bulk })
+    for (LiveDocument* live : { &perEvent, &bulk, &handles })
         live->doc.applyUndo(live->changes[live->changes.size() - 2].makeUndoRecord());
     EXPECT_EQ(DocumentState::of(bulk.doc), DocumentState::of(perEvent.doc));
+    EXPECT_EQ(DocumentState::of(handles.doc), DocumentState::of(perEvent.doc));
 }
 
 QList<Event> everyEvent(const TimelineDocument& doc)

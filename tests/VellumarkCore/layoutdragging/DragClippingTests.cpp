@@ -272,6 +272,22 @@ TEST_F(DragClippingMoveEvents, EveryRowIsWrittenAndTheLastRowOfAnEventWins)
     EXPECT_EQ(event("E2").end, mar(8));
 }
 
+TEST_F(DragClippingMoveEvents, TheDocumentKeepsItsEventsWhileACopyIsMoved)
+{
+    // E1 is dragged twice: the second write changes the first one's event
+    // where it stands, which must be the copy's own and not the document's.
+    const Event before = event("E1");
+    DragClipping clipping
+        = clippingOf({ { dragging("E1", mar(1), mar(5)) }, { dragging("E1", mar(1), mar(5)) } });
+    clipping.eventsByTrack[0][0].pe.date = mar(2);
+    clipping.eventsByTrack[1][0].pe.end = mar(9);
+    TimelineDocument copy(*document, false);
+    clipping.moveEvents(copy);
+    EXPECT_EQ(event("E1"), before);
+    EXPECT_EQ(copy.events().lookup(eid("E1"))->date, mar(1));
+    EXPECT_EQ(copy.events().lookup(eid("E1"))->end, mar(9));
+}
+
 TEST_F(DragClippingMoveEvents, PlaceholderIdentifiersGetFreshOnes)
 {
     commit(clippingOf({ { dragging("*new", mar(2), mar(4)) } }));

@@ -222,34 +222,33 @@ void DragClipping::cloneEvents(TimelineDocument& document)
 
 namespace {
 
-// The event a dragged one becomes in the working copy: its new dates, or
-// a new event from the clipping for one the copy lacks.
-Event eventAfterDrag(const PositionableEvent& pe, const Event* found)
+// Gives a stored event the dates it was dragged to, where it stands.
+void giveDraggedDates(const PositionableEvent& pe, Event& event)
 {
-    if (found) {
-        // Copied once, straight into the result.
-        Event event = *found;
-        if (pe.date != event.date) {
-            event.dateFormula = DateFormula::fromDateValue(pe.date);
-            event.date = pe.date;
-            if (event.endFormula.formulaCase() == DateFormula::Case::eventStartDate)
-                event.end = pe.date;
-        }
-        if (pe.end != event.end) {
-            if (pe.end == pe.date) {
-                event.endFormula = DateFormula::eventStartDate();
-                event.end = pe.date;
-            } else if (pe.date < pe.end) {
-                event.endFormula = DateFormula::fromDateValue(pe.end);
-                event.end = pe.end;
-            } else {
-                logSNO(QStringLiteral("dragged event somehow got an ill-formed date range"));
-                event.endFormula = DateFormula::eventStartDate();
-                event.end = pe.date;
-            }
-        }
-        return event;
+    if (pe.date != event.date) {
+        event.dateFormula = DateFormula::fromDateValue(pe.date);
+        event.date = pe.date;
+        if (event.endFormula.formulaCase() == DateFormula::Case::eventStartDate)
+            event.end = pe.date;
     }
+    if (pe.end != event.end) {
+        if (pe.end == pe.date) {
+            event.endFormula = DateFormula::eventStartDate();
+            event.end = pe.date;
+        } else if (pe.date < pe.end) {
+            event.endFormula = DateFormula::fromDateValue(pe.end);
+            event.end = pe.end;
+        } else {
+            logSNO(QStringLiteral("dragged event somehow got an ill-formed date range"));
+            event.endFormula = DateFormula::eventStartDate();
+            event.end = pe.date;
+        }
+    }
+}
+
+// A new event from the clipping, for one the working copy lacks.
+Event eventFromClipping(const PositionableEvent& pe)
+{
     Event event;
     event.id = pe.id;
     event.dateFormula = DateFormula::fromDateValue(pe.date);
@@ -258,6 +257,29 @@ Event eventAfterDrag(const PositionableEvent& pe, const Event* found)
     event.end = pe.end;
     event.title = pe.title;
     return event;
+}
+
+// The event a dragged one becomes in the working copy: its new dates, or
+// a new event from the clipping for one the copy lacks.
+Event eventAfterDrag(const PositionableEvent& pe, const Event* found)
+{
+    if (!found)
+        return eventFromClipping(pe);
+    Event event = *found;
+    giveDraggedDates(pe, event);
+    return event;
+}
+
+// The same, made straight in the handle the collection will keep: the
+// stored event is copied once and changed in its new box.
+SharedValue<Event> handleAfterDrag(const PositionableEvent& pe, const Event* found)
+{
+    if (!found)
+        return SharedValue<Event>(eventFromClipping(pe));
+    SharedValue<Event> handle(*found);
+    // A handle just made is its value's only holder.
+    giveDraggedDates(pe, *handle.ownedValue(1));
+    return handle;
 }
 
 bool takesOverAStyle(const PositionableEvent& pe)
@@ -282,18 +304,19 @@ void DragClipping::moveEvents(TimelineDocument& workingCopy) const
     // are stored one by one.
     if (!anyRow(takesOverAStyle)) {
         const qsizetype count = draggedEventCount();
-        QList<Event> moved;
+        QList<SharedValue<Event>> moved;
         moved.reserve(count);
         QHash<EventID, qsizetype> movedByID;
         movedByID.reserve(count);
         for (const QList<DraggingEvent>& row : eventsByTrack) {
             for (const DraggingEvent& dragging : row) {
                 const PositionableEvent& pe = dragging.pe;
-                // An event dragged twice is read as the earlier write left it.
+                // An event dragged twice is read as the earlier write left
+                // it, in the handle that write made and alone holds.
                 const bool placeholder = pe.id.isEmpty() || pe.id.isPlaceholder();
                 const auto earlier = placeholder ? movedByID.cend() : movedByID.constFind(pe.id);
                 if (earlier != movedByID.cend()) {
-                    moved[*earlier] = eventAfterDrag(pe, &moved.at(*earlier));
+                    giveDraggedDates(pe, *moved[*earlier].ownedValue(1));
                     continue;
                 }
                 const Event* stored = workingCopy.events().byKey().find(pe.id);
@@ -303,10 +326,10 @@ void DragClipping::moveEvents(TimelineDocument& workingCopy) const
                     continue;
                 if (!placeholder)
                     movedByID.insert(pe.id, moved.size());
-                moved.append(eventAfterDrag(pe, stored));
+                moved.append(handleAfterDrag(pe, stored));
             }
         }
-        mutation.addOrReplace(std::move(moved));
+        mutation.addOrReplace(DocumentElementCollection<Event>::List(std::move(moved)));
         return;
     }
     for (const PositionableEvent& pe : draggedEvents()) {
