@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VellumarkCore/elements/OpenAddressedRun.h"
 #include "VellumarkCore/elements/ShardList.h"
 
 #include <ReZerere/collections/SharedValue.h>
@@ -173,20 +174,8 @@ private:
         // of occupied slots is ever broken.
         void erase(const Entry* entry)
         {
-            Entry* slots = m_slots;
-            const std::size_t mask = m_mask;
-            std::size_t gap = std::size_t(entry - slots);
-            for (std::size_t i = (gap + 1) & mask; slots[i].value; i = (i + 1) & mask) {
-                const std::size_t home = slots[i].hash & mask;
-                // The entry may fill the gap when its home is not in the
-                // cyclic stretch (gap, i].
-                const bool homeAfterGap = gap <= i ? (home > gap && home <= i) : (home > gap || home <= i);
-                if (!homeAfterGap) {
-                    slots[gap] = slots[i];
-                    gap = i;
-                }
-            }
-            slots[gap] = { 0, nullptr };
+            eraseFromRun(m_slots, m_mask, std::size_t(entry - m_slots),
+                [](const Entry& slot) { return slot.value != nullptr; });
             --header()->size;
         }
 

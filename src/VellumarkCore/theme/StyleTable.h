@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VellumarkCore/elements/OpenAddressedRun.h"
 #include "VellumarkCore/elements/ShardList.h"
 
 #include <ReZerere/collections/SharedValue.h>
@@ -231,20 +232,8 @@ template <class Key, class Value> class StyleTable {
         // of occupied slots is ever broken.
         void erase(Entry* entry)
         {
-            Entry* slots = d->data();
-            const std::size_t mask = d->capacity - 1;
-            std::size_t gap = std::size_t(entry - slots);
-            for (std::size_t i = (gap + 1) & mask; slots[i].node; i = (i + 1) & mask) {
-                const std::size_t home = slots[i].hash & mask;
-                // The entry may fill the gap when its home is not in the
-                // cyclic stretch (gap, i].
-                const bool homeAfterGap = gap <= i ? (home > gap && home <= i) : (home > gap || home <= i);
-                if (!homeAfterGap) {
-                    slots[gap] = slots[i];
-                    gap = i;
-                }
-            }
-            slots[gap] = { 0, nullptr };
+            eraseFromRun(d->data(), d->capacity - 1, std::size_t(entry - d->data()),
+                [](const Entry& slot) { return slot.node != nullptr; });
             --d->size;
             tidy();
         }
