@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -130,6 +131,39 @@ void BM_CopyAndReplaceEveryTenth(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CopyAndReplaceEveryTenth)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same as a nudge stores them: handles to the moved events made
+// beforehand, written into a copy of the document whose events and index
+// were pushed out of the nearer caches by the rest of the edit. Only the
+// write is timed. Each moves a year on, and so changes place.
+void BM_StoreMovedHandlesEveryTenth(benchmark::State& state)
+{
+    const DocumentElementCollection<Event> original = documentEvents(int(state.range(0)));
+    QList<Event> picked = everyTenth(original);
+    DocumentElementCollection<Event>::List moved;
+    moved.reserve(picked.size());
+    for (Event& event : picked) {
+        const DateValue day = event.date;
+        event.setFixedStart(DateValue(day.year() + 1, day.month(), day.day()));
+        event.end = event.date;
+        moved.append(std::move(event));
+    }
+    std::vector<char> elsewhere(std::size_t(64) << 20, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::optional<DocumentElementCollection<Event>> events = original;
+        for (std::size_t i = 0; i < elsewhere.size(); i += 64)
+            elsewhere[i] = char(elsewhere[i] + 1);
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        events->insertOrReplaceAll(moved);
+        benchmark::DoNotOptimize(*events);
+        state.PauseTiming();
+        events.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StoreMovedHandlesEveryTenth)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // A tenth of the events deleted from a copy, and the copy compared with the
 // original, as a commit of a large delete does.

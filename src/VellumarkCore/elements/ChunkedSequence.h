@@ -203,6 +203,43 @@ public:
         return sequence;
     }
 
+    // Takes handles one by one, in order, into chunks laid out as assign()
+    // lays out a list of them, without a list of the whole length.
+    class Appender {
+    public:
+        explicit Appender(qsizetype expectedCount)
+        {
+            m_chunks.reserve(expectedCount / chunkSize + 1);
+        }
+
+        void append(const Shared& element)
+        {
+            if (m_chunks.isEmpty() || m_chunks.last().size() == chunkSize) {
+                m_chunks.append(QList<Shared>());
+                m_chunks.last().reserve(chunkSize);
+            }
+            m_chunks.last().append(element);
+            ++m_count;
+        }
+
+        ChunkedSequence finish() &&
+        {
+            // A short sequence is one chunk, as assign() makes it.
+            if (m_count <= 2 * chunkSize && m_chunks.size() > 1) {
+                QList<Shared> whole;
+                whole.reserve(m_count);
+                for (QList<Shared>& chunk : m_chunks)
+                    std::move(chunk.begin(), chunk.end(), std::back_inserter(whole));
+                m_chunks = { std::move(whole) };
+            }
+            return fromChunks(std::move(m_chunks));
+        }
+
+    private:
+        QList<QList<Shared>> m_chunks;
+        qsizetype m_count = 0;
+    };
+
     // Replaces the contents, in the given order.
     void assign(QList<Shared> elements)
     {

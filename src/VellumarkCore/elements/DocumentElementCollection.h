@@ -420,29 +420,38 @@ private:
         const std::vector<bool> latest = lastOfEachValidID(elements);
         QList<Shared> incoming;
         incoming.reserve(elements.size());
+        // Positions in `incoming` of the elements the index does not hold yet.
+        QList<qsizetype> newcomers;
         // The stored elements being replaced, by address: the merge below
         // asks about every element of the collection, and an address is far
         // cheaper to hash than an identifier.
-        QSet<const Element*> replaced;
-        m_byKey.findEach(
+        AddressSet replaced(elements.size());
+        // A replaced element leaves the index here, found by the look-up
+        // itself; the order still holds it until the end.
+        m_byKey.updateEach(
             elements.size(), [&](qsizetype i) -> const ID& { return elements[i].id; },
-            [&](qsizetype i, const Element* stored) {
+            [&](qsizetype i, const Element* stored) -> const Element* {
                 if (!latest[std::size_t(i)])
-                    return;
+                    return nullptr;
                 const Element& element = elements[i];
                 if (stored) {
                     if (*stored == element)
-                        return;
+                        return nullptr;
                     replaced.insert(stored);
+                } else {
+                    newcomers.append(incoming.size());
                 }
                 incoming.append(handleOf(i));
+                return incoming.constLast().get();
             });
         if (incoming.isEmpty())
             return;
+        m_byKey.insertEach(
+            newcomers.size(), [&](qsizetype i) -> const Shared& { return incoming.at(newcomers.at(i)); });
         const auto before = [](const Shared& a, const Shared& b) { return Element::sortsBefore(*a, *b); };
-        std::stable_sort(incoming.begin(), incoming.end(), before);
-        QList<Shared> merged;
-        merged.reserve(count() - replaced.size() + incoming.size());
+        if (!std::is_sorted(incoming.cbegin(), incoming.cend(), before))
+            std::stable_sort(incoming.begin(), incoming.end(), before);
+        typename Sequence::Appender merged(count() - replaced.size() + incoming.size());
         auto next = incoming.cbegin();
         // Kept elements first among ties: a newcomer goes after the elements
         // it ties with.
@@ -452,7 +461,7 @@ private:
                 if (j + mergeLookAhead < chunk.size())
                     prefetchFront(chunk.at(j + mergeLookAhead).get());
                 const Shared& kept = chunk.at(j);
-                if (!replaced.isEmpty() && replaced.contains(kept.get()))
+                if (replaced.contains(kept.get()))
                     continue;
                 while (next != incoming.cend() && before(*next, kept))
                     merged.append(*next++);
@@ -461,9 +470,58 @@ private:
         }
         while (next != incoming.cend())
             merged.append(*next++);
-        m_byKey.insertEach(incoming.size(), [&](qsizetype i) -> const Shared& { return incoming.at(i); });
-        m_inOrder.assign(std::move(merged));
+        m_inOrder = std::move(merged).finish();
     }
+
+    // A set of element addresses sized once for at most so many, placed by
+    // the address's bits mixed.
+    class AddressSet {
+    public:
+        explicit AddressSet(qsizetype most)
+        {
+            std::size_t slots = 16;
+            while (slots < std::size_t(most) * 2)
+                slots *= 2;
+            m_mask = slots - 1;
+            m_slots.assign(slots, nullptr);
+        }
+        qsizetype size() const { return m_size; }
+        bool isEmpty() const { return m_size == 0; }
+        void insert(const Element* element)
+        {
+            for (std::size_t i = slotOf(element);; i = (i + 1) & m_mask) {
+                if (m_slots[i] == element)
+                    return;
+                if (!m_slots[i]) {
+                    m_slots[i] = element;
+                    ++m_size;
+                    return;
+                }
+            }
+        }
+        bool contains(const Element* element) const
+        {
+            if (m_size == 0)
+                return false;
+            for (std::size_t i = slotOf(element);; i = (i + 1) & m_mask) {
+                if (m_slots[i] == element)
+                    return true;
+                if (!m_slots[i])
+                    return false;
+            }
+        }
+
+    private:
+        std::size_t slotOf(const Element* element) const
+        {
+            const std::uint64_t mixed = std::uint64_t(reinterpret_cast<std::uintptr_t>(element)) * 0x9E3779B97F4A7C15ull;
+            return std::size_t(mixed >> 32) & m_mask;
+        }
+
+        std::vector<const Element*> m_slots;
+        std::size_t m_mask = 0;
+        qsizetype m_size = 0;
+    };
 
 public:
     // Identifiers that are not present are ignored. Past a small share of
@@ -476,8 +534,7 @@ public:
             && qsizetype(std::size(removing)) * 16 >= count()) {
             // By address, as in insertOrReplaceAll; the order still holds
             // each element once it has left the index.
-            QSet<const Element*> leaving;
-            leaving.reserve(qsizetype(std::size(removing)));
+            AddressSet leaving(qsizetype(std::size(removing)));
             const auto leave = [&](qsizetype, const Element* taken) {
                 if (taken)
                     leaving.insert(taken);
@@ -929,6 +986,10 @@ private:
         const std::size_t mask = slots - 1;
         std::vector<qsizetype> table(slots, -1);
         for (qsizetype i = 0; i < elements.size(); ++i) {
+            // Telling a placeholder reads the text, which lies wherever the
+            // identifier was first made.
+            if (i + mergeLookAhead < elements.size())
+                __builtin_prefetch(elements[i + mergeLookAhead].id.rawValue().constData());
             const ID& id = elements[i].id;
             if (!id.isValid())
                 continue;

@@ -169,6 +169,12 @@ private:
             ++header()->size;
         }
 
+        // Where an entry stands among the slots; detaching keeps it there.
+        std::size_t slotOf(const Entry* entry) const { return std::size_t(entry - m_slots); }
+        // The caller has detached the shard; the slot holds a value with
+        // the same key.
+        void replaceAt(std::size_t slot, const Value* value) { m_slots[slot].value = value; }
+
         // The caller has detached the shard; the entry is one of its slots.
         // Later entries of the run move back into the gap, so that no run
         // of occupied slots is ever broken.
@@ -322,6 +328,32 @@ public:
         pipelined(
             count, [&](qsizetype i) -> const Key& { return keyOf(*handleAt(i)); },
             [&](qsizetype i, const Key&, std::size_t hash) { insertHashed(handleAt(i).get(), hash); });
+    }
+    // update(i, value) with value find(keyAt(i)) answers what that entry
+    // points at from then on: a value with the same key, or null (or the
+    // value itself) to leave it. A key not present gets null and stays
+    // absent. Replacing an entry this way reads no value but the one the
+    // look-up compared, and copies a shard another index shares only when
+    // it writes to it.
+    template <class KeyAt, class Update> void updateEach(qsizetype count, KeyAt&& keyAt, Update&& update)
+    {
+        pipelined(count, keyAt, [&](qsizetype i, const Key& key, std::size_t hash) {
+            if (m_shards.isEmpty()) {
+                update(i, static_cast<const Value*>(nullptr));
+                return;
+            }
+            const qsizetype index = shardOf(hash);
+            const Shard& found = m_shards.at(index);
+            const Entry* entry = found.find(key, hash);
+            const Value* stored = entry ? entry->value : nullptr;
+            const Value* replacement = update(i, stored);
+            if (!stored || !replacement || replacement == stored)
+                return;
+            const std::size_t slot = found.slotOf(entry);
+            Shard& shard = m_shards[index];
+            shard.detach();
+            shard.replaceAt(slot, replacement);
+        });
     }
     // taken(i, value): value is take(keyAt(i)).
     template <class KeyAt, class Taken> void takeEach(qsizetype count, KeyAt&& keyAt, Taken&& taken)
