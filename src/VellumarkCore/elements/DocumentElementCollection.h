@@ -474,7 +474,10 @@ private:
     }
 
     // A set of element addresses sized once for at most so many, placed by
-    // the address's bits mixed.
+    // the address's bits mixed. A bit per filter place, sixteen places per
+    // element, answers most questions about absent addresses without
+    // reading the table, which a walk of the whole order asks once per
+    // element.
     class AddressSet {
     public:
         explicit AddressSet(qsizetype most)
@@ -484,12 +487,16 @@ private:
                 slots *= 2;
             m_mask = slots - 1;
             m_slots.assign(slots, nullptr);
+            m_filter.assign(slots / 8, 0);
         }
         qsizetype size() const { return m_size; }
         bool isEmpty() const { return m_size == 0; }
         void insert(const Element* element)
         {
-            for (std::size_t i = slotOf(element);; i = (i + 1) & m_mask) {
+            const std::uint64_t mixed = mix(element);
+            const std::size_t bit = filterBit(mixed);
+            m_filter[bit / 64] |= std::uint64_t(1) << (bit % 64);
+            for (std::size_t i = slotOf(mixed);; i = (i + 1) & m_mask) {
                 if (m_slots[i] == element)
                     return;
                 if (!m_slots[i]) {
@@ -501,9 +508,11 @@ private:
         }
         bool contains(const Element* element) const
         {
-            if (m_size == 0)
+            const std::uint64_t mixed = mix(element);
+            const std::size_t bit = filterBit(mixed);
+            if (!(m_filter[bit / 64] & (std::uint64_t(1) << (bit % 64))))
                 return false;
-            for (std::size_t i = slotOf(element);; i = (i + 1) & m_mask) {
+            for (std::size_t i = slotOf(mixed);; i = (i + 1) & m_mask) {
                 if (m_slots[i] == element)
                     return true;
                 if (!m_slots[i])
@@ -512,13 +521,19 @@ private:
         }
 
     private:
-        std::size_t slotOf(const Element* element) const
+        static std::uint64_t mix(const Element* element)
         {
-            const std::uint64_t mixed = std::uint64_t(reinterpret_cast<std::uintptr_t>(element)) * 0x9E3779B97F4A7C15ull;
-            return std::size_t(mixed >> 32) & m_mask;
+            return std::uint64_t(reinterpret_cast<std::uintptr_t>(element)) * 0x9E3779B97F4A7C15ull;
+        }
+        std::size_t slotOf(std::uint64_t mixed) const { return std::size_t(mixed >> 32) & m_mask; }
+        // Eight times as many filter places as slots.
+        std::size_t filterBit(std::uint64_t mixed) const
+        {
+            return std::size_t(mixed >> 24) & (m_filter.size() * 64 - 1);
         }
 
         std::vector<const Element*> m_slots;
+        std::vector<std::uint64_t> m_filter;
         std::size_t m_mask = 0;
         qsizetype m_size = 0;
     };

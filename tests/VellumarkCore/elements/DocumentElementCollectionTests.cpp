@@ -714,6 +714,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, BulkInsertion,
                     batch.append(eventOn(QStringLiteral("N%1").arg(i), DateValue(2001, 1, 1 + i % 28)));
                 return batch;
             } },
+        BulkCase { "moved_in_order_as_a_nudge_moves_them",
+            [](const Events& events) {
+                // Each a year later: the batch comes already in order.
+                QList<Event> batch;
+                for (qsizetype i = 0; i < events.count(); i += 3) {
+                    Event moved = events[i];
+                    moved.date = DateValue(moved.date.year() + 1, moved.date.month(), moved.date.day());
+                    moved.dateFormula = DateFormula::fromDateValue(moved.date);
+                    batch.append(moved);
+                }
+                return batch;
+            } },
         BulkCase { "a_few_events_below_the_bulk_share",
             [](const Events& events) {
                 QList<Event> batch;

@@ -347,6 +347,47 @@ TEST_P(BulkCalls, TakeEachEqualsTakingInTurn)
     EXPECT_EQ(original, stored(values).toHash());
 }
 
+// Some entries are replaced, some are answered with nothing or with the
+// value they hold; each key sees what a look-up in turn would see.
+TEST_P(BulkCalls, UpdateEachEqualsLookingUpAndReplacingInTurn)
+{
+    Values values;
+    const Index original = stored(values);
+    const std::vector<Name> keys = keyList();
+    std::vector<SharedValue<Item>> handles;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        handles.push_back(values.make(keys[i], 1000 + int(i)));
+    const auto answer = [&](std::size_t i, const Item* found) -> const Item* {
+        if (i % 3 == 0)
+            return nullptr;
+        if (i % 5 == 0)
+            return found;
+        return handles[i].get();
+    };
+
+    Index single = original;
+    std::vector<const Item*> foundInTurn;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const Item* found = single.find(keys[i]);
+        foundInTurn.push_back(found);
+        if (found && answer(i, found) == handles[i].get())
+            single.insert(handles[i]);
+    }
+    Index bulk = original;
+    std::vector<const Item*> found;
+    bulk.updateEach(
+        qsizetype(keys.size()), [&](qsizetype i) -> const Name& { return keys[std::size_t(i)]; },
+        [&](qsizetype i, const Item* item) {
+            found.push_back(item);
+            return answer(std::size_t(i), item);
+        });
+
+    EXPECT_EQ(found, foundInTurn);
+    EXPECT_EQ(bulk.size(), single.size());
+    EXPECT_EQ(bulk, single.toHash());
+    EXPECT_EQ(original, stored(values).toHash());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, BulkCalls,
     ::testing::Values(BulkCase { "NoKeys", 50, 0, 0 }, BulkCase { "OneKey", 50, 1, 0 },
         BulkCase { "ShorterThanTheLookAhead", 50, 7, 0 }, BulkCase { "JustPastTheLookAhead", 50, 9, 0 },
