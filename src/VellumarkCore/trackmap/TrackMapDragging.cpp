@@ -1,6 +1,8 @@
 #include "VellumarkCore/trackmap/TrackMap.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vellumark {
@@ -243,7 +245,15 @@ void visitShownRows(const TrackGroupEntry& group, qsizetype depth, bool headersO
             for (const TrackGroupEntry& subgroup : *subgroups)
                 visitShownRows(subgroup, depth + 1, headersOnTop, row);
         } else {
-            for (const TrackEntry& track : *group.contents.trackList()) {
+            // Each row's events are a block of their own, and a row holds
+            // few: those of rows some tracks ahead are fetched meanwhile.
+            constexpr qsizetype ahead = 4;
+            const TrackList& tracks = *group.contents.trackList();
+            const qsizetype count = tracks.size();
+            for (qsizetype i = 0; i < count; ++i) {
+                if (i + ahead < count)
+                    __builtin_prefetch(tracks[i + ahead].visibleEvents.constData());
+                const TrackEntry& track = tracks[i];
                 if (track.isShown())
                     row(track.visibleEvents);
             }
@@ -260,21 +270,106 @@ void visitShownRows(const TrackGroupEntry& group, qsizetype depth, bool headersO
     }
 }
 
+// The identifiers a clipping gathers, found by the hash each identifier
+// carries: most events of the map are not among them and are turned away by
+// one bit of a filter that stays in the cache, without a look at a table
+// entry or the identifier's text. The identifiers are not copied: the list
+// they come from outlives the table. Each is gathered from the first row that
+// shows it, and no further row.
+class SoughtEventIDs {
+public:
+    explicit SoughtEventIDs(const QList<EventID>& ids)
+    {
+        int slotBits = 4;
+        while ((qsizetype(1) << slotBits) < 2 * ids.size())
+            ++slotBits;
+        m_slotShift = 64 - slotBits;
+        // Eight filter bits per slot: about one miss in sixteen passes the filter.
+        m_filterShift = m_slotShift - 3;
+        m_slots.resize(std::size_t(1) << slotBits);
+        m_filter.resize((std::size_t(1) << (slotBits + 3)) / 64);
+        for (const EventID& id : ids) {
+            std::size_t at = slotOf(id);
+            for (; m_slots[at].id; at = (at + 1) & mask()) {
+                if (*m_slots[at].id == id)
+                    break;
+            }
+            if (m_slots[at].id)
+                continue;
+            m_slots[at] = { id.canonicalTextHash(), &id, false };
+            const std::size_t bit = filterBitOf(id);
+            m_filter[bit / 64] |= std::uint64_t(1) << (bit % 64);
+            ++m_remaining;
+        }
+    }
+
+    bool isEmpty() const { return m_remaining == 0; }
+
+    // The slot of an identifier not yet gathered, or -1.
+    qsizetype find(const EventID& id) const
+    {
+        const std::size_t bit = filterBitOf(id);
+        if (!(m_filter[bit / 64] & (std::uint64_t(1) << (bit % 64))))
+            return -1;
+        for (std::size_t at = slotOf(id); m_slots[at].id; at = (at + 1) & mask()) {
+            const Slot& slot = m_slots[at];
+            if (slot.hash == id.canonicalTextHash() && *slot.id == id)
+                return slot.gathered ? -1 : qsizetype(at);
+        }
+        return -1;
+    }
+
+    void markGathered(qsizetype at)
+    {
+        Slot& slot = m_slots[std::size_t(at)];
+        if (!slot.gathered) {
+            slot.gathered = true;
+            --m_remaining;
+        }
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        const EventID* id = nullptr;
+        bool gathered = false;
+    };
+
+    // Fibonacci hashing spreads whatever bits the text hash varies in.
+    static std::uint64_t mixed(const EventID& id)
+    {
+        return std::uint64_t(id.canonicalTextHash()) * 0x9E3779B97F4A7C15ULL;
+    }
+    std::size_t mask() const { return m_slots.size() - 1; }
+    std::size_t slotOf(const EventID& id) const { return std::size_t(mixed(id) >> m_slotShift); }
+    std::size_t filterBitOf(const EventID& id) const
+    {
+        // Bits below the slot's, so that ids sharing a slot rarely share a bit.
+        return std::size_t((mixed(id) << (64 - m_slotShift)) >> m_filterShift) & (m_filter.size() * 64 - 1);
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<std::uint64_t> m_filter;
+    int m_slotShift = 0;
+    int m_filterShift = 0;
+    qsizetype m_remaining = 0;
+};
+
 } // namespace
 
 DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTrackPolicy trackPolicy,
     std::optional<HorizontalOrVertical> dragDirectionConstraint, Point anchor, double anchorYOffset,
     double snapRadius, DraggedRows* rows) const
 {
-    QSet<EventID> remaining(ids.cbegin(), ids.cend());
+    SoughtEventIDs remaining(ids);
     DragClipping clipping;
-    if (rows)
+    if (rows) {
         rows->lists.clear();
-    // Most events of a row are not dragged, and each look-up misses the
-    // cache on the identifier's characters: those are fetched some events
-    // ahead, so that the misses overlap.
-    constexpr qsizetype ahead = 8;
-    std::vector<qsizetype> found;
+        // No more rows give events than there are events: the set never grows.
+        rows->lists.reserve(ids.size());
+    }
+    // Per event found: its position in the row and its slot among the sought.
+    std::vector<std::pair<qsizetype, qsizetype>> found;
     visitShownRows(
         rootTrackGroup, 0, toplevelSectionsHaveHeadersOnTop, [&](const QList<PositionableEvent>& events) {
             if (remaining.isEmpty())
@@ -282,10 +377,9 @@ DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTra
             found.clear();
             const qsizetype count = events.size();
             for (qsizetype k = 0; k < count; ++k) {
-                if (k + ahead < count)
-                    __builtin_prefetch(events.at(k + ahead).id.rawValue().constData());
-                if (remaining.contains(events.at(k).id))
-                    found.push_back(k);
+                const qsizetype slot = remaining.find(events.at(k).id);
+                if (slot >= 0)
+                    found.emplace_back(k, slot);
             }
             // Rows before the first dragged event are not part of the drag;
             // rows between dragged events are, even empty.
@@ -294,18 +388,17 @@ DragClipping TrackMap::dragClipping(const QList<EventID>& ids, EventInjectionTra
             QList<DragClipping::DraggingEvent> row;
             if (!found.empty())
                 row.reserve(qsizetype(found.size()));
-            for (const qsizetype k : found) {
+            for (const auto& [k, slot] : found) {
                 const PositionableEvent& event = events.at(k);
                 row.append({ event, event.date, event.end });
-            }
-            for (const DragClipping::DraggingEvent& dragged : std::as_const(row)) {
                 for (const PositionableEvent& other : events) {
                     // Dates first: they are at hand, identifiers are not.
-                    if (overlapsWhenDragBegins(dragged.pe, other) && other.id != dragged.pe.id)
-                        clipping.initialOverlaps.insert({ dragged.pe.id, other.id });
+                    if (overlapsWhenDragBegins(event, other) && other.id != event.id)
+                        clipping.initialOverlaps.insert({ event.id, other.id });
                 }
-                remaining.remove(dragged.pe.id);
             }
+            for (const auto& [k, slot] : found)
+                remaining.markGathered(slot);
             if (rows && !row.isEmpty())
                 rows->lists.insert(events.constData());
             clipping.eventsByTrack.append(std::move(row));

@@ -526,7 +526,84 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapDragClippingOracle,
         ClippingCase { "every_event",
             { "A", "B", "C", "D", "F", "G", "H", "K", "L", "M", "P", "Q", "R", "T", "U" }, true },
         ClippingCase { "untaken_only", { "D", "H", "M", "F", "U", "zz" }, false },
-        ClippingCase { "last_row_only", { "T" }, false }),
+        ClippingCase { "last_row_only", { "T" }, false },
+        ClippingCase { "listed_twice", { "K", "B", "R", "B", "K" }, true }),
+    PrintedName());
+
+struct LargeClippingCase {
+    std::string name;
+    // Every `every`th event from the `first`, and extra identifiers.
+    int first;
+    int every;
+    QStringList extra;
+    bool anyShown = true;
+};
+
+void PrintTo(const LargeClippingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapLargeDragClippingOracle : public ::testing::TestWithParam<LargeClippingCase> { };
+
+// Enough events that the identifiers sought collide in any table of them:
+// sixty leaves of rows of up to nine overlapping events (spans and points),
+// collapsed leaves, leaves without rows, one event shown in
+// two rows (gathered from the first only), one identifier whose text is
+// another's canonical equivalent.
+TEST_P(TrackMapLargeDragClippingOracle, GivesTheRowsOfThePositionedWalk)
+{
+    const LargeClippingCase& c = GetParam();
+    QList<QString> order;
+    TrackGroupList leaves;
+    for (int leaf = 0; leaf < 60; ++leaf) {
+        TrackList tracks;
+        for (int track = 0; track < leaf % 4; ++track) {
+            QList<PositionableEvent> events;
+            for (int k = 0; k < (leaf + track) % 10; ++k) {
+                const QString id = QStringLiteral("E%1").arg(order.size());
+                order.append(id);
+                const int start = 1 + (k * 3) % 20;
+                events.append(dayEvent(id, start, k % 3 == 2 ? start : start + 1 + (k * 5) % 9));
+            }
+            if (leaf == 17 && track == 0)
+                events.append(dayEvent(QStringLiteral("Cafe\u0301"), 2, 9));
+            if ((leaf == 35 || leaf == 47) && track == 2)
+                events.append(dayEvent(QStringLiteral("twice"), 3, 6));
+            tracks.append(handMadeTrack(events, events));
+        }
+        leaves.push_back(handMadeLeaf(QStringLiteral("S%1").arg(leaf), tracks,
+            leaf % 13 == 5 ? Section::State::collapsed : Section::State::normal));
+    }
+    const auto document = makeDocument({}, {});
+    TrackMap map = builtMap(*document);
+    map.rootTrackGroup = { std::nullopt, false, false, TrackGroupContents::subgroups(leaves) };
+    map.toplevelSectionsHaveHeadersOnTop = false;
+
+    QList<DocumentElementID<Event>> ids;
+    for (qsizetype k = c.first; c.every > 0 && k < order.size(); k += c.every)
+        ids.append(eid(order.at(k)));
+    for (const QString& id : c.extra)
+        ids.append(eid(id));
+    ASSERT_GT(ids.size(), 0);
+
+    DraggedRows rows;
+    const DragClipping clipping
+        = map.dragClipping(ids, Policy::createNewTrackToAvoidSpanOverlap, std::nullopt, {}, 0, 0, &rows);
+    const WalkedClipping walked = clippingOfWalk(map, ids);
+    EXPECT_EQ(rowIDs(clipping), walked.rows);
+    EXPECT_EQ(clipping.initialOverlaps, walked.overlaps);
+    EXPECT_EQ(rows.lists, walked.lists);
+    EXPECT_EQ(!walked.rows.isEmpty(), c.anyShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapLargeDragClippingOracle,
+    ::testing::Values(LargeClippingCase { "every_event", 0, 1, { "twice", "Caf\u00e9" } },
+        LargeClippingCase { "every_third", 1, 3, {} },
+        LargeClippingCase { "every_tenth_and_unknown", 4, 10, { "zz", "E99999", "twice" } },
+        LargeClippingCase { "canonical_equivalent_alone", 0, 0, { "Caf\u00e9" } },
+        LargeClippingCase { "shown_twice_alone", 0, 0, { "twice" } },
+        LargeClippingCase { "none_shown", 0, 0, { "zz", "E99999", "" }, false }),
     PrintedName());
 
 TEST(TrackMapRebuildingTracks, LeavesWithoutChangesStayShared)

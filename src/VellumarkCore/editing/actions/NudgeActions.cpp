@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <array>
+#include <utility>
 
 namespace vellumark {
 
@@ -27,6 +28,20 @@ constexpr std::array<double, 4> imageStepsY { -10, 10, 0, 0 };
 bool nudgeStartsYear(DateValue date)
 {
     return date.month() == 1 && date.day() == 1;
+}
+
+// Calls the body on every dragged event directly, rather than through a
+// std::function: a nudge changes thousands of them. Most rows of a nudge are
+// empty and are not written.
+template <class Body> void modifyEachDraggingEvent(DragClipping& clipping, const Body& body)
+{
+    QList<QList<DragClipping::DraggingEvent>>& rows = clipping.eventsByTrack;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (std::as_const(rows)[r].isEmpty())
+            continue;
+        for (DragClipping::DraggingEvent& event : rows[r])
+            body(event);
+    }
 }
 
 ScrollRequest nudgeScrollRequest(const Selection& selection)
@@ -138,7 +153,7 @@ void NudgeActions::nudgeEventsHorizontally(
     const TimeUnit unit = byDay ? TimeUnit::day : layout->time().config().finestUnit();
     const std::int64_t amount = step(nudge);
     const TimeContext& context = ec()->doc().timeContext();
-    clipping.modifyDraggingEvents([&](DragClipping::DraggingEvent& event) {
+    modifyEachDraggingEvent(clipping, [&](DragClipping::DraggingEvent& event) {
         const auto [date, end] = nudgedDates(event.pe.date, event.pe.end, amount, unit, what, context);
         event.pe.date = date;
         event.pe.end = end;
