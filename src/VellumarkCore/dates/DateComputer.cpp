@@ -91,12 +91,20 @@ DocumentElementCollection<Event>::Change evaluateCandidateDates(
     const QSet<DocumentElementID<Event>>& changedIDs, const TimeContext& timeContext,
     bool repairsEndBeforeStart)
 {
+    // Looked up in bulk, which overlaps the look-ups' cache misses.
+    std::vector<const DocumentElementID<Event>*> ids;
+    ids.reserve(std::size_t(candidates.size()));
+    for (const DocumentElementID<Event>& id : candidates)
+        ids.push_back(&id);
     std::vector<const Event*> concerned;
-    concerned.reserve(std::size_t(candidates.size()));
-    for (const DocumentElementID<Event>& id : candidates) {
-        if (const Event* stored = events.byKey().find(id); stored && needsEvaluation(*stored, changedIDs))
-            concerned.push_back(stored);
-    }
+    concerned.reserve(ids.size());
+    events.byKey().findEach(
+        qsizetype(ids.size()),
+        [&](qsizetype i) -> const DocumentElementID<Event>& { return *ids[std::size_t(i)]; },
+        [&](qsizetype, const Event* stored) {
+            if (stored && needsEvaluation(*stored, changedIDs))
+                concerned.push_back(stored);
+        });
     // Identifiers break every tie of the order, so this is the collection's order.
     const auto inOrder = [](const Event* a, const Event* b) { return Event::sortsBefore(*a, *b); };
     // Every day is evaluated before any event is copied.

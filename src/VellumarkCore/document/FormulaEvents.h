@@ -18,7 +18,8 @@ inline bool hasComputedDates(const Event& event)
 // The document's sets are shared with the working copies made from it: they
 // are written only where an identifier's membership changes, as even a
 // removal of an absent identifier would copy a shared set whole.
-inline void setMembership(QSet<DocumentElementID<Event>>& set, const DocumentElementID<Event>& id, bool member)
+inline void setMembership(
+    QSet<DocumentElementID<Event>>& set, const DocumentElementID<Event>& id, bool member)
 {
     if (set.contains(id) == member)
         return;

@@ -167,8 +167,8 @@ private:
     // middle bits, which the multiplication spreads over the upper ones.
     static std::size_t hashOf(const Element* element)
     {
-        const std::uint64_t product = std::uint64_t(reinterpret_cast<std::uintptr_t>(element))
-            * std::uint64_t(0x9E3779B97F4A7C15ull);
+        const std::uint64_t product
+            = std::uint64_t(reinterpret_cast<std::uintptr_t>(element)) * std::uint64_t(0x9E3779B97F4A7C15ull);
         return std::size_t(product >> 24);
     }
 
@@ -318,9 +318,22 @@ typename DocumentElementCollection<Element>::Change TimelineDocument::diff(
     };
     std::vector<Placed> leaving;
     std::vector<const Element*> added;
-    for (const DocumentElementID<Element>& id : touched.ids) {
-        const Element* before = live.byKey().find(id);
-        const Element* after = copy.byKey().find(id);
+    // Looked up in bulk, which overlaps the look-ups' cache misses.
+    std::vector<const DocumentElementID<Element>*> ids;
+    ids.reserve(std::size_t(touched.ids.size()));
+    for (const DocumentElementID<Element>& id : touched.ids)
+        ids.push_back(&id);
+    const qsizetype count = qsizetype(ids.size());
+    const auto idAt = [&](qsizetype i) -> const DocumentElementID<Element>& { return *ids[std::size_t(i)]; };
+    std::vector<const Element*> befores(ids.size(), nullptr);
+    std::vector<const Element*> afters(ids.size(), nullptr);
+    live.byKey().findEach(
+        count, idAt, [&](qsizetype i, const Element* found) { befores[std::size_t(i)] = found; });
+    copy.byKey().findEach(
+        count, idAt, [&](qsizetype i, const Element* found) { afters[std::size_t(i)] = found; });
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const Element* before = befores[i];
+        const Element* after = afters[i];
         if (before && after) {
             if (before != after && !(*before == *after))
                 leaving.push_back({ before, after });
@@ -569,12 +582,15 @@ void TimelineDocument::updateFormulaEvents(const EventChange& change)
     // Decided by the stored event for every identifier the change names, so
     // no sets of the change's identifiers are needed: a bulk write names
     // thousands.
-    const auto settle = [this](const Event& event) {
-        const Event* stored = m_events.byKey().find(event.id);
-        setMembership(m_formulaEvents, event.id, stored && hasComputedDates(*stored));
+    // Looked up in bulk, which overlaps the look-ups' cache misses.
+    const auto settle = [this](const DocumentElementCollection<Event>::List& events) {
+        m_events.byKey().findEach(
+            events.size(), [&](qsizetype i) -> const EventID& { return events.at(i).id; },
+            [&](qsizetype i, const Event* stored) {
+                setMembership(m_formulaEvents, events.at(i).id, stored && hasComputedDates(*stored));
+            });
     };
-    for (const Event& event : change.new_)
-        settle(event);
+    settle(change.new_);
     // The identifiers of a change that replaces its events in place are
     // settled by now.
     if (change.pairsInPlace())
@@ -584,8 +600,7 @@ void TimelineDocument::updateFormulaEvents(const EventChange& change)
     // an empty set has nothing to give up.
     if (m_formulaEvents.isEmpty())
         return;
-    for (const Event& event : change.old)
-        settle(event);
+    settle(change.old);
 }
 
 void TimelineDocument::rebuildFormulaEvents()

@@ -245,8 +245,8 @@ TEST_P(EvaluatingCandidatesFailure, ReportsTheFirstFailingEventInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EvaluatingCandidatesFailure,
-    ::testing::Values(FirstFailureCase { "start_reference_first", DateValue(1901, 1, 1), DateValue(1902, 1, 1),
-                          DateFormulaError::Case::invalidEventStartDateReference },
+    ::testing::Values(FirstFailureCase { "start_reference_first", DateValue(1901, 1, 1),
+                          DateValue(1902, 1, 1), DateFormulaError::Case::invalidEventStartDateReference },
         FirstFailureCase { "out_of_range_first", DateValue(1902, 1, 1), DateValue(1901, 1, 1),
             DateFormulaError::Case::evaluationYieldsDateOutOfRange }),
     [](const ::testing::TestParamInfo<FirstFailureCase>& info) { return std::string(info.param.name); });

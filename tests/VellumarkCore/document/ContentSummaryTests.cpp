@@ -155,11 +155,13 @@ INSTANTIATE_TEST_SUITE_P(Events, CoveredRange,
         CoveredCase { "a_start_that_simplifies_to_its_end_is_a_point",
             withFormulas(
                 DateFormula::adding(0, TimeUnit::day, DateFormula::fromDateValue(DateValue(2024, 3, 5))),
-                DateFormula::fromDateValue(DateValue(2024, 3, 5)), DateValue(2024, 3, 5), DateValue(2024, 3, 5)),
+                DateFormula::fromDateValue(DateValue(2024, 3, 5)), DateValue(2024, 3, 5),
+                DateValue(2024, 3, 5)),
             DateRange::range(DateValue(2024, 3, 5), DateValue(2024, 3, 6)) },
         CoveredCase { "a_start_of_another_day_than_its_end_is_a_span",
             withFormulas(DateFormula::fromDateValue(DateValue(2024, 3, 5)),
-                DateFormula::fromDateValue(DateValue(2024, 3, 9)), DateValue(2024, 3, 5), DateValue(2024, 3, 9)),
+                DateFormula::fromDateValue(DateValue(2024, 3, 9)), DateValue(2024, 3, 5),
+                DateValue(2024, 3, 9)),
             DateRange::range(DateValue(2024, 3, 5), DateValue(2024, 3, 9)) }),
     [](const auto& info) { return std::string(info.param.name); });
 

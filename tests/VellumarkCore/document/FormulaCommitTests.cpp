@@ -131,7 +131,8 @@ TEST_P(BulkFormulaStore, ANewTodayMovesTheEventsThatFollowIt)
     m.addOrReplace(todayEvent("T1"));
     // Enough fixed events that only the events following today are evaluated.
     for (int i = 1; i <= 12; ++i)
-        m.addOrReplace(fixedEvent(QStringLiteral("F%1").arg(i), DateValue(2012, i, 1), DateValue(2012, i, 2)));
+        m.addOrReplace(
+            fixedEvent(QStringLiteral("F%1").arg(i), DateValue(2012, i, 1), DateValue(2012, i, 2)));
     m.addOrReplace(GetParam().events());
 
     TimeContext later = doc.timeContext();
@@ -144,12 +145,12 @@ TEST_P(BulkFormulaStore, ANewTodayMovesTheEventsThatFollowIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BulkFormulaStore,
-    ::testing::Values(
-        BulkStoreCase { "fixed_then_on_today",
-            [] {
-                return QList<Event> { fixedEvent(QStringLiteral("F1"), DateValue(2013, 1, 1), DateValue(2013, 1, 2)),
-                    todayEvent(QStringLiteral("F1")) };
-            } },
+    ::testing::Values(BulkStoreCase { "fixed_then_on_today",
+                          [] {
+                              return QList<Event> { fixedEvent(QStringLiteral("F1"), DateValue(2013, 1, 1),
+                                                        DateValue(2013, 1, 2)),
+                                  todayEvent(QStringLiteral("F1")) };
+                          } },
         BulkStoreCase { "leaves_today_and_comes_back",
             [] {
                 return QList<Event> { pointEvent(QStringLiteral("T1"), DateValue(2001, 1, 1)),
