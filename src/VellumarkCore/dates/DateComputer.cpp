@@ -91,24 +91,46 @@ DocumentElementCollection<Event>::Change evaluateCandidateDates(
     const QSet<DocumentElementID<Event>>& changedIDs, const TimeContext& timeContext,
     bool repairsEndBeforeStart)
 {
+    // Looked up in bulk, which overlaps the look-ups' cache misses.
+    std::vector<const DocumentElementID<Event>*> ids;
+    ids.reserve(std::size_t(candidates.size()));
+    for (const DocumentElementID<Event>& id : candidates)
+        ids.push_back(&id);
     std::vector<const Event*> concerned;
-    concerned.reserve(std::size_t(candidates.size()));
-    for (const DocumentElementID<Event>& id : candidates) {
-        if (const Event* stored = events.byKey().find(id); stored && needsEvaluation(*stored, changedIDs))
-            concerned.push_back(stored);
-    }
+    concerned.reserve(ids.size());
+    events.byKey().findEach(
+        qsizetype(ids.size()),
+        [&](qsizetype i) -> const DocumentElementID<Event>& { return *ids[std::size_t(i)]; },
+        [&](qsizetype, const Event* stored) {
+            if (stored && needsEvaluation(*stored, changedIDs))
+                concerned.push_back(stored);
+        });
     // Identifiers break every tie of the order, so this is the collection's order.
-    std::sort(concerned.begin(), concerned.end(),
-        [](const Event* a, const Event* b) { return Event::sortsBefore(*a, *b); });
+    const auto inOrder = [](const Event* a, const Event* b) { return Event::sortsBefore(*a, *b); };
     // Every day is evaluated before any event is copied.
     std::vector<std::pair<const Event*, ComputedDays>> differing;
-    for (const Event* stored : concerned) {
-        const ComputedDays days = computeDays(*stored, timeContext, repairsEndBeforeStart);
-        // A repaired end formula is a change even when the days stay the same.
-        if (!(days.date == stored->date) || !(days.end == stored->end)
-            || (days.endBecomesStart && !(stored->endFormula == DateFormula::eventStartDate())))
-            differing.emplace_back(stored, days);
+    const auto evaluateAll = [&] {
+        differing.clear();
+        for (const Event* stored : concerned) {
+            const ComputedDays days = computeDays(*stored, timeContext, repairsEndBeforeStart);
+            // A repaired end formula is a change even when the days stay the same.
+            if (!(days.date == stored->date) || !(days.end == stored->end)
+                || (days.endBecomesStart && !(stored->endFormula == DateFormula::eventStartDate())))
+                differing.emplace_back(stored, days);
+        }
+    };
+    // Evaluated as found and only the differing ones put in order: most
+    // edits change the days of few of the events they hand in. An error is
+    // the one the first failing event in order gives, so after one the
+    // events are evaluated again in order.
+    try {
+        evaluateAll();
+    } catch (...) {
+        std::sort(concerned.begin(), concerned.end(), inOrder);
+        evaluateAll();
     }
+    std::sort(differing.begin(), differing.end(),
+        [&](const auto& a, const auto& b) { return inOrder(a.first, b.first); });
     DocumentElementCollection<Event>::Change change;
     change.old.reserve(qsizetype(differing.size()));
     change.new_.reserve(qsizetype(differing.size()));

@@ -5,6 +5,19 @@
 
 namespace vellumark {
 
+namespace {
+
+// Event::isPoint, without simplifying formulas that have nothing to
+// simplify: most events' formulas are a day or the start alone.
+bool isPoint(const Event& event)
+{
+    if (event.endFormula.nestingDepth() != 0 || event.dateFormula.nestingDepth() != 0)
+        return event.isPoint();
+    return event.endFormula.isBasedOnEventStart() || event.endFormula == event.dateFormula;
+}
+
+} // namespace
+
 void ContentSummary::accumulate(const Event& event, const TimeContext& context)
 {
     ++directEventCount;
@@ -14,7 +27,7 @@ void ContentSummary::accumulate(const Event& event, const TimeContext& context)
 
 void ContentSummary::widen(const Event& event, const TimeContext& context)
 {
-    if (!event.isPoint()) {
+    if (!isPoint(event)) {
         dateRange = dateRange.unionWith(DateRange::range(event.date, event.end));
         return;
     }

@@ -255,9 +255,15 @@ void TimelineDocument::updateSummary(
     // is what it was: an edit of titles or styles costs no section pass.
     QHash<std::optional<SectionID>, ContentSummary> touched;
     const auto note = [&](const auto& events) {
+        // Events of one section often come together: a repeat of the section
+        // just noted is passed over without a look-up.
+        const std::optional<SectionID>* noted = nullptr;
         for (const Event& event : events) {
+            if (noted && *noted == event.sectionID)
+                continue;
             if (!touched.contains(event.sectionID))
                 touched.insert(event.sectionID, m_summaryTracker.figures(event.sectionID));
+            noted = &event.sectionID;
         }
     };
     note(displaced);

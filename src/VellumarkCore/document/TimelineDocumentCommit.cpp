@@ -3,6 +3,7 @@
 #include <VellumarkCore/dates/CandidateDates.h>
 #include <VellumarkCore/dates/DateFormulaError.h>
 #include <VellumarkCore/document/CollectionChanges.h>
+#include <VellumarkCore/document/FormulaEvents.h>
 #include <VellumarkCore/icons/IconCollection.h>
 
 #include <ReZerere/logging/Log.h>
@@ -10,6 +11,7 @@
 #include <Platform/errors/Error.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace vellumark {
@@ -23,15 +25,6 @@ bool isCreatorKey(const DocumentMetadataKey& key)
     return builtIn
         && (*builtIn == K::creatorPlatform || *builtIn == K::creatorSoftwareName
             || *builtIn == K::creatorSoftwareVersion || *builtIn == K::creatorSoftwareBuild);
-}
-
-// Whether a date recomputation evaluates the event whatever the edit:
-// its start is not a fixed day, or its end is neither a fixed day nor
-// counted from its start.
-bool hasComputedDates(const Event& event)
-{
-    return !event.dateFormula.isDateValue()
-        || (!event.endFormula.isDateValue() && !event.endFormula.isBasedOnEventStart());
 }
 
 QString describeCommitFailure(const std::exception& error)
@@ -59,15 +52,28 @@ QSet<DocumentElementID<Event>> eventsWithChangedDates(const DocumentElementColle
     // A deletion brings no event in.
     if (change.new_.isEmpty())
         return {};
+    const auto datesDiffer = [](const Event* old, const Event& event) {
+        return !old || !(old->dateFormula == event.dateFormula) || !(old->endFormula == event.endFormula)
+            || !(old->date == event.date) || !(old->end == event.end);
+    };
+    QSet<DocumentElementID<Event>> ids;
+    // Each old version beside its new one (a commit of moved or edited
+    // events): compared pair by pair, with no table of the old versions.
+    if (change.pairsInPlace()) {
+        ids.reserve(change.new_.size());
+        for (qsizetype i = 0; i < change.new_.size(); ++i) {
+            const Event& event = change.new_.at(i);
+            if (datesDiffer(&change.old.at(i), event))
+                ids.insert(event.id);
+        }
+        return ids;
+    }
     QHash<DocumentElementID<Event>, const Event*> before;
     before.reserve(change.old.size());
     for (const Event& event : change.old)
         before.insert(event.id, &event);
-    QSet<DocumentElementID<Event>> ids;
     for (const Event& event : change.new_) {
-        const Event* old = before.value(event.id);
-        if (!old || !(old->dateFormula == event.dateFormula) || !(old->endFormula == event.endFormula)
-            || !(old->date == event.date) || !(old->end == event.end))
+        if (datesDiffer(before.value(event.id), event))
             ids.insert(event.id);
     }
     return ids;
@@ -105,6 +111,73 @@ bool walksOrder(qsizetype count, qsizetype collectionCount)
     return count >= walkMinimum && count * 16 >= collectionCount;
 }
 
+// Positions of elements by their addresses, for a walk of a whole
+// collection that wants only a share of its elements: most addresses asked
+// about are not there, and a bit per slot of a small filter, which stays in
+// the cache, turns those away before the table is read.
+template <class Element> class PositionsByAddress {
+public:
+    explicit PositionsByAddress(qsizetype count)
+    {
+        std::size_t slots = 16;
+        while (slots < std::size_t(count) * 2)
+            slots *= 2;
+        m_mask = slots - 1;
+        m_slots.assign(slots, Slot());
+        m_filterMask = slots * 4 - 1;
+        m_filter.assign((m_filterMask + 1) / 64, 0);
+    }
+
+    // A repeated address takes the later position.
+    void insert(const Element* element, qsizetype position)
+    {
+        const std::size_t hash = hashOf(element);
+        m_filter[(hash & m_filterMask) / 64] |= std::uint64_t(1) << (hash % 64);
+        for (std::size_t slot = (hash >> 20) & m_mask;; slot = (slot + 1) & m_mask) {
+            Slot& held = m_slots[slot];
+            if (!held.element || held.element == element) {
+                held = { element, position };
+                return;
+            }
+        }
+    }
+
+    // -1 for an address not inserted.
+    qsizetype find(const Element* element) const
+    {
+        const std::size_t hash = hashOf(element);
+        if (!(m_filter[(hash & m_filterMask) / 64] & (std::uint64_t(1) << (hash % 64))))
+            return -1;
+        for (std::size_t slot = (hash >> 20) & m_mask;; slot = (slot + 1) & m_mask) {
+            const Slot& held = m_slots[slot];
+            if (held.element == element)
+                return held.position;
+            if (!held.element)
+                return -1;
+        }
+    }
+
+private:
+    struct Slot {
+        const Element* element = nullptr;
+        qsizetype position = -1;
+    };
+
+    // Fibonacci hashing of the address: heap addresses differ in their
+    // middle bits, which the multiplication spreads over the upper ones.
+    static std::size_t hashOf(const Element* element)
+    {
+        const std::uint64_t product
+            = std::uint64_t(reinterpret_cast<std::uintptr_t>(element)) * std::uint64_t(0x9E3779B97F4A7C15ull);
+        return std::size_t(product >> 24);
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<std::uint64_t> m_filter;
+    std::size_t m_mask = 0;
+    std::size_t m_filterMask = 0;
+};
+
 // The chunks of a collection's order, by address.
 template <class Element> QSet<const void*> chunksOf(const DocumentElementCollection<Element>& collection)
 {
@@ -127,8 +200,7 @@ QList<SharedValue<Element>> handlesIn(const DocumentElementCollection<Element>& 
     const qsizetype count = qsizetype(elements.size());
     std::vector<const Shared*> found(elements.size(), nullptr);
     if (walksOrder(count, collection.count())) {
-        QHash<const Element*, qsizetype> wanted;
-        wanted.reserve(count);
+        PositionsByAddress<Element> wanted(count);
         for (qsizetype i = 0; i < count; ++i)
             wanted.insert(elements[std::size_t(i)], i);
         const QSet<const void*> otherChunks = chunksOf(other);
@@ -136,8 +208,8 @@ QList<SharedValue<Element>> handlesIn(const DocumentElementCollection<Element>& 
             if (otherChunks.contains(chunk.constData()))
                 continue;
             for (const Shared& handle : chunk) {
-                if (const auto it = wanted.constFind(handle.get()); it != wanted.cend())
-                    found[std::size_t(it.value())] = &handle;
+                if (const qsizetype i = wanted.find(handle.get()); i >= 0)
+                    found[std::size_t(i)] = &handle;
             }
         }
     } else {
@@ -181,8 +253,7 @@ QList<SharedValue<Element>> putInOrder(std::vector<Item>& items,
     const qsizetype count = qsizetype(items.size());
     if (!walksOrder(count, collection.count()))
         return sortedHandles();
-    QHash<const Element*, qsizetype> itemOf;
-    itemOf.reserve(count);
+    PositionsByAddress<Element> itemOf(count);
     for (qsizetype i = 0; i < count; ++i)
         itemOf.insert(elementOf(items[std::size_t(i)]), i);
     const QSet<const void*> otherChunks = chunksOf(other);
@@ -194,8 +265,8 @@ QList<SharedValue<Element>> putInOrder(std::vector<Item>& items,
         if (otherChunks.contains(chunk.constData()))
             continue;
         for (const auto& handle : chunk) {
-            if (const auto it = itemOf.constFind(handle.get()); it != itemOf.cend()) {
-                ordered.push_back(items[std::size_t(it.value())]);
+            if (const qsizetype i = itemOf.find(handle.get()); i >= 0) {
+                ordered.push_back(items[std::size_t(i)]);
                 handles.append(handle);
             }
         }
@@ -247,9 +318,22 @@ typename DocumentElementCollection<Element>::Change TimelineDocument::diff(
     };
     std::vector<Placed> leaving;
     std::vector<const Element*> added;
-    for (const DocumentElementID<Element>& id : touched.ids) {
-        const Element* before = live.byKey().find(id);
-        const Element* after = copy.byKey().find(id);
+    // Looked up in bulk, which overlaps the look-ups' cache misses.
+    std::vector<const DocumentElementID<Element>*> ids;
+    ids.reserve(std::size_t(touched.ids.size()));
+    for (const DocumentElementID<Element>& id : touched.ids)
+        ids.push_back(&id);
+    const qsizetype count = qsizetype(ids.size());
+    const auto idAt = [&](qsizetype i) -> const DocumentElementID<Element>& { return *ids[std::size_t(i)]; };
+    std::vector<const Element*> befores(ids.size(), nullptr);
+    std::vector<const Element*> afters(ids.size(), nullptr);
+    live.byKey().findEach(
+        count, idAt, [&](qsizetype i, const Element* found) { befores[std::size_t(i)] = found; });
+    copy.byKey().findEach(
+        count, idAt, [&](qsizetype i, const Element* found) { afters[std::size_t(i)] = found; });
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const Element* before = befores[i];
+        const Element* after = afters[i];
         if (before && after) {
             if (before != after && !(*before == *after))
                 leaving.push_back({ before, after });
@@ -453,19 +537,6 @@ void TimelineDocument::applyCommittedChanges(CommittedChanges changes)
 
 namespace {
 
-// The sets are shared with the working copies made from the document: they
-// are written only where an identifier's membership changes, as even a
-// removal of an absent identifier would copy a shared set whole.
-void setMembership(QSet<TimelineDocument::EventID>& set, const TimelineDocument::EventID& id, bool member)
-{
-    if (set.contains(id) == member)
-        return;
-    if (member)
-        set.insert(id);
-    else
-        set.remove(id);
-}
-
 // What leaves with the old versions and what the new ones bring: an
 // identifier among the new versions is a member when `isMember` says so for
 // one of them; otherwise, or among the old ones only, it is none.
@@ -511,12 +582,15 @@ void TimelineDocument::updateFormulaEvents(const EventChange& change)
     // Decided by the stored event for every identifier the change names, so
     // no sets of the change's identifiers are needed: a bulk write names
     // thousands.
-    const auto settle = [this](const Event& event) {
-        const Event* stored = m_events.byKey().find(event.id);
-        setMembership(m_formulaEvents, event.id, stored && hasComputedDates(*stored));
+    // Looked up in bulk, which overlaps the look-ups' cache misses.
+    const auto settle = [this](const DocumentElementCollection<Event>::List& events) {
+        m_events.byKey().findEach(
+            events.size(), [&](qsizetype i) -> const EventID& { return events.at(i).id; },
+            [&](qsizetype i, const Event* stored) {
+                setMembership(m_formulaEvents, events.at(i).id, stored && hasComputedDates(*stored));
+            });
     };
-    for (const Event& event : change.new_)
-        settle(event);
+    settle(change.new_);
     // The identifiers of a change that replaces its events in place are
     // settled by now.
     if (change.pairsInPlace())
@@ -526,8 +600,7 @@ void TimelineDocument::updateFormulaEvents(const EventChange& change)
     // an empty set has nothing to give up.
     if (m_formulaEvents.isEmpty())
         return;
-    for (const Event& event : change.old)
-        settle(event);
+    settle(change.old);
 }
 
 void TimelineDocument::rebuildFormulaEvents()

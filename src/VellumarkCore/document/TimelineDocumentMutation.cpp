@@ -1,6 +1,7 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 
 #include <VellumarkCore/customprops/CustomPropertySchemaChange.h>
+#include <VellumarkCore/document/FormulaEvents.h>
 #include <VellumarkCore/document/SectionSubtreeRemoval.h>
 
 namespace vellumark {
@@ -109,7 +110,12 @@ QList<TimelineDocument::EventID> TimelineDocument::Mutation::addOrReplace(
         return ids;
     d.m_events.insertOrReplaceAll(stored);
     forgetSummaryCounts(d.m_summaryTracker);
-    d.updateFormulaEvents({ {}, stored });
+    // Every identifier is valid by now, so the collection holds each event
+    // as the last version the list gives of it: that version settles its
+    // membership, with no look-up. Settling each in turn leaves the
+    // membership the last one gives.
+    for (const Event& event : stored)
+        setMembership(d.m_formulaEvents, event.id, hasComputedDates(event));
     d.contentsChanged();
     return ids;
 }

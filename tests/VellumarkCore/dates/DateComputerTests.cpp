@@ -201,6 +201,56 @@ TEST_F(DateComputerTest, EvaluatingCandidatesReportsAFormulaThatCannotBeEvaluate
         DateFormulaError);
 }
 
+struct FirstFailureCase {
+    const char* name;
+    // The stored start days of the two failing events: the earlier one is
+    // first in the collection's order.
+    DateValue selfReferencingDay;
+    DateValue outOfRangeDay;
+    DateFormulaError::Case expected;
+
+    friend void PrintTo(const FirstFailureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class EvaluatingCandidatesFailure : public ::testing::TestWithParam<FirstFailureCase> { };
+
+// Among many candidates, two fail in different ways: the error reported is
+// the one of the first failing event in the collection's order, whatever
+// order the candidates come in.
+TEST_P(EvaluatingCandidatesFailure, ReportsTheFirstFailingEventInOrder)
+{
+    const TimeContext context = contextWithToday(DateValue(2020, 5, 10));
+    Events events;
+    QSet<ID> candidates;
+    for (int i = 0; i < 40; ++i) {
+        Event good = event(QStringLiteral("G%1").arg(i).toUtf8().constData(), today, start);
+        good.date = good.end = DateValue(1950, 1, 1 + i % 28);
+        events.insertOrReplace(good);
+        candidates.insert(good.id);
+    }
+    Event selfReferencing = event("S", add(1, TimeUnit::day, start), start);
+    selfReferencing.date = selfReferencing.end = GetParam().selfReferencingDay;
+    Event outOfRange = event("R", add(999999999999999, TimeUnit::day, today), start);
+    outOfRange.date = outOfRange.end = GetParam().outOfRangeDay;
+    for (const Event& failing : { selfReferencing, outOfRange }) {
+        events.insertOrReplace(failing);
+        candidates.insert(failing.id);
+    }
+    try {
+        evaluateCandidateDates(events, candidates, {}, context, true);
+        ADD_FAILURE() << "no error thrown";
+    } catch (const DateFormulaError& error) {
+        EXPECT_EQ(error.errorCase(), GetParam().expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EvaluatingCandidatesFailure,
+    ::testing::Values(FirstFailureCase { "start_reference_first", DateValue(1901, 1, 1),
+                          DateValue(1902, 1, 1), DateFormulaError::Case::invalidEventStartDateReference },
+        FirstFailureCase { "out_of_range_first", DateValue(1902, 1, 1), DateValue(1901, 1, 1),
+            DateFormulaError::Case::evaluationYieldsDateOutOfRange }),
+    [](const ::testing::TestParamInfo<FirstFailureCase>& info) { return std::string(info.param.name); });
+
 TEST_F(DateComputerTest, AStartBasedOnItselfFailsInEveryModeAndChangesNothing)
 {
     const Event good = event("E1", today, start);

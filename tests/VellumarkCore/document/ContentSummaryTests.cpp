@@ -122,6 +122,15 @@ Event spanWithEqualFormulas()
     return event;
 }
 
+// An event whose formulas carry additions that simplify away or not.
+Event withFormulas(DateFormula start, DateFormula end, DateValue day, DateValue endDay)
+{
+    Event event = span("E1", std::nullopt, day, endDay);
+    event.dateFormula = std::move(start);
+    event.endFormula = std::move(end);
+    return event;
+}
+
 INSTANTIATE_TEST_SUITE_P(Events, CoveredRange,
     ::testing::Values(
         CoveredCase { "point_event_covers_its_day", point("E1", std::nullopt, DateValue(2024, 3, 5)),
@@ -132,7 +141,28 @@ INSTANTIATE_TEST_SUITE_P(Events, CoveredRange,
         CoveredCase { "equal_formulas_count_as_one_day", spanWithEqualFormulas(),
             DateRange::range(DateValue(2024, 3, 5), DateValue(2024, 3, 6)) },
         CoveredCase { "point_on_the_last_day_of_the_year", point("E1", std::nullopt, DateValue(2023, 12, 31)),
-            DateRange::range(DateValue(2023, 12, 31), DateValue(2024, 1, 1)) }),
+            DateRange::range(DateValue(2023, 12, 31), DateValue(2024, 1, 1)) },
+        CoveredCase { "no_days_after_the_start_is_a_point",
+            withFormulas(DateFormula::fromDateValue(DateValue(2024, 3, 5)),
+                DateFormula::adding(0, TimeUnit::day, DateFormula::eventStartDate()), DateValue(2024, 3, 5),
+                DateValue(2024, 3, 5)),
+            DateRange::range(DateValue(2024, 3, 5), DateValue(2024, 3, 6)) },
+        CoveredCase { "days_after_the_start_is_a_span",
+            withFormulas(DateFormula::fromDateValue(DateValue(2024, 3, 5)),
+                DateFormula::adding(3, TimeUnit::day, DateFormula::eventStartDate()), DateValue(2024, 3, 5),
+                DateValue(2024, 3, 8)),
+            DateRange::range(DateValue(2024, 3, 5), DateValue(2024, 3, 8)) },
+        CoveredCase { "a_start_that_simplifies_to_its_end_is_a_point",
+            withFormulas(
+                DateFormula::adding(0, TimeUnit::day, DateFormula::fromDateValue(DateValue(2024, 3, 5))),
+                DateFormula::fromDateValue(DateValue(2024, 3, 5)), DateValue(2024, 3, 5),
+                DateValue(2024, 3, 5)),
+            DateRange::range(DateValue(2024, 3, 5), DateValue(2024, 3, 6)) },
+        CoveredCase { "a_start_of_another_day_than_its_end_is_a_span",
+            withFormulas(DateFormula::fromDateValue(DateValue(2024, 3, 5)),
+                DateFormula::fromDateValue(DateValue(2024, 3, 9)), DateValue(2024, 3, 5),
+                DateValue(2024, 3, 9)),
+            DateRange::range(DateValue(2024, 3, 5), DateValue(2024, 3, 9)) }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContentSummaryIndex, PointEventsInsideTheRangeGiveTheSameResultAsTheFullComputation)

@@ -111,6 +111,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, FormulaCommit,
             } }),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct BulkStoreCase {
+    const char* name;
+    std::function<QList<Event>()> events;
+
+    friend void PrintTo(const BulkStoreCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class BulkFormulaStore : public ::testing::TestWithParam<BulkStoreCase> { };
+
+// Events stored together on a document edited in place: which of them follow
+// today is settled by the version the document keeps of each, so that a new
+// today moves exactly those.
+TEST_P(BulkFormulaStore, ANewTodayMovesTheEventsThatFollowIt)
+{
+    TimelineDocument doc;
+    Mutation m(doc);
+    m.updateTimeContext([](TimeContext& c) { c.today = DateValue(2030, 6, 15); });
+    m.addOrReplace(todayEvent("T1"));
+    // Enough fixed events that only the events following today are evaluated.
+    for (int i = 1; i <= 12; ++i)
+        m.addOrReplace(
+            fixedEvent(QStringLiteral("F%1").arg(i), DateValue(2012, i, 1), DateValue(2012, i, 2)));
+    m.addOrReplace(GetParam().events());
+
+    TimeContext later = doc.timeContext();
+    later.today = DateValue(2031, 1, 2);
+    doc.refreshAfterDateChange(later);
+
+    DocumentElementCollection<Event> expected = doc.events();
+    DateComputer().computeDates(expected, {}, later, true, true);
+    EXPECT_EQ(listOf(doc.events()), listOf(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BulkFormulaStore,
+    ::testing::Values(BulkStoreCase { "fixed_then_on_today",
+                          [] {
+                              return QList<Event> { fixedEvent(QStringLiteral("F1"), DateValue(2013, 1, 1),
+                                                        DateValue(2013, 1, 2)),
+                                  todayEvent(QStringLiteral("F1")) };
+                          } },
+        BulkStoreCase { "leaves_today_and_comes_back",
+            [] {
+                return QList<Event> { pointEvent(QStringLiteral("T1"), DateValue(2001, 1, 1)),
+                    todayEvent(QStringLiteral("T1")) };
+            } },
+        BulkStoreCase { "placeholder_on_today",
+            [] {
+                return QList<Event> { todayEvent(QStringLiteral("*new")), todayEvent(QString()),
+                    fixedEvent(QStringLiteral("F2"), DateValue(2014, 1, 1), DateValue(2014, 1, 2)) };
+            } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Events whose stored days do not follow their formulas (put in whole, not
 // committed): the next commit brings every one of them up to date, whatever
 // it edits.

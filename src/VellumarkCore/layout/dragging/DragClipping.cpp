@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 namespace vellumark {
 
@@ -308,26 +309,37 @@ void DragClipping::moveEvents(TimelineDocument& workingCopy) const
         moved.reserve(count);
         QHash<EventID, qsizetype> movedByID;
         movedByID.reserve(count);
+        // The stored events are looked up in bulk first, which overlaps the
+        // look-ups' cache misses: nothing is written before the loop ends.
+        std::vector<const PositionableEvent*> dragged;
+        dragged.reserve(std::size_t(count));
         for (const QList<DraggingEvent>& row : eventsByTrack) {
-            for (const DraggingEvent& dragging : row) {
-                const PositionableEvent& pe = dragging.pe;
-                // An event dragged twice is read as the earlier write left
-                // it, in the handle that write made and alone holds.
-                const bool placeholder = pe.id.isEmpty() || pe.id.isPlaceholder();
-                const auto earlier = placeholder ? movedByID.cend() : movedByID.constFind(pe.id);
-                if (earlier != movedByID.cend()) {
-                    giveDraggedDates(pe, *moved[*earlier].ownedValue(1));
-                    continue;
-                }
-                const Event* stored = workingCopy.events().byKey().find(pe.id);
-                // Stored with its dragged dates already (a paste left where it
-                // was stored): writing it again would change nothing.
-                if (stored && stored->date == pe.date && stored->end == pe.end)
-                    continue;
-                if (!placeholder)
-                    movedByID.insert(pe.id, moved.size());
-                moved.append(handleAfterDrag(pe, stored));
+            for (const DraggingEvent& dragging : row)
+                dragged.push_back(&dragging.pe);
+        }
+        std::vector<const Event*> found(dragged.size(), nullptr);
+        workingCopy.events().byKey().findEach(
+            qsizetype(dragged.size()),
+            [&](qsizetype i) -> const EventID& { return dragged[std::size_t(i)]->id; },
+            [&](qsizetype i, const Event* stored) { found[std::size_t(i)] = stored; });
+        for (std::size_t i = 0; i < dragged.size(); ++i) {
+            const PositionableEvent& pe = *dragged[i];
+            // An event dragged twice is read as the earlier write left it,
+            // in the handle that write made and alone holds.
+            const bool placeholder = pe.id.isEmpty() || pe.id.isPlaceholder();
+            const auto earlier = placeholder ? movedByID.cend() : movedByID.constFind(pe.id);
+            if (earlier != movedByID.cend()) {
+                giveDraggedDates(pe, *moved[*earlier].ownedValue(1));
+                continue;
             }
+            const Event* stored = found[i];
+            // Stored with its dragged dates already (a paste left where it
+            // was stored): writing it again would change nothing.
+            if (stored && stored->date == pe.date && stored->end == pe.end)
+                continue;
+            if (!placeholder)
+                movedByID.insert(pe.id, moved.size());
+            moved.append(handleAfterDrag(pe, stored));
         }
         mutation.addOrReplace(DocumentElementCollection<Event>::List(std::move(moved)));
         return;
