@@ -206,6 +206,9 @@ private:
     // the next insertion lets go of each before writing that leaf).
     struct LastInsertion {
         QSet<EventID> ids;
+        // The events in the order the insertion took them (none for places
+        // noted without an insertion).
+        QList<EventID> order;
         std::vector<TrackList> leafTracks;
         std::vector<std::vector<qsizetype>> leafHolding;
     };

@@ -1,5 +1,8 @@
 #include "VellumarkCore/trackmap/TrackMap.h"
 
+#include "VellumarkCore/document/TimelineDocument.h"
+#include "VellumarkCore/trackmap/PositionedRowWalk.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -47,6 +50,12 @@ bool isLeaf(NestingStatus status)
     return status == NestingStatus::emptyLeaf || status == NestingStatus::populatedLeaf;
 }
 
+// Whether the group's section is the one named (none: the root).
+bool isSection(const std::optional<SectionID>& id, const std::optional<Section>& section)
+{
+    return id ? section && section->id == *id : !section;
+}
+
 // Groups handed over as lists.
 class GroupLists {
 public:
@@ -55,6 +64,7 @@ public:
     {
     }
     qsizetype size() const { return m_groups.size(); }
+    bool isEmptyAt(qsizetype i) const { return m_groups.at(i).isEmpty(); }
     EventGroup at(qsizetype i) const { return m_groups.at(i); }
     template <class Visit>
     void forEachEvent(const Visit& visit) const
@@ -78,6 +88,7 @@ public:
     {
     }
     qsizetype size() const { return m_rows.size(); }
+    bool isEmptyAt(qsizetype i) const { return m_rows.at(i).isEmpty(); }
     EventGroup at(qsizetype i) const
     {
         const QList<DragClipping::DraggingEvent>& row = m_rows.at(i);
@@ -107,94 +118,104 @@ private:
 template <class Groups>
 class EventInsertion {
 public:
-    EventInsertion(const Groups& groups, const NewEventVerticalPlacement& placement, bool keepInSection,
-        EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps)
+    // `insertedIDs`: those of the groups' events.
+    EventInsertion(const Groups& groups, QSet<EventID> insertedIDs, const NewEventVerticalPlacement& placement,
+        bool keepInSection, EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps)
         : m_groups(groups)
         , m_placement(placement)
         , m_keepInSection(keepInSection)
         , m_policy(policy)
         , m_allowedOverlaps(allowedOverlaps)
+        , m_insertedIDs(std::move(insertedIDs))
     {
-        groups.forEachEvent([&](const PositionableEvent& event) { m_insertedIDs.insert(event.id); });
+        m_below = belowEvent();
+        if (const auto* at = std::get_if<NewEventVerticalPlacement::AtAbsoluteY>(&m_placement.value))
+            m_atY = &at->y;
     }
 
-    const QSet<EventID>& insertedIDs() const { return m_insertedIDs; }
     // Once every group is placed, the rest of the walk changes nothing.
     bool hasRemaining() const { return m_next < m_groups.size(); }
     const QHash<TreeIndexPath, TrackMapInsertions>& recorded() const { return m_recorded; }
 
-    void groupTop(const PositionedTrackGroup& group)
+    // The visitor of the positioned walk (walkPositionedRows): false once
+    // every group is placed, which ends the walk.
+    bool groupTop(const TrackGroupEntry& group, const TreeIndexPath& path, double top, double trackTop)
     {
+        const NestingStatus status = group.nestingStatus();
         if (!hasRemaining() || isCollapsed(group.section) || m_resolved)
-            return;
-        const std::optional<SectionID> section = sectionIDOf(group.section);
-        if (const auto* at = std::get_if<NewEventVerticalPlacement::AtAbsoluteY>(&m_placement.value)) {
+            return hasRemaining();
+        if (m_atY) {
             // The pointer is in the header band above a leaf's rows.
-            if (isLeaf(group.nestingStatus) && group.top <= at->y && at->y < group.trackTop) {
-                resolve(0, section);
+            if (isLeaf(status) && top <= *m_atY && *m_atY < trackTop) {
+                resolve(0, sectionIDOf(group.section));
                 const EventGroup g = takeNext();
                 if (!g.isEmpty())
-                    recordNewTrack(g, 0, group.path);
+                    recordNewTrack(g, 0, path);
             }
         } else if (const auto* offset
             = std::get_if<NewEventVerticalPlacement::AtOffset>(&m_placement.value)) {
-            if (section == offset->ofSection)
-                resolve(std::max(offset->offset, 0), section);
+            if (sectionIDOf(group.section) == offset->ofSection)
+                resolve(std::max(offset->offset, 0), sectionIDOf(group.section));
         }
+        return hasRemaining();
     }
 
-    void track(const PositionedTrackRef& track, const std::optional<Section>& groupSection)
+    bool track(HalfOpenRange<double> yrange, const QList<PositionableEvent>& events, qsizetype index,
+        const TreeIndexPath& groupPath, bool isPlaceholder, const std::optional<Section>& groupSection)
     {
         if (!hasRemaining())
-            return;
+            return false;
         bool lowerHalf = false;
         if (m_resolved) {
             if (m_skip >= 1) {
                 --m_skip;
-                return;
+                return true;
             }
             m_skip = 0;
-        } else if (const EventID* below = belowEvent()) {
-            if (std::any_of(track.events.cbegin(), track.events.cend(),
-                    [&](const PositionableEvent& e) { return e.id == *below; }))
+        } else if (m_below) {
+            if (std::any_of(events.cbegin(), events.cend(),
+                    [&](const PositionableEvent& e) { return e.id == *m_below; }))
                 resolve(0, sectionIDOf(groupSection));
-            return;
-        } else if (const auto* at = std::get_if<NewEventVerticalPlacement::AtAbsoluteY>(&m_placement.value)) {
-            if (track.yrange.upperBound < at->y)
-                return;
+            return true;
+        } else if (m_atY) {
+            if (yrange.upperBound < *m_atY)
+                return true;
             resolve(0, sectionIDOf(groupSection));
-            lowerHalf = (track.yrange.lowerBound + track.yrange.upperBound) * 0.5 < at->y;
+            lowerHalf = (yrange.lowerBound + yrange.upperBound) * 0.5 < *m_atY;
         } else {
-            return;
+            return true;
         }
 
-        EventGroup g = takeNext();
-        if (g.isEmpty())
-            return;
-        if (track.isPlaceholder) {
-            recordNewTrack(g, track.index, track.groupPath);
-            return;
+        // Most rows of a drag take no events: their groups need no list.
+        if (m_groups.isEmptyAt(m_next)) {
+            ++m_next;
+            return hasRemaining();
         }
-        const bool overlap = eventGroupOverlaps(g, track.events, m_insertedIDs, m_allowedOverlaps);
+        EventGroup g = takeNext();
+        if (isPlaceholder) {
+            recordNewTrack(g, index, groupPath);
+            return hasRemaining();
+        }
+        const bool overlap = eventGroupOverlaps(g, events, m_insertedIDs, m_allowedOverlaps);
         if (overlap && m_policy == EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap) {
             // Try the next shown row; a second collision makes a new row.
             putBack();
             m_policy = EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap;
-            return;
+            return hasRemaining();
         }
 
         switch (m_policy) {
         case EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap: {
             if (!overlap) {
-                recordIntoTrack(g, track);
+                recordIntoTrack(g, index, groupPath);
                 break;
             }
-            const qsizetype before = lowerHalf ? track.index + 1 : track.index;
+            const qsizetype before = lowerHalf ? index + 1 : index;
             // Consecutive colliding groups become consecutive new rows here.
             while (true) {
-                recordNewTrack(g, before, track.groupPath);
+                recordNewTrack(g, before, groupPath);
                 if (!hasRemaining()
-                    || !eventGroupOverlaps(peekNext(), track.events, m_insertedIDs, m_allowedOverlaps))
+                    || !eventGroupOverlaps(peekNext(), events, m_insertedIDs, m_allowedOverlaps))
                     break;
                 g = takeNext();
             }
@@ -202,40 +223,45 @@ public:
         }
         case EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap:
         case EventInjectionTrackPolicy::useExistingTrack:
-            recordIntoTrack(g, track);
+            recordIntoTrack(g, index, groupPath);
             break;
         case EventInjectionTrackPolicy::createNewTrackAlways:
-            if (std::all_of(track.events.cbegin(), track.events.cend(),
+            if (std::all_of(events.cbegin(), events.cend(),
                     [&](const PositionableEvent& e) { return m_insertedIDs.contains(e.id); }))
-                recordIntoTrack(g, track);
+                recordIntoTrack(g, index, groupPath);
             else
-                recordNewTrack(g, track.index, track.groupPath);
+                recordNewTrack(g, index, groupPath);
             break;
         }
+        return hasRemaining();
     }
 
-    void groupBottom(const PositionedTrackGroupBottom& bottom)
+    bool groupBottom(const TrackGroupEntry& group, const TreeIndexPath& path, double, double)
     {
-        if (isCollapsed(bottom.section))
-            return;
-        if (isLeaf(bottom.nestingStatus)) {
-            m_lastLeafPath = bottom.path;
-            m_lastLeafEndTrackIndex = bottom.endTrackIndex;
+        const NestingStatus status = group.nestingStatus();
+        if (isCollapsed(group.section))
+            return true;
+        if (isLeaf(status)) {
+            // Copied into the record's own list: the walk's path stays unshared.
+            QList<qsizetype>& last = m_lastLeafPath.indexes;
+            last.resize(path.count());
+            std::copy(path.indexes.cbegin(), path.indexes.cend(), last.begin());
+            m_lastLeafEndTrackIndex = group.trackCount();
         }
         if (!hasRemaining())
-            return;
-        const std::optional<SectionID> section = sectionIDOf(bottom.section);
+            return true;
         if (m_resolved) {
-            if (m_resolvedSection == section)
+            if (isSection(m_resolvedSection, group.section))
                 recordRemainingAtLastLeaf();
         } else if (const auto* atEnd = std::get_if<NewEventVerticalPlacement::NewAtEnd>(&m_placement.value)) {
-            if (atEnd->section == section) {
+            if (isSection(atEnd->section, group.section)) {
                 m_resolved = true;
                 m_skip = 0;
-                m_resolvedSection = section;
+                m_resolvedSection = sectionIDOf(group.section);
                 recordRemainingAtLastLeaf();
             }
         }
+        return true;
     }
 
     // What the walk could not place goes after the last leaf it passed.
@@ -256,6 +282,10 @@ private:
     QHash<TreeIndexPath, TrackMapInsertions> m_recorded;
     TreeIndexPath m_lastLeafPath;
     qsizetype m_lastLeafEndTrackIndex = 0;
+
+    // The placement's kind, looked at for every row the walk passes.
+    const EventID* m_below = nullptr;
+    const double* m_atY = nullptr;
 
     EventGroup takeNext() { return hasRemaining() ? m_groups.at(m_next++) : EventGroup(); }
     EventGroup peekNext() const { return m_groups.at(m_next); }
@@ -280,10 +310,10 @@ private:
         return nullptr;
     }
 
-    void recordIntoTrack(const EventGroup& g, const PositionedTrackRef& track)
+    void recordIntoTrack(const EventGroup& g, qsizetype index, const TreeIndexPath& path)
     {
         if (!g.isEmpty())
-            m_recorded[track.groupPath].insertions.append(IntoTrack { track.index, g });
+            m_recorded[path].insertions.append(IntoTrack { index, g });
     }
 
     void recordNewTrack(const EventGroup& g, qsizetype before, const TreeIndexPath& path)
@@ -383,49 +413,55 @@ private:
     std::size_t m_leafCount = 0;
 };
 
-namespace {
-
-// Thrown by the walk's callbacks once every group is placed, to end the walk.
-struct AllGroupsPlaced { };
-
-} // namespace
+PositionedWalkMetrics positionedWalkMetrics(const TrackMap& map)
+{
+    const DocumentStyle& style = map.document().theme().documentStyle;
+    return { style.sectionHeaderHeight, style.eventSpanHeight, style.pointsBetweenTracks,
+        map.toplevelSectionsHaveHeadersOnTop };
+}
 
 template <class Groups>
 void TrackMap::insertGroups(const Groups& groups, const NewEventVerticalPlacement& placement,
     bool keepInSection, EventInjectionTrackPolicy trackPolicy, const QSet<EventIDPair>& allowedOverlaps)
 {
-    EventInsertion<Groups> insertion(groups, placement, keepInSection, trackPolicy, allowedOverlaps);
-    const auto endIfPlaced = [&] {
-        if (!insertion.hasRemaining())
-            throw AllGroupsPlaced();
-    };
-    try {
-        walkPositionedInPlace(
-            [&](const PositionedTrackGroup& group) {
-                insertion.groupTop(group);
-                endIfPlaced();
-            },
-            [&](const PositionedTrackRef& track, const std::optional<Section>& section) {
-                insertion.track(track, section);
-                endIfPlaced();
-            },
-            [&](const PositionedTrackGroupBottom& bottom) { insertion.groupBottom(bottom); });
-        insertion.finish();
-    } catch (const AllGroupsPlaced&) {
-    }
-
-    const QSet<EventID>& ids = insertion.insertedIDs();
     // Taken out of the map, so that no list of the tree stays shared with it.
     std::optional<LastInsertion> last = std::exchange(m_lastInsertion, std::nullopt);
-    // The last insertion's leaves tell where these events are only when it
-    // put in all of them (each drag step inserts the same events again).
-    const bool knownPlaces = last && std::all_of(ids.cbegin(), ids.cend(), [&](const EventID& id) {
-        return last->ids.contains(id);
+    LastInsertion next;
+    // Each step of a drag inserts the same events in the same order: the
+    // identifiers of the last insertion serve again when they are those.
+    qsizetype count = 0;
+    bool sameOrder = last.has_value();
+    groups.forEachEvent([&](const PositionableEvent& event) {
+        sameOrder = sameOrder && count < last->order.size() && last->order.at(count) == event.id;
+        ++count;
     });
+    bool knownPlaces = false;
+    if (sameOrder && count > 0 && count == last->order.size()) {
+        next.ids = last->ids;
+        next.order = last->order;
+        knownPlaces = true;
+    } else {
+        next.ids.reserve(count);
+        next.order.reserve(count);
+        groups.forEachEvent([&](const PositionableEvent& event) {
+            next.ids.insert(event.id);
+            next.order.append(event.id);
+        });
+        // The last insertion's leaves tell where these events are only when
+        // it put in all of them.
+        knownPlaces = last && std::all_of(next.ids.cbegin(), next.ids.cend(), [&](const EventID& id) {
+            return last->ids.contains(id);
+        });
+    }
     if (!knownPlaces)
         last.reset();
-    LastInsertion next;
-    next.ids = ids;
+
+    EventInsertion<Groups> insertion(groups, next.ids, placement, keepInSection, trackPolicy, allowedOverlaps);
+    // A walk that ends early has placed every group.
+    if (walkPositionedRows(rootTrackGroup, positionedWalkMetrics(*this), insertion))
+        insertion.finish();
+
+    const QSet<EventID> ids = next.ids;
     TreeIndexPath path;
     LeafInsertions(ids, insertion.recorded(), last ? &*last : nullptr, &next).apply(rootTrackGroup, path);
     m_lastInsertion = std::move(next);

@@ -284,6 +284,8 @@ struct RepeatCase {
     std::string name;
     std::function<void(TrackMap&)> between;
     QList<EventSpec> second;
+    // What the first insertion puts in, as one group.
+    QList<EventSpec> first = { { "E1", "", 2, 6 } };
 };
 
 void PrintTo(const RepeatCase& c, std::ostream* os)
@@ -325,7 +327,7 @@ TEST_P(TrackMapRepeatedInsertion, GivesWhatAScanOfEveryLeafGives)
     const RepeatCase& c = GetParam();
     const auto document = threeSectionDocument();
     TrackMap map = builtMap(*document);
-    map.insertEvents(groupsOf({ { { "E1", "", 2, 6 } } }), Placement::atAbsoluteY(60), true,
+    map.insertEvents(groupsOf({ c.first }), Placement::atAbsoluteY(60), true,
         Policy::createNewTrackToAvoidSpanOverlap, {});
     c.between(map);
 
@@ -370,7 +372,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapRepeatedInsertion,
                 map.insertEvents(groupsOf({ { { "E1", "", 5, 8 } } }), Placement::atAbsoluteY(120), false,
                     Policy::createNewTrackToAvoidSpanOverlap, {});
             },
-            { movedE1 } }),
+            { movedE1 } },
+        // The events of the last insertion, or some of them, in another order.
+        RepeatCase { "the_same_events_in_another_order", [](TrackMap&) {}, { { "E4", "", 3, 4 }, movedE1 },
+            { { "E1", "", 2, 6 }, { "E4", "", 2, 6 } } },
+        RepeatCase { "the_same_events_in_the_same_order", [](TrackMap&) {}, { movedE1, { "E4", "", 3, 4 } },
+            { { "E1", "", 2, 6 }, { "E4", "", 2, 6 } } },
+        RepeatCase { "fewer_of_the_events", [](TrackMap&) {}, { movedE1 },
+            { { "E1", "", 2, 6 }, { "E4", "", 2, 6 } } },
+        RepeatCase { "as_many_events_one_of_them_another", [](TrackMap&) {}, { movedE1, { "E2", "", 3, 4 } },
+            { { "E1", "", 2, 6 }, { "E4", "", 2, 6 } } },
+        RepeatCase { "the_same_events_after_a_copy_put_into_another_leaf",
+            [](TrackMap& map) { copyOfE1Into(map, 2); }, { movedE1, { "E4", "", 3, 4 } },
+            { { "E1", "", 2, 6 }, { "E4", "", 2, 6 } } }),
     PrintedName());
 
 class TrackMapNotedPlaces : public ::testing::TestWithParam<RepeatCase> { };

@@ -2,6 +2,7 @@
 
 #include "support/CaseNames.h"
 
+#include <VellumarkCore/trackmap/PositionedRowWalk.h>
 #include <VellumarkCore/trackmap/TrackPlacements.h>
 
 #include <QThread>
@@ -178,6 +179,162 @@ TEST(TrackMapWalk, FailingCallbackEndsTheWalk)
     EXPECT_EQ(tracks, 1);
     EXPECT_FALSE(bottomReached);
 }
+
+// A walk written out step by step, every field of what each step hands out.
+QString sectionName(const std::optional<Section>& section)
+{
+    return section ? section->id.rawValue() : QStringLiteral("-");
+}
+
+QString describeTop(const PositionedTrackGroup& g)
+{
+    return QStringLiteral("top %1 %2 %3..%4 nesting %5 placed %6")
+        .arg(g.path.description(), sectionName(g.section))
+        .arg(g.top)
+        .arg(g.trackTop)
+        .arg(int(g.nestingStatus))
+        .arg(g.placedSinceLastBuild);
+}
+
+QString describeRow(const PositionedTrackRef& t, const std::optional<Section>& section)
+{
+    QStringList ids;
+    for (const PositionableEvent& e : t.events)
+        ids.append(e.id.rawValue());
+    return QStringLiteral("row %1 %2 #%3 %4..%5 [%6]%7")
+        .arg(t.groupPath.description(), sectionName(section))
+        .arg(t.index)
+        .arg(t.yrange.lowerBound)
+        .arg(t.yrange.upperBound)
+        .arg(ids.join(' '), t.isPlaceholder ? QStringLiteral(" placeholder") : QString());
+}
+
+QString describeBottom(const PositionedTrackGroupBottom& b)
+{
+    return QStringLiteral("bottom %1 %2 %3 %4 nesting %5 end %6")
+        .arg(b.path.description(), sectionName(b.section))
+        .arg(b.bottom)
+        .arg(b.trackBottom)
+        .arg(int(b.nestingStatus))
+        .arg(b.endTrackIndex);
+}
+
+// The inlined walk's visitor, writing out what the map's walk would hand
+// out; it ends the walk after `rowsToWalk` rows.
+struct DescribingVisitor {
+    QStringList steps;
+    qsizetype rowsToWalk = -1;
+
+    bool groupTop(const TrackGroupEntry& g, const TreeIndexPath& path, double top, double trackTop)
+    {
+        steps.append(describeTop({ top, trackTop, g.section, path, g.placedSinceLastBuild, g.nestingStatus() }));
+        return true;
+    }
+    bool track(HalfOpenRange<double> yrange, const QList<PositionableEvent>& events, qsizetype index,
+        const TreeIndexPath& path, bool isPlaceholder, const std::optional<Section>& section)
+    {
+        steps.append(describeRow({ yrange, events, index, path, isPlaceholder }, section));
+        return --rowsToWalk != 0;
+    }
+    bool groupBottom(const TrackGroupEntry& g, const TreeIndexPath& path, double bottom, double trackBottom)
+    {
+        steps.append(describeBottom({ g.section, path, bottom, trackBottom, g.nestingStatus(), g.trackCount() }));
+        return true;
+    }
+};
+
+QStringList describedWalk(const TrackMap& map)
+{
+    QStringList steps;
+    map.walkPositionedInPlace([&](const PositionedTrackGroup& g) { steps.append(describeTop(g)); },
+        [&](const PositionedTrackRef& t, const std::optional<Section>& s) { steps.append(describeRow(t, s)); },
+        [&](const PositionedTrackGroupBottom& b) { steps.append(describeBottom(b)); });
+    return steps;
+}
+
+struct InlinedWalkCase {
+    std::string name;
+    std::function<std::unique_ptr<TimelineDocument>()> document;
+    // Edits the built map before the walk.
+    std::function<void(TrackMap&)> prepare = [](TrackMap&) {};
+    EventFilter filter = EventFilter::any();
+    FilteringOptions options = FilteringOptions();
+};
+
+void PrintTo(const InlinedWalkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapInlinedWalk : public ::testing::TestWithParam<InlinedWalkCase> { };
+
+// The inlined walk hands out what the map's walk hands out, step by step,
+// and a visitor that ends it after a row sees the steps up to that row.
+TEST_P(TrackMapInlinedWalk, HandsOutTheStepsOfThePositionedWalk)
+{
+    const InlinedWalkCase& c = GetParam();
+    const auto document = c.document();
+    TrackMap map(*document);
+    map.rebuildTrackMap(c.filter, c.options, false);
+    c.prepare(map);
+
+    const QStringList expected = describedWalk(map);
+    DescribingVisitor visitor;
+    EXPECT_TRUE(walkPositionedRows(map.rootTrackGroup, positionedWalkMetrics(map), visitor));
+    EXPECT_EQ(visitor.steps, expected);
+
+    qsizetype rows = 0;
+    for (qsizetype k = 0; k < expected.size(); ++k) {
+        if (!expected[k].startsWith("row "))
+            continue;
+        DescribingVisitor ending;
+        ending.rowsToWalk = ++rows;
+        EXPECT_FALSE(walkPositionedRows(map.rootTrackGroup, positionedWalkMetrics(map), ending));
+        EXPECT_EQ(ending.steps, expected.first(k + 1)) << "ended after row " << rows;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapInlinedWalk,
+    ::testing::Values(
+        InlinedWalkCase { "no_sections",
+            [] { return makeDocument({}, { { "E1", "", 1, 2 }, { "E2", "", 1, 2 }, { "E3", "", 5, 6 } }); } },
+        InlinedWalkCase { "empty_root", [] { return makeDocument({}, {}); } },
+        InlinedWalkCase { "headers_across_the_top_nested_collapsed_and_empty",
+            [] {
+                return makeDocument({ { "A" }, { "A1", "A" }, { "A2", "A" }, { "A3", "A", State::collapsed },
+                                        { "B" }, { "C", "", State::hidden } },
+                    { { "E1", "A1", 1, 2 }, { "E2", "A1", 1, 2 }, { "E3", "A3", 1, 2 }, { "E4", "C", 1, 2 } });
+            } },
+        InlinedWalkCase { "headers_on_the_left_nested_collapsed_and_empty",
+            [] {
+                return makeDocument({ { "A" }, { "A1", "A" }, { "A2", "A" }, { "A3", "A", State::collapsed },
+                                        { "B" }, { "C", "", State::collapsed } },
+                    { { "E1", "A1", 1, 2 }, { "E2", "A1", 1, 2 }, { "E3", "A3", 1, 2 }, { "E4", "B", 1, 2 },
+                        { "E5", "C", 1, 2 } },
+                    ToplevelSectionHeaderStyle::headerOnLeft);
+            } },
+        InlinedWalkCase { "filtered_rows_and_a_kept_empty_row",
+            [] {
+                return makeDocument({ { "S1" }, { "S2" } },
+                    { { "E1", "S1", 1, 2, std::nullopt, { "x" } }, { "E2", "S1", 1, 2 },
+                        { "E3", "S1", 1, 2, std::nullopt, { "x" } }, { "E4", "S2", 1, 2 } },
+                    ToplevelSectionHeaderStyle::headerOnLeft);
+            },
+            [](TrackMap& map) {
+                TrackGroupEntry& s1 = (*map.rootTrackGroup.contents.subgroupList())[0];
+                (*s1.contents.trackList())[1].keepEvenIfEmpty = true;
+            },
+            EventFilter::hasTag("x") },
+        InlinedWalkCase { "sections_hidden_without_matches",
+            [] {
+                return makeDocument({ { "A" }, { "A1", "A" }, { "B" }, { "B1", "B" }, { "B2", "B" } },
+                    { { "E1", "A1", 1, 2 }, { "E2", "B1", 1, 2, std::nullopt, { "x" } }, { "E3", "B2", 1, 2 } });
+            },
+            [](TrackMap&) {}, EventFilter::hasTag("x"), FilteringOptions::hideSectionsWithoutMatches },
+        InlinedWalkCase { "a_section_placed_since_the_build",
+            [] { return makeDocument({ { "S1" } }, { { "E1", "S1", 1, 2 } }); },
+            [](TrackMap& map) { map.insertSection(makeSection("N", std::nullopt), TreeIndexPath({ 0 })); } }),
+    PrintedName());
 
 QStringList recordedPlacements(const std::function<void(
         const TrackGroupEntry::SectionPlacement&, const TrackGroupEntry::EventPlacement&)>& visit)

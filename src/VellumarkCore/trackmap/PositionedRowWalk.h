@@ -1,0 +1,104 @@
+#pragma once
+
+#include "VellumarkCore/trackmap/TrackGroupEntry.h"
+
+#include <ReZerere/numbers/Ranges.h>
+
+#include <QList>
+
+#include <algorithm>
+#include <optional>
+
+namespace vellumark {
+
+class TrackMap;
+
+// The measures the positioned walk lays its rows out with, in layout points.
+struct PositionedWalkMetrics {
+    double headerHeight = 0;
+    double rowHeight = 0;
+    double gap = 0;
+    // Top-level sections show their header across the top, above their rows.
+    bool headersOnTop = true;
+};
+
+// The measures of the map's document and header style.
+PositionedWalkMetrics positionedWalkMetrics(const TrackMap& map);
+
+// The positioned walk of TrackMap::walkPositionedInPlace (same groups, rows,
+// placeholders and running y), for a visitor known at compile time: the
+// calls are inlined and nothing is copied per group or row, which matters
+// to readers that pass most of the tens of thousands of rows of a big map.
+// The visitor answers false to end the walk:
+//   bool groupTop(const TrackGroupEntry&, const TreeIndexPath&, double top, double trackTop);
+//   bool track(HalfOpenRange<double> yrange, const QList<PositionableEvent>& events,
+//       qsizetype index, const TreeIndexPath&, bool isPlaceholder, const std::optional<Section>&);
+//   bool groupBottom(const TrackGroupEntry&, const TreeIndexPath&, double bottom, double trackBottom);
+// Whether the walk ran to the end.
+template <class Visitor>
+bool walkPositionedRows(const TrackGroupEntry& root, const PositionedWalkMetrics& metrics, Visitor& visitor);
+
+namespace positionedwalk {
+
+template <class Visitor>
+bool walkGroup(const TrackGroupEntry& group, TreeIndexPath& path, double& y, const PositionedWalkMetrics& metrics,
+    Visitor& visitor)
+{
+    if (group.section && !group.isVisible())
+        return true;
+    const bool headerAcrossTop = path.count() == 1 && metrics.headersOnTop;
+    const double top = y;
+    if (headerAcrossTop)
+        y += metrics.headerHeight + metrics.gap;
+    if (!visitor.groupTop(group, path, top, y))
+        return false;
+    const TrackList* tracks = group.contents.trackList();
+    if (group.isOpen()) {
+        if (tracks) {
+            for (qsizetype i = 0; i < tracks->size(); ++i) {
+                const TrackEntry& track = tracks->at(i);
+                if (!track.isShown())
+                    continue;
+                const double bottom = y + metrics.rowHeight;
+                if (!visitor.track(HalfOpenRange<double> { y, bottom }, track.visibleEvents, i, path, false,
+                        group.section))
+                    return false;
+                y = bottom + metrics.gap;
+            }
+        } else {
+            const TrackGroupList& subgroups = *group.contents.subgroupList();
+            for (std::size_t i = 0; i < subgroups.size(); ++i) {
+                path.indexes.append(qsizetype(i));
+                const bool goOn = walkGroup(subgroups[i], path, y, metrics, visitor);
+                path.indexes.removeLast();
+                if (!goOn)
+                    return false;
+            }
+        }
+    }
+    if (!path.isEmpty() && !headerAcrossTop) {
+        if (group.section && group.section->state == Section::State::collapsed) {
+            y += metrics.gap + 10.0;
+        } else if (tracks
+            && std::none_of(tracks->cbegin(), tracks->cend(), [](const TrackEntry& t) { return t.isShown(); })) {
+            static const QList<PositionableEvent> none;
+            if (!visitor.track(HalfOpenRange<double> { y, y + metrics.rowHeight }, none, tracks->size(), path,
+                    true, group.section))
+                return false;
+            y += metrics.gap + metrics.rowHeight;
+        }
+    }
+    return visitor.groupBottom(group, path, y, y - metrics.gap);
+}
+
+} // namespace positionedwalk
+
+template <class Visitor>
+bool walkPositionedRows(const TrackGroupEntry& root, const PositionedWalkMetrics& metrics, Visitor& visitor)
+{
+    double y = metrics.headersOnTop && root.contents.holdsSubgroups() ? 0.0 : metrics.gap * 0.5;
+    TreeIndexPath path;
+    return positionedwalk::walkGroup(root, path, y, metrics, visitor);
+}
+
+} // namespace vellumark
