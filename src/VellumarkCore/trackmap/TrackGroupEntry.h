@@ -164,6 +164,11 @@ struct TrackGroupEntry {
     // The same edit of this group in place: no group is copied.
     void rebuildTracks(const QHash<EventID, PositionableEvent>& changes, EventInjectionTrackPolicy policy,
         const QSet<DocumentElementIDPair<Event>>& allowedOverlaps, const DraggedRowLists* rows = nullptr);
+    // The same with the new values by reference, each valid for the call:
+    // a nudge of thousands of events copies each once, into its row.
+    void rebuildTracks(const QHash<EventID, const PositionableEvent*>& changes,
+        EventInjectionTrackPolicy policy, const QSet<DocumentElementIDPair<Event>>& allowedOverlaps,
+        const DraggedRowLists* rows = nullptr);
 
     // "S1 {[E1 E2] [E3]}" ("-" for the root): shown tracks, visible subgroups.
     QString debugDescription() const;

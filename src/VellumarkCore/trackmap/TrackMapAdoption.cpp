@@ -68,6 +68,50 @@ bool onlyRenumbers(const DocumentElementCollection<Section>::Change& change)
     return true;
 }
 
+// Whether a list is one of the rows of a built leaf. An edit keeps the
+// order of the rows, and a row it rewrote mostly stands where the built
+// one stood: the built row after the last one met is tried first, and
+// the built lists are sorted by address only when that fails.
+class BuiltRows {
+public:
+    BuiltRows(const TrackList& built, std::vector<std::pair<const PositionableEvent*, qsizetype>>& buffer)
+        : m_built(built)
+        , m_sorted(buffer)
+    {
+    }
+
+    bool holds(const PositionableEvent* list)
+    {
+        if (m_next < m_built.size() && m_built.at(m_next).assignedEvents.constData() == list) {
+            ++m_next;
+            return true;
+        }
+        if (!m_isSorted) {
+            // One buffer serves every leaf.
+            m_sorted.clear();
+            for (qsizetype i = 0; i < m_built.size(); ++i)
+                m_sorted.emplace_back(m_built.at(i).assignedEvents.constData(), i);
+            std::sort(m_sorted.begin(), m_sorted.end());
+            m_isSorted = true;
+        }
+        const auto found = std::lower_bound(m_sorted.cbegin(), m_sorted.cend(), list,
+            [](const auto& row, const PositionableEvent* sought) { return row.first < sought; });
+        if (found == m_sorted.cend() || found->first != list) {
+            // Taken as the rewritten row in place of the one expected.
+            ++m_next;
+            return false;
+        }
+        m_next = found->second + 1;
+        return true;
+    }
+
+private:
+    const TrackList& m_built;
+    std::vector<std::pair<const PositionableEvent*, qsizetype>>& m_sorted;
+    qsizetype m_next = 0;
+    bool m_isSorted = false;
+};
+
 // Walks the written tree beside the build it was edited from, numbering it
 // as the write-back did, and checks it against the committed document
 // where the edit may have left it apart from a build: the shape, each
@@ -130,7 +174,7 @@ private:
     const DocumentElementCollection<Section>& m_sections;
     QHash<std::optional<SectionID>, Leaf> m_leaves;
     QSet<const TrackGroupEntry*> m_sectionsTaken;
-    std::vector<const PositionableEvent*> m_builtLists;
+    std::vector<std::pair<const PositionableEvent*, qsizetype>> m_builtLists;
 
     // A build holds the stored section, placed where the numbering put it.
     bool takeStoredSection(
@@ -155,23 +199,13 @@ private:
         const TrackList& tracks = *std::as_const(group).contents.trackList();
         // A leaf the edit did not write holds the build's rows only.
         const bool asBuilt = tracks.isSharedWith(built);
-        if (!asBuilt) {
-            // The build's lists of this leaf, sorted by address: a leaf
-            // holds a few dozen rows, and one buffer serves every leaf.
-            m_builtLists.clear();
-            for (const TrackEntry& track : built)
-                m_builtLists.push_back(track.assignedEvents.constData());
-            std::sort(m_builtLists.begin(), m_builtLists.end());
-        }
-        const auto isBuiltList = [this](const PositionableEvent* list) {
-            return std::binary_search(m_builtLists.cbegin(), m_builtLists.cend(), list);
-        };
+        BuiltRows builtRows(built, m_builtLists);
         for (qsizetype i = 0; i < tracks.size(); ++i, ++number) {
             const TrackEntry& track = tracks.at(i);
             if (track.keepEvenIfEmpty || track.assignedEvents.isEmpty()
                 || !(track.visibleEvents == track.assignedEvents))
                 return std::nullopt;
-            if (asBuilt || isBuiltList(track.assignedEvents.constData()))
+            if (asBuilt || builtRows.holds(track.assignedEvents.constData()))
                 continue;
             if (!orderRow(group, i))
                 return std::nullopt;
@@ -256,28 +290,38 @@ bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& 
     // The events the change names: the commit may have finished them after
     // the numbers were written (a title's font, a computed date), and rows
     // the edit did not rewrite still hold their old versions.
+    // Looked up together, so that the cache misses of several overlap.
     QSet<std::pair<TrackGroupEntry*, qsizetype>> reordered;
-    for (const Event& changed : eventChange.new_) {
-        const Event* stored = events.byKey().find(changed.id);
-        if (!stored || !stored->track)
-            return false;
-        const auto leaf = check.leaves().constFind(stored->sectionID);
-        if (leaf == check.leaves().cend())
-            return false;
-        TrackGroupEntry& group = *leaf->group;
-        const qsizetype index = qsizetype(*stored->track - leaf->first);
-        const TrackList& tracks = *std::as_const(group).contents.trackList();
-        if (index < 0 || index >= tracks.size())
-            return false;
-        const QList<PositionableEvent>& row = tracks.at(index).assignedEvents;
-        const std::optional<qsizetype> position = positionInRow(row, *stored);
-        if (!position)
-            return false;
-        if (!holdsStored(row.at(*position), *stored)) {
-            WrittenTreeCheck::takeStoredEvent(group, index, *position, *stored);
-            reordered.insert({ &group, index });
-        }
-    }
+    bool held = true;
+    const DocumentElementCollection<Event>::List& changedEvents = eventChange.new_;
+    events.byKey().findEach(
+        changedEvents.size(), [&](qsizetype i) -> const EventID& { return changedEvents.at(i).id; },
+        [&](qsizetype, const Event* stored) {
+            if (!held)
+                return;
+            held = stored && stored->track;
+            if (!held)
+                return;
+            const auto leaf = check.leaves().constFind(stored->sectionID);
+            held = leaf != check.leaves().cend();
+            if (!held)
+                return;
+            TrackGroupEntry& group = *leaf->group;
+            const qsizetype index = qsizetype(*stored->track - leaf->first);
+            const TrackList& tracks = *std::as_const(group).contents.trackList();
+            held = index >= 0 && index < tracks.size();
+            if (!held)
+                return;
+            const QList<PositionableEvent>& row = tracks.at(index).assignedEvents;
+            const std::optional<qsizetype> position = positionInRow(row, *stored);
+            held = position.has_value();
+            if (held && !holdsStored(row.at(*position), *stored)) {
+                WrittenTreeCheck::takeStoredEvent(group, index, *position, *stored);
+                reordered.insert({ &group, index });
+            }
+        });
+    if (!held)
+        return false;
     for (const auto& [group, index] : reordered) {
         if (!orderRow(*group, index))
             return false;

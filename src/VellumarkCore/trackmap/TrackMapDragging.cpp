@@ -1,6 +1,7 @@
 #include "VellumarkCore/trackmap/TrackMap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -61,9 +62,21 @@ struct ChangedPositions {
 // of a track are not changed, and each look-up misses the cache on the
 // identifier's characters: those are fetched some events ahead, so that
 // the misses overlap.
+// The changed version a map of changes holds, by value or by reference.
+const PositionableEvent* changedVersion(const PositionableEvent& value)
+{
+    return &value;
+}
+
+const PositionableEvent* changedVersion(const PositionableEvent* value)
+{
+    return value;
+}
+
 // With `values`, also the changed version of each event found.
-QList<qsizetype> positionsOfChanged(const QList<PositionableEvent>& events,
-    const QHash<EventID, PositionableEvent>& changes, QList<const PositionableEvent*>* values = nullptr)
+template <class Changes>
+QList<qsizetype> positionsOfChanged(const QList<PositionableEvent>& events, const Changes& changes,
+    QList<const PositionableEvent*>* values = nullptr)
 {
     constexpr qsizetype ahead = 8;
     QList<qsizetype> positions;
@@ -76,12 +89,12 @@ QList<qsizetype> positionsOfChanged(const QList<PositionableEvent>& events,
             continue;
         positions.append(k);
         if (values)
-            values->append(&changed.value());
+            values->append(changedVersion(changed.value()));
     }
     return positions;
 }
 
-ChangedPositions changedPositions(const TrackEntry& track, const QHash<EventID, PositionableEvent>& changes)
+template <class Changes> ChangedPositions changedPositions(const TrackEntry& track, const Changes& changes)
 {
     ChangedPositions found;
     const QList<PositionableEvent>& visible = track.visibleEvents;
@@ -100,6 +113,9 @@ ChangedPositions changedPositions(const TrackEntry& track, const QHash<EventID, 
 QList<PositionableEvent> withoutPositions(
     const QList<PositionableEvent>& events, const QList<qsizetype>& positions)
 {
+    // A row left empty takes the events that come back as they are.
+    if (positions.size() == events.size())
+        return {};
     // Room for the events to come back without growing the list.
     QList<PositionableEvent> kept;
     kept.reserve(events.size());
@@ -150,33 +166,64 @@ void removePositions(TrackEntry& track, const ChangedPositions& changed)
     removeAtPositions(track.visibleEvents, changed.visible);
 }
 
-} // namespace
+// The rows a clipping's events were taken from, with a bitmap of their
+// addresses in front of the set: most rows of a map gave no event, and the
+// bitmap tells most of those so without a look-up in the set. Without
+// rows, every row may hold changed events.
+class TakenRows {
+public:
+    explicit TakenRows(const DraggedRowLists* rows)
+        : m_rows(rows)
+    {
+        if (!rows)
+            return;
+        // Sixteen bits a row: few rows that gave nothing pass the bitmap.
+        const std::size_t bits = std::bit_ceil(std::max<std::size_t>(64, std::size_t(rows->size()) * 16));
+        m_mask = bits - 1;
+        m_bits.assign(bits / 64, 0);
+        for (const PositionableEvent* list : *rows) {
+            const std::size_t bit = bitOf(list);
+            m_bits[bit / 64] |= std::uint64_t(1) << (bit % 64);
+        }
+    }
 
-QList<PositionableEvent> TrackEntry::extractEvents(const QSet<EventID>& ids)
-{
-    return extractEventsWhere(*this, [&](const EventID& id) { return ids.contains(id); });
-}
+    bool mayHold(const PositionableEvent* list) const
+    {
+        if (!m_rows)
+            return true;
+        const std::size_t bit = bitOf(list);
+        if (!((m_bits[bit / 64] >> (bit % 64)) & 1))
+            return false;
+        return m_rows->contains(list);
+    }
 
-TrackGroupEntry TrackGroupEntry::rebuildingTracks(const QHash<EventID, PositionableEvent>& changes,
-    EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps,
-    const DraggedRowLists* rows) const
-{
-    TrackGroupEntry result = *this;
-    result.rebuildTracks(changes, policy, allowedOverlaps, rows);
-    return result;
-}
+private:
+    const DraggedRowLists* m_rows;
+    std::vector<std::uint64_t> m_bits;
+    std::size_t m_mask = 0;
 
-void TrackGroupEntry::rebuildTracks(const QHash<EventID, PositionableEvent>& changes,
-    EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps, const DraggedRowLists* rows)
+    std::size_t bitOf(const PositionableEvent* list) const
+    {
+        // Lists are allocated at least 16 bytes apart.
+        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(list);
+        return std::size_t((address >> 4) ^ (address >> 20)) & m_mask;
+    }
+};
+
+// TrackGroupEntry::rebuildTracks over a map of the changed versions by
+// value or by reference.
+template <class Changes>
+void rebuildGroupTracks(TrackGroupEntry& group, const Changes& changes, EventInjectionTrackPolicy policy,
+    const QSet<EventIDPair>& allowedOverlaps, const TakenRows& rows)
 {
-    if (TrackGroupList* subgroups = std::get_if<TrackGroupList>(&contents.value)) {
+    if (TrackGroupList* subgroups = group.contents.subgroupList()) {
         for (TrackGroupEntry& subgroup : *subgroups)
-            subgroup.rebuildTracks(changes, policy, allowedOverlaps, rows);
+            rebuildGroupTracks(subgroup, changes, policy, allowedOverlaps, rows);
         return;
     }
     // Read before written: a track list or track without changed events
     // stays shared with the trees it is shared with.
-    TrackList& tracks = *contents.trackList();
+    TrackList& tracks = *group.contents.trackList();
     const TrackList& readTracks = tracks;
     // From the last track up, so a track inserted above is never met again.
     for (qsizetype i = readTracks.size() - 1; i >= 0; --i) {
@@ -184,7 +231,7 @@ void TrackGroupEntry::rebuildTracks(const QHash<EventID, PositionableEvent>& cha
             continue;
         // A row the changed events were not taken from holds none of them:
         // its events need no look-up.
-        if (rows && !rows->contains(readTracks[i].visibleEvents.constData()))
+        if (!rows.mayHold(readTracks[i].visibleEvents.constData()))
             continue;
         const ChangedPositions changed = changedPositions(readTracks[i], changes);
         if (changed.assigned.isEmpty() && changed.visible.isEmpty())
@@ -211,21 +258,54 @@ void TrackGroupEntry::rebuildTracks(const QHash<EventID, PositionableEvent>& cha
             break;
         }
         if (conflict) {
-            tracks.insert(i, TrackEntry::withEvents(updated, true));
+            tracks.insert(i, TrackEntry::withEvents(std::move(updated), true));
         } else {
             TrackEntry& kept = tracks[i];
             // One list for both when all events are visible: let go of the
             // second reference first, so that the append grows in place.
+            // The changed versions are moved in, not copied again.
             if (kept.visibleEvents.isSharedWith(kept.assignedEvents)) {
                 kept.visibleEvents = {};
-                kept.assignedEvents.append(updated);
+                if (kept.assignedEvents.isEmpty())
+                    kept.assignedEvents = std::move(updated);
+                else
+                    kept.assignedEvents.append(std::move(updated));
                 kept.visibleEvents = kept.assignedEvents;
             } else {
-                appendEvents(kept, updated);
+                kept.assignedEvents.append(updated);
+                kept.visibleEvents.append(std::move(updated));
             }
         }
     }
     removeEmptyUnkeptTracks(tracks);
+}
+
+} // namespace
+
+QList<PositionableEvent> TrackEntry::extractEvents(const QSet<EventID>& ids)
+{
+    return extractEventsWhere(*this, [&](const EventID& id) { return ids.contains(id); });
+}
+
+TrackGroupEntry TrackGroupEntry::rebuildingTracks(const QHash<EventID, PositionableEvent>& changes,
+    EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps,
+    const DraggedRowLists* rows) const
+{
+    TrackGroupEntry result = *this;
+    result.rebuildTracks(changes, policy, allowedOverlaps, rows);
+    return result;
+}
+
+void TrackGroupEntry::rebuildTracks(const QHash<EventID, PositionableEvent>& changes,
+    EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps, const DraggedRowLists* rows)
+{
+    rebuildGroupTracks(*this, changes, policy, allowedOverlaps, TakenRows(rows));
+}
+
+void TrackGroupEntry::rebuildTracks(const QHash<EventID, const PositionableEvent*>& changes,
+    EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps, const DraggedRowLists* rows)
+{
+    rebuildGroupTracks(*this, changes, policy, allowedOverlaps, TakenRows(rows));
 }
 
 namespace {

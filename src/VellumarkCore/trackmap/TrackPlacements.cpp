@@ -4,7 +4,6 @@
 #include "VellumarkCore/trackmap/TrackMap.h"
 
 #include <algorithm>
-#include <array>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -207,7 +206,8 @@ private:
         }
         bool sorted = false;
         // Rows keep their order through an edit: the stored row after the
-        // last one found is tried first.
+        // last one found is tried first. A row not found is taken as one
+        // rewritten in place of the one expected, as a nudge rewrites rows.
         qsizetype expected = 0;
         for (const TrackEntry& track : tracks) {
             const QList<PositionableEvent>& events = track.assignedEvents;
@@ -226,8 +226,7 @@ private:
                 }
                 at = storedIndexOf(events.constData());
             }
-            if (at)
-                expected = *at + 1;
+            expected = at ? *at + 1 : expected + 1;
             if (at && stored.at(*at).assignedEvents.size() == events.size() && storedUnder(*at) == number)
                 m_gathered.passOver(track, leafID, number);
             else
@@ -297,12 +296,20 @@ bool inStoredRow(const Event& held, const GatheredRows& gathered)
 // events of the rows looked up are checked as the copy holds them.)
 bool touchedOutsideStoredRows(const GatheredRows& gathered, const StoredRowsOfSource& known)
 {
-    for (const DocumentElementID<Event>& id : known.touched) {
-        const Event* held = known.sourceEvents.byKey().find(id);
-        if (held && inStoredRow(*held, gathered))
-            return false;
-    }
-    return true;
+    // Looked up together, so that the cache misses of several overlap.
+    std::vector<const DocumentElementID<Event>*> ids;
+    ids.reserve(std::size_t(known.touched.size()));
+    for (const DocumentElementID<Event>& id : known.touched)
+        ids.push_back(&id);
+    bool outside = true;
+    known.sourceEvents.byKey().findEach(
+        qsizetype(ids.size()),
+        [&](qsizetype i) -> const DocumentElementID<Event>& { return *ids[std::size_t(i)]; },
+        [&](qsizetype, const Event* held) {
+            if (outside && held && inStoredRow(*held, gathered))
+                outside = false;
+        });
+    return outside;
 }
 
 // The placements still to be written, compared as the per-event writes
@@ -329,49 +336,48 @@ std::optional<StoredTrackPlacements> writePlacements(
     QHash<DocumentElementID<Event>, std::size_t> pendingByID;
     const ShardedIndex<DocumentElementID<Event>, Event>& index = mutation.doc().events().byKey();
     // Most events keep their placement, and each look-up misses the cache
-    // twice: on the identifier's characters and on the stored event. Both
-    // are fetched some events ahead, so that the misses overlap.
+    // on the index's slot and on the stored event, and where the
+    // identifiers do not share their text, on its characters: the bulk
+    // look-up fetches the first two some events ahead, the characters are
+    // fetched further ahead still, so that the misses overlap.
     constexpr std::size_t charactersAhead = 16;
-    constexpr std::size_t eventsAhead = 8;
-    // Looked-up events waiting to be compared: one slot more than the
-    // look-ahead, so that a look-up never overwrites the one compared next.
-    std::array<const Event*, eventsAhead + 1> found {};
     const std::size_t count = placements.size();
-    for (std::size_t i = 0; i < count + eventsAhead; ++i) {
-        if (i + charactersAhead < count)
-            __builtin_prefetch(placements[i + charactersAhead].event->id.rawValue().constData());
-        if (i < count) {
-            const Event* stored = index.find(placements[i].event->id);
-            if (stored) {
-                __builtin_prefetch(&stored->sectionID);
-                __builtin_prefetch(&stored->track);
+    for (std::size_t i = 0; i < std::min(count, charactersAhead); ++i)
+        __builtin_prefetch(placements[i].event->id.rawValue().constData());
+    bool refused = false;
+    index.findEach(
+        qsizetype(count),
+        [&](qsizetype i) -> const DocumentElementID<Event>& { return placements[std::size_t(i)].event->id; },
+        [&](qsizetype i, const Event* stored) {
+            const std::size_t at = std::size_t(i);
+            if (at + charactersAhead < count)
+                __builtin_prefetch(placements[at + charactersAhead].event->id.rawValue().constData());
+            if (refused)
+                return;
+            const EventPlacementRef& placement = placements[at];
+            const DocumentElementID<Event>& id = placement.event->id;
+            const auto earlier = pendingByID.isEmpty() ? pendingByID.cend() : pendingByID.constFind(id);
+            if (earlier != pendingByID.cend()) {
+                Pending& placed = pending[*earlier];
+                placed.sectionID = placement.section;
+                placed.track = placement.number;
+                return;
             }
-            found[i % found.size()] = stored;
-        }
-        if (i < eventsAhead)
-            continue;
-        const std::size_t at = i - eventsAhead;
-        const EventPlacementRef& placement = placements[at];
-        const DocumentElementID<Event>& id = placement.event->id;
-        const auto earlier = pendingByID.isEmpty() ? pendingByID.cend() : pendingByID.constFind(id);
-        if (earlier != pendingByID.cend()) {
-            Pending& placed = pending[*earlier];
-            placed.sectionID = placement.section;
-            placed.track = placement.number;
-            continue;
-        }
-        const Event* stored = found[at % found.size()];
-        if (!stored) {
-            ++met.missing;
-            continue;
-        }
-        if (passedOver && inStoredRow(*stored, gathered))
-            return std::nullopt;
-        if (sameSection(stored->sectionID, placement.section) && stored->track == placement.number)
-            continue;
-        pendingByID.insert(id, pending.size());
-        pending.push_back({ stored, placement.section, placement.number });
-    }
+            if (!stored) {
+                ++met.missing;
+                return;
+            }
+            if (passedOver && inStoredRow(*stored, gathered)) {
+                refused = true;
+                return;
+            }
+            if (sameSection(stored->sectionID, placement.section) && stored->track == placement.number)
+                return;
+            pendingByID.insert(id, pending.size());
+            pending.push_back({ stored, placement.section, placement.number });
+        });
+    if (refused)
+        return std::nullopt;
     QList<Event> placed;
     placed.reserve(qsizetype(pending.size()));
     for (const Pending& each : pending) {

@@ -854,6 +854,22 @@ DateValue dayLater(const DateValue& date)
     return date.day() < 31 ? jan(date.day() + 1) : date;
 }
 
+// Points of a numbered row stand two days apart: moved by two days, those
+// whose neighbour stays take a new row.
+DateValue twoDaysLater(const DateValue& date)
+{
+    return dayLater(dayLater(date));
+}
+
+// Every third event: consecutive rows of every leaf, numbered and not.
+QList<QString> everyThirdEvent()
+{
+    QList<QString> ids;
+    for (int i = 0; i < 400; i += 3)
+        ids.append(QStringLiteral("m%1").arg(i));
+    return ids;
+}
+
 // A copy of the events pasted at the top of m200's row, into a working copy
 // of the document.
 void pasteCopies(Layout& live, TimelineDocument& copy, const QList<QString>& ids)
@@ -954,6 +970,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterCommittedRows,
                 nudgeTo(live, { "m9", "m41", "m200", "m330" }, dayLater);
                 live.performLayout();
                 nudgeTo(live, { "m9", "m41", "m200", "m330", "m12" }, dayLater);
+            } },
+        // Most rows of every leaf rewritten, some events taking new rows
+        // among them, then the rows of the adopted map rewritten again.
+        CommitCase { "nudge_many_rows_twice", ToplevelSectionHeaderStyle::headerAbove,
+            [](Layout& live, TimelineDocument&) {
+                nudgeTo(live, everyThirdEvent(), twoDaysLater);
+                live.performLayout();
+                nudgeTo(live, everyThirdEvent(), dayLater);
             } },
         // Row neighbours locked by an edit applied in place: the rewritten
         // row keeps their versions, which must be those of the document.
@@ -1255,7 +1279,14 @@ TEST_P(WriteBackOfANudge, LeavesWhatTheFullWriteLeaves)
         writeTrackNumbers(live.trackMap, copy);
         TimelineDocument rewritten(copy, false);
         storeTrackPlacements(live.trackMap.rootTrackGroup, Mutation(rewritten));
-        EXPECT_EQ(DocumentState::of(rewritten), DocumentState::of(copy));
+        // The content summary is left out: a working copy brings it up to
+        // date when it is copied or committed, not at each edit, so a copy
+        // of a copy whose edits moved the extent of the dates differs there
+        // whatever the write-back does.
+        DocumentState full = DocumentState::of(rewritten);
+        DocumentState written = DocumentState::of(copy);
+        full.summary = written.summary = {};
+        EXPECT_EQ(full, written);
 
         document->atomicallyBecome(copy, QStringLiteral("Nudge"));
         live.performLayout();
@@ -1301,6 +1332,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteBackOfANudge,
                 setSectionState(document, "B", Section::State::collapsed);
             },
             2, true, { "m9", "m41", "m200", "m201", "m330", "m6" } },
+        // Runs of rewritten rows in every leaf, beside rows kept.
+        NudgeWriteBackCase { "many_rows_in_turn", ToplevelSectionHeaderStyle::headerAbove, numberEveryEvent,
+            3, false, everyThirdEvent() },
+        // And new rows among them, after an undo.
+        NudgeWriteBackCase { "many_rows_onto_row_neighbours_after_undos",
+            ToplevelSectionHeaderStyle::headerOnLeft, numberEveryEvent, 2, true, everyThirdEvent(),
+            [](TimelineDocument&) {}, twoDaysLater },
         NudgeWriteBackCase { "copy_renumbers_an_event_of_a_kept_row", ToplevelSectionHeaderStyle::headerAbove,
             numberEveryEvent, 2, false, { "m200", "m201" },
             [](TimelineDocument& copy) {

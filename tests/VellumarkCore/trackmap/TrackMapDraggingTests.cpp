@@ -252,6 +252,15 @@ TrackGroupEntry plainRebuild(const TrackGroupEntry& group,
     return result;
 }
 
+QHash<DocumentElementID<Event>, const PositionableEvent*> references(
+    const QHash<DocumentElementID<Event>, PositionableEvent>& changes)
+{
+    QHash<DocumentElementID<Event>, const PositionableEvent*> byReference;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        byReference.insert(it.key(), &it.value());
+    return byReference;
+}
+
 class TrackMapRebuildingTracksOracle : public ::testing::TestWithParam<Policy> { };
 
 // Tracks whose events are partly filtered out (a changed event among the
@@ -306,6 +315,11 @@ TEST_P(TrackMapRebuildingTracksOracle, GivesThePlainResult)
         alone.rebuildTracks(changes, GetParam(), allowed);
         EXPECT_EQ(alone, plain) << alone.debugDescription().toStdString() << " vs "
                                 << plain.debugDescription().toStdString();
+        // With the changed versions by reference, as a nudge hands them.
+        TrackGroupEntry byReference = root;
+        byReference.rebuildTracks(references(changes), GetParam(), allowed);
+        EXPECT_EQ(byReference, plain);
+        EXPECT_EQ(root, makeRoot());
     }
 }
 
@@ -397,6 +411,9 @@ TEST_P(TrackMapRebuildingTracksFromDraggedRows, GiveThePlainResult)
         const TrackGroupEntry plain = plainRebuild(root, changes, policy, clipping.initialOverlaps);
         EXPECT_EQ(fast, plain) << int(policy) << ": " << fast.debugDescription().toStdString() << " vs "
                                << plain.debugDescription().toStdString();
+        TrackGroupEntry byReference = root;
+        byReference.rebuildTracks(references(changes), policy, clipping.initialOverlaps, &rows.lists);
+        EXPECT_EQ(byReference, plain) << int(policy);
     }
 }
 

@@ -51,6 +51,18 @@ QHash<DocumentElementID<Event>, PositionableEvent> byIdentifier(const DragClippi
     return events;
 }
 
+// The same by reference into the clipping, valid while it is unchanged.
+QHash<DocumentElementID<Event>, const PositionableEvent*> byIdentifierInPlace(const DragClipping& clipping)
+{
+    QHash<DocumentElementID<Event>, const PositionableEvent*> events;
+    events.reserve(clipping.draggedEventCount());
+    for (const QList<DragClipping::DraggingEvent>& row : clipping.eventsByTrack) {
+        for (const DragClipping::DraggingEvent& event : row)
+            events.insert(event.pe.id, &event.pe);
+    }
+    return events;
+}
+
 // Whether the dragged event is drawn with another event's style: a copy.
 bool drawnAsACopy(const PositionableEvent& pe)
 {
@@ -364,8 +376,8 @@ void EventDragging::moveEventsVertically(const QSet<EventID>& ids, UpOrDown dire
 void EventDragging::nudgeEvents(
     const DragClipping& clipping, const std::optional<QString>& intent, const DraggedRows* rows) const
 {
-    m_context.trackMap->rootTrackGroup.rebuildTracks(byIdentifier(clipping), clipping.policy.trackPolicy,
-        clipping.initialOverlaps, rows ? &rows->lists : nullptr);
+    m_context.trackMap->rootTrackGroup.rebuildTracks(byIdentifierInPlace(clipping),
+        clipping.policy.trackPolicy, clipping.initialOverlaps, rows ? &rows->lists : nullptr);
     if (intent)
         commit(*intent, &clipping, [](const DragClipping*) {});
     m_context.invalidateAll();
