@@ -6,6 +6,7 @@
 #include <VellumarkCore/document/FormulaEvents.h>
 #include <VellumarkCore/icons/IconCollection.h>
 
+#include <ReZerere/collections/AddressTable.h>
 #include <ReZerere/logging/Log.h>
 
 #include <Platform/errors/Error.h>
@@ -111,73 +112,6 @@ bool walksOrder(qsizetype count, qsizetype collectionCount)
     return count >= walkMinimum && count * 16 >= collectionCount;
 }
 
-// Positions of elements by their addresses, for a walk of a whole
-// collection that wants only a share of its elements: most addresses asked
-// about are not there, and a bit per slot of a small filter, which stays in
-// the cache, turns those away before the table is read.
-template <class Element> class PositionsByAddress {
-public:
-    explicit PositionsByAddress(qsizetype count)
-    {
-        std::size_t slots = 16;
-        while (slots < std::size_t(count) * 2)
-            slots *= 2;
-        m_mask = slots - 1;
-        m_slots.assign(slots, Slot());
-        m_filterMask = slots * 4 - 1;
-        m_filter.assign((m_filterMask + 1) / 64, 0);
-    }
-
-    // A repeated address takes the later position.
-    void insert(const Element* element, qsizetype position)
-    {
-        const std::size_t hash = hashOf(element);
-        m_filter[(hash & m_filterMask) / 64] |= std::uint64_t(1) << (hash % 64);
-        for (std::size_t slot = (hash >> 20) & m_mask;; slot = (slot + 1) & m_mask) {
-            Slot& held = m_slots[slot];
-            if (!held.element || held.element == element) {
-                held = { element, position };
-                return;
-            }
-        }
-    }
-
-    // -1 for an address not inserted.
-    qsizetype find(const Element* element) const
-    {
-        const std::size_t hash = hashOf(element);
-        if (!(m_filter[(hash & m_filterMask) / 64] & (std::uint64_t(1) << (hash % 64))))
-            return -1;
-        for (std::size_t slot = (hash >> 20) & m_mask;; slot = (slot + 1) & m_mask) {
-            const Slot& held = m_slots[slot];
-            if (held.element == element)
-                return held.position;
-            if (!held.element)
-                return -1;
-        }
-    }
-
-private:
-    struct Slot {
-        const Element* element = nullptr;
-        qsizetype position = -1;
-    };
-
-    // Fibonacci hashing of the address: heap addresses differ in their
-    // middle bits, which the multiplication spreads over the upper ones.
-    static std::size_t hashOf(const Element* element)
-    {
-        const std::uint64_t product
-            = std::uint64_t(reinterpret_cast<std::uintptr_t>(element)) * std::uint64_t(0x9E3779B97F4A7C15ull);
-        return std::size_t(product >> 24);
-    }
-
-    std::vector<Slot> m_slots;
-    std::vector<std::uint64_t> m_filter;
-    std::size_t m_mask = 0;
-    std::size_t m_filterMask = 0;
-};
-
 // The chunks of a collection's order, by address.
 template <class Element> QSet<const void*> chunksOf(const DocumentElementCollection<Element>& collection)
 {
@@ -200,7 +134,7 @@ QList<SharedValue<Element>> handlesIn(const DocumentElementCollection<Element>& 
     const qsizetype count = qsizetype(elements.size());
     std::vector<const Shared*> found(elements.size(), nullptr);
     if (walksOrder(count, collection.count())) {
-        PositionsByAddress<Element> wanted(count);
+        AddressTable<Element, qsizetype> wanted(count);
         for (qsizetype i = 0; i < count; ++i)
             wanted.insert(elements[std::size_t(i)], i);
         const QSet<const void*> otherChunks = chunksOf(other);
@@ -208,8 +142,8 @@ QList<SharedValue<Element>> handlesIn(const DocumentElementCollection<Element>& 
             if (otherChunks.contains(chunk.constData()))
                 continue;
             for (const Shared& handle : chunk) {
-                if (const qsizetype i = wanted.find(handle.get()); i >= 0)
-                    found[std::size_t(i)] = &handle;
+                if (const qsizetype* i = wanted.find(handle.get()))
+                    found[std::size_t(*i)] = &handle;
             }
         }
     } else {
@@ -253,7 +187,7 @@ QList<SharedValue<Element>> putInOrder(std::vector<Item>& items,
     const qsizetype count = qsizetype(items.size());
     if (!walksOrder(count, collection.count()))
         return sortedHandles();
-    PositionsByAddress<Element> itemOf(count);
+    AddressTable<Element, qsizetype> itemOf(count);
     for (qsizetype i = 0; i < count; ++i)
         itemOf.insert(elementOf(items[std::size_t(i)]), i);
     const QSet<const void*> otherChunks = chunksOf(other);
@@ -265,8 +199,8 @@ QList<SharedValue<Element>> putInOrder(std::vector<Item>& items,
         if (otherChunks.contains(chunk.constData()))
             continue;
         for (const auto& handle : chunk) {
-            if (const qsizetype i = itemOf.find(handle.get()); i >= 0) {
-                ordered.push_back(items[std::size_t(i)]);
+            if (const qsizetype* i = itemOf.find(handle.get())) {
+                ordered.push_back(items[std::size_t(*i)]);
                 handles.append(handle);
             }
         }

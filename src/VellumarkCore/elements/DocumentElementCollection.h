@@ -9,6 +9,7 @@
 #include "VellumarkCore/elements/ShardedIndex.h"
 #include "VellumarkCore/elements/SharedElementList.h"
 
+#include <ReZerere/collections/AddressTable.h>
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/lookups/Lookup.h>
 #include <ReZerere/numbers/Precondition.h>
@@ -425,7 +426,7 @@ private:
         // The stored elements being replaced, by address: the merge below
         // asks about every element of the collection, and an address is far
         // cheaper to hash than an identifier.
-        AddressSet replaced(elements.size());
+        AddressTable<Element> replaced(elements.size());
         // A replaced element leaves the index here, found by the look-up
         // itself; the order still holds it until the end.
         m_byKey.updateEach(
@@ -473,71 +474,6 @@ private:
         m_inOrder = std::move(merged).finish();
     }
 
-    // A set of element addresses sized once for at most so many, placed by
-    // the address's bits mixed. A bit per filter place, sixteen places per
-    // element, answers most questions about absent addresses without
-    // reading the table, which a walk of the whole order asks once per
-    // element.
-    class AddressSet {
-    public:
-        explicit AddressSet(qsizetype most)
-        {
-            std::size_t slots = 16;
-            while (slots < std::size_t(most) * 2)
-                slots *= 2;
-            m_mask = slots - 1;
-            m_slots.assign(slots, nullptr);
-            m_filter.assign(slots / 8, 0);
-        }
-        qsizetype size() const { return m_size; }
-        bool isEmpty() const { return m_size == 0; }
-        void insert(const Element* element)
-        {
-            const std::uint64_t mixed = mix(element);
-            const std::size_t bit = filterBit(mixed);
-            m_filter[bit / 64] |= std::uint64_t(1) << (bit % 64);
-            for (std::size_t i = slotOf(mixed);; i = (i + 1) & m_mask) {
-                if (m_slots[i] == element)
-                    return;
-                if (!m_slots[i]) {
-                    m_slots[i] = element;
-                    ++m_size;
-                    return;
-                }
-            }
-        }
-        bool contains(const Element* element) const
-        {
-            const std::uint64_t mixed = mix(element);
-            const std::size_t bit = filterBit(mixed);
-            if (!(m_filter[bit / 64] & (std::uint64_t(1) << (bit % 64))))
-                return false;
-            for (std::size_t i = slotOf(mixed);; i = (i + 1) & m_mask) {
-                if (m_slots[i] == element)
-                    return true;
-                if (!m_slots[i])
-                    return false;
-            }
-        }
-
-    private:
-        static std::uint64_t mix(const Element* element)
-        {
-            return std::uint64_t(reinterpret_cast<std::uintptr_t>(element)) * 0x9E3779B97F4A7C15ull;
-        }
-        std::size_t slotOf(std::uint64_t mixed) const { return std::size_t(mixed >> 32) & m_mask; }
-        // Eight times as many filter places as slots.
-        std::size_t filterBit(std::uint64_t mixed) const
-        {
-            return std::size_t(mixed >> 24) & (m_filter.size() * 64 - 1);
-        }
-
-        std::vector<const Element*> m_slots;
-        std::vector<std::uint64_t> m_filter;
-        std::size_t m_mask = 0;
-        qsizetype m_size = 0;
-    };
-
 public:
     // Identifiers that are not present are ignored. Past a small share of
     // the collection the positions are found by one walk of the order
@@ -549,7 +485,7 @@ public:
             && qsizetype(std::size(removing)) * 16 >= count()) {
             // By address, as in insertOrReplaceAll; the order still holds
             // each element once it has left the index.
-            AddressSet leaving(qsizetype(std::size(removing)));
+            AddressTable<Element> leaving(qsizetype(std::size(removing)));
             const auto leave = [&](qsizetype, const Element* taken) {
                 if (taken)
                     leaving.insert(taken);

@@ -1,8 +1,10 @@
 #include "VellumarkCore/trackmap/TrackMap.h"
 
+#include <ReZerere/collections/AddressTable.h>
+
 #include <algorithm>
-#include <bit>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -166,48 +168,25 @@ void removePositions(TrackEntry& track, const ChangedPositions& changed)
     removeAtPositions(track.visibleEvents, changed.visible);
 }
 
-// The rows a clipping's events were taken from, with a bitmap of their
-// addresses in front of the set: most rows of a map gave no event, and the
-// bitmap tells most of those so without a look-up in the set. Without
-// rows, every row may hold changed events.
+// The rows a clipping's events were taken from, by the address of their
+// lists: most rows of a map gave no event, and the table's filter tells
+// most of those so without a look-up. Without rows, every row may hold
+// changed events.
 class TakenRows {
 public:
     explicit TakenRows(const DraggedRowLists* rows)
-        : m_rows(rows)
     {
         if (!rows)
             return;
-        // Sixteen bits a row: few rows that gave nothing pass the bitmap.
-        const std::size_t bits = std::bit_ceil(std::max<std::size_t>(64, std::size_t(rows->size()) * 16));
-        m_mask = bits - 1;
-        m_bits.assign(bits / 64, 0);
-        for (const PositionableEvent* list : *rows) {
-            const std::size_t bit = bitOf(list);
-            m_bits[bit / 64] |= std::uint64_t(1) << (bit % 64);
-        }
+        m_rows.emplace(rows->size());
+        for (const PositionableEvent* list : *rows)
+            m_rows->insert(list);
     }
 
-    bool mayHold(const PositionableEvent* list) const
-    {
-        if (!m_rows)
-            return true;
-        const std::size_t bit = bitOf(list);
-        if (!((m_bits[bit / 64] >> (bit % 64)) & 1))
-            return false;
-        return m_rows->contains(list);
-    }
+    bool mayHold(const PositionableEvent* list) const { return !m_rows || m_rows->contains(list); }
 
 private:
-    const DraggedRowLists* m_rows;
-    std::vector<std::uint64_t> m_bits;
-    std::size_t m_mask = 0;
-
-    std::size_t bitOf(const PositionableEvent* list) const
-    {
-        // Lists are allocated at least 16 bytes apart.
-        const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(list);
-        return std::size_t((address >> 4) ^ (address >> 20)) & m_mask;
-    }
+    std::optional<AddressTable<PositionableEvent>> m_rows;
 };
 
 // TrackGroupEntry::rebuildTracks over a map of the changed versions by

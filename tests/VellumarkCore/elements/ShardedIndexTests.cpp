@@ -252,6 +252,15 @@ protected:
 
     // Stored keys are the even numbers below twice `stored`; the list also
     // names odd (absent) keys, and repeats some keys later in the list.
+    // A new value for each key, in turn.
+    static std::vector<SharedValue<Item>> handlesFor(Values& values, const std::vector<Name>& keys)
+    {
+        std::vector<SharedValue<Item>> handles;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            handles.push_back(values.make(keys[i], 1000 + int(i)));
+        return handles;
+    }
+
     std::vector<Name> keyList() const
     {
         std::mt19937 random(5);
@@ -297,9 +306,7 @@ TEST_P(BulkCalls, InsertEachEqualsInsertingInTurn)
     Values values;
     const Index original = stored(values);
     const std::vector<Name> keys = keyList();
-    std::vector<SharedValue<Item>> handles;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        handles.push_back(values.make(keys[i], 1000 + int(i)));
+    const std::vector<SharedValue<Item>> handles = handlesFor(values, keys);
 
     Index single = original;
     for (const SharedValue<Item>& handle : handles)
@@ -354,9 +361,7 @@ TEST_P(BulkCalls, UpdateEachEqualsLookingUpAndReplacingInTurn)
     Values values;
     const Index original = stored(values);
     const std::vector<Name> keys = keyList();
-    std::vector<SharedValue<Item>> handles;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        handles.push_back(values.make(keys[i], 1000 + int(i)));
+    const std::vector<SharedValue<Item>> handles = handlesFor(values, keys);
     const auto answer = [&](std::size_t i, const Item* found) -> const Item* {
         if (i % 3 == 0)
             return nullptr;

@@ -481,6 +481,19 @@ WalkedClipping clippingOfWalk(const TrackMap& map, const QList<DocumentElementID
     return walked;
 }
 
+// The map's clipping of the events, against the walk's; the walk's answer.
+WalkedClipping expectClippingAsWalked(const TrackMap& map, const QList<DocumentElementID<Event>>& ids)
+{
+    DraggedRows rows;
+    const DragClipping clipping
+        = map.dragClipping(ids, Policy::createNewTrackToAvoidSpanOverlap, std::nullopt, {}, 0, 0, &rows);
+    WalkedClipping walked = clippingOfWalk(map, ids);
+    EXPECT_EQ(rowIDs(clipping), walked.rows);
+    EXPECT_EQ(clipping.initialOverlaps, walked.overlaps);
+    EXPECT_EQ(rows.lists, walked.lists);
+    return walked;
+}
+
 class TrackMapDragClippingOracle : public ::testing::TestWithParam<ClippingCase> { };
 
 // The clipping walks the tree itself; its rows must be those of the
@@ -528,13 +541,7 @@ TEST_P(TrackMapDragClippingOracle, GivesTheRowsOfThePositionedWalk)
     for (const QString& id : c.ids)
         ids.append(eid(id));
 
-    DraggedRows rows;
-    const DragClipping clipping
-        = map.dragClipping(ids, Policy::createNewTrackToAvoidSpanOverlap, std::nullopt, {}, 0, 0, &rows);
-    const WalkedClipping walked = clippingOfWalk(map, ids);
-    EXPECT_EQ(rowIDs(clipping), walked.rows);
-    EXPECT_EQ(clipping.initialOverlaps, walked.overlaps);
-    EXPECT_EQ(rows.lists, walked.lists);
+    expectClippingAsWalked(map, ids);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrackMapDragClippingOracle,
@@ -604,13 +611,7 @@ TEST_P(TrackMapLargeDragClippingOracle, GivesTheRowsOfThePositionedWalk)
         ids.append(eid(id));
     ASSERT_GT(ids.size(), 0);
 
-    DraggedRows rows;
-    const DragClipping clipping
-        = map.dragClipping(ids, Policy::createNewTrackToAvoidSpanOverlap, std::nullopt, {}, 0, 0, &rows);
-    const WalkedClipping walked = clippingOfWalk(map, ids);
-    EXPECT_EQ(rowIDs(clipping), walked.rows);
-    EXPECT_EQ(clipping.initialOverlaps, walked.overlaps);
-    EXPECT_EQ(rows.lists, walked.lists);
+    const WalkedClipping walked = expectClippingAsWalked(map, ids);
     EXPECT_EQ(!walked.rows.isEmpty(), c.anyShown);
 }
 
