@@ -4,6 +4,7 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/layout/geometry/EventGeometry.h>
 #include <VellumarkCore/styles/DocumentStyle.h>
+#include <VellumarkCore/trackmap/PositionedRowWalk.h>
 
 #include <ReZerere/logging/Log.h>
 
@@ -205,8 +206,9 @@ void Layout::markRunsWithChangedRows(
         return std::nullopt;
     };
     // The group tops and bottoms are kept too: the pass goes over these
-    // rows rather than walking the map again.
-    trackMap.walkPositionedInPlace(
+    // rows rather than walking the map again. The walk is inlined: it
+    // passes every row of the map on every pass.
+    walkPositionedRecords(trackMap.rootTrackGroup, positionedWalkMetrics(trackMap),
         [&](const PositionedTrackGroup& group) {
             walked.groups.push_back({ walked.rows.size(), group });
         },
@@ -653,7 +655,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         replayWalk(walkedRows, trackMap.document().theme().documentStyle.eventSpanHeight, groupTop, track,
             groupBottom);
     else
-        trackMap.walkPositionedInPlace(groupTop, track, groupBottom);
+        walkPositionedRecords(
+            trackMap.rootTrackGroup, positionedWalkMetrics(trackMap), groupTop, track, groupBottom);
     // The marks serve this pass only.
     walkedRows.groups = {};
     positionedEvents.dropUnplaced();
