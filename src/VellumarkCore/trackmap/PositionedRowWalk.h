@@ -155,8 +155,10 @@ bool walkPositionedRows(const TrackGroupEntry& root, const PositionedWalkMetrics
 
 // The positioned walk handing out records: groupTop(const PositionedTrackGroup&),
 // track(const PositionedTrackRef&, const std::optional<Section>&) and
-// groupBottom(const PositionedTrackGroupBottom&). A callable that tests
-// false (an empty std::function) is skipped, its record not built.
+// groupBottom(const PositionedTrackGroupBottom&). Each record is built for
+// its call only, so a callable may take it by rvalue reference and keep it.
+// A callable that tests false (an empty std::function) is skipped, its
+// record not built.
 template <class GroupTop, class Track, class GroupBottom>
 void walkPositionedRecords(const TrackGroupEntry& root, const PositionedWalkMetrics& metrics, GroupTop&& groupTop,
     Track&& track, GroupBottom&& groupBottom)

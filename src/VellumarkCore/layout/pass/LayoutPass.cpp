@@ -209,8 +209,9 @@ void Layout::markRunsWithChangedRows(
     // rows rather than walking the map again. The walk is inlined: it
     // passes every row of the map on every pass.
     walkPositionedRecords(trackMap.rootTrackGroup, positionedWalkMetrics(trackMap),
-        [&](const PositionedTrackGroup& group) {
-            walked.groups.push_back({ walked.rows.size(), group });
+        // The walk's records are built for this call only: taken, not copied.
+        [&](PositionedTrackGroup&& group) {
+            walked.groups.push_back({ walked.rows.size(), std::move(group) });
         },
         [&](const PositionedTrackRef& row, const std::optional<Section>& section) {
             const auto noteRow = [&] {
@@ -231,8 +232,8 @@ void Layout::markRunsWithChangedRows(
             walked.append(row.yrange.lowerBound, row.events, section);
             noteRow();
         },
-        [&](const PositionedTrackGroupBottom& bottom) {
-            walked.groups.push_back({ walked.rows.size(), bottom });
+        [&](PositionedTrackGroupBottom&& bottom) {
+            walked.groups.push_back({ walked.rows.size(), std::move(bottom) });
         });
     const std::vector<PassRow>& oldRows = heldRows;
     const std::vector<PassRow>& rows = walked.rows;
