@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VellumarkCore/trackmap/PositionedTrack.h"
+#include "VellumarkCore/trackmap/PositionedTrackGroup.h"
 #include "VellumarkCore/trackmap/TrackGroupEntry.h"
 
 #include <ReZerere/numbers/Ranges.h>
@@ -7,7 +9,9 @@
 #include <QList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace vellumark {
 
@@ -25,10 +29,11 @@ struct PositionedWalkMetrics {
 // The measures of the map's document and header style.
 PositionedWalkMetrics positionedWalkMetrics(const TrackMap& map);
 
-// The positioned walk of TrackMap::walkPositionedInPlace (same groups, rows,
-// placeholders and running y), for a visitor known at compile time: the
-// calls are inlined and nothing is copied per group or row, which matters
-// to readers that pass most of the tens of thousands of rows of a big map.
+// The positioned walk of the map: its visible groups in order, each open
+// group's shown rows, a placeholder row for a nested leaf that shows none,
+// and the running y. For a visitor known at compile time the calls are
+// inlined and nothing is copied per group or row, which matters to readers
+// that pass most of the tens of thousands of rows of a big map.
 // The visitor answers false to end the walk:
 //   bool groupTop(const TrackGroupEntry&, const TreeIndexPath&, double top, double trackTop);
 //   bool track(HalfOpenRange<double> yrange, const QList<PositionableEvent>& events,
@@ -91,6 +96,53 @@ bool walkGroup(const TrackGroupEntry& group, TreeIndexPath& path, double& y, con
     return visitor.groupBottom(group, path, y, y - metrics.gap);
 }
 
+template <class Callback>
+struct IsStdFunction : std::false_type { };
+template <class Result, class... Arguments>
+struct IsStdFunction<std::function<Result(Arguments...)>> : std::true_type { };
+
+// An empty std::function is no callback; anything else is called.
+template <class Callback>
+bool isSet(const Callback& callback)
+{
+    if constexpr (IsStdFunction<std::remove_cv_t<Callback>>::value)
+        return static_cast<bool>(callback);
+    else
+        return true;
+}
+
+// Hands the walk's steps to three callables as the records of
+// TrackMap::walkPositionedInPlace; a record is built only for a callable
+// that is set.
+template <class GroupTop, class Track, class GroupBottom>
+struct RecordVisitor {
+    GroupTop& onTop;
+    Track& onRow;
+    GroupBottom& onBottom;
+
+    bool groupTop(const TrackGroupEntry& group, const TreeIndexPath& path, double top, double trackTop)
+    {
+        if (isSet(onTop))
+            onTop(PositionedTrackGroup {
+                top, trackTop, group.section, path, group.placedSinceLastBuild, group.nestingStatus() });
+        return true;
+    }
+    bool track(HalfOpenRange<double> yrange, const QList<PositionableEvent>& events, qsizetype index,
+        const TreeIndexPath& path, bool isPlaceholder, const std::optional<Section>& section)
+    {
+        if (isSet(onRow))
+            onRow(PositionedTrackRef { yrange, events, index, path, isPlaceholder }, section);
+        return true;
+    }
+    bool groupBottom(const TrackGroupEntry& group, const TreeIndexPath& path, double bottom, double trackBottom)
+    {
+        if (isSet(onBottom))
+            onBottom(PositionedTrackGroupBottom {
+                group.section, path, bottom, trackBottom, group.nestingStatus(), group.trackCount() });
+        return true;
+    }
+};
+
 } // namespace positionedwalk
 
 template <class Visitor>
@@ -99,6 +151,22 @@ bool walkPositionedRows(const TrackGroupEntry& root, const PositionedWalkMetrics
     double y = metrics.headersOnTop && root.contents.holdsSubgroups() ? 0.0 : metrics.gap * 0.5;
     TreeIndexPath path;
     return positionedwalk::walkGroup(root, path, y, metrics, visitor);
+}
+
+// The positioned walk handing out records: groupTop(const PositionedTrackGroup&),
+// track(const PositionedTrackRef&, const std::optional<Section>&) and
+// groupBottom(const PositionedTrackGroupBottom&). Each record is built for
+// its call only, so a callable may take it by rvalue reference and keep it.
+// A callable that tests false (an empty std::function) is skipped, its
+// record not built.
+template <class GroupTop, class Track, class GroupBottom>
+void walkPositionedRecords(const TrackGroupEntry& root, const PositionedWalkMetrics& metrics, GroupTop&& groupTop,
+    Track&& track, GroupBottom&& groupBottom)
+{
+    positionedwalk::RecordVisitor<std::remove_reference_t<GroupTop>, std::remove_reference_t<Track>,
+        std::remove_reference_t<GroupBottom>>
+        visitor { groupTop, track, groupBottom };
+    walkPositionedRows(root, metrics, visitor);
 }
 
 } // namespace vellumark

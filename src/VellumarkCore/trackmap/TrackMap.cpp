@@ -4,6 +4,7 @@
 #include "VellumarkCore/filter/EventFilter.h"
 #include "VellumarkCore/filter/EventFilterEvaluation.h"
 #include "VellumarkCore/filter/FilteringOptions.h"
+#include "VellumarkCore/trackmap/PositionedRowWalk.h"
 
 #include <ReZerere/logging/Log.h>
 
@@ -372,46 +373,7 @@ void TrackMap::walkPositioned(const PositionedGroupCallback& groupTop, const Pos
 void TrackMap::walkPositionedInPlace(const PositionedGroupCallback& groupTop,
     const PositionedTrackRefCallback& track, const PositionedBottomCallback& groupBottom) const
 {
-    const DocumentStyle& style = m_document->theme().documentStyle;
-    const double headerHeight = style.sectionHeaderHeight;
-    const double rowHeight = style.eventSpanHeight;
-    const double gap = style.pointsBetweenTracks;
-    const bool headersOnTop = toplevelSectionsHaveHeadersOnTop;
-    double y = headersOnTop && rootTrackGroup.contents.holdsSubgroups() ? 0.0 : gap * 0.5;
-    const QList<PositionableEvent> none;
-
-    rootTrackGroup.walkTrackMap(
-        TreeIndexPath(),
-        [&](const TrackGroupEntry& group, const TreeIndexPath& path) {
-            const double top = y;
-            if (path.count() == 1 && headersOnTop)
-                y += headerHeight + gap;
-            if (groupTop)
-                groupTop({ top, y, group.section, path, group.placedSinceLastBuild, group.nestingStatus() });
-        },
-        [&](const TrackEntry& entry, qsizetype index, const TreeIndexPath& path,
-            const std::optional<Section>& section) {
-            const double bottom = y + rowHeight;
-            if (track)
-                track({ { y, bottom }, entry.visibleEvents, index, path, false }, section);
-            y = bottom + gap;
-        },
-        [&](const TrackGroupEntry& group, const TreeIndexPath& path) {
-            const bool headerAcrossTop = path.count() == 1 && headersOnTop;
-            if (!path.isEmpty() && !headerAcrossTop) {
-                if (group.section && group.section->state == Section::State::collapsed) {
-                    y += gap + 10.0;
-                } else if (const TrackList* tracks = group.contents.trackList(); tracks
-                           && std::none_of(tracks->cbegin(), tracks->cend(),
-                               [](const TrackEntry& t) { return t.isShown(); })) {
-                    if (track)
-                        track({ { y, y + rowHeight }, none, tracks->size(), path, true }, group.section);
-                    y += gap + rowHeight;
-                }
-            }
-            if (groupBottom)
-                groupBottom({ group.section, path, y, y - gap, group.nestingStatus(), group.trackCount() });
-        });
+    walkPositionedRecords(rootTrackGroup, positionedWalkMetrics(*this), groupTop, track, groupBottom);
 }
 
 std::optional<TrackMap::SectionID> TrackMap::previousSectionID(const TreeIndexPath& path) const

@@ -180,6 +180,116 @@ TEST(TrackMapWalk, FailingCallbackEndsTheWalk)
     EXPECT_FALSE(bottomReached);
 }
 
+// A walk over one map written out by hand: a parent with a leaf of two
+// rows, an empty leaf and a collapsed leaf, a hidden section, a leaf and an
+// empty section at the top level; with headers across the top and on the left.
+struct HandWalkCase {
+    std::string name;
+    ToplevelSectionHeaderStyle headers;
+    QStringList steps;
+};
+
+void PrintTo(const HandWalkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapHandWalk : public ::testing::TestWithParam<HandWalkCase> { };
+
+TEST_P(TrackMapHandWalk, PlacesGroupsRowsAndPlaceholders)
+{
+    const HandWalkCase& c = GetParam();
+    const auto document = makeDocument({ { "A" }, { "A1", "A" }, { "A2", "A" }, { "A3", "A", State::collapsed },
+                                           { "B", "", State::hidden }, { "C" }, { "D" } },
+        { { "E1", "A1", 1, 2 }, { "E2", "A1", 1, 2 }, { "E3", "A3", 1, 2 }, { "E4", "B", 1, 2 },
+            { "E5", "C", 1, 2 } },
+        c.headers);
+    const auto name = [](const std::optional<Section>& s) { return s ? s->id.rawValue() : QStringLiteral("-"); };
+    const auto nesting = [](NestingStatus n) {
+        return n == NestingStatus::parent ? "parent" : n == NestingStatus::emptyLeaf ? "empty" : "populated";
+    };
+    QStringList steps;
+    builtMap(*document).walkPositioned(
+        [&](const PositionedTrackGroup& g) {
+            steps.append(QStringLiteral("top %1 %2..%3 %4")
+                    .arg(name(g.section))
+                    .arg(g.top)
+                    .arg(g.trackTop)
+                    .arg(nesting(g.nestingStatus)));
+        },
+        [&](const PositionedTrack& t, const std::optional<Section>& s) {
+            QStringList ids;
+            for (const PositionableEvent& e : t.events)
+                ids.append(e.id.rawValue());
+            steps.append(QStringLiteral("%1 %2 #%3 %4..%5 %6")
+                    .arg(t.isPlaceholder ? "placeholder" : "row", name(s))
+                    .arg(t.index)
+                    .arg(t.yrange.lowerBound)
+                    .arg(t.yrange.upperBound)
+                    .arg(ids.join(' '))
+                    .trimmed());
+        },
+        [&](const PositionedTrackGroupBottom& b) {
+            steps.append(QStringLiteral("end %1 %2/%3 %4 tracks %5")
+                    .arg(name(b.section))
+                    .arg(b.bottom)
+                    .arg(b.trackBottom)
+                    .arg(nesting(b.nestingStatus))
+                    .arg(b.endTrackIndex));
+        });
+    EXPECT_EQ(steps, c.steps);
+}
+
+// Header 29, rows 38, gap 6.5: a header across the top takes 35.5, a row 44.5
+// with its gap, a collapsed section 16.5; without headers across the top the
+// rows start half a gap down.
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapHandWalk,
+    ::testing::Values(
+        HandWalkCase { "headers_across_the_top", ToplevelSectionHeaderStyle::headerAbove,
+            {
+                "top - 0..0 parent",
+                "top A 0..35.5 parent",
+                "top A1 35.5..35.5 populated",
+                "row A1 #0 35.5..73.5 E1",
+                "row A1 #1 80..118 E2",
+                "end A1 124.5/118 populated tracks 2",
+                "top A2 124.5..124.5 empty",
+                "placeholder A2 #0 124.5..162.5",
+                "end A2 169/162.5 empty tracks 0",
+                "top A3 169..169 populated",
+                "end A3 185.5/179 populated tracks 1",
+                "end A 185.5/179 parent tracks 0",
+                "top C 185.5..221 populated",
+                "row C #0 221..259 E5",
+                "end C 265.5/259 populated tracks 1",
+                "top D 265.5..301 empty",
+                "end D 301/294.5 empty tracks 0",
+                "end - 301/294.5 parent tracks 0",
+            } },
+        HandWalkCase { "headers_on_the_left", ToplevelSectionHeaderStyle::headerOnLeft,
+            {
+                "top - 3.25..3.25 parent",
+                "top A 3.25..3.25 parent",
+                "top A1 3.25..3.25 populated",
+                "row A1 #0 3.25..41.25 E1",
+                "row A1 #1 47.75..85.75 E2",
+                "end A1 92.25/85.75 populated tracks 2",
+                "top A2 92.25..92.25 empty",
+                "placeholder A2 #0 92.25..130.25",
+                "end A2 136.75/130.25 empty tracks 0",
+                "top A3 136.75..136.75 populated",
+                "end A3 153.25/146.75 populated tracks 1",
+                "end A 153.25/146.75 parent tracks 0",
+                "top C 153.25..153.25 populated",
+                "row C #0 153.25..191.25 E5",
+                "end C 197.75/191.25 populated tracks 1",
+                "top D 197.75..197.75 empty",
+                "placeholder D #0 197.75..235.75",
+                "end D 242.25/235.75 empty tracks 0",
+                "end - 242.25/235.75 parent tracks 0",
+            } }),
+    PrintedName());
+
 // A walk written out step by step, every field of what each step hands out.
 QString sectionName(const std::optional<Section>& section)
 {
@@ -268,8 +378,8 @@ void PrintTo(const InlinedWalkCase& c, std::ostream* os)
 
 class TrackMapInlinedWalk : public ::testing::TestWithParam<InlinedWalkCase> { };
 
-// The inlined walk hands out what the map's walk hands out, step by step,
-// and a visitor that ends it after a row sees the steps up to that row.
+// The inlined walk hands out what the map's records say, step by step, and
+// a visitor that ends it after a row sees the steps up to that row.
 TEST_P(TrackMapInlinedWalk, HandsOutTheStepsOfThePositionedWalk)
 {
     const InlinedWalkCase& c = GetParam();

@@ -4,6 +4,7 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/layout/geometry/EventGeometry.h>
 #include <VellumarkCore/styles/DocumentStyle.h>
+#include <VellumarkCore/trackmap/PositionedRowWalk.h>
 
 #include <ReZerere/logging/Log.h>
 
@@ -205,10 +206,12 @@ void Layout::markRunsWithChangedRows(
         return std::nullopt;
     };
     // The group tops and bottoms are kept too: the pass goes over these
-    // rows rather than walking the map again.
-    trackMap.walkPositionedInPlace(
-        [&](const PositionedTrackGroup& group) {
-            walked.groups.push_back({ walked.rows.size(), group });
+    // rows rather than walking the map again. The walk is inlined: it
+    // passes every row of the map on every pass.
+    walkPositionedRecords(trackMap.rootTrackGroup, positionedWalkMetrics(trackMap),
+        // The walk's records are built for this call only: taken, not copied.
+        [&](PositionedTrackGroup&& group) {
+            walked.groups.push_back({ walked.rows.size(), std::move(group) });
         },
         [&](const PositionedTrackRef& row, const std::optional<Section>& section) {
             const auto noteRow = [&] {
@@ -229,8 +232,8 @@ void Layout::markRunsWithChangedRows(
             walked.append(row.yrange.lowerBound, row.events, section);
             noteRow();
         },
-        [&](const PositionedTrackGroupBottom& bottom) {
-            walked.groups.push_back({ walked.rows.size(), bottom });
+        [&](PositionedTrackGroupBottom&& bottom) {
+            walked.groups.push_back({ walked.rows.size(), std::move(bottom) });
         });
     const std::vector<PassRow>& oldRows = heldRows;
     const std::vector<PassRow>& rows = walked.rows;
@@ -653,7 +656,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         replayWalk(walkedRows, trackMap.document().theme().documentStyle.eventSpanHeight, groupTop, track,
             groupBottom);
     else
-        trackMap.walkPositionedInPlace(groupTop, track, groupBottom);
+        walkPositionedRecords(
+            trackMap.rootTrackGroup, positionedWalkMetrics(trackMap), groupTop, track, groupBottom);
     // The marks serve this pass only.
     walkedRows.groups = {};
     positionedEvents.dropUnplaced();
