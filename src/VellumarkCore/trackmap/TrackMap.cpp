@@ -370,6 +370,13 @@ void TrackMap::walkPositioned(const PositionedGroupCallback& groupTop, const Pos
         groupBottom);
 }
 
+PositionedWalkMetrics positionedWalkMetrics(const TrackMap& map)
+{
+    const DocumentStyle& style = map.document().theme().documentStyle;
+    return { style.sectionHeaderHeight, style.eventSpanHeight, style.pointsBetweenTracks,
+        map.toplevelSectionsHaveHeadersOnTop };
+}
+
 void TrackMap::walkPositionedInPlace(const PositionedGroupCallback& groupTop,
     const PositionedTrackRefCallback& track, const PositionedBottomCallback& groupBottom) const
 {

@@ -413,13 +413,6 @@ private:
     std::size_t m_leafCount = 0;
 };
 
-PositionedWalkMetrics positionedWalkMetrics(const TrackMap& map)
-{
-    const DocumentStyle& style = map.document().theme().documentStyle;
-    return { style.sectionHeaderHeight, style.eventSpanHeight, style.pointsBetweenTracks,
-        map.toplevelSectionsHaveHeadersOnTop };
-}
-
 template <class Groups>
 void TrackMap::insertGroups(const Groups& groups, const NewEventVerticalPlacement& placement,
     bool keepInSection, EventInjectionTrackPolicy trackPolicy, const QSet<EventIDPair>& allowedOverlaps)
