@@ -303,8 +303,9 @@ private:
     // Ends of the pass.
     void runOverflowCycles(TrackRowPassState& state);
     void widenLeftPanelHeaders();
-    // Which runs of the last pass hold the events edited since.
-    std::vector<bool> rowRunsHolding(const QSet<EventID>& ids) const;
+    // Which runs of the last pass hold the events edited since, a flag per
+    // run (bytes rather than bits: the pass reads them run by run).
+    std::vector<char> rowRunsHolding(const QSet<EventID>& ids) const;
 
     // Rows of a pass, from one that no label of the rows above continued
     // into (the first such row of a block of rows) to the next such.
@@ -337,10 +338,17 @@ private:
         qsizetype index = 0;
         bool isPlaceholder = false;
     };
+    // A group bottom as the pass reads it: no copy of the section or path.
+    struct PassGroupBottom {
+        std::optional<SectionID> section;
+        // The group's path's length.
+        qsizetype depth = 0;
+        double bottom = 0;
+    };
     // A group top or bottom of a walk, met before the row at `row`.
     struct PassGroupMark {
         std::size_t row = 0;
-        std::variant<PositionedTrackGroup, PositionedTrackGroupBottom> mark;
+        std::variant<PositionedTrackGroup, PassGroupBottom> mark;
     };
     // The rows of a walk, with the sections of the groups they are in: one
     // per group rather than a copy per row.
@@ -373,7 +381,7 @@ private:
     // Answers in `rows` the rows the map hands out now, taking over the
     // lists of the last pass's rows that the map still hands out.
     void markRunsWithChangedRows(
-        std::vector<bool>& edited, std::vector<RunPlacement>& placements, PassRows& rows);
+        std::vector<char>& edited, std::vector<RunPlacement>& placements, PassRows& rows);
     // The pass of performLayout; with onlyRows, that of performLayoutVisibleFirst.
     void performPass(const std::optional<HalfOpenRange<double>>& onlyRows);
     // The rows of a visible-rows pass: those meeting the range and those
@@ -433,6 +441,9 @@ private:
     // pass fills it rather than fresh memory.
     std::vector<RowRun> m_spareRuns;
     std::vector<PassRow> m_spareRows;
+    std::vector<PassGroupMark> m_spareGroups;
+    std::vector<RunPlacement> m_sparePlacements;
+    std::vector<qsizetype> m_spareRunKeptAt;
     // The left panel's column count and the document contents it was
     // counted from (their edit generation).
     std::optional<std::pair<std::uint64_t, int>> m_leftPanelColumns;

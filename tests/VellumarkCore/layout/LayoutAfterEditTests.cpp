@@ -772,6 +772,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsAtEdges,
             EventInjectionTrackPolicy::createNewTrackAlways,
             [](const Layout& layout) { return eventsInEdgeRow(layout, RowEdge::bottom, std::nullopt); },
             { Point(30, 0), Point(60, 20), Point(0, -40), Point(10, 0) } },
+        // The kept rows between go past the bottoms of A1 and A, the top and
+        // bottom of A2 and the top of B: their dividers give way to section
+        // dividers, their headers stand on the left.
+        DragStepsAtEdgeCase { "stretch_across_nested_section_ends", ToplevelSectionHeaderStyle::headerOnLeft,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout& layout) {
+                return eventsInEdgeRow(layout, RowEdge::top, SectionID("A1"))
+                    + eventsInEdgeRow(layout, RowEdge::top, SectionID("B"));
+            },
+            { Point(40, 0), Point(80, 20), Point(40, 60), Point(80, 0) } },
+        // The same with headers across the top, a step opening a row in A1:
+        // every kept row after it moves down.
+        DragStepsAtEdgeCase { "moved_stretch_across_headers_above", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackAlways,
+            [](const Layout& layout) { return eventsInEdgeRow(layout, RowEdge::bottom, SectionID("A1")); },
+            { Point(0, 25), Point(30, 50), Point(0, 0), Point(10, 25) } },
         // The first and the last row changed: one stretch of every row between.
         DragStepsAtEdgeCase { "first_and_last_rows", ToplevelSectionHeaderStyle::headerOnLeft,
             EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,

@@ -61,41 +61,92 @@ const std::optional<DocumentElementID<Section>>& sectionIDOf(const std::optional
     return id;
 }
 
+// How deep a group bottom is, as a walk of the map or its replay hands it out.
+qsizetype depthOf(const PositionedTrackGroupBottom& bottom)
+{
+    return bottom.path.count();
+}
+
+template <class Bottom>
+auto depthOf(const Bottom& bottom) -> decltype(bottom.depth)
+{
+    return bottom.depth;
+}
+
 // Hands out the rows and group marks a walk of the map kept, in the order
 // and with the values the walk gave them; each row with its section's
 // identifier. The group tops are handed over to be taken apart: the marks
-// serve this one replay.
-template <class Rows, class GroupTop, class Track, class GroupBottom>
-void replayWalk(Rows& walked, double rowHeight, GroupTop&& groupTop, Track&& track, GroupBottom&& groupBottom)
+// serve this one replay. Before each row, passOver(row, end) may take the
+// rows from there up to the next group mark (end) in one go and answer how
+// many it took; none, and the row goes to track.
+template <class Rows, class GroupTop, class Track, class PassOver, class GroupBottom>
+void replayWalk(Rows& walked, double rowHeight, GroupTop&& groupTop, Track&& track, PassOver&& passOver,
+    GroupBottom&& groupBottom)
 {
-    TreeIndexPath path;
+    static const TreeIndexPath noPath;
+    // The path stays with its mark: the group top hands out a copy.
+    const TreeIndexPath* path = &noPath;
     std::size_t next = 0;
     const auto marksBefore = [&](std::size_t row) {
         for (; next < walked.groups.size() && walked.groups[next].row == row; ++next) {
             if (auto* top = std::get_if<PositionedTrackGroup>(&walked.groups[next].mark)) {
                 // A leaf's rows follow its top, with its path.
-                path = top->path;
+                path = &top->path;
                 groupTop(std::move(*top));
             } else {
-                groupBottom(std::get<PositionedTrackGroupBottom>(walked.groups[next].mark));
+                groupBottom(std::get<1>(walked.groups[next].mark));
             }
         }
     };
-    for (std::size_t r = 0; r < walked.rows.size(); ++r) {
+    const std::size_t count = walked.rows.size();
+    for (std::size_t r = 0; r < count;) {
         marksBefore(r);
+        const std::size_t markRow = next < walked.groups.size() ? walked.groups[next].row : count;
+        if (const std::size_t passed = passOver(r, std::min(markRow, count))) {
+            r += passed;
+            continue;
+        }
         const auto& row = walked.rows[r];
-        track(PositionedTrackRef { { row.top, row.top + rowHeight }, row.events, row.index, path,
+        track(PositionedTrackRef { { row.top, row.top + rowHeight }, row.events, row.index, *path,
                   row.isPlaceholder },
             walked.sections[row.section]);
+        ++r;
     }
-    marksBefore(walked.rows.size());
+    marksBefore(count);
 }
+
+// The positioned walk's steps as a pass that keeps runs records them: the
+// group tops whole, the rows and group bottoms as the callables take them.
+template <class GroupTop, class Track, class GroupBottom>
+struct PassWalkVisitor {
+    GroupTop& onTop;
+    Track& onRow;
+    GroupBottom& onBottom;
+
+    bool groupTop(const TrackGroupEntry& group, const TreeIndexPath& path, double top, double trackTop)
+    {
+        onTop(PositionedTrackGroup {
+            top, trackTop, group.section, path, group.placedSinceLastBuild, group.nestingStatus() });
+        return true;
+    }
+    bool track(HalfOpenRange<double> yrange, const QList<PositionableEvent>& events, qsizetype index,
+        const TreeIndexPath&, bool isPlaceholder, const std::optional<Section>& section)
+    {
+        onRow(yrange.lowerBound, events, index, isPlaceholder, section);
+        return true;
+    }
+    bool groupBottom(const TrackGroupEntry& group, const TreeIndexPath& path, double bottom, double)
+    {
+        onBottom(group, path.count(), bottom);
+        return true;
+    }
+};
 
 } // namespace
 
-std::vector<bool> Layout::rowRunsHolding(const QSet<EventID>& ids) const
+std::vector<char> Layout::rowRunsHolding(const QSet<EventID>& ids) const
 {
-    std::vector<bool> holding(m_rowRuns.size(), false);
+    std::vector<char> holding(m_rowRuns.size(), false);
     std::vector<qsizetype> places;
     places.reserve(std::size_t(ids.size()));
     for (const EventID& id : ids) {
@@ -160,7 +211,7 @@ void Layout::PassRows::append(
 }
 
 void Layout::markRunsWithChangedRows(
-    std::vector<bool>& edited, std::vector<RunPlacement>& placements, PassRows& walked)
+    std::vector<char>& edited, std::vector<RunPlacement>& placements, PassRows& walked)
 {
     std::vector<PassRow>& heldRows = m_walkedRows.rows;
     walked.clear();
@@ -208,33 +259,33 @@ void Layout::markRunsWithChangedRows(
     // The group tops and bottoms are kept too: the pass goes over these
     // rows rather than walking the map again. The walk is inlined: it
     // passes every row of the map on every pass.
-    walkPositionedRecords(trackMap.rootTrackGroup, positionedWalkMetrics(trackMap),
-        // The walk's records are built for this call only: taken, not copied.
-        [&](PositionedTrackGroup&& group) {
-            walked.groups.push_back({ walked.rows.size(), std::move(group) });
-        },
-        [&](const PositionedTrackRef& row, const std::optional<Section>& section) {
-            const auto noteRow = [&] {
-                PassRow& added = walked.rows.back();
-                added.index = row.index;
-                added.isPlaceholder = row.isPlaceholder;
-            };
-            if (!row.events.isEmpty()) {
-                if (const std::optional<std::size_t> k = heldIndex(row.events)) {
-                    missedInARow = 0;
-                    cursor = *k + 1;
-                    walked.append(row.yrange.lowerBound, std::move(heldRows[*k].events), section);
-                    noteRow();
-                    return;
-                }
-            }
+    const auto groupTop = [&](PositionedTrackGroup&& group) {
+        walked.groups.push_back({ walked.rows.size(), std::move(group) });
+    };
+    const auto track = [&](double top, const QList<PositionableEvent>& events, qsizetype index,
+                           bool isPlaceholder, const std::optional<Section>& section) {
+        std::optional<std::size_t> k;
+        if (!events.isEmpty())
+            k = heldIndex(events);
+        if (k) {
+            missedInARow = 0;
+            cursor = *k + 1;
+            walked.append(top, std::move(heldRows[*k].events), section);
+        } else {
             ++cursor;
-            walked.append(row.yrange.lowerBound, row.events, section);
-            noteRow();
-        },
-        [&](PositionedTrackGroupBottom&& bottom) {
-            walked.groups.push_back({ walked.rows.size(), std::move(bottom) });
-        });
+            walked.append(top, events, section);
+        }
+        PassRow& added = walked.rows.back();
+        added.index = index;
+        added.isPlaceholder = isPlaceholder;
+    };
+    const auto groupBottom = [&](const TrackGroupEntry& group, qsizetype depth, double bottom) {
+        walked.groups.push_back({ walked.rows.size(),
+            PassGroupBottom { group.section ? std::optional(group.section->id) : std::nullopt, depth, bottom } });
+    };
+    PassWalkVisitor<decltype(groupTop), decltype(track), decltype(groupBottom)> visitor { groupTop, track,
+        groupBottom };
+    walkPositionedRows(trackMap.rootTrackGroup, positionedWalkMetrics(trackMap), visitor);
     const std::vector<PassRow>& oldRows = heldRows;
     const std::vector<PassRow>& rows = walked.rows;
     // Rows of one group compare their sections once: the last pair of
@@ -378,21 +429,23 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     bool keepsRuns = editedInPlace && level == 0 && !m_rowRuns.empty() && !onlyRows;
     const bool rowsMayHaveMoved
         = std::exchange(m_rowsMoved, false) || !m_walkedBuild || *m_walkedBuild != trackMap.buildCount();
-    std::vector<bool> edited = keepsRuns ? rowRunsHolding(*editedInPlace) : std::vector<bool>();
+    std::vector<char> edited = keepsRuns ? rowRunsHolding(*editedInPlace) : std::vector<char>();
     // Keeping costs more than it saves when few runs stay: rows that moved
     // then also move the placed events of every later row.
     const auto fewRunsStay
-        = [&] { return std::count(edited.cbegin(), edited.cend(), false) * 4 < qsizetype(edited.size()); };
+        = [&] { return std::count(edited.cbegin(), edited.cend(), char(false)) * 4 < qsizetype(edited.size()); };
     if (keepsRuns && fewRunsStay())
         keepsRuns = false;
     // Rows that events left or entered leave their runs to be laid out
     // again; runs whose rows only moved (rows above added or dropped) are
     // moved with them.
-    std::vector<RunPlacement> placements;
+    std::vector<RunPlacement> placements = std::exchange(m_sparePlacements, {});
+    placements.clear();
     // The rows this pass walks, as the map hands them out; found before the
     // walk when finding where the kept runs went.
     PassRows walkedRows;
     walkedRows.rows = std::exchange(m_spareRows, {});
+    walkedRows.groups = std::exchange(m_spareGroups, {});
     bool rowsKnown = false;
     if (keepsRuns && rowsMayHaveMoved) {
         markRunsWithChangedRows(edited, placements, walkedRows);
@@ -403,15 +456,18 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             placements.push_back({ each.firstRow, 0.0 });
     }
     // The old run (by index) to take up at a row of this pass; -1: none.
-    std::vector<qsizetype> runKeptAt;
+    std::vector<qsizetype> runKeptAt = std::exchange(m_spareRunKeptAt, {});
+    runKeptAt.clear();
     if (keepsRuns) {
+        std::size_t rowsEnd = 0;
         for (std::size_t k = 0; k < placements.size(); ++k) {
-            if (edited[k])
-                continue;
-            const auto row = std::size_t(placements[k].firstRow);
-            if (row >= runKeptAt.size())
-                runKeptAt.resize(row + 1, -1);
-            runKeptAt[row] = qsizetype(k);
+            if (!edited[k])
+                rowsEnd = std::max(rowsEnd, std::size_t(placements[k].firstRow) + 1);
+        }
+        runKeptAt.assign(rowsEnd, -1);
+        for (std::size_t k = 0; k < placements.size(); ++k) {
+            if (!edited[k])
+                runKeptAt[std::size_t(placements[k].firstRow)] = qsizetype(k);
         }
     }
     const qsizetype oldPlacedCount = positionedEvents.size();
@@ -460,8 +516,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
 
     // Indexes of the sections whose groups are open in the walk, innermost last.
     std::vector<qsizetype> openSections;
-    // Taken by value: a replayed walk hands its marks over, a walk of the map copies them.
-    const auto groupTop = [&](PositionedTrackGroup group) {
+    // The section is taken over; the path is shared, as a replayed walk keeps it for the rows.
+    const auto groupTop = [&](PositionedTrackGroup&& group) {
         if (!group.section)
             return;
         PositionedSection positioned;
@@ -470,7 +526,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         positioned.contentTop = group.trackTop;
         positioned.bottom = group.trackTop;
         positioned.contentBottom = group.trackTop;
-        positioned.path = std::move(group.path);
+        positioned.path = group.path;
         positioned.nestingStatus = group.nestingStatus;
         positioned.isBeingPositioned = group.placedSinceLastBuild;
         if (headerAbove && positioned.path.count() == 1) {
@@ -554,8 +610,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
                 old.firstHighlight + highlightShift, old.contentUnion.offsetBy(0.0, dy), old.earliestStart,
                 old.latestEnd };
         };
-        for (std::size_t j = k; j <= last; ++j)
-            positionedEvents.carry(oldRuns[j].firstEvent, eventsEnd(j) - oldRuns[j].firstEvent, dy);
+        // Their events are one stretch of the last pass's, carried at once.
+        positionedEvents.carry(kept.firstEvent, eventsEnd(last) - kept.firstEvent, dy);
         for (std::size_t j = k; j < last; ++j)
             storeRun(shifted(oldRuns[j]));
         run = shifted(oldRuns[last]);
@@ -626,7 +682,24 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         layoutTrackRow(row.copy(), sectionIDOf(section), state);
     };
 
-    const auto groupBottom = [&](const PositionedTrackGroupBottom& bottom) {
+    // The rows of kept runs up to `end` in a replay, taken as passRow takes each.
+    const double rowHeight = trackMap.document().theme().documentStyle.eventSpanHeight;
+    const auto passOver = [&](std::size_t from, std::size_t end) -> std::size_t {
+        if (rowIndex >= skipUntil)
+            return 0;
+        end = std::min(end, std::size_t(skipUntil));
+        const std::vector<PassRow>& rows = walkedRows.rows;
+        for (std::size_t r = from; r < end; ++r) {
+            positionedTrackDividers.append({ rows[r].top + rowHeight + state.halfGap, std::nullopt });
+            eventsSoFar += rows[r].events.size();
+        }
+        const auto passed = qsizetype(end - from);
+        state.trackCount += passed;
+        rowIndex += passed;
+        return std::size_t(passed);
+    };
+    // The bottom comes as the map hands it out from a walk, as the pass kept it from a replay.
+    const auto groupBottom = [&](const auto& bottom) {
         maxGroupBottom = std::max(maxGroupBottom, bottom.bottom);
         if (!bottom.section)
             return;
@@ -635,7 +708,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             return;
         const qsizetype index = openSections.back();
         openSections.pop_back();
-        if (positionedSections.at(index).section.id != bottom.section->id)
+        if (positionedSections.at(index).section.id != *sectionIDOf(bottom.section))
             return;
         PositionedSection& positioned = positionedSections[index];
         positioned.bottom = bottom.bottom;
@@ -649,17 +722,21 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         // A section divider replaces a track divider just above or below it.
         if (!positionedTrackDividers.isEmpty() && positionedTrackDividers.last().y > y - 1.0)
             positionedTrackDividers.removeLast();
-        positionedTrackDividers.append(PositionedTrackDivider { y, int(bottom.path.count()) });
+        positionedTrackDividers.append(PositionedTrackDivider { y, int(depthOf(bottom)) });
     };
 
     if (rowsKnown)
-        replayWalk(walkedRows, trackMap.document().theme().documentStyle.eventSpanHeight, groupTop, track,
-            groupBottom);
+        replayWalk(walkedRows, rowHeight, groupTop, track, passOver, groupBottom);
     else
         walkPositionedRecords(
             trackMap.rootTrackGroup, positionedWalkMetrics(trackMap), groupTop, track, groupBottom);
     // The marks serve this pass only.
-    walkedRows.groups = {};
+    walkedRows.groups.clear();
+    m_spareGroups = std::exchange(walkedRows.groups, {});
+    placements.clear();
+    m_sparePlacements = std::move(placements);
+    runKeptAt.clear();
+    m_spareRunKeptAt = std::move(runKeptAt);
     positionedEvents.dropUnplaced();
     endRun();
     // Once a run was stored, all the pass met went into runs.
