@@ -21,29 +21,13 @@ Rect Rect::standardized() const
     return result;
 }
 
-double Rect::minX() const
-{
-    return std::min(origin.x, origin.x + size.width);
-}
 double Rect::midX() const
 {
     return minX() + width() / 2;
 }
-double Rect::maxX() const
-{
-    return std::max(origin.x, origin.x + size.width);
-}
-double Rect::minY() const
-{
-    return std::min(origin.y, origin.y + size.height);
-}
 double Rect::midY() const
 {
     return minY() + height() / 2;
-}
-double Rect::maxY() const
-{
-    return std::max(origin.y, origin.y + size.height);
 }
 double Rect::width() const
 {
@@ -52,19 +36,6 @@ double Rect::width() const
 double Rect::height() const
 {
     return isNull() ? 0 : std::abs(size.height);
-}
-
-Rect Rect::unionWith(const Rect& other) const
-{
-    if (isNull())
-        return other.standardized();
-    if (other.isNull())
-        return standardized();
-    const double left = std::min(minX(), other.minX());
-    const double top = std::min(minY(), other.minY());
-    const double right = std::max(maxX(), other.maxX());
-    const double bottom = std::max(maxY(), other.maxY());
-    return { left, top, right - left, bottom - top };
 }
 
 Rect Rect::intersection(const Rect& other) const
@@ -106,13 +77,6 @@ Rect Rect::insetBy(double dx, double dy) const
     if (result.size.width < 0 || result.size.height < 0)
         return null();
     return result;
-}
-
-Rect Rect::offsetBy(double dx, double dy) const
-{
-    if (isNull())
-        return null();
-    return { origin.x + dx, origin.y + dy, size.width, size.height };
 }
 
 Rect Rect::integral() const

@@ -54,19 +54,32 @@ struct Rect {
     Rect standardized() const;
 
     // Edges of the standardised rectangle (all +infinity for the null rectangle).
-    double minX() const;
+    // Inline, as std::min and std::max decide: a layout pass folds tens of
+    // thousands of rectangles.
+    double minX() const { return lesser(origin.x, origin.x + size.width); }
     double midX() const;
-    double maxX() const;
-    double minY() const;
+    double maxX() const { return greater(origin.x, origin.x + size.width); }
+    double minY() const { return lesser(origin.y, origin.y + size.height); }
     double midY() const;
-    double maxY() const;
+    double maxY() const { return greater(origin.y, origin.y + size.height); }
     // Non-negative extents (0 for the null rectangle).
     double width() const;
     double height() const;
 
     // The smallest rectangle holding both; a null rectangle contributes nothing,
     // a rectangle without area still contributes its position.
-    Rect unionWith(const Rect& other) const;
+    Rect unionWith(const Rect& other) const
+    {
+        if (isNull())
+            return other.standardized();
+        if (other.isNull())
+            return standardized();
+        const double left = lesser(minX(), other.minX());
+        const double top = lesser(minY(), other.minY());
+        const double right = greater(maxX(), other.maxX());
+        const double bottom = greater(maxY(), other.maxY());
+        return { left, top, right - left, bottom - top };
+    }
     // The common part, or the null rectangle when there is none.
     Rect intersection(const Rect& other) const;
     bool intersects(const Rect& other) const { return !intersection(other).isNull(); }
@@ -79,13 +92,23 @@ struct Rect {
     // and bottom (negative values grow it); null when it shrinks below nothing.
     Rect insetBy(double dx, double dy) const;
     // Moved by (dx, dy); null stays null.
-    Rect offsetBy(double dx, double dy) const;
+    Rect offsetBy(double dx, double dy) const
+    {
+        if (isNull())
+            return null();
+        return { origin.x + dx, origin.y + dy, size.width, size.height };
+    }
     // The smallest rectangle with whole-number edges that holds this one.
     Rect integral() const;
 
     // The null rectangle becomes QRectF() (Qt has no null rectangle of its own).
     QRectF toQRectF() const;
     static Rect from(const QRectF& rect) { return { rect.x(), rect.y(), rect.width(), rect.height() }; }
+
+private:
+    // std::min and std::max without <algorithm>: the first on a tie or NaN.
+    static constexpr double lesser(double a, double b) { return b < a ? b : a; }
+    static constexpr double greater(double a, double b) { return a < b ? b : a; }
 };
 
 } // namespace vellumark

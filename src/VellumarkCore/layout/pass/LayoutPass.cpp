@@ -61,31 +61,6 @@ const std::optional<DocumentElementID<Section>>& sectionIDOf(const std::optional
     return id;
 }
 
-// Rect::unionWith, step for step, inline: a pass folds one rectangle per
-// run into its total, tens of thousands of runs.
-Rect unionOfRects(const Rect& a, const Rect& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.unionWith(b);
-    const double left = std::min(std::min(a.origin.x, a.origin.x + a.size.width),
-        std::min(b.origin.x, b.origin.x + b.size.width));
-    const double top = std::min(std::min(a.origin.y, a.origin.y + a.size.height),
-        std::min(b.origin.y, b.origin.y + b.size.height));
-    const double right = std::max(std::max(a.origin.x, a.origin.x + a.size.width),
-        std::max(b.origin.x, b.origin.x + b.size.width));
-    const double bottom = std::max(std::max(a.origin.y, a.origin.y + a.size.height),
-        std::max(b.origin.y, b.origin.y + b.size.height));
-    return { left, top, right - left, bottom - top };
-}
-
-// Rect::offsetBy(0, dy), step for step, inline, for the same runs.
-Rect movedDown(const Rect& rect, double dy)
-{
-    if (rect.isNull())
-        return Rect::null();
-    return { rect.origin.x + 0.0, rect.origin.y + dy, rect.size.width, rect.size.height };
-}
-
 // How deep a group bottom is, as a walk of the map or its replay hands it out.
 qsizetype depthOf(const PositionedTrackGroupBottom& bottom)
 {
@@ -583,7 +558,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     std::optional<DateValue> runsStart;
     std::optional<DateValue> runsEnd;
     const auto storeRun = [&](RowRun&& stored) {
-        runsUnion = unionOfRects(runsUnion, stored.contentUnion);
+        runsUnion = runsUnion.unionWith(stored.contentUnion);
         if (stored.earliestStart && (!runsStart || *stored.earliestStart < *runsStart))
             runsStart = stored.earliestStart;
         if (stored.latestEnd && (!runsEnd || *stored.latestEnd > *runsEnd))
@@ -632,7 +607,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         const qsizetype highlightShift = run->firstHighlight - kept.firstHighlight;
         const auto shifted = [&](const RowRun& old) {
             return RowRun { old.firstRow + rowShift, old.firstEvent + eventShift,
-                old.firstHighlight + highlightShift, movedDown(old.contentUnion, dy), old.earliestStart,
+                old.firstHighlight + highlightShift, old.contentUnion.offsetBy(0.0, dy), old.earliestStart,
                 old.latestEnd };
         };
         // Their events are one stretch of the last pass's, carried at once.
