@@ -6,6 +6,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -135,7 +137,8 @@ public:
 
     // Once every group is placed, the rest of the walk changes nothing.
     bool hasRemaining() const { return m_next < m_groups.size(); }
-    const QHash<TreeIndexPath, TrackMapInsertions>& recorded() const { return m_recorded; }
+    // Taken by the leaves' pass, which moves the recorded events into the rows.
+    QHash<TreeIndexPath, TrackMapInsertions>& recorded() { return m_recorded; }
 
     // The visitor of the positioned walk (walkPositionedRows): false once
     // every group is placed, which ends the walk.
@@ -196,7 +199,7 @@ public:
             recordNewTrack(g, index, groupPath);
             return hasRemaining();
         }
-        const bool overlap = eventGroupOverlaps(g, events, m_insertedIDs, m_allowedOverlaps);
+        const bool overlap = overlaps(g, events);
         if (overlap && m_policy == EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap) {
             // Try the next shown row; a second collision makes a new row.
             putBack();
@@ -214,8 +217,7 @@ public:
             // Consecutive colliding groups become consecutive new rows here.
             while (true) {
                 recordNewTrack(g, before, groupPath);
-                if (!hasRemaining()
-                    || !eventGroupOverlaps(peekNext(), events, m_insertedIDs, m_allowedOverlaps))
+                if (!hasRemaining() || !overlaps(peekNext(), events))
                     break;
                 g = takeNext();
             }
@@ -280,6 +282,9 @@ private:
     int m_skip = 0;
     std::optional<SectionID> m_resolvedSection;
     QHash<TreeIndexPath, TrackMapInsertions> m_recorded;
+    // Every identifier some allowed pair names, made at the first collision
+    // that asks.
+    std::optional<QSet<EventID>> m_allowedIDs;
     TreeIndexPath m_lastLeafPath;
     qsizetype m_lastLeafEndTrackIndex = 0;
 
@@ -288,6 +293,39 @@ private:
     const double* m_atY = nullptr;
 
     EventGroup takeNext() { return hasRemaining() ? m_groups.at(m_next++) : EventGroup(); }
+
+    // As eventGroupOverlaps with the inserted events ignored and the allowed
+    // overlaps allowed; a colliding pair is looked up among those only when
+    // both of its identifiers are named by one, which spares making the
+    // pair (copying and ordering both texts) for most collisions.
+    bool overlaps(const EventGroup& group, const QList<PositionableEvent>& events)
+    {
+        for (const PositionableEvent& a : group) {
+            for (const PositionableEvent& b : events) {
+                if (!conflictsWhenInserting(a, b))
+                    continue;
+                if (b.id == a.id || m_insertedIDs.contains(b.id) || isAllowedOverlap(a.id, b.id))
+                    continue;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool isAllowedOverlap(const EventID& a, const EventID& b)
+    {
+        if (m_allowedOverlaps.isEmpty())
+            return false;
+        if (!m_allowedIDs) {
+            QSet<EventID>& ids = m_allowedIDs.emplace();
+            ids.reserve(m_allowedOverlaps.size() * 2);
+            for (const EventIDPair& pair : m_allowedOverlaps) {
+                ids.insert(pair.a);
+                ids.insert(pair.b);
+            }
+        }
+        return m_allowedIDs->contains(a) && m_allowedIDs->contains(b) && m_allowedOverlaps.contains({ a, b });
+    }
     EventGroup peekNext() const { return m_groups.at(m_next); }
     void putBack() { m_next = std::max<qsizetype>(m_next - 1, 0); }
 
@@ -388,7 +426,8 @@ void reuseKeptEmptyRows(QList<Insertion>& insertions, const QSet<qsizetype>& emp
 // go once compared, so the leaf is written in place rather than copied.
 class TrackMap::LeafInsertions {
 public:
-    LeafInsertions(const QSet<EventID>& ids, const QHash<TreeIndexPath, Insertions>& insertions,
+    // The insertions are used up: each leaf takes its own.
+    LeafInsertions(const QSet<EventID>& ids, QHash<TreeIndexPath, Insertions>& insertions,
         LastInsertion* last, LastInsertion* next)
         : m_ids(ids)
         , m_insertions(insertions)
@@ -406,7 +445,7 @@ private:
     std::vector<qsizetype> applyToLeaf(TrackList& tracks, const TreeIndexPath& path, std::size_t leaf);
 
     const QSet<EventID>& m_ids;
-    const QHash<TreeIndexPath, Insertions>& m_insertions;
+    QHash<TreeIndexPath, Insertions>& m_insertions;
     LastInsertion* m_last;
     LastInsertion* m_next;
     // Leaves met so far, in walk order.
@@ -541,7 +580,8 @@ TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const Tr
 {
     TrackGroupEntry result = group;
     TreeIndexPath at = path;
-    LeafInsertions(insertedIDs, insertions, nullptr, nullptr).apply(result, at);
+    QHash<TreeIndexPath, Insertions> used = insertions;
+    LeafInsertions(insertedIDs, used, nullptr, nullptr).apply(result, at);
     return result;
 }
 
@@ -620,11 +660,12 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
         for (qsizetype i = 0; i < tracks.size(); ++i)
             leave(i);
     }
-    const auto entry = m_insertions.constFind(path);
-    if (entry == m_insertions.cend())
+    const auto entry = m_insertions.find(path);
+    if (entry == m_insertions.end())
         return {};
 
-    Insertions recorded = *entry;
+    // Taken, not shared: the recorded groups then move into the rows.
+    Insertions recorded = std::move(*entry);
     const qsizetype n = tracks.size();
     for (qsizetype k = recorded.insertions.size() - 1; k >= 0; --k) {
         if (const auto* into = std::get_if<IntoTrack>(&recorded.insertions[k]); into && into->index >= n) {
@@ -657,20 +698,24 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
     };
     const bool allWithinLeaf = std::all_of(recorded.insertions.cbegin(), recorded.insertions.cend(),
         [n](const Insertion& insertion) { return insertionIndex(insertion) <= n; });
+    // Moving a group's events into a row relies on moves that cannot throw
+    // (a list copies otherwise).
+    static_assert(std::is_nothrow_move_constructible_v<PositionableEvent>);
     // Which tracks hold inserted events, track by track.
     std::vector<bool> holds(std::size_t(n), false);
-    const auto addToTrack = [&tracks, &holds](const IntoTrack& into) {
+    const auto addToTrack = [&tracks, &holds](IntoTrack& into) {
         TrackEntry& track = tracks[into.index];
         // One list for both when all events are shown: let go of the second
         // reference first, so that the append grows the list in place and
-        // the two stay one list.
+        // the two stay one list. The group's events move when it alone
+        // holds them.
         if (track.visibleEvents.isSharedWith(track.assignedEvents)) {
             track.visibleEvents = {};
-            track.assignedEvents.append(into.events);
+            track.assignedEvents.append(std::move(into.events));
             track.visibleEvents = track.assignedEvents;
         } else {
             track.assignedEvents.append(into.events);
-            track.visibleEvents.append(into.events);
+            track.visibleEvents.append(std::move(into.events));
         }
         holds[std::size_t(into.index)] = true;
     };
@@ -682,8 +727,8 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
         // the rows left empty and notes the rows holding inserted events.
         std::vector<QList<TrackList>> madeBefore(std::size_t(n) + 1);
         qsizetype madeCount = 0;
-        for (const Insertion& insertion : std::as_const(recorded.insertions)) {
-            if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
+        for (Insertion& insertion : recorded.insertions) {
+            if (auto* into = std::get_if<IntoTrack>(&insertion)) {
                 addToTrack(*into);
                 continue;
             }
@@ -720,8 +765,8 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
         tracks = std::move(merged);
         return holding;
     }
-    for (const Insertion& insertion : std::as_const(recorded.insertions)) {
-        if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
+    for (Insertion& insertion : recorded.insertions) {
+        if (auto* into = std::get_if<IntoTrack>(&insertion)) {
             addToTrack(*into);
             continue;
         }

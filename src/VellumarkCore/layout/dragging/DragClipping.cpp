@@ -105,6 +105,24 @@ std::optional<DragClipping::EventID> DragClipping::leadingEventID() const
     return leading->pe.id;
 }
 
+namespace {
+
+// What a step's new dates of a dragged event depend on besides the step.
+struct MoveKey {
+    DateValue initialDate;
+    DateValue initialEnd;
+    bool isSpan = false;
+
+    bool operator==(const MoveKey&) const = default;
+};
+
+std::size_t qHash(const MoveKey& key, std::size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.initialDate, key.initialEnd, key.isSpan);
+}
+
+} // namespace
+
 bool DragClipping::moveHorizontally(const TimeLayout& timeLayout, double x)
 {
     const double dx = x - initialAnchorLocation.x;
@@ -116,13 +134,20 @@ bool DragClipping::moveHorizontally(const TimeLayout& timeLayout, double x)
     const DateDragSnapping snapping(policy.snapRadius, std::nullopt, timeLayout);
     bool changed = false;
     bool snapped = false;
+    // Events that began on the same dates land on the same dates: each such
+    // set is worked out once per step (the date arithmetic dominates).
+    QHash<MoveKey, MovedDates> movedBefore;
     for (qsizetype r = 0; r < eventsByTrack.size(); ++r) {
         // A drag spans many rows without dragged events; those stay shared.
         if (std::as_const(eventsByTrack)[r].isEmpty())
             continue;
         for (DraggingEvent& event : eventsByTrack[r]) {
+            const MoveKey key { event.initialDate, event.initialEnd, event.pe.isSpan() };
+            auto found = movedBefore.constFind(key);
+            if (found == movedBefore.cend())
+                found = movedBefore.insert(key, movedDates(event, timeLayout, snapping, dx));
             // Only the dates change: the event is not copied.
-            const MovedDates moved = movedDates(event, timeLayout, snapping, dx);
+            const MovedDates& moved = *found;
             if (moved.date != event.pe.date || moved.end != event.pe.end) {
                 changed = true;
                 event.pe.date = moved.date;
