@@ -378,7 +378,10 @@ qsizetype insertionIndex(const Insertion& insertion)
 
 // Insertions that would add a row above or below a row kept empty by a drag
 // fill that row instead.
-void reuseKeptEmptyRows(QList<Insertion>& insertions, const QSet<qsizetype>& emptyKept)
+// The kept rows of a leaf left empty, in order: few, so a short list.
+using KeptEmptyRows = QVarLengthArray<qsizetype, 8>;
+
+void reuseKeptEmptyRows(QList<Insertion>& insertions, const KeptEmptyRows& emptyKept)
 {
     // Every insertion into track i becomes a new track just below it.
     const auto pushIntoTracksBelow = [&](qsizetype i, qsizetype before) {
@@ -674,10 +677,11 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
             recorded.addNewTrack(events, n);
         }
     }
-    QSet<qsizetype> emptyKept;
+    KeptEmptyRows emptyKept;
     for (qsizetype i = 0; i < n; ++i) {
-        if (tracks[i].keepEvenIfEmpty && tracks[i].assignedEvents.isEmpty())
-            emptyKept.insert(i);
+        const TrackEntry& track = std::as_const(tracks)[i];
+        if (track.keepEvenIfEmpty && track.assignedEvents.isEmpty())
+            emptyKept.append(i);
     }
     reuseKeptEmptyRows(recorded.insertions, emptyKept);
 
@@ -725,7 +729,10 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
         // row after it): the rows made before track i, in the order the
         // inserts from the last row up would leave them. The same pass drops
         // the rows left empty and notes the rows holding inserted events.
-        std::vector<QList<TrackList>> madeBefore(std::size_t(n) + 1);
+        // The insertions come from the highest index down, so the rows made
+        // do too; read from the back, they go from the first track on, and
+        // a later insert before a track comes before (above) an earlier one.
+        QVarLengthArray<std::pair<qsizetype, TrackList>, 4> made;
         qsizetype madeCount = 0;
         for (Insertion& insertion : recorded.insertions) {
             if (auto* into = std::get_if<IntoTrack>(&insertion)) {
@@ -733,8 +740,8 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
                 continue;
             }
             const auto& newTrack = std::get<IntoNewTrack>(insertion);
-            madeBefore[std::size_t(newTrack.before)].append(madeTracks(newTrack));
-            madeCount += madeBefore[std::size_t(newTrack.before)].constLast().size();
+            made.append({ newTrack.before, madeTracks(newTrack) });
+            madeCount += made.last().second.size();
         }
         std::vector<qsizetype> holding;
         const TrackList& read = tracks;
@@ -747,14 +754,14 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
         }
         TrackList merged;
         merged.reserve(n + madeCount);
+        qsizetype next = made.size() - 1;
         for (qsizetype i = 0; i <= n; ++i) {
-            const QList<TrackList>& made = madeBefore[std::size_t(i)];
-            // A later insert before the same track goes above the earlier ones.
-            for (auto it = made.crbegin(); it != made.crend(); ++it) {
+            for (; next >= 0 && made[next].first == i; --next) {
+                TrackList& rows = made[next].second;
                 // Made rows hold events: none of them goes.
-                for (qsizetype k = 0; k < it->size(); ++k)
+                for (qsizetype k = 0; k < rows.size(); ++k)
                     holding.push_back(merged.size() + k);
-                merged.append(*it);
+                merged.append(std::move(rows));
             }
             if (i < n && !goes(read[i])) {
                 if (holds[std::size_t(i)])

@@ -137,6 +137,7 @@ bool DragClipping::moveHorizontally(const TimeLayout& timeLayout, double x)
     // Events that began on the same dates land on the same dates: each such
     // set is worked out once per step (the date arithmetic dominates).
     QHash<MoveKey, MovedDates> movedBefore;
+    movedBefore.reserve(draggedEventCount());
     for (qsizetype r = 0; r < eventsByTrack.size(); ++r) {
         // A drag spans many rows without dragged events; those stay shared.
         if (std::as_const(eventsByTrack)[r].isEmpty())
