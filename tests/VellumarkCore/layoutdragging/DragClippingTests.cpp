@@ -151,11 +151,20 @@ TEST(DragClipping, EventsSharingInitialDatesLandAsEachAloneWould)
     // an end, and repeats of each.
     DraggingEvent resized = dragging("R", mar(10), mar(20));
     resized.pe.end = resized.pe.date;
-    const QList<QList<DraggingEvent>> rows
-        = { { dragging("A", mar(10), mar(20)), dragging("P", mar(10), mar(10)) }, {},
-              { resized, dragging("B", mar(10), mar(25)), dragging("C", mar(5), mar(20)) },
-              { dragging("A2", mar(10), mar(20)), dragging("P2", mar(10), mar(10)),
-                  dragging("C2", mar(5), mar(20)) } };
+    QList<QList<DraggingEvent>> rows = { { dragging("A", mar(10), mar(20)), dragging("P", mar(10), mar(10)) },
+        {}, { resized, dragging("B", mar(10), mar(25)), dragging("C", mar(5), mar(20)) },
+        { dragging("A2", mar(10), mar(20)), dragging("P2", mar(10), mar(10)),
+            dragging("C2", mar(5), mar(20)) } };
+    // More different initial dates than a step keeps, twice over.
+    QList<DraggingEvent> many;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < 700; ++k) {
+            const DateValue start(2021 + k / 336, 1 + (k / 28) % 12, 1 + k % 28);
+            const DateValue end(start.year(), start.month(), 1 + (k + 3) % 28);
+            many.append(dragging(QStringLiteral("M%1").arg(k), start, std::max(start, end)));
+        }
+    }
+    rows.append(many);
     const double from = layout.xForDate(mar(10));
     const double april = layout.xForDate(DateValue(2021, 4, 1));
     // Plain moves; the starts on March 10 near April; the ends on March 20

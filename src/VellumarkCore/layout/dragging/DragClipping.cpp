@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -134,21 +135,27 @@ bool DragClipping::moveHorizontally(const TimeLayout& timeLayout, double x)
     const DateDragSnapping snapping(policy.snapRadius, std::nullopt, timeLayout);
     bool changed = false;
     bool snapped = false;
-    // Events that began on the same dates land on the same dates: each such
-    // set is worked out once per step (the date arithmetic dominates).
-    QHash<MoveKey, MovedDates> movedBefore;
-    movedBefore.reserve(draggedEventCount());
+    // Events that began on the same dates land on the same dates: the dates
+    // worked out for each are kept for the others (the date arithmetic
+    // dominates a step). A slot holds the last of the keys that share it,
+    // which spares the allocations of a hash.
+    struct Moved {
+        MoveKey key;
+        MovedDates dates;
+    };
+    constexpr std::size_t slotCount = 512;
+    std::vector<std::optional<Moved>> movedBefore(slotCount);
     for (qsizetype r = 0; r < eventsByTrack.size(); ++r) {
         // A drag spans many rows without dragged events; those stay shared.
         if (std::as_const(eventsByTrack)[r].isEmpty())
             continue;
         for (DraggingEvent& event : eventsByTrack[r]) {
             const MoveKey key { event.initialDate, event.initialEnd, event.pe.isSpan() };
-            auto found = movedBefore.constFind(key);
-            if (found == movedBefore.cend())
-                found = movedBefore.insert(key, movedDates(event, timeLayout, snapping, dx));
+            std::optional<Moved>& slot = movedBefore[qHash(key) % slotCount];
+            if (!slot || !(slot->key == key))
+                slot = Moved { key, movedDates(event, timeLayout, snapping, dx) };
             // Only the dates change: the event is not copied.
-            const MovedDates& moved = *found;
+            const MovedDates& moved = slot->dates;
             if (moved.date != event.pe.date || moved.end != event.pe.end) {
                 changed = true;
                 event.pe.date = moved.date;
