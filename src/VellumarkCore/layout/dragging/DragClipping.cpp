@@ -120,10 +120,6 @@ TimeUnit shiftUnit(DateValue a, DateValue b)
     return isJanuaryFirst(a) && isJanuaryFirst(b) ? TimeUnit::year : TimeUnit::day;
 }
 
-} // namespace
-
-namespace {
-
 struct LandedDates {
     DateValue date;
     DateValue end;
@@ -195,10 +191,6 @@ private:
     // On the stack: a heap block this size costs more than the look-ups save.
     mutable std::array<std::optional<Landing>, slotCount> m_slots {};
 };
-
-} // namespace
-
-namespace {
 
 // What a step's new dates of a dragged event depend on besides the step.
 struct MoveKey {
