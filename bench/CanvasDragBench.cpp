@@ -64,7 +64,7 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
     const auto step = [&] {
         far = !far;
         const Point to { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
-        clipping = dragging.dragEvents(clipping, false, std::nullopt, to);
+        clipping = dragging.dragEvents(std::move(clipping), false, std::nullopt, to);
         canvas.layout().performLayout();
     };
     // The first step also lays out what the press changed (the rows it
@@ -101,7 +101,7 @@ void BM_DragStepOfThousandSelectedEventsTrackMapOnly(benchmark::State& state)
     for (auto _ : state) {
         far = !far;
         const Point to { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
-        clipping = dragging.dragEvents(clipping, false, std::nullopt, to);
+        clipping = dragging.dragEvents(std::move(clipping), false, std::nullopt, to);
         state.PauseTiming();
         canvas.layout().performLayout();
         state.ResumeTiming();

@@ -6,6 +6,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -135,7 +137,8 @@ public:
 
     // Once every group is placed, the rest of the walk changes nothing.
     bool hasRemaining() const { return m_next < m_groups.size(); }
-    const QHash<TreeIndexPath, TrackMapInsertions>& recorded() const { return m_recorded; }
+    // Taken by the leaves' pass, which moves the recorded events into the rows.
+    QHash<TreeIndexPath, TrackMapInsertions>& recorded() { return m_recorded; }
 
     // The visitor of the positioned walk (walkPositionedRows): false once
     // every group is placed, which ends the walk.
@@ -196,7 +199,7 @@ public:
             recordNewTrack(g, index, groupPath);
             return hasRemaining();
         }
-        const bool overlap = eventGroupOverlaps(g, events, m_insertedIDs, m_allowedOverlaps);
+        const bool overlap = overlaps(g, events);
         if (overlap && m_policy == EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap) {
             // Try the next shown row; a second collision makes a new row.
             putBack();
@@ -214,8 +217,7 @@ public:
             // Consecutive colliding groups become consecutive new rows here.
             while (true) {
                 recordNewTrack(g, before, groupPath);
-                if (!hasRemaining()
-                    || !eventGroupOverlaps(peekNext(), events, m_insertedIDs, m_allowedOverlaps))
+                if (!hasRemaining() || !overlaps(peekNext(), events))
                     break;
                 g = takeNext();
             }
@@ -280,6 +282,9 @@ private:
     int m_skip = 0;
     std::optional<SectionID> m_resolvedSection;
     QHash<TreeIndexPath, TrackMapInsertions> m_recorded;
+    // Every identifier some allowed pair names, made at the first collision
+    // that asks.
+    std::optional<QSet<EventID>> m_allowedIDs;
     TreeIndexPath m_lastLeafPath;
     qsizetype m_lastLeafEndTrackIndex = 0;
 
@@ -288,6 +293,39 @@ private:
     const double* m_atY = nullptr;
 
     EventGroup takeNext() { return hasRemaining() ? m_groups.at(m_next++) : EventGroup(); }
+
+    // As eventGroupOverlaps with the inserted events ignored and the allowed
+    // overlaps allowed; a colliding pair is looked up among those only when
+    // both of its identifiers are named by one, which spares making the
+    // pair (copying and ordering both texts) for most collisions.
+    bool overlaps(const EventGroup& group, const QList<PositionableEvent>& events)
+    {
+        for (const PositionableEvent& a : group) {
+            for (const PositionableEvent& b : events) {
+                if (!conflictsWhenInserting(a, b))
+                    continue;
+                if (b.id == a.id || m_insertedIDs.contains(b.id) || isAllowedOverlap(a.id, b.id))
+                    continue;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool isAllowedOverlap(const EventID& a, const EventID& b)
+    {
+        if (m_allowedOverlaps.isEmpty())
+            return false;
+        if (!m_allowedIDs) {
+            QSet<EventID>& ids = m_allowedIDs.emplace();
+            ids.reserve(m_allowedOverlaps.size() * 2);
+            for (const EventIDPair& pair : m_allowedOverlaps) {
+                ids.insert(pair.a);
+                ids.insert(pair.b);
+            }
+        }
+        return m_allowedIDs->contains(a) && m_allowedIDs->contains(b) && m_allowedOverlaps.contains({ a, b });
+    }
     EventGroup peekNext() const { return m_groups.at(m_next); }
     void putBack() { m_next = std::max<qsizetype>(m_next - 1, 0); }
 
@@ -340,7 +378,10 @@ qsizetype insertionIndex(const Insertion& insertion)
 
 // Insertions that would add a row above or below a row kept empty by a drag
 // fill that row instead.
-void reuseKeptEmptyRows(QList<Insertion>& insertions, const QSet<qsizetype>& emptyKept)
+// The kept rows of a leaf left empty, in order: few, so a short list.
+using KeptEmptyRows = QVarLengthArray<qsizetype, 8>;
+
+void reuseKeptEmptyRows(QList<Insertion>& insertions, const KeptEmptyRows& emptyKept)
 {
     // Every insertion into track i becomes a new track just below it.
     const auto pushIntoTracksBelow = [&](qsizetype i, qsizetype before) {
@@ -388,7 +429,8 @@ void reuseKeptEmptyRows(QList<Insertion>& insertions, const QSet<qsizetype>& emp
 // go once compared, so the leaf is written in place rather than copied.
 class TrackMap::LeafInsertions {
 public:
-    LeafInsertions(const QSet<EventID>& ids, const QHash<TreeIndexPath, Insertions>& insertions,
+    // The insertions are used up: each leaf takes its own.
+    LeafInsertions(const QSet<EventID>& ids, QHash<TreeIndexPath, Insertions>& insertions,
         LastInsertion* last, LastInsertion* next)
         : m_ids(ids)
         , m_insertions(insertions)
@@ -406,7 +448,7 @@ private:
     std::vector<qsizetype> applyToLeaf(TrackList& tracks, const TreeIndexPath& path, std::size_t leaf);
 
     const QSet<EventID>& m_ids;
-    const QHash<TreeIndexPath, Insertions>& m_insertions;
+    QHash<TreeIndexPath, Insertions>& m_insertions;
     LastInsertion* m_last;
     LastInsertion* m_next;
     // Leaves met so far, in walk order.
@@ -541,7 +583,8 @@ TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const Tr
 {
     TrackGroupEntry result = group;
     TreeIndexPath at = path;
-    LeafInsertions(insertedIDs, insertions, nullptr, nullptr).apply(result, at);
+    QHash<TreeIndexPath, Insertions> used = insertions;
+    LeafInsertions(insertedIDs, used, nullptr, nullptr).apply(result, at);
     return result;
 }
 
@@ -620,11 +663,12 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
         for (qsizetype i = 0; i < tracks.size(); ++i)
             leave(i);
     }
-    const auto entry = m_insertions.constFind(path);
-    if (entry == m_insertions.cend())
+    const auto entry = m_insertions.find(path);
+    if (entry == m_insertions.end())
         return {};
 
-    Insertions recorded = *entry;
+    // Taken, not shared: the recorded groups then move into the rows.
+    Insertions recorded = std::move(*entry);
     const qsizetype n = tracks.size();
     for (qsizetype k = recorded.insertions.size() - 1; k >= 0; --k) {
         if (const auto* into = std::get_if<IntoTrack>(&recorded.insertions[k]); into && into->index >= n) {
@@ -633,10 +677,11 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
             recorded.addNewTrack(events, n);
         }
     }
-    QSet<qsizetype> emptyKept;
+    KeptEmptyRows emptyKept;
     for (qsizetype i = 0; i < n; ++i) {
-        if (tracks[i].keepEvenIfEmpty && tracks[i].assignedEvents.isEmpty())
-            emptyKept.insert(i);
+        const TrackEntry& track = std::as_const(tracks)[i];
+        if (track.keepEvenIfEmpty && track.assignedEvents.isEmpty())
+            emptyKept.append(i);
     }
     reuseKeptEmptyRows(recorded.insertions, emptyKept);
 
@@ -657,20 +702,24 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
     };
     const bool allWithinLeaf = std::all_of(recorded.insertions.cbegin(), recorded.insertions.cend(),
         [n](const Insertion& insertion) { return insertionIndex(insertion) <= n; });
+    // Moving a group's events into a row relies on moves that cannot throw
+    // (a list copies otherwise).
+    static_assert(std::is_nothrow_move_constructible_v<PositionableEvent>);
     // Which tracks hold inserted events, track by track.
     std::vector<bool> holds(std::size_t(n), false);
-    const auto addToTrack = [&tracks, &holds](const IntoTrack& into) {
+    const auto addToTrack = [&tracks, &holds](IntoTrack& into) {
         TrackEntry& track = tracks[into.index];
         // One list for both when all events are shown: let go of the second
         // reference first, so that the append grows the list in place and
-        // the two stay one list.
+        // the two stay one list. The group's events move when it alone
+        // holds them.
         if (track.visibleEvents.isSharedWith(track.assignedEvents)) {
             track.visibleEvents = {};
-            track.assignedEvents.append(into.events);
+            track.assignedEvents.append(std::move(into.events));
             track.visibleEvents = track.assignedEvents;
         } else {
             track.assignedEvents.append(into.events);
-            track.visibleEvents.append(into.events);
+            track.visibleEvents.append(std::move(into.events));
         }
         holds[std::size_t(into.index)] = true;
     };
@@ -680,16 +729,19 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
         // row after it): the rows made before track i, in the order the
         // inserts from the last row up would leave them. The same pass drops
         // the rows left empty and notes the rows holding inserted events.
-        std::vector<QList<TrackList>> madeBefore(std::size_t(n) + 1);
+        // The insertions come from the highest index down, so the rows made
+        // do too; read from the back, they go from the first track on, and
+        // a later insert before a track comes before (above) an earlier one.
+        QVarLengthArray<std::pair<qsizetype, TrackList>, 4> made;
         qsizetype madeCount = 0;
-        for (const Insertion& insertion : std::as_const(recorded.insertions)) {
-            if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
+        for (Insertion& insertion : recorded.insertions) {
+            if (auto* into = std::get_if<IntoTrack>(&insertion)) {
                 addToTrack(*into);
                 continue;
             }
             const auto& newTrack = std::get<IntoNewTrack>(insertion);
-            madeBefore[std::size_t(newTrack.before)].append(madeTracks(newTrack));
-            madeCount += madeBefore[std::size_t(newTrack.before)].constLast().size();
+            made.append({ newTrack.before, madeTracks(newTrack) });
+            madeCount += made.last().second.size();
         }
         std::vector<qsizetype> holding;
         const TrackList& read = tracks;
@@ -702,14 +754,14 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
         }
         TrackList merged;
         merged.reserve(n + madeCount);
+        qsizetype next = made.size() - 1;
         for (qsizetype i = 0; i <= n; ++i) {
-            const QList<TrackList>& made = madeBefore[std::size_t(i)];
-            // A later insert before the same track goes above the earlier ones.
-            for (auto it = made.crbegin(); it != made.crend(); ++it) {
+            for (; next >= 0 && made[next].first == i; --next) {
+                TrackList& rows = made[next].second;
                 // Made rows hold events: none of them goes.
-                for (qsizetype k = 0; k < it->size(); ++k)
+                for (qsizetype k = 0; k < rows.size(); ++k)
                     holding.push_back(merged.size() + k);
-                merged.append(*it);
+                merged.append(std::move(rows));
             }
             if (i < n && !goes(read[i])) {
                 if (holds[std::size_t(i)])
@@ -720,8 +772,8 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
         tracks = std::move(merged);
         return holding;
     }
-    for (const Insertion& insertion : std::as_const(recorded.insertions)) {
-        if (const auto* into = std::get_if<IntoTrack>(&insertion)) {
+    for (Insertion& insertion : recorded.insertions) {
+        if (auto* into = std::get_if<IntoTrack>(&insertion)) {
             addToTrack(*into);
             continue;
         }

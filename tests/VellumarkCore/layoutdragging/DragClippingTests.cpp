@@ -139,6 +139,62 @@ TEST(DragClipping, SnapsByTheStartOrElseByTheEnd)
     EXPECT_EQ(byEnd.draggedEvents()[0].end, DateValue(2021, 4, 1));
 }
 
+// A step works out the dates once for events that began on the same dates;
+// each event must still land where moving it alone puts it, whatever else
+// it shares with the others.
+TEST(DragClipping, EventsSharingInitialDatesLandAsEachAloneWould)
+{
+    const TimeLayout layout
+        = updatedLayout(TimeIndexStyle::monthStyle(), 50, DateValue(2021), DateValue(2022));
+    // A point and a span on one initial day, one changed into a point since
+    // (a span alone snaps by its end), spans that share only a start or only
+    // an end, and repeats of each.
+    DraggingEvent resized = dragging("R", mar(10), mar(20));
+    resized.pe.end = resized.pe.date;
+    QList<QList<DraggingEvent>> rows = { { dragging("A", mar(10), mar(20)), dragging("P", mar(10), mar(10)) },
+        {}, { resized, dragging("B", mar(10), mar(25)), dragging("C", mar(5), mar(20)) },
+        { dragging("A2", mar(10), mar(20)), dragging("P2", mar(10), mar(10)),
+            dragging("C2", mar(5), mar(20)) } };
+    // More different initial dates than a step keeps, twice over.
+    QList<DraggingEvent> many;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < 700; ++k) {
+            const DateValue start(2021 + k / 336, 1 + (k / 28) % 12, 1 + k % 28);
+            const DateValue end(start.year(), start.month(), 1 + (k + 3) % 28);
+            many.append(dragging(QStringLiteral("M%1").arg(k), start, std::max(start, end)));
+        }
+    }
+    rows.append(many);
+    const double from = layout.xForDate(mar(10));
+    const double april = layout.xForDate(DateValue(2021, 4, 1));
+    // Plain moves; the starts on March 10 near April; the ends on March 20
+    // near April (their starts near nothing).
+    const QList<double> moves
+        = { 3.0, 17.0, -40.0, 330.0, april - from + 2, april - layout.xForDate(mar(20)) - 3 };
+    for (const double snapRadius : { 0.0, 5.0 }) {
+        for (const double dx : moves) {
+            SCOPED_TRACE(testing::Message() << "radius " << snapRadius << ", dx " << dx);
+            DragClipping clipping = clippingOf(rows, snapRadius);
+            clipping.initialAnchorLocation = { from, 0 };
+            const bool changed = clipping.moveHorizontally(layout, from + dx);
+            bool anyChanged = false;
+            bool anySnapped = false;
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                for (qsizetype k = 0; k < rows[r].size(); ++k) {
+                    const auto [alone, snapped] = clipping.movedEvent(rows[r][k], layout, dx);
+                    EXPECT_EQ(clipping.eventsByTrack[r][k], alone)
+                        << rows[r][k].pe.id.rawValue().toStdString();
+                    anyChanged = anyChanged || alone.pe.date != rows[r][k].pe.date
+                        || alone.pe.end != rows[r][k].pe.end;
+                    anySnapped = anySnapped || snapped;
+                }
+            }
+            EXPECT_EQ(changed, anyChanged);
+            EXPECT_EQ(clipping.lastMoveDidSnap, anyChanged && anySnapped);
+        }
+    }
+}
+
 TEST(DragClipping, MapKeepsEventsTheTransformRenames)
 {
     DragClipping clipping = clippingOf({ { dragging("A", mar(1), mar(2)), dragging("B", mar(1), mar(2)) } });

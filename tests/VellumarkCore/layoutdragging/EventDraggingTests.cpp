@@ -117,5 +117,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptedDrag,
             "- {S {[E1 E7]}}", { "E1 1-3 S", "E7 11-13 S" } }),
     ::testing::PrintToStringParamName());
 
+// A step given the clipping to change in place gives what a step from a
+// kept clipping gives: the same clipping, map and forgotten events after
+// every step, and the same commit.
+TEST(EventDragging, AGivenUpClippingMovesAsAKeptOne)
+{
+    const QList<SectionSpec> sections = { { "S" }, { "T" } };
+    const QList<EventSpec> events = { { "E1", "S", 1, 3, 0 }, { "E2", "S", 5, 7, 1 }, { "E3", "S", 2, 9, 2 },
+        { "E4", "T", 1, 4, 0 }, { "E5", "T", 3, 3, 1 }, { "E6", "T", 6, 8, 1 } };
+    EventDragFixture kept;
+    EventDragFixture given;
+    kept.setUp(sections, events);
+    given.setUp(sections, events);
+    const QList<EventID> ids = { eid("E1"), eid("E3"), eid("E5") };
+    const PositionedEvent first = kept.scene().events.value(ids.first());
+    const Point down(first.timeBounds.minX() + 5, first.timeBounds.midY());
+
+    const EventDragging keptDrag = kept.dragging();
+    const EventDragging givenDrag = given.dragging();
+    DragClipping a = keptDrag.beginDraggingEvents(
+        ids, Policy::createNewTrackToAvoidSpanOverlap, std::nullopt, down.x, down.y, 0.0);
+    DragClipping b = givenDrag.beginDraggingEvents(
+        ids, Policy::createNewTrackToAvoidSpanOverlap, std::nullopt, down.x, down.y, 0.0);
+    ASSERT_EQ(a, b);
+    const QList<Point> steps = { { day, 0 }, { 2 * day, row }, { -day, 3 * row }, { 3 * day, -row },
+        { 3 * day, -row }, { 0.1, 0 } };
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "step " << i);
+        const Point to(down.x + steps[i].x, down.y + steps[i].y);
+        a = keptDrag.dragEvents(a, false, std::nullopt, to);
+        b = givenDrag.dragEvents(std::move(b), false, std::nullopt, to);
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(kept.map.debugDescription(), given.map.debugDescription());
+        EXPECT_EQ(kept.map.rootTrackGroup, given.map.rootTrackGroup);
+        EXPECT_EQ(kept.forgotten, given.forgotten);
+    }
+    const Point end(down.x + day, down.y + row);
+    a = keptDrag.dragEvents(a, false, QStringLiteral("Move Events"), end);
+    b = givenDrag.dragEvents(std::move(b), false, QStringLiteral("Move Events"), end);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(kept.map.rootTrackGroup, given.map.rootTrackGroup);
+    EXPECT_EQ(DocumentState::of(kept.live.doc), DocumentState::of(given.live.doc));
+    EXPECT_NE(DocumentState::of(given.live.doc), given.before);
+}
+
 } // namespace
 } // namespace vellumark

@@ -9,7 +9,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -105,36 +107,6 @@ std::optional<DragClipping::EventID> DragClipping::leadingEventID() const
     return leading->pe.id;
 }
 
-bool DragClipping::moveHorizontally(const TimeLayout& timeLayout, double x)
-{
-    const double dx = x - initialAnchorLocation.x;
-    if (policy.dragDirectionConstraint == HorizontalOrVertical::vertical || std::abs(dx) <= 0.125) {
-        lastMoveDidSnap = false;
-        return false;
-    }
-    // One snapping for every event: it holds a copy of the time layout.
-    const DateDragSnapping snapping(policy.snapRadius, std::nullopt, timeLayout);
-    bool changed = false;
-    bool snapped = false;
-    for (qsizetype r = 0; r < eventsByTrack.size(); ++r) {
-        // A drag spans many rows without dragged events; those stay shared.
-        if (std::as_const(eventsByTrack)[r].isEmpty())
-            continue;
-        for (DraggingEvent& event : eventsByTrack[r]) {
-            // Only the dates change: the event is not copied.
-            const MovedDates moved = movedDates(event, timeLayout, snapping, dx);
-            if (moved.date != event.pe.date || moved.end != event.pe.end) {
-                changed = true;
-                event.pe.date = moved.date;
-                event.pe.end = moved.end;
-            }
-            snapped = snapped || moved.snapped;
-        }
-    }
-    lastMoveDidSnap = changed && snapped;
-    return changed;
-}
-
 namespace {
 
 bool isJanuaryFirst(DateValue date)
@@ -148,7 +120,145 @@ TimeUnit shiftUnit(DateValue a, DateValue b)
     return isJanuaryFirst(a) && isJanuaryFirst(b) ? TimeUnit::year : TimeUnit::day;
 }
 
+struct LandedDates {
+    DateValue date;
+    DateValue end;
+    bool snapped = false;
+};
+
+// Where a dragged event lands, given where its start and its end edge land
+// when moved alone (by initial date, moved by the step, snapped).
+template <class SnapStart, class SnapEnd>
+LandedDates landedDates(const DragClipping::DraggingEvent& event, const TimeContext& context, bool isSnapping,
+    const SnapStart& snapStart, const SnapEnd& snapEnd)
+{
+    const DateDragSnapping::Result start = snapStart(event.initialDate);
+
+    // A span whose start found nothing to snap to may still snap by its end.
+    if (!start.snapped && isSnapping && event.pe.isSpan()) {
+        const DateDragSnapping::Result end = snapEnd(event.initialEnd);
+        if (end.snapped && context.precisionZone(end.date) == TimeContext::PrecisionZone::dayPrecise) {
+            const TimeUnit unit = shiftUnit(end.date, event.initialEnd);
+            const std::int64_t n = context.unitsBetween(unit, event.initialEnd, end.date);
+            const DateValue newStart = context.truncatedToPrecision(context.add(n, unit, event.initialDate));
+            if (context.precisionZone(newStart) == TimeContext::PrecisionZone::dayPrecise)
+                return { newStart, end.date, true };
+        }
+    }
+
+    const TimeUnit unit = shiftUnit(event.initialDate, start.date);
+    const std::int64_t n = context.unitsBetween(unit, event.initialDate, start.date);
+    return { start.date, context.roundedUpToPrecision(context.add(n, unit, event.initialEnd)),
+        start.snapped };
+}
+
+// Where one edge lands for each initial date, within one step: the edges of
+// events that began on one date land alike. A slot keeps the last of the
+// dates that share it.
+class EdgeLandings {
+public:
+    EdgeLandings(const DateDragSnapping& snapping, const TimeLayout& timeLayout, LayoutEdge edge,
+        bool isSnapping, double dx)
+        : m_snapping(snapping)
+        , m_timeLayout(timeLayout)
+        , m_edge(edge)
+        , m_isSnapping(isSnapping)
+        , m_dx(dx)
+    {
+    }
+
+    DateDragSnapping::Result operator()(DateValue initial) const
+    {
+        std::optional<Landing>& slot = m_slots[qHash(initial) % slotCount];
+        if (!slot || slot->initial != initial)
+            slot = Landing { initial,
+                m_snapping.snap(m_edge, m_isSnapping, m_timeLayout.xForDate(initial) + m_dx) };
+        return slot->landed;
+    }
+
+private:
+    struct Landing {
+        DateValue initial;
+        DateDragSnapping::Result landed;
+    };
+    static constexpr std::size_t slotCount = 256;
+
+    const DateDragSnapping& m_snapping;
+    const TimeLayout& m_timeLayout;
+    LayoutEdge m_edge;
+    bool m_isSnapping;
+    double m_dx;
+    // On the stack: a heap block this size costs more than the look-ups save.
+    mutable std::array<std::optional<Landing>, slotCount> m_slots {};
+};
+
+// What a step's new dates of a dragged event depend on besides the step.
+struct MoveKey {
+    DateValue initialDate;
+    DateValue initialEnd;
+    bool isSpan = false;
+
+    bool operator==(const MoveKey&) const = default;
+};
+
+std::size_t qHash(const MoveKey& key, std::size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, key.initialDate, key.initialEnd, key.isSpan);
+}
+
 } // namespace
+
+bool DragClipping::moveHorizontally(const TimeLayout& timeLayout, double x)
+{
+    const double dx = x - initialAnchorLocation.x;
+    if (policy.dragDirectionConstraint == HorizontalOrVertical::vertical || std::abs(dx) <= 0.125) {
+        lastMoveDidSnap = false;
+        return false;
+    }
+    // One snapping for every event: it holds a copy of the time layout.
+    const DateDragSnapping snapping(policy.snapRadius, std::nullopt, timeLayout);
+    bool changed = false;
+    bool snapped = false;
+    // Events that began on the same dates land on the same dates: the dates
+    // worked out for each are kept for the others (the date arithmetic
+    // dominates a step). A slot holds the last of the keys that share it,
+    // which spares the allocations of a hash.
+    struct Moved {
+        MoveKey key;
+        MovedDates dates;
+    };
+    constexpr std::size_t slotCount = 256;
+    std::array<std::optional<Moved>, slotCount> movedBefore {};
+    // Events that share only a start or an end still share where that edge lands.
+    const bool isSnapping = policy.isSnapping();
+    const EdgeLandings startLandings(snapping, timeLayout, LayoutEdge::start, isSnapping, dx);
+    const EdgeLandings endLandings(snapping, timeLayout, LayoutEdge::end, true, dx);
+    const TimeContext& context = timeLayout.timeContext();
+    for (qsizetype r = 0; r < eventsByTrack.size(); ++r) {
+        // A drag spans many rows without dragged events; those stay shared.
+        if (std::as_const(eventsByTrack)[r].isEmpty())
+            continue;
+        for (DraggingEvent& event : eventsByTrack[r]) {
+            const MoveKey key { event.initialDate, event.initialEnd, event.pe.isSpan() };
+            std::optional<Moved>& slot = movedBefore[qHash(key) % slotCount];
+            if (!slot || !(slot->key == key)) {
+                const LandedDates landed
+                    = landedDates(event, context, isSnapping, startLandings, endLandings);
+                slot = Moved { key, { landed.date, landed.end, landed.snapped } };
+            }
+            // Only the dates change: the event is not copied.
+            const MovedDates& moved = slot->dates;
+            if (moved.date != event.pe.date || moved.end != event.pe.end) {
+                changed = true;
+                event.pe.date = moved.date;
+                event.pe.end = moved.end;
+            }
+            snapped = snapped || moved.snapped;
+        }
+    }
+    lastMoveDidSnap = changed && snapped;
+    return changed;
+}
 
 std::pair<DragClipping::DraggingEvent, bool> DragClipping::movedEvent(
     const DraggingEvent& event, const TimeLayout& timeLayout, double dx) const
@@ -169,27 +279,16 @@ std::pair<DragClipping::DraggingEvent, bool> DragClipping::movedEvent(const Drag
 DragClipping::MovedDates DragClipping::movedDates(const DraggingEvent& event, const TimeLayout& timeLayout,
     const DateDragSnapping& snapping, double dx) const
 {
-    const TimeContext& context = timeLayout.timeContext();
-
-    const DateDragSnapping::Result start
-        = snapping.snap(LayoutEdge::start, policy.isSnapping(), timeLayout.xForDate(event.initialDate) + dx);
-
-    // A span whose start found nothing to snap to may still snap by its end.
-    if (!start.snapped && policy.isSnapping() && event.pe.isSpan()) {
-        const DateDragSnapping::Result end
-            = snapping.snap(LayoutEdge::end, true, timeLayout.xForDate(event.initialEnd) + dx);
-        if (end.snapped && context.precisionZone(end.date) == TimeContext::PrecisionZone::dayPrecise) {
-            const TimeUnit unit = shiftUnit(end.date, event.initialEnd);
-            const std::int64_t n = context.unitsBetween(unit, event.initialEnd, end.date);
-            const DateValue newStart = context.truncatedToPrecision(context.add(n, unit, event.initialDate));
-            if (context.precisionZone(newStart) == TimeContext::PrecisionZone::dayPrecise)
-                return { newStart, end.date, true };
-        }
-    }
-
-    const TimeUnit unit = shiftUnit(event.initialDate, start.date);
-    const std::int64_t n = context.unitsBetween(unit, event.initialDate, start.date);
-    return { start.date, context.roundedUpToPrecision(context.add(n, unit, event.initialEnd)), start.snapped };
+    const bool isSnapping = policy.isSnapping();
+    const LandedDates landed = landedDates(
+        event, timeLayout.timeContext(), isSnapping,
+        [&](DateValue initial) {
+            return snapping.snap(LayoutEdge::start, isSnapping, timeLayout.xForDate(initial) + dx);
+        },
+        [&](DateValue initial) {
+            return snapping.snap(LayoutEdge::end, true, timeLayout.xForDate(initial) + dx);
+        });
+    return { landed.date, landed.end, landed.snapped };
 }
 
 void DragClipping::mapPositionableEvents(

@@ -269,14 +269,20 @@ DragClipping EventDragging::beginDraggingEvents(const QList<EventID>& ids,
 DragClipping EventDragging::dragEvents(const DragClipping& clipping, bool keepInSection,
     const std::optional<QString>& intent, Point pointer) const
 {
-    if (clipping.eventsByTrack.isEmpty())
-        return clipping;
-    if (clipping.policy.dragDirectionConstraint == HorizontalOrVertical::horizontal)
-        pointer.y = clipping.initialAnchorLocation.y;
-    else if (clipping.policy.dragDirectionConstraint == HorizontalOrVertical::vertical)
-        pointer.x = clipping.initialAnchorLocation.x;
+    return dragEvents(DragClipping(clipping), keepInSection, intent, pointer);
+}
 
-    DragClipping moved = clipping;
+DragClipping EventDragging::dragEvents(
+    DragClipping&& clipping, bool keepInSection, const std::optional<QString>& intent, Point pointer) const
+{
+    DragClipping moved = std::move(clipping);
+    if (moved.eventsByTrack.isEmpty())
+        return moved;
+    if (moved.policy.dragDirectionConstraint == HorizontalOrVertical::horizontal)
+        pointer.y = moved.initialAnchorLocation.y;
+    else if (moved.policy.dragDirectionConstraint == HorizontalOrVertical::vertical)
+        pointer.x = moved.initialAnchorLocation.x;
+
     moved.moveHorizontally(*m_context.time, pointer.x);
 
     // Placing the events forgets their geometry.
@@ -300,10 +306,19 @@ DragClipping EventDragging::dragEvents(const DragClipping& clipping, bool keepIn
     } else {
         y = y - moved.anchorYOffset + spacing + height * 0.5;
     }
-    return placeDraggedEvents(moved, NewEventVerticalPlacement::atAbsoluteY(y), keepInSection, intent);
+    placeDraggedEventsOf(moved, NewEventVerticalPlacement::atAbsoluteY(y), keepInSection, intent);
+    return moved;
 }
 
 DragClipping EventDragging::placeDraggedEvents(const DragClipping& clipping,
+    const NewEventVerticalPlacement& placement, bool keepInSection,
+    const std::optional<QString>& intent) const
+{
+    placeDraggedEventsOf(clipping, placement, keepInSection, intent);
+    return clipping;
+}
+
+void EventDragging::placeDraggedEventsOf(const DragClipping& clipping,
     const NewEventVerticalPlacement& placement, bool keepInSection,
     const std::optional<QString>& intent) const
 {
@@ -316,7 +331,6 @@ DragClipping EventDragging::placeDraggedEvents(const DragClipping& clipping,
     else
         commit(*intent, &clipping, [&](const DragClipping* final) { insert(*final); });
     m_context.invalidateAll();
-    return clipping;
 }
 
 void EventDragging::cancelEventDrag(const DragClipping& clipping) const

@@ -79,6 +79,10 @@ public:
 
     DragClipping dragEvents(const DragClipping& clipping, bool keepInSection,
         const std::optional<QString>& intent, Point pointer) const;
+    // The same with a clipping the caller gives up: a step then changes its
+    // lists in place rather than copying them.
+    DragClipping dragEvents(DragClipping&& clipping, bool keepInSection, const std::optional<QString>& intent,
+        Point pointer) const;
     DragClipping placeDraggedEvents(const DragClipping& clipping, const NewEventVerticalPlacement& placement,
         bool keepInSection, const std::optional<QString>& intent) const;
     void cancelEventDrag(const DragClipping& clipping) const;
@@ -108,6 +112,8 @@ public:
 
 private:
     void forgetGeometry(const DragClipping& clipping) const;
+    void placeDraggedEventsOf(const DragClipping& clipping, const NewEventVerticalPlacement& placement,
+        bool keepInSection, const std::optional<QString>& intent) const;
     // One undoable edit: the dragged events (when given), the track change,
     // the tidied tree and its numbers.
     void commit(const QString& intent, const DragClipping* clipping,
