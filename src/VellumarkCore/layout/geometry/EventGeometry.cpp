@@ -118,13 +118,15 @@ PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, con
     if (event.title.isEmpty())
         positioning = EventTitlePositioning::hidden;
 
-    PositionedEvent positioned;
-    positioned.positionableEvent = event;
-    positioned.sectionID = sectionID;
-    positioned.trackTopY = trackTopY;
-    positioned.highlightsTimeRange = style.timeRangeHighlightColor.has_value();
-    positioned.effectiveTitlePositioning = positioning;
-    positioned.spanVerticalLayout = isPoint ? std::nullopt : std::optional(style.spanVerticalLayout);
+    // Made in place: the event's texts are copied once, not defaulted first.
+    PositionedEvent positioned {
+        .positionableEvent = event,
+        .sectionID = sectionID,
+        .trackTopY = trackTopY,
+        .highlightsTimeRange = style.timeRangeHighlightColor.has_value(),
+        .effectiveTitlePositioning = positioning,
+        .spanVerticalLayout = isPoint ? std::nullopt : std::optional(style.spanVerticalLayout),
+    };
 
     double x = 0;
     double w = 0;
@@ -194,8 +196,6 @@ PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, con
 
     positioned.labelBaselineY = centredBaseline(style.baseFont, centerY);
     positioned.intersectionBounds = positioned.timeBounds;
-    positioned.textWasTruncated = false;
-    positioned.textFrame = std::nullopt;
     return positioned;
 }
 
@@ -331,21 +331,26 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
         known = std::move(sortedInputs);
     }
 
-    TrackLabels labels = placeTrackLabels(context, row, &known);
-    continuePendingLabels(pass.pendingFramesetters, labels.exclusions, track.yrange.upperBound);
+    // Rows are laid out one after another: the placer's lists keep their
+    // storage from row to row.
+    thread_local RowLabelPlacer labels;
+    labels.place(context, row, &known);
+    labels.continuePending(pass.pendingFramesetters, track.yrange.upperBound);
     // Labels set whole within the row go into their events here, the others
     // wait for the rows below, in the row's order, so that later passes over
     // the pending list are stable.
     applyFinishedLabelFrames(context.positionedEvents, pass.pendingFramesetters, pass.contentUnion);
+    std::vector<std::shared_ptr<Framesetter>>& framesetters = labels.framesetters();
     for (qsizetype i = 0; i < row.size(); ++i) {
-        std::shared_ptr<Framesetter>& framesetter = labels.framesetters[i];
+        std::shared_ptr<Framesetter>& framesetter = framesetters[std::size_t(i)];
         if (!framesetter)
             continue;
         if (framesetter->complete())
-            applyFinishedLabelFrame(row[i], *framesetter, pass.contentUnion);
+            takeFinishedLabelFrame(row[i], *framesetter, pass.contentUnion);
         else
             pass.pendingFramesetters.append(std::move(framesetter));
     }
+    labels.clear();
     for (PositionedEvent& positioned : row)
         context.positionedEvents.insertOrAssign(std::move(positioned));
 }
