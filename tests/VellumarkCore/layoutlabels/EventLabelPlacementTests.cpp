@@ -230,8 +230,10 @@ void addMixedRow(Row& row)
 {
     row.add(QStringLiteral("E1"), true, 100, 50, after, longTitle);
     row.add(QStringLiteral("E2"), false, 150, 52, EventTitlePositioning::insideLeft, longTitle);
-    row.add(QStringLiteral("E3"), false, 300, 100, EventTitlePositioning::insideCentered, QStringLiteral("Mid"));
-    row.add(QStringLiteral("E4"), true, 500, 50, EventTitlePositioning::beforeGraphic, QStringLiteral("Before"));
+    row.add(
+        QStringLiteral("E3"), false, 300, 100, EventTitlePositioning::insideCentered, QStringLiteral("Mid"));
+    row.add(
+        QStringLiteral("E4"), true, 500, 50, EventTitlePositioning::beforeGraphic, QStringLiteral("Before"));
 }
 
 // Fewer events, other titles, where the mixed row has its first ones.

@@ -100,6 +100,26 @@ double centredBaseline(const Font& font, double centerY)
 
 using LayoutCache = QHash<DocumentElementID<Event>, CachedEventLayoutInfo>;
 
+// Asks for the header of implicitly shared data (its reference count),
+// which copying the data writes: it sits just before the data, unless room
+// was left in front (then this asks for nothing of use).
+template <class Container> void prefetchSharedHeader(const Container& container)
+{
+    __builtin_prefetch(reinterpret_cast<const char*>(container.constData()) - sizeof(QArrayData));
+}
+
+// The event's texts are copied into its placement: their headers lie apart
+// from the event and from each other, and are asked for together ahead of
+// the copy, so that their cache misses overlap the cache look-up's.
+void prefetchTexts(const PositionableEvent& event)
+{
+    prefetchSharedHeader(event.id.rawValue());
+    prefetchSharedHeader(event.eventStyleID.rawValue());
+    const AttributedString& title = event.title.attributedStringUsingCGFillColor();
+    prefetchSharedHeader(title.string());
+    prefetchSharedHeader(title.runs());
+}
+
 // As makePositionedEvent, with the event's cache entry already looked up
 // (end: none yet); an entry made here is answered in `cached`.
 PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, const PositionableEvent& event,
@@ -147,12 +167,6 @@ PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, con
             cached = context.cachedEventLayoutInfo.insert(event.id, { x / scale, w / scale, nullptr });
         }
     }
-    if (labelLines && positioning != EventTitlePositioning::hidden) {
-        if (!cached->labelLines)
-            cached->labelLines = std::make_shared<TextLineMemo>();
-        *labelLines = cached->labelLines;
-    }
-
     if (isPoint) {
         const double anchorX = documentStyle.placePointEventsAtMidpoint ? x + w * 0.5 : x;
         const double h
@@ -196,6 +210,12 @@ PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, con
 
     positioned.labelBaselineY = centredBaseline(style.baseFont, centerY);
     positioned.intersectionBounds = positioned.timeBounds;
+    // Last, so that the memo asked for with the event's look-up has had time to arrive.
+    if (labelLines && positioning != EventTitlePositioning::hidden) {
+        if (!cached->labelLines)
+            cached->labelLines = std::make_shared<TextLineMemo>();
+        *labelLines = cached->labelLines;
+    }
     return positioned;
 }
 
@@ -280,8 +300,12 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
     known.reserve(std::size_t(track.events.size()));
     RowEventStyles styles(context.document.theme());
     for (const PositionableEvent& event : track.events) {
+        prefetchTexts(event);
         noteRowEvent(pass, event);
         auto cached = context.cachedEventLayoutInfo.find(event.id);
+        // The memo lies apart from the entry; placing the event gives it time to come.
+        if (cached != context.cachedEventLayoutInfo.end() && cached->labelLines)
+            __builtin_prefetch(cached->labelLines.get());
         bool keep = false;
         const EventStyle* own = ownStyleOf(context, styles, event, cached, keep);
         const EventStyle& style = own ? *own : styles.defaultOf(event);

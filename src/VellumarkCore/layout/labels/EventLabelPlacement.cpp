@@ -107,8 +107,8 @@ std::shared_ptr<TextLineMemo> labelLineMemo(EventLayoutContext& context, const D
     return cached->labelLines;
 }
 
-void gatherLabelSource(EventLayoutContext& context, const PositionedEvent& event, const KnownLabelInputs* known,
-    LabelSource& source)
+void gatherLabelSource(EventLayoutContext& context, const PositionedEvent& event,
+    const KnownLabelInputs* known, LabelSource& source)
 {
     const PositionableEvent& positionable = event.positionableEvent;
     const DocumentTheme& theme = context.document.theme();
@@ -138,8 +138,8 @@ std::shared_ptr<Framesetter> makeLabelFramesetterIn(EventLayoutContext& context,
 
 } // namespace
 
-void RowLabelPlacer::place(
-    EventLayoutContext& context, const QList<PositionedEvent>& row, const std::vector<KnownLabelInputs>* known)
+void RowLabelPlacer::place(EventLayoutContext& context, const QList<PositionedEvent>& row,
+    const std::vector<KnownLabelInputs>* known)
 {
     clear();
     const std::size_t count = std::size_t(row.size());
@@ -156,26 +156,26 @@ void RowLabelPlacer::place(
     // label it already has.
     m_rooms.assign(count, std::nullopt);
 
-    const auto make
-        = [&](qsizetype index, double minX, double maxX, const LabelBands* spans, const Rect* skipCovering) {
-              const PositionedEvent& event = row.at(index);
-              const std::optional<LabelRoom> room
-                  = labelRoom(minX, maxX, event, Avoiding { m_placed, spans, skipCovering, int(index) });
-              if (!room)
-                  return;
-              std::optional<LabelRoom>& previousRoom = m_rooms[std::size_t(index)];
-              std::shared_ptr<Framesetter>& framesetter = m_framesetters[std::size_t(index)];
-              if (!(previousRoom && *previousRoom == *room && framesetter)) {
-                  LabelSource& source = m_sources[std::size_t(index)];
-                  if (!source.gathered)
-                      gatherLabelSource(context, event, known ? &(*known)[std::size_t(index)] : nullptr, source);
-                  framesetter = makeLabelFramesetterIn(context, *room, event, source);
-                  previousRoom = room;
-              }
-              const RowLabelPlacer::Band exclusion = exclusionOf(*framesetter);
-              m_placed.add(exclusion.minX, exclusion.maxX, int(index));
-              m_bands.push_back({ exclusion.minX, exclusion.maxX, int(index) });
-          };
+    const auto make = [&](qsizetype index, double minX, double maxX, const LabelBands* spans,
+                          const Rect* skipCovering) {
+        const PositionedEvent& event = row.at(index);
+        const std::optional<LabelRoom> room
+            = labelRoom(minX, maxX, event, Avoiding { m_placed, spans, skipCovering, int(index) });
+        if (!room)
+            return;
+        std::optional<LabelRoom>& previousRoom = m_rooms[std::size_t(index)];
+        std::shared_ptr<Framesetter>& framesetter = m_framesetters[std::size_t(index)];
+        if (!(previousRoom && *previousRoom == *room && framesetter)) {
+            LabelSource& source = m_sources[std::size_t(index)];
+            if (!source.gathered)
+                gatherLabelSource(context, event, known ? &(*known)[std::size_t(index)] : nullptr, source);
+            framesetter = makeLabelFramesetterIn(context, *room, event, source);
+            previousRoom = room;
+        }
+        const RowLabelPlacer::Band exclusion = exclusionOf(*framesetter);
+        m_placed.add(exclusion.minX, exclusion.maxX, int(index));
+        m_bands.push_back({ exclusion.minX, exclusion.maxX, int(index) });
+    };
 
     for (qsizetype i = 0; i < row.size(); ++i) {
         const PositionedEvent& event = row.at(i);
@@ -346,7 +346,8 @@ std::shared_ptr<Framesetter> makeLabelFramesetterIn(EventLayoutContext& context,
 namespace {
 
 template <class Bands>
-void continuePendingLabelsWith(QList<std::shared_ptr<Framesetter>>& pending, const Bands& bands, double rowBottom)
+void continuePendingLabelsWith(
+    QList<std::shared_ptr<Framesetter>>& pending, const Bands& bands, double rowBottom)
 {
     for (const std::shared_ptr<Framesetter>& framesetter : pending) {
         const double xguide = framesetter->xguide();
