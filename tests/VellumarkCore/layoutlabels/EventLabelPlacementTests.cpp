@@ -224,6 +224,128 @@ TEST_P(PendingLabel, ContinuesIntoNextRowOnlyWhereThereIsRoom)
 INSTANTIATE_TEST_SUITE_P(LabelPlacement, PendingLabel, testing::Bool(),
     [](const auto& info) { return std::string(info.param ? "next_row_free" : "next_row_blocked"); });
 
+// A row of every kind of label: beside points, inside spans that hold it
+// or not, centred, and before a graphic.
+void addMixedRow(Row& row)
+{
+    row.add(QStringLiteral("E1"), true, 100, 50, after, longTitle);
+    row.add(QStringLiteral("E2"), false, 150, 52, EventTitlePositioning::insideLeft, longTitle);
+    row.add(
+        QStringLiteral("E3"), false, 300, 100, EventTitlePositioning::insideCentered, QStringLiteral("Mid"));
+    row.add(
+        QStringLiteral("E4"), true, 500, 50, EventTitlePositioning::beforeGraphic, QStringLiteral("Before"));
+}
+
+// Fewer events, other titles, where the mixed row has its first ones.
+void addShortRow(Row& row)
+{
+    row.add(QStringLiteral("F1"), false, 0, 300, EventTitlePositioning::insideRight, QStringLiteral("Right"));
+    row.add(QStringLiteral("F2"), true, 320, 50, after, QStringLiteral("Second\nline"));
+}
+
+// Places the row with `placer` and with a new placer; they must agree.
+void expectPlacedAsByANewPlacer(RowLabelPlacer& placer, Row& row, const char* step)
+{
+    SCOPED_TRACE(step);
+    RowLabelPlacer fresh;
+    fresh.place(row.f.context, row.events);
+    placer.place(row.f.context, row.events);
+    EXPECT_EQ(placer.bands(), fresh.bands());
+    ASSERT_EQ(placer.framesetters().size(), fresh.framesetters().size());
+    for (std::size_t i = 0; i < fresh.framesetters().size(); ++i) {
+        const std::shared_ptr<Framesetter>& reused = placer.framesetters()[i];
+        const std::shared_ptr<Framesetter>& expected = fresh.framesetters()[i];
+        ASSERT_EQ(bool(reused), bool(expected)) << "event " << i;
+        if (!expected)
+            continue;
+        EXPECT_EQ(reused->usedBounds(), expected->usedBounds()) << "event " << i;
+        EXPECT_EQ(reused->complete(), expected->complete()) << "event " << i;
+        EXPECT_EQ(reused->textFrame(), expected->textFrame()) << "event " << i;
+    }
+}
+
+// A placer kept from row to row must not carry anything of one row into the next.
+TEST(RowLabelPlacer, PlacesEachRowAsANewPlacerDoes)
+{
+    Row mixed;
+    addMixedRow(mixed);
+    Row shorter;
+    addShortRow(shorter);
+    RowLabelPlacer placer;
+    expectPlacedAsByANewPlacer(placer, mixed, "mixed row");
+    expectPlacedAsByANewPlacer(placer, shorter, "shorter row after it");
+    expectPlacedAsByANewPlacer(placer, mixed, "mixed row again");
+    placer.clear();
+    EXPECT_TRUE(placer.framesetters().empty());
+    EXPECT_TRUE(placer.bands().empty());
+    expectPlacedAsByANewPlacer(placer, shorter, "shorter row after clearing");
+}
+
+TEST(RowLabelPlacer, BandsAreThoseOfTheRowsExclusions)
+{
+    Row row;
+    addMixedRow(row);
+    RowLabelPlacer placer;
+    placer.place(row.f.context, row.events);
+    const TrackLabels labels = placeTrackLabels(row.f.context, row.events);
+    ASSERT_EQ(qsizetype(placer.bands().size()), labels.exclusions.size());
+    for (std::size_t i = 0; i < placer.bands().size(); ++i) {
+        const RowLabelPlacer::Band& band = placer.bands()[i];
+        const TextExclusion expected { row.events.at(band.owner).positionableEvent.id, band.minX, band.maxX };
+        EXPECT_EQ(labels.exclusions.at(qsizetype(i)), expected) << "band " << i;
+    }
+    // Points, labels, then the spans.
+    EXPECT_EQ(placer.bands().back(), (RowLabelPlacer::Band { 302, 398, 2 }));
+}
+
+struct FinishedFrameCase {
+    const char* name;
+    QString title;
+    Framesetter::Rect room;
+    bool hasFrame;
+};
+
+void PrintTo(const FinishedFrameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FinishedFrame : public testing::TestWithParam<FinishedFrameCase> { };
+
+// Taking the frame out of a finished framesetter gives the event what copying it gives.
+TEST_P(FinishedFrame, TakenAsCopied)
+{
+    const FinishedFrameCase& c = GetParam();
+    PositionedEvent event;
+    event.positionableEvent = test::pointAt(QStringLiteral("E1"));
+    event.timeBounds = Rect(0, 0, 10, 10);
+    event.intersectionBounds = event.timeBounds;
+    const std::vector<RichText> lines { test::richText(c.title) };
+    Framesetter framesetter(lines, Framesetter::XAlignment::min, event.positionableEvent.id,
+        Framesetter::Options::truncateWithMarker, 20, c.room);
+    framesetter.finish();
+
+    const Rect content(-5, -5, 1, 1);
+    PositionedEvent copied = event;
+    Rect copiedContent = content;
+    applyFinishedLabelFrame(copied, framesetter, copiedContent);
+    PositionedEvent taken = event;
+    Rect takenContent = content;
+    takeFinishedLabelFrame(taken, framesetter, takenContent);
+
+    EXPECT_EQ(copied.textFrame.has_value(), c.hasFrame);
+    EXPECT_EQ(taken.textFrame, copied.textFrame);
+    EXPECT_EQ(taken.textWasTruncated, copied.textWasTruncated);
+    EXPECT_EQ(taken.intersectionBounds, copied.intersectionBounds);
+    EXPECT_EQ(takenContent, copiedContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(FinishedLabels, FinishedFrame,
+    testing::Values(FinishedFrameCase { "set_whole", QStringLiteral("Label"), { 0, 30, 20, 400 }, true },
+        FinishedFrameCase { "truncated", longTitle, { 0, 30, 20, 80 }, true },
+        FinishedFrameCase { "too_narrow_for_a_frame", QStringLiteral("Label"), { 0, 30, 18, 22 }, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // An open label anchored at x 100 whose first band held only its first line.
 std::shared_ptr<Framesetter> openLabelAt100()
 {

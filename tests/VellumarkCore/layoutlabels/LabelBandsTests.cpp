@@ -88,15 +88,20 @@ TEST(LabelBands, EmptyLabelBandsAndNaNEdgesLimitNothing)
 
 // Adds and queries interleaved as a row's passes make them, left to right
 // and again from the left, against the plain walk; this is what the lazily
-// kept extremes must never get wrong.
-TEST(LabelBands, AgreesWithAWalkOverEveryBand)
+// kept extremes must never get wrong. With `reuse`, one index serves every
+// round, cleared in between as from one row to the next.
+void checkAgainstAWalkOverEveryBand(bool reuse)
 {
     std::mt19937 random(30);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
+    LabelBands reused;
     for (int round = 0; round < 40; ++round) {
-        LabelBands bands;
+        LabelBands own;
+        reused.clear();
+        LabelBands& bands = reuse ? reused : own;
         std::vector<Band> plain;
-        const int events = 1 + round * 3;
+        // Rows of varying length, so that a cleared index meets both fewer and more bands.
+        const int events = 1 + (round * 7) % 40 * 3;
         const auto add = [&](double minX, double maxX, int owner) {
             bands.add(minX, maxX, owner);
             plain.push_back({ minX, maxX, owner });
@@ -120,8 +125,19 @@ TEST(LabelBands, AgreesWithAWalkOverEveryBand)
                 }
             }
         }
+        EXPECT_EQ(bands.isEmpty(), plain.empty());
     }
 }
+
+class LabelBandsAgainstAWalk : public testing::TestWithParam<bool> { };
+
+TEST_P(LabelBandsAgainstAWalk, AgreeOnEveryQuery)
+{
+    checkAgainstAWalkOverEveryBand(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(LabelBands, LabelBandsAgainstAWalk, testing::Bool(),
+    [](const auto& info) { return std::string(info.param ? "cleared_between_rows" : "new_for_each_row"); });
 
 } // namespace
 } // namespace vellumark

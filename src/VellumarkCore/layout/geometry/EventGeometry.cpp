@@ -100,6 +100,26 @@ double centredBaseline(const Font& font, double centerY)
 
 using LayoutCache = QHash<DocumentElementID<Event>, CachedEventLayoutInfo>;
 
+// Asks for the header of implicitly shared data (its reference count),
+// which copying the data writes: it sits just before the data, unless room
+// was left in front (then this asks for nothing of use).
+template <class Container> void prefetchSharedHeader(const Container& container)
+{
+    __builtin_prefetch(reinterpret_cast<const char*>(container.constData()) - sizeof(QArrayData));
+}
+
+// The event's texts are copied into its placement: their headers lie apart
+// from the event and from each other, and are asked for together ahead of
+// the copy, so that their cache misses overlap the cache look-up's.
+void prefetchTexts(const PositionableEvent& event)
+{
+    prefetchSharedHeader(event.id.rawValue());
+    prefetchSharedHeader(event.eventStyleID.rawValue());
+    const AttributedString& title = event.title.attributedStringUsingCGFillColor();
+    prefetchSharedHeader(title.string());
+    prefetchSharedHeader(title.runs());
+}
+
 // As makePositionedEvent, with the event's cache entry already looked up
 // (end: none yet); an entry made here is answered in `cached`.
 PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, const PositionableEvent& event,
@@ -118,13 +138,15 @@ PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, con
     if (event.title.isEmpty())
         positioning = EventTitlePositioning::hidden;
 
-    PositionedEvent positioned;
-    positioned.positionableEvent = event;
-    positioned.sectionID = sectionID;
-    positioned.trackTopY = trackTopY;
-    positioned.highlightsTimeRange = style.timeRangeHighlightColor.has_value();
-    positioned.effectiveTitlePositioning = positioning;
-    positioned.spanVerticalLayout = isPoint ? std::nullopt : std::optional(style.spanVerticalLayout);
+    // Made in place: the event's texts are copied once, not defaulted first.
+    PositionedEvent positioned {
+        .positionableEvent = event,
+        .sectionID = sectionID,
+        .trackTopY = trackTopY,
+        .highlightsTimeRange = style.timeRangeHighlightColor.has_value(),
+        .effectiveTitlePositioning = positioning,
+        .spanVerticalLayout = isPoint ? std::nullopt : std::optional(style.spanVerticalLayout),
+    };
 
     double x = 0;
     double w = 0;
@@ -145,12 +167,6 @@ PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, con
             cached = context.cachedEventLayoutInfo.insert(event.id, { x / scale, w / scale, nullptr });
         }
     }
-    if (labelLines && positioning != EventTitlePositioning::hidden) {
-        if (!cached->labelLines)
-            cached->labelLines = std::make_shared<TextLineMemo>();
-        *labelLines = cached->labelLines;
-    }
-
     if (isPoint) {
         const double anchorX = documentStyle.placePointEventsAtMidpoint ? x + w * 0.5 : x;
         const double h
@@ -194,8 +210,12 @@ PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, con
 
     positioned.labelBaselineY = centredBaseline(style.baseFont, centerY);
     positioned.intersectionBounds = positioned.timeBounds;
-    positioned.textWasTruncated = false;
-    positioned.textFrame = std::nullopt;
+    // Last, so that the memo asked for with the event's look-up has had time to arrive.
+    if (labelLines && positioning != EventTitlePositioning::hidden) {
+        if (!cached->labelLines)
+            cached->labelLines = std::make_shared<TextLineMemo>();
+        *labelLines = cached->labelLines;
+    }
     return positioned;
 }
 
@@ -280,8 +300,12 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
     known.reserve(std::size_t(track.events.size()));
     RowEventStyles styles(context.document.theme());
     for (const PositionableEvent& event : track.events) {
+        prefetchTexts(event);
         noteRowEvent(pass, event);
         auto cached = context.cachedEventLayoutInfo.find(event.id);
+        // The memo lies apart from the entry; placing the event gives it time to come.
+        if (cached != context.cachedEventLayoutInfo.end() && cached->labelLines)
+            __builtin_prefetch(cached->labelLines.get());
         bool keep = false;
         const EventStyle* own = ownStyleOf(context, styles, event, cached, keep);
         const EventStyle& style = own ? *own : styles.defaultOf(event);
@@ -331,21 +355,26 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
         known = std::move(sortedInputs);
     }
 
-    TrackLabels labels = placeTrackLabels(context, row, &known);
-    continuePendingLabels(pass.pendingFramesetters, labels.exclusions, track.yrange.upperBound);
+    // Rows are laid out one after another: the placer's lists keep their
+    // storage from row to row.
+    thread_local RowLabelPlacer labels;
+    labels.place(context, row, &known);
+    labels.continuePending(pass.pendingFramesetters, track.yrange.upperBound);
     // Labels set whole within the row go into their events here, the others
     // wait for the rows below, in the row's order, so that later passes over
     // the pending list are stable.
     applyFinishedLabelFrames(context.positionedEvents, pass.pendingFramesetters, pass.contentUnion);
+    std::vector<std::shared_ptr<Framesetter>>& framesetters = labels.framesetters();
     for (qsizetype i = 0; i < row.size(); ++i) {
-        std::shared_ptr<Framesetter>& framesetter = labels.framesetters[i];
+        std::shared_ptr<Framesetter>& framesetter = framesetters[std::size_t(i)];
         if (!framesetter)
             continue;
         if (framesetter->complete())
-            applyFinishedLabelFrame(row[i], *framesetter, pass.contentUnion);
+            takeFinishedLabelFrame(row[i], *framesetter, pass.contentUnion);
         else
             pass.pendingFramesetters.append(std::move(framesetter));
     }
+    labels.clear();
     for (PositionedEvent& positioned : row)
         context.positionedEvents.insertOrAssign(std::move(positioned));
 }

@@ -23,13 +23,13 @@ bool isBeside(EventTitlePositioning positioning)
         || positioning == EventTitlePositioning::afterGraphic;
 }
 
-// A label without placed lines blocks nothing.
-TextExclusion exclusionOf(const DocumentElementID<Event>& owner, const Framesetter& framesetter)
+// The band a label takes; a label without placed lines blocks nothing.
+RowLabelPlacer::Band exclusionOf(const Framesetter& framesetter)
 {
     const Rect used = framesetter.usedBounds();
     if (used.isNull())
-        return { owner, infinity, -infinity };
-    return { owner, used.minX(), used.maxX() };
+        return { infinity, -infinity };
+    return { used.minX(), used.maxX() };
 }
 
 bool isSettled(const std::shared_ptr<Framesetter>& framesetter)
@@ -92,12 +92,8 @@ struct Avoiding {
     }
 };
 
-// What a label is set from, the same however often its event's label is
-// placed within a row: the source texts and the event's memo of set lines.
-struct LabelSource {
-    std::vector<RichText> lines;
-    std::shared_ptr<TextLineMemo> memo;
-};
+using LabelSource = RowLabelPlacer::LabelSource;
+using LabelRoom = RowLabelPlacer::LabelRoom;
 
 // The event's memo of set label lines, made on first use; none for an event
 // the geometry has not cached.
@@ -111,8 +107,8 @@ std::shared_ptr<TextLineMemo> labelLineMemo(EventLayoutContext& context, const D
     return cached->labelLines;
 }
 
-LabelSource labelSourceOf(
-    EventLayoutContext& context, const PositionedEvent& event, const KnownLabelInputs* known = nullptr)
+void gatherLabelSource(EventLayoutContext& context, const PositionedEvent& event,
+    const KnownLabelInputs* known, LabelSource& source)
 {
     const PositionableEvent& positionable = event.positionableEvent;
     const DocumentTheme& theme = context.document.theme();
@@ -124,25 +120,14 @@ LabelSource labelSourceOf(
     else
         dateText = context.eventDateLabeler.dateText(
             theme.defaultEventStyle(positionable.durationType()), positionable.date, positionable.end);
-    LabelSource source;
+    source.lines.clear();
     source.lines.reserve(dateText ? 2 : 1);
     source.lines.push_back(positionable.title);
     if (dateText)
         source.lines.push_back(*std::move(dateText));
     source.memo = known && known->memo ? known->memo : labelLineMemo(context, positionable.id);
-    return source;
+    source.gathered = true;
 }
-
-// The room a label was offered: its anchor, how it aligns there, and the
-// edges left and right of it.
-struct LabelRoom {
-    double xguide = 0;
-    Framesetter::XAlignment xalign = Framesetter::XAlignment::min;
-    double left = 0;
-    double right = 0;
-
-    bool operator==(const LabelRoom&) const = default;
-};
 
 // The room for the event's label clear of the bands; nothing for a hidden title.
 std::optional<LabelRoom> labelRoom(
@@ -153,58 +138,50 @@ std::shared_ptr<Framesetter> makeLabelFramesetterIn(EventLayoutContext& context,
 
 } // namespace
 
-TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<PositionedEvent>& row,
+void RowLabelPlacer::place(EventLayoutContext& context, const QList<PositionedEvent>& row,
     const std::vector<KnownLabelInputs>* known)
 {
-    TrackLabels labels;
-    labels.framesetters.resize(row.size());
-    QList<TextExclusion>& exclusions = labels.exclusions;
-    // The points' graphics and the labels placed so far, as `exclusions`
-    // holds them; the spans' graphics apart.
-    LabelBands placed;
-    LabelBands spanBands;
-    // A row's points and, mostly, one or two labels per event; its spans.
+    clear();
     const std::size_t count = std::size_t(row.size());
-    placed.reserve(3 * count);
-    spanBands.reserve(count);
-    exclusions.reserve(qsizetype(3 * count));
-
+    m_rowSize = count;
+    m_framesetters.assign(count, nullptr);
+    // A row's points and, mostly, one or two labels per event; its spans.
+    m_placed.reserve(3 * count);
+    m_spanBands.reserve(count);
+    m_bands.reserve(3 * count);
+    if (m_sources.size() < count)
+        m_sources.resize(count);
     // An event's label may be placed up to three times; its sources are
     // gathered once, and a label offered the very room it had before is the
     // label it already has.
-    std::vector<std::optional<LabelSource>> sources(std::size_t(row.size()));
-    std::vector<std::optional<LabelRoom>> rooms(std::size_t(row.size()));
+    m_rooms.assign(count, std::nullopt);
 
-    const auto make
-        = [&](qsizetype index, double minX, double maxX, const LabelBands* spans, const Rect* skipCovering) {
-              const PositionedEvent& event = row.at(index);
-              const std::optional<LabelRoom> room
-                  = labelRoom(minX, maxX, event, Avoiding { placed, spans, skipCovering, int(index) });
-              if (!room)
-                  return;
-              std::optional<LabelRoom>& previousRoom = rooms[std::size_t(index)];
-              std::shared_ptr<Framesetter> framesetter;
-              if (previousRoom && *previousRoom == *room && labels.framesetters.at(index)) {
-                  framesetter = labels.framesetters.at(index);
-              } else {
-                  std::optional<LabelSource>& source = sources[std::size_t(index)];
-                  if (!source)
-                      source = labelSourceOf(context, event, known ? &(*known)[std::size_t(index)] : nullptr);
-                  framesetter = makeLabelFramesetterIn(context, *room, event, *source);
-                  previousRoom = room;
-              }
-              const TextExclusion exclusion = exclusionOf(event.positionableEvent.id, *framesetter);
-              placed.add(exclusion.minX, exclusion.maxX, int(index));
-              exclusions.append(exclusion);
-              labels.framesetters[index] = std::move(framesetter);
-          };
+    const auto make = [&](qsizetype index, double minX, double maxX, const LabelBands* spans,
+                          const Rect* skipCovering) {
+        const PositionedEvent& event = row.at(index);
+        const std::optional<LabelRoom> room
+            = labelRoom(minX, maxX, event, Avoiding { m_placed, spans, skipCovering, int(index) });
+        if (!room)
+            return;
+        std::optional<LabelRoom>& previousRoom = m_rooms[std::size_t(index)];
+        std::shared_ptr<Framesetter>& framesetter = m_framesetters[std::size_t(index)];
+        if (!(previousRoom && *previousRoom == *room && framesetter)) {
+            LabelSource& source = m_sources[std::size_t(index)];
+            if (!source.gathered)
+                gatherLabelSource(context, event, known ? &(*known)[std::size_t(index)] : nullptr, source);
+            framesetter = makeLabelFramesetterIn(context, *room, event, source);
+            previousRoom = room;
+        }
+        const RowLabelPlacer::Band exclusion = exclusionOf(*framesetter);
+        m_placed.add(exclusion.minX, exclusion.maxX, int(index));
+        m_bands.push_back({ exclusion.minX, exclusion.maxX, int(index) });
+    };
 
     for (qsizetype i = 0; i < row.size(); ++i) {
         const PositionedEvent& event = row.at(i);
         if (event.positionableEvent.isPoint()) {
-            exclusions.append(
-                { event.positionableEvent.id, event.timeBounds.minX(), event.timeBounds.maxX() });
-            placed.add(event.timeBounds.minX(), event.timeBounds.maxX(), int(i));
+            m_bands.push_back({ event.timeBounds.minX(), event.timeBounds.maxX(), int(i) });
+            m_placed.add(event.timeBounds.minX(), event.timeBounds.maxX(), int(i));
         }
     }
     for (qsizetype i = 0; i < row.size(); ++i) {
@@ -215,32 +192,62 @@ TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<Positioned
         }
     }
 
-    QList<TextExclusion> spans;
     for (qsizetype i = 0; i < row.size(); ++i) {
         const PositionedEvent& event = row.at(i);
         if (event.positionableEvent.isSpan()) {
-            spans.append({ event.positionableEvent.id, event.timeBounds.minX(), event.timeBounds.maxX() });
-            spanBands.add(event.timeBounds.minX(), event.timeBounds.maxX(), int(i));
+            m_spans.push_back({ event.timeBounds.minX(), event.timeBounds.maxX(), int(i) });
+            m_spanBands.add(event.timeBounds.minX(), event.timeBounds.maxX(), int(i));
         }
     }
 
     for (qsizetype i = 0; i < row.size(); ++i) {
         if (isBeside(row.at(i).effectiveTitlePositioning))
-            make(i, -infinity, infinity, &spanBands, nullptr);
+            make(i, -infinity, infinity, &m_spanBands, nullptr);
     }
     for (qsizetype i = 0; i < row.size(); ++i) {
-        if (isInside(row.at(i).effectiveTitlePositioning) && !isSettled(labels.framesetters.at(i)))
-            make(i, -infinity, infinity, &spanBands, nullptr);
+        if (isInside(row.at(i).effectiveTitlePositioning) && !isSettled(m_framesetters[std::size_t(i)]))
+            make(i, -infinity, infinity, &m_spanBands, nullptr);
     }
     for (qsizetype i = 0; i < row.size(); ++i) {
-        if (isSettled(labels.framesetters.at(i)))
+        if (isSettled(m_framesetters[std::size_t(i)]))
             continue;
         // The spans that cover the event are left out: a point on a long
         // span may then still find room beside itself.
-        make(i, -infinity, infinity, &spanBands, &row.at(i).timeBounds);
+        make(i, -infinity, infinity, &m_spanBands, &row.at(i).timeBounds);
     }
 
-    exclusions.append(spans);
+    m_bands.insert(m_bands.end(), m_spans.begin(), m_spans.end());
+}
+
+void RowLabelPlacer::clear()
+{
+    m_framesetters.clear();
+    m_bands.clear();
+    m_spans.clear();
+    m_placed.clear();
+    m_spanBands.clear();
+    for (std::size_t i = 0; i < m_rowSize; ++i) {
+        LabelSource& source = m_sources[i];
+        source.gathered = false;
+        source.lines.clear();
+        source.memo.reset();
+    }
+    m_rowSize = 0;
+    m_rooms.clear();
+}
+
+TrackLabels placeTrackLabels(EventLayoutContext& context, const QList<PositionedEvent>& row,
+    const std::vector<KnownLabelInputs>* known)
+{
+    RowLabelPlacer placer;
+    placer.place(context, row, known);
+    TrackLabels labels;
+    labels.framesetters.reserve(row.size());
+    for (std::shared_ptr<Framesetter>& framesetter : placer.framesetters())
+        labels.framesetters.append(std::move(framesetter));
+    labels.exclusions.reserve(qsizetype(placer.bands().size()));
+    for (const RowLabelPlacer::Band& band : placer.bands())
+        labels.exclusions.append({ row.at(band.owner).positionableEvent.id, band.minX, band.maxX });
     return labels;
 }
 
@@ -255,7 +262,9 @@ std::shared_ptr<Framesetter> makeLabelFramesetter(EventLayoutContext& context, d
         = labelRoom(minX, maxX, event, Avoiding { bands, nullptr, nullptr, 0 });
     if (!room)
         return nullptr;
-    return makeLabelFramesetterIn(context, *room, event, labelSourceOf(context, event));
+    LabelSource source;
+    gatherLabelSource(context, event, nullptr, source);
+    return makeLabelFramesetterIn(context, *room, event, source);
 }
 
 namespace {
@@ -334,18 +343,21 @@ std::shared_ptr<Framesetter> makeLabelFramesetterIn(EventLayoutContext& context,
 
 } // namespace
 
-void continuePendingLabels(
-    QList<std::shared_ptr<Framesetter>>& pending, const QList<TextExclusion>& exclusions, double rowBottom)
+namespace {
+
+template <class Bands>
+void continuePendingLabelsWith(
+    QList<std::shared_ptr<Framesetter>>& pending, const Bands& bands, double rowBottom)
 {
     for (const std::shared_ptr<Framesetter>& framesetter : pending) {
         const double xguide = framesetter->xguide();
         double left = -infinity;
         double right = infinity;
-        for (const TextExclusion& exclusion : exclusions) {
-            if (exclusion.minX < xguide)
-                left = std::max(left, exclusion.maxX);
-            if (xguide < exclusion.maxX)
-                right = std::min(right, exclusion.minX);
+        for (const auto& band : bands) {
+            if (band.minX < xguide)
+                left = std::max(left, band.maxX);
+            if (xguide < band.maxX)
+                right = std::min(right, band.minX);
         }
         if (left < xguide && xguide < right)
             framesetter->setLines({ 0.0, rowBottom, left, right });
@@ -354,6 +366,19 @@ void continuePendingLabels(
         if (!framesetter->complete() && framesetter->previousRect().maxY < rowBottom)
             framesetter->finish();
     }
+}
+
+} // namespace
+
+void continuePendingLabels(
+    QList<std::shared_ptr<Framesetter>>& pending, const QList<TextExclusion>& exclusions, double rowBottom)
+{
+    continuePendingLabelsWith(pending, exclusions, rowBottom);
+}
+
+void RowLabelPlacer::continuePending(QList<std::shared_ptr<Framesetter>>& pending, double rowBottom) const
+{
+    continuePendingLabelsWith(pending, m_bands, rowBottom);
 }
 
 namespace {
@@ -392,6 +417,20 @@ void applyFinishedLabelFrames(
 void applyFinishedLabelFrame(PositionedEvent& event, const Framesetter& framesetter, Rect& contentUnion)
 {
     applyFrame(&event, framesetter, contentUnion);
+}
+
+void takeFinishedLabelFrame(PositionedEvent& event, Framesetter& framesetter, Rect& contentUnion)
+{
+    const std::optional<TextFrame>& frame = framesetter.textFrame();
+    if (!frame) {
+        event.textFrame = std::nullopt;
+        event.textWasTruncated = true;
+        return;
+    }
+    contentUnion = contentUnion.unionWith(frame->frame);
+    event.intersectionBounds = event.intersectionBounds.unionWith(frame->frame);
+    event.textWasTruncated = frame->contentWasTruncated;
+    event.textFrame = framesetter.takeTextFrame();
 }
 
 } // namespace vellumark

@@ -38,6 +38,17 @@ void LabelBands::reserve(std::size_t count)
     m_startsFrom.reserve(count);
 }
 
+void LabelBands::clear()
+{
+    m_all.clear();
+    m_byMin.clear();
+    m_endsUpTo.clear();
+    m_endsValid = 0;
+    m_byMax.clear();
+    m_startsFrom.clear();
+    m_startsValid = 0;
+}
+
 void LabelBands::add(double minX, double maxX, int owner)
 {
     const Band band { minX, maxX, owner };

@@ -18,6 +18,8 @@ public:
     void add(double minX, double maxX, int owner);
     // Room for `count` bands without growing.
     void reserve(std::size_t count);
+    // Drops every band, keeping the storage for the next row's.
+    void clear();
     bool isEmpty() const { return m_all.empty(); }
 
     // The greatest right edge of the bands that start left of x (at or
