@@ -1,4 +1,5 @@
 #include "VellumarkCore/trackmap/TrackGroupEntry.h"
+#include "VellumarkCore/trackmap/EventGroupOverlaps.h"
 
 #include "VellumarkCore/filter/EventFilterEvaluation.h"
 
@@ -42,17 +43,10 @@ bool eventGroupOverlaps(const QList<PositionableEvent>& newEvents,
     const QList<PositionableEvent>& trackEvents, const QSet<DocumentElementID<Event>>& ignoredIDs,
     const QSet<DocumentElementIDPair<Event>>& allowedPairs)
 {
-    for (const PositionableEvent& a : newEvents) {
-        for (const PositionableEvent& b : trackEvents) {
-            // Dates first: the identifier checks read the texts and hash them.
-            if (!conflictsWhenInserting(a, b))
-                continue;
-            if (b.id == a.id || ignoredIDs.contains(b.id) || allowedPairs.contains({ a.id, b.id }))
-                continue;
-            return true;
-        }
-    }
-    return false;
+    return eventGroupOverlapsUnless(newEvents, trackEvents, ignoredIDs,
+        [&](const DocumentElementID<Event>& a, const DocumentElementID<Event>& b) {
+            return allowedPairs.contains({ a, b });
+        });
 }
 
 TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& section,

@@ -1,6 +1,7 @@
 #include "VellumarkCore/trackmap/TrackMap.h"
 
 #include "VellumarkCore/document/TimelineDocument.h"
+#include "VellumarkCore/trackmap/EventGroupOverlaps.h"
 #include "VellumarkCore/trackmap/PositionedRowWalk.h"
 
 #include <QVarLengthArray>
@@ -296,20 +297,11 @@ private:
 
     // As eventGroupOverlaps with the inserted events ignored and the allowed
     // overlaps allowed; a colliding pair is looked up among those only when
-    // both of its identifiers are named by one, which spares making the
-    // pair (copying and ordering both texts) for most collisions.
+    // both of its identifiers are named by one.
     bool overlaps(const EventGroup& group, const QList<PositionableEvent>& events)
     {
-        for (const PositionableEvent& a : group) {
-            for (const PositionableEvent& b : events) {
-                if (!conflictsWhenInserting(a, b))
-                    continue;
-                if (b.id == a.id || m_insertedIDs.contains(b.id) || isAllowedOverlap(a.id, b.id))
-                    continue;
-                return true;
-            }
-        }
-        return false;
+        return eventGroupOverlapsUnless(group, events, m_insertedIDs,
+            [this](const EventID& a, const EventID& b) { return isAllowedOverlap(a, b); });
     }
 
     bool isAllowedOverlap(const EventID& a, const EventID& b)

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vellumark {
@@ -383,7 +385,10 @@ void RowLabelPlacer::continuePending(QList<std::shared_ptr<Framesetter>>& pendin
 
 namespace {
 
-void applyFrame(PositionedEvent* event, const Framesetter& framesetter, Rect& contentUnion)
+// A const framesetter's frame is copied; another's, which is not read
+// again, is moved out.
+template <class AFramesetter>
+void applyFrame(PositionedEvent* event, AFramesetter& framesetter, Rect& contentUnion)
 {
     const std::optional<TextFrame>& frame = framesetter.textFrame();
     if (!frame) {
@@ -397,7 +402,10 @@ void applyFrame(PositionedEvent* event, const Framesetter& framesetter, Rect& co
     if (event) {
         event->intersectionBounds = event->intersectionBounds.unionWith(frame->frame);
         event->textWasTruncated = frame->contentWasTruncated;
-        event->textFrame = frame;
+        if constexpr (std::is_const_v<AFramesetter>)
+            event->textFrame = frame;
+        else
+            event->textFrame = framesetter.takeTextFrame();
     }
 }
 
@@ -409,7 +417,7 @@ void applyFinishedLabelFrames(
     for (const std::shared_ptr<Framesetter>& framesetter : pending) {
         if (!framesetter->complete() || !framesetter->eventID())
             continue;
-        applyFrame(positionedEvents.find(*framesetter->eventID()), *framesetter, contentUnion);
+        applyFrame(positionedEvents.find(*framesetter->eventID()), std::as_const(*framesetter), contentUnion);
     }
     pending.removeIf([](const std::shared_ptr<Framesetter>& framesetter) { return framesetter->complete(); });
 }
@@ -421,16 +429,7 @@ void applyFinishedLabelFrame(PositionedEvent& event, const Framesetter& frameset
 
 void takeFinishedLabelFrame(PositionedEvent& event, Framesetter& framesetter, Rect& contentUnion)
 {
-    const std::optional<TextFrame>& frame = framesetter.textFrame();
-    if (!frame) {
-        event.textFrame = std::nullopt;
-        event.textWasTruncated = true;
-        return;
-    }
-    contentUnion = contentUnion.unionWith(frame->frame);
-    event.intersectionBounds = event.intersectionBounds.unionWith(frame->frame);
-    event.textWasTruncated = frame->contentWasTruncated;
-    event.textFrame = framesetter.takeTextFrame();
+    applyFrame(&event, framesetter, contentUnion);
 }
 
 } // namespace vellumark

@@ -281,7 +281,7 @@ void Layout::markRunsWithChangedRows(
     };
     const auto groupBottom = [&](const TrackGroupEntry& group, qsizetype depth, double bottom) {
         walked.groups.push_back({ walked.rows.size(),
-            PassGroupBottom { group.section ? std::optional(group.section->id) : std::nullopt, depth, bottom } });
+            PassGroupBottom { sectionIDOf(group.section), depth, bottom } });
     };
     PassWalkVisitor<decltype(groupTop), decltype(track), decltype(groupBottom)> visitor { groupTop, track,
         groupBottom };
