@@ -771,7 +771,8 @@ public:
                 stack.push_back(Frame { child, grandchildren });
                 continue;
             }
-            Result result = visit(std::as_const(top.node), std::as_const(path), std::as_const(top.results));
+            // The children's results go to the visitor, which may take them.
+            Result result = visit(std::as_const(top.node), std::as_const(path), std::move(top.results));
             stack.pop_back();
             if (stack.empty())
                 return result;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 namespace vellumark {
 
@@ -45,12 +46,11 @@ bool walkPositionedRows(const TrackGroupEntry& root, const PositionedWalkMetrics
 
 namespace positionedwalk {
 
+// A group's top and, when it is an open leaf, its shown rows.
 template <class Visitor>
-bool walkGroup(const TrackGroupEntry& group, TreeIndexPath& path, double& y, const PositionedWalkMetrics& metrics,
-    Visitor& visitor)
+bool openGroup(const TrackGroupEntry& group, const TreeIndexPath& path, double& y,
+    const PositionedWalkMetrics& metrics, Visitor& visitor)
 {
-    if (group.section && !group.isVisible())
-        return true;
     const bool headerAcrossTop = path.count() == 1 && metrics.headersOnTop;
     const double top = y;
     if (headerAcrossTop)
@@ -58,29 +58,29 @@ bool walkGroup(const TrackGroupEntry& group, TreeIndexPath& path, double& y, con
     if (!visitor.groupTop(group, path, top, y))
         return false;
     const TrackList* tracks = group.contents.trackList();
-    if (group.isOpen()) {
-        if (tracks) {
-            for (qsizetype i = 0; i < tracks->size(); ++i) {
-                const TrackEntry& track = tracks->at(i);
-                if (!track.isShown())
-                    continue;
-                const double bottom = y + metrics.rowHeight;
-                if (!visitor.track(HalfOpenRange<double> { y, bottom }, track.visibleEvents, i, path, false,
-                        group.section))
-                    return false;
-                y = bottom + metrics.gap;
-            }
-        } else {
-            const TrackGroupList& subgroups = *group.contents.subgroupList();
-            for (std::size_t i = 0; i < subgroups.size(); ++i) {
-                path.indexes.append(qsizetype(i));
-                const bool goOn = walkGroup(subgroups[i], path, y, metrics, visitor);
-                path.indexes.removeLast();
-                if (!goOn)
-                    return false;
-            }
-        }
+    if (!group.isOpen() || !tracks)
+        return true;
+    for (qsizetype i = 0; i < tracks->size(); ++i) {
+        const TrackEntry& track = tracks->at(i);
+        if (!track.isShown())
+            continue;
+        const double bottom = y + metrics.rowHeight;
+        if (!visitor.track(
+                HalfOpenRange<double> { y, bottom }, track.visibleEvents, i, path, false, group.section))
+            return false;
+        y = bottom + metrics.gap;
     }
+    return true;
+}
+
+// A group's end: the room of a collapsed section or the placeholder row of a
+// nested leaf that shows none, then its bottom.
+template <class Visitor>
+bool closeGroup(const TrackGroupEntry& group, const TreeIndexPath& path, double& y,
+    const PositionedWalkMetrics& metrics, Visitor& visitor)
+{
+    const bool headerAcrossTop = path.count() == 1 && metrics.headersOnTop;
+    const TrackList* tracks = group.contents.trackList();
     if (!path.isEmpty() && !headerAcrossTop) {
         if (group.section && group.section->state == Section::State::collapsed) {
             y += metrics.gap + 10.0;
@@ -150,7 +150,41 @@ bool walkPositionedRows(const TrackGroupEntry& root, const PositionedWalkMetrics
 {
     double y = metrics.headersOnTop && root.contents.holdsSubgroups() ? 0.0 : metrics.gap * 0.5;
     TreeIndexPath path;
-    return positionedwalk::walkGroup(root, path, y, metrics, visitor);
+    if (!positionedwalk::openGroup(root, path, y, metrics, visitor))
+        return false;
+    if (root.contents.holdsTracks())
+        return positionedwalk::closeGroup(root, path, y, metrics, visitor);
+    // Sections may nest as deep as a document makes them: the walk keeps its
+    // own stack of levels, and finds which groups show in one pass first.
+    const GroupVisibility visibility(root);
+    struct Level {
+        const TrackGroupEntry* group;
+        std::size_t next = 0;
+    };
+    std::vector<Level> levels { { &root } };
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        const TrackGroupList* subgroups
+            = level.group->isOpen() ? level.group->contents.subgroupList() : nullptr;
+        if (subgroups && level.next < subgroups->size()) {
+            const std::size_t i = level.next++;
+            const TrackGroupEntry& child = (*subgroups)[i];
+            if (child.section && !visibility.isVisible(child))
+                continue;
+            path.indexes.append(qsizetype(i));
+            if (!positionedwalk::openGroup(child, path, y, metrics, visitor))
+                return false;
+            levels.push_back({ &child });
+            continue;
+        }
+        const TrackGroupEntry& group = *level.group;
+        levels.pop_back();
+        if (!positionedwalk::closeGroup(group, path, y, metrics, visitor))
+            return false;
+        if (!levels.empty())
+            path.indexes.removeLast();
+    }
+    return true;
 }
 
 // The positioned walk handing out records: groupTop(const PositionedTrackGroup&),

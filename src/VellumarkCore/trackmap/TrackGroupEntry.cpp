@@ -8,12 +8,121 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace vellumark {
 
+namespace {
+
+// A group with its own fields and no contents: the step of a walk that
+// copies a tree level by level.
+TrackGroupEntry withoutContents(const TrackGroupEntry& group)
+{
+    return { group.section, group.hideIfEmpty, group.placedSinceLastBuild, TrackGroupContents() };
+}
+
+// Whether two groups agree on everything but their contents.
+bool sameOwnFields(const TrackGroupEntry& a, const TrackGroupEntry& b)
+{
+    return a.section == b.section && a.hideIfEmpty == b.hideIfEmpty
+        && a.placedSinceLastBuild == b.placedSinceLastBuild;
+}
+
+} // namespace
+
+TrackGroupContents::TrackGroupContents(const TrackGroupContents& other)
+{
+    if (const TrackList* tracks = other.trackList()) {
+        value = *tracks;
+        return;
+    }
+    struct Copy {
+        const TrackGroupList* from;
+        TrackGroupList* to;
+    };
+    value.emplace<TrackGroupList>();
+    std::vector<Copy> pending { { other.subgroupList(), subgroupList() } };
+    while (!pending.empty()) {
+        const Copy copy = pending.back();
+        pending.pop_back();
+        // Reserved in full: the pending copies below point into the list.
+        copy.to->reserve(copy.from->size());
+        for (const TrackGroupEntry& group : *copy.from) {
+            TrackGroupEntry& made = copy.to->emplace_back(withoutContents(group));
+            if (const TrackList* tracks = group.contents.trackList()) {
+                made.contents.value = *tracks;
+            } else {
+                made.contents.value.emplace<TrackGroupList>();
+                pending.push_back({ group.contents.subgroupList(), made.contents.subgroupList() });
+            }
+        }
+    }
+}
+
+TrackGroupContents::TrackGroupContents(TrackGroupContents&& other) noexcept = default;
+
+TrackGroupContents& TrackGroupContents::operator=(const TrackGroupContents& other)
+{
+    if (this != &other)
+        *this = TrackGroupContents(other);
+    return *this;
+}
+
+TrackGroupContents& TrackGroupContents::operator=(TrackGroupContents&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    // The old contents go through the destructor's flat walk.
+    TrackGroupContents old;
+    old.value.swap(value);
+    value = std::move(other.value);
+    return *this;
+}
+
+TrackGroupContents::~TrackGroupContents()
+{
+    TrackGroupList* subgroups = subgroupList();
+    if (!subgroups || subgroups->empty())
+        return;
+    // Each group is emptied of its subgroups before it goes, so no
+    // destructor below this one has more than one level to destroy.
+    TrackGroupList pending = std::move(*subgroups);
+    while (!pending.empty()) {
+        TrackGroupEntry last = std::move(pending.back());
+        pending.pop_back();
+        if (TrackGroupList* children = last.contents.subgroupList()) {
+            for (TrackGroupEntry& child : *children)
+                pending.push_back(std::move(child));
+            children->clear();
+        }
+    }
+}
+
 bool TrackGroupContents::operator==(const TrackGroupContents& other) const
 {
-    return value == other.value;
+    std::vector<std::pair<const TrackGroupContents*, const TrackGroupContents*>> pending { { this, &other } };
+    while (!pending.empty()) {
+        const auto [a, b] = pending.back();
+        pending.pop_back();
+        if (a->value.index() != b->value.index())
+            return false;
+        if (const TrackList* tracks = a->trackList()) {
+            if (*tracks != *b->trackList())
+                return false;
+            continue;
+        }
+        const TrackGroupList& left = *a->subgroupList();
+        const TrackGroupList& right = *b->subgroupList();
+        if (left.size() != right.size())
+            return false;
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            if (!sameOwnFields(left[i], right[i]))
+                return false;
+            pending.push_back({ &left[i].contents, &right[i].contents });
+        }
+    }
+    return true;
 }
 
 bool conflictsWhenPacking(const PositionableEvent& candidate, const PositionableEvent& assigned)
@@ -50,7 +159,7 @@ bool eventGroupOverlaps(const QList<PositionableEvent>& newEvents,
 }
 
 TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& section,
-    const ElementPath<Section>& path, const TrackGroupList& subgroups, qsizetype& maximumDepth,
+    const ElementPath<Section>& path, TrackGroupList subgroups, qsizetype& maximumDepth,
     bool hideIfEmpty, const EventsBySection& eventsBySection, const EventFilter& filter,
     bool packUntrackedEvents)
 {
@@ -58,7 +167,7 @@ TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& secti
     TrackGroupEntry group { section, hideIfEmpty, false, TrackGroupContents::tracks() };
     if (!subgroups.empty()) {
         // A parent's own events belong nowhere: events sit in leaves only.
-        group.contents = TrackGroupContents::subgroups(subgroups);
+        group.contents = TrackGroupContents::subgroups(std::move(subgroups));
         return group;
     }
     const auto events = eventsBySection.constFind(section ? std::optional(section->id) : std::nullopt);
@@ -176,7 +285,7 @@ void prefetchFilteredTexts(const Event& event)
 } // namespace
 
 TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& section,
-    const ElementPath<Section>& path, const TrackGroupList& subgroups, qsizetype& maximumDepth,
+    const ElementPath<Section>& path, TrackGroupList subgroups, qsizetype& maximumDepth,
     bool hideIfEmpty, const EventReferencesBySection& eventsBySection, const EventFilter& filter,
     bool packUntrackedEvents, std::vector<std::vector<const Event*>>* trackEvents)
 {
@@ -184,7 +293,7 @@ TrackGroupEntry TrackGroupEntry::buildTracks(const std::optional<Section>& secti
     TrackGroupEntry group { section, hideIfEmpty, false, TrackGroupContents::tracks() };
     if (!subgroups.empty()) {
         // A parent's own events belong nowhere: events sit in leaves only.
-        group.contents = TrackGroupContents::subgroups(subgroups);
+        group.contents = TrackGroupContents::subgroups(std::move(subgroups));
         return group;
     }
     const auto events = eventsBySection.constFind(section ? std::optional(section->id) : std::nullopt);
@@ -268,20 +377,78 @@ qsizetype TrackGroupEntry::trackCount() const
     return tracks ? tracks->size() : 0;
 }
 
-bool TrackGroupEntry::isVisible() const
+namespace {
+
+// The visibility of a leaf, or of a parent from whether any child shows.
+bool visibleGiven(const TrackGroupEntry& group, bool anyChildVisible)
 {
-    if (!section)
+    if (!group.section)
         return true;
-    if (section->state == Section::State::hidden)
+    if (group.section->state == Section::State::hidden)
         return false;
-    if (const TrackList* tracks = contents.trackList()) {
-        if (!hideIfEmpty)
+    if (const TrackList* tracks = group.contents.trackList()) {
+        if (!group.hideIfEmpty)
             return true;
         return std::any_of(tracks->cbegin(), tracks->cend(), [](const TrackEntry& t) { return t.isShown(); });
     }
-    const TrackGroupList& subgroups = *contents.subgroupList();
-    return std::any_of(
-        subgroups.cbegin(), subgroups.cend(), [](const TrackGroupEntry& g) { return g.isVisible(); });
+    return anyChildVisible;
+}
+
+} // namespace
+
+bool TrackGroupEntry::isVisible() const
+{
+    if (!section || contents.holdsTracks())
+        return visibleGiven(*this, false);
+    if (section->state == Section::State::hidden)
+        return false;
+    // A parent shows when some chain of shown sections below it ends in a
+    // leaf that shows.
+    std::vector<const TrackGroupEntry*> pending;
+    for (const TrackGroupEntry& child : *contents.subgroupList())
+        pending.push_back(&child);
+    while (!pending.empty()) {
+        const TrackGroupEntry* group = pending.back();
+        pending.pop_back();
+        if (const TrackGroupList* subgroups = group->contents.subgroupList()) {
+            if (group->section && group->section->state == Section::State::hidden)
+                continue;
+            for (const TrackGroupEntry& child : *subgroups)
+                pending.push_back(&child);
+        } else if (visibleGiven(*group, false)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+GroupVisibility::GroupVisibility(const TrackGroupEntry& root)
+{
+    // The parents in walk order, then answered from the last: each parent's
+    // children are answered before it.
+    std::vector<const TrackGroupEntry*> parents;
+    if (root.contents.holdsSubgroups())
+        parents.push_back(&root);
+    for (std::size_t next = 0; next < parents.size(); ++next) {
+        for (const TrackGroupEntry& child : *parents[next]->contents.subgroupList()) {
+            if (child.contents.holdsSubgroups())
+                parents.push_back(&child);
+        }
+    }
+    m_parents.reserve(qsizetype(parents.size()));
+    for (auto it = parents.crbegin(); it != parents.crend(); ++it) {
+        const TrackGroupList& children = *(*it)->contents.subgroupList();
+        const bool anyChildVisible = std::any_of(
+            children.cbegin(), children.cend(), [this](const TrackGroupEntry& g) { return isVisible(g); });
+        m_parents.insert(*it, visibleGiven(**it, anyChildVisible));
+    }
+}
+
+bool GroupVisibility::isVisible(const TrackGroupEntry& group) const
+{
+    if (group.contents.holdsTracks())
+        return visibleGiven(group, false);
+    return m_parents.value(&group, false);
 }
 
 NestingStatus TrackGroupEntry::nestingStatus() const
@@ -298,24 +465,49 @@ NestingStatus TrackGroupEntry::nestingStatus() const
 void TrackGroupEntry::walkTrackMap(const TreeIndexPath& path, const GroupCallback& groupTop,
     const TrackCallback& track, const GroupCallback& groupBottom) const
 {
-    if (section && !isVisible())
+    const GroupVisibility visibility(*this);
+    if (section && !visibility.isVisible(*this))
         return;
-    if (groupTop)
-        groupTop(*this, path);
-    if (isOpen()) {
-        if (const TrackGroupList* subgroups = contents.subgroupList()) {
-            for (std::size_t i = 0; i < subgroups->size(); ++i)
-                (*subgroups)[i].walkTrackMap(path.appending(qsizetype(i)), groupTop, track, groupBottom);
-        } else if (track) {
-            const TrackList& tracks = *contents.trackList();
-            for (qsizetype i = 0; i < tracks.size(); ++i) {
-                if (tracks[i].isShown())
-                    track(tracks[i], i, path, section);
+    struct Level {
+        const TrackGroupEntry* group;
+        std::size_t next = 0;
+    };
+    TreeIndexPath at = path;
+    std::vector<Level> levels;
+    const auto open = [&](const TrackGroupEntry& group) {
+        if (groupTop)
+            groupTop(group, at);
+        if (group.isOpen() && track) {
+            if (const TrackList* tracks = group.contents.trackList()) {
+                for (qsizetype i = 0; i < tracks->size(); ++i) {
+                    if ((*tracks)[i].isShown())
+                        track((*tracks)[i], i, at, group.section);
+                }
             }
         }
+        levels.push_back({ &group });
+    };
+    open(*this);
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        const TrackGroupList* subgroups
+            = level.group->isOpen() ? level.group->contents.subgroupList() : nullptr;
+        if (subgroups && level.next < subgroups->size()) {
+            const std::size_t i = level.next++;
+            const TrackGroupEntry& child = (*subgroups)[i];
+            if (child.section && !visibility.isVisible(child))
+                continue;
+            at.indexes.append(qsizetype(i));
+            open(child);
+            continue;
+        }
+        const TrackGroupEntry& group = *level.group;
+        levels.pop_back();
+        if (groupBottom)
+            groupBottom(group, at);
+        if (!levels.empty())
+            at.indexes.removeLast();
     }
-    if (groupBottom)
-        groupBottom(*this, path);
 }
 
 std::int64_t TrackGroupEntry::visitTracks(
@@ -335,17 +527,38 @@ std::int64_t TrackGroupEntry::visitTrackRows(
     std::int64_t start, const SectionPlacement& sectionPlaced, const TrackPlacement& trackPlaced) const
 {
     std::int64_t number = start;
-    if (const TrackGroupList* subgroups = contents.subgroupList()) {
-        const std::optional<SectionID> ownID = section ? std::optional(section->id) : std::nullopt;
-        for (const TrackGroupEntry& subgroup : *subgroups) {
-            if (subgroup.section && sectionPlaced)
-                sectionPlaced(subgroup.section->id, ownID, number);
-            number = subgroup.visitTrackRows(number + 1, sectionPlaced, trackPlaced);
-        }
+    const auto placeTracks = [&](const TrackGroupEntry& leaf) {
+        for (const TrackEntry& track : *leaf.contents.trackList())
+            trackPlaced(track, leaf.section, number++);
+    };
+    if (contents.holdsTracks()) {
+        placeTracks(*this);
         return number;
     }
-    for (const TrackEntry& track : *contents.trackList())
-        trackPlaced(track, section, number++);
+    struct Level {
+        const TrackGroupEntry* group;
+        std::size_t next = 0;
+    };
+    std::vector<Level> levels { { this } };
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        const TrackGroupList& subgroups = *level.group->contents.subgroupList();
+        if (level.next == subgroups.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const TrackGroupEntry& subgroup = subgroups[level.next++];
+        if (subgroup.section && sectionPlaced) {
+            const std::optional<SectionID> parentID
+                = level.group->section ? std::optional(level.group->section->id) : std::nullopt;
+            sectionPlaced(subgroup.section->id, parentID, number);
+        }
+        ++number;
+        if (subgroup.contents.holdsTracks())
+            placeTracks(subgroup);
+        else
+            levels.push_back({ &subgroup });
+    }
     return number;
 }
 

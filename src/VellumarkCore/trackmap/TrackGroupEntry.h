@@ -36,10 +36,23 @@ using EventReferencesBySection = QHash<std::optional<DocumentElementID<Section>>
 
 // What a group holds: tracks (a leaf; possibly none) or one subgroup per
 // child section.
+// A tree may be as deep as a document's sections nest (tens of thousands of
+// levels in a hostile file), so copying, comparing and destroying contents
+// walk the tree with a list of pending groups instead of recursing per level.
 struct TrackGroupContents {
     // Default-constructed, the variant holds an empty track list. (An
     // initializer here would need TrackGroupEntry complete.)
     std::variant<TrackList, TrackGroupList> value;
+
+    TrackGroupContents() = default;
+    explicit TrackGroupContents(TrackList list);
+    explicit TrackGroupContents(TrackGroupList list);
+    // Defined below TrackGroupEntry, which they need complete.
+    TrackGroupContents(const TrackGroupContents& other);
+    TrackGroupContents(TrackGroupContents&& other) noexcept;
+    TrackGroupContents& operator=(const TrackGroupContents& other);
+    TrackGroupContents& operator=(TrackGroupContents&& other) noexcept;
+    ~TrackGroupContents();
 
     // Defined below TrackGroupEntry, which they need complete.
     static TrackGroupContents tracks(TrackList list = {});
@@ -107,7 +120,7 @@ struct TrackGroupEntry {
     // from its events: numbered events by number (gaps closed), then the
     // others, each in a track of its own or packed first-fit.
     static TrackGroupEntry buildTracks(const std::optional<Section>& section,
-        const ElementPath<Section>& path, const TrackGroupList& subgroups, qsizetype& maximumDepth,
+        const ElementPath<Section>& path, TrackGroupList subgroups, qsizetype& maximumDepth,
         bool hideIfEmpty, const EventsBySection& eventsBySection, const EventFilter& filter,
         bool packUntrackedEvents);
     // The same group from the events by reference, each list sorted as
@@ -116,13 +129,16 @@ struct TrackGroupEntry {
     // as its visible one. With trackEvents, a leaf also gives each track's
     // events by reference, in track order.
     static TrackGroupEntry buildTracks(const std::optional<Section>& section,
-        const ElementPath<Section>& path, const TrackGroupList& subgroups, qsizetype& maximumDepth,
+        const ElementPath<Section>& path, TrackGroupList subgroups, qsizetype& maximumDepth,
         bool hideIfEmpty, const EventReferencesBySection& eventsBySection, const EventFilter& filter,
         bool packUntrackedEvents, std::vector<std::vector<const Event*>>* trackEvents = nullptr);
 
     // The group at a path below this one; none past a leaf or out of range.
     std::optional<TrackGroupEntry> groupAtPath(const TreeIndexPath& path) const;
 
+    // Whether the walks show the group: a leaf by its own rows, a parent by
+    // whether any group below it shows. Looks through the subtree; a walk
+    // over the whole tree asks GroupVisibility instead.
     bool isVisible() const;
     NestingStatus nestingStatus() const;
     bool isOpen() const { return !section || section->state == Section::State::normal; }
@@ -176,15 +192,39 @@ struct TrackGroupEntry {
     bool operator==(const TrackGroupEntry&) const = default;
 };
 
+inline TrackGroupContents::TrackGroupContents(TrackList list)
+    : value(std::move(list))
+{
+}
+
+inline TrackGroupContents::TrackGroupContents(TrackGroupList list)
+    : value(std::move(list))
+{
+}
+
 inline TrackGroupContents TrackGroupContents::tracks(TrackList list)
 {
-    return { std::move(list) };
+    return TrackGroupContents(std::move(list));
 }
 
 inline TrackGroupContents TrackGroupContents::subgroups(TrackGroupList list)
 {
-    return { std::move(list) };
+    return TrackGroupContents(std::move(list));
 }
+
+// Which groups of a tree the walks show, found for the whole tree in one pass
+// from the leaves up: asking each group in turn would look through its
+// subtree once per level above it.
+class GroupVisibility {
+public:
+    explicit GroupVisibility(const TrackGroupEntry& root);
+    // For a group of the tree the visibility was found for.
+    bool isVisible(const TrackGroupEntry& group) const;
+
+private:
+    // The parents' answers; a leaf answers for itself.
+    QHash<const TrackGroupEntry*, bool> m_parents;
+};
 
 // Whether an unnumbered event may not join a track holding another when the
 // build packs events: their days overlap (ends exclusive), or both are point

@@ -11,6 +11,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -181,12 +182,14 @@ TrackGroupEntry buildGroupTree(const DocumentElementCollection<Section>& section
 {
     return sections.mapHierarchy<TrackGroupEntry>(section,
         [&](const std::optional<Section>& node, const ElementPath<Section>& path,
-            const QList<TrackGroupEntry>& children) {
-            const TrackGroupList subgroups(children.cbegin(), children.cend());
+            QList<TrackGroupEntry>&& children) {
+            // Taken, not copied: a copy per level is quadratic in a deep chain.
+            TrackGroupList subgroups(
+                std::make_move_iterator(children.begin()), std::make_move_iterator(children.end()));
             if constexpr (std::is_same_v<Events, EventReferencesBySection>) {
                 if (leaves && subgroups.empty()) {
                     std::vector<std::vector<const Event*>> trackEvents;
-                    TrackGroupEntry group = TrackGroupEntry::buildTracks(node, path, subgroups, maximumDepth,
+                    TrackGroupEntry group = TrackGroupEntry::buildTracks(node, path, {}, maximumDepth,
                         hideIfEmpty, eventsBySection, filter, packUntrackedEvents, &trackEvents);
                     if (!trackEvents.empty()) {
                         const std::optional<DocumentElementID<Section>> leafID
@@ -198,26 +201,18 @@ TrackGroupEntry buildGroupTree(const DocumentElementCollection<Section>& section
                     return group;
                 }
             }
-            return TrackGroupEntry::buildTracks(node, path, subgroups, maximumDepth, hideIfEmpty,
+            return TrackGroupEntry::buildTracks(node, path, std::move(subgroups), maximumDepth, hideIfEmpty,
                 eventsBySection, filter, packUntrackedEvents);
         });
 }
 
-// The group as a build under another filter would give it, from one built
-// on the same document contents: the same rows, each with the events that
-// match now (its assigned list itself when all do).
-TrackGroupEntry refiltered(const TrackGroupEntry& built, const LeafEventsBySection& leaves,
+// A leaf as a build under another filter would give it, from one built on
+// the same document contents: the same rows, each with the events that match
+// now (its assigned list itself when all do).
+TrackGroupEntry refilteredLeaf(const TrackGroupEntry& built, const LeafEventsBySection& leaves,
     const EventFilter& filter, bool matchesAll, bool hideIfEmpty)
 {
     TrackGroupEntry group { built.section, hideIfEmpty, false, TrackGroupContents::tracks() };
-    if (const TrackGroupList* subgroups = built.contents.subgroupList()) {
-        TrackGroupList list;
-        list.reserve(subgroups->size());
-        for (const TrackGroupEntry& subgroup : *subgroups)
-            list.push_back(refiltered(subgroup, leaves, filter, matchesAll, hideIfEmpty));
-        group.contents = TrackGroupContents::subgroups(std::move(list));
-        return group;
-    }
     const TrackList& tracks = *built.contents.trackList();
     if (tracks.isEmpty())
         return group;
@@ -258,6 +253,37 @@ TrackGroupEntry refiltered(const TrackGroupEntry& built, const LeafEventsBySecti
     }
     group.contents = TrackGroupContents::tracks(std::move(list));
     return group;
+}
+
+// The tree as a build under another filter would give it, a level at a time.
+TrackGroupEntry refiltered(const TrackGroupEntry& built, const LeafEventsBySection& leaves,
+    const EventFilter& filter, bool matchesAll, bool hideIfEmpty)
+{
+    if (built.contents.holdsTracks())
+        return refilteredLeaf(built, leaves, filter, matchesAll, hideIfEmpty);
+    struct Refilter {
+        const TrackGroupEntry* from;
+        TrackGroupEntry* to;
+    };
+    TrackGroupEntry root { built.section, hideIfEmpty, false, TrackGroupContents::tracks() };
+    std::vector<Refilter> pending { { &built, &root } };
+    while (!pending.empty()) {
+        const Refilter step = pending.back();
+        pending.pop_back();
+        const TrackGroupList& subgroups = *step.from->contents.subgroupList();
+        TrackGroupList& list = step.to->contents.value.emplace<TrackGroupList>();
+        // Reserved in full: the pending steps point into the list.
+        list.reserve(subgroups.size());
+        for (const TrackGroupEntry& subgroup : subgroups) {
+            if (subgroup.contents.holdsTracks()) {
+                list.push_back(refilteredLeaf(subgroup, leaves, filter, matchesAll, hideIfEmpty));
+            } else {
+                list.push_back({ subgroup.section, hideIfEmpty, false, TrackGroupContents::tracks() });
+                pending.push_back({ &subgroup, &list.back() });
+            }
+        }
+    }
+    return root;
 }
 
 } // namespace

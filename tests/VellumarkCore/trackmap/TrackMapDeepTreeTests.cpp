@@ -1,0 +1,147 @@
+#include "TrackMapFixture.h"
+
+#include <VellumarkCore/trackmap/TrackPlacements.h>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+using State = Section::State;
+
+// Sections nested as deep as a file may make them: every walk over the tree
+// keeps its own stack, so none of them may exhaust the thread's.
+constexpr qsizetype deepChain = 20'000;
+
+QString level(qsizetype i)
+{
+    return QStringLiteral("S%1").arg(i);
+}
+
+// S0 holds S1 holds ... S(depth-1), whose state is `deepest` and which holds
+// the one event E1 (tagged "x").
+std::unique_ptr<TimelineDocument> chainDocument(qsizetype depth, State deepest = State::normal)
+{
+    QList<SectionSpec> sections;
+    sections.reserve(depth);
+    for (qsizetype i = 0; i < depth; ++i)
+        sections.append({ level(i), i == 0 ? QString() : level(i - 1), i == depth - 1 ? deepest : State::normal });
+    return makeDocument(sections, { { "E1", level(depth - 1), 1, 2, std::nullopt, { "x" } } });
+}
+
+struct WalkCounts {
+    qsizetype tops = 0;
+    qsizetype rows = 0;
+    qsizetype bottoms = 0;
+    qsizetype deepestPath = 0;
+};
+
+WalkCounts positionedWalk(const TrackMap& map)
+{
+    WalkCounts counts;
+    map.walkPositionedInPlace(
+        [&](const PositionedTrackGroup& group) {
+            ++counts.tops;
+            counts.deepestPath = std::max(counts.deepestPath, group.path.count());
+        },
+        [&](const PositionedTrackRef& row, const std::optional<Section>&) {
+            if (!row.isPlaceholder)
+                ++counts.rows;
+        },
+        [&](const PositionedTrackGroupBottom&) { ++counts.bottoms; });
+    return counts;
+}
+
+TEST(TrackMapDeepTree, AChainOfTwentyThousandSectionsBuildsWalksCopiesAndGoes)
+{
+    const auto document = chainDocument(deepChain);
+    auto map = std::make_unique<TrackMap>(builtMap(*document));
+    EXPECT_EQ(map->maximumGroupDepth, deepChain);
+
+    const WalkCounts walked = positionedWalk(*map);
+    EXPECT_EQ(walked.tops, deepChain + 1) << "every section and the root";
+    EXPECT_EQ(walked.bottoms, deepChain + 1);
+    EXPECT_EQ(walked.rows, 1);
+    EXPECT_EQ(walked.deepestPath, deepChain);
+
+    qsizetype groups = 0;
+    qsizetype tracks = 0;
+    map->rootTrackGroup.walkTrackMap(
+        TreeIndexPath(), [&](const TrackGroupEntry&, const TreeIndexPath&) { ++groups; },
+        [&](const TrackEntry&, qsizetype, const TreeIndexPath& path, const std::optional<Section>& leaf) {
+            ++tracks;
+            EXPECT_EQ(path.count(), deepChain);
+            EXPECT_EQ(leaf->id, SectionID(level(deepChain - 1)));
+        },
+        nullptr);
+    EXPECT_EQ(groups, deepChain + 1);
+    EXPECT_EQ(tracks, 1);
+
+    qsizetype sectionsPlaced = 0;
+    std::optional<std::int64_t> eventNumber;
+    const std::int64_t next = map->rootTrackGroup.visitTracks(
+        0, [&](const SectionID&, const std::optional<SectionID>&, std::int64_t) { ++sectionsPlaced; },
+        [&](const EventID&, const std::optional<SectionID>&, std::int64_t number) { eventNumber = number; });
+    EXPECT_EQ(sectionsPlaced, deepChain);
+    EXPECT_EQ(eventNumber, deepChain) << "after every section's own number";
+    EXPECT_EQ(next, deepChain + 1);
+
+    // Copies, comparisons and destruction go level by level too.
+    TrackGroupEntry copy = map->rootTrackGroup;
+    EXPECT_EQ(copy, map->rootTrackGroup);
+    EXPECT_TRUE(map->isAsBuilt());
+    TrackGroupEntry assigned;
+    assigned = copy;
+    EXPECT_EQ(assigned, copy);
+    copy = TrackGroupEntry();
+    EXPECT_NE(copy, assigned);
+
+    // A filter applied to the same contents rebuilds the tree from the last build.
+    map->rebuildTrackMap(EventFilter::hasTag("y"), FilteringOptions::hideSectionsWithoutMatches, false);
+    EXPECT_EQ(positionedWalk(*map).tops, 1) << "no section shows without a match below it";
+    map->rebuildTrackMap(EventFilter::hasTag("x"), FilteringOptions::hideSectionsWithoutMatches, false);
+    EXPECT_EQ(positionedWalk(*map).rows, 1);
+    map.reset();
+}
+
+// Whether a parent shows depends on the whole chain below it: a hidden
+// section at the bottom, or a filter that hides sections without matches,
+// hides every level above, and one shown leaf shows them all.
+struct DeepVisibilityCase {
+    std::string name;
+    State deepest;
+    EventFilter filter;
+    FilteringOptions options;
+    qsizetype shownSections;
+};
+
+void PrintTo(const DeepVisibilityCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TrackMapDeepVisibility : public ::testing::TestWithParam<DeepVisibilityCase> { };
+
+TEST_P(TrackMapDeepVisibility, IsDecidedForTheWholeChain)
+{
+    const DeepVisibilityCase& c = GetParam();
+    const auto document = chainDocument(deepChain, c.deepest);
+    TrackMap map(*document);
+    map.rebuildTrackMap(c.filter, c.options, false);
+    EXPECT_EQ(positionedWalk(map).tops, c.shownSections + 1);
+    const TrackGroupEntry* top = &map.rootTrackGroup.contents.subgroupList()->front();
+    EXPECT_EQ(top->isVisible(), c.shownSections > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapDeepVisibility,
+    ::testing::Values(DeepVisibilityCase { "all_shown", State::normal, EventFilter::any(), {}, deepChain },
+        DeepVisibilityCase { "deepest_hidden", State::hidden, EventFilter::any(), {}, 0 },
+        DeepVisibilityCase { "filter_without_match_hides_all", State::normal, EventFilter::hasTag("y"),
+            FilteringOptions::hideSectionsWithoutMatches, 0 },
+        DeepVisibilityCase { "filter_matching_deepest_shows_all", State::normal, EventFilter::hasTag("x"),
+            FilteringOptions::hideSectionsWithoutMatches, deepChain }),
+    [](const ::testing::TestParamInfo<DeepVisibilityCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace vellumark
