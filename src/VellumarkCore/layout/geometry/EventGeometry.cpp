@@ -102,9 +102,13 @@ using LayoutCache = QHash<DocumentElementID<Event>, CachedEventLayoutInfo>;
 
 // Asks for the header of implicitly shared data (its reference count),
 // which copying the data writes: it sits just before the data, unless room
-// was left in front (then this asks for nothing of use).
+// was left in front (then this asks for nothing of use). Data without a
+// header (an empty or static container) is skipped.
 template <class Container> void prefetchSharedHeader(const Container& container)
 {
+    // No capacity: no allocation, so no header (the data may be null).
+    if (container.capacity() == 0)
+        return;
     __builtin_prefetch(reinterpret_cast<const char*>(container.constData()) - sizeof(QArrayData));
 }
 
