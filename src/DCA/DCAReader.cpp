@@ -96,6 +96,9 @@ std::optional<EncryptionHeader> parseEncryptionHeader(QByteArrayView data, qint6
     parameters.pbkdf2IterationCount = DCA::readLittleEndian<quint32>(data, p + 4);
     if (parameters.pbkdf2IterationCount > DCAEncryption::maximumIterationCount)
         throw DCAReaderProblem::excessiveIterationCount(parameters.pbkdf2IterationCount);
+    // No key can be derived in no rounds: asking for a password would lead nowhere.
+    if (parameters.pbkdf2IterationCount == 0)
+        fail(Case::encryptedFileHeaderProblem);
     std::memcpy(parameters.pbkdf2Salt.data(), data.data() + p + 8, 16);
     std::memcpy(parameters.fileEncryptionIdentifier.data(), data.data() + p + 24, 16);
     qint64 q = p + 40;

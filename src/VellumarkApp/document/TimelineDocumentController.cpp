@@ -187,7 +187,14 @@ void TimelineDocumentController::attemptFinished(
     } catch (const std::exception& derivationError) {
         logError(
             QStringLiteral("password key derivation failed: ") + QString::fromUtf8(derivationError.what()));
-        finishOpening(attempt, nullptr, false, error);
+        // Not the password error: that one the openers leave unshown, as the
+        // prompt stood for it.
+        finishOpening(attempt, nullptr, false,
+            Error(Error::fileDomain(), Error::fileReadCorruptFileCode,
+                QStringLiteral("The file “%1” can’t be opened: its encryption settings are damaged.")
+                    .arg(QFileInfo(attempt->path).fileName()),
+                QStringLiteral("Check that the file has not been damaged or partially downloaded, and that "
+                               "it was produced by Vellumark.")));
         return;
     }
     // Let other main-thread work run before the next attempt.

@@ -131,6 +131,8 @@ std::vector<ProblemCase> problemCases()
             Problem(Case::encryptedFileHeaderProblem) },
         { "iteration_count_above_cap", id + encryptionHeader(1, 0xFFFFFFFFu) + sealedPrimary,
             Problem::excessiveIterationCount(0xFFFFFFFFu) },
+        { "iteration_count_zero", id + encryptionHeader(1, 0) + sealedPrimary,
+            Problem(Case::encryptedFileHeaderProblem) },
         { "unsealed_attachment_after_sealed_primary", id + header + sealedPrimary + zeros(8) + attachment,
             Problem(Case::unencryptedBlockInEncryptedFile), true, true },
         { "sealed_block_inside_seal", id + header + sealedBlock(sealedPrimary),

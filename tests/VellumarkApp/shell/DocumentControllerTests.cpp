@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace vellumark;
@@ -107,6 +109,65 @@ TEST_F(DocumentControllerTest, CancellingEndsWithThePasswordErrorAndLeavesNoKeyB
     EXPECT_EQ(DocumentEncryptionCache::shared().count(), 0u) << "the wrong key the opening added is gone";
     EXPECT_TRUE(controller.documents().isEmpty());
 }
+
+// A damaged encryption header of a file from elsewhere: the opening ends with
+// an error the openers show (not the password error, which they leave to the
+// prompt), without asking for a password and without a document.
+struct DamagedHeaderCase {
+    std::string name;
+    // Changes the file's bytes; the header ("#E") starts at `at`.
+    std::function<void(QByteArray& bytes, qsizetype at)> damage;
+};
+
+void PrintTo(const DamagedHeaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void putLittleEndian32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+class DamagedEncryptionHeader : public DocumentControllerTest,
+                                public ::testing::WithParamInterface<DamagedHeaderCase> { };
+
+TEST_P(DamagedEncryptionHeader, EndsInAnErrorTheUserSeesAndNoDocument)
+{
+    QByteArray bytes = fileBytes(locked);
+    const qsizetype at = bytes.indexOf("#E");
+    ASSERT_GT(at, 0);
+    ASSERT_EQ(bytes.at(at + 3), 1) << "the fixture's header has its hint record";
+    GetParam().damage(bytes, at);
+    const QString damaged = QDir(folder).filePath(QStringLiteral("damaged.vellumark"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    prompts->passwords = { QStringLiteral("right"), QStringLiteral("right") };
+
+    const Opened opened = open(controller, damaged);
+    EXPECT_FALSE(opened.document);
+    ASSERT_TRUE(opened.error);
+    EXPECT_FALSE(VellumarkNSErrors::encryptionParameters(*opened.error)) << "shown, not left to a prompt";
+    EXPECT_FALSE(opened.error->localizedDescription().isEmpty());
+    EXPECT_TRUE(prompts->passwordAsks.isEmpty());
+    EXPECT_TRUE(controller.documents().isEmpty());
+    EXPECT_EQ(DocumentEncryptionCache::shared().count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedEncryptionHeader,
+    ::testing::Values(
+        DamagedHeaderCase {
+            "zero_rounds", [](QByteArray& bytes, qsizetype at) { putLittleEndian32(bytes, at + 4, 0); } },
+        DamagedHeaderCase { "rounds_above_the_limit",
+            [](QByteArray& bytes, qsizetype at) { putLittleEndian32(bytes, at + 4, 0xFFFFFFFFu); } },
+        DamagedHeaderCase { "unknown_mode", [](QByteArray& bytes, qsizetype at) { bytes[at + 2] = 2; } },
+        DamagedHeaderCase { "hint_longer_than_the_file",
+            [](QByteArray& bytes, qsizetype at) { putLittleEndian32(bytes, at + 44, 0x7FFFFFFFu); } },
+        DamagedHeaderCase { "cut_inside_the_header", [](QByteArray& bytes, qsizetype at) { bytes.truncate(at + 20); } }),
+    [](const ::testing::TestParamInfo<DamagedHeaderCase>& info) { return info.param.name; });
 
 TEST_F(DocumentControllerTest, TheKeyLivesAsLongAsADocumentOfThatFileIsOpen)
 {
