@@ -8,6 +8,8 @@
 
 #include <QTextDocument>
 
+#include <type_traits>
+
 namespace vellumark {
 
 ClipboardManager::ClipboardManager(CocoaPasteboard pasteboard)
@@ -121,11 +123,26 @@ std::optional<Clipping> ClipboardManager::clippingFromSelection(
     return std::nullopt;
 }
 
-bool ClipboardManager::copySelection(
+ClipboardManager::SelectionCopy ClipboardManager::copySelection(
     const QList<Selection::SelectedItem>& items, const TimelineDocument& document, Layout& layout)
 {
     const std::optional<Clipping> clipping = clippingFromSelection(items, document, layout);
-    return clipping && copyClipping(*clipping);
+    if (!clipping)
+        return {};
+    const ClippingLeftOut leftOut
+        = std::visit([](const auto& each) { return each.leftOut; }, *clipping);
+    // Everything left out: the clipboard keeps what it holds.
+    const bool empty = std::visit(
+        [](const auto& each) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(each)>, EventClipping>)
+                return each.events.isEmpty();
+            else
+                return each.images.isEmpty() && each.attachedImages.isEmpty();
+        },
+        *clipping);
+    if (empty)
+        return { true, false, leftOut };
+    return { true, copyClipping(*clipping), leftOut };
 }
 
 void ClipboardManager::copyRichText(const RichText& text)

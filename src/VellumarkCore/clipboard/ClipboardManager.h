@@ -48,7 +48,14 @@ public:
     // All events, or all images; none for anything else.
     static std::optional<Clipping> clippingFromSelection(
         const QList<Selection::SelectedItem>& items, const TimelineDocument& document, Layout& layout);
-    bool copySelection(
+    // What copying a selection did: whether the selection is of a kind that
+    // copies, whether it was written, and what it had to leave out.
+    struct SelectionCopy {
+        bool copyable = false;
+        bool copied = false;
+        ClippingLeftOut leftOut;
+    };
+    SelectionCopy copySelection(
         const QList<Selection::SelectedItem>& items, const TimelineDocument& document, Layout& layout);
     // Forgets the remembered clipping; the text becomes the pasteboard's
     // only item (HTML, RTF and plain text).

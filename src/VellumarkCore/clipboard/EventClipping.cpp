@@ -64,18 +64,27 @@ void EventClipping::addSelectedEvent(const EventID& id, const TimelineDocument& 
         const bool present = std::any_of(pointShapes.cbegin(), pointShapes.cend(),
             [&](const PointIcon& icon) { return icon.id == style.pointShapeKey; });
         if (!present) {
-            if (const std::optional<PointIcon> icon = theme.documentIconSet.icon(style.pointShapeKey)) {
+            const std::optional<PointIcon> icon = theme.documentIconSet.icon(style.pointShapeKey);
+            if (icon && hasPictureData(icon->shape)) {
                 pointShapes.append(*icon);
             } else {
-                logError(QStringLiteral("copied an event whose point-shape key (")
-                    + style.pointShapeKey.stringValue() + QStringLiteral(") is unknown to its icon set"));
+                logError(QStringLiteral("copied an event whose point shape (")
+                    + style.pointShapeKey.stringValue()
+                    + (icon ? QStringLiteral(") has no picture") : QStringLiteral(") is unknown to its icon set")));
                 style.pointShapeKey = PointIconID::system(QStringLiteral("diamond"));
+                ++leftOut.pointShapes;
             }
         }
     }
     eventStyles.insert(id, style);
-    if (const auto objects = anchored.constFind(id); objects != anchored.cend())
-        attachments.append(*objects);
+    if (const auto objects = anchored.constFind(id); objects != anchored.cend()) {
+        for (const EmbeddedObject& object : *objects) {
+            if (hasPictureData(object.image))
+                attachments.append(object);
+            else
+                ++leftOut.images;
+        }
+    }
 }
 
 std::optional<EventClipping> EventClipping::fromPasteboard(const CocoaPasteboard& pasteboard)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <VellumarkCore/clipboard/ClippingLeftOut.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/elements/EmbeddedObject.h>
 #include <VellumarkCore/elements/Event.h>
@@ -31,6 +32,8 @@ struct EventClipping {
     // Never the built-in shapes when made from a selection.
     QList<PointIcon> pointShapes;
     QList<EmbeddedObject> attachments;
+    // What a copy from a selection could not take along.
+    ClippingLeftOut leftOut;
 
     // Grouped by the rows the layout shows them in; none for no identifiers.
     static std::optional<EventClipping> fromSelection(
@@ -41,6 +44,8 @@ struct EventClipping {
 
     // Adds the event (once) with its style, its point shape and its images
     // (`anchored`: the document's images by the event they are anchored to).
+    // A point shape without a picture gives way to the built-in shape, an
+    // image without data is left out; both are counted in `leftOut`.
     void addSelectedEvent(const EventID& id, const TimelineDocument& document, std::int64_t track,
         const QHash<EventID, QList<EmbeddedObject>>& anchored);
 

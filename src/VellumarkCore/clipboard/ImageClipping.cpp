@@ -46,6 +46,10 @@ ImageClipping ImageClipping::fromSelection(
         const std::optional<EmbeddedObject> object = document.embeddedObjects().lookup(id);
         if (!object)
             continue;
+        if (!hasPictureData(object->image)) {
+            ++clipping.leftOut.images;
+            continue;
+        }
         clipping.attachedImages.append(*object);
         addDistinctImage(clipping.images, *object);
     }

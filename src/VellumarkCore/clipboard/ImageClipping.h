@@ -1,5 +1,6 @@
 #pragma once
 
+#include <VellumarkCore/clipboard/ClippingLeftOut.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/elements/EmbeddedObject.h>
 
@@ -22,6 +23,8 @@ struct ImageClipping {
 
     QList<LoadedImageWithMetadata> images;
     QList<EmbeddedObject> attachedImages;
+    // Selected images without data, which a copy leaves out.
+    ClippingLeftOut leftOut;
 
     ImageClipping() = default;
     // One picture and no attached images.

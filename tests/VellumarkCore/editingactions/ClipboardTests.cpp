@@ -14,6 +14,7 @@
 
 #include <ReZerere/compression/Gzip.h>
 #include <ReZerereImages/ImageCache.h>
+#include <ReZerereImages/PlaceholderImage.h>
 
 #include <support/QStringPrinting.h>
 
@@ -234,6 +235,80 @@ TEST_F(Clipboard, CutRemovesWhatWasCopiedAndMixedSelectionsDoNothing)
     EXPECT_EQ(a.ec->doc().events().count(), 2);
     EXPECT_EQ(ClipboardManager::shared().availableClipping(),
         ClipboardManager::PotentiallyAvailableClipping::events);
+}
+
+// A file from elsewhere may name pictures it does not hold: C's point event
+// E1 uses a shape whose picture is missing and carries image O1 without
+// data; E2 is whole.
+Window documentWithMissingPictures()
+{
+    const PointIconID shape = PointIconID::notInIconPack(u"flag"_s);
+    EmbeddedObject missing = imageOn("O1", "E1");
+    missing.image = std::make_shared<PlaceholderImage>(ImageID(u"gone.png"_s, false));
+    missing.width = 40;
+    const Element::ThemePatch theme = [shape](DocumentTheme& theme) {
+        theme.documentIconSet.entries.append(PointIcon { shape, u"Flag"_s,
+            std::make_shared<PlaceholderImage>(ImageID(u"flag.png"_s, false)) });
+        EventStyle style = theme.defaultEventStyle(EventDurationType::point);
+        style.pointShapeKey = shape;
+        theme.setEventStyle(eventID("E1"), style);
+    };
+    return { contextWith({ Element { pointEvent("E1", 3, 1, RichText::fromString(u"First"_s)) },
+        Element { pointEvent("E2", 3, 5, RichText::fromString(u"Second"_s)) }, Element { missing },
+        Element { theme } }) };
+}
+
+TEST_F(Clipboard, CopyTakesWhatExistsAndTellsWhatWasLeftOut)
+{
+    Window c = documentWithMissingPictures();
+    c.select(selectionOf({ ev("E1"), ev("E2") }));
+    c.actions().copy();
+    ASSERT_TRUE(c.host->lastAlertMessage);
+    EXPECT_EQ(*c.host->lastAlertMessage, u"Part of the selection couldn’t be copied."_s);
+    ASSERT_TRUE(c.host->lastAlertInformativeText);
+    EXPECT_TRUE(c.host->lastAlertInformativeText->contains(u"built-in shape"_s));
+    EXPECT_TRUE(c.host->lastAlertInformativeText->contains(u"attached image"_s));
+
+    // What was copied pastes, here and from the pasteboard alone.
+    for (const bool fromPasteboard : { false, true }) {
+        if (fromPasteboard)
+            ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::general());
+        Window target = documentB();
+        ASSERT_TRUE(target.actions().paste(std::nullopt)) << fromPasteboard;
+        const QList<Event> firsts = eventsTitled(target.ec->doc(), u"First"_s);
+        ASSERT_EQ(firsts.size(), 1);
+        EXPECT_EQ(eventsTitled(target.ec->doc(), u"Second"_s).size(), 1);
+        EXPECT_TRUE(target.ec->doc().embeddedObjects().isEmpty());
+        EXPECT_EQ(target.ec->doc().theme().eventStyle(firsts.first().id, EventDurationType::point).pointShapeKey,
+            PointIconID::system(u"diamond"_s));
+    }
+}
+
+TEST_F(Clipboard, ACutThatLeavesSomethingOutDeletesNothing)
+{
+    Window c = documentWithMissingPictures();
+    UndoLog undo(c.ec->doc());
+    c.select(selectionOf({ ev("E1"), ev("E2") }));
+    c.actions().cut();
+    EXPECT_TRUE(undo.intents.isEmpty());
+    EXPECT_EQ(c.ec->doc().events().count(), 2);
+    EXPECT_EQ(c.ec->doc().embeddedObjects().count(), 1);
+    EXPECT_EQ(c.host->lastAlertMessage, u"The selection was copied but not cut."_s);
+    EXPECT_EQ(ClipboardManager::shared().availableClipping(),
+        ClipboardManager::PotentiallyAvailableClipping::events);
+
+    // An image without data alone: nothing to copy, and the cut leaves it.
+    c.select(selectionOf({ img("O1") }));
+    c.actions().cut();
+    EXPECT_TRUE(undo.intents.isEmpty());
+    EXPECT_EQ(c.ec->doc().embeddedObjects().count(), 1);
+    ASSERT_TRUE(c.host->lastAlertInformativeText);
+    EXPECT_TRUE(c.host->lastAlertInformativeText->contains(u"attached image"_s));
+
+    // Whole events cut as before.
+    c.select(selectionOf({ ev("E2") }));
+    c.actions().cut();
+    EXPECT_EQ(undo.intents, QStringList { u"Cut Event"_s });
 }
 
 TEST_F(Clipboard, PasteWithASectionSelectedGoesToTheEndOfThatSection)
@@ -524,9 +599,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ClipboardAvailability,
 
 TEST_F(Clipboard, ACopyTakesExactlyTheImagesOfTheCopiedEvents)
 {
+    const auto pictured = [](const char* id, const char* event) {
+        EmbeddedObject object = imageOn(id, event);
+        object.image = pngImage(2, 2, qRgb(0, 0, 255));
+        return object;
+    };
     Window a { contextWith({ Element { pointEvent("E1", 3, 1) }, Element { pointEvent("E2", 3, 5) },
-        Element { pointEvent("E3", 3, 9) }, Element { imageOn("O1", "E1") }, Element { imageOn("O2", "E2") },
-        Element { imageOn("O3", "E1") }, Element { imageOn("O4", "E3") } }) };
+        Element { pointEvent("E3", 3, 9) }, Element { pictured("O1", "E1") }, Element { pictured("O2", "E2") },
+        Element { pictured("O3", "E1") }, Element { pictured("O4", "E3") } }) };
     const std::optional<EventClipping> clipping
         = EventClipping::fromSelection({ eventID("E2"), eventID("E1") }, a.ec->doc(), layoutOf(*a.ec));
     ASSERT_TRUE(clipping);

@@ -170,18 +170,43 @@ QString CopyPasteDupeActions::intentText(bool isDuplicate, bool isImages, qsizet
         QStringLiteral("Paste Event"), QStringLiteral("Paste "), count, QStringLiteral(" Events"));
 }
 
+bool CopyPasteDupeActions::copyTellingWhatFailed(bool cutting)
+{
+    Layout* layout = this->layout();
+    if (!layout)
+        return false;
+    const ClipboardManager::SelectionCopy copy
+        = m_clipboardManager.copySelection(itemList(ec()->sel()), ec()->doc(), *layout);
+    const QString verb = cutting ? QStringLiteral("cut") : QStringLiteral("copied");
+    if (!copy.copied) {
+        // A mixed selection copies nothing by design; anything else failed.
+        if (copy.copyable)
+            host()->presentAlert(QStringLiteral("The selection couldn’t be %1.").arg(verb),
+                copy.leftOut.isEmpty() ? QStringLiteral("Nothing was put on the clipboard.")
+                                       : copy.leftOut.description(),
+                {}, nullptr);
+        return false;
+    }
+    if (copy.leftOut.isEmpty())
+        return true;
+    // A cut deletes only what the clipboard holds in full: here it stays a copy.
+    host()->presentAlert(cutting ? QStringLiteral("The selection was copied but not cut.")
+                                 : QStringLiteral("Part of the selection couldn’t be copied."),
+        copy.leftOut.description()
+            + (cutting ? QStringLiteral(" Nothing was removed from the document.") : QString()),
+        {}, nullptr);
+    return false;
+}
+
 void CopyPasteDupeActions::copy()
 {
-    if (Layout* layout = this->layout())
-        m_clipboardManager.copySelection(itemList(ec()->sel()), ec()->doc(), *layout);
+    copyTellingWhatFailed(false);
 }
 
 void CopyPasteDupeActions::cut()
 {
-    Layout* layout = this->layout();
-    if (!layout || !m_clipboardManager.copySelection(itemList(ec()->sel()), ec()->doc(), *layout))
-        return;
-    sharingContextOf<DeleteActions>(*this)->deleteSelectedItems(true, false);
+    if (copyTellingWhatFailed(true))
+        sharingContextOf<DeleteActions>(*this)->deleteSelectedItems(true, false);
 }
 
 void CopyPasteDupeActions::copyAsPlainText()

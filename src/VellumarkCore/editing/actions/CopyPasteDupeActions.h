@@ -38,8 +38,10 @@ public:
     ActionAvailability availabilityForAction(const ActionSelector& action) const override;
     void performAction(const ActionSelector& action, QObject* sender) override;
 
+    // Tells the user when part of the selection could not be copied.
     void copy();
-    // Copies, then deletes what was copied; nothing is deleted when the copy fails.
+    // Copies, then deletes what was copied; nothing is deleted when the copy
+    // fails or leaves anything out.
     void cut();
     void copyAsPlainText();
     void paste();
@@ -63,6 +65,9 @@ public:
 
 private:
     Layout* layout() const;
+    // Copies the selection and tells the user what failed or was left out;
+    // true when everything selected is on the clipboard.
+    bool copyTellingWhatFailed(bool cutting);
     bool pasteImages(const ImageClipping& clipping, bool isDuplicate);
     void finishPaste(const Selection::Items& pasted, bool scrollAndFocus);
 
