@@ -3,6 +3,7 @@
 #include "VellumarkApp/app/AppDelegate.h"
 #include "VellumarkApp/app/AppPrompts.h"
 #include "VellumarkApp/app/SingleInstance.h"
+#include "VellumarkApp/app/ToolTipWrapping.h"
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
@@ -67,6 +68,7 @@ int runVellumark(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("app.vellumark"));
     // Documents decide when the application ends, not windows.
     QApplication::setQuitOnLastWindowClosed(false);
+    installToolTipWrapping(&application);
 
     QStringList files;
     const QStringList arguments = QApplication::arguments();
