@@ -11,6 +11,8 @@
 #include <VellumarkCore/module/VellumarkNSErrors.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QProxyStyle>
 
 namespace vellumark {
 
@@ -22,6 +24,20 @@ void presentOpeningError(const std::optional<Error>& error)
     if (error && !isUserCancelled(*error) && !VellumarkNSErrors::encryptionParameters(*error))
         AppPrompts::current().presentError(AppDelegate::presentableError(*error), nullptr);
 }
+
+// Dialog buttons show icons only from the desktop's icon theme, never Qt's
+// own old fallback pictures.
+class DesktopDialogButtonsStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+        QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons && !QIcon::hasThemeIcon(QStringLiteral("dialog-ok")))
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 } // namespace
 
@@ -69,6 +85,7 @@ int runVellumark(int argc, char** argv)
     // Documents decide when the application ends, not windows.
     QApplication::setQuitOnLastWindowClosed(false);
     installToolTipWrapping(&application);
+    QApplication::setStyle(new DesktopDialogButtonsStyle);
 
     QStringList files;
     const QStringList arguments = QApplication::arguments();
