@@ -459,6 +459,9 @@ void TimelineNSViewController::installBar(
         if (bar)
             bar->focusInput();
         m_inputBarTransitioning = false;
+        // The toolbar's bar toggles show what is shown now, however the bar went.
+        NotificationCenter::defaultCenter().post(
+            WindowNotifications::toolbarUpdate(), std::any(static_cast<QWidget*>(window())));
         if (done)
             done();
     };
