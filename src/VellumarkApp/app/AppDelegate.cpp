@@ -24,11 +24,34 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QIcon>
 #include <QMessageBox>
 
 namespace vellumark {
 
 namespace {
+
+// What the desktop's standard about panel shows: the application's icon,
+// name, version and copyright line, from the bundle information.
+void showAboutPanel(QWidget* parent)
+{
+    auto* panel = new QMessageBox(parent);
+    panel->setObjectName(QStringLiteral("AboutPanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setWindowTitle(QStringLiteral("About ") + QvBundleProperties::name());
+    const QIcon icon = QApplication::windowIcon().isNull() ? QIcon::fromTheme(QStringLiteral("vellumark"))
+                                                          : QApplication::windowIcon();
+    if (!icon.isNull())
+        panel->setIconPixmap(icon.pixmap(64, 64));
+    panel->setTextFormat(Qt::RichText);
+    panel->setText(QStringLiteral("<h3>%1</h3>").arg(QvBundleProperties::name().toHtmlEscaped()));
+    QStringList lines { QStringLiteral("Version ") + QvBundleProperties::fullVersionString() };
+    if (!QvBundleProperties::humanReadableCopyright().isEmpty())
+        lines.append(QvBundleProperties::humanReadableCopyright());
+    panel->setInformativeText(lines.join(QLatin1Char('\n')));
+    panel->setStandardButtons(QMessageBox::Close);
+    panel->open();
+}
 
 const QString recoveryOptionsKey = QStringLiteral("NSLocalizedRecoveryOptions");
 const QString underlyingErrorKey = QStringLiteral("NSUnderlyingError");
@@ -199,10 +222,7 @@ std::shared_ptr<CommandResponder> AppDelegate::makeApplicationResponder()
     target->add(QStringLiteral("showPreferences:"), { [this](QObject*) { settingsWindow().showWindow(); } });
     target->add(QStringLiteral("qv_openFeedbackDialog:"),
         { [](QObject*) { FeedbackWindowController::shared().show(); } });
-    target->add(QStringLiteral("qv_showAbout:"), { [activeWindow](QObject*) {
-        QMessageBox::about(activeWindow(), QStringLiteral("About Vellumark"),
-            QStringLiteral("Vellumark ") + QvBundleProperties::fullVersionString());
-    } });
+    target->add(QStringLiteral("qv_showAbout:"), { [activeWindow](QObject*) { showAboutPanel(activeWindow()); } });
     const auto openPage = [this](const std::optional<QUrl>& url) {
         if (url && m_openURL)
             m_openURL(*url);

@@ -258,6 +258,7 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     setSubmenuForItemWithTag(menuBar, makeExamplesMenu(examples, dispatcher, menuBar), examplesMenuItemTag);
     // The developer menu joins while its setting is on.
     DoctorMenu::shared().attachMenuBar(menuBar, dispatcher);
+    MenuValidation::validateOnShortcut(menuBar, dispatcher);
 }
 
 QMenu* makeExamplesMenu(const ExampleDocuments& examples,

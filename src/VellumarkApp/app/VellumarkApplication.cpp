@@ -3,6 +3,7 @@
 #include "VellumarkApp/app/AppDelegate.h"
 #include "VellumarkApp/app/AppPrompts.h"
 #include "VellumarkApp/app/SingleInstance.h"
+#include "VellumarkApp/app/ToolTipWrapping.h"
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
@@ -10,6 +11,8 @@
 #include <VellumarkCore/module/VellumarkNSErrors.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QProxyStyle>
 
 namespace vellumark {
 
@@ -21,6 +24,20 @@ void presentOpeningError(const std::optional<Error>& error)
     if (error && !isUserCancelled(*error) && !VellumarkNSErrors::encryptionParameters(*error))
         AppPrompts::current().presentError(AppDelegate::presentableError(*error), nullptr);
 }
+
+// Dialog buttons show icons only from the desktop's icon theme, never Qt's
+// own old fallback pictures.
+class DesktopDialogButtonsStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+        QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons && !QIcon::hasThemeIcon(QStringLiteral("dialog-ok")))
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 } // namespace
 
@@ -67,6 +84,8 @@ int runVellumark(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("app.vellumark"));
     // Documents decide when the application ends, not windows.
     QApplication::setQuitOnLastWindowClosed(false);
+    installToolTipWrapping(&application);
+    QApplication::setStyle(new DesktopDialogButtonsStyle);
 
     QStringList files;
     const QStringList arguments = QApplication::arguments();

@@ -54,8 +54,6 @@ PrintAccessoryVC::PrintAccessoryVC(QWidget* parent)
     fitWidthField = new QLineEdit(this);
     fitHeightField = new QLineEdit(this);
     fittingCanAdjustTimeScaleCheckbox = new QCheckBox(tr("Fit the width by adjusting the time scale"), this);
-    m_summary = new QLabel(this);
-    m_summary->setTextFormat(Qt::PlainText);
 
     // The pair is exclusive: one of the two is on.
     auto* mode = new QButtonGroup(this);
@@ -80,7 +78,6 @@ PrintAccessoryVC::PrintAccessoryVC(QWidget* parent)
     column->addLayout(scaleRow);
     column->addLayout(fitRow);
     column->addWidget(fittingCanAdjustTimeScaleCheckbox);
-    column->addWidget(m_summary);
     column->addStretch();
 
     QList<QAbstractButton*> buttons = options;
@@ -117,10 +114,8 @@ void PrintAccessoryVC::showEvent(QShowEvent* event)
 
 void PrintAccessoryVC::loadControls()
 {
-    if (!m_printInfo) {
-        showSummary();
+    if (!m_printInfo)
         return;
-    }
     const PrintInfo& info = *m_printInfo;
     const PageFittingInstructions fitting = info.pageFitting();
     enableBackgroundCheckbox->setChecked(info.printBackground());
@@ -139,7 +134,6 @@ void PrintAccessoryVC::loadControls()
     scalingField->setEnabled(!fits);
     scalingField->setText(fits ? QString() : QString::number(info.scalingFactor * 100));
     updateTimeScaleOption();
-    showSummary();
 }
 
 void PrintAccessoryVC::checkboxChanged(QAbstractButton* button)
@@ -188,7 +182,6 @@ void PrintAccessoryVC::checkboxChanged(QAbstractButton* button)
         }
         updateTimeScaleOption();
     }
-    showSummary();
     Q_EMIT localizedSummaryItemsChanged();
 }
 
@@ -210,7 +203,6 @@ void PrintAccessoryVC::controlTextChanged(QLineEdit* field)
         const double value = field->text().trimmed().toDouble();
         info.scalingFactor = value > 0 ? value / 100 : 1.0;
     }
-    showSummary();
     Q_EMIT localizedSummaryItemsChanged();
 }
 
@@ -251,14 +243,6 @@ QList<std::pair<QString, QString>> PrintAccessoryVC::localizedSummaryItems() con
         { QStringLiteral("Repeat Section Headers"), summaryYesNo(info.leftPanelOnEachPage()) },
         { QStringLiteral("Repeat Timeline Date Header"), summaryYesNo(info.timeIndexOnEachPage()) },
     };
-}
-
-void PrintAccessoryVC::showSummary()
-{
-    QStringList lines;
-    for (const auto& [name, description] : localizedSummaryItems())
-        lines.append(name + QStringLiteral(": ") + description);
-    m_summary->setText(lines.join(QLatin1Char('\n')));
 }
 
 } // namespace vellumark

@@ -72,7 +72,6 @@ protected:
 
 private:
     void updateTimeScaleOption();
-    void showSummary();
 
     PrintInfo* m_printInfo = nullptr;
     // One debounce per field, so that typing in one field never drops a
@@ -80,7 +79,6 @@ private:
     QTimer* m_widthDebounce = nullptr;
     QTimer* m_heightDebounce = nullptr;
     QTimer* m_scalingDebounce = nullptr;
-    QLabel* m_summary = nullptr;
 };
 
 } // namespace vellumark

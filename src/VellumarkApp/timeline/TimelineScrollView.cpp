@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/preferences/Preferences.h>
 
+#include <QCoreApplication>
 #include <QWheelEvent>
 
 namespace vellumark {
@@ -60,6 +61,17 @@ bool TimelineScrollView::eventFilter(QObject* watched, QEvent* event)
             delta = QPointF(wheel->angleDelta()) / 12.0;
         if (scrollWheel(delta.y(), wheel->modifiers())) {
             wheel->accept();
+            return true;
+        }
+        // Shift turns a vertical wheel sideways, as elsewhere on the desktop.
+        if (wheel->modifiers().testFlag(Qt::ShiftModifier) && wheel->angleDelta().x() == 0
+            && wheel->pixelDelta().x() == 0) {
+            const auto swapped = [](QPoint p) { return QPoint(p.y(), p.x()); };
+            QWheelEvent sideways(wheel->position(), wheel->globalPosition(), swapped(wheel->pixelDelta()),
+                swapped(wheel->angleDelta()), wheel->buttons(), wheel->modifiers() & ~Qt::ShiftModifier,
+                wheel->phase(), wheel->inverted(), wheel->source());
+            QCoreApplication::sendEvent(contentView(), &sideways);
+            wheel->setAccepted(sideways.isAccepted());
             return true;
         }
     }

@@ -459,6 +459,9 @@ void TimelineNSViewController::installBar(
         if (bar)
             bar->focusInput();
         m_inputBarTransitioning = false;
+        // The toolbar's bar toggles show what is shown now, however the bar went.
+        NotificationCenter::defaultCenter().post(
+            WindowNotifications::toolbarUpdate(), std::any(static_cast<QWidget*>(window())));
         if (done)
             done();
     };
@@ -654,6 +657,12 @@ bool TimelineNSViewController::validate(
         if (menuItem)
             menuItem->setToggleState(on ? ToggleActionState::on : ToggleActionState::off);
     };
+    // Commands that start something are no toggles: they show a check mark
+    // only while what they started goes on, and no check box otherwise.
+    const auto markWhileOn = [menuItem](bool on) {
+        if (menuItem)
+            menuItem->setToggleState(on ? ToggleActionState::on : ToggleActionState::na);
+    };
     const bool editing = m_ec->isEditing();
     const Selection sel = m_ec->sel();
     const TimelineDocument& doc = m_ec->doc();
@@ -683,7 +692,7 @@ bool TimelineNSViewController::validate(
         if (menuItem) {
             if (!doc.sections().isEmpty()) {
                 menuItem->setTitle(QStringLiteral("Add Section"));
-                mark(m_state.is<TimelineVCState::InsertingNewSection>());
+                markWhileOn(m_state.is<TimelineVCState::InsertingNewSection>());
             } else {
                 menuItem->setTitle(QStringLiteral("Start Using Sections"));
             }
@@ -698,7 +707,7 @@ bool TimelineNSViewController::validate(
             on = std::all_of(placing.begin(), placing.end(),
                 [wantSpan](const PositionableEvent& event) { return isSpan(event) == wantSpan; });
         }
-        mark(on);
+        markWhileOn(on);
         return editing;
     }
     if (action == newSpanHereSel || action == newPointHereSel || action == chooseLocaleSel)

@@ -324,6 +324,7 @@ public:
     void timeZoom(bool out);
     void fitAllIndexRows();
     void zoomToFitAllEvents();
+    void fitDrawnEvents(DateValue start, DateValue end);
     // A menu item gives its tag in percent, a slider 2^((v - 0.5) * 4) for v in 0 ... 1.
     void setZoomFromSender(QObject* sender);
     // The tag of a pop-up button's selected row or of a menu item is an index

@@ -9,6 +9,7 @@
 #include <VellumarkCore/editing/actions/SectionManagementActions.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
+#include <VellumarkCore/preferences/Preferences.h>
 
 #include <Platform/notifications/NotificationCenter.h>
 
@@ -215,6 +216,9 @@ void TimelineNSViewController::placementReleased(Point b)
         m_ec->setSel(sel);
     }
     resetToNormalState();
+    // The placed event's title is edited at once, so that typing names it.
+    if (placed && placed->draggedEventCount() == 1 && Preferences::shared().startEditingNewEventsRightAway())
+        beginEditingTitle(placed->draggedEventIDs().constFirst());
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "VellumarkApp/window/TimelineNSViewController.h"
 
+#include "VellumarkApp/timeline/LeftPanelView.h"
 #include "VellumarkApp/timeline/TimelineBodyNSView.h"
 #include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/AnimatedTimeScaleChange.h"
@@ -217,8 +218,59 @@ void TimelineNSViewController::zoomToFitAllEvents()
     stopTimeScaleAnimation();
     const DateValue start = *range.start();
     const DateValue atLeast = m_ec->doc().timeContext().add(shortestFitDays, TimeUnit::day, start);
-    m_timelineView->zoomToFit(start, std::max(*range.end(), atLeast));
+    const DateValue end = std::max(*range.end(), atLeast);
+    m_timelineView->zoomToFit(start, end);
+    fitDrawnEvents(start, end);
     invalidateRestorableState();
+}
+
+// The dates alone leave half of the first and last icons, and the titles
+// beside them, outside the view: the scale is narrowed until what is drawn
+// fits within the reveal margins. Titles keep their width at any scale, so
+// a few passes settle it.
+void TimelineNSViewController::fitDrawnEvents(DateValue start, DateValue end)
+{
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    if (!layout || m_timelineView->layoutStatus().kind != TimelineView::LayoutStatus::Kind::fullyOperational)
+        return;
+    const auto drawnExtent = [&]() -> std::optional<Rect> {
+        std::optional<Rect> extent;
+        for (const PositionedEvent& event : layout->allPositionedEvents()) {
+            if (event.intersectionBounds.isNull())
+                continue;
+            extent = extent ? extent->unionWith(event.intersectionBounds) : event.intersectionBounds;
+        }
+        return extent;
+    };
+    const EdgeInsets margins = m_timelineView->revealMargins(false);
+    const double visibleWidth = m_timelineView->visibleBodyRect().width();
+    const QList<TimeIndexStyle> styles = m_ec->doc().theme().timeIndexStyles.inOrder().toList();
+    std::optional<Rect> drawn = drawnExtent();
+    constexpr int passes = 4;
+    for (int pass = 0; drawn && pass < passes; ++pass) {
+        const TimeLayout& time = layout->time();
+        const double span = time.xForDate(end) - time.xForDate(start);
+        const double overhangs = std::max(0.0, time.xForDate(start) - drawn->minX())
+            + std::max(0.0, drawn->maxX() - time.xForDate(end));
+        const double room = visibleWidth - overhangs - margins.left - margins.right;
+        // Titles wider than the view: the dates' fit stands.
+        if (span <= 0 || room <= 0)
+            break;
+        const double factor = room / span;
+        if (std::abs(factor - 1) < 0.001)
+            break;
+        const double before = time.timeScalePoints();
+        layout->modifyTime([&](TimeLayout& changed) { changed.fitDateRange(factor, true, styles); });
+        layout->performLayout();
+        drawn = drawnExtent();
+        // At a bound of the scale's range nothing more changes.
+        if (layout->time().timeScalePoints() == before)
+            break;
+    }
+    if (!drawn)
+        return;
+    const double panel = m_timelineView->leftSectionHeadersView()->leftPanelColumnLayout.totalWidth();
+    m_timelineView->scrollTo(drawn->minX() - margins.left - panel, m_timelineView->targetPosition().y, false);
 }
 
 void TimelineNSViewController::applyTimeScaleRequest(const TimeScaleRequest& request)

@@ -46,8 +46,9 @@ public:
         const bool wasMixed = ActionBinding::toggleState(m_action) == ToggleActionState::mixed;
         const bool isMixed = state == ToggleActionState::mixed;
         m_action->setProperty(stateProperty, static_cast<int>(state));
-        m_action->setCheckable(true);
-        m_action->setChecked(state != ToggleActionState::off);
+        // Not applicable: no check box at all.
+        m_action->setCheckable(state != ToggleActionState::na);
+        m_action->setChecked(state == ToggleActionState::on || isMixed);
         if (isMixed && !wasMixed) {
             m_action->setProperty(ownIconProperty, QVariant::fromValue(m_action->icon()));
             m_action->setIcon(QIcon(new MixedStateIconEngine()));

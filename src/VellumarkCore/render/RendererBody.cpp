@@ -219,6 +219,9 @@ void QuartzDocumentRenderer::drawSectionHeaders(DrawingContext& context, const R
     const double bandWidth = inRect
         ? rect.width()
         : std::max(layout->contentOriginX() + layout->contentWidth(), rect.maxX()) - layout->contentOriginX();
+    // Drawn into a page, a section that goes on from above the page repeats
+    // its header at the page's top, below those of the sections holding it.
+    double repeatedHeadersY = rect.minY();
     for (const PositionedSection& section : layout->sectionsInYRange({ rect.minY(), rect.maxY() })) {
         Rect header;
         if (const PositionedSection::OnLeft* onLeft = section.headerOnLeft()) {
@@ -230,6 +233,10 @@ void QuartzDocumentRenderer::drawSectionHeaders(DrawingContext& context, const R
         } else {
             const auto& across = std::get<PositionedSection::AcrossTop>(section.headerPos);
             header = Rect(bandX, section.top, bandWidth, across.toY - section.top);
+            if (inRect && header.minY() < repeatedHeadersY && section.bottom > repeatedHeadersY + header.height()) {
+                header = Rect(bandX, repeatedHeadersY, bandWidth, header.height());
+                repeatedHeadersY = header.maxY();
+            }
         }
         const SectionStyle style = theme.sectionStyle(section.section.id);
         const Color background = style.sectionHeaderBackgroundColor.cgColor();

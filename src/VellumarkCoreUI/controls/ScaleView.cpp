@@ -20,6 +20,8 @@ namespace {
 
 constexpr double barHeight = 3;
 constexpr double labelLeadingPadding = 2;
+// Room under the bar for the half of the bracket's stroke that hangs below it.
+constexpr double labelGap = 2;
 
 // The keys of the main string table, with their English texts.
 QString unitFormatKey(TimeUnit unit, bool plural)
@@ -141,7 +143,7 @@ QFont ScaleView::labelFont() const
 
 double ScaleView::contentHeight() const
 {
-    return barHeight + QFontMetricsF(labelFont()).height();
+    return barHeight + labelGap + QFontMetricsF(labelFont()).height();
 }
 
 QSize ScaleView::sizeHint() const
@@ -173,7 +175,7 @@ void ScaleView::paintEvent(QPaintEvent*)
 
     painter.setFont(labelFont());
     painter.setPen(legendColor(palette(), 0.6));
-    const QRectF labelRect(labelLeadingPadding, bar.bottom(), width() - labelLeadingPadding,
+    const QRectF labelRect(labelLeadingPadding, bar.bottom() + labelGap, width() - labelLeadingPadding,
         QFontMetricsF(labelFont()).height());
     painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, currentLabel());
 }

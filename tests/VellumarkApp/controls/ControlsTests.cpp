@@ -1,3 +1,4 @@
+#include <VellumarkApp/app/ToolTipWrapping.h>
 #include <VellumarkApp/controls/ModifierFlags.h>
 #include <VellumarkApp/controls/SmallControls.h>
 #include <VellumarkApp/panels/FloatingPanelController.h>
@@ -5,8 +6,12 @@
 #include "support/EventLoop.h"
 #include "support/QStringPrinting.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +229,40 @@ TEST(MultiActionSegments, OnlySegmentsWithAnActionSendOne)
     control.setSelectedSegment(0);
     control.dispatcher(&control);
     EXPECT_EQ(sent, QStringList { QStringLiteral("add") });
+}
+
+} // namespace
+
+// --- tool tips
+
+namespace {
+
+// A long plain tool tip is shown as a paragraph, which wraps; a short one as
+// it stands.
+TEST(ToolTipWrapping, LongPlainTipsWrapAndShortOnesStay)
+{
+    static bool installed = false;
+    if (!installed) {
+        vellumark::installToolTipWrapping(QApplication::instance());
+        installed = true;
+    }
+    QWidget widget;
+    widget.resize(100, 30);
+    widget.show();
+    const QString longTip = QStringLiteral(
+        "Chooses the active timeline configuration; this is also available in the Inspector under Timeline");
+    const auto shownFor = [&](const QString& tip) {
+        QToolTip::hideText();
+        widget.setToolTip(tip);
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), widget.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&widget, &help);
+        return QToolTip::text();
+    };
+    const QString shown = shownFor(longTip);
+    EXPECT_TRUE(Qt::mightBeRichText(shown)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(longTip.left(20)));
+    EXPECT_EQ(shownFor(QStringLiteral("Filter")), QStringLiteral("Filter"));
+    QToolTip::hideText();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <VellumarkCore/render/PrintInfo.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -59,6 +60,14 @@ TEST_F(AccessoryFixture, WithoutFittingThePanelOpensInScalingMode)
     EXPECT_FALSE(accessory.fittingCanAdjustTimeScaleCheckbox->isChecked());
     EXPECT_EQ(accessory.localizedSummaryItems().size(), 8);
     EXPECT_EQ(summary(QStringLiteral("Fit to Width in Pages")), QStringLiteral("Any"));
+}
+
+// The summary is for the caller to show; the tab itself lists no settings
+// under its controls.
+TEST_F(AccessoryFixture, TheTabShowsNoDumpOfTheSettings)
+{
+    for (const QLabel* label : accessory.findChildren<QLabel*>())
+        EXPECT_FALSE(label->text().contains(QStringLiteral("Print Background"))) << label->text().toStdString();
 }
 
 TEST_F(AccessoryFixture, SwitchingModesRestoresWhatTheOtherModeHad)

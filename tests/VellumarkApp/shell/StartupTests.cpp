@@ -14,6 +14,8 @@
 #include <VellumarkCore/editing/CommandDispatcher.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/module/Identifiers.h>
+
+#include <ReZerere/bundle/QvBundleInfo.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
 #include "support/CaseNames.h"
@@ -24,7 +26,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
@@ -218,6 +222,27 @@ TEST_F(ApplicationTest, WebCommandsOpenTheirPages)
     EXPECT_TRUE(window->performCommand(QStringLiteral("openTimelineGallery:")));
     ASSERT_EQ(openedURLs.size(), 2);
     EXPECT_EQ(openedURLs[1], Identifiers::timelineGalleryURL());
+}
+
+// The about panel shows the name, version and copyright line of the bundle
+// information, not a single line.
+TEST_F(ApplicationTest, AboutShowsNameVersionAndCopyright)
+{
+    const auto delegate = start({});
+    TimelineNSWindowController* window = delegate->documentController().documents().first()->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("qv_showAbout:")));
+    QMessageBox* panel = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QStringLiteral("AboutPanel") && top->isVisible())
+                panel = qobject_cast<QMessageBox*>(top);
+        return panel != nullptr;
+    }));
+    EXPECT_TRUE(panel->text().contains(QvBundleProperties::name()));
+    EXPECT_TRUE(panel->informativeText().contains(QvBundleProperties::fullVersionString()));
+    EXPECT_FALSE(QvBundleProperties::humanReadableCopyright().isEmpty());
+    EXPECT_TRUE(panel->informativeText().contains(QvBundleProperties::humanReadableCopyright()));
+    panel->close();
 }
 
 // --- menus

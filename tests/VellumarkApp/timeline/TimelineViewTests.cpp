@@ -19,6 +19,9 @@
 #include "support/EventLoop.h"
 #include "support/LogProbe.h"
 
+#include <QCoreApplication>
+#include <QWheelEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -612,6 +615,25 @@ TEST(TimelineScrollView, ControlWheelScalesOnlyWithThePreferenceOn)
     EXPECT_TRUE(scroll.scrollWheel(3, Qt::ControlModifier));
     Preferences::shared().setCommandScrollScales(old);
     EXPECT_EQ(scaler.deltas, (QList<double> { 3 }));
+}
+
+// Shift with a vertical wheel scrolls sideways, as on every Linux desktop;
+// a horizontal wheel does so with or without it.
+TEST(TimelineScrollView, ShiftWheelScrollsSideways)
+{
+    TimelineScrollView scroll(QStringLiteral("main scroll view"));
+    scroll.setFrame({ 0, 0, 200, 100 });
+    scroll.setDocumentView(new CocoaView({ 0, 0, 1000, 1000 }));
+    scroll.contentView()->scrollToPoint({ 300, 400 });
+    const auto wheel = [&](QPoint angle, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(QPointF(50, 50), QPointF(50, 50), QPoint(), angle, Qt::NoButton, modifiers,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(scroll.contentView(), &event);
+        return scroll.contentView()->bounds().origin;
+    };
+    EXPECT_EQ(wheel(QPoint(0, -120), Qt::ShiftModifier), Point(340, 400));
+    EXPECT_EQ(wheel(QPoint(-120, 0), Qt::NoModifier), Point(380, 400));
+    EXPECT_EQ(wheel(QPoint(0, -120), Qt::NoModifier), Point(380, 440));
 }
 
 TEST(TimelineScrollView, FloatingSubviewsStayPutAlongTheirAxis)

@@ -12,6 +12,7 @@
 #include <Platform/undo/DisableableUndoManager.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -761,6 +762,27 @@ TEST_F(CanvasMouse, ForwardDeleteRemovesTheSelectedEvent)
     keyClick(Qt::Key_Delete);
     EXPECT_EQ(eventCount(), before - 1);
     EXPECT_FALSE(ec().doc().events().lookup(eid("E3")));
+}
+
+// A placed event's title is being edited: typing names it at once.
+TEST_F(CanvasMouse, TypingRightAfterPlacingANewEventTitlesIt)
+{
+    const Rect visible = view().visibleBodyRect();
+    const Point at { centreOf("E4").x + 60, visible.minY() + 150 };
+    pointer = inWindow(at);
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("qv_createNewPointEvent:")));
+    press(at);
+    release(at);
+    ASSERT_EQ(ec().sel().selectedEventIDs().size(), 1);
+    const EventID placed = ec().sel().selectedEventIDs().constFirst();
+    ASSERT_TRUE(runUntil([&] { return vc().state().is<S::EditingTitleOfEvent>(); }, 2000));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, QStringLiteral("Harvest"));
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(ec().doc().events().lookup(placed)->title.string(), QStringLiteral("Harvest"));
+    undo().undo();
+    undo().undo();
 }
 
 // --- end to end

@@ -175,6 +175,7 @@ TEST_F(CommandValidation, NewSectionItemIsTitledAndMarkedWhileInserting)
     std::unique_ptr<QAction> item = validated(QStringLiteral("qv_createNewSection:"));
     EXPECT_EQ(item->text(), QStringLiteral("Add Section"));
     EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(item->isCheckable()) << "a command, not a toggle: no check box";
     vc().setState({ TimelineVCState::InsertingNewSection {} });
     ActionBinding::validateAsMenuItem(item.get(), *window().dispatcher());
     EXPECT_TRUE(item->isChecked());
@@ -187,9 +188,12 @@ TEST_F(CommandValidation, PlacingAPointEventMarksOnlyThePointItem)
         DateValue(2020, 1, 8), DateValue(2020, 1, 8));
     DragClipping clipping;
     clipping.eventsByTrack = { { DragClipping::DraggingEvent { PositionableEvent(placeholder) } } };
+    EXPECT_FALSE(validated(QStringLiteral("qv_createNewPointEvent:"))->isCheckable());
+    EXPECT_TRUE(validated(QStringLiteral("toggleDateline:"))->isCheckable()) << "a toggle keeps its box";
     vc().setState({ TimelineVCState::PlacingNewEvent { clipping, std::nullopt, false } });
     EXPECT_TRUE(validated(QStringLiteral("qv_createNewPointEvent:"))->isChecked());
     EXPECT_FALSE(validated(QStringLiteral("qv_createNewSpanEvent:"))->isChecked());
+    EXPECT_FALSE(validated(QStringLiteral("qv_createNewSpanEvent:"))->isCheckable());
 
     placeholder.end = DateValue(2020, 1, 9);
     clipping.eventsByTrack = { { DragClipping::DraggingEvent { PositionableEvent(placeholder) } } };

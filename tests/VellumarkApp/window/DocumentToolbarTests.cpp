@@ -167,6 +167,20 @@ TEST_F(DocumentToolbar, ToggleButtonsFollowTheWindowOnUpdate)
     EXPECT_FALSE(button(ItemType::toggleInspector)->isChecked());
 }
 
+// Cancelled from the bar itself (Escape, its close button), the bar's
+// toolbar toggle is released without any other change to the window.
+TEST_F(DocumentToolbar, TheQuickAddToggleIsReleasedWhenTheBarIsCancelled)
+{
+    document->ec().setIsEditing(true);
+    TimelineNSViewController& vc = *window().docViewController();
+    ASSERT_TRUE(window().performCommand(QStringLiteral("toggleQuickAdd:")));
+    ASSERT_TRUE(runUntil([&] { return vc.commandBarViewController() && !vc.inputBarTransitioning(); }));
+    EXPECT_TRUE(button(ItemType::toggleQuickEntry)->isChecked());
+    vc.cancelInputBar();
+    ASSERT_TRUE(runUntil([&] { return !vc.commandBarViewController() && !vc.inputBarTransitioning(); }));
+    EXPECT_FALSE(button(ItemType::toggleQuickEntry)->isChecked());
+}
+
 TEST_F(DocumentToolbar, TodayImageShowsTheDayOfTheDocumentsToday)
 {
     const int day = document->ec().doc().timeContext().today.day();

@@ -459,16 +459,20 @@ struct FitCase {
 
 class FitAllEvents : public ::testing::TestWithParam<FitCase> { };
 
-TEST_P(FitAllEvents, RangeOfAtLeastFiveDaysFillsTheVisibleBody)
+// What is drawn of the events (icons and titles) and the fitted range lie
+// inside the visible body, within its margins, and fill most of it.
+TEST_P(FitAllEvents, RangeOfAtLeastFiveDaysAndWhatIsDrawnFillTheVisibleBody)
 {
     const FitCase& c = GetParam();
     ScriptedPromptsScope prompts;
     TimelineDocumentController controller;
     const auto built = TimelineDocument::build([&](TimelineDocument::Mutation& m) {
         int n = 0;
-        for (const auto& [start, end] : c.events)
-            m.addOrReplace(Event::make(
-                DocumentElementID<Event>(QStringLiteral("F%1").arg(++n)), std::nullopt, start, end));
+        for (const auto& [start, end] : c.events) {
+            Event event = Event::make(DocumentElementID<Event>(QStringLiteral("F%1").arg(++n)), std::nullopt, start, end);
+            event.title = RichText::fromString(QStringLiteral("Event number %1").arg(n));
+            m.addOrReplace(event);
+        }
     });
     const std::shared_ptr<TimelineNSDocument> document
         = openFixture(controller, *built, QStringLiteral("fit-") + QString::fromLatin1(c.name));
@@ -482,11 +486,15 @@ TEST_P(FitAllEvents, RangeOfAtLeastFiveDaysFillsTheVisibleBody)
         EXPECT_EQ(time.timeScalePoints(), scaleBefore);
         return;
     }
-    // The style's rounding of the scale may leave a little of the width free.
     const Rect visible = view.visibleBodyRect();
-    EXPECT_NEAR(time.xForDate(c.fitted->first), visible.minX(), visible.width() * 0.01);
-    EXPECT_LE(time.xForDate(c.fitted->second), visible.maxX() + 1);
-    EXPECT_GE(time.xForDate(c.fitted->second), visible.maxX() - visible.width() * 0.1);
+    Rect covered(time.xForDate(c.fitted->first), visible.minY(),
+        time.xForDate(c.fitted->second) - time.xForDate(c.fitted->first), 1);
+    for (const PositionedEvent& event : document->ec().wholeLayout()->allPositionedEvents())
+        covered = covered.unionWith(event.intersectionBounds);
+    EXPECT_GE(covered.minX(), visible.minX()) << "the first event is cut at the left edge";
+    EXPECT_LE(covered.maxX(), visible.maxX()) << "the last event is cut at the right edge";
+    // The style's rounding of the scale may leave a little of the width free.
+    EXPECT_GE(covered.width(), visible.width() * 0.85);
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, FitAllEvents,
@@ -498,6 +506,11 @@ INSTANTIATE_TEST_SUITE_P(Documents, FitAllEvents,
             { { DateValue(2021, 1, 1), DateValue(2021, 1, 1) },
                 { DateValue(2021, 2, 1), DateValue(2021, 3, 1) } },
             std::pair { DateValue(2021, 1, 1), DateValue(2021, 3, 1) } },
+        FitCase { "FourteenThousandYears",
+            { { DateValue(-2025, 1, 1), DateValue(-2025, 1, 1) },
+                { DateValue(12060, 1, 1), DateValue(12060, 1, 1) },
+                { DateValue(12061, 1, 1), DateValue(12061, 1, 1) } },
+            std::pair { DateValue(-2025, 1, 1), DateValue(12061, 1, 1) } },
         FitCase { "NoEvents", {}, std::nullopt }),
     [](const auto& info) { return std::string(info.param.name); });
 

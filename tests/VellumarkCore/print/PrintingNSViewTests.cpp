@@ -170,5 +170,43 @@ TEST(PrintingNSView, PrintsEveryPageIntoAPdfWithTheTitles)
     EXPECT_TRUE(secondRowHasMonth) << text.toStdString();
 }
 
+// A section taller than a page: with its headers repeated, the pages below
+// its header carry it too.
+TEST(PrintingNSView, RepeatedSectionHeadersReachEveryRowOfPages)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const auto layout = drawnLayout(
+        [](TimelineDocument::Mutation& m) {
+            m.addOrReplace(titledSection(QStringLiteral("Chronicle")));
+            for (int i = 0; i < 40; ++i)
+                m.addOrReplace(titledEvent(QStringLiteral("e%1").arg(i), jan(2 + i % 20), DateValue(2020, 3, 25),
+                    QStringLiteral("Chronicle")));
+        },
+        300);
+    PrintingNSView view(*layout);
+    PrintInfo info;
+    info.paperName = QStringLiteral("A5");
+    info.paperSize = { 420, 595 };
+    info.applyMarginRule();
+    info.setValue(PrintInfo::leftPanelOnEachPageKey, true);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("headers.pdf"));
+    std::optional<int> printed;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        info.applyTo(writer);
+        printed = printPages(view, info, writer);
+    }
+    ASSERT_TRUE(printed);
+    ASSERT_GE(view.pagination->rows, 2);
+    const QStringList pages
+        = runTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") }).split(QLatin1Char('\f'));
+    for (int page = 0; page < *printed; ++page)
+        EXPECT_TRUE(pages.value(page).contains(QStringLiteral("Chronicle"))) << "page " << page + 1;
+}
+
 } // namespace
 } // namespace vellumark::test
