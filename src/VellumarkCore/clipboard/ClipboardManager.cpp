@@ -1,12 +1,11 @@
 #include <VellumarkCore/clipboard/ClipboardManager.h>
 
 #include <VellumarkCore/clipboard/PasteboardIO.h>
+#include <VellumarkCore/clipboard/RichTextHTML.h>
 
 #include <Platform/errors/Error.h>
 #include <ReZerere/logging/Log.h>
 #include <ReZerereImages/ImageCache.h>
-
-#include <QTextDocument>
 
 namespace vellumark {
 
@@ -133,11 +132,9 @@ void ClipboardManager::copyRichText(const RichText& text)
     m_lastClipped.reset();
     if (!m_pasteboard)
         return;
-    QTextDocument html;
-    html.setPlainText(text.string());
     // HTML first, then the rich text's own RTF and plain text.
-    m_pasteboard->copy({ { CocoaPasteboard::Copyable(
-                               CocoaPasteboard::TypedString { html.toHtml(), CocoaPasteboard::htmlType }),
+    m_pasteboard->copy({ { CocoaPasteboard::Copyable(CocoaPasteboard::TypedString {
+                               richTextHTML(text), CocoaPasteboard::htmlType }),
         CocoaPasteboard::Copyable(text) } });
 }
 
