@@ -8,6 +8,8 @@
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
 
+#include <VellumarkCoreUI/assets/VkSymbol.h>
+
 #include <VellumarkCore/module/VellumarkNSErrors.h>
 
 #include <QApplication>
@@ -43,6 +45,8 @@ public:
 
 std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
 {
+    // Buttons that name a symbol draw it from the application's catalogue.
+    installVkSymbolResolver();
     auto delegate = std::make_unique<AppDelegate>();
     delegate->applicationWillFinishLaunching();
     TimelineDocumentController& controller = delegate->documentController();

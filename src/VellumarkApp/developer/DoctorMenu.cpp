@@ -393,25 +393,28 @@ void DoctorMenu::dumpResponderChain()
     logMessage(responderChainText(key->windowTitle(), quint64(key->internalWinId()), descriptions));
 }
 
-void DoctorMenu::dumpTrackMap()
+Layout* DoctorMenu::firstLayout() const
 {
     TimelineDocument* document = firstDocument();
-    if (!document)
-        return;
     const TimelineDocumentController* controller = TimelineDocumentController::shared();
-    if (!controller)
-        return;
+    if (!document || !controller)
+        return nullptr;
     for (const std::shared_ptr<TimelineNSDocument>& open : controller->documents())
         if (&open->ec().doc() == document)
-            if (Layout* layout = open->ec().layout().wholeLayout())
-                layout->logTrackMap();
+            return open->ec().layout().wholeLayout();
+    return nullptr;
+}
+
+void DoctorMenu::dumpTrackMap()
+{
+    if (Layout* layout = firstLayout())
+        layout->logTrackMap();
 }
 
 void DoctorMenu::dumpTimeIndex()
 {
-    // The layout keeps no listing of its time index yet.
-    if (firstDocument())
-        logMessage(QStringLiteral("time index: no listing available"));
+    if (Layout* layout = firstLayout())
+        layout->logTimeLayout();
 }
 
 void DoctorMenu::dumpAllIDs()
@@ -481,7 +484,8 @@ void DoctorMenu::openLogMessageReport()
 {
     const Font font = Font::fromQFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     const QString text = QvLogBuffer::shared().report() + QLatin1Char('\n') + m_preferences.help();
-    auto* window = new BasicSheetVC(std::make_unique<RichTextReportSheet>(RichText::fromString(text, font)));
+    auto* window
+        = new BasicSheetVC(std::make_unique<RichTextReportSheet>(RichText::fromMultilineString(text, font)));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("Log"));
     window->show();

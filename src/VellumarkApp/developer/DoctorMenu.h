@@ -20,6 +20,7 @@ class QWidget;
 namespace vellumark {
 
 class CommandDispatcher;
+class Layout;
 class Preferences;
 class TimelineDocument;
 struct Selection;
@@ -115,6 +116,8 @@ private:
     QMenu* buildMenu(const std::shared_ptr<const CommandDispatcher>& dispatcher, QWidget* owner);
     void installOn(Attached& attached);
     TimelineDocument* firstDocument() const;
+    // The layout of the first open document's window.
+    Layout* firstLayout() const;
     std::shared_ptr<const CommandDispatcher> keyWindowDispatcher() const;
 
     Preferences& m_preferences;

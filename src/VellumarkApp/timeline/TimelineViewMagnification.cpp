@@ -79,16 +79,26 @@ void TimelineView::setMagnification(double magnification, bool animated)
 
 void TimelineView::setShowTimeIndex(bool show, bool animated)
 {
-    if (show == m_showTimeIndex)
+    // A change back during a slide turns the slide round from where it is:
+    // the state settled last is not the one being shown.
+    auto* running = static_cast<AnimatedShowHideIndexView*>(m_currentIndexAnimation.data());
+    const bool target = running ? running->show : m_showTimeIndex;
+    if (show == target)
         return;
     if (animated && isAnimationAllowed()) {
-        if (m_currentIndexAnimation)
-            m_currentIndexAnimation->stop();
+        // How far the index is out, 0 hidden to 1 shown.
+        const double shown = m_indexViewTransitionProgress.value_or(m_showTimeIndex ? 1.0 : 0.0);
+        if (running)
+            running->stop();
         auto* animation = new AnimatedShowHideIndexView(this, show);
         m_currentIndexAnimation = animation;
         startAnimation(*animation, QEasingCurve::InOutQuad);
+        animation->setStartValue(show ? shown : 1 - shown);
         return;
     }
+    if (running)
+        running->stop();
+    m_indexViewTransitionProgress.reset();
     m_showTimeIndex = show;
     setNeedsLayout();
 }

@@ -21,9 +21,19 @@ namespace vellumark {
 
 namespace {
 
+// A double's usual text: every digit it needs, at least one after the point
+// (12.0, 1.25, 100000.0).
+QString metricText(double value)
+{
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
 QString pointText(Point p)
 {
-    return QStringLiteral("(%1, %2)").arg(QString::number(p.x, 'f', 1), QString::number(p.y, 'f', 1));
+    return QStringLiteral("(%1, %2)").arg(metricText(p.x), metricText(p.y));
 }
 
 } // namespace
@@ -215,8 +225,8 @@ void TimelineView::keepPositionAcrossScreenChange()
 void TimelineView::dumpMetrics() const
 {
     logMessage(QStringLiteral("targetPosition ") + pointText(m_targetPosition));
-    logMessage(QStringLiteral("currentIndexHeight ") + QString::number(effectiveTimeIndexHeight(), 'f', 1));
-    logMessage(QStringLiteral("magnification ") + QString::number(m_magnification, 'f', 1));
+    logMessage(QStringLiteral("currentIndexHeight ") + metricText(effectiveTimeIndexHeight()));
+    logMessage(QStringLiteral("magnification ") + metricText(m_magnification));
     logMessage(QStringLiteral("main content view origin ")
         + pointText(m_mainScrollView->contentView()->bounds().origin));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <VellumarkCore/dates/DateValue.h>
+
 #include <Platform/geometry/Point.h>
 
 #include <optional>
@@ -17,6 +19,9 @@ struct DatelineState {
         // The pointer in window coordinates, where the tip is anchored.
         Point winpoint;
         DatelineMode mode = DatelineMode::normal;
+        // The day of the event edge the needle snapped to; the tip reads it
+        // instead of the day under x, which a graphic's inset can move.
+        std::optional<DateValue> snappedDay = std::nullopt;
         bool operator==(const On&) const = default;
     };
 

@@ -139,6 +139,8 @@ public:
     void deleteSelection(QObject* sender);
     // Abandons a placement or insertion in progress.
     void cancelOperation(QObject* sender);
+    // Drops the new event or section being placed and returns to rest.
+    void abandonPlacementInProgress();
 
     // Editing-host answers.
     std::optional<Rect> documentViewport() const;

@@ -125,15 +125,20 @@ void TimelineNSViewController::updateDateline(const std::optional<MouseHit>& hit
         return;
     }
     double x = m_timelineView->bodyView()->convertFrom(p, nullptr).x;
+    std::optional<DateValue> snappedDay;
     if (!(currentModifierFlags() & Qt::ControlModifier)) {
         if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout()) {
             const QList<Layout::EventAnchor> edges
                 = layout->eventAnchors(x, HitTestMetrics::standard().resizeHandleRadius);
-            if (!edges.isEmpty())
-                x = edges.first().anchorX;
+            if (!edges.isEmpty()) {
+                const Layout::EventAnchor& nearest = edges.first();
+                x = nearest.anchorX;
+                if (const std::optional<Event> event = m_ec->doc().events().lookup(nearest.event))
+                    snappedDay = nearest.edge == LayoutEdge::end ? event->end : event->date;
+            }
         }
     }
-    setDatelineState(DatelineState { DatelineState::On { x, p, *datelineMode } });
+    setDatelineState(DatelineState { DatelineState::On { x, p, *datelineMode, snappedDay } });
 }
 
 void TimelineNSViewController::hideDateline()
@@ -174,7 +179,8 @@ void TimelineNSViewController::updateDatelineTip(const DatelineState& previous)
     needle->setNeedsUpdateLayer();
 
     m_datelineTipViewModel->dateStr = time.datelineDVF().string(
-        time.dateForX(on.x, TimeUnit::day, DateValueRole::pointInTime), DateValueRole::pointInTime);
+        on.snappedDay.value_or(time.dateForX(on.x, TimeUnit::day, DateValueRole::pointInTime)),
+        DateValueRole::pointInTime);
     if (!m_datelineTipController)
         m_datelineTipController
             = std::make_unique<FloatingPanelController>(new DateTipView(m_datelineTipViewModel));

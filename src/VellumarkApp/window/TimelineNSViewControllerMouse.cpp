@@ -300,6 +300,10 @@ void TimelineNSViewController::mouseDown(Point windowPoint, Qt::KeyboardModifier
     if (datelineMode == DatelineMode::readyToHighlightRange) {
         datelineMode = std::nullopt;
         datelineModeChanged();
+        // The press marks the range instead of placing: the placeholder goes.
+        if (m_state.is<S::PlacingNewEvent>() || m_state.is<S::SizingNewEvent>()
+            || m_state.is<S::InsertingNewSection>())
+            abandonPlacementInProgress();
         const DateValue day
             = m_ec->layout().time().dateForX(bodyPoint.x, TimeUnit::day, DateValueRole::pointInTime);
         setState({ S::SelectingAdHocHighlightRange { day, day } });

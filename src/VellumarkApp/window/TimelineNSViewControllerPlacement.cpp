@@ -57,13 +57,15 @@ bool allPointEvents(const DragClipping& clipping)
     return std::all_of(events.begin(), events.end(), isPointEvent);
 }
 
+} // namespace
+
 // Drops the new event or section being placed and returns to the resting
 // state. Escape does the same, but only once the dateline mode and the input
 // bar are out of the way: a new placement must not leave the old one behind.
-void abandonPlacementInProgress(TimelineNSViewController& vc)
+void TimelineNSViewController::abandonPlacementInProgress()
 {
-    const std::shared_ptr<Layout> layout = vc.ec().wholeLayout();
-    const TimelineVCState& state = vc.state();
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    const TimelineVCState& state = m_state;
     if (const auto* placing = state.as<S::PlacingNewEvent>()) {
         if (layout)
             LayoutEditing::eventDragging(*layout).cancelEventDrag(placing->clipping);
@@ -71,12 +73,10 @@ void abandonPlacementInProgress(TimelineNSViewController& vc)
         if (layout)
             LayoutEditing::eventDragging(*layout).cancelEventDrag(sizing->clipping);
     } else if (state.is<S::InsertingNewSection>()) {
-        SectionManagementActions(vc.editingContext(), vc.host()).finishSectionMove();
+        SectionManagementActions(m_ec, host()).finishSectionMove();
     }
-    vc.resetToNormalState();
+    resetToNormalState();
 }
-
-} // namespace
 
 void TimelineNSViewController::beginNewEvent(std::optional<Point> location, bool isPoint)
 {
@@ -88,12 +88,12 @@ void TimelineNSViewController::beginNewEvent(std::optional<Point> location, bool
             WindowNotifications::toolbarUpdate(), std::any(static_cast<QWidget*>(window())));
     };
     if (m_state.is<S::InsertingNewSection>()) {
-        abandonPlacementInProgress(*this);
+        abandonPlacementInProgress();
     } else if (const auto* placing = m_state.as<S::PlacingNewEvent>()) {
         const QList<PositionableEvent> placed = placing->clipping.draggedEvents();
         const bool otherKind = std::any_of(placed.begin(), placed.end(),
             [isPoint](const PositionableEvent& event) { return isPointEvent(event) != isPoint; });
-        abandonPlacementInProgress(*this);
+        abandonPlacementInProgress();
         // The same command again takes the placeholder away.
         if (!otherKind) {
             validateToolbar();
@@ -232,10 +232,10 @@ void TimelineNSViewController::beginSectionInsertion()
             WindowNotifications::toolbarUpdate(), std::any(static_cast<QWidget*>(window())));
     };
     if (m_state.is<S::PlacingNewEvent>() || m_state.is<S::SizingNewEvent>()) {
-        abandonPlacementInProgress(*this);
+        abandonPlacementInProgress();
     } else if (m_state.is<S::InsertingNewSection>()) {
         // The same command again takes the placeholder away.
-        abandonPlacementInProgress(*this);
+        abandonPlacementInProgress();
         validateToolbar();
         return;
     } else if (!m_state.is<S::Normal>()) {
@@ -298,6 +298,8 @@ void TimelineNSViewController::stepInsertedSection(StepDirection direction)
     const qsizetype depth = path.count();
     // The places are those of the tree with the placeholder still in it.
     QList<TreeIndexPath> level;
+    // Whether a section can take a subsection: a leaf holding events cannot.
+    QList<bool> nestable;
     qsizetype i = -1;
     for (const PositionedSection& section : layout->positionedSections) {
         if (section.path.count() != depth)
@@ -305,6 +307,7 @@ void TimelineNSViewController::stepInsertedSection(StepDirection direction)
         if (section.section.id == id)
             i = level.size();
         level.append(section.path);
+        nestable.append(section.nestingStatus != NestingStatus::populatedLeaf);
     }
     if (i < 0)
         return;
@@ -325,7 +328,7 @@ void TimelineNSViewController::stepInsertedSection(StepDirection direction)
             destination = path.droppingLast();
         break;
     case StepDirection::right:
-        if (i + 1 < level.size() && depth < layout->maximumGroupDepth())
+        if (i + 1 < level.size() && nestable.at(i + 1) && depth < layout->maximumGroupDepth())
             destination = level.at(i + 1).appending(0);
         break;
     }

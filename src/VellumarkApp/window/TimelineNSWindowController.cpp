@@ -3,6 +3,8 @@
 #include "VellumarkApp/app/AppPrompts.h"
 #include "VellumarkApp/app/MainMenu.h"
 #include "VellumarkApp/app/SelectorTarget.h"
+#include "VellumarkApp/developer/DoctorMenu.h"
+#include "VellumarkApp/developer/RevealInFileManager.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
@@ -115,6 +117,12 @@ std::shared_ptr<CommandTarget> makeDocumentTarget(
             } });
     target->add(QStringLiteral("qv_enableUnpackagedSaving:"),
         { [&document](QObject*) { document.enableUnpackagedSaving(); } });
+    target->add(QStringLiteral("qv_revealInFinder:"),
+        { [&document](QObject*) {
+             if (const std::optional<QString> path = document.fileURL())
+                 RevealInFileManager::desktop().reveal({ *path });
+         },
+            [&document](ValidatedMenuItem&) { return document.fileURL().has_value(); } });
     target->add(QStringLiteral("qv_saveAsTemplate:"),
         { [&document, &window](QObject*) { document.saveAsTemplate(&window); } });
     target->add(QStringLiteral("printDocument:"),
@@ -155,6 +163,16 @@ std::shared_ptr<CommandTarget> makeWindowTarget(TimelineNSWindowController& wind
         &Preferences::setShowFloatingZoomControl);
     target->add(QStringLiteral("qv_showPropertiesDialog:"),
         { [&window](QObject*) { window.showPropertiesDialog(); } });
+    // The developer menu's commands on this window's timeline.
+    target->add(QStringLiteral("qv_doctorDumpSelectionToLog:"), { [&window](QObject*) {
+        logMessage(DoctorMenu::selectionText(window.docViewController()->ec().sel()));
+    } });
+    target->add(QStringLiteral("qv_doctorClearCacheAndRelayout:"), { [&window](QObject*) {
+        if (const std::shared_ptr<Layout> layout = window.docViewController()->ec().wholeLayout())
+            layout->relayoutFromScratch();
+    } });
+    target->add(QStringLiteral("qv_dumpTimelineViewMetrics:"),
+        { [&window](QObject*) { window.timelineView()->dumpMetrics(); } });
     target->add(QStringLiteral("qv_modifyFont:"), { [&window](QObject* sender) {
         const auto* action = qobject_cast<QAction*>(sender);
         window.modifyFont(action ? ActionBinding::tag(action) : 0);

@@ -1,6 +1,7 @@
 #include <VellumarkCore/clipboard/ClipboardManager.h>
 
 #include <VellumarkCore/clipboard/PasteboardIO.h>
+#include <VellumarkCore/clipboard/RichTextHTML.h>
 
 #include <Platform/errors/Error.h>
 #include <ReZerere/logging/Log.h>
@@ -150,11 +151,9 @@ void ClipboardManager::copyRichText(const RichText& text)
     m_lastClipped.reset();
     if (!m_pasteboard)
         return;
-    QTextDocument html;
-    html.setPlainText(text.string());
     // HTML first, then the rich text's own RTF and plain text.
-    m_pasteboard->copy({ { CocoaPasteboard::Copyable(
-                               CocoaPasteboard::TypedString { html.toHtml(), CocoaPasteboard::htmlType }),
+    m_pasteboard->copy({ { CocoaPasteboard::Copyable(CocoaPasteboard::TypedString {
+                               richTextHTML(text), CocoaPasteboard::htmlType }),
         CocoaPasteboard::Copyable(text) } });
 }
 

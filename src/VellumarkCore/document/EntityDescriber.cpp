@@ -25,11 +25,20 @@ RichText inFont(const QString& text, const Font& font)
     return RichText::fromString(text, font);
 }
 
-// The title as one line, in one font.
+// The title as one line in the title font, keeping its own bold and italic
+// runs (and its links).
 RichText singleLine(const RichText& title, const Font& font)
 {
     RichText line = title.asSingleLine();
-    line.setFont(font);
+    line.transformAttribute(AttributeKey::font, std::nullopt,
+        [&font](const AttributeValue* value) -> std::optional<AttributeValue> {
+            const Font* own = value ? std::get_if<Font>(value) : nullptr;
+            const quint32 traits = own ? own->symbolicTraits & (boldTrait | italicTrait) : 0;
+            const quint32 wanted = font.symbolicTraits | traits;
+            // A family without that face still says what the run is.
+            return font.withSymbolicTraits(wanted).value_or(
+                Font::withFamily(font.familyName, font.pointSize, wanted));
+        });
     return line;
 }
 

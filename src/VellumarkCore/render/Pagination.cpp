@@ -16,9 +16,10 @@ namespace {
 constexpr double contentSlack = 2;
 constexpr double emptyExtent = 0.05;
 
+// Shortest plain decimal: 100000, not 1e+05.
 QString paginationNumber(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 QString paginationPoint(double x, double y)

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "support/QStringPrinting.h"
@@ -161,6 +163,27 @@ TEST(BasicSheet, ReportSheetIsAtLeast500By400AndReadOnly)
     text->setFocus();
     QTest::keyClicks(text, QStringLiteral("xyz"));
     EXPECT_EQ(text->toPlainText(), QStringLiteral("Imported 3 rows\nSkipped 1"));
+}
+
+TEST(BasicSheet, ReportSheetShowsTheTextsFontsAndLinks)
+{
+    const Font mono = Font::withFamily(QStringLiteral("Monospace"), 11);
+    RichText report = RichText::fromMultilineString(QStringLiteral("Log\n"), mono);
+    report.appendInParagraph(QStringLiteral("bold"), { RichText::InlineAttribute::bold() });
+    report.appendInParagraph(QStringLiteral(" see "), {});
+    report.appendInParagraph(QStringLiteral("site"),
+        { RichText::InlineAttribute::link(QUrl(QStringLiteral("https://example.com/"))) });
+    BasicSheetVC sheet(std::make_unique<RichTextReportSheet>(report));
+    auto* text = sheet.findChild<QTextEdit*>(QStringLiteral("reportText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("Log\nbold see site"));
+    QTextCursor cursor(text->document());
+    cursor.setPosition(1);
+    EXPECT_EQ(cursor.charFormat().font().family(), QFont(QStringLiteral("Monospace")).family());
+    cursor.setPosition(6);
+    EXPECT_TRUE(cursor.charFormat().font().bold());
+    cursor.setPosition(16);
+    EXPECT_EQ(cursor.charFormat().anchorHref(), QStringLiteral("https://example.com/"));
 }
 
 } // namespace

@@ -417,6 +417,60 @@ TEST(TimelineView, ThemeChangeOfHideAllDatesHidesTheIndex)
     EXPECT_EQ(view.indexView()->frame().height(), 0);
 }
 
+// Dates hidden and shown again (or the hiding undone) while the index is
+// still sliding away: the index ends as the document stands, not as the
+// first change asked.
+struct QuickDatesToggleCase {
+    const char* name;
+    QList<bool> hides;
+};
+
+void PrintTo(const QuickDatesToggleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class QuickDatesToggle : public ::testing::TestWithParam<QuickDatesToggleCase> { };
+
+TEST_P(QuickDatesToggle, TheIndexEndsAsTheDocumentStands)
+{
+    ReduceMotionScope motion(false);
+    HostedTimelineView hosted(monthlyEventsContext(24));
+    hosted.open();
+    TimelineView& view = *hosted.view;
+    const double shownHeight = view.indexView()->frame().height();
+    ASSERT_GT(shownHeight, 0);
+    for (const bool hide : GetParam().hides) {
+        view.ec()->doc().update(QStringLiteral("Dates"), [hide](TimelineDocument::Mutation& m) {
+            m.updateTheme([hide](DocumentTheme& theme) { theme.documentStyle.hideAllDates = hide; });
+        });
+        ASSERT_NE(view.currentIndexAnimation(), nullptr);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return !view.currentIndexAnimation(); }));
+    hosted.settle();
+    const bool hidden = GetParam().hides.constLast();
+    EXPECT_EQ(view.showTimeIndex(), !hidden);
+    EXPECT_EQ(view.indexView()->frame().height(), hidden ? 0 : shownHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimelineView, QuickDatesToggle,
+    ::testing::Values(QuickDatesToggleCase { "HideThenShow", { true, false } },
+        QuickDatesToggleCase { "HideShowHide", { true, false, true } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TimelineView, MetricsLinesWritePlainDecimals)
+{
+    ReduceMotionScope motion(true);
+    HostedTimelineView hosted(monthlyEventsContext(24));
+    hosted.open();
+    TimelineView& view = *hosted.view;
+    view.setMagnification(1.25, false);
+    hosted.settle();
+    const int before = timesLogged(QStringLiteral("|LOG] magnification 1.25"));
+    view.dumpMetrics();
+    EXPECT_EQ(timesLogged(QStringLiteral("|LOG] magnification 1.25")) - before, 1);
+}
+
 TEST(TimelineView, BackgroundFollowsTheDocumentStyleOnly)
 {
     HostedTimelineView hosted(monthlyEventsContext(24));

@@ -631,6 +631,23 @@ TEST_F(CanvasMouse, UndoIsRefusedExactlyWhilePlacingAndEscapeDropsThePlaceholder
     EXPECT_EQ(eventCount(), before);
 }
 
+TEST_F(CanvasMouse, AClickWithARangeArmedDropsThePlaceholderFromTheLayout)
+{
+    const Point at = centreOf("E4");
+    pointer = inWindow(at);
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("vellumark_startHighlightRanging:")));
+    ASSERT_EQ(vc().datelineMode, DatelineMode::readyToHighlightRange);
+    const qsizetype before = eventCount();
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("qv_createNewPointEvent:")));
+    ASSERT_TRUE(vc().state().is<S::PlacingNewEvent>());
+    press({ at.x + 40, at.y });
+    release({ at.x + 40, at.y });
+    settle();
+    EXPECT_EQ(eventCount(), before);
+    // Only the document's own events are laid out: no "New Event" is left behind.
+    EXPECT_EQ(ec().wholeLayout()->positionedEventCount(), before);
+}
+
 TEST_F(CanvasMouse, TheSameCreateCommandTwiceTogglesAndTheOtherKindReplacesThePlaceholder)
 {
     pointer = inWindow(centreOf("E4"));

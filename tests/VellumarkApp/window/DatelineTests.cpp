@@ -94,6 +94,55 @@ TEST_F(Dateline, ShowsTheNeedleAndTheDateTip)
     EXPECT_NEAR(vc().timelineView()->playhead()->color.alphaF(), 0.5, 0.001);
 }
 
+// Snapped to an edge, the tip reads the edge's own day, whatever the axis
+// unit: a point's day, a span's first day, a span's last day.
+TEST_F(Dateline, ASnappedTipReadsTheEdgesOwnDayOnEveryAxis)
+{
+    const QList<TimeIndexStyle> styles = ec().doc().theme().timeIndexStyles.inOrder().toList();
+    const TimeIndexStyle before = layout().time().config();
+    const double scaleBefore = layout().time().timeScalePoints();
+    const std::optional<DateValue> centreBefore = vc().centerDate();
+    ASSERT_TRUE(centreBefore);
+    vc().toggleDateline();
+    struct Edge {
+        const char* event;
+        LayoutEdge edge;
+        DateValue day;
+    };
+    const QList<Edge> edges { { "P1", LayoutEdge::start, DateValue(2020, 1, 6) },
+        { "E2", LayoutEdge::start, DateValue(2020, 3, 1) },
+        { "E2", LayoutEdge::end, DateValue(2020, 4, 1) } };
+    for (int tag = 0; tag < styles.size(); ++tag) {
+        if (styles[tag].finestUnit() != TimeUnit::day && styles[tag].finestUnit() != TimeUnit::month)
+            continue;
+        ASSERT_TRUE(window().performCommand(QStringLiteral("qv_setTimeIndexConfig:"), tag));
+        layout().performLayout();
+        for (const Edge& e : edges) {
+            SCOPED_TRACE(std::string(e.event) + (e.edge == LayoutEdge::end ? " end, " : " start, ")
+                + styles[tag].id.rawValue().toStdString());
+            vc().scroll({ ScrollRequest::DateToCenter { e.day }, 0.0 });
+            ASSERT_TRUE(runUntil([] { return !vc().timelineView()->needsLayout(); }));
+            const double edge = bodyXOfPositioned(e.event, e.edge);
+            hoverAt(edge + 2);
+            ASSERT_DOUBLE_EQ(needleX(), edge);
+            EXPECT_EQ(vc().datelineTipViewModel().dateStr.get(),
+                layout().time().datelineDVF().string(e.day, DateValueRole::pointInTime));
+        }
+    }
+    vc().toggleDateline();
+    for (int tag = 0; tag < styles.size(); ++tag) {
+        if (styles[tag].id == before.id) {
+            ASSERT_TRUE(window().performCommand(QStringLiteral("qv_setTimeIndexConfig:"), tag));
+        }
+    }
+    // The suite's window goes back to where the other tests expect it.
+    vc().setTimeScale(scaleBefore);
+    vc().scroll({ ScrollRequest::DateToCenter { *centreBefore }, 0.0 });
+    ASSERT_TRUE(runUntil([] { return !vc().timelineView()->needsLayout(); }));
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+}
+
 TEST_F(Dateline, HeadersLinksAndTheEmptyPanelHideIt)
 {
     vc().toggleDateline();

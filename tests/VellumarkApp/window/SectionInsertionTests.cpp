@@ -257,6 +257,9 @@ TEST_F(SectionInsertion, ArrowKeysStepThePlaceholderThroughTheTree)
             { u"A"_s, u"/A1"_s, u"/A2"_s, u"/"_s + n, u"B"_s, u"C"_s } },
         { "left takes the parent's place", Qt::Key_Left, { n, u"A"_s, u"/A1"_s, u"/A2"_s, u"B"_s, u"C"_s } },
         { "down", Qt::Key_Down, { u"A"_s, u"/A1"_s, u"/A2"_s, n, u"B"_s, u"C"_s } },
+        // B holds an event: no section can go inside it.
+        { "right before a leaf holding events stays", Qt::Key_Right,
+            { u"A"_s, u"/A1"_s, u"/A2"_s, n, u"B"_s, u"C"_s } },
         { "down again", Qt::Key_Down, { u"A"_s, u"/A1"_s, u"/A2"_s, u"B"_s, n, u"C"_s } },
         { "down to the end", Qt::Key_Down, { u"A"_s, u"/A1"_s, u"/A2"_s, u"B"_s, u"C"_s, n } },
         { "down at the end stays", Qt::Key_Down, { u"A"_s, u"/A1"_s, u"/A2"_s, u"B"_s, u"C"_s, n } },

@@ -1,6 +1,8 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
+#include <VellumarkApp/timeline/MouseHit.h>
 #include <VellumarkApp/timeline/TimelineBodyNSView.h>
+#include <VellumarkApp/timeline/TimelineScrollView.h>
 #include <VellumarkApp/window/AnimatedTimeScaleChange.h>
 #include <VellumarkApp/window/MagnificationGestureRecognizer.h>
 
@@ -8,6 +10,8 @@
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/preferences/Preferences.h>
+
+#include <QvAppKitExtensions/scrolling/ClipView.h>
 
 #include <Platform/responders/MenuItemProperties.h>
 
@@ -554,3 +558,58 @@ TEST(TimeScaleEndToEnd, TwoZoomStepsAreSavedAndComeBackOnReopening)
 }
 
 } // namespace
+
+// --- a very long timeline at the finest scale
+
+// One event at each end of a hundred thousand years: at the finest scale the
+// axis is far longer than any widget can be.
+TEST(LongTimelineZoom, TheFinestScaleReachesBothEndsOfAHundredThousandYears)
+{
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    const DateValue first(1, 1, 1);
+    const DateValue last(100000, 12, 31);
+    const auto doc = TimelineDocument::build([&](TimelineDocument::Mutation& m) {
+        for (const auto& [id, day] : { std::pair("First", first), std::pair("Last", last) }) {
+            Event event
+                = Event::make(DocumentElementID<Event>(QString::fromLatin1(id)), std::nullopt, day, day);
+            event.title = RichText::fromString(QString::fromLatin1(id));
+            m.addOrReplace(event);
+        }
+    });
+    const std::shared_ptr<TimelineNSDocument> document
+        = openFixture(controller, *doc, QStringLiteral("hundred-thousand-years"));
+    ASSERT_TRUE(document);
+    const bool reduceMotion = Preferences::shared().reduceMotion();
+    Preferences::shared().setReduceMotion(true);
+    TimelineNSViewController& vc = *document->window()->docViewController();
+    TimelineView& view = *vc.timelineView();
+    TimelineBodyNSView* body = view.bodyView();
+    const auto settle = [&] { return runUntil([&] { return !view.needsLayout() && !body->needsLayout(); }); };
+    const TimeLayout& time = document->ec().layout().time();
+    vc.setTimeScale(time.validTimeScalePointRange().upperBound);
+    ASSERT_TRUE(settle());
+    ASSERT_GT(time.absoluteXRange().upperBound - time.absoluteXRange().lowerBound, 1e10);
+
+    for (const auto& [id, day] : { std::pair("First", first), std::pair("Last", last) }) {
+        SCOPED_TRACE(id);
+        vc.scroll({ ScrollRequest::DateToCenter { day } });
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(vc.centerDate(), day);
+        // The body's widget stays within what Qt can place and covers what
+        // the scroll view shows.
+        auto* clip = view.mainScrollView()->contentView();
+        EXPECT_LE(body->width(), QWIDGETSIZE_MAX);
+        EXPECT_TRUE(body->geometry().contains(clip->rect())) << body->geometry().x();
+        // The event is drawn, and found under the pointer, where the layout puts it.
+        const std::optional<PositionedEvent> event = document->ec().wholeLayout()->positionedEvent(
+            DocumentElementID<Event>(QString::fromLatin1(id)));
+        ASSERT_TRUE(event);
+        ASSERT_TRUE(view.visibleBodyRect().intersects(event->timeBounds));
+        const Point centre(event->timeBounds.midX(), event->timeBounds.midY());
+        const MouseHit hit = view.mouseHit(body->convertTo(centre, nullptr));
+        ASSERT_TRUE(hit.is<MouseHit::Event>()) << hit.debugDescription().toStdString();
+        EXPECT_EQ(hit.as<MouseHit::Event>()->eventID.rawValue(), QString::fromLatin1(id));
+    }
+    Preferences::shared().setReduceMotion(reduceMotion);
+}

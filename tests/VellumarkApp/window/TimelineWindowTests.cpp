@@ -16,6 +16,8 @@
 #include <VellumarkCore/editing/EditingHost.h>
 #include <VellumarkCore/layout/Layout.h>
 
+#include <QvAppKitExtensions/declarative/ToolkitButtons.h>
+
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -63,6 +65,19 @@ TimelineView* shownTimeline(TimelineNSDocument& document)
         return nullptr;
     runUntil([&] { return view->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational; });
     return view;
+}
+
+// Start-up installs the symbol catalogue: a button naming a symbol draws it,
+// whatever icon theme the desktop has.
+TEST(TimelineWindow, StartUpLetsButtonsDrawTheirSymbols)
+{
+    setSymbolResolver({});
+    ASSERT_TRUE(symbolIcon(QStringLiteral("paintbrush")).isNull());
+    ScriptedPromptsScope prompts;
+    const std::unique_ptr<AppDelegate> delegate = startApplication({ {}, false });
+    EXPECT_FALSE(symbolIcon(QStringLiteral("paintbrush")).isNull());
+    for (const std::shared_ptr<TimelineNSDocument>& document : delegate->documentController().documents())
+        delegate->documentController().closeDocument(document, {});
 }
 
 // `vellumark a.vellumark`: the window shows the timeline; zoom and scroll

@@ -500,6 +500,39 @@ TEST_F(Clipboard, CopyAsPlainTextDescribesTheSelectionAndForgetsTheClipping)
     EXPECT_EQ(ClipboardManager::shared().availableClipping(), std::nullopt);
 }
 
+TEST_F(Clipboard, CopyAsTextGivesRealHTMLWithTheTitlesOwnStylesAndLinks)
+{
+    const Font system = Font::systemFont();
+    RichText title = RichText::fromString(u"Grand "_s, system);
+    title.append(RichText::fromString(
+        u"Opening"_s, Font::withFamily(system.familyName, system.pointSize, italicTrait)));
+    RichText description;
+    description.appendInParagraph(u"See "_s, {});
+    description.appendInParagraph(
+        u"the <site>"_s, { RichText::InlineAttribute::link(QUrl(u"https://example.com/a?b=1&c=2"_s)) });
+    Event event = pointEvent("E1", 3, 1, title);
+    event.description = description;
+    Window a { contextWith({ Element { event } }) };
+    a.select(selectionOf({ ev("E1") }));
+    a.actions().performAction(u"qv_copyAsPlainText:"_s, nullptr);
+
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data->hasHtml());
+    const QString html = data->html();
+    // The title in the title font, its italic word still italic.
+    EXPECT_TRUE(html.contains(u"font-weight:bold"_s)) << html.toStdString();
+    EXPECT_TRUE(html.contains(u"font-style:italic"_s)) << html.toStdString();
+    EXPECT_TRUE(html.contains(u"Grand </span>"_s)) << html.toStdString();
+    // The link is an anchor, its text escaped once.
+    EXPECT_TRUE(html.contains(u"<a href=\"https://example.com/a?b=1&amp;c=2\">"_s)) << html.toStdString();
+    EXPECT_TRUE(html.contains(u"the &lt;site&gt;"_s)) << html.toStdString();
+    // Paragraphs are elements, not escaped text.
+    EXPECT_TRUE(html.contains(u"<p>"_s)) << html.toStdString();
+    EXPECT_FALSE(html.contains(u"&lt;p&gt;"_s)) << html.toStdString();
+    // The plain form is the text itself.
+    EXPECT_TRUE(data->text().startsWith(u"Grand Opening\n"_s)) << data->text().toStdString();
+}
+
 TEST_F(Clipboard, StyleIconAndImageSurviveACopyBetweenFilesAndASaveAndReopen)
 {
     const auto shape = pngImage(5, 5, qRgb(0, 128, 0));

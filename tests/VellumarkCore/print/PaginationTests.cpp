@@ -221,12 +221,24 @@ TEST(Pagination, DebugLinesDescribeTheRunAndEachPage)
     const double W = 100 + layout->contentWidth() + 10;
     const double H = layout->contentHeight() + layout->time().fitHeight() + 40;
     const QString ready = QStringLiteral("|LOG] pagination ready; overall frame: {{0, 0}, {%1, %2}}; 1 pages")
-                              .arg(QString::number(W, 'g', QLocale::FloatingPointShortest),
-                                  QString::number(H, 'g', QLocale::FloatingPointShortest));
+                              .arg(QString::number(W, 'f', QLocale::FloatingPointShortest),
+                                  QString::number(H, 'f', QLocale::FloatingPointShortest));
     const int before = timesLogged(ready);
     Pagination::paginate(*layout, std::nullopt, 1, W, H, edge, edge, true);
     EXPECT_EQ(timesLogged(ready) - before, 1);
     EXPECT_GE(timesLogged(QStringLiteral("|LOG] page (0,0):")), 1);
+}
+
+TEST(Pagination, DebugLinesWritePlainDecimals)
+{
+    // A page a hundred thousand points wide is written out in full, and a
+    // fraction keeps all its digits.
+    const auto layout = leftPanelLayout();
+    const QString ready
+        = QStringLiteral("|LOG] pagination ready; overall frame: {{0, 0}, {100000, 1000.25}}; 1 pages");
+    const int before = timesLogged(ready);
+    Pagination::paginate(*layout, std::nullopt, 1, 100000, 1000.25, edge, edge, true);
+    EXPECT_EQ(timesLogged(ready) - before, 1);
 }
 
 TEST(Pagination, BreaksMoveUpToSectionAndTrackTops)
