@@ -176,6 +176,7 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
         view, QStringLiteral("Filter Events"), QStringLiteral("showHideFilter:"), 0, QKeySequence::Find);
     addCommand(view, QStringLiteral("Quick Add"), QStringLiteral("toggleQuickAdd:"));
     addCommand(view, QStringLiteral("Dateline"), QStringLiteral("toggleDateline:"));
+    addCommand(view, QStringLiteral("Hide Dates"), QStringLiteral("qv_toggleDatesHidden:"));
     view->addSeparator();
     addCommand(view, QStringLiteral("Highlight Today"), QStringLiteral("qv_highlightToday:"));
     addCommand(view, QStringLiteral("Mark Date Range"), QStringLiteral("vellumark_startHighlightRanging:"));
@@ -206,6 +207,11 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     MenuValidation::install(titlePosition, dispatcher);
     addCommand(event, QStringLiteral("Copy Style"), QStringLiteral("qv_copyStyle:"));
     addCommand(event, QStringLiteral("Paste Style"), QStringLiteral("qv_pasteStyle:"));
+    addCommand(event, QStringLiteral("Set as Default Point Event Style"),
+        QStringLiteral("qv_setDefaultPointEventStyleFromSelection:"));
+    addCommand(event, QStringLiteral("Set as Default Span Event Style"),
+        QStringLiteral("qv_setDefaultSpanEventStyleFromSelection:"));
+    addCommand(event, QStringLiteral("Apply Default Style"), QStringLiteral("qv_applyDefaultStyleToSelection:"));
     event->addSeparator();
     addCommand(event, QStringLiteral("First Event"), QStringLiteral("qv_gotoFirstEvent:"));
     addCommand(event, QStringLiteral("Previous Event"), QStringLiteral("qv_gotoPrevEvent:"));
@@ -224,6 +230,15 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     addCommand(section, QStringLiteral("Duplicate Section with Contents"),
         QStringLiteral("qv_duplicateSectionWithContents:"));
     addCommand(section, QStringLiteral("Select All Sections"), QStringLiteral("qv_selectAllSections:"));
+    addCommand(section, QStringLiteral("Select Events in Selected Sections"),
+        QStringLiteral("qv_selectAllEventsInSelectedSections:"));
+    addCommand(section, QStringLiteral("Set as Default Section Style"),
+        QStringLiteral("qv_setDefaultSectionStyleFromSelection:"));
+    section->addSeparator();
+    addCommand(section, QStringLiteral("Select Section Above"), QStringLiteral("qv_moveUpwardInSections:"));
+    addCommand(section, QStringLiteral("Select Section Below"), QStringLiteral("qv_moveDownwardInSections:"));
+    addCommand(section, QStringLiteral("Select Enclosing Section"), QStringLiteral("qv_moveLeftwardInSections:"));
+    addCommand(section, QStringLiteral("Select First Subsection"), QStringLiteral("qv_moveRightwardInSections:"));
     section->addSeparator();
     addCommand(section, QStringLiteral("Manage Sections…"), QStringLiteral("qv_manageSections:"));
 

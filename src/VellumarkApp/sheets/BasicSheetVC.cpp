@@ -125,11 +125,10 @@ void BasicSheetVC::presentAlert(const QString& message, const std::optional<QStr
     HostPrompts::showAlert(this, message, informativeText, choices, onCancel);
 }
 
-void BasicSheetVC::promptForNewName(const QString&, const QString& currentName,
-    const std::function<bool(const QString&)>& isAcceptable,
-    const std::function<void(const QString&)>& rename)
+void BasicSheetVC::promptForNewName(
+    const QString&, const QString& currentName, const RenameCheck& check, const Renamer& rename)
 {
-    HostPrompts::promptRename(this, currentName, HostPrompts::checkerFromAcceptance(isAcceptable), rename);
+    HostPrompts::promptRename(this, currentName, check, rename);
 }
 
 void BasicSheetVC::chooseDocumentTemplate(

@@ -77,19 +77,8 @@ void showAlert(QWidget* host, const QString& message, const std::optional<QStrin
     presentSheet(box, host);
 }
 
-RenameChecker checkerFromAcceptance(const std::function<bool(const QString&)>& isAcceptable)
-{
-    return [isAcceptable](const QString& name) -> std::pair<bool, QString> {
-        if (name.isEmpty())
-            return { false, QStringLiteral("Choose a name") };
-        if (isAcceptable && !isAcceptable(name))
-            return { false, QStringLiteral("This name can’t be used") };
-        return { true, QString() };
-    };
-}
-
-void promptRename(QWidget* host, const QString& currentName, const RenameChecker& checker,
-    const std::function<void(const QString&)>& renamer)
+void promptRename(QWidget* host, const QString& currentName, const EditingHost::RenameCheck& checker,
+    const EditingHost::Renamer& renamer)
 {
     auto* sheet = new RenameItemVC;
     sheet->name = currentName;

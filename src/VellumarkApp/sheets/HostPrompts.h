@@ -28,11 +28,9 @@ std::optional<qsizetype> choiceForResponse(int response, qsizetype choiceCount);
 void showAlert(QWidget* host, const QString& message, const std::optional<QString>& informativeText,
     const QList<AlertChoice>& choices, const std::function<void()>& onCancel);
 
-using RenameChecker = std::function<std::pair<bool, QString>(const QString&)>;
-void promptRename(QWidget* host, const QString& currentName, const RenameChecker& checker,
-    const std::function<void(const QString&)>& renamer);
-// Adapts the editing layer's acceptance test to a checker with a message.
-RenameChecker checkerFromAcceptance(const std::function<bool(const QString&)>& isAcceptable);
+// The rename sheet; it stays open while the renamer refuses the name.
+void promptRename(QWidget* host, const QString& currentName, const EditingHost::RenameCheck& checker,
+    const EditingHost::Renamer& renamer);
 
 void chooseTemplate(
     QWidget* host, const QString& actionName, const std::function<void(const DocumentTemplate&)>& callback);

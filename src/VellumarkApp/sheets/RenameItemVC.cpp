@@ -19,9 +19,6 @@ RenameItemVC::RenameItemVC(QWidget* parent)
     newNameField->setMinimumWidth(260);
     messageField = new QLabel(this);
     messageField->setObjectName(QStringLiteral("messageField"));
-    QPalette warning = messageField->palette();
-    warning.setColor(QPalette::WindowText, QColor(0xc0, 0x20, 0x20));
-    messageField->setPalette(warning);
     root->addWidget(newNameField);
     root->addWidget(messageField);
 
@@ -45,7 +42,9 @@ RenameItemVC::RenameItemVC(QWidget* parent)
 
 std::pair<bool, QString> RenameItemVC::defaultChecker(const QString& name)
 {
-    return { !name.isEmpty(), QStringLiteral("Choose a name") };
+    if (name.isEmpty())
+        return { false, QStringLiteral("Choose a name") };
+    return { true, QString() };
 }
 
 void RenameItemVC::viewDidLoad()
@@ -61,7 +60,13 @@ void RenameItemVC::checkName()
     name = newNameField->text();
     const auto [acceptable, message] = checker(name);
     renameButton->setEnabled(acceptable);
-    messageField->setText(acceptable ? QString() : message);
+    // A refusal in the warning colour; a message on an acceptable name
+    // ("Name OK") in the ordinary one.
+    QPalette palette = messageField->palette();
+    palette.setColor(QPalette::WindowText,
+        acceptable ? this->palette().color(QPalette::WindowText) : QColor(0xc0, 0x20, 0x20));
+    messageField->setPalette(palette);
+    messageField->setText(message);
 }
 
 void RenameItemVC::doRename()
@@ -69,8 +74,9 @@ void RenameItemVC::doRename()
     checkName();
     if (!renameButton->isEnabled() || m_renamed)
         return;
+    if (!renamer(name))
+        return;
     m_renamed = true;
-    renamer(name);
     accept();
 }
 

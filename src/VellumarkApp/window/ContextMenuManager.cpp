@@ -143,13 +143,17 @@ const QList<std::pair<QString, QString>>& itemsOf(const QString& identifier)
               { QStringLiteral("Bookmark"), QStringLiteral("qv_toggleSelectedEventBookmark:") },
               { QStringLiteral("Add Link…"), QStringLiteral("qv_addHyperlink:") },
               { QStringLiteral("Remove Link"), QStringLiteral("qv_removeHyperlink:") },
-              { QStringLiteral("Attach Image…"), QStringLiteral("qv_attachImageToEvent:") } };
+              { QStringLiteral("Attach Image…"), QStringLiteral("qv_attachImageToEvent:") },
+              { QStringLiteral("Apply Default Style"), QStringLiteral("qv_applyDefaultStyleToSelection:") } };
     static const Items section = clipboard + separator
         + Items { { QStringLiteral("Show Details"), QStringLiteral("qv_presentDetailsOfSelectedItem:") },
-              { QStringLiteral("Add Link…"), QStringLiteral("qv_addHyperlink:") } };
+              { QStringLiteral("Add Link…"), QStringLiteral("qv_addHyperlink:") },
+              { QStringLiteral("Apply Default Style"), QStringLiteral("qv_applyDefaultStyleToSelection:") } };
     static const Items image { { QStringLiteral("Delete"), QStringLiteral("delete:") },
         { QString(), QString() },
-        { QStringLiteral("Show Details"), QStringLiteral("qv_presentDetailsOfSelectedItem:") } };
+        { QStringLiteral("Show Details"), QStringLiteral("qv_presentDetailsOfSelectedItem:") },
+        { QStringLiteral("Set as Default Image Style"), QStringLiteral("qv_setDefaultImageStyle:") },
+        { QStringLiteral("Apply Default Style"), QStringLiteral("qv_applyDefaultStyleToSelection:") } };
     static const Items document {
         { QStringLiteral("New Point Event Here"), QStringLiteral("qv_createNewPointEventHere:") },
         { QStringLiteral("New Span Event Here"), QStringLiteral("qv_createNewSpanEventHere:") },

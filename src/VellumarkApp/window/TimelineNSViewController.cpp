@@ -86,12 +86,10 @@ public:
         HostPrompts::showAlert(
             m_controller ? m_controller->window() : nullptr, message, informativeText, choices, onCancel);
     }
-    void promptForNewName(const QString&, const QString& currentName,
-        const std::function<bool(const QString&)>& isAcceptable,
-        const std::function<void(const QString&)>& rename) override
+    void promptForNewName(
+        const QString&, const QString& currentName, const RenameCheck& check, const Renamer& rename) override
     {
-        HostPrompts::promptRename(m_controller ? m_controller->window() : nullptr, currentName,
-            HostPrompts::checkerFromAcceptance(isAcceptable), rename);
+        HostPrompts::promptRename(m_controller ? m_controller->window() : nullptr, currentName, check, rename);
     }
     void focusTimelineBody() override
     {

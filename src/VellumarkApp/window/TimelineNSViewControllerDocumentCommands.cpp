@@ -89,7 +89,7 @@ void TimelineNSViewController::showTimeBounds()
     auto* view
         = new TimeBoundsView(ec->doc().timeContext(), [ec, host](const std::optional<TimeBounds>& bounds) {
               if (bounds)
-                  TimeContextActions(ec, host).changeTimeBounds(*bounds);
+                  TimeContextActions(ec, host).changeTimelineBounds(*bounds);
           });
     // The sheet closes itself on either ending.
     view->setObjectName(QStringLiteral("timeBounds"));

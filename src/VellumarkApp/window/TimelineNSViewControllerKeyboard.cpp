@@ -18,6 +18,7 @@
 #include <VellumarkCore/editing/actions/HighlightActions.h>
 #include <VellumarkCore/editing/actions/NudgeActions.h>
 #include <VellumarkCore/editing/actions/SectionManagementActions.h>
+#include <VellumarkCore/editing/actions/SectionNavigationActions.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
 #include <VellumarkCore/player/TimelinePlayer.h>
@@ -241,6 +242,17 @@ static void moveByArrow(TimelineNSViewController& vc, Arrow arrow, Qt::KeyboardM
             StepDirection::up, StepDirection::down };
         NudgeActions(ec, host).nudgeSelectedImages(directions[static_cast<int>(arrow)]);
         return;
+    }
+    if (sel.isSingleSection()) {
+        // One section alone: the arrows step through the section tree while there is a neighbour.
+        static constexpr StepDirection sectionSteps[] { StepDirection::left, StepDirection::right,
+            StepDirection::up, StepDirection::down };
+        SectionNavigationActions navigation(ec, host);
+        const ActionSelector selector = SectionNavigationActions::selectorOf(sectionSteps[static_cast<int>(arrow)]);
+        if (navigation.availabilityForAction(selector) == ActionAvailability::ready) {
+            navigation.performAction(selector, nullptr);
+            return;
+        }
     }
     const Point target = view.targetPosition();
     const double dx = arrow == Arrow::left ? -vc.smallStepHorizontalScroll

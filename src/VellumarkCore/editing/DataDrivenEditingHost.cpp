@@ -31,12 +31,17 @@ void DataDrivenEditingHost::presentAlert(const QString& message,
         onCancel();
 }
 
-void DataDrivenEditingHost::promptForNewName(const QString&, const QString&,
-    const std::function<bool(const QString&)>& isAcceptable,
-    const std::function<void(const QString&)>& rename)
+void DataDrivenEditingHost::promptForNewName(
+    const QString& title, const QString&, const RenameCheck& check, const Renamer& rename)
 {
-    if (nextRenameAnswer && isAcceptable(*nextRenameAnswer))
-        rename(*nextRenameAnswer);
+    lastRenamePromptTitle = title;
+    lastRenameCheck.reset();
+    lastRenameAccepted.reset();
+    if (!nextRenameAnswer)
+        return;
+    lastRenameCheck = check(*nextRenameAnswer);
+    if (lastRenameCheck->first)
+        lastRenameAccepted = rename(*nextRenameAnswer);
 }
 
 void DataDrivenEditingHost::chooseDocumentTemplate(

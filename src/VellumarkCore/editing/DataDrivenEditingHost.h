@@ -24,10 +24,16 @@ public:
     QStringList lastAlertChoices = {};
     // How many alerts were presented.
     int alertCount = 0;
-    // The latest scroll request.
+    // The latest scroll request, and every one in order.
     std::optional<ScrollRequest> lastScrollRequest = std::nullopt;
+    QList<ScrollRequest> scrollRequests = {};
     // The name given at every rename prompt.
     std::optional<QString> nextRenameAnswer = std::nullopt;
+    // The title of the latest rename prompt, the check's answer to the
+    // given name and, when the check took it, the renamer's.
+    std::optional<QString> lastRenamePromptTitle = std::nullopt;
+    std::optional<std::pair<bool, QString>> lastRenameCheck = std::nullopt;
+    std::optional<bool> lastRenameAccepted = std::nullopt;
     std::optional<Point> invocationLocationInDocumentValue = std::nullopt;
     // The title of the choice taken at every alert.
     std::optional<QString> applyChoiceInNextAlert = std::nullopt;
@@ -43,13 +49,17 @@ public:
     double currentZoom() const override { return currentZoomValue; }
     void zoom(double magnification, bool animated) override;
     void setTimeScale(const TimeScaleRequest& request) override { lastTimeScaleRequest = request; }
-    void scroll(const ScrollRequest& request) override { lastScrollRequest = request; }
+    void scroll(const ScrollRequest& request) override
+    {
+        lastScrollRequest = request;
+        scrollRequests.append(request);
+    }
     // Takes the first choice titled applyChoiceInNextAlert, else cancels.
     void presentAlert(const QString& message, const std::optional<QString>& informativeText,
         const QList<AlertChoice>& choices, const std::function<void()>& onCancel) override;
-    void promptForNewName(const QString& itemKind, const QString& currentName,
-        const std::function<bool(const QString&)>& isAcceptable,
-        const std::function<void(const QString&)>& rename) override;
+    // Gives nextRenameAnswer, if any, to the check and, when it passes, to the renamer.
+    void promptForNewName(const QString& title, const QString& currentName, const RenameCheck& check,
+        const Renamer& rename) override;
     void focusTimelineBody() override { ++focusRequestCount; }
     std::optional<Point> invocationLocationInDocument() const override
     {

@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vellumark {
 
@@ -41,10 +42,15 @@ public:
     virtual void presentAlert(const QString& message, const std::optional<QString>& informativeText,
         const QList<AlertChoice>& choices, const std::function<void()>& onCancel)
         = 0;
-    // `rename` runs only with a name that `isAcceptable` accepted.
-    virtual void promptForNewName(const QString& itemKind, const QString& currentName,
-        const std::function<bool(const QString&)>& isAcceptable,
-        const std::function<void(const QString&)>& rename)
+    // Judges a typed name: whether it can be taken, and what to tell the user.
+    using RenameCheck = std::function<std::pair<bool, QString>(const QString&)>;
+    // Takes a name the check accepted; false when it refused it after all
+    // (it has told the user why), and the prompt stays.
+    using Renamer = std::function<bool(const QString&)>;
+    // A rename prompt titled for what is named, starting from the current
+    // name: the check runs as the user types, the renamer on confirmation.
+    virtual void promptForNewName(
+        const QString& title, const QString& currentName, const RenameCheck& check, const Renamer& rename)
         = 0;
     virtual void focusTimelineBody() = 0;
     // Where the latest context menu opened, in document coordinates.

@@ -56,12 +56,11 @@ public:
         else if (onCancel)
             onCancel();
     }
-    void promptForNewName(const QString& itemKind, const QString& currentName,
-        const std::function<bool(const QString&)>& isAcceptable,
-        const std::function<void(const QString&)>& rename) override
+    void promptForNewName(const QString& title, const QString& currentName, const RenameCheck& check,
+        const Renamer& rename) override
     {
         if (const auto strong = host.lock())
-            strong->promptForNewName(itemKind, currentName, isAcceptable, rename);
+            strong->promptForNewName(title, currentName, check, rename);
     }
     void focusTimelineBody() override
     {

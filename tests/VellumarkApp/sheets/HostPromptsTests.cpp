@@ -150,12 +150,16 @@ protected:
     void show(const QString& name)
     {
         sheet.name = name;
-        sheet.renamer = [this](const QString& newName) { renamed.append(newName); };
+        sheet.renamer = [this](const QString& newName) {
+            renamed.append(newName);
+            return !refuseRenames;
+        };
         sheet.viewDidLoad();
         sheet.show();
     }
     RenameItemVC sheet;
     QStringList renamed;
+    bool refuseRenames = false;
 };
 
 TEST_F(RenameSheet, DefaultCheckerRefusesAnEmptyNameAtOnce)
@@ -171,7 +175,8 @@ TEST_F(RenameSheet, DefaultCheckerRefusesAnEmptyNameAtOnce)
 TEST_F(RenameSheet, CheckerMessageFollowsTheTyping)
 {
     sheet.checker = [](const QString& name) -> std::pair<bool, QString> {
-        return { !name.contains(u'/'), QStringLiteral("No slashes") };
+        const bool acceptable = !name.contains(u'/');
+        return { acceptable, acceptable ? QStringLiteral("Name OK") : QStringLiteral("No slashes") };
     };
     show(QStringLiteral("Days"));
     EXPECT_TRUE(sheet.renameButton->isEnabled());
@@ -180,7 +185,7 @@ TEST_F(RenameSheet, CheckerMessageFollowsTheTyping)
     EXPECT_EQ(sheet.messageField->text(), QStringLiteral("No slashes"));
     sheet.newNameField->setText(QStringLiteral("Weeks"));
     EXPECT_TRUE(sheet.renameButton->isEnabled());
-    EXPECT_EQ(sheet.messageField->text(), QString());
+    EXPECT_EQ(sheet.messageField->text(), QStringLiteral("Name OK"));
     sheet.renameButton->click();
     EXPECT_EQ(renamed, QStringList { QStringLiteral("Weeks") });
     EXPECT_FALSE(sheet.isVisible());
@@ -201,15 +206,17 @@ TEST_F(RenameSheet, CancellingNeverRenames)
     EXPECT_FALSE(sheet.isVisible());
 }
 
-TEST(HostRename, AnAcceptanceTestWithoutMessageGetsOne)
+TEST_F(RenameSheet, ARefusingRenamerKeepsTheSheetOpenForAnotherName)
 {
-    const auto checker
-        = HostPrompts::checkerFromAcceptance([](const QString& name) { return name != u"Taken"; });
-    EXPECT_EQ(checker(QString()).first, false);
-    EXPECT_EQ(checker(QString()).second, QStringLiteral("Choose a name"));
-    EXPECT_EQ(checker(QStringLiteral("Taken")).first, false);
-    EXPECT_FALSE(checker(QStringLiteral("Taken")).second.isEmpty());
-    EXPECT_EQ(checker(QStringLiteral("Free")).first, true);
+    refuseRenames = true;
+    show(QStringLiteral("Days"));
+    sheet.renameButton->click();
+    EXPECT_TRUE(sheet.isVisible());
+    refuseRenames = false;
+    sheet.newNameField->setText(QStringLiteral("Weeks"));
+    sheet.renameButton->click();
+    EXPECT_EQ(renamed, (QStringList { QStringLiteral("Days"), QStringLiteral("Weeks") }));
+    EXPECT_FALSE(sheet.isVisible());
 }
 
 } // namespace

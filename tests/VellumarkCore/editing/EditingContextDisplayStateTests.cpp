@@ -172,8 +172,7 @@ public:
         const std::function<void()>&) override
     {
     }
-    void promptForNewName(const QString&, const QString&, const std::function<bool(const QString&)>&,
-        const std::function<void(const QString&)>&) override
+    void promptForNewName(const QString&, const QString&, const RenameCheck&, const Renamer&) override
     {
     }
     void focusTimelineBody() override { }

@@ -65,17 +65,26 @@ TEST(DataDrivenEditingHost, RenamesOnlyWithAnAcceptableAnswer)
 {
     DataDrivenEditingHost host;
     QStringList renamed;
-    const auto rename = [&](const QString& name) { renamed.append(name); };
-    host.promptForNewName(
-        "Time Unit Style", "Old", [](const QString&) { return true; }, rename);
+    const auto rename = [&](const QString& name) {
+        renamed.append(name);
+        return name != u"Refused";
+    };
+    const auto accepting = [](const QString&) { return std::pair<bool, QString>(true, "Name OK"); };
+    host.promptForNewName("Time Unit Style", "Old", accepting, rename);
+    EXPECT_EQ(host.lastRenamePromptTitle, "Time Unit Style");
+    EXPECT_EQ(host.lastRenameCheck, std::nullopt);
     host.nextRenameAnswer = QStringLiteral("New");
     host.promptForNewName(
-        "Time Unit Style", "Old", [](const QString&) { return false; }, rename);
-    host.promptForNewName(
-        "Time Unit Style", "Old", [](const QString& name) { return !name.isEmpty(); }, rename);
-    host.promptForNewName(
-        "Time Unit Style", "Old", [](const QString&) { return true; }, rename);
-    EXPECT_EQ(renamed, (QStringList { "New", "New" }));
+        "Time Unit Style", "Old", [](const QString&) { return std::pair<bool, QString>(false, "Taken"); },
+        rename);
+    EXPECT_EQ(host.lastRenameCheck, (std::pair<bool, QString>(false, "Taken")));
+    EXPECT_EQ(host.lastRenameAccepted, std::nullopt);
+    host.promptForNewName("Time Unit Style", "Old", accepting, rename);
+    EXPECT_EQ(host.lastRenameAccepted, true);
+    host.nextRenameAnswer = QStringLiteral("Refused");
+    host.promptForNewName("Time Unit Style", "Old", accepting, rename);
+    EXPECT_EQ(host.lastRenameAccepted, false);
+    EXPECT_EQ(renamed, (QStringList { "New", "Refused" }));
 }
 
 TEST(DataDrivenEditingHost, UsesThePresetTemplateOnce)
@@ -123,7 +132,12 @@ TEST(WeaklyHeldEditingHost, AnswersAsNoViewOnceTheHostIsGone)
     EXPECT_EQ(log.ran, QStringList { "cancel" });
     bool ran = false;
     weak.promptForNewName(
-        "Kind", "Old", [&](const QString&) { return ran = true; }, [&](const QString&) { ran = true; });
+        "Kind", "Old",
+        [&](const QString&) {
+            ran = true;
+            return std::pair<bool, QString>(true, QString());
+        },
+        [&](const QString&) { return ran = true; });
     weak.chooseDocumentTemplate("Apply Theme", [&](const DocumentTemplate&) { ran = true; });
     weak.zoom(2.0, false);
     EXPECT_FALSE(ran);

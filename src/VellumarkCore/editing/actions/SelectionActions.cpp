@@ -2,17 +2,46 @@
 
 #include "VellumarkCore/document/TimelineDocument.h"
 #include "VellumarkCore/editing/EditingContext.h"
+#include "VellumarkCore/editing/EditingHost.h"
+
+#include <VellumarkCore/layout/Layout.h>
+
+#include <QSet>
 
 namespace vellumark {
 
+namespace {
+
+const QString selectAllEventsSelector = QStringLiteral("qv_selectAllEvents:");
+const QString selectEventsInSectionsSelector = QStringLiteral("qv_selectAllEventsInSelectedSections:");
+const QString selectAllSectionsSelector = QStringLiteral("qv_selectAllSections:");
+const QString selectAllImagesSelector = QStringLiteral("qv_selectAllImages:");
+
+ActionAvailability readyIf(bool ready)
+{
+    return ready ? ActionAvailability::ready : ActionAvailability::unready;
+}
+
+// The new selection: exactly the items, no baseline.
+void replaceSelection(EditingContext& ec, Selection::Items items)
+{
+    Selection selection;
+    selection.selectedItems = std::move(items);
+    ec.setSel(std::move(selection));
+}
+
+} // namespace
+
+NoEventsInSectionsError::NoEventsInSectionsError()
+    : Error(QStringLiteral("app.vellumark.NoEventsInSectionsError"), 1, QStringLiteral("No Events to Select"),
+        QStringLiteral("The selected sections contain no events."))
+{
+}
+
 QList<ActionSelector> SelectionActions::handledActions()
 {
-    return {
-        QStringLiteral("qv_selectAllEvents:"),
-        QStringLiteral("qv_selectAllEventsInSelectedSections:"),
-        QStringLiteral("qv_selectAllSections:"),
-        QStringLiteral("qv_selectAllImages:"),
-    };
+    return { selectAllEventsSelector, selectEventsInSectionsSelector, selectAllSectionsSelector,
+        selectAllImagesSelector };
 }
 
 bool SelectionActions::actionModifiesDocument(const ActionSelector& action)
@@ -22,25 +51,93 @@ bool SelectionActions::actionModifiesDocument(const ActionSelector& action)
 
 ActionAvailability SelectionActions::availabilityForAction(const ActionSelector& action) const
 {
-    if (action == QStringLiteral("qv_selectAllEvents:") && ec()->doc().events().isEmpty())
-        return ActionAvailability::unready;
+    const std::shared_ptr<Layout> layout = ec()->wholeLayout();
+    if (action == selectAllEventsSelector)
+        return readyIf(layout && layout->positionedEventCount() > 0);
+    if (action == selectEventsInSectionsSelector)
+        return readyIf(ec()->sel().containsAnySection());
+    if (action == selectAllSectionsSelector)
+        return readyIf(!ec()->doc().sections().isEmpty());
+    if (action == selectAllImagesSelector)
+        return readyIf(layout && layout->positionedImageCount() > 0);
     return DocumentActionHandler::availabilityForAction(action);
 }
 
 void SelectionActions::performAction(const ActionSelector& action, QObject*)
 {
-    if (action == QStringLiteral("qv_selectAllEvents:"))
+    if (action == selectAllEventsSelector) {
         selectAllEvents();
+    } else if (action == selectEventsInSectionsSelector) {
+        if (!selectEventsInSelectedSections())
+            host()->presentError(NoEventsInSectionsError());
+    } else if (action == selectAllSectionsSelector) {
+        selectAllSections();
+    } else if (action == selectAllImagesSelector) {
+        selectAllImages();
+    }
 }
 
 void SelectionActions::selectAllEvents()
 {
-    QList<Selection::SelectedItem> items;
-    for (const Event& event : ec()->doc().events().inOrder())
-        items.append(Selection::SelectedItem::event(event.id));
-    Selection selection;
-    selection.selectContentsOf(items);
-    ec()->setSel(selection);
+    Selection::Items items;
+    if (const std::shared_ptr<Layout> layout = ec()->wholeLayout()) {
+        for (const PositionedEvent& event : layout->allPositionedEvents())
+            items.insert(Selection::SelectedItem::event(event.positionableEvent.id));
+    }
+    replaceSelection(*ec(), std::move(items));
+}
+
+void SelectionActions::selectAllSections()
+{
+    Selection::Items items;
+    for (const Section& section : ec()->doc().sections())
+        items.insert(Selection::SelectedItem::section(section.id));
+    replaceSelection(*ec(), std::move(items));
+}
+
+void SelectionActions::selectAllImages()
+{
+    Selection::Items items;
+    for (const EmbeddedObject& object : ec()->doc().embeddedObjects())
+        items.insert(Selection::SelectedItem::embeddedObject(object.id));
+    replaceSelection(*ec(), std::move(items));
+}
+
+bool SelectionActions::selectEventsInSelectedSections()
+{
+    const TimelineDocument& doc = ec()->doc();
+    const DocumentElementCollection<Section>& sections = doc.sections();
+    QHash<Selection::SectionID, QList<Selection::SectionID>> children;
+    for (const Section& section : sections)
+        children[section.parentID.value_or(Selection::SectionID())].append(section.id);
+
+    // Each selected section with everything below it; a section met twice
+    // (selected with an ancestor) is walked once.
+    QSet<Selection::SectionID> within;
+    QList<Selection::SectionID> pending;
+    for (const Selection::SectionID& id : ec()->sel().selectedSectionIDs()) {
+        if (sections.contains(id))
+            pending.append(id);
+    }
+    while (!pending.isEmpty()) {
+        const Selection::SectionID id = pending.takeLast();
+        if (within.contains(id))
+            continue;
+        within.insert(id);
+        pending.append(children.value(id));
+    }
+
+    Selection::Items items;
+    if (!within.isEmpty()) {
+        for (const Event& event : doc.events()) {
+            if (event.sectionID && within.contains(*event.sectionID))
+                items.insert(Selection::SelectedItem::event(event.id));
+        }
+    }
+    if (items.isEmpty())
+        return false;
+    replaceSelection(*ec(), std::move(items));
+    return true;
 }
 
 } // namespace vellumark
