@@ -680,18 +680,30 @@ INSTANTIATE_TEST_SUITE_P(Table, SectionSplitting,
         SplitCase { "above_the_first", 0, 0.1, {}, { u"E1"_s, u"E2"_s, u"E3"_s, u"E4"_s } }),
     ByName {});
 
-TEST(SectionSplittingSubsections, AtTheGapAboveASubsectionMovesItAndTheRest)
+QList<Element> threeSubsections()
 {
-    SectionsFixture f({ headers(Headers::headerOnLeft), Element { section("P", 0) },
+    return { headers(Headers::headerOnLeft), Element { section("P", 0) },
         Element { section("P1", 1, sectionID("P")) }, Element { eventOn("E1", 1, "P1", 2) },
         Element { section("P2", 3, sectionID("P")) }, Element { eventOn("E2", 1, "P2", 4) },
-        Element { section("P3", 5, sectionID("P")) }, Element { eventOn("E3", 1, "P3", 6) } });
+        Element { section("P3", 5, sectionID("P")) }, Element { eventOn("E3", 1, "P3", 6) } };
+}
+
+TEST(SectionSplittingSubsections, AtTheGapAboveASubsectionMovesItAndTheRest)
+{
+    SectionsFixture f(threeSubsections());
     const double gapAboveP2 = f.layout().positionedSection(sectionID("P2"))->top - 0.5;
     ASSERT_GT(gapAboveP2, f.layout().positionedSection(sectionID("P1"))->bottom - 1);
-    const std::optional<SectionID> split = f.actions().splitSection(gapAboveP2, sectionID("P"));
-    ASSERT_TRUE(split);
+    ASSERT_TRUE(f.actions().splitSection(gapAboveP2, sectionID("P")));
     EXPECT_EQ(f.tree(), (QStringList { u"P"_s, u"-P1"_s, u"Split: P"_s, u"-P2"_s, u"-P3"_s }));
     EXPECT_EQ(f.sectionOf("E2"), u"P2"_s);
+}
+
+TEST(SectionSplittingSubsections, InsideASubsectionMovesOnlyTheOnesAfterIt)
+{
+    SectionsFixture f(threeSubsections());
+    const PositionedSection p2 = *f.layout().positionedSection(sectionID("P2"));
+    ASSERT_TRUE(f.actions().splitSection((p2.top + p2.bottom) / 2, sectionID("P")));
+    EXPECT_EQ(f.tree(), (QStringList { u"P"_s, u"-P1"_s, u"-P2"_s, u"Split: P"_s, u"-P3"_s }));
 }
 
 TEST(SectionSplittingTitles, ThePrefixIsNotDoubledAndStateTagsAndDescriptionAreCopied)
