@@ -148,7 +148,14 @@ const QList<std::pair<QString, QString>>& itemsOf(const QString& identifier)
     static const Items section = clipboard + separator
         + Items { { QStringLiteral("Show Details"), QStringLiteral("qv_presentDetailsOfSelectedItem:") },
               { QStringLiteral("Add Link…"), QStringLiteral("qv_addHyperlink:") },
-              { QStringLiteral("Apply Default Style"), QStringLiteral("qv_applyDefaultStyleToSelection:") } };
+              { QStringLiteral("Apply Default Style"), QStringLiteral("qv_applyDefaultStyleToSelection:") } }
+        + separator
+        + Items { { QStringLiteral("New Section Above"), QStringLiteral("qv_createNewSectionAbove:") },
+              { QStringLiteral("New Section Below"), QStringLiteral("qv_createNewSectionBelow:") },
+              { QStringLiteral("New Subsection"), QStringLiteral("qv_newSubsectionOfSelectedSection:") },
+              { QStringLiteral("Group into New Section"), QStringLiteral("qv_wrapSectionsInNewParent:") },
+              { QStringLiteral("Merge Sections"), QStringLiteral("qv_mergeSections:") },
+              { QStringLiteral("Split Section Here"), QStringLiteral("qv_splitSectionHere:") } };
     static const Items image { { QStringLiteral("Delete"), QStringLiteral("delete:") },
         { QString(), QString() },
         { QStringLiteral("Show Details"), QStringLiteral("qv_presentDetailsOfSelectedItem:") },

@@ -126,19 +126,17 @@ TrackGroupEntry dividingLeaves(
 {
     TrackGroupEntry result = group;
     TrackGroupList divided;
+    // The root of a document without sections divides into top-level
+    // sections; the factory is then handed an empty section.
+    const Section divides = group.section.value_or(Section());
     if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
         for (const TrackGroupEntry& subgroup : *subgroups)
             divided.push_back(dividingLeaves(subgroup, makeSection, hideIfEmpty));
-    } else if (!group.section) {
-        // The root of a document without sections has no section to divide.
-        return result;
     } else if (const TrackList& tracks = *group.contents.trackList(); tracks.isEmpty()) {
-        divided.push_back({ makeSection(*group.section), hideIfEmpty, true, TrackGroupContents::tracks() });
+        divided.push_back({ makeSection(divides), hideIfEmpty, true, TrackGroupContents::tracks() });
     } else {
-        for (const TrackEntry& track : tracks) {
-            divided.push_back(
-                { makeSection(*group.section), hideIfEmpty, true, TrackGroupContents::tracks({ track }) });
-        }
+        for (const TrackEntry& track : tracks)
+            divided.push_back({ makeSection(divides), hideIfEmpty, true, TrackGroupContents::tracks({ track }) });
     }
     result.contents = TrackGroupContents::subgroups(std::move(divided));
     return result;

@@ -139,7 +139,8 @@ public:
     // change) when a path is empty.
     bool updateGroupsAtPaths(const QList<TreeIndexPath>& paths);
     // The step that divides every leaf below a group into one new subsection
-    // per track (one empty subsection for a leaf without tracks).
+    // per track (one empty subsection for a leaf without tracks); the root
+    // of a document without sections divides into top-level sections.
     TrackGroupEntry::UpdateStep dividingGroup(const MakeSection& makeSection) const;
 
     // Event insertion: puts each group of events into one row, the first at

@@ -6,8 +6,6 @@
 
 namespace vellumark {
 
-class SectionManagementActions;
-
 // Deleting the selection or the section a context menu names.
 class DeleteActions final : public DocumentActionHandlerOf<DeleteActions> {
 public:
@@ -28,10 +26,6 @@ public:
     // holding anything only after the host's alert); a selection of several
     // kinds deletes nothing. The selection stays as it was.
     void deleteSelectedItems(bool cut, bool contextual);
-    // Deletes the sections through the section handler's context and host,
-    // asking first when they hold events or subsections.
-    static void deleteSections(SectionManagementActions& handler, const QList<SectionID>& ids, bool cut);
-
     // "Delete Event", "Delete 3 Events"; "Cut ..." when cutting.
     static QString deleteEventsIntent(qsizetype count, bool cut);
     static QString deleteImagesIntent(qsizetype count, bool cut);

@@ -7,6 +7,8 @@
 #include "VellumarkCore/layout/dragging/LayoutSectionPlacement.h"
 #include "VellumarkCore/module/CoreLocalizedStrings.h"
 
+#include <ReZerere/localization/StringsBundle.h>
+
 #include <ReZerere/logging/Log.h>
 
 #include <QHash>
@@ -82,13 +84,56 @@ ActionAvailability SectionManagementActions::availabilityForAction(const ActionS
 {
     const auto readyIf
         = [](bool ready) { return ready ? ActionAvailability::ready : ActionAvailability::unready; };
-    if (action == duplicateWithContents || action == duplicateWithoutContents)
-        return readyIf(ec()->sel().selectedSectionIDs().size() == 1);
-    if (action == duplicateContextualWithContents || action == duplicateContextualWithoutContents) {
-        const Selection selection = ec()->sel();
-        return readyIf(selection.selectedItems.size() == 1 && selection.selectedSectionIDs().size() == 1);
+    const Selection selection = ec()->sel();
+    const TimelineDocument& document = ec()->doc();
+    const bool sectionSelected = !selection.selectedSectionIDs().isEmpty();
+    const bool oneSectionAlone = selection.selectedItems.size() == 1 && sectionSelected;
+
+    if (action == u"qv_createInitialSectionContainingEverything:" || action == u"qv_divideIntoSections:")
+        return document.usesSections() ? ActionAvailability::hidden : ActionAvailability::ready;
+    if (action == u"qv_divideIntoSubsections:" || action == u"qv_wrapSectionsInNewParent:")
+        return readyIf(sectionSelected);
+    if (action == u"qv_divideIntoSectionsOrSubsections:")
+        return readyIf(!document.usesSections() || sectionSelected);
+    if (action == u"qv_removeSections:") {
+        if (!document.usesSections())
+            return ActionAvailability::unready;
+        if (document.usesNestedSections())
+            return ActionAvailability::hidden;
+        return readyIf(!sectionSelected);
     }
+    if (action == u"qv_removeSubsections:") {
+        if (!document.usesNestedSections())
+            return ActionAvailability::hidden;
+        return readyIf(selectedSectionHasSubsections() || !sectionSelected);
+    }
+    if (action == u"qv_newSubsectionOfSelectedSection:")
+        return readyIf(selectedSectionHasSubsections());
+    if (action == u"qv_mergeSections:")
+        return readyIf(selection.state().which == Selection::State::Case::multipleSectionsSelected);
+    if (action == u"qv_splitSectionHere:") {
+        const std::optional<Point> point = host()->invocationLocationInDocument();
+        const std::shared_ptr<Layout> layout = ec()->wholeLayout();
+        const double height = layout ? layout->contentHeight() : 0;
+        return readyIf(oneSectionAlone && point && point->y > 0 && point->y < height);
+    }
+    if (action == u"qv_createNewSectionBelow:" || action == u"qv_createNewSectionAbove:"
+        || action == duplicateContextualWithContents || action == duplicateContextualWithoutContents)
+        return readyIf(oneSectionAlone);
+    if (action == duplicateWithContents || action == duplicateWithoutContents)
+        return readyIf(selection.selectedSectionIDs().size() == 1);
     return ActionAvailability::ready;
+}
+
+ToggleActionState SectionManagementActions::toggleStateForAction(const ActionSelector& action, int) const
+{
+    const ToplevelSectionHeaderStyle style = ec()->doc().theme().documentStyle.toplevelSectionHeaderStyle;
+    if (action == u"qv_putSectionHeadersAbove:")
+        return style == ToplevelSectionHeaderStyle::headerAbove ? ToggleActionState::on : ToggleActionState::off;
+    if (action == u"qv_putSectionHeadersOnLeft:")
+        return style == ToplevelSectionHeaderStyle::headerOnLeft ? ToggleActionState::on
+                                                                  : ToggleActionState::off;
+    return ToggleActionState::na;
 }
 
 void SectionManagementActions::performAction(const ActionSelector& action, QObject*)
@@ -101,8 +146,64 @@ void SectionManagementActions::performAction(const ActionSelector& action, QObje
         duplicateSections(SectionDuplicationScope::sectionAndAllContents, true);
     else if (action == duplicateContextualWithoutContents)
         duplicateSections(SectionDuplicationScope::section, true);
-    else if (action == QLatin1String("qv_createInitialSectionContainingEverything:"))
+    else if (action == u"qv_createInitialSectionContainingEverything:" || action == u"qv_wrapSectionsInNewParent:")
         createSection();
+    else if (action == u"qv_divideIntoSections:")
+        divideSections(std::nullopt);
+    else if (action == u"qv_divideIntoSubsections:") {
+        if (const QList<SectionID> selected = selectedSectionIDs(); !selected.isEmpty())
+            divideSections(selected);
+    } else if (action == u"qv_divideIntoSectionsOrSubsections:") {
+        const QList<SectionID> selected = selectedSectionIDs();
+        divideSections(selected.isEmpty() ? std::nullopt : std::optional(selected));
+    } else if (action == u"qv_removeSections:" || action == u"qv_removeSubsections:")
+        flattenSelectedSection();
+    else if (action == u"qv_mergeSections:")
+        mergeSections(selectedSectionIDs());
+    else if (action == u"qv_splitSectionHere:")
+        splitSectionHere();
+    else if (action == u"qv_putSectionHeadersAbove:")
+        setHeaderPlacement(ToplevelSectionHeaderStyle::headerAbove, [] {});
+    else if (action == u"qv_putSectionHeadersOnLeft:")
+        setHeaderPlacement(ToplevelSectionHeaderStyle::headerOnLeft, [] {});
+    else if (action == u"qv_createSectionAtEnd:")
+        createSectionAtEnd();
+    else if (action == u"qv_createNewSectionAbove:")
+        createSectionBesideSelected(false);
+    else if (action == u"qv_createNewSectionBelow:")
+        createSectionBesideSelected(true);
+    else if (action == u"qv_newSubsectionOfSelectedSection:")
+        createSubsectionOfSelected();
+}
+
+QList<SectionManagementActions::SectionID> SectionManagementActions::selectedSectionIDs() const
+{
+    return ec()->sel().selectedSectionIDs();
+}
+
+bool SectionManagementActions::selectedSectionHasSubsections() const
+{
+    const QList<SectionID> selected = selectedSectionIDs();
+    return selected.size() == 1 && sectionHasSubsections(selected.first());
+}
+
+bool SectionManagementActions::sectionHasSubsections(const SectionID& id) const
+{
+    for (const Section& section : ec()->doc().sections())
+        if (section.parentID == id)
+            return true;
+    return false;
+}
+
+QString SectionManagementActions::moveSectionsIntent(qsizetype count)
+{
+    return countedIntent(QStringLiteral("Move Section"), QStringLiteral("Move "), count, QStringLiteral(" Sections"));
+}
+
+const QString& SectionManagementActions::splitTitlePrefix()
+{
+    static const QString prefix = localizedMainString(QStringLiteral("Split: "));
+    return prefix;
 }
 
 QString SectionManagementActions::duplicationIntent(SectionDuplicationScope scope)
@@ -266,8 +367,16 @@ Section SectionManagementActions::makeNewSection(const std::optional<SectionStyl
     return section;
 }
 
+std::shared_ptr<Layout> SectionManagementActions::laidOutLayout() const
+{
+    std::shared_ptr<Layout> layout = ec()->wholeLayout();
+    if (layout && !layout->performingLayout())
+        layout->performLayout();
+    return layout;
+}
+
 std::optional<SectionManagementActions::SectionID> SectionManagementActions::insertNewSection(
-    const SectionInsertionLocation& location)
+    const SectionInsertionLocation& location, const std::optional<SectionID>& styleSource)
 {
     TimelineDocument& live = ec()->doc();
     if (!live.usesSections()) {
@@ -283,24 +392,80 @@ std::optional<SectionManagementActions::SectionID> SectionManagementActions::ins
         live.atomicallyBecome(copy, addSectionIntentText);
         return section.id;
     }
-    const std::shared_ptr<Layout> layout = ec()->wholeLayout();
+    const std::shared_ptr<Layout> layout = laidOutLayout();
     if (!layout)
         return std::nullopt;
-    const Section section = makeNewSection();
+    Section section = makeNewSection();
     TimelineDocument copy(live, false);
-    TimelineDocument::Mutation(copy).addOrReplace(section);
+    const TimelineDocument::Mutation mutation(copy);
+    mutation.addOrReplace(section);
     if (!LayoutEditing::sectionPlacement(*layout).insertSection(section, location, &copy))
         return std::nullopt;
+    if (styleSource) {
+        // The new section looks as its source does, title font included.
+        const SectionStyle style = copy.theme().sectionStyle(*styleSource);
+        mutation.updateTheme([&](DocumentTheme& theme) { theme.setSectionStyle(section.id, style); });
+        mutation.updateSection(section.id, [&style](Section& placed) { placed.title.setFont(style.baseFont); });
+    }
     live.atomicallyBecome(copy, addSectionIntentText);
     return section.id;
 }
 
+void SectionManagementActions::selectAndReveal(const SectionID& id, bool scroll)
+{
+    selectOnlySection(*ec(), id);
+    if (scroll)
+        host()->scroll({ ScrollRequest::SelectionToVisible { ec()->sel() }, std::nullopt, true, false });
+}
+
 void SectionManagementActions::createSection()
 {
-    if (!ec()->sel().selectedSectionIDs().isEmpty())
+    if (const QList<SectionID> selected = selectedSectionIDs(); !selected.isEmpty()) {
+        groupSectionsIntoNewSection(selected);
         return;
+    }
     if (const std::optional<SectionID> id = insertNewSection(SectionInsertionLocation::atStart()))
-        selectOnlySection(*ec(), *id);
+        selectAndReveal(*id, false);
+}
+
+void SectionManagementActions::createSectionAtEnd()
+{
+    qsizetype count = 0;
+    if (const std::shared_ptr<Layout> layout = laidOutLayout())
+        if (const TrackGroupList* groups = layout->trackMap.rootTrackGroup.contents.subgroupList())
+            count = qsizetype(groups->size());
+    if (const std::optional<SectionID> id = insertNewSection(SectionInsertionLocation { TreeIndexPath { count } }))
+        selectAndReveal(*id, true);
+}
+
+void SectionManagementActions::createSectionBesideSelected(bool below)
+{
+    const QList<SectionID> selected = selectedSectionIDs();
+    if (selected.size() != 1)
+        return;
+    const std::shared_ptr<Layout> layout = laidOutLayout();
+    const std::optional<PositionedSection> positioned
+        = layout ? layout->positionedSection(selected.first()) : std::nullopt;
+    if (!positioned)
+        return;
+    const TreeIndexPath path = below ? nextSiblingPath(positioned->path) : positioned->path;
+    if (const std::optional<SectionID> id = insertNewSection(SectionInsertionLocation { path }, selected.first()))
+        selectAndReveal(*id, true);
+}
+
+void SectionManagementActions::createSubsectionOfSelected()
+{
+    const QList<SectionID> selected = selectedSectionIDs();
+    if (selected.size() != 1)
+        return;
+    const std::shared_ptr<Layout> layout = laidOutLayout();
+    const std::optional<PositionedSection> positioned
+        = layout ? layout->positionedSection(selected.first()) : std::nullopt;
+    if (!positioned)
+        return;
+    if (const std::optional<SectionID> id
+        = insertNewSection(SectionInsertionLocation { positioned->path.appending(0) }))
+        selectAndReveal(*id, false);
 }
 
 std::optional<SectionManagementActions::SectionID> SectionManagementActions::prepareSectionForPlacement()
