@@ -155,6 +155,12 @@ std::shared_ptr<CommandTarget> makeWindowTarget(TimelineNSWindowController& wind
         &Preferences::setShowFloatingZoomControl);
     target->add(QStringLiteral("qv_showPropertiesDialog:"),
         { [&window](QObject*) { window.showPropertiesDialog(); } });
+    target->add(QStringLiteral("toggleInspector:"),
+        { [&window](QObject*) { window.setInspectorVisible(window.isInspectorCollapsed()); },
+            [&window](ValidatedMenuItem& item) {
+                item.setToggleState(window.isInspectorCollapsed() ? ToggleActionState::off : ToggleActionState::on);
+                return true;
+            } });
     target->add(QStringLiteral("qv_modifyFont:"), { [&window](QObject* sender) {
         const auto* action = qobject_cast<QAction*>(sender);
         window.modifyFont(action ? ActionBinding::tag(action) : 0);
