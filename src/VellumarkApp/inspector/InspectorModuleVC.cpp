@@ -51,7 +51,6 @@ InspectorModuleVC::InspectorModuleVC(
     m_grid->setVerticalSpacing(column.minGap());
     m_grid->setColumnStretch(1, 1);
     layout->addWidget(m_body);
-    setMinimumHeight(emptyPanelHeight);
 }
 
 InspectorModuleVC::~InspectorModuleVC() = default;
@@ -223,6 +222,9 @@ void InspectorModuleVC::relayRows()
             row.label->show();
     }
     m_body->setVisible(!m_rows.isEmpty());
+    // An empty panel without a header keeps a thin strip; otherwise its
+    // layout decides.
+    setMinimumHeight(m_rows.isEmpty() && !m_header ? emptyPanelHeight : 0);
 }
 
 void InspectorModuleVC::tearDown()

@@ -3,6 +3,8 @@
 #include "VellumarkApp/inspector/InspectorVC.h"
 #include "VellumarkApp/window/WindowNotifications.h"
 
+#include <VellumarkInspector/catalogue/ModuleCatalogue.h>
+
 #include <Platform/notifications/NotificationCenter.h>
 
 #include <ReZerere/logging/Log.h>
@@ -20,8 +22,15 @@ namespace vellumark {
 
 InspectorContainerViewController::InspectorContainerViewController(
     std::shared_ptr<EditingContext> ec, std::shared_ptr<EditingHost> parentHost, QWidget* parent)
+    : InspectorContainerViewController(
+        std::move(ec), std::move(parentHost), VellumarkInspector::moduleGroups(), parent)
+{
+}
+
+InspectorContainerViewController::InspectorContainerViewController(std::shared_ptr<EditingContext> ec,
+    std::shared_ptr<EditingHost> parentHost, QList<InspectorModuleGroup> groups, QWidget* parent)
     : QWidget(parent)
-    , m_inspector(new InspectorVC(std::move(ec), std::move(parentHost)))
+    , m_inspector(new InspectorVC(std::move(ec), std::move(parentHost), std::move(groups)))
 {
     const QvMonotonicRawClock start;
     setMinimumWidth(20);

@@ -24,6 +24,9 @@ class InspectorContainerViewController final : public QWidget {
 public:
     InspectorContainerViewController(std::shared_ptr<EditingContext> ec,
         std::shared_ptr<EditingHost> parentHost, QWidget* parent = nullptr);
+    // Over other groups than the catalogue's.
+    InspectorContainerViewController(std::shared_ptr<EditingContext> ec, std::shared_ptr<EditingHost> parentHost,
+        QList<InspectorModuleGroup> groups, QWidget* parent = nullptr);
     ~InspectorContainerViewController() override;
 
     InspectorVC* inspector() const { return m_inspector; }

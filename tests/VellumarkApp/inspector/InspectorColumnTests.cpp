@@ -9,9 +9,17 @@
 
 #include <VellumarkInspector/items/InspectorItemListBuilder.h>
 
+#include <VellumarkApp/window/WindowNotifications.h>
+
+#include <VellumarkCore/editing/EditingHost.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
+#include <Platform/notifications/NotificationCenter.h>
+
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -369,6 +377,57 @@ TEST_F(InspectorColumn, ContainerShowsTheChooserOrTheSingleTitle)
     EXPECT_EQ(shown,
         (QStringList { QStringLiteral("TimeIndexConfigPickerModule"), QStringLiteral("TimeIndexConfigEditorModule"),
             QStringLiteral("TimeContextModule"), QStringLiteral("TimeIndexStyleModule") }));
+}
+
+} // namespace
+} // namespace vellumark
+
+namespace vellumark {
+namespace {
+
+TEST_F(InspectorColumn, WithoutAWindowHostRequestsAreIgnored)
+{
+    show({ fixedGroup(QStringLiteral("G"), { probe(QStringLiteral("M"), nothing) }) });
+    const std::shared_ptr<EditingHost> host = column->editingHost();
+    EXPECT_EQ(host->currentZoom(), 1.0);
+    EXPECT_EQ(host->centerDate(), std::nullopt);
+    host->zoom(2, false);
+    host->invalidateRestorableState();
+    EXPECT_EQ(host->documentViewport(), std::nullopt);
+}
+
+TEST_F(InspectorColumn, TheFocusedFieldIsScrolledIntoViewAndLeavesARowThatGoes)
+{
+    auto module = probe(QStringLiteral("M"), [](const EditingContext&) { return true; });
+    int rows = 30;
+    module->build = [&](InspectorEnvironment&) {
+        QList<int> numbers;
+        for (int i = 0; i < rows; ++i)
+            numbers.append(i);
+        return ItemList::array(numbers, [](int i) {
+            return ProbeItem(QStringLiteral("Row %1").arg(i), SelectionAttributeValue<QString>::noSelection());
+        });
+    };
+    InspectorContainerViewController container(ec, nullptr, { fixedGroup(QStringLiteral("G"), { module }) });
+    container.resize(300, 200);
+    container.show();
+    container.activateWindow();
+    InspectorVC* inspector = container.inspector();
+    ASSERT_EQ(inspector->realizedModules().size(), 1);
+    auto* last = static_cast<ProbeItemVC*>(inspector->realizedModules().first()->realizedItems().last().vc);
+    last->field->setFocus();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return QApplication::focusWidget() == last->field && container.scrollView()->verticalScrollBar()->maximum() > 0;
+    }));
+    EXPECT_EQ(container.scrollView()->verticalScrollBar()->value(), 0);
+    NotificationCenter::defaultCenter().post(WindowNotifications::firstResponderChanged());
+    EXPECT_GT(container.scrollView()->verticalScrollBar()->value(), 0);
+
+    // A row that goes while it holds the focus gives the focus up first.
+    rows = 1;
+    inspector->updateModules();
+    EXPECT_EQ(inspector->realizedModules().first()->realizedItems().size(), 1);
+    EXPECT_NE(QApplication::focusWidget(), last->field);
 }
 
 } // namespace
