@@ -299,7 +299,9 @@ TEST_F(InspectorColumn, CollapsingIsImmediateWithReducedMotionAndAnimatedWithout
     show({ fixedGroup(QStringLiteral("G"), { module }) });
     ASSERT_EQ(panel()->realizedItems().size(), 2);
 
-    column->setPresentation(InspectorVC::ModulePresentation::collapsed, QStringLiteral("M"));
+    // The header's triangle collapses the panel.
+    panel()->disclosureTriangle()->click();
+    EXPECT_EQ(column->presentation(QStringLiteral("M")), InspectorVC::ModulePresentation::collapsed);
     EXPECT_TRUE(panel()->realizedItems().isEmpty());
     EXPECT_EQ(column->inFlightAnimations(), 0);
     EXPECT_FALSE(panel()->disclosureTriangle()->isChecked());
