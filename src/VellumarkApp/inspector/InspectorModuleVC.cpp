@@ -20,13 +20,13 @@ namespace vellumark {
 namespace {
 
 // The gap between the label column and the control column.
-constexpr int labelGap = 16;
+constexpr int panelLabelGap = 16;
 // How far a sub-item is indented.
-constexpr int subItemIndent = 10;
+constexpr int panelSubItemIndent = 10;
 // The height of an empty panel without a header.
-constexpr int emptyPanelHeight = 10;
+constexpr int panelEmptyHeight = 10;
 
-QString rowKey(const AnyInspectorItem& item)
+QString panelRowKey(const AnyInspectorItem& item)
 {
     return item.id + QLatin1Char('|') + QString::fromLatin1(item.itemType().name());
 }
@@ -47,7 +47,7 @@ InspectorModuleVC::InspectorModuleVC(
     m_body = new QWidget(this);
     m_grid = new QGridLayout(m_body);
     m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setHorizontalSpacing(labelGap);
+    m_grid->setHorizontalSpacing(panelLabelGap);
     m_grid->setVerticalSpacing(column.minGap());
     m_grid->setColumnStretch(1, 1);
     layout->addWidget(m_body);
@@ -137,11 +137,11 @@ void InspectorModuleVC::updateItems()
     // Rows whose identity stays keep their view controllers.
     std::unordered_map<std::string, qsizetype> oldByKey;
     for (qsizetype i = 0; i < m_rows.size(); ++i)
-        oldByKey.emplace(rowKey(m_rows.at(i).item).toStdString(), i);
+        oldByKey.emplace(panelRowKey(m_rows.at(i).item).toStdString(), i);
     QList<bool> kept(m_rows.size(), false);
     bool changed = wanted.size() != m_rows.size();
     for (RealizedItem& row : wanted) {
-        const auto found = oldByKey.find(rowKey(row.item).toStdString());
+        const auto found = oldByKey.find(panelRowKey(row.item).toStdString());
         if (found != oldByKey.end() && !kept[found->second]) {
             kept[found->second] = true;
             row.vc = m_rows.at(found->second).vc;
@@ -206,7 +206,7 @@ void InspectorModuleVC::relayRows()
     }
     for (int i = 0; i < m_rows.size(); ++i) {
         const RealizedItem& row = m_rows.at(i);
-        const int indent = row.isSubItem ? subItemIndent : 0;
+        const int indent = row.isSubItem ? panelSubItemIndent : 0;
         const std::optional<int> centre = row.vc->labelCenterY();
         if (row.label) {
             // Centred on the control's first line, or on the control.
@@ -224,7 +224,7 @@ void InspectorModuleVC::relayRows()
     m_body->setVisible(!m_rows.isEmpty());
     // An empty panel without a header keeps a thin strip; otherwise its
     // layout decides.
-    setMinimumHeight(m_rows.isEmpty() && !m_header ? emptyPanelHeight : 0);
+    setMinimumHeight(m_rows.isEmpty() && !m_header ? panelEmptyHeight : 0);
 }
 
 void InspectorModuleVC::tearDown()

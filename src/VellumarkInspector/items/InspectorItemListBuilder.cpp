@@ -6,7 +6,7 @@ namespace {
 
 // The identifiers of a choice's or an optional's part: one item takes the
 // marker alone, several also their position.
-InspectorItemList markingPart(const InspectorItemList& part, const QString& marker)
+InspectorItemList markingItemListPart(const InspectorItemList& part, const QString& marker)
 {
     if (part.size() == 1)
         return { part.first().prefixingID(marker) };
@@ -35,17 +35,17 @@ InspectorItemList InspectorItemListBuilder::buildBlock(const QList<InspectorItem
 
 InspectorItemList InspectorItemListBuilder::buildOptional(const std::optional<InspectorItemList>& part)
 {
-    return part ? markingPart(*part, QStringLiteral("?")) : InspectorItemList {};
+    return part ? markingItemListPart(*part, QStringLiteral("?")) : InspectorItemList {};
 }
 
 InspectorItemList InspectorItemListBuilder::buildEitherFirst(const InspectorItemList& part)
 {
-    return markingPart(part, QStringLiteral("l"));
+    return markingItemListPart(part, QStringLiteral("l"));
 }
 
 InspectorItemList InspectorItemListBuilder::buildEitherSecond(const InspectorItemList& part)
 {
-    return markingPart(part, QStringLiteral("r"));
+    return markingItemListPart(part, QStringLiteral("r"));
 }
 
 InspectorItemList InspectorItemListBuilder::buildArray(const QList<InspectorItemList>& parts)

@@ -9,7 +9,7 @@ namespace vellumark {
 namespace {
 
 // The entered side clamped, the other following it when the ratio is kept.
-std::optional<QSizeF> sizeForEntry(const RectSizeItem& item, double entered, bool isWidth)
+std::optional<QSizeF> rectSizeForEntry(const RectSizeItem& item, double entered, bool isWidth)
 {
     if (!item.value.isCommonValue())
         return std::nullopt;
@@ -26,12 +26,12 @@ std::optional<QSizeF> sizeForEntry(const RectSizeItem& item, double entered, boo
 
 std::optional<QSizeF> RectSizeItem::sizeForWidthEntry(double width) const
 {
-    return sizeForEntry(*this, width, true);
+    return rectSizeForEntry(*this, width, true);
 }
 
 std::optional<QSizeF> RectSizeItem::sizeForHeightEntry(double height) const
 {
-    return sizeForEntry(*this, height, false);
+    return rectSizeForEntry(*this, height, false);
 }
 
 TagsItem::TagsItem(
