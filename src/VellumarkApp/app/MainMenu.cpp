@@ -177,6 +177,8 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     addCommand(view, QStringLiteral("Quick Add"), QStringLiteral("toggleQuickAdd:"));
     addCommand(view, QStringLiteral("Dateline"), QStringLiteral("toggleDateline:"));
     addCommand(view, QStringLiteral("Hide Dates"), QStringLiteral("qv_toggleDatesHidden:"));
+    addCommand(view, QStringLiteral("Inspector"), QStringLiteral("toggleInspector:"), 0,
+        QKeySequence(QStringLiteral("Ctrl+Alt+I")));
     view->addSeparator();
     addCommand(view, QStringLiteral("Highlight Today"), QStringLiteral("qv_highlightToday:"));
     addCommand(view, QStringLiteral("Mark Date Range"), QStringLiteral("vellumark_startHighlightRanging:"));

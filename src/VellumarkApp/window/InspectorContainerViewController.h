@@ -1,50 +1,57 @@
 #pragma once
 
+#include "VellumarkApp/inspector/InspectorVC.h"
+
+#include <Platform/publish/Subscription.h>
+
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
-class QStackedWidget;
+class QLabel;
+class QScrollArea;
 class QTabBar;
 
 namespace vellumark {
 
-class EditingContext;
-class EditingHost;
-
-// The inspector's group selector: its groups and which one is active.
-class InspectorVC final : public QWidget {
-    Q_OBJECT
-public:
-    explicit InspectorVC(QWidget* parent = nullptr);
-
-    int activeGroupIndex() const;
-    // Out-of-range indexes are kept as the wish and change nothing now.
-    void selectGroup(int index);
-    int groupCount() const;
-
-Q_SIGNALS:
-    void activeGroupChanged(int index);
-
-private:
-    QTabBar* m_groups;
-};
-
-// The inspector column beside the timeline: the group selector over the
-// groups' contents, which come with the inspector itself.
+// The window's inspector pane: a header with the group chooser (one
+// segment per offered group) or, when only one group is offered, its
+// title; below it the inspector column in a vertical scroll area that
+// keeps the focused control in view.
 class InspectorContainerViewController final : public QWidget {
     Q_OBJECT
 public:
     InspectorContainerViewController(std::shared_ptr<EditingContext> ec,
         std::shared_ptr<EditingHost> parentHost, QWidget* parent = nullptr);
+    // Over other groups than the catalogue's.
+    InspectorContainerViewController(std::shared_ptr<EditingContext> ec, std::shared_ptr<EditingHost> parentHost,
+        QList<InspectorModuleGroup> groups, QWidget* parent = nullptr);
+    ~InspectorContainerViewController() override;
 
     InspectorVC* inspector() const { return m_inspector; }
-    QSize sizeHint() const override { return { 260, 400 }; }
+    QTabBar* groupChooser() const { return m_groupChooser; }
+    QLabel* groupTitle() const { return m_groupTitle; }
+    QScrollArea* scrollView() const { return m_scrollView; }
+    QSize sizeHint() const override { return { 262, 400 }; }
+
+    // Shows the chooser or the title for the column's offered groups.
+    void refreshGroupChooser();
+    // Scrolls the column so that its focused control is visible.
+    void scrollFirstResponderIntoView();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
-    std::shared_ptr<EditingContext> m_ec;
-    std::shared_ptr<EditingHost> m_host;
     InspectorVC* m_inspector;
+    QScrollArea* m_scrollView = nullptr;
+    QWidget* m_headerBox = nullptr;
+    QLabel* m_groupTitle = nullptr;
+    QTabBar* m_groupChooser = nullptr;
+    bool m_refreshing = false;
+    std::optional<Subscription> m_firstResponderObserver;
 };
 
 } // namespace vellumark

@@ -173,6 +173,12 @@ std::shared_ptr<CommandTarget> makeWindowTarget(TimelineNSWindowController& wind
     } });
     target->add(QStringLiteral("qv_dumpTimelineViewMetrics:"),
         { [&window](QObject*) { window.timelineView()->dumpMetrics(); } });
+    target->add(QStringLiteral("toggleInspector:"),
+        { [&window](QObject*) { window.setInspectorVisible(window.isInspectorCollapsed()); },
+            [&window](ValidatedMenuItem& item) {
+                item.setToggleState(window.isInspectorCollapsed() ? ToggleActionState::off : ToggleActionState::on);
+                return true;
+            } });
     target->add(QStringLiteral("qv_modifyFont:"), { [&window](QObject* sender) {
         const auto* action = qobject_cast<QAction*>(sender);
         window.modifyFont(action ? ActionBinding::tag(action) : 0);

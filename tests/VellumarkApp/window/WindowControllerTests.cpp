@@ -101,13 +101,14 @@ TEST_F(WindowController, InspectorStateIsCollectedOnlyWhileShown)
     EXPECT_FALSE(window.isInspectorCollapsed());
     EXPECT_GT(window.inspectorWidth(), 20);
 
-    window.inspectorViewController()->inspector()->selectGroup(2);
+    // With nothing selected the groups are Document and Timeline.
+    window.inspectorViewController()->inspector()->selectGroup(1);
     RestorableState shown;
     window.collectRestorableState(shown);
     EXPECT_EQ(inspectorShown(shown), true);
     ASSERT_TRUE(hasSplit(shown));
     EXPECT_EQ(shown.value(RestorableStateKeys::inspectorSplitPosition), window.docViewController()->width());
-    EXPECT_EQ(group(shown), 2);
+    EXPECT_EQ(group(shown), 1);
 
     window.inspectorViewController()->inspector()->selectGroup(0);
     RestorableState firstGroup;
@@ -125,7 +126,7 @@ TEST_F(WindowController, InspectorStateIsCollectedOnlyWhileShown)
     // The shown state brings back the divider and the group.
     window.applyRestorableState(shown);
     EXPECT_FALSE(window.isInspectorCollapsed());
-    EXPECT_EQ(window.inspectorViewController()->inspector()->activeGroupIndex(), 2);
+    EXPECT_EQ(window.inspectorViewController()->inspector()->activeGroupIndex(), 1);
     EXPECT_NEAR(window.docViewController()->width(),
         *shown.value(RestorableStateKeys::inspectorSplitPosition), window.splitView()->handleWidth());
 }

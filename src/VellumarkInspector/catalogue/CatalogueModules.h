@@ -1,0 +1,155 @@
+#pragma once
+
+#include "VellumarkInspector/catalogue/CatalogueModule.h"
+#include "VellumarkInspector/catalogue/OrdinalFormatter.h"
+
+namespace vellumark {
+
+// The twenty-five modules of the catalogue; the identifier of each is its
+// type name.
+
+class EventPropertiesModule final : public CatalogueModule<ModuleApplicability::anyEvent> {
+public:
+    EventPropertiesModule()
+        : CatalogueModule(QString())
+    {
+    }
+};
+class EventCustomPropertiesModule final
+    : public CatalogueModule<ModuleApplicability::anyEventWithCustomProperties> {
+public:
+    EventCustomPropertiesModule()
+        : CatalogueModule(QStringLiteral("Custom Properties"))
+    {
+    }
+};
+class EventDescriptionModule final : public CatalogueModule<ModuleApplicability::anyEvent> {
+public:
+    EventDescriptionModule()
+        : CatalogueModule(QStringLiteral("Description"))
+    {
+    }
+    bool canPopOut() const override { return true; }
+};
+class EventTextStyleModule final : public CatalogueModule<ModuleApplicability::anyEvent> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+class SpanGraphicStyleModule final : public CatalogueModule<ModuleApplicability::onlySpanEvents> {
+public:
+    SpanGraphicStyleModule()
+        : CatalogueModule(QStringLiteral("Graphic Style"))
+    {
+    }
+};
+class PointGraphicStyleModule final : public CatalogueModule<ModuleApplicability::onlyPointEvents> {
+public:
+    PointGraphicStyleModule()
+        : CatalogueModule(QStringLiteral("Graphic Style"))
+    {
+    }
+};
+class EventHighlightingModule final : public CatalogueModule<ModuleApplicability::anyEvent> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+
+class SectionPropertiesModule final : public CatalogueModule<ModuleApplicability::anySection> {
+public:
+    SectionPropertiesModule()
+        : CatalogueModule(QString())
+    {
+    }
+};
+class SectionDescriptionModule final : public CatalogueModule<ModuleApplicability::anySection> {
+public:
+    SectionDescriptionModule()
+        : CatalogueModule(QStringLiteral("Description"))
+    {
+    }
+    bool canPopOut() const override { return true; }
+};
+class SectionHeadingStyleModule final : public CatalogueModule<ModuleApplicability::anySection> {
+public:
+    SectionHeadingStyleModule()
+        : CatalogueModule(QStringLiteral("Header Style"))
+    {
+    }
+};
+class SectionBodyStyleModule final : public CatalogueModule<ModuleApplicability::anySection> {
+public:
+    SectionBodyStyleModule()
+        : CatalogueModule(QStringLiteral("Body Style"))
+    {
+    }
+};
+class SectionEventStyleOverrideModule final : public CatalogueModule<ModuleApplicability::anySection> {
+public:
+    SectionEventStyleOverrideModule()
+        : CatalogueModule(QStringLiteral("Event Style"))
+    {
+    }
+};
+
+class ImageMetadataModule final : public CatalogueModule<ModuleApplicability::anyImage> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+class ImageDisplayModule final : public CatalogueModule<ModuleApplicability::anyImage> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+class ImageDecorModule final : public CatalogueModule<ModuleApplicability::anyImage> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+
+class DocumentPropertiesModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+class DocumentBackgroundColorsModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+class DocumentTodayHighlighterModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+class DocumentSectionsAndDividersModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+class DocumentEventPlacementModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+class DocumentVerticalLayoutModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+
+class TimeIndexConfigPickerModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+class TimeIndexConfigEditorModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
+public:
+    TimeIndexConfigEditorModule(QString title, OrdinalFormatter ordinalFormatter)
+        : CatalogueModule(std::move(title))
+        , ordinalFormatter(std::move(ordinalFormatter))
+    {
+    }
+    // Renders 1 as "1st", for the row tooltips.
+    const OrdinalFormatter ordinalFormatter;
+};
+class TimeContextModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+class TimeIndexStyleModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
+public:
+    using CatalogueModule::CatalogueModule;
+};
+
+} // namespace vellumark

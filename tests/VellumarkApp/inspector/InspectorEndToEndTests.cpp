@@ -1,0 +1,88 @@
+#include "VellumarkApp/window/WindowTestSupport.h"
+
+#include <VellumarkApp/inspector/InspectorModuleVC.h>
+#include <VellumarkApp/window/InspectorContainerViewController.h>
+
+#include <VellumarkCore/editing/ActionBinding.h>
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/preferences/Preferences.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+
+QStringList chooserTabs(const InspectorContainerViewController& container)
+{
+    QStringList tabs;
+    for (int i = 0; i < container.groupChooser()->count(); ++i)
+        tabs.append(container.groupChooser()->tabText(i));
+    return tabs;
+}
+
+// The column follows the selection and its chosen group comes back with
+// the window.
+TEST(InspectorEndToEnd, ChosenGroupFollowsTheSelectionAndReturnsWithTheWindow)
+{
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document = openFixture(
+        controller, *documentWithEvents({ QStringLiteral("Alpha"), QStringLiteral("Beta") }), QStringLiteral("inspector"));
+    ASSERT_TRUE(document);
+    const QString path = *document->fileURL();
+    TimelineNSWindowController* window = document->window();
+
+    // View > Inspector shows the column and is checked while it shows.
+    QAction* menuItem = window->commandAction(QStringLiteral("toggleInspector:"));
+    ASSERT_TRUE(menuItem);
+    EXPECT_EQ(menuItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+I")));
+    menuItem->trigger();
+    ASSERT_TRUE(runUntil([&] { return !window->isInspectorCollapsed() && window->inspectorWidth() > 200; }));
+    ActionBinding::validateAsMenuItem(menuItem, *window->dispatcher());
+    EXPECT_TRUE(menuItem->isChecked());
+    InspectorContainerViewController* container = window->inspectorViewController();
+    InspectorVC* column = container->inspector();
+
+    Selection one;
+    one.select(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("E1"))));
+    document->ec().setSel(one);
+    ASSERT_TRUE(runUntil([&] { return column->availableGroupNames() == QStringList { QStringLiteral("Event") }; }));
+    EXPECT_TRUE(container->groupTitle()->isVisible());
+    EXPECT_EQ(container->groupTitle()->text(), QStringLiteral("Event"));
+
+    document->ec().setSel(Selection {});
+    ASSERT_TRUE(runUntil([&] { return column->availableGroupNames().size() == 2; }));
+    EXPECT_EQ(chooserTabs(*container), (QStringList { QStringLiteral("Document"), QStringLiteral("Timeline") }));
+    container->groupChooser()->setCurrentIndex(1);
+    EXPECT_EQ(column->activeGroupIndex(), 1);
+    ASSERT_FALSE(column->realizedModules().isEmpty());
+    EXPECT_EQ(column->realizedModules().first()->moduleID(), QStringLiteral("TimeIndexConfigPickerModule"));
+
+    ASSERT_TRUE(window->performCommand(QStringLiteral("qv_enableUnpackagedSaving:")));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("performClose:")));
+    ASSERT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }));
+    document.reset();
+
+    std::shared_ptr<TimelineNSDocument> reopened = openInWindow(controller, path);
+    ASSERT_TRUE(reopened);
+    EXPECT_FALSE(reopened->window()->isInspectorCollapsed());
+    InspectorContainerViewController* again = reopened->window()->inspectorViewController();
+    ASSERT_TRUE(runUntil([&] { return again->inspector()->availableGroupNames().size() == 2; }));
+    EXPECT_EQ(again->inspector()->activeGroupIndex(), 1);
+    EXPECT_EQ(again->groupChooser()->currentIndex(), 1);
+    ASSERT_TRUE(reopened->window()->performCommand(QStringLiteral("toggleInspector:")));
+    EXPECT_TRUE(runUntil([&] { return reopened->window()->isInspectorCollapsed(); }));
+    Preferences::shared().setReduceMotion(false);
+}
+
+} // namespace
+} // namespace vellumark
