@@ -7,6 +7,7 @@
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
 #include "VellumarkApp/print/PNGExportVC.h"
+#include "VellumarkApp/sheets/CSVImportViewController.h"
 #include "VellumarkApp/sheets/DocumentPropertiesVC.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
 #include "VellumarkApp/textviews/FocusedTextViewResponder.h"
@@ -155,6 +156,9 @@ std::shared_ptr<CommandTarget> makeWindowTarget(TimelineNSWindowController& wind
         &Preferences::setShowFloatingZoomControl);
     target->add(QStringLiteral("qv_showPropertiesDialog:"),
         { [&window](QObject*) { window.showPropertiesDialog(); } });
+    target->add(QStringLiteral("qv_startCSVImport:"),
+        { [&window](QObject*) { window.startCSVImport(); },
+            [&window](ValidatedMenuItem&) { return window.editingContext().isEditing(); } });
     target->add(QStringLiteral("qv_modifyFont:"), { [&window](QObject* sender) {
         const auto* action = qobject_cast<QAction*>(sender);
         window.modifyFont(action ? ActionBinding::tag(action) : 0);
@@ -626,6 +630,11 @@ void TimelineNSWindowController::flushStoreWhenTheApplicationLeaves()
 
 // ---------------------------------------------------------------------------
 // Commands.
+
+void TimelineNSWindowController::startCSVImport()
+{
+    CSVImportViewController::chooseFileAndBeginImport(this, m_ec);
+}
 
 void TimelineNSWindowController::showPropertiesDialog()
 {
