@@ -140,6 +140,9 @@ void CSVImportJob::main()
         return std::nullopt;
     };
 
+    // Kept apart until the rows are read: a status that carried the growing
+    // list would copy it with every row it publishes.
+    QList<DocumentElementID<Event>> eventIDs;
     while (m_status.value().state == CSVImportStatus::State::parsing) {
         std::optional<QStringList> row = m_rowIterator.next();
         if (!row)
@@ -198,11 +201,11 @@ void CSVImportJob::main()
         }
 
         if (!failure) {
+            if (storedID)
+                eventIDs.append(*storedID);
             setStatus([&](CSVImportStatus& s) {
                 s.progress = progress;
                 ++s.goodRowCount;
-                if (storedID)
-                    s.eventIDs.append(*storedID);
             });
             continue;
         }
@@ -215,6 +218,7 @@ void CSVImportJob::main()
     }
 
     logTiming(QStringLiteral("CSV parsing"), started, 1000);
+    setStatus([&](CSVImportStatus& s) { s.eventIDs = std::move(eventIDs); });
 
     if (m_status.value().state != CSVImportStatus::State::parsing)
         return;

@@ -102,6 +102,8 @@ CSVRowIterator::CSVRowIterator(QString string, QString fieldSeparator, std::opti
     // The thread's break iterator may still point at an earlier text that
     // lay at the same address.
     threadBreaker().text = nullptr;
+    if (m_fieldSeparator.size() == 1 && m_fieldSeparator[0].unicode() < firstJoiningUnit)
+        m_simpleSeparator = m_fieldSeparator[0].unicode();
     const QStringView text(m_string);
     for (qsizetype i = 0; i < text.size(); i = nextCharacterBoundary(text, i))
         ++m_totalChars;
@@ -156,7 +158,17 @@ std::optional<QStringList> CSVRowIterator::next()
     qsizetype position = m_index;
     while (position < size) {
         const qsizetype end = nextCharacterBoundary(text, position);
-        const CharKind kind = classify(position, end);
+        CharKind kind;
+        const char16_t unit = text[position].unicode();
+        if (end == position + 1 && unit < firstJoiningUnit && m_simpleSeparator) {
+            // A lone code unit below U+0300 equals only itself.
+            kind = unit == m_simpleSeparator ? CharKind::separator
+                : isLineBreakCharacter(unit)  ? CharKind::lineBreak
+                : unit == u'"'                ? CharKind::quote
+                                              : CharKind::other;
+        } else {
+            kind = classify(position, end);
+        }
         ++m_charsConsumed;
         bool endsRow = false;
         switch (state) {

@@ -50,6 +50,9 @@ private:
     qsizetype m_index = 0;
     std::int64_t m_totalChars = 0;
     std::int64_t m_charsConsumed = 0;
+    // The separator as one code unit below U+0300, when it is one: the
+    // common case, compared without the normaliser.
+    char16_t m_simpleSeparator = 0;
 };
 
 // The offset just past the user-perceived character that starts at `position`.
