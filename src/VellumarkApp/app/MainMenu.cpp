@@ -114,6 +114,7 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     addCommand(file, QStringLiteral("Change or Remove Password…"),
         QStringLiteral("qv_changeOrRemoveDocumentPassword:"));
     file->addSeparator();
+    addCommand(file, QStringLiteral("Import CSV…"), QStringLiteral("qv_startCSVImport:"));
     addCommand(file, QStringLiteral("Export Image or PDF…"), QStringLiteral("qv_startPNGExport:"));
     addCommand(file, QStringLiteral("Print…"), QStringLiteral("printDocument:"), 0, QKeySequence::Print);
     file->addSeparator();

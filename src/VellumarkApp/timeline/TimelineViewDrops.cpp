@@ -52,9 +52,9 @@ bool TimelineView::performDrop(const QMimeData& data)
     // A dropped file wins over text on the same drag.
     if (std::optional<QUrl> url = csvFileURL(data)) {
         try {
-            importer = std::make_unique<CSVImporter>(*url, locale, m_ec);
-        } catch (const Error& error) {
-            logError(error.description());
+            importer = CSVImporter::fromFile(*url, locale, m_ec);
+        } catch (const std::exception& error) {
+            logError(CSVImportError::from(error).localizedDescription());
             return false;
         }
     } else if (data.hasFormat(csvMimeType)) {

@@ -9,6 +9,7 @@
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
 #include "VellumarkApp/print/PNGExportVC.h"
+#include "VellumarkApp/sheets/CSVImportViewController.h"
 #include "VellumarkApp/sheets/DocumentPropertiesVC.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
 #include "VellumarkApp/textviews/FocusedTextViewResponder.h"
@@ -179,6 +180,9 @@ std::shared_ptr<CommandTarget> makeWindowTarget(TimelineNSWindowController& wind
                 item.setToggleState(window.isInspectorCollapsed() ? ToggleActionState::off : ToggleActionState::on);
                 return true;
             } });
+    target->add(QStringLiteral("qv_startCSVImport:"),
+        { [&window](QObject*) { window.startCSVImport(); },
+            [&window](ValidatedMenuItem&) { return window.editingContext().isEditing(); } });
     target->add(QStringLiteral("qv_modifyFont:"), { [&window](QObject* sender) {
         const auto* action = qobject_cast<QAction*>(sender);
         window.modifyFont(action ? ActionBinding::tag(action) : 0);
@@ -650,6 +654,11 @@ void TimelineNSWindowController::flushStoreWhenTheApplicationLeaves()
 
 // ---------------------------------------------------------------------------
 // Commands.
+
+void TimelineNSWindowController::startCSVImport()
+{
+    CSVImportViewController::chooseFileAndBeginImport(this, m_ec);
+}
 
 void TimelineNSWindowController::showPropertiesDialog()
 {

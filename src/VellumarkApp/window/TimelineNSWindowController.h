@@ -105,6 +105,8 @@ public:
 
     // The window's own commands.
     void showPropertiesDialog();
+    // Asks for a CSV file and shows the import sheet for it.
+    void startCSVImport();
     // Tag 3: one step bigger, 4: smaller.
     void modifyFont(int tag);
 

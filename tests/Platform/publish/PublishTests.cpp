@@ -2,6 +2,11 @@
 #include <Platform/publish/Debounce.h>
 #include <Platform/publish/Published.h>
 #include <Platform/publish/Subject.h>
+#include <Platform/publish/Throttle.h>
+
+#include "support/EventLoop.h"
+
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -179,6 +184,46 @@ TEST(Debounce, PendingValueIsDroppedWhenTheSubscriptionEnds)
     }
     processEventsFor(80);
     EXPECT_TRUE(seen.isEmpty());
+}
+
+} // namespace
+} // namespace vellumark
+
+namespace vellumark {
+namespace {
+
+TEST(ThrottleLatest, aFloodArrivesAsAFewValuesEndingWithTheLast)
+{
+    Subject<int> subject;
+    QList<int> seen;
+    bool allOnMain = true;
+    auto s = throttleLatest(subject.publisher(), std::chrono::milliseconds(200)).subscribe([&](int v) {
+        seen.append(v);
+        allOnMain = allOnMain && isMainThread();
+    });
+    std::thread sender([&] {
+        for (int v = 1; v <= 20000; ++v)
+            subject.send(v);
+    });
+    sender.join();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !seen.isEmpty() && seen.last() == 20000; }));
+    EXPECT_LE(seen.size(), 3);
+    EXPECT_TRUE(std::is_sorted(seen.cbegin(), seen.cend()));
+    EXPECT_TRUE(allOnMain);
+}
+
+TEST(ThrottleLatest, valuesAfterADeliveryStillArrive)
+{
+    Subject<int> subject;
+    QList<int> seen;
+    auto s = throttleLatest(subject.publisher(), std::chrono::milliseconds(20)).subscribe([&](int v) {
+        seen.append(v);
+    });
+    subject.send(1);
+    ASSERT_TRUE(test::processEventsUntil([&] { return seen == QList<int> { 1 }; }));
+    subject.send(2);
+    subject.send(3);
+    ASSERT_TRUE(test::processEventsUntil([&] { return seen == QList<int> { 1, 3 }; }));
 }
 
 } // namespace

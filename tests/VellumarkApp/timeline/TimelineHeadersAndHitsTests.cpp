@@ -614,15 +614,13 @@ TEST(TimelineDrops, DropOpensTheImportSheetAndAFileWinsOverText)
     ASSERT_TRUE(view.performDrop(*mime({ QUrl::fromLocalFile(path) }, QByteArray("x,y\n"))));
     auto* sheet = hosted.host->findChild<CSVImportViewController*>();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->importer().text(), QStringLiteral("date,title\n2001-02-03,From file\n"));
-    EXPECT_EQ(sheet->importer().fileURL(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(sheet->importer().fileContents(), QStringLiteral("date,title\n2001-02-03,From file\n"));
     delete sheet;
 
     ASSERT_TRUE(view.performDrop(*mime({}, QByteArray("date,title\n"))));
     sheet = hosted.host->findChild<CSVImportViewController*>();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->importer().text(), QStringLiteral("date,title\n"));
-    EXPECT_FALSE(sheet->importer().fileURL());
+    EXPECT_EQ(sheet->importer().fileContents(), QStringLiteral("date,title\n"));
     delete sheet;
 
     // A CSV file that cannot be read is refused.

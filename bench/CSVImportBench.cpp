@@ -1,0 +1,104 @@
+#include <VellumarkCSV/job/CSVImportJob.h>
+#include <VellumarkCSV/tokenizer/CSVRowIterator.h>
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/fileformat/DocumentPipelines.h>
+
+#include "support/GeneratedDocuments.h"
+#include "support/PeerTiming.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
+#include <memory>
+
+using namespace vellumark;
+
+namespace {
+
+// Rows of a title, a date and a quoted description with a separator and a
+// doubled quote in it, with an accented title now and then.
+QString csvText(qsizetype targetChars)
+{
+    QString text;
+    text.reserve(targetChars + 100);
+    for (int row = 0; text.size() < targetChars; ++row) {
+        text += (row % 7 == 0 ? QStringLiteral("Caf\u00E9 ") : QStringLiteral("Event ")) + QString::number(row)
+            + u',' + QString::asprintf("%04d-%02d-%02d", 2000 + row % 50, 1 + row % 12, 1 + row % 28)
+            + QStringLiteral(",\"A note, with \"\"quotes\"\"\"\r\n");
+    }
+    return text;
+}
+
+// The bare character walk the tokenizer is measured against: ICU's
+// character breaks over the same text, counting characters.
+std::int64_t bareCharacterWalk(const QString& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    UText utext = UTEXT_INITIALIZER;
+    utext_openUChars(&utext, reinterpret_cast<const UChar*>(text.utf16()), text.size(), &status);
+    breaks->setText(&utext, status);
+    std::int64_t count = 0;
+    for (std::int32_t at = breaks->first(); at != icu::BreakIterator::DONE; at = breaks->next())
+        ++count;
+    utext_close(&utext);
+    return count;
+}
+
+// The tokenizer over the whole text beside the bare character walk; the
+// second size is a hundred times the first, for the linear growth.
+void BM_CSVTokenizerBesideCharacterWalk(benchmark::State& state)
+{
+    const QString text = csvText(qsizetype(state.range(0)));
+    measureBesidePeer(
+        state,
+        [&] {
+            CSVRowIterator rows(text, QStringLiteral(","));
+            std::int64_t fields = 0;
+            while (std::optional<QStringList> row = rows.next())
+                fields += row->size();
+            benchmark::DoNotOptimize(fields);
+        },
+        [&] { benchmark::DoNotOptimize(bareCharacterWalk(text)); });
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(BM_CSVTokenizerBesideCharacterWalk)
+    ->Arg(512 * 1024)
+    ->Arg(50 * 1024 * 1024)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A real import of title and date rows into an empty document, beside
+// loading a saved document of the same number of events.
+void BM_CSVImportBesideDocumentLoad(benchmark::State& state)
+{
+    const int events = int(state.range(0));
+    QString text;
+    for (int row = 0; row < events; ++row) {
+        text += QStringLiteral("Event ") + QString::number(row) + u','
+            + QString::asprintf("%04d-%02d-%02d", 2000 + row % 50, 1 + row % 12, 1 + row % 28) + u'\n';
+    }
+    CSVImportSpec spec({ CSVColumn::eventTitle(), CSVColumn::eventDate(CSVColumn::DateMode::startDate) });
+    spec.locale = LocaleChoice::use(QStringLiteral("en_US"));
+    const QByteArray saved = generateddocuments::plainFile(events);
+    measureBesidePeer(
+        state,
+        [&] {
+            TimelineDocument document;
+            CSVImportJob job(text, document, spec, false);
+            job.main();
+            if (!job.status().isCompleted() || job.status().goodRowCount != events)
+                state.SkipWithError("import failed");
+        },
+        [&] {
+            DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+            benchmark::DoNotOptimize(loadDocumentWithoutPassword(saved, problems));
+        });
+}
+BENCHMARK(BM_CSVImportBesideDocumentLoad)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,241 @@
+#include "VellumarkCSV/job/CSVImportJob.h"
+
+#include <VellumarkCore/csv/EventImportDestination.h>
+#include <VellumarkCore/document/TimelineDocument.h>
+
+#include <ReZerere/logging/Log.h>
+#include <ReZerere/text/UserCharacters.h>
+#include <ReZerere/time/QvMonotonicRawClock.h>
+
+#include <algorithm>
+
+namespace vellumark {
+
+namespace {
+
+bool isBlankField(const QString& field)
+{
+    // Fields of plain text need no character breaking: below U+0300
+    // QChar::isSpace is the Unicode white space test.
+    bool plain = true;
+    for (QChar c : field) {
+        if (c.unicode() >= 0x300) {
+            plain = false;
+            break;
+        }
+        if (!c.isSpace())
+            return false;
+    }
+    if (plain)
+        return true;
+    for (QStringView character : characters(field))
+        if (!isWhitespaceCharacter(character))
+            return false;
+    return true;
+}
+
+bool isBlankRow(const QStringList& row)
+{
+    return std::all_of(row.cbegin(), row.cend(), isBlankField);
+}
+
+const QString postLoadFixupDescription = QStringLiteral(
+    "The CSV import produced an invalid document state. This should not happen. If possible, please send a copy "
+    "of this CSV file and document to Vellumark Support.");
+
+} // namespace
+
+CSVImportJob::CSVImportJob(QString fileContents, TimelineDocument& document, CSVImportSpec spec, bool dryRun)
+    : m_status(CSVImportStatus::starting(dryRun))
+    , m_originalDoc(&document)
+    , m_doc(std::make_unique<TimelineDocument>(document, false))
+    , m_spec(std::move(spec))
+    , m_dryRun(dryRun)
+    , m_rowIterator(std::move(fileContents), m_spec.fieldSeparator)
+{
+}
+
+CSVImportJob::~CSVImportJob() = default;
+
+void CSVImportJob::setStatus(const std::function<void(CSVImportStatus&)>& change)
+{
+    CSVImportStatus status = m_status.value();
+    change(status);
+    m_status.send(std::move(status));
+}
+
+bool CSVImportJob::commit(TimelineDocument& document, const QString& intent) const
+{
+    return document.atomicallyBecome(*m_doc, intent);
+}
+
+void CSVImportJob::main()
+{
+    try {
+        m_spec.validate();
+    } catch (const std::exception& error) {
+        setStatus([&](CSVImportStatus& s) { s.setFailed(CSVImportError::from(error)); });
+        return;
+    }
+
+    const QvMonotonicRawClock started;
+    qsizetype minimumRowWidth = 0;
+    for (qsizetype i = 0; i < m_spec.columns.size(); ++i)
+        if (m_spec.columns[i])
+            minimumRowWidth = i + 1;
+
+    std::int64_t rowCounter = 0;
+    if (m_spec.firstRowContainsColumnTitles) {
+        m_rowIterator.next();
+        rowCounter = 1;
+    }
+
+    EventImportDestination destination(*m_doc);
+    destination.defaultSection = m_spec.defaultSection;
+    destination.setLocale(m_spec.locale);
+    const Locale locale = m_spec.locale.locale();
+
+    std::int64_t highestTrack = 0;
+    for (const Event& event : m_doc->events())
+        highestTrack = std::max(highestTrack, event.track.value_or(0));
+    std::int64_t newEvents = 0;
+
+    // Present columns by field index, except that a column runs after those
+    // its list names (point or span after the dates). A sort by that
+    // comparison would not be a strict order (it is not transitive), so each
+    // such column is moved to just after the last column it names.
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < m_spec.columns.size(); ++i)
+        if (m_spec.columns[i])
+            order.append(i);
+    for (qsizetype i = 0; i < m_spec.columns.size(); ++i) {
+        if (!m_spec.columns[i])
+            continue;
+        const QStringList after = m_spec.columns[i]->mustComeAfterIfPresent();
+        if (after.isEmpty())
+            continue;
+        const qsizetype from = order.indexOf(i);
+        qsizetype lastNamed = -1;
+        for (qsizetype k = 0; k < order.size(); ++k)
+            if (after.contains(m_spec.columns[order[k]]->id()))
+                lastNamed = k;
+        if (lastNamed > from) {
+            order.removeAt(from);
+            order.insert(lastNamed, i);
+        }
+    }
+
+    const CSVImportColumn* keyColumn
+        = m_spec.incrementalUpdateKey ? m_spec.column(*m_spec.incrementalUpdateKey) : nullptr;
+    if (keyColumn && !keyColumn->isUpdateKeyColumn())
+        keyColumn = nullptr;
+
+    const auto findEventToUpdate = [&](const QString& cell) -> std::optional<DocumentElementID<Event>> {
+        if (isBlankField(cell))
+            return std::nullopt;
+        const QString key = CSVColumn::updateKey(cell);
+        for (const Event& event : m_doc->events())
+            if (keyColumn->updateKeysMatch(keyColumn->updateKey(event, locale), key, locale))
+                return event.id;
+        return std::nullopt;
+    };
+
+    // Kept apart until the rows are read: a status that carried the growing
+    // list would copy it with every row it publishes.
+    QList<DocumentElementID<Event>> eventIDs;
+    while (m_status.value().state == CSVImportStatus::State::parsing) {
+        std::optional<QStringList> row = m_rowIterator.next();
+        if (!row)
+            break;
+        if (m_cancelled) {
+            setStatus([](CSVImportStatus& s) { s.state = CSVImportStatus::State::canceled; });
+            break;
+        }
+        ++rowCounter;
+        const double progress = m_rowIterator.progress();
+        if (isBlankRow(*row)) {
+            setStatus([&](CSVImportStatus& s) { s.progress = progress; });
+            continue;
+        }
+
+        std::optional<CSVImportError> failure;
+        std::optional<DocumentElementID<Event>> storedID;
+        try {
+            if (row->size() < minimumRowWidth)
+                throw InputError(InputError::ErrorType::Case::importRowHasTooFewColumns);
+            std::optional<DocumentElementID<Event>> existing;
+            if (keyColumn)
+                existing = findEventToUpdate(row->at(*m_spec.incrementalUpdateKey));
+            if (existing) {
+                destination.beginUpdatingEvent(*existing);
+            } else {
+                destination.beginNewEvent();
+                ++newEvents;
+                destination.event.track = m_spec.eventInsertionMode == ImportedEventInsertionMode::inOneRow
+                    ? highestTrack + 1
+                    : highestTrack + newEvents;
+            }
+            for (qsizetype index : order) {
+                if (index >= row->size())
+                    throw InputError(InputError::ErrorType::Case::importRowHasTooFewColumns);
+                const QString& cell = row->at(index);
+                try {
+                    m_spec.columns[index]->importValue(cell, destination);
+                } catch (InputError& error) {
+                    error.columnNumber = index;
+                    error.offendingText = cell;
+                    throw;
+                }
+            }
+            if (m_dryRun) {
+                destination.computeEventDates();
+            } else {
+                destination.commitEvent();
+                storedID = destination.event.id;
+            }
+        } catch (InputError& error) {
+            error.rowNumber = rowCounter - 1;
+            failure = CSVImportError::from(error);
+        } catch (const std::exception& error) {
+            failure = CSVImportError::from(error);
+        }
+
+        if (!failure) {
+            if (storedID)
+                eventIDs.append(*storedID);
+            setStatus([&](CSVImportStatus& s) {
+                s.progress = progress;
+                ++s.goodRowCount;
+            });
+            continue;
+        }
+        setStatus([&](CSVImportStatus& s) {
+            s.progress = progress;
+            s.logError(*failure);
+            if (m_spec.badRowPolicy == CSVImportBadRowPolicy::abortAndRollback)
+                s.setFailed(*failure);
+        });
+    }
+
+    logTiming(QStringLiteral("CSV parsing"), started, 1000);
+    setStatus([&](CSVImportStatus& s) { s.eventIDs = std::move(eventIDs); });
+
+    if (m_status.value().state != CSVImportStatus::State::parsing)
+        return;
+    if (!m_dryRun) {
+        setStatus([](CSVImportStatus& s) { s.state = CSVImportStatus::State::processing; });
+        if (!destination.runPostLoadChecks()) {
+            logError(QStringLiteral("CSV import post-load checks failed!"));
+            setStatus([](CSVImportStatus& s) {
+                s.setFailed(CSVImportError::withDescription(postLoadFixupDescription));
+            });
+            return;
+        }
+    }
+    setStatus([](CSVImportStatus& s) {
+        s.state = CSVImportStatus::State::completed;
+        s.progress.reset();
+    });
+}
+
+} // namespace vellumark

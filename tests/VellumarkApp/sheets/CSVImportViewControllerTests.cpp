@@ -1,0 +1,197 @@
+#include <VellumarkApp/sheets/CSVImportViewController.h>
+
+#include <VellumarkCore/customprops/CustomPropertyDef.h>
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/document/TimelineDocumentBuilder.h>
+#include <VellumarkCore/editing/EditingContext.h>
+
+#include "support/EventLoop.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+using namespace vellumark;
+
+namespace {
+
+CustomPropertyDef property(const char* id, const char* name)
+{
+    CustomPropertyDef def;
+    def.id = DocumentElementID<CustomPropertyDef>(QString::fromUtf8(id));
+    def.name = QString::fromUtf8(name);
+    def.type = CustomPropertyType::number(1);
+    return def;
+}
+
+class CSVSheet : public ::testing::Test {
+protected:
+    std::shared_ptr<EditingContext> ec = EditingContext::building(true, [] {
+        return QList<TimelineDocumentBuilderElement> { TimelineDocumentBuilderElement { property("P1", "Size") },
+            TimelineDocumentBuilderElement { property("P2", "Cost") } };
+    });
+
+    std::unique_ptr<CSVImportViewController> sheetFor(const QString& text)
+    {
+        auto sheet = std::make_unique<CSVImportViewController>(
+            std::make_unique<CSVImporter>(text, LocaleChoice::use(QStringLiteral("en_US")), ec));
+        return sheet;
+    }
+    static void settle(CSVImportViewController& sheet)
+    {
+        // The refresh runs on a later pass of the event loop.
+        bool done = false;
+        QMetaObject::invokeMethod(&sheet, [&] { done = true; }, Qt::QueuedConnection);
+        test::processEventsUntil([&] { return done; });
+        test::processEventsUntil([&] { return false; }, 20);
+    }
+    static QStringList updateKeyItems(const CSVImportViewController& sheet)
+    {
+        QStringList items;
+        for (int i = 0; i < sheet.updateKeyPicker()->count(); ++i)
+            items.append(sheet.updateKeyPicker()->itemText(i));
+        return items;
+    }
+    static QStringList columnNames(const CSVImportViewController& sheet)
+    {
+        QStringList names;
+        QAbstractItemModel* model = sheet.columnsTableView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.append(model->index(row, 0).data().toString());
+        return names;
+    }
+    static bool finished(CSVImportViewController& sheet)
+    {
+        return test::processEventsUntil([&] {
+            return !sheet.importer().isRunning() && sheet.importer().importStatus()
+                && sheet.importer().importStatus()->isFinished();
+        }) && (settle(sheet), true);
+    }
+};
+
+TEST_F(CSVSheet, columnsWithoutTitlesAreNumbered)
+{
+    const auto sheet = sheetFor(QStringLiteral("Launch,2021-01-01,x\nParty,2021-02-01,y"));
+    EXPECT_EQ(sheet->availableColumns(), (QStringList { "Column 1", "Column 2", "Column 3" }));
+    EXPECT_EQ(columnNames(*sheet), sheet->availableColumns());
+    EXPECT_EQ(sheet->filePreviewTableView()->model()->headerData(2, Qt::Horizontal).toString(), "Column 3");
+    // The third column has no kind.
+    EXPECT_EQ(sheet->columnsTableView()->model()->index(2, 1).data().toString(), "(Ignored)");
+    // The options: nothing, then every importable column of the document.
+    EXPECT_EQ(sheet->columnOptions().size(), 1 + 19 + 2 + 1);
+    EXPECT_FALSE(sheet->columnOptions().first());
+}
+
+TEST_F(CSVSheet, choosingIgnoredRemovesTheKindAndTrailingEntries)
+{
+    const auto sheet = sheetFor(QStringLiteral("Launch,2021-01-01\nParty,2021-02-01"));
+    ASSERT_EQ(sheet->importer().spec().columns.size(), 2);
+    sheet->columnTypeChanged(1, 0);
+    EXPECT_EQ(sheet->importer().spec().columns.size(), 1);
+    sheet->columnTypeChanged(4, 1); // title at 4: grows with ignored columns
+    EXPECT_EQ(sheet->importer().spec().columns.size(), 5);
+    sheet->columnTypeChanged(1, 99); // out of range: ignored
+    EXPECT_EQ(sheet->importer().spec().columns.size(), 5);
+}
+
+TEST_F(CSVSheet, updateKeyMenuOffersTheFirstOfEachKeyColumn)
+{
+    const auto sheet = sheetFor(QStringLiteral("a,b,c,d\n"));
+    sheet->importer().modifySpec([](CSVImportSpec& spec) {
+        spec.columns = { CSVColumn::eventTitle(), CSVColumn::eventTitle(),
+            CSVColumn::eventCustomProperty(property("P2", "Cost")), CSVColumn::eventDate(CSVColumn::DateMode::startDate) };
+    });
+    settle(*sheet);
+    EXPECT_EQ(updateKeyItems(*sheet), (QStringList { "(none)", "Title", "Cost" }));
+    EXPECT_TRUE(sheet->updateKeyPicker()->isEnabled());
+
+    sheet->importer().modifySpec([](CSVImportSpec& spec) { spec.setColumn(CSVColumn::internalEventID(), 3); });
+    settle(*sheet);
+    EXPECT_EQ(updateKeyItems(*sheet).last(), "Vellumark ID");
+    EXPECT_EQ(sheet->updateKeyPicker()->currentText(), "Vellumark ID");
+    EXPECT_FALSE(sheet->updateKeyPicker()->isEnabled());
+}
+
+TEST_F(CSVSheet, choosingAnUpdateKeyWritesTheSpec)
+{
+    const auto sheet = sheetFor(QStringLiteral("Launch,2021-01-01\nParty,2021-02-01"));
+    sheet->updateKeyPicker()->setCurrentIndex(sheet->updateKeyPicker()->findText("Title"));
+    sheet->configurationChanged();
+    EXPECT_EQ(sheet->importer().spec().incrementalUpdateKey, 0);
+    sheet->singleRowOptionCheck()->setChecked(true);
+    sheet->stopAfterFirstErrorOptionCheck()->setChecked(true);
+    sheet->configurationChanged();
+    EXPECT_EQ(sheet->importer().spec().eventInsertionMode, ImportedEventInsertionMode::inOneRow);
+    EXPECT_EQ(sheet->importer().spec().badRowPolicy, CSVImportBadRowPolicy::abortAndRollback);
+}
+
+TEST_F(CSVSheet, unknownSeparatorSelectsTheFirst)
+{
+    const auto sheet = sheetFor(QStringLiteral("Launch;2021-01-01"));
+    sheet->importer().modifySpec([](CSVImportSpec& spec) { spec.fieldSeparator = QStringLiteral(";"); });
+    settle(*sheet);
+    EXPECT_EQ(sheet->fieldSeparator()->currentIndex(), 0);
+}
+
+// What the buttons and options do in each state of a run.
+TEST_F(CSVSheet, enablingFollowsTheRun)
+{
+    const auto sheet = sheetFor(QStringLiteral("Launch,2021-01-01\nParty,2021-02-01\nOops,never"));
+    EXPECT_EQ(sheet->cancelButton()->text(), "Cancel");
+    EXPECT_TRUE(sheet->startImportButton()->isEnabled());
+
+    sheet->performValidation();
+    EXPECT_EQ(sheet->cancelButton()->text(), "Stop");
+    EXPECT_FALSE(sheet->dialogEnabled());
+    EXPECT_FALSE(sheet->fieldSeparator()->isEnabled());
+    ASSERT_TRUE(finished(*sheet));
+    EXPECT_EQ(sheet->cancelButton()->text(), "Cancel");
+    EXPECT_TRUE(sheet->dialogEnabled());
+    EXPECT_TRUE(sheet->startImportButton()->isEnabled());
+    EXPECT_EQ(sheet->validationResult()->text(), QStringLiteral("\u2705 2 events found, 1 skipped"));
+    EXPECT_FALSE(sheet->moreDetailsButton()->isHidden());
+
+    // Cancel while running stops the job and keeps the sheet.
+    sheet->performValidation();
+    sheet->cancel();
+    settle(*sheet);
+    EXPECT_FALSE(sheet->importer().isRunning());
+    EXPECT_EQ(sheet->cancelButton()->text(), "Cancel");
+    EXPECT_TRUE(sheet->dialogEnabled());
+    EXPECT_EQ(sheet->result(), 0);
+
+    sheet->performImport();
+    ASSERT_TRUE(finished(*sheet));
+    EXPECT_EQ(sheet->cancelButton()->text(), "Close");
+    EXPECT_FALSE(sheet->dialogEnabled());
+    EXPECT_FALSE(sheet->startValidationButton()->isEnabled());
+    EXPECT_EQ(ec->doc().events().size(), 2);
+}
+
+TEST_F(CSVSheet, cancelWithoutAJobCloses)
+{
+    const auto sheet = sheetFor(QStringLiteral("Launch,2021-01-01"));
+    sheet->show();
+    sheet->cancel();
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(CSVSheet, headerClickSelectsTheColumnRow)
+{
+    const auto sheet = sheetFor(QStringLiteral("Launch,2021-01-01\nParty,2021-02-01"));
+    sheet->previewColumnClicked(1);
+    ASSERT_EQ(sheet->columnsTableView()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(sheet->columnsTableView()->selectionModel()->selectedRows().first().row(), 1);
+    const QFont bold = sheet->filePreviewTableView()->model()->index(0, 1).data(Qt::FontRole).value<QFont>();
+    const QFont plain = sheet->filePreviewTableView()->model()->index(0, 0).data(Qt::FontRole).value<QFont>();
+    EXPECT_GT(bold.weight(), plain.weight());
+    sheet->previewColumnClicked(7);
+    EXPECT_EQ(sheet->columnsTableView()->selectionModel()->selectedRows().first().row(), 1);
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+#include <VellumarkCSV/job/CSVImportJob.h>
+
+#include "support/CaseNames.h"
+#include "support/QStringPrinting.h"
+#include "VellumarkCSV/import/CSVFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace vellumark {
+namespace {
+
+using M = CSVColumn::DateMode;
+using State = CSVImportStatus::State;
+
+CSVImportSpec titleDateSpec()
+{
+    CSVImportSpec spec({ CSVColumn::eventTitle(), CSVColumn::eventDate(M::startDate) });
+    spec.locale = LocaleChoice::use(u"en_US"_s);
+    return spec;
+}
+
+class ImportJob : public ::testing::Test {
+protected:
+    std::shared_ptr<EditingContext> ec = test::csvFixtureContext();
+
+    std::unique_ptr<CSVImportJob> run(const QString& text, const CSVImportSpec& spec, bool dryRun = false)
+    {
+        auto job = std::make_unique<CSVImportJob>(text, ec->doc(), spec, dryRun);
+        job->main();
+        return job;
+    }
+    std::int64_t highestTrack() const
+    {
+        std::int64_t highest = 0;
+        for (const Event& event : ec->doc().events())
+            highest = std::max(highest, event.track.value_or(0));
+        return highest;
+    }
+};
+
+TEST_F(ImportJob, blankRowsAreNeitherGoodNorBad)
+{
+    for (const QString& text : { QString(), u"\n \n\t,  \n"_s }) {
+        const CSVImportStatus status = run(text, titleDateSpec())->status();
+        EXPECT_EQ(status.state, State::completed);
+        EXPECT_EQ(status.goodRowCount, 0);
+        EXPECT_EQ(status.badRowCount, 0);
+    }
+}
+
+TEST_F(ImportJob, titleRowIsSkippedAndErrorsCountRowsFromIt)
+{
+    CSVImportSpec spec = titleDateSpec();
+    spec.firstRowContainsColumnTitles = true;
+    const auto job = run(u"Title,Date\nA,not a date\nB,2021-01-01\n"_s, spec);
+    const CSVImportStatus status = job->status();
+    EXPECT_EQ(status.goodRowCount, 1);
+    EXPECT_EQ(status.badRowCount, 1);
+    ASSERT_EQ(status.errorLog.size(), 1);
+    const InputError& error = *status.errorLog[0].inputError;
+    EXPECT_EQ(error.rowNumber, 1);
+    EXPECT_EQ(error.columnNumber, 1);
+    EXPECT_EQ(error.offendingText, u"not a date"_s);
+    EXPECT_TRUE(CSVImportStatus::errorSummary(status.errorLog[0]).endsWith(u" (column 2, row 2)"_s));
+    EXPECT_TRUE(status.details(spec).string().contains(u"(row 2, column 2)"_s));
+    EXPECT_EQ(job->doc().events().size(), ec->doc().events().size() + 1);
+    EXPECT_EQ(status.statusText(), u"\u2705 1 event imported, 1 skipped"_s);
+}
+
+TEST_F(ImportJob, shortRowsFail)
+{
+    CSVImportSpec spec({ CSVColumn::eventTitle(), std::nullopt, CSVColumn::eventDate(M::startDate) });
+    const CSVImportStatus status = run(u"A,x\n   \n"_s, spec)->status();
+    EXPECT_EQ(status.badRowCount, 1);
+    EXPECT_EQ(status.errorLog[0].inputError->error.errorCase(), InputError::ErrorType::Case::importRowHasTooFewColumns);
+}
+
+TEST_F(ImportJob, twentyFiveBadRowsLogTwenty)
+{
+    QString text;
+    for (int i = 0; i < 25; ++i)
+        text += u"Bad,never\n"_s;
+    const CSVImportSpec spec = titleDateSpec();
+    const CSVImportStatus status = run(text, spec)->status();
+    EXPECT_EQ(status.badRowCount, 25);
+    EXPECT_EQ(status.errorLog.size(), 20);
+    EXPECT_TRUE(status.details(spec).string().contains(u"First 20 errors:"_s));
+}
+
+TEST_F(ImportJob, stopAtTheFirstBadRow)
+{
+    CSVImportSpec spec = titleDateSpec();
+    spec.badRowPolicy = CSVImportBadRowPolicy::abortAndRollback;
+    const CSVImportStatus status = run(u"A,2021-01-01\nB,never\nC,2021-01-02"_s, spec)->status();
+    EXPECT_EQ(status.state, State::failed);
+    EXPECT_EQ(status.badRowCount, 1);
+    EXPECT_EQ(status.goodRowCount, 1);
+    EXPECT_EQ(status.error->inputError->offendingText, u"never"_s);
+    EXPECT_TRUE(status.statusText().startsWith(u"\u26A0\uFE0F "_s));
+    EXPECT_TRUE(status.details(spec).string().contains(u"(Stopped after first error)"_s));
+}
+
+TEST_F(ImportJob, dryRunStoresNothing)
+{
+    const auto job = run(u"A,2021-01-01\nB,2021-01-02"_s, titleDateSpec(), true);
+    EXPECT_EQ(job->status().goodRowCount, 2);
+    EXPECT_TRUE(job->status().eventIDs.isEmpty());
+    EXPECT_EQ(job->doc().events().size(), ec->doc().events().size());
+    EXPECT_EQ(job->status().statusText(), u"\u2705 2 events found"_s);
+}
+
+TEST_F(ImportJob, tracksOfNewEvents)
+{
+    const std::int64_t highest = highestTrack();
+    // Years apart, so that sharing a track leaves nothing for the check to move.
+    const QString text = u"A,1901-01-01\nB,1951-01-02\nC,2001-01-03"_s;
+    const auto tracksOf = [](const CSVImportJob& job) {
+        QList<std::int64_t> tracks;
+        for (const auto& id : job.status().eventIDs)
+            tracks.append(job.doc().events().lookup(id)->track.value_or(-1));
+        return tracks;
+    };
+    EXPECT_EQ(tracksOf(*run(text, titleDateSpec())), (QList<std::int64_t> { highest + 1, highest + 2, highest + 3 }));
+    // One new row for all: the document check that ends a real run then
+    // gives each point event a row of its own again, below the old events.
+    CSVImportSpec oneRow = titleDateSpec();
+    oneRow.eventInsertionMode = ImportedEventInsertionMode::inOneRow;
+    for (std::int64_t track : tracksOf(*run(text, oneRow)))
+        EXPECT_GT(track, highest);
+}
+
+struct UpdateCase {
+    const char* name;
+    CSVImportSpec spec;
+    QString text;
+    const char* updatedID;
+    const char* newTitle;
+};
+
+void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateByKey : public ImportJob, public ::testing::WithParamInterface<UpdateCase> { };
+
+TEST_P(UpdateByKey, updatesTheMatchingEventInPlace)
+{
+    const UpdateCase& c = GetParam();
+    const Event before = *ec->doc().events().lookup(test::eventID(c.updatedID));
+    const auto job = run(c.text, c.spec);
+    ASSERT_EQ(job->status().goodRowCount, 1) << job->status().statusText().toStdString();
+    EXPECT_EQ(job->doc().events().size(), ec->doc().events().size());
+    const Event after = *job->doc().events().lookup(test::eventID(c.updatedID));
+    EXPECT_EQ(after.title.string(), QString::fromUtf8(c.newTitle));
+    EXPECT_EQ(after.track, before.track);
+    EXPECT_EQ(after.date, DateValue(2022, 2, 2));
+}
+
+CSVImportSpec keyedSpec(QList<std::optional<CSVColumn>> extra, std::int64_t key)
+{
+    CSVImportSpec spec = titleDateSpec();
+    spec.columns.append(extra);
+    spec.incrementalUpdateKey = key;
+    spec.normalizeUpdateKey();
+    return spec;
+}
+
+CSVColumn sizeColumn()
+{
+    return CSVColumn::eventCustomProperty(test::numberProperty("P1", "Size", 1, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(CSVImportJob, UpdateByKey,
+    ::testing::Values(UpdateCase { "by_title", keyedSpec({}, 0), u"lAUNCH,2022-02-02"_s, "E1", "lAUNCH" },
+        UpdateCase { "by_eid", keyedSpec({ CSVColumn::internalEventID() }, 2), u"Renamed,2022-02-02,e2"_s, "E2",
+            "Renamed" },
+        UpdateCase { "by_number", keyedSpec({ sizeColumn() }, 2), u"Sized,2022-02-02,2.04"_s, "E1", "Sized" }),
+    test::PrintedName());
+
+TEST_F(ImportJob, aRepeatedNewKeyCreatesOneEventThatTheSecondRowUpdates)
+{
+    CSVImportSpec spec = keyedSpec({}, 0);
+    const auto job = run(u"Fresh,2022-01-01\nfresh,2022-03-03"_s, spec);
+    EXPECT_EQ(job->status().goodRowCount, 2);
+    EXPECT_EQ(job->doc().events().size(), ec->doc().events().size() + 1);
+    EXPECT_EQ(job->status().eventIDs[0], job->status().eventIDs[1]);
+}
+
+TEST_F(ImportJob, pointOrSpanRunsAfterTheDates)
+{
+    CSVImportSpec spec({ CSVColumn::eventDurationType(), CSVColumn::eventTitle(), CSVColumn::eventDate(M::startDate) });
+    const auto job = run(u"Span,A,2021-01-01"_s, spec);
+    ASSERT_EQ(job->status().goodRowCount, 1);
+    EXPECT_TRUE(job->doc().events().lookup(job->status().eventIDs[0])->isSpan());
+}
+
+TEST_F(ImportJob, cancellingBetweenRows)
+{
+    auto job = std::make_unique<CSVImportJob>(u"A,2021-01-01"_s, ec->doc(), titleDateSpec(), false);
+    job->cancel();
+    job->main();
+    EXPECT_EQ(job->status().state, State::canceled);
+    EXPECT_EQ(job->status().statusText(), QString());
+}
+
+TEST(CSVImportStatus, parsingShowsTruncatedPercentage)
+{
+    CSVImportStatus status = CSVImportStatus::starting(false);
+    EXPECT_EQ(status.statusText(), u"Reading file: 0 events, 0 skipped"_s);
+    status.progress = 0.456;
+    status.goodRowCount = 1;
+    EXPECT_EQ(status.statusText(), u"Reading file (45%): 1 event, 0 skipped"_s);
+    status.state = State::processing;
+    EXPECT_EQ(status.statusText(), u"Processing 1 event\u2026"_s);
+}
+
+} // namespace
+} // namespace vellumark
