@@ -1,4 +1,5 @@
 #include <VellumarkCoreUI/controls/ColorBorderedView.h>
+#include <VellumarkCoreUI/details/DateSummaryView.h>
 #include <VellumarkCoreUI/details/DetailsPanelRows.h>
 #include <VellumarkCoreUI/details/DetailsText.h>
 #include <VellumarkCoreUI/details/EventDetailsView.h>
@@ -365,6 +366,19 @@ TEST(SummaryTree, SectionsHoldTheirEvents)
     EXPECT_EQ(rows[1]->findChild<QLabel*>(QStringLiteral("sectionTitle"))->text(),
         QStringLiteral("Section: Title S"));
     EXPECT_EQ(rows[1]->findChildren<QWidget*>(QStringLiteral("EventMiniSummaryView")).size(), 2);
+}
+
+TEST(DateSummary, TheDayOverItsEvents)
+{
+    DateSummary summary;
+    summary.dateStr = QStringLiteral("June 18, 1815");
+    std::unique_ptr<QWidget> empty(dateSummaryView(summary));
+    EXPECT_EQ(empty->findChild<QLabel*>(QStringLiteral("dateSummaryDate"))->text(),
+        QStringLiteral("June 18, 1815"));
+    EXPECT_FALSE(empty->findChild<QWidget*>(QStringLiteral("EventSummaryTreeView")));
+    summary.onThisDate = EventSummaryTree(QList<EventMiniSummary> { mini(u"Waterloo"_s) });
+    std::unique_ptr<QWidget> full(dateSummaryView(summary));
+    EXPECT_EQ(full->findChildren<QWidget*>(QStringLiteral("EventMiniSummaryView")).size(), 1);
 }
 
 } // namespace
