@@ -29,8 +29,9 @@ QWidget* baselineRow(QWidget* label, QWidget* item)
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(label, 0, Qt::AlignBaseline);
-    layout->addWidget(item, 0, Qt::AlignBaseline);
+    // Top-aligned, so that the label sits on the item's first line.
+    layout->addWidget(label, 0, Qt::AlignTop);
+    layout->addWidget(item, 0, Qt::AlignTop);
     layout->addStretch(1);
     return row;
 }
@@ -112,8 +113,9 @@ QWidget* detailsPanelCustomPropertiesView(
         name->setFont(bold);
         auto* shown = new LineLimitedLabel(AttributedString(definition.type.displayString(value)), 5);
         shown->setObjectName(QStringLiteral("propertyValue"));
-        grid->addWidget(name, row, 0, Qt::AlignLeading | Qt::AlignBaseline);
-        grid->addWidget(shown, row, 1, Qt::AlignBaseline);
+        // Both cells from the top: the name beside the value's first line.
+        grid->addWidget(name, row, 0, Qt::AlignLeading | Qt::AlignTop);
+        grid->addWidget(shown, row, 1, Qt::AlignTop);
         ++row;
     }
     if (props.isEmpty())

@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSet>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -213,8 +214,9 @@ CustomPropertiesSchemaView::CustomPropertiesSchemaView(
     auto* bottom = new QHBoxLayout;
     m_summaryLabel = new QLabel;
     m_summaryLabel->setObjectName(QStringLiteral("changeSummary"));
-    m_detailsButton
-        = symbolButton(QStringLiteral("info.circle"), QStringLiteral("Show Details"), QStringLiteral("ⓘ"));
+    m_detailsButton = symbolButton(QStringLiteral("info.circle"), QStringLiteral("Show Details"), QString());
+    if (m_detailsButton->icon().isNull())
+        m_detailsButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     m_detailsButton->setCheckable(true);
     m_detailsButton->setAutoRaise(true);
     m_cancelButton = new QPushButton(localizedMainString(QStringLiteral("Cancel")));

@@ -24,20 +24,14 @@ namespace {
 constexpr qint64 firstSupportedYear = TimeBounds::widestYearRange.lower;
 constexpr qint64 lastSupportedYear = TimeBounds::widestYearRange.upper - 1;
 
-// Where a toggle's checkbox ends: a disabled, empty checkbox 2 points high.
+// Where a toggle's checkbox ends: its indicator and the space before its label.
 QWidget* toggleIndent()
 {
-    auto* indent = new QCheckBox;
-    indent->setEnabled(false);
-    indent->setFixedHeight(2);
-    indent->setFocusPolicy(Qt::NoFocus);
-    indent->setAccessibleName(QString());
-    indent->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Drawn invisibly: only its width counts.
-    QSizePolicy policy = indent->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    indent->setSizePolicy(policy);
-    indent->setVisible(false);
+    auto* indent = new QWidget;
+    const QStyle* style = indent->style();
+    indent->setFixedSize(
+        style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing),
+        2);
     return indent;
 }
 
