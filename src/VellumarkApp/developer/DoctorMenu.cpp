@@ -6,8 +6,12 @@
 #include "VellumarkApp/document/TimelineNSDocument.h"
 #include "VellumarkApp/sheets/BasicSheetVC.h"
 #include "VellumarkApp/sheets/RichTextReportSheet.h"
+#include "VellumarkApp/window/TimelineNSViewController.h"
 #include "VellumarkApp/window/TimelineNSWindowController.h"
 
+#include <VellumarkCoreUI/details/DateSummaryView.h>
+
+#include <VellumarkCore/document/DateSummary.h>
 #include <VellumarkCore/document/RestorableStateManager.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/CommandDispatcher.h>
@@ -104,6 +108,32 @@ void appendViewTree(
     const QString childPrefix = prefix + (isLast ? QStringLiteral(" ") : QStringLiteral("│"));
     for (qsizetype i = 0; i < subviews.size(); ++i)
         appendViewTree(text, subviews[i], childPrefix, i == subviews.size() - 1, point);
+}
+
+// The date summary of the centre date of the front document window, in a
+// window of its own.
+void showEventsOnCenterDate()
+{
+    const TimelineDocumentController* controller = TimelineDocumentController::shared();
+    if (!controller)
+        return;
+    std::shared_ptr<TimelineNSDocument> front;
+    for (const std::shared_ptr<TimelineNSDocument>& document : controller->documents()) {
+        if (!document->window())
+            continue;
+        if (!front || document->window()->isActiveWindow())
+            front = document;
+    }
+    if (!front)
+        return;
+    const std::optional<DateValue> date = front->window()->docViewController()->centerDate();
+    if (!date)
+        return;
+    QWidget* view = dateSummaryView(DateSummary::forDate(*date, front->ec().eventSummaryContext()));
+    view->setParent(front->window(), Qt::Window);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setWindowTitle(QStringLiteral("Events on This Date"));
+    view->show();
 }
 
 } // namespace
@@ -233,6 +263,8 @@ QMenu* DoctorMenu::buildMenu(const std::shared_ptr<const CommandDispatcher>& dis
     QAction* imageTester = menu->addAction(QStringLiteral("Open Image-Pasting Tester"));
     connect(imageTester, &QAction::triggered, this, [] { PasteboardImageInspectorVC::present(); });
     responder(menu, QStringLiteral("Speak it"), QStringLiteral("qv_readVisibleTimeline:"));
+    QAction* onThisDate = menu->addAction(QStringLiteral("Events on This Date…"));
+    connect(onThisDate, &QAction::triggered, this, [] { showEventsOnCenterDate(); });
     menu->addSeparator();
     responder(
         menu, QStringLiteral("Switch to Uncompressed Format"), QStringLiteral("qv_enableUnpackagedSaving:"));

@@ -10,45 +10,25 @@
 #include <VellumarkCore/elements/EmbeddedObject.h>
 #include <VellumarkCore/elements/Section.h>
 
-#include <QFormLayout>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <VellumarkCoreUI/details/DetailsPanelRows.h>
+#include <VellumarkCoreUI/details/EventDetailsView.h>
+#include <VellumarkCoreUI/details/SectionDetailsView.h>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 namespace vellumark {
 
 namespace {
 
-QLabel* heading(const QString& text, QWidget* parent)
+// What the details may take of the width of the screen that shows them,
+// within the popover's frame and the content's inset.
+int detailsRoom(const QWidget* view)
 {
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.15);
-    label->setFont(font);
-    label->setObjectName(QStringLiteral("detailsTitle"));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setWordWrap(true);
-    return label;
-}
-
-QWidget* panel(const QString& title, const QList<std::pair<QString, QString>>& rows)
-{
-    auto* view = new QWidget;
-    view->setMaximumWidth(360);
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(heading(title, view));
-    auto* form = new QFormLayout;
-    for (const auto& [label, value] : rows) {
-        if (value.isEmpty())
-            continue;
-        auto* field = new QLabel(value, view);
-        field->setWordWrap(true);
-        field->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        form->addRow(label, field);
-    }
-    layout->addLayout(form);
-    return view;
+    const QScreen* screen = view && view->screen() ? view->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : detailsWideWidth + 64;
+    return screenWidth - 2 * detailsInset - 16;
 }
 
 } // namespace
@@ -67,45 +47,30 @@ DetailsPopoverController::~DetailsPopoverController()
     }
 }
 
-QWidget* DetailsPopoverController::makeDetailsViewController(const Selection::SelectedItem& item) const
+QWidget* DetailsPopoverController::makeDetailsViewController(
+    const Selection::SelectedItem& item, int room) const
 {
     const TimelineDocument& doc = m_ec->doc();
     const EventSummaryContext context { doc, m_ec->layout().time(), {} };
     switch (item.kind()) {
     case Selection::SelectedItem::Kind::event: {
-        const std::optional<EventSummary> summary = EventSummary::forEvent(*item.eventID(), context);
+        std::optional<EventSummary> summary = EventSummary::forEvent(*item.eventID(), context);
         if (!summary)
             return nullptr;
-        QWidget* view = panel(summary->title(),
-            { { QStringLiteral("Dates:"), summary->miniSummary.dateRangeStr },
-                { QStringLiteral("Tags:"), summary->tags.join(QStringLiteral(", ")) },
-                { QStringLiteral("Description:"),
-                    summary->description ? summary->description->string() : QString() } });
-        view->setObjectName(QStringLiteral("EventDetailsView"));
-        return view;
+        return EventDetailsView { std::move(*summary) }.makeWidget(room);
     }
     case Selection::SelectedItem::Kind::section: {
-        const std::optional<Section> section = doc.sections().lookup(*item.sectionID());
-        if (!section)
-            return nullptr;
-        const ContentSummary summary = doc.summary().perSection.value(section->id);
-        QWidget* view = panel(section->title.string(),
-            { { QStringLiteral("Events:"), QString::number(summary.recursiveEventCount) },
-                { QStringLiteral("Subsections:"), QString::number(summary.recursiveSubsectionCount) } });
-        view->setObjectName(QStringLiteral("SectionDetailsView"));
-        return view;
+        const std::optional<SectionDetailsView> details = SectionDetailsView::make(*item.sectionID(), *m_ec);
+        return details ? details->makeWidget(room) : nullptr;
     }
     case Selection::SelectedItem::Kind::embeddedObject: {
         const std::optional<EmbeddedObject> object = doc.embeddedObjects().lookup(*item.embeddedObjectID());
         if (!object)
             return nullptr;
-        const std::optional<EventMiniSummary> event
-            = EventMiniSummary::forEvent(object->anchor.event, context);
+        std::optional<EventMiniSummary> event = EventMiniSummary::forEvent(object->anchor.event, context);
         if (!event)
             return nullptr;
-        QWidget* view = panel(event->title(), { { QStringLiteral("Dates:"), event->dateRangeStr } });
-        view->setObjectName(QStringLiteral("ImageDetailsView"));
-        return view;
+        return ImageDetailsView { object->imageMeta, std::move(*event) }.makeWidget();
     }
     }
     return nullptr;
@@ -114,7 +79,7 @@ QWidget* DetailsPopoverController::makeDetailsViewController(const Selection::Se
 void DetailsPopoverController::showPopover(
     const Selection::SelectedItem& item, QWidget* view, const QRect& rect, bool sticky)
 {
-    QWidget* content = makeDetailsViewController(item);
+    QWidget* content = makeDetailsViewController(item, detailsRoom(view));
     if (!content)
         return;
     content->adjustSize();

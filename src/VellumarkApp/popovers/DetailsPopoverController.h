@@ -34,8 +34,9 @@ public:
 
     // Does nothing when the item has no details.
     void showPopover(const Selection::SelectedItem& item, QWidget* view, const QRect& rect, bool sticky);
-    // The details panel, or none when the item (or an image's event) is gone.
-    QWidget* makeDetailsViewController(const Selection::SelectedItem& item) const;
+    // The details panel, or none when the item (or an image's event) is gone;
+    // room is the width the content may take.
+    QWidget* makeDetailsViewController(const Selection::SelectedItem& item, int room) const;
 
     const QList<PresentedPopover>& popovers() const { return m_popovers; }
     void closePopover(Popover* popover);

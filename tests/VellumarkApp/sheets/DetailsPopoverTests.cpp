@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/elements/EmbeddedObject.h>
 
 #include "support/QStringPrinting.h"
 
@@ -49,9 +50,40 @@ TEST_F(DetailsPopovers, AnEventShowsItsTitle)
     controller->showPopover(event("E1"), &view, QRect(10, 10, 40, 20), true);
     ASSERT_EQ(controller->popovers().size(), 1);
     EXPECT_TRUE(controller->popovers()[0].sticky);
-    auto* title = controller->popovers()[0].popover->findChild<QLabel*>(QStringLiteral("detailsTitle"));
+    Popover* popover = controller->popovers()[0].popover;
+    ASSERT_TRUE(popover->findChild<QWidget*>(QStringLiteral("EventDetailsView")));
+    auto* title = popover->findChild<QLabel*>(QStringLiteral("eventTitle"));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text(), QStringLiteral("Hundred Days E1"));
+}
+
+TEST_F(DetailsPopovers, SectionsAndImagesShowTheirOwnDetails)
+{
+    ec->doc().update(QStringLiteral("Setup"), [](TimelineDocument::Mutation& m) {
+        Section section;
+        section.id = DocumentElementID<Section>(QStringLiteral("S1"));
+        section.title = RichText::fromString(QStringLiteral("Campaign"));
+        m.addOrReplace(section);
+        EmbeddedObject image;
+        image.id = DocumentElementID<EmbeddedObject>(QStringLiteral("I1"));
+        image.anchor.event = EventID(QStringLiteral("E2"));
+        image.imageMeta.altText = QStringLiteral("A map");
+        m.addOrReplace(image);
+    });
+    controller->showPopover(
+        Selection::SelectedItem::section(DocumentElementID<Section>(QStringLiteral("S1"))), &view,
+        QRect(10, 10, 40, 20), false);
+    controller->showPopover(
+        Selection::SelectedItem::embeddedObject(DocumentElementID<EmbeddedObject>(QStringLiteral("I1"))),
+        &view, QRect(10, 10, 40, 20), false);
+    ASSERT_EQ(controller->popovers().size(), 2);
+    EXPECT_EQ(
+        controller->popovers()[0].popover->findChild<QLabel*>(QStringLiteral("sectionInformation"))->text(),
+        QStringLiteral("Section"));
+    Popover* image = controller->popovers()[1].popover;
+    EXPECT_EQ(image->findChild<QLabel*>(QStringLiteral("imageHeading"))->text(), QStringLiteral("A map"));
+    EXPECT_EQ(
+        image->findChild<QLabel*>(QStringLiteral("eventTitle"))->text(), QStringLiteral("Hundred Days E2"));
 }
 
 TEST_F(DetailsPopovers, AMissingItemShowsNothing)

@@ -8,11 +8,14 @@
 
 #include <VellumarkCore/editing/EditingContext.h>
 
+#include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
+#include <QToolButton>
+#include <VellumarkCoreUI/dialogs/YearNumberTextField.h>
 
 #include <gtest/gtest.h>
 
@@ -143,7 +146,8 @@ TEST_F(DocumentCommands, CustomPropertiesClosedWithoutChangesCommitNothing)
     auto* sheet = shownSheet<CustomPropertiesSchemaView>();
     ASSERT_TRUE(sheet);
     QPointer<CustomPropertiesSchemaView> watched(sheet);
-    sheet->accept();
+    EXPECT_FALSE(sheet->applyButton()->isEnabled());
+    sheet->cancelButton()->click();
     EXPECT_TRUE(runUntil([&] { return !watched || !watched->isVisible(); }));
     EXPECT_FALSE(canUndo());
     EXPECT_TRUE(doc().customProperties().isEmpty());
@@ -154,12 +158,15 @@ TEST_F(DocumentCommands, CustomPropertiesAddedAreOneEdit)
     ASSERT_TRUE(window().performCommand(QStringLiteral("vellumark_editCustomProperties:")));
     auto* sheet = shownSheet<CustomPropertiesSchemaView>();
     ASSERT_TRUE(sheet);
-    sheet->addDefinition();
-    sheet->definitionList()->item(0)->setText(QStringLiteral("Cost"));
-    sheet->accept();
+    QPointer<CustomPropertiesSchemaView> watched(sheet);
+    sheet->addButton()->click();
+    ASSERT_EQ(sheet->shadow().size(), 1);
+    sheet->setName(sheet->shadow()[0].id, QStringLiteral("Cost"));
+    sheet->applyButton()->click();
     ASSERT_EQ(doc().customProperties().size(), 1);
     EXPECT_EQ(doc().customProperties()[0].name, QStringLiteral("Cost"));
     EXPECT_EQ(undoName(), QStringLiteral("Update Custom Properties"));
+    EXPECT_TRUE(runUntil([&] { return !watched || !watched->isVisible(); }));
 }
 
 TEST_F(DocumentCommands, CancelledTimeBoundsSheetStillClosesAndChangesNothing)
@@ -181,9 +188,10 @@ TEST_F(DocumentCommands, TimeBoundsFromTheSheetAreCommitted)
     ASSERT_TRUE(window().performCommand(QStringLiteral("qv_showTimeBounds:")));
     auto* sheet = shownSheet<TimeBoundsView>();
     ASSERT_TRUE(sheet);
-    sheet->firstYearField()->setValue(1900);
-    sheet->lastYearField()->setValue(2100);
-    sheet->accept();
+    sheet->extendedToggle()->click();
+    sheet->minimumField()->setText(QStringLiteral("1900"));
+    sheet->maximumField()->setText(QStringLiteral("2100"));
+    sheet->updateButton()->click();
     EXPECT_EQ(doc().timeContext().bounds.yearRange, (YearRange { 1900, 2101 }));
     EXPECT_EQ(undoName(), QStringLiteral("Change Timeline Bounds"));
 }

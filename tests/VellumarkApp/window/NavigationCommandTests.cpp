@@ -129,7 +129,11 @@ TEST_F(NavigationCommands, DetailsWithoutAnItemRectanglePointAtTheContextMenu)
     ASSERT_TRUE(shown.first().popover);
     const QPoint menuPoint = globalAtBodyPoint(at);
     const QRect frame = shown.first().popover->geometry();
-    EXPECT_NEAR(frame.center().x(), menuPoint.x(), 2);
+    // Centred on the point as far as the screen allows.
+    const QRect screen = shown.first().popover->screen()->availableGeometry();
+    const int centred
+        = std::clamp(menuPoint.x(), screen.left() + frame.width() / 2, screen.right() - frame.width() / 2);
+    EXPECT_NEAR(frame.center().x(), centred, 2);
     EXPECT_NEAR(frame.top(), menuPoint.y(), 2);
 }
 

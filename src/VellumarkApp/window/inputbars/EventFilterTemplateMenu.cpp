@@ -7,6 +7,10 @@
 #include <VellumarkCore/syntax/TagIndex.h>
 #include <VellumarkCore/syntax/TagLexer.h>
 
+#include <ReZerere/dateformat/DateFormat.h>
+#include <ReZerere/dateformat/LocalizedDatePattern.h>
+#include <ReZerere/localization/Locale.h>
+
 #include <QDate>
 #include <QLocale>
 #include <QSet>
@@ -35,7 +39,8 @@ Entry templateEntry(QString desc, QList<Component> components)
 
 QList<Entry> dateTemplates()
 {
-    const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QString today
+        = EventFilterTemplateMenu::numericDateText(QDate::currentDate(), Locale::qv_getUserPreferred());
     const auto byDate = [&](const QString& desc, const QString& op) {
         return templateEntry(desc,
             { Component::literal(op + u'"'), Component::parameter(today),
@@ -49,15 +54,24 @@ QList<Entry> dateTemplates()
 
 QList<Entry> sectionTemplates(const TimelineDocument& doc)
 {
+    // The filter bar reads quotation marks in the user's locale.
+    const Locale locale = Locale::qv_getUserPreferred();
     QList<Entry> entries;
     QSet<QString> seen;
-    for (const Section& section : doc.sections()) {
+    for (const Section& section : doc.sections().inOrder()) {
         const QString title = section.title.string();
         if (seen.contains(title))
             continue;
         seen.insert(title);
+        const std::optional<QString> quoted = EventFilterTemplateMenu::quotedFilterText(title, locale);
+        if (!quoted)
+            continue;
+        // The filter takes "in:" straight before a non-ASCII quotation mark
+        // for part of a word: a blank keeps them apart.
+        const bool asciiQuoted = quoted->startsWith(u'"');
         entries.append(templateEntry(QObject::tr("In section “%1”").arg(title),
-            { Component::literal(QStringLiteral("in:")), Component::literal(u'"' + title + u'"') }));
+            { Component::literal(asciiQuoted ? QStringLiteral("in:") : QStringLiteral("in: ")),
+                Component::literal(*quoted) }));
     }
     return entries;
 }
@@ -74,8 +88,11 @@ QList<Entry> tagTemplates(const TagIndex& index)
     return entries;
 }
 
-Entry customPropertyMenu(const CustomPropertyDef& definition)
+std::optional<Entry> customPropertyMenu(const CustomPropertyDef& definition)
 {
+    // A bracketed name ends at its first "]"; such a name cannot be written.
+    if (definition.name.contains(u']'))
+        return std::nullopt;
     QList<Entry> entries;
     const QString name = definition.name;
     if (definition.type.isNumber()) {
@@ -96,6 +113,48 @@ Entry customPropertyMenu(const CustomPropertyDef& definition)
 
 } // namespace
 
+QString EventFilterTemplateMenu::numericDateText(const QDate& date, const Locale& locale)
+{
+    const DateFormat format(localizedDatePattern(QStringLiteral("yMd"), locale));
+    QLocale numbers(locale.identifier());
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    const auto padded = [&](int value, int count) {
+        return numbers.toString(value).rightJustified(count, numbers.zeroDigit().at(0));
+    };
+    return format.render([&](QChar letter, int count) -> QString {
+        switch (letter.unicode()) {
+        case u'y':
+        case u'Y':
+        case u'u':
+            return count == 2 ? padded(date.year() % 100, 2) : padded(date.year(), count);
+        case u'M':
+        case u'L':
+            return padded(date.month(), count);
+        case u'd':
+            return padded(date.day(), count);
+        default:
+            return {};
+        }
+    });
+}
+
+std::optional<QString> EventFilterTemplateMenu::quotedFilterText(const QString& text, const Locale& locale)
+{
+    // Quoted text ends at its first closing quotation mark: straight quotes
+    // for text without one, else the locale's, which the filter reads too.
+    if (!text.contains(u'"'))
+        return u'"' + text + u'"';
+    QString open = locale.quotationBeginDelimiter();
+    QString close = locale.quotationEndDelimiter();
+    if (open.isEmpty())
+        open = QStringLiteral("\u201C");
+    if (close.isEmpty())
+        close = QStringLiteral("\u201D");
+    if (close == u"\"" || text.contains(close))
+        return std::nullopt;
+    return open + text + close;
+}
+
 QString EventFilterTemplate::sampleText() const
 {
     QString text;
@@ -113,16 +172,19 @@ EventFilterTemplateMenu EventFilterTemplateMenu::standardTemplates(const Editing
         { templateEntry(QObject::tr("Point Event"), { Component::literal(QStringLiteral("is:point")) }),
             templateEntry(QObject::tr("Span Event"), { Component::literal(QStringLiteral("is:span")) }) }));
     const TimelineDocument& doc = ec.doc();
-    if (doc.usesSections())
-        menu.items.append(submenu(QObject::tr("By Section"), sectionTemplates(doc)));
+    if (doc.usesSections()) {
+        if (QList<Entry> sections = sectionTemplates(doc); !sections.isEmpty())
+            menu.items.append(submenu(QObject::tr("By Section"), std::move(sections)));
+    }
     if (!ec.tagIndex().isEmpty())
         menu.items.append(submenu(QObject::tr("By Tag"), tagTemplates(ec.tagIndex())));
-    if (doc.customProperties().count() > 0) {
-        QList<Entry> properties;
-        for (const CustomPropertyDef& definition : doc.customProperties())
-            properties.append(customPropertyMenu(definition));
-        menu.items.append(submenu(QObject::tr("By Custom Property Value"), std::move(properties)));
+    QList<Entry> properties;
+    for (const CustomPropertyDef& definition : doc.customProperties().inOrder()) {
+        if (std::optional<Entry> property = customPropertyMenu(definition))
+            properties.append(std::move(*property));
     }
+    if (!properties.isEmpty())
+        menu.items.append(submenu(QObject::tr("By Custom Property Value"), std::move(properties)));
     return menu;
 }
 

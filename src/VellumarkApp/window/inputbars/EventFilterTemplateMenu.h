@@ -1,9 +1,13 @@
 #pragma once
 
+#include <ReZerere/localization/Locale.h>
+
+#include <QDate>
 #include <QList>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace vellumark {
@@ -41,6 +45,12 @@ struct EventFilterTemplateMenu {
     // "Templates": by date range, by event type, then by section, tag and
     // custom property value when the document has any.
     static EventFilterTemplateMenu standardTemplates(const EditingContext& ec);
+
+    // A day as the user's locale writes it in numbers only ("12/12/2026").
+    static QString numericDateText(const QDate& date, const Locale& locale);
+    // The text in quotation marks the filter reads back as that text;
+    // nothing when no quotation marks can hold it.
+    static std::optional<QString> quotedFilterText(const QString& text, const Locale& locale);
 };
 
 struct EventFilterTemplateMenu::TemplateOrSubmenu {

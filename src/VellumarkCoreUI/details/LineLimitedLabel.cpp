@@ -1,0 +1,120 @@
+#include "VellumarkCoreUI/details/LineLimitedLabel.h"
+
+#include "VellumarkCoreUI/details/DetailsText.h"
+
+#include <QResizeEvent>
+#include <QTextLayout>
+
+namespace vellumark {
+
+namespace {
+
+const QChar ellipsis(0x2026);
+
+// QTextLayout breaks lines only at line separators.
+QString measurable(QString plain)
+{
+    plain.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
+    plain.replace(u'\n', QChar::LineSeparator);
+    plain.replace(u'\r', QChar::LineSeparator);
+    return plain;
+}
+
+} // namespace
+
+LineLimitedLabel::LineLimitedLabel(AttributedString text, int maxLines, QWidget* parent)
+    : QLabel(parent)
+    , m_text(std::move(text))
+    , m_maxLines(maxLines)
+{
+    setTextFormat(Qt::RichText);
+    setWordWrap(true);
+    setOpenExternalLinks(true);
+    setTextInteractionFlags(Qt::TextBrowserInteraction);
+    setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    setText(htmlOfAttributedString(m_text));
+}
+
+int LineLimitedLabel::lineCount(const QString& plain, int width) const
+{
+    QTextLayout layout(measurable(plain), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+qsizetype LineLimitedLabel::keptLength(int width) const
+{
+    const QString plain = m_text.string();
+    if (m_maxLines <= 0 || width <= 0 || lineCount(plain, width) <= m_maxLines)
+        return plain.size();
+    // Where the last allowed line ends, then back until the ellipsis fits too.
+    QTextLayout layout(measurable(plain), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qsizetype end = plain.size();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (++lines == m_maxLines) {
+            end = line.textStart() + line.textLength();
+            break;
+        }
+    }
+    layout.endLayout();
+    while (end > 0) {
+        qsizetype kept = end;
+        while (kept > 0 && (plain.at(kept - 1).isSpace() || plain.at(kept - 1).isLowSurrogate()))
+            --kept;
+        if (lineCount(plain.left(kept) + ellipsis, width) <= m_maxLines)
+            return kept;
+        end = kept - 1;
+        if (end > 0 && plain.at(end).isLowSurrogate())
+            --end;
+    }
+    return 0;
+}
+
+QString LineLimitedLabel::elidedHtml(int width) const
+{
+    const qsizetype kept = keptLength(width);
+    if (kept >= m_text.length())
+        return htmlOfAttributedString(m_text);
+    return htmlOfAttributedString(m_text.substring({ 0, kept })) + ellipsis;
+}
+
+int LineLimitedLabel::heightForWidth(int width) const
+{
+    const QString wanted = elidedHtml(width - contentsMargins().left() - contentsMargins().right());
+    if (wanted == text())
+        return QLabel::heightForWidth(width);
+    // Measured on a twin holding the text this width will show.
+    QLabel twin;
+    twin.setFont(font());
+    twin.setWordWrap(true);
+    twin.setTextFormat(Qt::RichText);
+    twin.setContentsMargins(contentsMargins());
+    twin.setText(wanted);
+    return twin.heightForWidth(width);
+}
+
+void LineLimitedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    const QString wanted = elidedHtml(contentsRect().width());
+    if (wanted != text())
+        setText(wanted);
+}
+
+} // namespace vellumark

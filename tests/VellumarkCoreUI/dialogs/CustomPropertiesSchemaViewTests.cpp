@@ -1,0 +1,183 @@
+#include "VellumarkCoreUI/dialogs/DialogsSupport.h"
+
+#include <VellumarkCoreUI/dialogs/CustomPropertiesSchemaView.h>
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/EditingContext.h>
+
+#include "support/QStringPrinting.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace vellumark;
+using namespace vellumark::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using ID = DocumentElementID<CustomPropertyDef>;
+
+CustomPropertyDef definition(const char* id, const char* name, CustomPropertyType type = {})
+{
+    return { ID(QString::fromLatin1(id)), 0, QString::fromUtf8(name), type };
+}
+
+// The editor over a document with the given definitions, and what it hands back.
+class SchemaEditor : public ::testing::Test {
+protected:
+    void open(const QList<CustomPropertyDef>& definitions)
+    {
+        std::shared_ptr<TimelineDocument> doc = TimelineDocument::build([&](TimelineDocument::Mutation& m) {
+            for (const CustomPropertyDef& d : definitions)
+                m.addOrReplace(d);
+        });
+        ec = EditingContext::forDocument(doc);
+        view = std::make_unique<CustomPropertiesSchemaView>(
+            ec, [this](const std::optional<CustomPropertySchemaChange>& change) {
+                ++calls;
+                result = change;
+            });
+        view->show();
+    }
+    QStringList names() const
+    {
+        QStringList list;
+        for (const CustomPropertyDef& d : view->shadow())
+            list.append(d.name);
+        return list;
+    }
+
+    std::shared_ptr<EditingContext> ec;
+    std::unique_ptr<CustomPropertiesSchemaView> view;
+    int calls = 0;
+    std::optional<CustomPropertySchemaChange> result;
+};
+
+TEST_F(SchemaEditor, UntouchedItOffersNothingToApply)
+{
+    open({ definition("P1", "Cost") });
+    EXPECT_FALSE(view->applyButton()->isEnabled());
+    EXPECT_FALSE(view->summaryLabel()->isVisible());
+    EXPECT_FALSE(view->detailsButton()->isVisible());
+    EXPECT_FALSE(view->removeButton()->isEnabled());
+    view->cancelButton()->click();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(result);
+}
+
+TEST_F(SchemaEditor, AddProposesNamesNotYetTaken)
+{
+    open({});
+    view->addButton()->click();
+    view->addButton()->click();
+    EXPECT_EQ(names(), (QStringList { u"New Property"_s, u"New Property 2"_s }));
+    view->addProperty();
+    EXPECT_EQ(names().last(), QStringLiteral("New Property 3"));
+    EXPECT_EQ(view->sel().get(), view->shadow().last().id);
+    EXPECT_TRUE(view->removeButton()->isEnabled());
+
+    open({ definition("P1", "New Property 3") });
+    view->addProperty();
+    EXPECT_EQ(names().last(), QStringLiteral("New Property"));
+}
+
+TEST_F(SchemaEditor, AddedThenRemovedIsNoChangeButTheCounterMoved)
+{
+    open({ definition("P1", "Cost") });
+    const std::int64_t counter = ec->doc().allocatedIdCounter();
+    view->addProperty();
+    const ID added = view->shadow().last().id;
+    EXPECT_TRUE(view->applyButton()->isEnabled());
+    view->removeButton()->click();
+    EXPECT_TRUE(view->pendingChange().isEmpty());
+    EXPECT_FALSE(view->applyButton()->isEnabled());
+    EXPECT_GT(ec->doc().allocatedIdCounter(), counter);
+    // The selection stays; removing again changes nothing.
+    EXPECT_EQ(view->sel().get(), added);
+    view->removeButton()->click();
+    EXPECT_EQ(names(), (QStringList { u"Cost"_s }));
+    // A new one gets another identifier.
+    view->addProperty();
+    EXPECT_NE(view->shadow().last().id, added);
+}
+
+TEST_F(SchemaEditor, RenamingBackOrRetypingBackIsNoChange)
+{
+    open({ definition("P1", "Cost") });
+    view->setName(ID(u"P1"_s), QStringLiteral("Price"));
+    EXPECT_TRUE(view->applyButton()->isEnabled());
+    view->setName(ID(u"P1"_s), QStringLiteral("Cost"));
+    view->setType(ID(u"P1"_s), CustomPropertyType::number(0));
+    view->setType(ID(u"P1"_s), CustomPropertyType::string());
+    EXPECT_FALSE(view->applyButton()->isEnabled());
+}
+
+TEST_F(SchemaEditor, TypingInARowRenamesIt)
+{
+    open({ definition("P1", "Cost") });
+    auto* field = view->rowWidget(ID(u"P1"_s))->findChild<QLineEdit*>(QStringLiteral("name"));
+    ASSERT_TRUE(field);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Budget"));
+    EXPECT_EQ(names(), (QStringList { u"Budget"_s }));
+    EXPECT_EQ(view->summaryLabel()->text(), QStringLiteral("Changes: 1 changed"));
+}
+
+TEST_F(SchemaEditor, MovingTheFirstOfThreeToTheEndIsOneMove)
+{
+    open({ definition("P1", "A"), definition("P2", "B"), definition("P3", "C") });
+    QWidget* firstRow = view->rowWidget(ID(u"P1"_s));
+    view->moveProperties({ 0 }, 3);
+    EXPECT_EQ(names(), (QStringList { u"B"_s, u"C"_s, u"A"_s }));
+    EXPECT_EQ(view->summaryLabel()->text(), QStringLiteral("Changes: 1 moved"));
+    const QStringList details = CustomPropertiesSchemaView::changeDetails(view->pendingChange());
+    EXPECT_EQ(details, (QStringList { u"Changes to apply"_s, u"Move “A”"_s }));
+    // The row keeps its widget through the move.
+    EXPECT_EQ(view->rowWidget(ID(u"P1"_s)), firstRow);
+}
+
+TEST_F(SchemaEditor, ARenamedMovedDefinitionCountsBothWays)
+{
+    open({ definition("P1", "A"), definition("P2", "B"), definition("P3", "C") });
+    view->setName(ID(u"P1"_s), QStringLiteral("Z"));
+    view->moveProperties({ 0 }, 3);
+    EXPECT_EQ(view->summaryLabel()->text(), QStringLiteral("Changes: 1 changed and 1 moved"));
+}
+
+TEST_F(SchemaEditor, ApplyHandsTheChangeWithItsDetails)
+{
+    open({ definition("P1", "Old") });
+    view->select(ID(u"P1"_s));
+    view->removeSelectedProperty();
+    view->addProperty();
+    const ID added = view->shadow().last().id;
+    view->setName(added, QStringLiteral("Budget"));
+    view->setType(added, CustomPropertyType::number(2, 0.0));
+    EXPECT_EQ(view->summaryLabel()->text(), QStringLiteral("Changes: 1 added and 1 removed"));
+    EXPECT_EQ(CustomPropertiesSchemaView::changeDetails(view->pendingChange()),
+        (QStringList { u"Changes to apply"_s, u"Add “Budget” (Number, 2 fractional digits, minimum 0.0)"_s,
+            u"Remove “Old” (Text)"_s }));
+    view->applyButton()->click();
+    ASSERT_EQ(calls, 1);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->addedIDs, QList<ID> { added });
+    // The document is left to the presenter.
+    EXPECT_EQ(ec->doc().customProperties().size(), 1);
+}
+
+TEST(SchemaChangeDetails, AChangedTypeNamesBothVersions)
+{
+    const CustomPropertySchemaChange change(
+        { definition("P1", "Cost") }, { definition("P1", "Cost", CustomPropertyType::number(0, 1.0, 10.0)) });
+    EXPECT_EQ(CustomPropertiesSchemaView::changeDetails(change),
+        (QStringList { u"Changes to apply"_s,
+            u"Change “Cost” (Text) to “Cost” (Number (whole) between 1.0 and 10.0)"_s }));
+}
+
+} // namespace
