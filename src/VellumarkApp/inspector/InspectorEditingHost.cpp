@@ -49,10 +49,10 @@ void InspectorEditingHost::presentAlert(const QString& message, const std::optio
     HostPrompts::showAlert(m_column, message, informativeText, choices, onCancel);
 }
 
-void InspectorEditingHost::promptForNewName(const QString&, const QString& currentName,
-    const std::function<bool(const QString&)>& isAcceptable, const std::function<void(const QString&)>& rename)
+void InspectorEditingHost::promptForNewName(
+    const QString&, const QString& currentName, const RenameCheck& check, const Renamer& rename)
 {
-    HostPrompts::promptRename(m_column, currentName, HostPrompts::checkerFromAcceptance(isAcceptable), rename);
+    HostPrompts::promptRename(m_column, currentName, check, rename);
 }
 
 void InspectorEditingHost::focusTimelineBody()

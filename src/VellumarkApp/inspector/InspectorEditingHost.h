@@ -24,9 +24,8 @@ public:
     void scroll(const ScrollRequest& request) override;
     void presentAlert(const QString& message, const std::optional<QString>& informativeText,
         const QList<AlertChoice>& choices, const std::function<void()>& onCancel) override;
-    void promptForNewName(const QString& itemKind, const QString& currentName,
-        const std::function<bool(const QString&)>& isAcceptable,
-        const std::function<void(const QString&)>& rename) override;
+    void promptForNewName(const QString& itemKind, const QString& currentName, const RenameCheck& check,
+        const Renamer& rename) override;
     void focusTimelineBody() override;
     std::optional<Point> invocationLocationInDocument() const override;
     void invalidateRestorableState() override;

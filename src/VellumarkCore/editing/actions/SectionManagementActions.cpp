@@ -1,6 +1,7 @@
 #include "VellumarkCore/editing/actions/SectionManagementActions.h"
 
 #include "VellumarkCore/editing/EditingContext.h"
+#include "VellumarkCore/editing/EditingHost.h"
 #include "VellumarkCore/editing/actions/CountedIntent.h"
 #include "VellumarkCore/layout/Layout.h"
 #include "VellumarkCore/layout/dragging/LayoutEditing.h"
