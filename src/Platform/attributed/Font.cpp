@@ -169,6 +169,10 @@ QFont Font::toQFont() const
     font.setPointSizeF(pointSize > 0 ? pointSize : systemFont().pointSize);
     font.setBold(isBold());
     font.setItalic(isItalic());
+    // A strategy of its own keeps a document's text off the font engines the
+    // widgets share: drawing a document font scaled must never change how a
+    // menu of the same face and size is drawn.
+    font.setStyleStrategy(QFont::PreferAntialias);
     return font;
 }
 

@@ -305,7 +305,11 @@ void QvNSTextView::complete()
     }
     m_completionModel->setStringList(completions);
     m_completer->setCompletionPrefix(QString());
-    QRect at = cursorRect();
+    // The completer opens its list at the rectangle's last row, in this view's coordinates: the caret's
+    // line is in the viewport's, and the list starts on the row below it. In a field with no room for
+    // another line under the caret's, the list opens below the field rather than over its lower margin.
+    QRect at = cursorRect().translated(viewport()->pos());
+    at.setBottom(height() - at.bottom() - 1 < fontMetrics().height() ? height() : at.bottom() + 1);
     at.setWidth(std::max(160, m_completer->popup()->sizeHintForColumn(0) + 24));
     m_openingCompletions = true;
     m_completer->complete(at);

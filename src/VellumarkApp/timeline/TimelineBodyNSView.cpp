@@ -414,6 +414,8 @@ void TimelineBodyNSView::beginInlineTitleEditing(const EventID& id)
     m_eventsWithSuppressedTitles.insert(id);
     if (f)
         setNeedsDisplayInRect(*f);
+    // The editor grows with its text: the old title's outline goes with the title.
+    updateSelectionOverlay(m_preparedContentRect, m_eventsWithSuppressedTitles);
 
     x.setDisplayedText(event->title);
     x.view()->setParent(this);

@@ -157,11 +157,27 @@ void DrawingContext::fillAxisAlignedDashes(Point from, Point to)
     const bool vertical = from.x == to.x;
     const double start = vertical ? std::min(from.y, to.y) : std::min(from.x, to.x);
     const double end = vertical ? std::max(from.y, to.y) : std::max(from.x, to.x);
-    const double across = vertical ? from.x : from.y;
-    const double half = m_stroke.width / 2;
+    double acrossLow = (vertical ? from.x : from.y) - m_stroke.width / 2;
+    double acrossHigh = acrossLow + m_stroke.width;
+    // Without antialiasing, a line thinner than a device pixel under a magnification can fall between
+    // pixel centres and vanish: it covers the one whole pixel its middle lies in instead.
+    const QTransform device = m_painter.deviceTransform();
+    if (!m_painter.testRenderHint(QPainter::Antialiasing) && device.type() <= QTransform::TxScale) {
+        const double scale = vertical ? device.m11() : device.m22();
+        const double shift = vertical ? device.dx() : device.dy();
+        const double a = scale * acrossLow + shift;
+        const double b = scale * acrossHigh + shift;
+        if (scale != 0 && std::abs(b - a) < 1) {
+            const double pixel = std::floor((a + b) / 2);
+            acrossLow = (pixel - shift) / scale;
+            acrossHigh = (pixel + 1 - shift) / scale;
+            if (acrossHigh < acrossLow)
+                std::swap(acrossLow, acrossHigh);
+        }
+    }
+    const double thickness = acrossHigh - acrossLow;
     const auto piece = [&](double a, double b) {
-        return vertical ? QRectF(across - half, a, m_stroke.width, b - a)
-                        : QRectF(a, across - half, b - a, m_stroke.width);
+        return vertical ? QRectF(acrossLow, a, thickness, b - a) : QRectF(a, acrossLow, b - a, thickness);
     };
     QVarLengthArray<QRectF, 64> rects;
     double total = 0;

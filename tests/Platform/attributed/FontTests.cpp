@@ -53,6 +53,16 @@ TEST(Font, FamiliesThisMachineLacksKeepTheirNamesWhenTraitsChange)
     EXPECT_TRUE(bold->toQFont().bold());
 }
 
+// Document text gets font engines of its own: an engine shared with the
+// widgets let drawing a timeline change how every later menu was drawn.
+TEST(Font, DocumentFontsDoNotShareTheWidgetsFontEngines)
+{
+    const QFont widgets = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const QFont document = Font::fromQFont(widgets).toQFont();
+    EXPECT_EQ(document.family(), widgets.family());
+    EXPECT_NE(document.styleStrategy(), widgets.styleStrategy());
+}
+
 TEST(Font, InstalledFamilyWithoutTheFaceGivesNothing)
 {
     // A family with a regular face only.

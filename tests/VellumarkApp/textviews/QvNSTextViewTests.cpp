@@ -222,6 +222,33 @@ INSTANTIATE_TEST_SUITE_P(QvNSTextView, TagCompletion,
         CompletionCase { "preference_off", QStringLiteral("#ro"), false, std::nullopt }),
     test::PrintedName {});
 
+TEST(QvNSTextView, CompletionListOpensBelowTheTypedLineAndBelowAOneLineField)
+{
+    const std::unique_ptr<TagIndex> index = TagIndex::forPreviewsOrTesting({ QStringLiteral("road") });
+    for (const bool oneLine : { false, true }) {
+        PreferenceScope keep;
+        Preferences::shared().setHashtagCompletion(true);
+        ShownView shown;
+        QvNSTextView& view = *shown.view;
+        if (oneLine) {
+            const int frame = 2 * view.frameWidth();
+            view.setFixedHeight(view.fontMetrics().height() + int(2 * view.document()->documentMargin()) + frame);
+        }
+        view.setTagIndex(index.get());
+        QTest::keyClicks(&view, QStringLiteral("#ro"));
+        QAbstractItemView* popup = view.completer()->popup();
+        ASSERT_TRUE(popup->isVisible()) << oneLine;
+        const QRect caret = view.cursorRect();
+        const int lineBottom = view.viewport()->mapToGlobal(QPoint(0, caret.top() + caret.height())).y();
+        EXPECT_GE(popup->geometry().top(), lineBottom) << "the list covers the line being typed, oneLine " << oneLine;
+        if (oneLine) {
+            EXPECT_GE(popup->geometry().top(), view.mapToGlobal(QPoint(0, view.height())).y())
+                << "the list covers the field's lower edge";
+        }
+        popup->hide();
+    }
+}
+
 TEST(QvNSTextView, NoMatchingTagOffersAnEmptyListAndChoosingReplacesTheWholeTag)
 {
     const std::unique_ptr<TagIndex> index = TagIndex::forPreviewsOrTesting({ QStringLiteral("road") });

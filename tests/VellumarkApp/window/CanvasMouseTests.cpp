@@ -795,9 +795,9 @@ TEST_F(CanvasMouse, TypingRightAfterPlacingANewEventTitlesIt)
     ASSERT_TRUE(runUntil([&] { return vc().state().is<S::EditingTitleOfEvent>(); }, 2000));
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
-    QTest::keyClicks(focus, QStringLiteral("Harvest"));
+    QTest::keyClicks(focus, QStringLiteral("Harvest moon"));
     QTest::keyClick(focus, Qt::Key_Return);
-    EXPECT_EQ(ec().doc().events().lookup(placed)->title.string(), QStringLiteral("Harvest"));
+    EXPECT_EQ(ec().doc().events().lookup(placed)->title.string(), QStringLiteral("Harvest moon"));
     undo().undo();
     undo().undo();
 }

@@ -158,12 +158,14 @@ TEST(TimelineWindow, TimeScaleRequestsKeepTheMiddleDate)
     EXPECT_TRUE(runUntil(
         [&] { return document->ec().layout().time().timeScalePoints() == TimeLayout::zoomUnitPoints; }));
 
-    // Fitting every event shows the year from the first week to the last.
+    // Fitting every event shows the year from the first week to the last,
+    // the first icon whole just inside the left edge.
     host.setTimeScale({ TimeScaleRequest::FitAllEvents {}, false });
     ASSERT_TRUE(runUntil([&] { return !view->needsLayout(); }));
     const Rect visible = *host.documentViewport();
     const TimeLayout& time = document->ec().layout().time();
-    EXPECT_NEAR(time.xForDate(DateValue(2010, 1, 4)), visible.minX(), visible.width() * 0.01);
+    EXPECT_GT(time.xForDate(DateValue(2010, 1, 4)), visible.minX());
+    EXPECT_NEAR(time.xForDate(DateValue(2010, 1, 4)), visible.minX(), visible.width() * 0.05);
     EXPECT_LE(time.xForDate(DateValue(2010, 12, 27)), visible.maxX() + 1);
 }
 

@@ -144,6 +144,31 @@ TEST(DrawingContext, DashLengthsAreInPointsWhateverTheWidth)
         EXPECT_FALSE(inked(x)) << x;
 }
 
+TEST(DrawingContext, ThinDottedGridlinesStayVisibleUnderAMagnification)
+{
+    // A 0.5-point dotted gridline at 103 % and 125 %, placed on device pixel edges as the body aligns
+    // them: every line must ink a pixel column, none may fall between pixel centres.
+    for (const double magnification : { 1.03, 1.25 }) {
+        QImage image(120, 12, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.scale(magnification, magnification);
+            DrawingContext context(painter);
+            context.setLineStyle(GridlineStyle::dotted(2), 0, Color::sRGB(0, 0, 0));
+            for (int column = 5; column < 115; column += 7)
+                context.strokeSegment({ column / magnification, 0 }, { column / magnification, 8 });
+        }
+        for (int column = 5; column < 115; column += 7) {
+            bool inked = false;
+            for (int x = column - 1; x <= column && !inked; ++x)
+                for (int y = 0; y < 8 && !inked; ++y)
+                    inked = image.pixel(x, y) != qRgb(255, 255, 255);
+            EXPECT_TRUE(inked) << "column " << column << " at " << magnification;
+        }
+    }
+}
+
 // The inflated content streams of a PDF written by the toolkit.
 QByteArray pageContent(const QByteArray& pdf)
 {
