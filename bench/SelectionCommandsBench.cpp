@@ -70,8 +70,8 @@ struct SectionedWindow {
 
 // Times the command alone (the selection it starts from is set outside the
 // timing) and reports the first, median and slowest iteration.
-void timeCommand(benchmark::State& state, const std::function<void()>& prepare, const std::function<void()>& command,
-    const std::function<qsizetype()> selectedCount)
+void timeCommand(benchmark::State& state, const std::function<void()>& prepare,
+    const std::function<void()>& command, const std::function<qsizetype()>& selectedCount)
 {
     std::vector<double> milliseconds;
     for (auto _ : state) {
