@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 
 #include <cstddef>
 #include <iterator>
@@ -26,14 +27,14 @@ public:
         using reference = const T&;
 
         const_iterator() = default;
-        const_iterator(const std::vector<std::optional<T>>* slots, std::size_t at)
+        const_iterator(const QList<std::optional<T>>* slots, std::size_t at)
             : m_slots(slots)
             , m_at(at)
         {
             skipGaps();
         }
-        reference operator*() const { return *(*m_slots)[m_at]; }
-        pointer operator->() const { return &*(*m_slots)[m_at]; }
+        reference operator*() const { return *(*m_slots)[qsizetype(m_at)]; }
+        pointer operator->() const { return &*(*m_slots)[qsizetype(m_at)]; }
         const_iterator& operator++()
         {
             ++m_at;
@@ -51,10 +52,10 @@ public:
     private:
         void skipGaps()
         {
-            while (m_slots && m_at < m_slots->size() && !(*m_slots)[m_at])
+            while (m_slots && m_at < std::size_t(m_slots->size()) && !(*m_slots)[qsizetype(m_at)])
                 ++m_at;
         }
-        const std::vector<std::optional<T>>* m_slots = nullptr;
+        const QList<std::optional<T>>* m_slots = nullptr;
         std::size_t m_at = 0;
     };
     using iterator = const_iterator;
@@ -75,18 +76,27 @@ public:
     }
 
     const_iterator begin() const { return const_iterator(&m_slots, 0); }
-    const_iterator end() const { return const_iterator(&m_slots, m_slots.size()); }
+    const_iterator end() const { return const_iterator(&m_slots, std::size_t(m_slots.size())); }
 
     qsizetype size() const { return m_index.size(); }
+    // Room for that many elements without growing.
+    void reserve(qsizetype count)
+    {
+        m_slots.reserve(count);
+        m_index.reserve(count);
+    }
     bool isEmpty() const { return m_index.isEmpty(); }
     bool contains(const T& element) const { return m_index.contains(element); }
 
     // False when the element was there already; it keeps its place.
     bool insert(const T& element)
     {
-        if (m_index.contains(element))
+        // One lookup: a new element shows in the count.
+        const qsizetype before = m_index.size();
+        std::size_t& position = m_index[element];
+        if (m_index.size() == before)
             return false;
-        m_index.insert(element, m_slots.size());
+        position = std::size_t(m_slots.size());
         m_slots.emplace_back(element);
         return true;
     }
@@ -97,7 +107,7 @@ public:
         const auto found = m_index.constFind(element);
         if (found == m_index.cend())
             return false;
-        m_slots[found.value()].reset();
+        m_slots[qsizetype(found.value())].reset();
         m_index.erase(found);
         ++m_gaps;
         if (m_gaps > 16 && m_gaps > static_cast<std::size_t>(m_index.size()))
@@ -126,11 +136,11 @@ public:
 private:
     void compact()
     {
-        std::vector<std::optional<T>> kept;
+        QList<std::optional<T>> kept;
         kept.reserve(m_index.size());
         for (std::optional<T>& slot : m_slots) {
             if (slot) {
-                m_index[*slot] = kept.size();
+                m_index[*slot] = std::size_t(kept.size());
                 kept.push_back(std::move(slot));
             }
         }
@@ -138,7 +148,9 @@ private:
         m_gaps = 0;
     }
 
-    std::vector<std::optional<T>> m_slots;
+    // Shared between copies until one changes: selections of many thousand
+    // items are copied by every reader of a published value.
+    QList<std::optional<T>> m_slots;
     QHash<T, std::size_t> m_index;
     std::size_t m_gaps = 0;
 };

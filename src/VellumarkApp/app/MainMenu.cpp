@@ -214,7 +214,8 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
         QStringLiteral("qv_setDefaultPointEventStyleFromSelection:"));
     addCommand(event, QStringLiteral("Set as Default Span Event Style"),
         QStringLiteral("qv_setDefaultSpanEventStyleFromSelection:"));
-    addCommand(event, QStringLiteral("Apply Default Style"), QStringLiteral("qv_applyDefaultStyleToSelection:"));
+    addCommand(
+        event, QStringLiteral("Apply Default Style"), QStringLiteral("qv_applyDefaultStyleToSelection:"));
     event->addSeparator();
     addCommand(event, QStringLiteral("First Event"), QStringLiteral("qv_gotoFirstEvent:"));
     addCommand(event, QStringLiteral("Previous Event"), QStringLiteral("qv_gotoPrevEvent:"));
@@ -258,8 +259,10 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     section->addSeparator();
     addCommand(section, QStringLiteral("Select Section Above"), QStringLiteral("qv_moveUpwardInSections:"));
     addCommand(section, QStringLiteral("Select Section Below"), QStringLiteral("qv_moveDownwardInSections:"));
-    addCommand(section, QStringLiteral("Select Enclosing Section"), QStringLiteral("qv_moveLeftwardInSections:"));
-    addCommand(section, QStringLiteral("Select First Subsection"), QStringLiteral("qv_moveRightwardInSections:"));
+    addCommand(
+        section, QStringLiteral("Select Enclosing Section"), QStringLiteral("qv_moveLeftwardInSections:"));
+    addCommand(
+        section, QStringLiteral("Select First Subsection"), QStringLiteral("qv_moveRightwardInSections:"));
     section->addSeparator();
     addCommand(section, QStringLiteral("Manage Sections…"), QStringLiteral("qv_manageSections:"));
 

@@ -46,8 +46,8 @@ public:
     void scroll(const ScrollRequest&) override { }
     void presentAlert(const QString& message, const std::optional<QString>& informativeText,
         const QList<AlertChoice>& choices, const std::function<void()>& onCancel) override;
-    void promptForNewName(
-        const QString& title, const QString& currentName, const RenameCheck& check, const Renamer& rename) override;
+    void promptForNewName(const QString& title, const QString& currentName, const RenameCheck& check,
+        const Renamer& rename) override;
     void focusTimelineBody() override { }
     std::optional<Point> invocationLocationInDocument() const override { return std::nullopt; }
     void invalidateRestorableState() override { }

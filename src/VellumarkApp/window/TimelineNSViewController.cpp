@@ -89,7 +89,8 @@ public:
     void promptForNewName(
         const QString&, const QString& currentName, const RenameCheck& check, const Renamer& rename) override
     {
-        HostPrompts::promptRename(m_controller ? m_controller->window() : nullptr, currentName, check, rename);
+        HostPrompts::promptRename(
+            m_controller ? m_controller->window() : nullptr, currentName, check, rename);
     }
     void focusTimelineBody() override
     {

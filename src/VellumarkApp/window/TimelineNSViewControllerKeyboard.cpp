@@ -248,7 +248,8 @@ static void moveByArrow(TimelineNSViewController& vc, Arrow arrow, Qt::KeyboardM
         static constexpr StepDirection sectionSteps[] { StepDirection::left, StepDirection::right,
             StepDirection::up, StepDirection::down };
         SectionNavigationActions navigation(ec, host);
-        const ActionSelector selector = SectionNavigationActions::selectorOf(sectionSteps[static_cast<int>(arrow)]);
+        const ActionSelector selector
+            = SectionNavigationActions::selectorOf(sectionSteps[static_cast<int>(arrow)]);
         if (navigation.availabilityForAction(selector) == ActionAvailability::ready) {
             navigation.performAction(selector, nullptr);
             return;

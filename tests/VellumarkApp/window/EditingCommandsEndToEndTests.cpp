@@ -35,7 +35,8 @@ std::unique_ptr<TimelineDocument> editingCommandsFixture()
         };
         const DocumentElementID<Section> a = addSection("A", 0);
         const DocumentElementID<Section> b = addSection("B", 3);
-        const auto addEvent = [&](const char* id, DocumentElementID<Section> section, DateValue start, DateValue end) {
+        const auto addEvent = [&](const char* id, DocumentElementID<Section> section, DateValue start,
+                                  DateValue end) {
             Event event = Event::make(DocumentElementID<Event>(QString::fromLatin1(id)), section, start, end);
             event.title = RichText::fromString(QString::fromLatin1(id));
             m.addOrReplace(event);
@@ -43,7 +44,8 @@ std::unique_ptr<TimelineDocument> editingCommandsFixture()
         addEvent("P", a, DateValue(2020, 3, 1), DateValue(2020, 3, 1));
         addEvent("S", a, DateValue(2020, 3, 5), DateValue(2020, 3, 20));
         addEvent("Q", b, DateValue(2020, 4, 1), DateValue(2020, 4, 1));
-        m.updateEventStyle(DocumentElementID<Event>(QStringLiteral("P")), [](EventStyle& style) { style.pointShapeHeight = 27; });
+        m.updateEventStyle(DocumentElementID<Event>(QStringLiteral("P")),
+            [](EventStyle& style) { style.pointShapeHeight = 27; });
     });
 }
 

@@ -172,9 +172,7 @@ public:
         const std::function<void()>&) override
     {
     }
-    void promptForNewName(const QString&, const QString&, const RenameCheck&, const Renamer&) override
-    {
-    }
+    void promptForNewName(const QString&, const QString&, const RenameCheck&, const Renamer&) override { }
     void focusTimelineBody() override { }
     std::optional<Point> invocationLocationInDocument() const override { return std::nullopt; }
     void invalidateRestorableState() override { }

@@ -60,7 +60,10 @@ struct SelectionSample {
     }
     SelectionActions selection() const { return SelectionActions(ec, host); }
     StyleDefaultsActions styles() const { return StyleDefaultsActions(ec, host); }
-    void select(std::initializer_list<Selection::SelectedItem> items) const { ec->setSel(selectionOf(items)); }
+    void select(std::initializer_list<Selection::SelectedItem> items) const
+    {
+        ec->setSel(selectionOf(items));
+    }
 };
 
 QStringList selectedIDs(const EditingContext& ec)
@@ -115,18 +118,20 @@ using enum SelectionSetup;
 using enum ActionAvailability;
 
 INSTANTIATE_TEST_SUITE_P(Table, SelectAvailability,
-    ::testing::Values(SelectAvailabilityCase { "events_positioned", sample, {}, "qv_selectAllEvents:", ready },
-        SelectAvailabilityCase { "events_none_positioned", everythingFiltered, {}, "qv_selectAllEvents:", unready },
+    ::testing::Values(
+        SelectAvailabilityCase { "events_positioned", sample, {}, "qv_selectAllEvents:", ready },
+        SelectAvailabilityCase {
+            "events_none_positioned", everythingFiltered, {}, "qv_selectAllEvents:", unready },
         SelectAvailabilityCase { "events_empty_document", emptyDocument, {}, "qv_selectAllEvents:", unready },
-        SelectAvailabilityCase {
-            "in_sections_with_a_section", sample, { ev("E1"), sec("B") }, "qv_selectAllEventsInSelectedSections:",
-            ready },
-        SelectAvailabilityCase {
-            "in_sections_events_only", sample, { ev("E1") }, "qv_selectAllEventsInSelectedSections:", unready },
+        SelectAvailabilityCase { "in_sections_with_a_section", sample, { ev("E1"), sec("B") },
+            "qv_selectAllEventsInSelectedSections:", ready },
+        SelectAvailabilityCase { "in_sections_events_only", sample, { ev("E1") },
+            "qv_selectAllEventsInSelectedSections:", unready },
         SelectAvailabilityCase { "sections_present", everythingFiltered, {}, "qv_selectAllSections:", ready },
         SelectAvailabilityCase { "sections_none", emptyDocument, {}, "qv_selectAllSections:", unready },
         SelectAvailabilityCase { "images_one_positioned", sample, {}, "qv_selectAllImages:", ready },
-        SelectAvailabilityCase { "images_none_positioned", everythingFiltered, {}, "qv_selectAllImages:", unready }),
+        SelectAvailabilityCase {
+            "images_none_positioned", everythingFiltered, {}, "qv_selectAllImages:", unready }),
     ByName());
 
 // --- Performing.
@@ -212,12 +217,15 @@ INSTANTIATE_TEST_SUITE_P(Table, StyleDefaultAvailability,
         StyleAvailabilityCase { "one_span", { ev("E1") }, { hidden, ready, hidden, hidden, ready } },
         StyleAvailabilityCase { "one_point", { ev("E4") }, { hidden, hidden, ready, hidden, ready } },
         StyleAvailabilityCase { "gone_event", { ev("E9") }, { hidden, hidden, hidden, hidden, ready } },
-        StyleAvailabilityCase { "two_events", { ev("E1"), ev("E4") }, { hidden, hidden, hidden, hidden, ready } },
+        StyleAvailabilityCase {
+            "two_events", { ev("E1"), ev("E4") }, { hidden, hidden, hidden, hidden, ready } },
         StyleAvailabilityCase { "one_section", { sec("B") }, { ready, hidden, hidden, hidden, ready } },
         StyleAvailabilityCase {
             "point_and_section", { ev("E4"), sec("B") }, { hidden, hidden, ready, hidden, ready } },
-        StyleAvailabilityCase { "image_and_span", { img("O1"), ev("E1") }, { hidden, ready, hidden, ready, ready } },
-        StyleAvailabilityCase { "two_images", { img("O1"), img("O2") }, { hidden, hidden, hidden, hidden, ready } }),
+        StyleAvailabilityCase {
+            "image_and_span", { img("O1"), ev("E1") }, { hidden, ready, hidden, ready, ready } },
+        StyleAvailabilityCase {
+            "two_images", { img("O1"), img("O2") }, { hidden, hidden, hidden, hidden, ready } }),
     ByName());
 
 TEST(StyleDefaultCommands, NeedAnEditableDocument)
@@ -260,9 +268,12 @@ TEST(StyleDefaultCommands, SectionAndImageDefaultsTakeTheSelectedStyle)
     SelectionSample sample;
     TimelineDocument& doc = sample.ec->doc();
     doc.update(u"styles"_s, [&](const TimelineDocument::Mutation& m) {
-        m.updateSectionStyle(sectionID("B"), [](SectionStyle& style) { style.sectionBodyBackgroundColor = ColorChoice::color(Color::sRGB(0, 0, 1, 1)); });
+        m.updateSectionStyle(sectionID("B"), [](SectionStyle& style) {
+            style.sectionBodyBackgroundColor = ColorChoice::color(Color::sRGB(0, 0, 1, 1));
+        });
         m.updateTheme([](DocumentTheme& theme) {
-            theme.modifyImageStyle(DocumentElementID<EmbeddedObject>(u"O2"_s), [](EmbeddedImageStyle& style) { style.borderLineStyle = GridlineStyle::solid(2); });
+            theme.modifyImageStyle(DocumentElementID<EmbeddedObject>(u"O2"_s),
+                [](EmbeddedImageStyle& style) { style.borderLineStyle = GridlineStyle::solid(2); });
         });
     });
     UndoLog undo(doc);
@@ -307,7 +318,8 @@ TEST(StyleDefaultCommands, ApplyGivesExplicitDefaultsAndRebasesPlainSectionTitle
     EXPECT_EQ(theme.explicitEventStyle(eventID("E4")), before.defaultEventStyle(EventDurationType::point));
     EXPECT_EQ(theme.sectionStyle(sectionID("C")).sectionBodyBackgroundColor, green);
     EXPECT_EQ(theme.sectionStyle(sectionID("B")).sectionBodyBackgroundColor, green);
-    EXPECT_EQ(doc.sections().lookup(sectionID("C"))->title.initialNonEmojiFont(), before.defaultSectionStyle.baseFont);
+    EXPECT_EQ(doc.sections().lookup(sectionID("C"))->title.initialNonEmojiFont(),
+        before.defaultSectionStyle.baseFont);
     EXPECT_EQ(doc.sections().lookup(sectionID("B"))->title.initialNonEmojiFont(), explicitFont);
     EXPECT_EQ(theme.imageStyle(DocumentElementID<EmbeddedObject>(u"O1"_s)), before.defaultImageStyle);
     EXPECT_FALSE(theme.imageStyles.contains(DocumentElementID<EmbeddedObject>(u"O2"_s))) << "deleted image";
@@ -316,7 +328,8 @@ TEST(StyleDefaultCommands, ApplyGivesExplicitDefaultsAndRebasesPlainSectionTitle
     const EventStyle applied = *theme.explicitEventStyle(eventID("E4"));
     doc.update(u"new default"_s, [](const TimelineDocument::Mutation& m) {
         m.updateTheme([](DocumentTheme& t) {
-            t.modifyDefaultEventStyle(EventDurationType::point, [](EventStyle& s) { s.pointShapeHeight = 44; });
+            t.modifyDefaultEventStyle(
+                EventDurationType::point, [](EventStyle& s) { s.pointShapeHeight = 44; });
         });
     });
     EXPECT_EQ(doc.theme().eventStyle(eventID("E4"), EventDurationType::point), applied);

@@ -29,12 +29,16 @@ struct TagSample {
         Section tagged = section("S1");
         tagged.tags = { u"old"_s };
         return contextWith({ Element { tagged }, Element { section("S2") },
-            Element { taggedEvent("E1", { u"old"_s, u"keep"_s }) }, Element { taggedEvent("E2", { u"old"_s }) } });
+            Element { taggedEvent("E1", { u"old"_s, u"keep"_s }) },
+            Element { taggedEvent("E2", { u"old"_s }) } });
     }();
     std::shared_ptr<DataDrivenEditingHost> host = std::make_shared<DataDrivenEditingHost>();
     TagActions actions() const { return TagActions(ec, host); }
     QSet<QString> eventTags(const char* id) const { return ec->doc().events().lookup(eventID(id))->tags; }
-    QSet<QString> sectionTags(const char* id) const { return ec->doc().sections().lookup(sectionID(id))->tags; }
+    QSet<QString> sectionTags(const char* id) const
+    {
+        return ec->doc().sections().lookup(sectionID(id))->tags;
+    }
 };
 
 TEST(TagCommands, RemovalComesFirstAndOnlySelectedEventsChange)
@@ -140,7 +144,8 @@ TEST_P(BoundsScroll, BringsTheViewBackInsideTheRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BoundsScroll,
-    ::testing::Values(BoundsScrollCase { "range_right_of_view", { 2000, 2100 }, ViewPlace::leftOfRange, { 1 } },
+    ::testing::Values(
+        BoundsScrollCase { "range_right_of_view", { 2000, 2100 }, ViewPlace::leftOfRange, { 1 } },
         BoundsScrollCase { "narrow_range_inside_view", { 2000, 2001 }, ViewPlace::aroundRange, { 1, -1 } },
         BoundsScrollCase { "view_inside_range", { 1950, 2100 }, ViewPlace::insideRange, {} },
         BoundsScrollCase { "range_left_of_view", { 1950, 2000 }, ViewPlace::rightOfRange, { -1 } }),
@@ -157,7 +162,8 @@ TEST(BoundsCommand, SameBoundsDoNothingAndHeadlessHostsDoNotScroll)
     EXPECT_TRUE(host->scrollRequests.isEmpty());
 
     host->documentViewportValue.reset();
-    const TimeBounds precise { { 1900, 2100 }, TimeBounds::PrecisionMode::specificDatePreciseZone({ 1990, 2000 }) };
+    const TimeBounds precise { { 1900, 2100 },
+        TimeBounds::PrecisionMode::specificDatePreciseZone({ 1990, 2000 }) };
     TimeContextActions(ec, host).changeTimelineBounds(precise);
     EXPECT_EQ(log.intents, QStringList { u"Change Timeline Bounds"_s });
     EXPECT_TRUE(host->scrollRequests.isEmpty());
@@ -165,14 +171,19 @@ TEST(BoundsCommand, SameBoundsDoNothingAndHeadlessHostsDoNotScroll)
 
 // --- Section navigation.
 
-Section child(const char* id, const char* parent) { return section(id, std::nullopt, sectionID(parent)); }
+Section child(const char* id, const char* parent)
+{
+    return section(id, std::nullopt, sectionID(parent));
+}
 
 // A(A1, A2), B(B1, B2), or A, B(B1).
 std::shared_ptr<EditingContext> navigationTree(bool full)
 {
-    QList<Element> elements { Element { section("A") }, Element { section("B") }, Element { child("B1", "B") } };
+    QList<Element> elements { Element { section("A") }, Element { section("B") },
+        Element { child("B1", "B") } };
     if (full)
-        elements.append({ Element { child("A1", "A") }, Element { child("A2", "A") }, Element { child("B2", "B") } });
+        elements.append(
+            { Element { child("A1", "A") }, Element { child("A2", "A") }, Element { child("B2", "B") } });
     auto ec = contextWith(elements);
     layoutOf(*ec).performLayout();
     return ec;
@@ -197,9 +208,11 @@ TEST_P(SectionStep, MovesToTheNeighbourInTheTree)
     ec->setSel(selectionOf({ Selection::SelectedItem::section(sectionID(c.from)) }));
     SectionNavigationActions actions(ec, host);
     const QString selector = QString::fromUtf8(c.selector);
-    EXPECT_EQ(actions.availabilityForAction(selector), c.to ? ActionAvailability::ready : ActionAvailability::unready);
+    EXPECT_EQ(actions.availabilityForAction(selector),
+        c.to ? ActionAvailability::ready : ActionAvailability::unready);
     actions.performAction(selector, nullptr);
-    const Selection expected = selectionOf({ Selection::SelectedItem::section(sectionID(c.to.value_or(c.from))) });
+    const Selection expected
+        = selectionOf({ Selection::SelectedItem::section(sectionID(c.to.value_or(c.from))) });
     EXPECT_EQ(ec->sel(), expected);
     if (c.to) {
         EXPECT_EQ(host->lastScrollRequest,
@@ -210,7 +223,8 @@ TEST_P(SectionStep, MovesToTheNeighbourInTheTree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SectionStep,
-    ::testing::Values(SectionStepCase { "up_into_previous_last_child", true, "B1", "qv_moveUpwardInSections:", "A2" },
+    ::testing::Values(
+        SectionStepCase { "up_into_previous_last_child", true, "B1", "qv_moveUpwardInSections:", "A2" },
         SectionStepCase { "up_from_first_first_child", true, "A1", "qv_moveUpwardInSections:", std::nullopt },
         SectionStepCase { "down_into_next_first_child", true, "A2", "qv_moveDownwardInSections:", "B1" },
         SectionStepCase { "down_from_last_child", true, "B2", "qv_moveDownwardInSections:", std::nullopt },
@@ -241,7 +255,8 @@ TEST(SectionStepping, OneSectionAmongEventsWorksTwoSectionsDoNot)
     IntentLog log(*ec);
     ec->setSel(selectionOf({ sec("A"), sec("B") }));
     for (const ActionSelector& selector : SectionNavigationActions::handledActions())
-        EXPECT_EQ(SectionNavigationActions(ec, host).availabilityForAction(selector), ActionAvailability::unready);
+        EXPECT_EQ(
+            SectionNavigationActions(ec, host).availabilityForAction(selector), ActionAvailability::unready);
 
     ec->setSel(selectionOf({ ev("E1"), sec("A1"), ev("E2") }));
     NavigationMenuItem item;

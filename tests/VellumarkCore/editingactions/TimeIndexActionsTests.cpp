@@ -25,10 +25,10 @@ TimeIndexStyle customDesign(const char* id, const QString& title)
 struct TimeIndexSample {
     explicit TimeIndexSample(const QList<TimeIndexStyle>& customs = {})
         : ec(contextWith({ Element { pointEvent("E1", 3, 1) },
-              Element { Element::ThemePatch([customs](DocumentTheme& theme) {
-                  for (const TimeIndexStyle& design : customs)
-                      theme.timeIndexStyles.insertOrReplace(design);
-              }) } }))
+            Element { Element::ThemePatch([customs](DocumentTheme& theme) {
+                for (const TimeIndexStyle& design : customs)
+                    theme.timeIndexStyles.insertOrReplace(design);
+            }) } }))
     {
         host->centerDateValue = DateValue(2021, 3, 1);
     }
@@ -43,7 +43,8 @@ struct TimeIndexSample {
     std::shared_ptr<DataDrivenEditingHost> host = std::make_shared<DataDrivenEditingHost>();
 };
 
-const ScrollRequest recentred { ScrollRequest::DateToCenter { DateValue(2021, 3, 1) }, std::nullopt, false, false };
+const ScrollRequest recentred { ScrollRequest::DateToCenter { DateValue(2021, 3, 1) }, std::nullopt, false,
+    false };
 
 // --- Showing a design and setting the scale.
 
@@ -117,7 +118,8 @@ TEST_P(TimeIndexRescale, DayToWeekKeepsAWeekAsWideAsSevenDays)
     EXPECT_EQ(undo.intents, QStringList { u"Change Units & Headings"_s });
     EXPECT_EQ(sample.stored("#day")->rows, edited.rows) << "built-in designs keep their identifier";
     EXPECT_EQ(sample.time().config().rows, edited.rows);
-    EXPECT_NEAR(sample.time().timeScalePoints(), std::min(7 * before, TimeLayout::maximumTimeScalePoints), 1e-6);
+    EXPECT_NEAR(
+        sample.time().timeScalePoints(), std::min(7 * before, TimeLayout::maximumTimeScalePoints), 1e-6);
     EXPECT_EQ(sample.host->lastScrollRequest, recentred);
 }
 
@@ -144,8 +146,8 @@ TEST_P(TimeIndexRowCount, EditsWithoutOneToFourRowsAreIgnored)
     EXPECT_EQ(*sample.stored("#week"), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TimeIndexRowCount, ::testing::Values(RowCountCase { "none", 0 }, RowCountCase { "five", 5 }), ByName());
+INSTANTIATE_TEST_SUITE_P(Table, TimeIndexRowCount,
+    ::testing::Values(RowCountCase { "none", 0 }, RowCountCase { "five", 5 }), ByName());
 
 TEST(TimeIndexEditing, RowValueGoesThroughTheShownDesign)
 {
@@ -153,11 +155,12 @@ TEST(TimeIndexEditing, RowValueGoesThroughTheShownDesign)
     sample.actions().setTimeIndexConfig(TimeIndexStyle::ID(u"I1"_s));
     IntentLog log(*sample.ec);
     using Row = TimeIndexStyle::Row;
-    sample.actions().setUnitRowValue(
-        0, WritableKeyPath<Row, TimeIndexStyle::RowTextStyle>(&Row::textStyle), TimeIndexStyle::RowTextStyle::bold);
+    sample.actions().setUnitRowValue(0, WritableKeyPath<Row, TimeIndexStyle::RowTextStyle>(&Row::textStyle),
+        TimeIndexStyle::RowTextStyle::bold);
     // A week label format does not fit days: the row takes the day's default.
     sample.actions().setUnitRowValue(1, WritableKeyPath<Row, TimeUnit>(&Row::unit), TimeUnit::day);
-    sample.actions().setUnitRowValue(9, WritableKeyPath<Row, GridlineStyle>(&Row::gridStyle), GridlineStyle::none());
+    sample.actions().setUnitRowValue(
+        9, WritableKeyPath<Row, GridlineStyle>(&Row::gridStyle), GridlineStyle::none());
     EXPECT_EQ(log.intents, (QStringList { u"Change Units & Headings"_s, u"Change Units & Headings"_s }));
     const QList<Row> rows = sample.stored("I1")->rows;
     EXPECT_EQ(rows[0].textStyle, TimeIndexStyle::RowTextStyle::bold);
@@ -182,12 +185,13 @@ TEST_P(CustomTitle, NumbersOnFromTheHighest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CustomTitle,
-    ::testing::Values(
-        CustomTitleCase { "mixed", { u"Custom 1"_s, u"Custom 7"_s, u"Custom x"_s, u"Custom"_s }, u"Custom 8"_s },
+    ::testing::Values(CustomTitleCase { "mixed", { u"Custom 1"_s, u"Custom 7"_s, u"Custom x"_s, u"Custom"_s },
+                          u"Custom 8"_s },
         CustomTitleCase { "none_numbered", { u"Months"_s, u"Custom"_s, u"Custom "_s }, u"Custom 1"_s },
         CustomTitleCase { "plus_sign", { u"Custom +9"_s }, u"Custom 10"_s },
         CustomTitleCase { "negative", { u"Custom -3"_s }, u"Custom 1"_s },
-        CustomTitleCase { "not_whole", { u"Custom 5 "_s, u"Custom 6x"_s, u"Custom ++7"_s, u"custom 8"_s }, u"Custom 1"_s }),
+        CustomTitleCase {
+            "not_whole", { u"Custom 5 "_s, u"Custom 6x"_s, u"Custom ++7"_s, u"custom 8"_s }, u"Custom 1"_s }),
     ByName());
 
 TEST(TimeIndexDesigns, NewCustomDesignIsShownAndRemembered)
@@ -221,8 +225,8 @@ TEST_P(TimeIndexNeighbour, IsThePreviousDesignOrTheNextForTheFirst)
 {
     const DocumentElementCollection<TimeIndexStyle> designs(
         { customDesign("I1", u"A"_s), customDesign("I2", u"B"_s), customDesign("I3", u"C"_s) });
-    const std::optional<TimeIndexStyle> neighbour
-        = TimeIndexActions::adjacentTimeIndexStyle(TimeIndexStyle::ID(QString::fromUtf8(GetParam().deleted)), designs);
+    const std::optional<TimeIndexStyle> neighbour = TimeIndexActions::adjacentTimeIndexStyle(
+        TimeIndexStyle::ID(QString::fromUtf8(GetParam().deleted)), designs);
     ASSERT_EQ(neighbour.has_value(), GetParam().shownInstead.has_value());
     if (neighbour) {
         EXPECT_EQ(neighbour->id.rawValue(), QString::fromUtf8(*GetParam().shownInstead));
@@ -260,7 +264,8 @@ TEST(TimeIndexDesigns, BuiltInAndLastDesignsStayWithALogLine)
     // A document left with one design of its own.
     sample.ec->doc().update(u"only one"_s, [](const TimelineDocument::Mutation& m) {
         m.updateTheme([](DocumentTheme& theme) {
-            theme.timeIndexStyles = DocumentElementCollection<TimeIndexStyle>({ customDesign("I1", u"Custom 1"_s) });
+            theme.timeIndexStyles
+                = DocumentElementCollection<TimeIndexStyle>({ customDesign("I1", u"Custom 1"_s) });
         });
     });
     sample.actions().setTimeIndexConfig(TimeIndexStyle::ID(u"I1"_s));
@@ -311,7 +316,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TimeIndexRename,
         RenameCase { "built_in_title", u"MONTHS"_s, { false, u"This name is already in use"_s }, false,
             u"The name “MONTHS” is already in use"_s, u"Custom 1"_s },
         RenameCase { "own_title", u"Custom 1"_s, { true, u"Name OK"_s }, true, std::nullopt, u"Custom 1"_s },
-        RenameCase { "own_title_recased", u"CUSTOM 1"_s, { true, u"Name OK"_s }, true, std::nullopt, u"CUSTOM 1"_s },
+        RenameCase {
+            "own_title_recased", u"CUSTOM 1"_s, { true, u"Name OK"_s }, true, std::nullopt, u"CUSTOM 1"_s },
         RenameCase { "new_title", u"Decades"_s, { true, u"Name OK"_s }, true, std::nullopt, u"Decades"_s }),
     ByName());
 

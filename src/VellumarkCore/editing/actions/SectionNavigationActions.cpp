@@ -78,10 +78,12 @@ void SectionNavigationActions::selectAdjacentSection(StepDirection direction)
     Selection selection;
     selection.select(Selection::SelectedItem::section(*neighbour));
     ec()->setSel(selection);
-    host()->scroll(ScrollRequest { ScrollRequest::SelectionToVisible { selection }, std::nullopt, true, false });
+    host()->scroll(
+        ScrollRequest { ScrollRequest::SelectionToVisible { selection }, std::nullopt, true, false });
 }
 
-std::optional<DocumentElementID<Section>> SectionNavigationActions::adjacentSection(StepDirection direction) const
+std::optional<DocumentElementID<Section>> SectionNavigationActions::adjacentSection(
+    StepDirection direction) const
 {
     const QList<Selection::SectionID> sections = ec()->sel().selectedSectionIDs();
     const std::shared_ptr<Layout> layout = ec()->wholeLayout();

@@ -81,6 +81,7 @@ void SelectionActions::selectAllEvents()
 {
     Selection::Items items;
     if (const std::shared_ptr<Layout> layout = ec()->wholeLayout()) {
+        items.reserve(layout->positionedEventCount());
         for (const PositionedEvent& event : layout->allPositionedEvents())
             items.insert(Selection::SelectedItem::event(event.positionableEvent.id));
     }
@@ -90,6 +91,7 @@ void SelectionActions::selectAllEvents()
 void SelectionActions::selectAllSections()
 {
     Selection::Items items;
+    items.reserve(ec()->doc().sections().size());
     for (const Section& section : ec()->doc().sections())
         items.insert(Selection::SelectedItem::section(section.id));
     replaceSelection(*ec(), std::move(items));
@@ -98,6 +100,7 @@ void SelectionActions::selectAllSections()
 void SelectionActions::selectAllImages()
 {
     Selection::Items items;
+    items.reserve(ec()->doc().embeddedObjects().size());
     for (const EmbeddedObject& object : ec()->doc().embeddedObjects())
         items.insert(Selection::SelectedItem::embeddedObject(object.id));
     replaceSelection(*ec(), std::move(items));
@@ -127,15 +130,19 @@ bool SelectionActions::selectEventsInSelectedSections()
         pending.append(children.value(id));
     }
 
-    Selection::Items items;
+    QList<Selection::EventID> found;
     if (!within.isEmpty()) {
         for (const Event& event : doc.events()) {
             if (event.sectionID && within.contains(*event.sectionID))
-                items.insert(Selection::SelectedItem::event(event.id));
+                found.append(event.id);
         }
     }
-    if (items.isEmpty())
+    if (found.isEmpty())
         return false;
+    Selection::Items items;
+    items.reserve(found.size());
+    for (const Selection::EventID& id : std::as_const(found))
+        items.insert(Selection::SelectedItem::event(id));
     replaceSelection(*ec(), std::move(items));
     return true;
 }

@@ -27,8 +27,8 @@ template <class T> std::optional<T> onlyOne(const QList<T>& ids)
 
 QList<ActionSelector> StyleDefaultsActions::handledActions()
 {
-    return { setSectionDefaultSelector, setSpanDefaultSelector, setPointDefaultSelector, setImageDefaultSelector,
-        applyDefaultSelector };
+    return { setSectionDefaultSelector, setSpanDefaultSelector, setPointDefaultSelector,
+        setImageDefaultSelector, applyDefaultSelector };
 }
 
 bool StyleDefaultsActions::actionModifiesDocument(const ActionSelector& action)
@@ -64,9 +64,11 @@ void StyleDefaultsActions::performAction(const ActionSelector& action, QObject*)
         if (!id)
             return;
         if (action == setSpanDefaultSelector)
-            setDefaultEventStyle(EventDurationType::span, *id, QStringLiteral("Set Default Span Event Style"));
+            setDefaultEventStyle(
+                EventDurationType::span, *id, QStringLiteral("Set Default Span Event Style"));
         else
-            setDefaultEventStyle(EventDurationType::point, *id, QStringLiteral("Set Default Point Event Style"));
+            setDefaultEventStyle(
+                EventDurationType::point, *id, QStringLiteral("Set Default Point Event Style"));
     } else if (action == setImageDefaultSelector) {
         setDefaultImageStyle();
     } else if (action == applyDefaultSelector) {
@@ -128,7 +130,8 @@ void StyleDefaultsActions::applyDefaultStyle(TimelineDocument& workingCopy) cons
             if (!event)
                 continue;
             const EventDurationType type = event->durationType();
-            mutation.updateTheme([&](DocumentTheme& theme) { theme.setEventStyle(*id, theme.defaultEventStyle(type)); });
+            mutation.updateTheme(
+                [&](DocumentTheme& theme) { theme.setEventStyle(*id, theme.defaultEventStyle(type)); });
         } else if (const std::optional<Selection::SectionID> id = item.sectionID()) {
             if (!workingCopy.sections().contains(*id))
                 continue;

@@ -31,7 +31,8 @@ public:
     void setDefaultSectionStyle();
     // The only selected event, of the given duration type: its style without
     // a time-range highlight becomes the saved default of the type.
-    void setDefaultEventStyle(EventDurationType type, const DocumentElementID<Event>& id, const QString& intent);
+    void setDefaultEventStyle(
+        EventDurationType type, const DocumentElementID<Event>& id, const QString& intent);
     // The only selected image: its style becomes the default image style.
     void setDefaultImageStyle();
     // "Apply Default Style": one commit, also when nothing changes.

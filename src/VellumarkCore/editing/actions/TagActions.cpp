@@ -5,7 +5,8 @@
 
 namespace vellumark {
 
-QSet<QString> TagActions::changedTags(QSet<QString> tags, const QSet<QString>& adding, const QSet<QString>& removing)
+QSet<QString> TagActions::changedTags(
+    QSet<QString> tags, const QSet<QString>& adding, const QSet<QString>& removing)
 {
     tags.subtract(removing);
     tags.unite(adding);
@@ -31,13 +32,14 @@ void TagActions::changeSectionTags(const QSet<QString>& adding, const QSet<QStri
     if (!ec()->isEditing())
         return;
     const Selection selection = ec()->sel();
-    ec()->doc().update(QStringLiteral("Change Section Tags"), [&](const TimelineDocument::Mutation& mutation) {
-        mutation.transformSections([&](Section section) {
-            if (selection.containsSection(section.id))
-                section.tags = changedTags(std::move(section.tags), adding, removing);
-            return section;
+    ec()->doc().update(
+        QStringLiteral("Change Section Tags"), [&](const TimelineDocument::Mutation& mutation) {
+            mutation.transformSections([&](Section section) {
+                if (selection.containsSection(section.id))
+                    section.tags = changedTags(std::move(section.tags), adding, removing);
+                return section;
+            });
         });
-    });
 }
 
 } // namespace vellumark

@@ -23,7 +23,8 @@ public:
     void changeSectionTags(const QSet<QString>& adding, const QSet<QString>& removing);
 
     // The tags with the removed ones taken out, then the added ones put in.
-    static QSet<QString> changedTags(QSet<QString> tags, const QSet<QString>& adding, const QSet<QString>& removing);
+    static QSet<QString> changedTags(
+        QSet<QString> tags, const QSet<QString>& adding, const QSet<QString>& removing);
 };
 
 } // namespace vellumark

@@ -28,11 +28,12 @@ bool sameTitleIgnoringCase(const QString& a, const QString& b)
 
 bool anyTitleIgnoringCase(const QStringList& titles, const QString& title)
 {
-    return std::any_of(
-        titles.begin(), titles.end(), [&](const QString& other) { return sameTitleIgnoringCase(other, title); });
+    return std::any_of(titles.begin(), titles.end(),
+        [&](const QString& other) { return sameTitleIgnoringCase(other, title); });
 }
 
-QStringList titlesExcept(const DocumentElementCollection<TimeIndexStyle>& styles, const TimeIndexStyle::ID& id)
+QStringList titlesExcept(
+    const DocumentElementCollection<TimeIndexStyle>& styles, const TimeIndexStyle::ID& id)
 {
     QStringList titles;
     for (const TimeIndexStyle& style : styles) {
@@ -75,7 +76,8 @@ DocumentActionHandler::ToggleActionState TimeIndexActions::toggleStateForAction(
     const ActionSelector& action, int tag) const
 {
     if (action == toggleDatesHiddenSelector)
-        return ec()->doc().theme().documentStyle.hideAllDates ? ToggleActionState::on : ToggleActionState::off;
+        return ec()->doc().theme().documentStyle.hideAllDates ? ToggleActionState::on
+                                                              : ToggleActionState::off;
     return DocumentActionHandler::toggleStateForAction(action, tag);
 }
 
@@ -182,7 +184,8 @@ QString TimeIndexActions::nextCustomTitle(const QStringList& titles)
         if (const std::optional<std::int64_t> number = wholeInteger(title.mid(prefix.size())))
             highest = std::max(highest, *number);
     }
-    return prefix + QString::number(highest < std::numeric_limits<std::int64_t>::max() ? highest + 1 : highest);
+    return prefix
+        + QString::number(highest < std::numeric_limits<std::int64_t>::max() ? highest + 1 : highest);
 }
 
 void TimeIndexActions::createCustomCalendarDesign()
@@ -198,9 +201,11 @@ void TimeIndexActions::createCustomCalendarDesign()
     design.rows = layout->time().config().rows;
     design.title = nextCustomTitle(titles);
     design.id = doc.allocateFreshTimeIndexStyleID();
-    doc.update(QStringLiteral("Create Custom Calendar Design"), [&](const TimelineDocument::Mutation& mutation) {
-        mutation.updateTheme([&](DocumentTheme& theme) { theme.timeIndexStyles.insertOrReplace(design); });
-    });
+    doc.update(
+        QStringLiteral("Create Custom Calendar Design"), [&](const TimelineDocument::Mutation& mutation) {
+            mutation.updateTheme(
+                [&](DocumentTheme& theme) { theme.timeIndexStyles.insertOrReplace(design); });
+        });
     layout->modifyTime([&](TimeLayout& time) { time.setIndexConfig(design, false); });
     // The window's saved display state names the shown design: keep it current.
     host()->invalidateRestorableState();
@@ -229,10 +234,12 @@ void TimeIndexActions::deleteCurrentCalendarDesign()
         return;
     }
     layout->modifyTime([&](TimeLayout& time) { time.setIndexConfig(*neighbour, true); });
-    doc.update(QStringLiteral("Delete Custom Calendar Design"), [&](const TimelineDocument::Mutation& mutation) {
-        mutation.updateTheme(
-            [&](DocumentTheme& theme) { theme.timeIndexStyles.removeIDs(QList<TimeIndexStyle::ID> { id }); });
-    });
+    doc.update(
+        QStringLiteral("Delete Custom Calendar Design"), [&](const TimelineDocument::Mutation& mutation) {
+            mutation.updateTheme([&](DocumentTheme& theme) {
+                theme.timeIndexStyles.removeIDs(QList<TimeIndexStyle::ID> { id });
+            });
+        });
 }
 
 void TimeIndexActions::promptRenameCalendarDesign(const TimeIndexStyle::ID& id)
@@ -250,7 +257,8 @@ void TimeIndexActions::promptRenameCalendarDesign(const TimeIndexStyle::ID& id)
         [renaming, id](const QString& title) { return renaming->renameCalendarDesign(id, title); });
 }
 
-std::pair<bool, QString> TimeIndexActions::validateDesignName(const QString& title, const QStringList& otherTitles)
+std::pair<bool, QString> TimeIndexActions::validateDesignName(
+    const QString& title, const QStringList& otherTitles)
 {
     if (title.isEmpty())
         return { false, QString() };
@@ -261,21 +269,22 @@ std::pair<bool, QString> TimeIndexActions::validateDesignName(const QString& tit
 
 bool TimeIndexActions::renameCalendarDesign(const TimeIndexStyle::ID& id, const QString& title)
 {
-    return ec()->doc().update(QStringLiteral("Rename Timeline View"), [&](const TimelineDocument::Mutation& mutation) {
-        const DocumentTheme& theme = mutation.doc().theme();
-        if (title.isEmpty()) {
-            host()->presentError(InputError(InputError::ErrorType::Case::emptyConfigName));
-            return false;
-        }
-        if (anyTitleIgnoringCase(titlesExcept(theme.timeIndexStyles, id), title)) {
-            host()->presentError(InputError(InputError::ErrorType::duplicateConfigName(title)));
-            return false;
-        }
-        mutation.updateTheme([&](DocumentTheme& changed) {
-            changed.modifyTimeIndexStyle(id, [&](TimeIndexStyle& design) { design.title = title; });
+    return ec()->doc().update(
+        QStringLiteral("Rename Timeline View"), [&](const TimelineDocument::Mutation& mutation) {
+            const DocumentTheme& theme = mutation.doc().theme();
+            if (title.isEmpty()) {
+                host()->presentError(InputError(InputError::ErrorType::Case::emptyConfigName));
+                return false;
+            }
+            if (anyTitleIgnoringCase(titlesExcept(theme.timeIndexStyles, id), title)) {
+                host()->presentError(InputError(InputError::ErrorType::duplicateConfigName(title)));
+                return false;
+            }
+            mutation.updateTheme([&](DocumentTheme& changed) {
+                changed.modifyTimeIndexStyle(id, [&](TimeIndexStyle& design) { design.title = title; });
+            });
+            return true;
         });
-        return true;
-    });
 }
 
 } // namespace vellumark

@@ -45,7 +45,8 @@ public:
 
     // One field of one row of the shown design, through applyEditedTimeIndexConfig.
     template <class T>
-    void setUnitRowValue(qsizetype row, const WritableKeyPath<TimeIndexStyle::Row, T>& keyPath, const T& value)
+    void setUnitRowValue(
+        qsizetype row, const WritableKeyPath<TimeIndexStyle::Row, T>& keyPath, const T& value)
     {
         std::optional<TimeIndexStyle> edited = shownConfig();
         if (!edited || row < 0 || row >= edited->rows.size())
