@@ -550,6 +550,44 @@ TEST(SectionHeaders, MergeAndConvertMovesEveryEventToItsTopLevelSectionInOneUndo
     EXPECT_EQ(f.doc().theme().documentStyle.toplevelSectionHeaderStyle, Headers::headerOnLeft);
 }
 
+// A host that keeps the alert open until the test answers it.
+struct DeferringHost final : EditingHost {
+    QList<AlertChoice> choices;
+    std::optional<Rect> documentViewport() const override { return std::nullopt; }
+    std::optional<DateValue> centerDate() const override { return std::nullopt; }
+    double currentZoom() const override { return 1; }
+    void zoom(double, bool) override { }
+    void setTimeScale(const TimeScaleRequest&) override { }
+    void scroll(const ScrollRequest&) override { }
+    void presentAlert(const QString&, const std::optional<QString>&, const QList<AlertChoice>& offered,
+        const std::function<void()>&) override
+    {
+        choices = offered;
+    }
+    void promptForNewName(const QString&, const QString&, const std::function<bool(const QString&)>&,
+        const std::function<void(const QString&)>&) override
+    {
+    }
+    void focusTimelineBody() override { }
+    std::optional<Point> invocationLocationInDocument() const override { return std::nullopt; }
+    void invalidateRestorableState() override { }
+    void chooseDocumentTemplate(const QString&, const std::function<void(const DocumentTemplate&)>&) override { }
+};
+
+TEST(SectionHeaders, AnEditMadeWhileTheQuestionIsOpenSurvivesTheConversion)
+{
+    SectionsFixture f(nestedDocument());
+    const auto host = std::make_shared<DeferringHost>();
+    SectionManagementActions(f.ec, host).setHeaderPlacement(Headers::headerAbove, [] {});
+    ASSERT_EQ(host->choices.size(), 1);
+    f.doc().update(u"Change Title"_s, [](const TimelineDocument::Mutation& m) {
+        m.updateSection(sectionID("X"), [](Section& s) { s.title = RichText::fromString(u"Renamed"_s); });
+    });
+    host->choices.first().action();
+    EXPECT_EQ(f.tree(), (QStringList { u"A"_s, u"Renamed"_s }));
+    EXPECT_EQ(f.doc().theme().documentStyle.toplevelSectionHeaderStyle, Headers::headerAbove);
+}
+
 TEST(SectionHeaders, CancellingRunsOnlyTheCallersHandler)
 {
     SectionsFixture f(nestedDocument());
