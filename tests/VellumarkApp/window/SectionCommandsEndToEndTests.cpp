@@ -40,8 +40,8 @@ std::unique_ptr<TimelineDocument> sectionCommandsFixture()
             return m.addOrReplace(s);
         };
         const auto add = [&](const char* id, SectionID in, std::int64_t track) {
-            Event event = Event::make(DocumentElementID<Event>(QString::fromLatin1(id)), in, DateValue(2020, 3, 4),
-                DateValue(2020, 3, 4));
+            Event event = Event::make(DocumentElementID<Event>(QString::fromLatin1(id)), in,
+                DateValue(2020, 3, 4), DateValue(2020, 3, 4));
             event.title = RichText::fromString(QString::fromLatin1(id));
             event.track = track;
             m.addOrReplace(event);
@@ -137,8 +137,7 @@ public:
 TEST_F(SectionCommandsEndToEnd, EachCommandIsOneUndoStepAndTheResultSurvivesSaving)
 {
     const QStringList original = describe(doc());
-    ASSERT_EQ(original,
-        (QStringList { u"A"_s, u"B"_s, u"C"_s, u"E1@A"_s, u"E2@A"_s, u"E3@B"_s, u"E4@C"_s }));
+    ASSERT_EQ(original, (QStringList { u"A"_s, u"B"_s, u"C"_s, u"E1@A"_s, u"E2@A"_s, u"E3@B"_s, u"E4@C"_s }));
     QList<QStringList> states { original };
 
     select({ u"A"_s });
@@ -157,9 +156,9 @@ TEST_F(SectionCommandsEndToEnd, EachCommandIsOneUndoStepAndTheResultSurvivesSavi
     ASSERT_TRUE(perform("qv_putSectionHeadersAbove:"));
     answer(u"Merge and Convert"_s);
     EXPECT_EQ(undo().undoActionName(), u"Set Section Headers Above"_s);
-    EXPECT_EQ(describe(doc()),
-        (QStringList { u"A"_s, u"B"_s, u"E1@A"_s, u"E2@A"_s, u"E3@B"_s, u"E4@B"_s }));
-    EXPECT_EQ(doc().theme().documentStyle.toplevelSectionHeaderStyle, ToplevelSectionHeaderStyle::headerAbove);
+    EXPECT_EQ(describe(doc()), (QStringList { u"A"_s, u"B"_s, u"E1@A"_s, u"E2@A"_s, u"E3@B"_s, u"E4@B"_s }));
+    EXPECT_EQ(
+        doc().theme().documentStyle.toplevelSectionHeaderStyle, ToplevelSectionHeaderStyle::headerAbove);
     states.append(describe(doc()));
 
     // The context menu opened over the upper half of B's second row.
@@ -175,14 +174,17 @@ TEST_F(SectionCommandsEndToEnd, EachCommandIsOneUndoStepAndTheResultSurvivesSavi
     vc().contextMenuManager().lastMenuInvocationPoint = Point(40, rowsOfB.at(1).lowerBound + 1);
     ASSERT_TRUE(perform("qv_splitSectionHere:"));
     EXPECT_EQ(undo().undoActionName(), u"Split Section"_s);
-    const QStringList split { u"A"_s, u"B"_s, u"Split: B"_s, u"E1@A"_s, u"E2@A"_s, u"E3@B"_s, u"E4@Split: B"_s };
+    const QStringList split { u"A"_s, u"B"_s, u"Split: B"_s, u"E1@A"_s, u"E2@A"_s, u"E3@B"_s,
+        u"E4@Split: B"_s };
     EXPECT_EQ(describe(doc()), split);
     states.append(describe(doc()));
 
     // Saved and opened again in a window of its own.
-    const QString copyPath = QDir(makeScratchFolder(u"section-commands-saved"_s)).filePath(u"saved.vellumark"_s);
+    const QString copyPath
+        = QDir(makeScratchFolder(u"section-commands-saved"_s)).filePath(u"saved.vellumark"_s);
     bool saved = false;
-    document->saveToURL(copyPath, TimelineNSDocument::SaveOperation::saveTo, [&](const auto&) { saved = true; });
+    document->saveToURL(
+        copyPath, TimelineNSDocument::SaveOperation::saveTo, [&](const auto&) { saved = true; });
     ASSERT_TRUE(runUntil([&] { return saved; }));
     const std::shared_ptr<TimelineNSDocument> reopened = openInWindow(controller, copyPath);
     ASSERT_TRUE(reopened);
