@@ -247,6 +247,15 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
         QStringLiteral("qv_duplicateSectionWithContents:"));
     addCommand(section, QStringLiteral("Select All Sections"), QStringLiteral("qv_selectAllSections:"));
     section->addSeparator();
+    addCommand(section, QStringLiteral("Expand All Sections"), QStringLiteral("qv_expandAllSections:"));
+    addCommand(section, QStringLiteral("Collapse All Sections"), QStringLiteral("qv_collapseAllSections:"));
+    addCommand(section, QStringLiteral("Expand Section"), QStringLiteral("qv_expandSelectedSections:"));
+    addCommand(section, QStringLiteral("Collapse Section"), QStringLiteral("qv_collapseSelectedSections:"));
+    addCommand(section, QStringLiteral("Hide Section"), QStringLiteral("qv_hideSection:"));
+    addCommand(section, QStringLiteral("Un-hide All Sections"), QStringLiteral("qv_unhideAllSections:"));
+    addCommand(
+        section, QStringLiteral("Un-hide All Subsections"), QStringLiteral("qv_unhideAllSubsections:"));
+    section->addSeparator();
     addCommand(section, QStringLiteral("Manage Sections…"), QStringLiteral("qv_manageSections:"));
 
     QMenu* timeline = addMenu(menuBar, QStringLiteral("&Timeline"), dispatcher);

@@ -2,14 +2,20 @@
 
 #include <VellumarkApp/window/ContextMenuManager.h>
 
+#include <VellumarkCore/editing/ActionBinding.h>
+#include <VellumarkCore/editing/CommandDispatcher.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
 
 #include <Platform/undo/DisableableUndoManager.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -206,6 +212,73 @@ TEST_F(SectionCommandsEndToEnd, EachCommandIsOneUndoStepAndTheResultSurvivesSavi
         EXPECT_EQ(describe(doc()), states.takeLast());
     }
     EXPECT_FALSE(undo().canUndo());
+}
+
+// The menu's items by title, validated as when it opens.
+QHash<QString, QAction*> openedItems(QMenu* menu)
+{
+    Q_EMIT menu->aboutToShow();
+    QHash<QString, QAction*> items;
+    for (QAction* action : menu->actions())
+        items.insert(action->text(), action);
+    return items;
+}
+
+TEST_F(SectionCommandsEndToEnd, VisibilityCommandsFromTheSectionMenuAndTheContextMenu)
+{
+    QMenu* sectionMenu = nullptr;
+    for (QAction* action : document->window()->menuBar()->actions())
+        if (action->text() == u"&Section"_s)
+            sectionMenu = action->menu();
+    ASSERT_NE(sectionMenu, nullptr);
+    const auto stateOf = [&](const QString& title) { return doc().sections().lookup(titled(title))->state; };
+
+    // Only the applicable one of Expand Section and Collapse Section shows.
+    select({ u"A"_s });
+    QHash<QString, QAction*> items = openedItems(sectionMenu);
+    ASSERT_TRUE(items.contains(u"Expand Section"_s) && items.contains(u"Collapse Section"_s));
+    EXPECT_FALSE(items[u"Expand Section"_s]->isVisible());
+    EXPECT_TRUE(items[u"Collapse Section"_s]->isVisible());
+    EXPECT_FALSE(items[u"Un-hide All Sections"_s]->isEnabled());
+    items[u"Collapse Section"_s]->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stateOf(u"A"_s), Section::State::collapsed);
+    EXPECT_EQ(undo().undoActionName(), u"Collapse Section"_s);
+
+    // The section context menu offers Expand now, Hide, and the contextual duplicate.
+    QMenu* context = vc().contextMenuManager().menuForSelection(ec(), Point(40, 10));
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->objectName(), ContextMenuManager::sectionMenuIdentifier);
+    const std::shared_ptr<const CommandDispatcher> dispatcher = document->window()->dispatcher();
+    QHash<QString, QAction*> contextItems;
+    for (QAction* action : context->actions()) {
+        if (ActionBinding::selector(action))
+            ActionBinding::validateAsMenuItem(action, *dispatcher);
+        contextItems.insert(action->text(), action);
+    }
+    ASSERT_TRUE(contextItems.contains(u"Duplicate Section"_s) && contextItems.contains(u"Hide Section"_s));
+    EXPECT_TRUE(contextItems[u"Duplicate Section"_s]->isEnabled());
+    EXPECT_TRUE(contextItems[u"Expand Section"_s]->isVisible());
+    EXPECT_FALSE(contextItems[u"Collapse Section"_s]->isVisible());
+    dispatcher->sendAction(*ActionBinding::selector(contextItems[u"Hide Section"_s]), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stateOf(u"A"_s), Section::State::hidden);
+    EXPECT_TRUE(ec().sel().selectedItems.isEmpty());
+    EXPECT_EQ(undo().undoActionName(), u"Hide Section"_s);
+
+    items = openedItems(sectionMenu);
+    ASSERT_TRUE(items[u"Un-hide All Sections"_s]->isEnabled());
+    items[u"Un-hide All Sections"_s]->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stateOf(u"A"_s), Section::State::normal);
+    EXPECT_EQ(undo().undoActionName(), u"Un-hide All Sections"_s);
+
+    // Read-only: every visibility item is disabled.
+    ec().setIsEditing(false);
+    items = openedItems(sectionMenu);
+    for (const QString& title :
+        { u"Expand All Sections"_s, u"Collapse All Sections"_s, u"Un-hide All Sections"_s })
+        EXPECT_FALSE(items[title]->isEnabled()) << title.toStdString();
 }
 
 } // namespace
