@@ -107,8 +107,9 @@ void besideTitleEdit(benchmark::State& state, const std::function<void(SectionsW
         window.undoLast();
         titleSeconds += window.timed([&] {
             window.ec->doc().update(QStringLiteral("Change Title"), [s](const TimelineDocument::Mutation& m) {
-                m.updateSection(sectionNumber(s),
-                    [](Section& section) { section.title = RichText::fromString(QStringLiteral("Renamed")); });
+                m.updateSection(sectionNumber(s), [](Section& section) {
+                    section.title = RichText::fromString(QStringLiteral("Renamed"));
+                });
             });
         });
         window.undoLast();

@@ -231,19 +231,23 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     addCommand(section, QStringLiteral("New Section Above"), QStringLiteral("qv_createNewSectionAbove:"));
     addCommand(section, QStringLiteral("New Section Below"), QStringLiteral("qv_createNewSectionBelow:"));
     addCommand(section, QStringLiteral("New Section at End"), QStringLiteral("qv_createSectionAtEnd:"));
-    addCommand(section, QStringLiteral("New Subsection"), QStringLiteral("qv_newSubsectionOfSelectedSection:"));
+    addCommand(
+        section, QStringLiteral("New Subsection"), QStringLiteral("qv_newSubsectionOfSelectedSection:"));
     addCommand(section, QStringLiteral("Create Section Containing Everything"),
         QStringLiteral("qv_createInitialSectionContainingEverything:"));
     section->addSeparator();
     addCommand(section, QStringLiteral("Divide into Sections or Subsections"),
         QStringLiteral("qv_divideIntoSectionsOrSubsections:"));
-    addCommand(section, QStringLiteral("Group into New Section"), QStringLiteral("qv_wrapSectionsInNewParent:"));
+    addCommand(
+        section, QStringLiteral("Group into New Section"), QStringLiteral("qv_wrapSectionsInNewParent:"));
     addCommand(section, QStringLiteral("Merge Sections"), QStringLiteral("qv_mergeSections:"));
-    addCommand(section, QStringLiteral("Flatten Sections into Document"), QStringLiteral("qv_removeSections:"));
+    addCommand(
+        section, QStringLiteral("Flatten Sections into Document"), QStringLiteral("qv_removeSections:"));
     addCommand(
         section, QStringLiteral("Flatten Subsections into Section"), QStringLiteral("qv_removeSubsections:"));
     QMenu* sectionHeaders = section->addMenu(QStringLiteral("Section Headers"));
-    addCommand(sectionHeaders, QStringLiteral("Above Sections"), QStringLiteral("qv_putSectionHeadersAbove:"));
+    addCommand(
+        sectionHeaders, QStringLiteral("Above Sections"), QStringLiteral("qv_putSectionHeadersAbove:"));
     addCommand(sectionHeaders, QStringLiteral("On Left"), QStringLiteral("qv_putSectionHeadersOnLeft:"));
     MenuValidation::install(sectionHeaders, dispatcher);
     section->addSeparator();
@@ -263,6 +267,15 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
         section, QStringLiteral("Select Enclosing Section"), QStringLiteral("qv_moveLeftwardInSections:"));
     addCommand(
         section, QStringLiteral("Select First Subsection"), QStringLiteral("qv_moveRightwardInSections:"));
+    section->addSeparator();
+    addCommand(section, QStringLiteral("Expand All Sections"), QStringLiteral("qv_expandAllSections:"));
+    addCommand(section, QStringLiteral("Collapse All Sections"), QStringLiteral("qv_collapseAllSections:"));
+    addCommand(section, QStringLiteral("Expand Section"), QStringLiteral("qv_expandSelectedSections:"));
+    addCommand(section, QStringLiteral("Collapse Section"), QStringLiteral("qv_collapseSelectedSections:"));
+    addCommand(section, QStringLiteral("Hide Section"), QStringLiteral("qv_hideSection:"));
+    addCommand(section, QStringLiteral("Un-hide All Sections"), QStringLiteral("qv_unhideAllSections:"));
+    addCommand(
+        section, QStringLiteral("Un-hide All Subsections"), QStringLiteral("qv_unhideAllSubsections:"));
     section->addSeparator();
     addCommand(section, QStringLiteral("Manage Sections…"), QStringLiteral("qv_manageSections:"));
 

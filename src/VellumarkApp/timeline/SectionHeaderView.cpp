@@ -287,6 +287,10 @@ void SectionHeaderView::disclosureToggled(QObject* sender)
         actions.expandSection({ section.id });
     else
         actions.collapseSection({ section.id });
+    // Nothing changed (not editing): the button shows the section's state again.
+    const std::optional<Section> now = m_ec->doc().sections().lookup(section.id);
+    if (!now || now->state == section.state)
+        updateDisclosureButton();
 }
 
 void SectionHeaderView::updateDisclosureButton()

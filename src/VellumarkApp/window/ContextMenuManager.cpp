@@ -155,7 +155,13 @@ const QList<std::pair<QString, QString>>& itemsOf(const QString& identifier)
               { QStringLiteral("New Subsection"), QStringLiteral("qv_newSubsectionOfSelectedSection:") },
               { QStringLiteral("Group into New Section"), QStringLiteral("qv_wrapSectionsInNewParent:") },
               { QStringLiteral("Merge Sections"), QStringLiteral("qv_mergeSections:") },
-              { QStringLiteral("Split Section Here"), QStringLiteral("qv_splitSectionHere:") } };
+              { QStringLiteral("Split Section Here"), QStringLiteral("qv_splitSectionHere:") } }
+        + Items { { QStringLiteral("Duplicate Section"),
+            QStringLiteral("qv_duplicateSectionOrContextualSectionWithoutContents:") } }
+        + separator
+        + Items { { QStringLiteral("Expand Section"), QStringLiteral("qv_expandSelectedSections:") },
+              { QStringLiteral("Collapse Section"), QStringLiteral("qv_collapseSelectedSections:") },
+              { QStringLiteral("Hide Section"), QStringLiteral("qv_hideSection:") } };
     static const Items image { { QStringLiteral("Delete"), QStringLiteral("delete:") },
         { QString(), QString() },
         { QStringLiteral("Show Details"), QStringLiteral("qv_presentDetailsOfSelectedItem:") },

@@ -136,7 +136,8 @@ TrackGroupEntry dividingLeaves(
         divided.push_back({ makeSection(divides), hideIfEmpty, true, TrackGroupContents::tracks() });
     } else {
         for (const TrackEntry& track : tracks)
-            divided.push_back({ makeSection(divides), hideIfEmpty, true, TrackGroupContents::tracks({ track }) });
+            divided.push_back(
+                { makeSection(divides), hideIfEmpty, true, TrackGroupContents::tracks({ track }) });
     }
     result.contents = TrackGroupContents::subgroups(std::move(divided));
     return result;

@@ -363,8 +363,14 @@ TEST(SectionHeader, ChevronCollapsesAndExpandsWithTheirIntents)
     hosted.settle();
     header = hosted.view->leftSectionHeadersView()->sectionHeaderViews().value(sales);
     ASSERT_TRUE(header);
-    // A click away from the title toggles it back, in edit mode or not.
+    // Not editing, a click changes nothing and the button keeps showing the state.
     ec->setIsEditing(false);
+    header->handleClick({ header->bounds().maxX() - 3, header->bounds().maxY() - 3 });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ec->doc().sections().lookup(sales)->state, Section::State::collapsed);
+    EXPECT_EQ(header->disclosureButton()->arrowType(), Qt::RightArrow);
+    // A click away from the title toggles it back.
+    ec->setIsEditing(true);
     header->handleClick({ header->bounds().maxX() - 3, header->bounds().maxY() - 3 });
     QCoreApplication::processEvents();
     EXPECT_EQ(ec->doc().sections().lookup(sales)->state, Section::State::normal);

@@ -2,14 +2,20 @@
 
 #include <VellumarkApp/window/ContextMenuManager.h>
 
+#include <VellumarkCore/editing/ActionBinding.h>
+#include <VellumarkCore/editing/CommandDispatcher.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
 
 #include <Platform/undo/DisableableUndoManager.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 
 #include <gtest/gtest.h>
@@ -40,8 +46,8 @@ std::unique_ptr<TimelineDocument> sectionCommandsFixture()
             return m.addOrReplace(s);
         };
         const auto add = [&](const char* id, SectionID in, std::int64_t track) {
-            Event event = Event::make(DocumentElementID<Event>(QString::fromLatin1(id)), in, DateValue(2020, 3, 4),
-                DateValue(2020, 3, 4));
+            Event event = Event::make(DocumentElementID<Event>(QString::fromLatin1(id)), in,
+                DateValue(2020, 3, 4), DateValue(2020, 3, 4));
             event.title = RichText::fromString(QString::fromLatin1(id));
             event.track = track;
             m.addOrReplace(event);
@@ -137,8 +143,7 @@ public:
 TEST_F(SectionCommandsEndToEnd, EachCommandIsOneUndoStepAndTheResultSurvivesSaving)
 {
     const QStringList original = describe(doc());
-    ASSERT_EQ(original,
-        (QStringList { u"A"_s, u"B"_s, u"C"_s, u"E1@A"_s, u"E2@A"_s, u"E3@B"_s, u"E4@C"_s }));
+    ASSERT_EQ(original, (QStringList { u"A"_s, u"B"_s, u"C"_s, u"E1@A"_s, u"E2@A"_s, u"E3@B"_s, u"E4@C"_s }));
     QList<QStringList> states { original };
 
     select({ u"A"_s });
@@ -157,9 +162,9 @@ TEST_F(SectionCommandsEndToEnd, EachCommandIsOneUndoStepAndTheResultSurvivesSavi
     ASSERT_TRUE(perform("qv_putSectionHeadersAbove:"));
     answer(u"Merge and Convert"_s);
     EXPECT_EQ(undo().undoActionName(), u"Set Section Headers Above"_s);
-    EXPECT_EQ(describe(doc()),
-        (QStringList { u"A"_s, u"B"_s, u"E1@A"_s, u"E2@A"_s, u"E3@B"_s, u"E4@B"_s }));
-    EXPECT_EQ(doc().theme().documentStyle.toplevelSectionHeaderStyle, ToplevelSectionHeaderStyle::headerAbove);
+    EXPECT_EQ(describe(doc()), (QStringList { u"A"_s, u"B"_s, u"E1@A"_s, u"E2@A"_s, u"E3@B"_s, u"E4@B"_s }));
+    EXPECT_EQ(
+        doc().theme().documentStyle.toplevelSectionHeaderStyle, ToplevelSectionHeaderStyle::headerAbove);
     states.append(describe(doc()));
 
     // The context menu opened over the upper half of B's second row.
@@ -175,14 +180,17 @@ TEST_F(SectionCommandsEndToEnd, EachCommandIsOneUndoStepAndTheResultSurvivesSavi
     vc().contextMenuManager().lastMenuInvocationPoint = Point(40, rowsOfB.at(1).lowerBound + 1);
     ASSERT_TRUE(perform("qv_splitSectionHere:"));
     EXPECT_EQ(undo().undoActionName(), u"Split Section"_s);
-    const QStringList split { u"A"_s, u"B"_s, u"Split: B"_s, u"E1@A"_s, u"E2@A"_s, u"E3@B"_s, u"E4@Split: B"_s };
+    const QStringList split { u"A"_s, u"B"_s, u"Split: B"_s, u"E1@A"_s, u"E2@A"_s, u"E3@B"_s,
+        u"E4@Split: B"_s };
     EXPECT_EQ(describe(doc()), split);
     states.append(describe(doc()));
 
     // Saved and opened again in a window of its own.
-    const QString copyPath = QDir(makeScratchFolder(u"section-commands-saved"_s)).filePath(u"saved.vellumark"_s);
+    const QString copyPath
+        = QDir(makeScratchFolder(u"section-commands-saved"_s)).filePath(u"saved.vellumark"_s);
     bool saved = false;
-    document->saveToURL(copyPath, TimelineNSDocument::SaveOperation::saveTo, [&](const auto&) { saved = true; });
+    document->saveToURL(
+        copyPath, TimelineNSDocument::SaveOperation::saveTo, [&](const auto&) { saved = true; });
     ASSERT_TRUE(runUntil([&] { return saved; }));
     const std::shared_ptr<TimelineNSDocument> reopened = openInWindow(controller, copyPath);
     ASSERT_TRUE(reopened);
@@ -204,6 +212,73 @@ TEST_F(SectionCommandsEndToEnd, EachCommandIsOneUndoStepAndTheResultSurvivesSavi
         EXPECT_EQ(describe(doc()), states.takeLast());
     }
     EXPECT_FALSE(undo().canUndo());
+}
+
+// The menu's items by title, validated as when it opens.
+QHash<QString, QAction*> openedItems(QMenu* menu)
+{
+    Q_EMIT menu->aboutToShow();
+    QHash<QString, QAction*> items;
+    for (QAction* action : menu->actions())
+        items.insert(action->text(), action);
+    return items;
+}
+
+TEST_F(SectionCommandsEndToEnd, VisibilityCommandsFromTheSectionMenuAndTheContextMenu)
+{
+    QMenu* sectionMenu = nullptr;
+    for (QAction* action : document->window()->menuBar()->actions())
+        if (action->text() == u"&Section"_s)
+            sectionMenu = action->menu();
+    ASSERT_NE(sectionMenu, nullptr);
+    const auto stateOf = [&](const QString& title) { return doc().sections().lookup(titled(title))->state; };
+
+    // Only the applicable one of Expand Section and Collapse Section shows.
+    select({ u"A"_s });
+    QHash<QString, QAction*> items = openedItems(sectionMenu);
+    ASSERT_TRUE(items.contains(u"Expand Section"_s) && items.contains(u"Collapse Section"_s));
+    EXPECT_FALSE(items[u"Expand Section"_s]->isVisible());
+    EXPECT_TRUE(items[u"Collapse Section"_s]->isVisible());
+    EXPECT_FALSE(items[u"Un-hide All Sections"_s]->isEnabled());
+    items[u"Collapse Section"_s]->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stateOf(u"A"_s), Section::State::collapsed);
+    EXPECT_EQ(undo().undoActionName(), u"Collapse Section"_s);
+
+    // The section context menu offers Expand now, Hide, and the contextual duplicate.
+    QMenu* context = vc().contextMenuManager().menuForSelection(ec(), Point(40, 10));
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->objectName(), ContextMenuManager::sectionMenuIdentifier);
+    const std::shared_ptr<const CommandDispatcher> dispatcher = document->window()->dispatcher();
+    QHash<QString, QAction*> contextItems;
+    for (QAction* action : context->actions()) {
+        if (ActionBinding::selector(action))
+            ActionBinding::validateAsMenuItem(action, *dispatcher);
+        contextItems.insert(action->text(), action);
+    }
+    ASSERT_TRUE(contextItems.contains(u"Duplicate Section"_s) && contextItems.contains(u"Hide Section"_s));
+    EXPECT_TRUE(contextItems[u"Duplicate Section"_s]->isEnabled());
+    EXPECT_TRUE(contextItems[u"Expand Section"_s]->isVisible());
+    EXPECT_FALSE(contextItems[u"Collapse Section"_s]->isVisible());
+    dispatcher->sendAction(*ActionBinding::selector(contextItems[u"Hide Section"_s]), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stateOf(u"A"_s), Section::State::hidden);
+    EXPECT_TRUE(ec().sel().selectedItems.isEmpty());
+    EXPECT_EQ(undo().undoActionName(), u"Hide Section"_s);
+
+    items = openedItems(sectionMenu);
+    ASSERT_TRUE(items[u"Un-hide All Sections"_s]->isEnabled());
+    items[u"Un-hide All Sections"_s]->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stateOf(u"A"_s), Section::State::normal);
+    EXPECT_EQ(undo().undoActionName(), u"Un-hide All Sections"_s);
+
+    // Read-only: every visibility item is disabled.
+    ec().setIsEditing(false);
+    items = openedItems(sectionMenu);
+    for (const QString& title :
+        { u"Expand All Sections"_s, u"Collapse All Sections"_s, u"Un-hide All Sections"_s })
+        EXPECT_FALSE(items[title]->isEnabled()) << title.toStdString();
 }
 
 } // namespace

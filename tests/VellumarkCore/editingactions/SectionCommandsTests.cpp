@@ -106,9 +106,9 @@ struct SectionsFixture {
 // B holds E3, C is empty.
 QList<Element> flatDocument()
 {
-    return { headers(Headers::headerOnLeft), Element { section("A", 0) }, Element { eventOn("E1", 1, "A", 1) },
-        Element { eventOn("E2", 1, "A", 2) }, Element { section("B", 3) }, Element { eventOn("E3", 2, "B", 4) },
-        Element { section("C", 5) } };
+    return { headers(Headers::headerOnLeft), Element { section("A", 0) },
+        Element { eventOn("E1", 1, "A", 1) }, Element { eventOn("E2", 1, "A", 2) },
+        Element { section("B", 3) }, Element { eventOn("E3", 2, "B", 4) }, Element { section("C", 5) } };
 }
 
 // A > B > C with E1 in C; D, a leaf child of A, holds E2; X, a top-level
@@ -118,7 +118,8 @@ QList<Element> nestedDocument()
     return { headers(Headers::headerOnLeft), Element { section("A", 0) },
         Element { section("B", 1, sectionID("A")) }, Element { section("C", 2, sectionID("B")) },
         Element { eventOn("E1", 1, "C", 3) }, Element { section("D", 4, sectionID("A")) },
-        Element { eventOn("E2", 2, "D", 5) }, Element { section("X", 6) }, Element { eventOn("E3", 3, "X", 7) } };
+        Element { eventOn("E2", 2, "D", 5) }, Element { section("X", 6) },
+        Element { eventOn("E3", 3, "X", 7) } };
 }
 
 // --- availability and toggle state
@@ -178,13 +179,15 @@ constexpr auto hidden = ActionAvailability::hidden;
 INSTANTIATE_TEST_SUITE_P(Table, SectionAvailability,
     ::testing::Values(
         AvailabilityCase { "unsectioned", Doc::unsectioned, {}, std::nullopt,
-            { { u"qv_createInitialSectionContainingEverything:"_s, ready }, { u"qv_divideIntoSections:"_s, ready },
-                { u"qv_divideIntoSectionsOrSubsections:"_s, ready }, { u"qv_removeSections:"_s, unready },
-                { u"qv_removeSubsections:"_s, hidden }, { u"qv_divideIntoSubsections:"_s, unready },
-                { u"qv_mergeSections:"_s, unready }, { u"qv_createSectionAtEnd:"_s, ready },
-                { u"qv_putSectionHeadersAbove:"_s, ready }, { u"qv_putSectionHeadersOnLeft:"_s, ready } } },
+            { { u"qv_createInitialSectionContainingEverything:"_s, ready },
+                { u"qv_divideIntoSections:"_s, ready }, { u"qv_divideIntoSectionsOrSubsections:"_s, ready },
+                { u"qv_removeSections:"_s, unready }, { u"qv_removeSubsections:"_s, hidden },
+                { u"qv_divideIntoSubsections:"_s, unready }, { u"qv_mergeSections:"_s, unready },
+                { u"qv_createSectionAtEnd:"_s, ready }, { u"qv_putSectionHeadersAbove:"_s, ready },
+                { u"qv_putSectionHeadersOnLeft:"_s, ready } } },
         AvailabilityCase { "flat_nothing_selected", Doc::flat, {}, std::nullopt,
-            { { u"qv_createInitialSectionContainingEverything:"_s, hidden }, { u"qv_divideIntoSections:"_s, hidden },
+            { { u"qv_createInitialSectionContainingEverything:"_s, hidden },
+                { u"qv_divideIntoSections:"_s, hidden },
                 { u"qv_divideIntoSectionsOrSubsections:"_s, unready }, { u"qv_removeSections:"_s, ready },
                 { u"qv_removeSubsections:"_s, hidden }, { u"qv_wrapSectionsInNewParent:"_s, unready },
                 { u"qv_createNewSectionAbove:"_s, unready } } },
@@ -201,8 +204,10 @@ INSTANTIATE_TEST_SUITE_P(Table, SectionAvailability,
             { { u"qv_mergeSections:"_s, ready }, { u"qv_wrapSectionsInNewParent:"_s, ready },
                 { u"qv_splitSectionHere:"_s, unready }, { u"qv_createNewSectionAbove:"_s, unready },
                 { u"qv_duplicateSectionWithContents:"_s, unready } } },
-        AvailabilityCase { "two_sections_and_an_event", Doc::flat, { sec("A"), sec("B"), ev("E1") }, std::nullopt,
-            { { u"qv_mergeSections:"_s, unready }, { u"qv_duplicateSectionOrContextualSectionWithContents:"_s, unready },
+        AvailabilityCase { "two_sections_and_an_event", Doc::flat, { sec("A"), sec("B"), ev("E1") },
+            std::nullopt,
+            { { u"qv_mergeSections:"_s, unready },
+                { u"qv_duplicateSectionOrContextualSectionWithContents:"_s, unready },
                 { u"qv_duplicateSectionWithContents:"_s, unready } } },
         AvailabilityCase { "section_and_event", Doc::flat, { sec("A"), ev("E1") }, std::nullopt,
             { { u"qv_duplicateSectionWithContents:"_s, ready },
@@ -213,9 +218,12 @@ INSTANTIATE_TEST_SUITE_P(Table, SectionAvailability,
         AvailabilityCase { "nested_parent_selected", Doc::nested, { sec("A") }, std::nullopt,
             { { u"qv_removeSubsections:"_s, ready }, { u"qv_newSubsectionOfSelectedSection:"_s, ready } } },
         AvailabilityCase { "nested_leaf_selected", Doc::nested, { sec("D") }, std::nullopt,
-            { { u"qv_removeSubsections:"_s, unready }, { u"qv_newSubsectionOfSelectedSection:"_s, unready } } },
-        AvailabilityCase { "nested_parent_and_leaf_selected", Doc::nested, { sec("A"), sec("X") }, std::nullopt,
-            { { u"qv_removeSubsections:"_s, unready }, { u"qv_newSubsectionOfSelectedSection:"_s, unready } } }),
+            { { u"qv_removeSubsections:"_s, unready },
+                { u"qv_newSubsectionOfSelectedSection:"_s, unready } } },
+        AvailabilityCase { "nested_parent_and_leaf_selected", Doc::nested, { sec("A"), sec("X") },
+            std::nullopt,
+            { { u"qv_removeSubsections:"_s, unready },
+                { u"qv_newSubsectionOfSelectedSection:"_s, unready } } }),
     ByName {});
 
 TEST(SectionAvailability, SplittingNeedsAPointStrictlyInsideTheContent)
@@ -283,7 +291,8 @@ TEST(SectionCreating, AtTheEndCountsTopLevelSectionsOnly)
     SectionsFixture f(nestedDocument());
     f.actions().performAction(u"qv_createSectionAtEnd:"_s, nullptr);
     EXPECT_EQ(f.tree().last(), u"New Section"_s);
-    EXPECT_EQ(f.layout().positionedSection(f.ec->sel().selectedSectionIDs().first())->path, TreeIndexPath { 2 });
+    EXPECT_EQ(
+        f.layout().positionedSection(f.ec->sel().selectedSectionIDs().first())->path, TreeIndexPath { 2 });
 }
 
 TEST(SectionCreating, ASubsectionIsTheFirstChildAndALeafRefusesOne)
@@ -382,8 +391,7 @@ TEST(SectionGrouping, SiblingsAroundAnotherBecomeChildrenOfANewSectionAtTheFirst
     UndoLog undo(f.doc());
     f.actions().groupSectionsIntoNewSection({ sectionID("D"), sectionID("B") });
     EXPECT_EQ(undo.intents, QStringList { u"Group into New Section"_s });
-    EXPECT_EQ(f.tree(),
-        (QStringList { u"P"_s, u"-A"_s, u"-New Section"_s, u"--B"_s, u"--D"_s, u"-C"_s }));
+    EXPECT_EQ(f.tree(), (QStringList { u"P"_s, u"-A"_s, u"-New Section"_s, u"--B"_s, u"--D"_s, u"-C"_s }));
     EXPECT_EQ(f.sectionOf("E1"), u"D"_s);
     EXPECT_TRUE(f.layout().sectionsBeingMoved.isEmpty());
     // The anchor's fonts, never its body colour.
@@ -414,7 +422,8 @@ TEST(SectionFlattening, RemovesTheDeepestLevelOnly)
             f.select({ "A" });
         f.actions().performAction(u"qv_removeSubsections:"_s, nullptr);
         EXPECT_EQ(undo.intents,
-            QStringList { selectA ? u"Flatten Subsections into Section"_s : u"Flatten Sections into Document"_s });
+            QStringList {
+                selectA ? u"Flatten Subsections into Section"_s : u"Flatten Sections into Document"_s });
         EXPECT_EQ(f.tree(), (QStringList { u"A"_s, u"-B"_s, u"-D"_s, u"X"_s }));
         EXPECT_EQ(f.sectionOf("E1"), u"B"_s);
         EXPECT_EQ(f.doc().events().lookup(eventID("E1"))->track, 3);
@@ -507,7 +516,8 @@ TEST(SectionMerging, DepthIsTestedBeforeLeafnessAndUnknownSectionsOnlyLog)
     f.actions().mergeSections({ sectionID("X"), sectionID("B") });
     EXPECT_EQ(f.host->lastAlertMessage, u"Can't merge sections at different levels"_s);
     f.actions().mergeSections({ sectionID("X"), sectionID("A") });
-    EXPECT_EQ(f.host->lastAlertMessage, u"Can't merge a section which has subsections with one which does not"_s);
+    EXPECT_EQ(
+        f.host->lastAlertMessage, u"Can't merge a section which has subsections with one which does not"_s);
     LogCounter unknown(u"unknown section ID S99"_s);
     f.actions().mergeSections({ sectionID("X"), sectionID("S99") });
     EXPECT_EQ(unknown.added(), 1);
@@ -523,7 +533,8 @@ TEST(SectionHeaders, AFlatDocumentSwitchesBothWaysAsOneEditEach)
     UndoLog undo(f.doc());
     f.actions().performAction(u"qv_putSectionHeadersAbove:"_s, nullptr);
     f.actions().performAction(u"qv_putSectionHeadersOnLeft:"_s, nullptr);
-    EXPECT_EQ(undo.intents, (QStringList { u"Set Section Headers Above"_s, u"Set Section Headers on Left"_s }));
+    EXPECT_EQ(
+        undo.intents, (QStringList { u"Set Section Headers Above"_s, u"Set Section Headers on Left"_s }));
     EXPECT_EQ(f.host->alertCount, 0);
 }
 
@@ -550,6 +561,46 @@ TEST(SectionHeaders, MergeAndConvertMovesEveryEventToItsTopLevelSectionInOneUndo
     EXPECT_EQ(f.doc().theme().documentStyle.toplevelSectionHeaderStyle, Headers::headerOnLeft);
 }
 
+// A host that keeps the alert open until the test answers it.
+struct DeferringHost final : EditingHost {
+    QList<AlertChoice> choices;
+    std::optional<Rect> documentViewport() const override { return std::nullopt; }
+    std::optional<DateValue> centerDate() const override { return std::nullopt; }
+    double currentZoom() const override { return 1; }
+    void zoom(double, bool) override { }
+    void setTimeScale(const TimeScaleRequest&) override { }
+    void scroll(const ScrollRequest&) override { }
+    void presentAlert(const QString&, const std::optional<QString>&, const QList<AlertChoice>& offered,
+        const std::function<void()>&) override
+    {
+        choices = offered;
+    }
+    void promptForNewName(const QString&, const QString&, const std::function<bool(const QString&)>&,
+        const std::function<void(const QString&)>&) override
+    {
+    }
+    void focusTimelineBody() override { }
+    std::optional<Point> invocationLocationInDocument() const override { return std::nullopt; }
+    void invalidateRestorableState() override { }
+    void chooseDocumentTemplate(const QString&, const std::function<void(const DocumentTemplate&)>&) override
+    {
+    }
+};
+
+TEST(SectionHeaders, AnEditMadeWhileTheQuestionIsOpenSurvivesTheConversion)
+{
+    SectionsFixture f(nestedDocument());
+    const auto host = std::make_shared<DeferringHost>();
+    SectionManagementActions(f.ec, host).setHeaderPlacement(Headers::headerAbove, [] {});
+    ASSERT_EQ(host->choices.size(), 1);
+    f.doc().update(u"Change Title"_s, [](const TimelineDocument::Mutation& m) {
+        m.updateSection(sectionID("X"), [](Section& s) { s.title = RichText::fromString(u"Renamed"_s); });
+    });
+    host->choices.first().action();
+    EXPECT_EQ(f.tree(), (QStringList { u"A"_s, u"Renamed"_s }));
+    EXPECT_EQ(f.doc().theme().documentStyle.toplevelSectionHeaderStyle, Headers::headerAbove);
+}
+
 TEST(SectionHeaders, CancellingRunsOnlyTheCallersHandler)
 {
     SectionsFixture f(nestedDocument());
@@ -569,8 +620,8 @@ TEST(SectionHeaders, CancellingRunsOnlyTheCallersHandler)
 
 TEST(SectionDeleting, EmptySectionsGoUnaskedUnderTheirCountedIntent)
 {
-    SectionsFixture f({ headers(Headers::headerOnLeft), Element { section("A", 0) }, Element { section("B", 1) },
-        Element { section("C", 2) } });
+    SectionsFixture f({ headers(Headers::headerOnLeft), Element { section("A", 0) },
+        Element { section("B", 1) }, Element { section("C", 2) } });
     UndoLog undo(f.doc());
     f.actions().removeSections({ sectionID("A"), sectionID("B") }, true);
     f.actions().removeSections({}, false);
@@ -644,9 +695,10 @@ struct SplitCase {
 // L holds E1 to E4 on four tracks; M follows.
 QList<Element> splitDocument()
 {
-    return { headers(Headers::headerOnLeft), Element { section("L", 0) }, Element { eventOn("E1", 1, "L", 1) },
-        Element { eventOn("E2", 1, "L", 2) }, Element { eventOn("E3", 1, "L", 3) },
-        Element { eventOn("E4", 1, "L", 4) }, Element { section("M", 5) }, sectionStyleOf("L", 25) };
+    return { headers(Headers::headerOnLeft), Element { section("L", 0) },
+        Element { eventOn("E1", 1, "L", 1) }, Element { eventOn("E2", 1, "L", 2) },
+        Element { eventOn("E3", 1, "L", 3) }, Element { eventOn("E4", 1, "L", 4) },
+        Element { section("M", 5) }, sectionStyleOf("L", 25) };
 }
 
 class SectionSplitting : public ::testing::TestWithParam<SplitCase> { };
@@ -675,7 +727,8 @@ TEST_P(SectionSplitting, MovesTheRowsFromThePointIntoANewNextSibling)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SectionSplitting,
-    ::testing::Values(SplitCase { "upper_half_of_the_third", 2, 0.25, { u"E1"_s, u"E2"_s }, { u"E3"_s, u"E4"_s } },
+    ::testing::Values(
+        SplitCase { "upper_half_of_the_third", 2, 0.25, { u"E1"_s, u"E2"_s }, { u"E3"_s, u"E4"_s } },
         SplitCase { "lower_half_of_the_third", 2, 0.75, { u"E1"_s, u"E2"_s, u"E3"_s }, { u"E4"_s } },
         SplitCase { "above_the_first", 0, 0.1, {}, { u"E1"_s, u"E2"_s, u"E3"_s, u"E4"_s } }),
     ByName {});
@@ -713,7 +766,8 @@ TEST(SectionSplittingTitles, ThePrefixIsNotDoubledAndStateTagsAndDescriptionAreC
     s.description = RichText::fromString(u"notes"_s);
     s.tags = { u"t"_s };
     s.state = Section::State::collapsed;
-    SectionsFixture f({ headers(Headers::headerOnLeft), Element { s }, Element { eventOn("E1", 1, "L", 1) } });
+    SectionsFixture f(
+        { headers(Headers::headerOnLeft), Element { s }, Element { eventOn("E1", 1, "L", 1) } });
     const PositionedSection positioned = *f.layout().positionedSection(sectionID("L"));
     const std::optional<SectionID> split = f.actions().splitSection(positioned.bottom, sectionID("L"));
     ASSERT_TRUE(split);

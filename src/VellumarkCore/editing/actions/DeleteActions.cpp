@@ -74,7 +74,8 @@ void DeleteActions::deleteSelectedItems(bool cut, bool)
     case Case::sectionSelected:
     case Case::multipleSectionsSelected: {
         // The section handler asks first when the sections hold anything.
-        sharingContextOf<SectionManagementActions>(*this)->removeSections(selection.selectedSectionIDs(), cut);
+        sharingContextOf<SectionManagementActions>(*this)->removeSections(
+            selection.selectedSectionIDs(), cut);
         break;
     }
     case Case::nothingSelected:

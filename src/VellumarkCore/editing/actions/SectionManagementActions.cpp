@@ -130,10 +130,11 @@ ToggleActionState SectionManagementActions::toggleStateForAction(const ActionSel
 {
     const ToplevelSectionHeaderStyle style = ec()->doc().theme().documentStyle.toplevelSectionHeaderStyle;
     if (action == u"qv_putSectionHeadersAbove:")
-        return style == ToplevelSectionHeaderStyle::headerAbove ? ToggleActionState::on : ToggleActionState::off;
+        return style == ToplevelSectionHeaderStyle::headerAbove ? ToggleActionState::on
+                                                                : ToggleActionState::off;
     if (action == u"qv_putSectionHeadersOnLeft:")
         return style == ToplevelSectionHeaderStyle::headerOnLeft ? ToggleActionState::on
-                                                                  : ToggleActionState::off;
+                                                                 : ToggleActionState::off;
     return ToggleActionState::na;
 }
 
@@ -147,7 +148,8 @@ void SectionManagementActions::performAction(const ActionSelector& action, QObje
         duplicateSections(SectionDuplicationScope::sectionAndAllContents, true);
     else if (action == duplicateContextualWithoutContents)
         duplicateSections(SectionDuplicationScope::section, true);
-    else if (action == u"qv_createInitialSectionContainingEverything:" || action == u"qv_wrapSectionsInNewParent:")
+    else if (action == u"qv_createInitialSectionContainingEverything:"
+        || action == u"qv_wrapSectionsInNewParent:")
         createSection();
     else if (action == u"qv_divideIntoSections:")
         divideSections(std::nullopt);
@@ -198,7 +200,8 @@ bool SectionManagementActions::sectionHasSubsections(const SectionID& id) const
 
 QString SectionManagementActions::moveSectionsIntent(qsizetype count)
 {
-    return countedIntent(QStringLiteral("Move Section"), QStringLiteral("Move "), count, QStringLiteral(" Sections"));
+    return countedIntent(
+        QStringLiteral("Move Section"), QStringLiteral("Move "), count, QStringLiteral(" Sections"));
 }
 
 const QString& SectionManagementActions::splitTitlePrefix()
@@ -406,7 +409,8 @@ std::optional<SectionManagementActions::SectionID> SectionManagementActions::ins
         // The new section looks as its source does, title font included.
         const SectionStyle style = copy.theme().sectionStyle(*styleSource);
         mutation.updateTheme([&](DocumentTheme& theme) { theme.setSectionStyle(section.id, style); });
-        mutation.updateSection(section.id, [&style](Section& placed) { placed.title.setFont(style.baseFont); });
+        mutation.updateSection(
+            section.id, [&style](Section& placed) { placed.title.setFont(style.baseFont); });
     }
     live.atomicallyBecome(copy, addSectionIntentText);
     return section.id;
@@ -435,7 +439,8 @@ void SectionManagementActions::createSectionAtEnd()
     if (const std::shared_ptr<Layout> layout = laidOutLayout())
         if (const TrackGroupList* groups = layout->trackMap.rootTrackGroup.contents.subgroupList())
             count = qsizetype(groups->size());
-    if (const std::optional<SectionID> id = insertNewSection(SectionInsertionLocation { TreeIndexPath { count } }))
+    if (const std::optional<SectionID> id
+        = insertNewSection(SectionInsertionLocation { TreeIndexPath { count } }))
         selectAndReveal(*id, true);
 }
 
@@ -450,7 +455,8 @@ void SectionManagementActions::createSectionBesideSelected(bool below)
     if (!positioned)
         return;
     const TreeIndexPath path = below ? nextSiblingPath(positioned->path) : positioned->path;
-    if (const std::optional<SectionID> id = insertNewSection(SectionInsertionLocation { path }, selected.first()))
+    if (const std::optional<SectionID> id
+        = insertNewSection(SectionInsertionLocation { path }, selected.first()))
         selectAndReveal(*id, true);
 }
 

@@ -176,8 +176,8 @@ private:
     void selectAndReveal(const SectionID& id, bool scroll);
     void divideSectionsInWorkingCopy(
         TimelineDocument& workingCopy, const std::optional<QList<SectionID>>& ids, QList<SectionID>& created);
-    void wrapSectionsInWorkingCopy(
-        TimelineDocument& workingCopy, const PositionedSection& anchor, const QList<PositionedSection>& sorted);
+    void wrapSectionsInWorkingCopy(TimelineDocument& workingCopy, const PositionedSection& anchor,
+        const QList<PositionedSection>& sorted);
 };
 
 } // namespace vellumark

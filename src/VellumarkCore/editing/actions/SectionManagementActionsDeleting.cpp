@@ -86,8 +86,8 @@ void SectionManagementActions::removeSections(const QList<SectionID>& ids, bool 
             [handler, ids, isCut] { handler->deleteSectionsWithContents(ids, isCut); } },
     };
     if (keepOffered)
-        choices.append(
-            { QStringLiteral("Keep Contents"), [handler, ids] { handler->deleteSectionsKeepingContents(ids); } });
+        choices.append({ QStringLiteral("Keep Contents"),
+            [handler, ids] { handler->deleteSectionsKeepingContents(ids); } });
     host()->presentAlert(texts.message, texts.informativeText, choices, [] {});
 }
 

@@ -52,10 +52,8 @@ std::optional<SectionManagementActions::SectionID> SectionManagementActions::spl
     if (point) {
         // The map is cut only when the new group finds its place.
         TrackGroupContents taken;
-        const TrackGroupEntry cut
-            = map.rootTrackGroup.update(path, [&](const TrackGroupEntry& group) {
-                  return group.splittingContents(*point, taken);
-              });
+        const TrackGroupEntry cut = map.rootTrackGroup.update(
+            path, [&](const TrackGroupEntry& group) { return group.splittingContents(*point, taken); });
         const TrackGroupEntry group { split, false, true, std::move(taken) };
         if (std::optional<TrackGroupEntry> root = cut.insertGroup(group, nextSiblingPath(path)))
             map.rootTrackGroup = std::move(*root);
@@ -65,7 +63,8 @@ std::optional<SectionManagementActions::SectionID> SectionManagementActions::spl
 
     mutation.updateTheme([&](DocumentTheme& theme) { theme.setSectionStyle(split.id, style); });
     if (split.title.indeterminateStyling())
-        mutation.updateSection(split.id, [&style](Section& section) { section.title.setFont(style.baseFont); });
+        mutation.updateSection(
+            split.id, [&style](Section& section) { section.title.setFont(style.baseFont); });
     live.atomicallyBecome(copy, QStringLiteral("Split Section"));
     return split.id;
 }

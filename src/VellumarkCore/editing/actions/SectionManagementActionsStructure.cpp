@@ -19,7 +19,8 @@ namespace {
 
 bool headersAreAbove(const TimelineDocument& document)
 {
-    return document.theme().documentStyle.toplevelSectionHeaderStyle == ToplevelSectionHeaderStyle::headerAbove;
+    return document.theme().documentStyle.toplevelSectionHeaderStyle
+        == ToplevelSectionHeaderStyle::headerAbove;
 }
 
 bool isLeaf(NestingStatus status)
@@ -201,7 +202,8 @@ void SectionManagementActions::flattenSections(const std::optional<SectionID>& i
     TimelineDocument copy(live, false);
     removeSectionLevel(copy, level);
     live.atomicallyBecome(copy,
-        id ? QStringLiteral("Flatten Subsections into Section") : QStringLiteral("Flatten Sections into Document"));
+        id ? QStringLiteral("Flatten Subsections into Section")
+           : QStringLiteral("Flatten Sections into Document"));
 }
 
 void SectionManagementActions::removeSectionLevel(TimelineDocument& workingCopy, const QList<Section>& level)
@@ -214,7 +216,8 @@ void SectionManagementActions::removeSectionLevel(TimelineDocument& workingCopy,
     }
     // Events move up a level and keep their tracks.
     TimelineDocument::Mutation(workingCopy)
-        .transformEventsWhere([&](const Event& event) { return event.sectionID && parents.contains(*event.sectionID); },
+        .transformEventsWhere(
+            [&](const Event& event) { return event.sectionID && parents.contains(*event.sectionID); },
             [&](Event event) {
                 event.sectionID = parents.value(*event.sectionID);
                 return event;
@@ -295,7 +298,8 @@ void SectionManagementActions::setHeaderPlacement(
 {
     TimelineDocument& live = ec()->doc();
     const auto setStyle = [style](const TimelineDocument::Mutation& mutation) {
-        mutation.updateTheme([style](DocumentTheme& theme) { theme.documentStyle.toplevelSectionHeaderStyle = style; });
+        mutation.updateTheme(
+            [style](DocumentTheme& theme) { theme.documentStyle.toplevelSectionHeaderStyle = style; });
     };
     if (style == ToplevelSectionHeaderStyle::headerOnLeft) {
         live.update(QStringLiteral("Set Section Headers on Left"), setStyle);
