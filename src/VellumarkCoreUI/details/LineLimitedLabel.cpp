@@ -5,6 +5,8 @@
 #include <QResizeEvent>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace vellumark {
 
 namespace {
@@ -27,13 +29,18 @@ LineLimitedLabel::LineLimitedLabel(AttributedString text, int maxLines, QWidget*
     , m_text(std::move(text))
     , m_maxLines(maxLines)
 {
-    setTextFormat(Qt::RichText);
+    // Plain text skips the rich text document, which costs most of a label.
+    m_rich = std::any_of(m_text.runs().cbegin(), m_text.runs().cend(),
+        [](const AttributedString::Run& run) { return !run.attributes.isEmpty(); });
+    setTextFormat(m_rich ? Qt::RichText : Qt::PlainText);
     setWordWrap(true);
-    setOpenExternalLinks(true);
-    setTextInteractionFlags(Qt::TextBrowserInteraction);
+    if (m_rich) {
+        setOpenExternalLinks(true);
+        setTextInteractionFlags(Qt::TextBrowserInteraction);
+    }
     setAlignment(Qt::AlignLeading | Qt::AlignTop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    setText(htmlOfAttributedString(m_text));
+    setText(m_rich ? htmlOfAttributedString(m_text) : m_text.string());
 }
 
 int LineLimitedLabel::lineCount(const QString& plain, int width) const
@@ -55,7 +62,15 @@ int LineLimitedLabel::lineCount(const QString& plain, int width) const
 qsizetype LineLimitedLabel::keptLength(int width) const
 {
     const QString plain = m_text.string();
-    if (m_maxLines <= 0 || width <= 0 || lineCount(plain, width) <= m_maxLines)
+    if (m_maxLines <= 0 || width <= 0)
+        return plain.size();
+    // One short line fits without a layout.
+    const bool oneLine = std::none_of(plain.cbegin(), plain.cend(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    });
+    if (oneLine && fontMetrics().horizontalAdvance(plain) <= width)
+        return plain.size();
+    if (lineCount(plain, width) <= m_maxLines)
         return plain.size();
     // Where the last allowed line ends, then back until the ellipsis fits too.
     QTextLayout layout(measurable(plain), font());
@@ -86,24 +101,33 @@ qsizetype LineLimitedLabel::keptLength(int width) const
     return 0;
 }
 
-QString LineLimitedLabel::elidedHtml(int width) const
+QString LineLimitedLabel::elidedText(int width) const
 {
+    if (width == m_memoWidth)
+        return m_memoText;
     const qsizetype kept = keptLength(width);
+    QString text;
     if (kept >= m_text.length())
-        return htmlOfAttributedString(m_text);
-    return htmlOfAttributedString(m_text.substring({ 0, kept })) + ellipsis;
+        text = m_rich ? htmlOfAttributedString(m_text) : m_text.string();
+    else if (m_rich)
+        text = htmlOfAttributedString(m_text.substring({ 0, kept })) + ellipsis;
+    else
+        text = m_text.string().left(kept) + ellipsis;
+    m_memoWidth = width;
+    m_memoText = text;
+    return text;
 }
 
 int LineLimitedLabel::heightForWidth(int width) const
 {
-    const QString wanted = elidedHtml(width - contentsMargins().left() - contentsMargins().right());
+    const QString wanted = elidedText(width - contentsMargins().left() - contentsMargins().right());
     if (wanted == text())
         return QLabel::heightForWidth(width);
     // Measured on a twin holding the text this width will show.
     QLabel twin;
     twin.setFont(font());
     twin.setWordWrap(true);
-    twin.setTextFormat(Qt::RichText);
+    twin.setTextFormat(textFormat());
     twin.setContentsMargins(contentsMargins());
     twin.setText(wanted);
     return twin.heightForWidth(width);
@@ -112,7 +136,7 @@ int LineLimitedLabel::heightForWidth(int width) const
 void LineLimitedLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
-    const QString wanted = elidedHtml(contentsRect().width());
+    const QString wanted = elidedText(contentsRect().width());
     if (wanted != text())
         setText(wanted);
 }

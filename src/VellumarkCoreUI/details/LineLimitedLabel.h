@@ -15,8 +15,9 @@ public:
 
     const AttributedString& fullText() const { return m_text; }
     int maxLines() const { return m_maxLines; }
-    // The label text for a width: the whole text when it fits the lines.
-    QString elidedHtml(int width) const;
+    // The label text for a width (rich text when the text has links or
+    // styles, else plain): the whole text when it fits the lines.
+    QString elidedText(int width) const;
     // The characters kept for a width, or the whole length when it fits.
     qsizetype keptLength(int width) const;
 
@@ -30,6 +31,10 @@ private:
 
     AttributedString m_text;
     int m_maxLines;
+    bool m_rich = false;
+    // The last width asked for and its text: layouts ask again and again.
+    mutable int m_memoWidth = -1;
+    mutable QString m_memoText;
 };
 
 } // namespace vellumark

@@ -37,6 +37,8 @@ using SectionID = DocumentElementID<Section>;
 
 QString plainText(const QLabel* label)
 {
+    if (label->textFormat() == Qt::PlainText)
+        return label->text();
     QTextDocument document;
     document.setHtml(label->text());
     return document.toPlainText();
@@ -272,7 +274,7 @@ TEST(DetailsRows, ElisionKeepsTheLinksOfWhatIsKept)
     text.append(QStringLiteral(" and a great deal more text after it that cannot fit"), {});
     LineLimitedLabel label(text, 1);
     const QString html
-        = label.elidedHtml(QFontMetrics(label.font()).horizontalAdvance(u"Start link and a"_s));
+        = label.elidedText(QFontMetrics(label.font()).horizontalAdvance(u"Start link and a"_s));
     EXPECT_TRUE(html.contains(u"href=\"https://example.org\""_s));
     EXPECT_TRUE(html.endsWith(QChar(0x2026)));
 }

@@ -7,8 +7,11 @@
 
 #include "support/QStringPrinting.h"
 
+#include <QAbstractItemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -142,6 +145,17 @@ TEST_F(SchemaEditor, MovingTheFirstOfThreeToTheEndIsOneMove)
     EXPECT_EQ(view->rowWidget(ID(u"P1"_s)), firstRow);
 }
 
+TEST_F(SchemaEditor, ARowDroppedInTheListMovesThere)
+{
+    open({ definition("P1", "A"), definition("P2", "B"), definition("P3", "C") });
+    QAbstractItemModel* model = view->list()->model();
+    const std::unique_ptr<QMimeData> dragged(model->mimeData({ model->index(2, 0) }));
+    // The move is the editor's own: the list must not remove the dragged row too.
+    EXPECT_FALSE(model->dropMimeData(dragged.get(), Qt::MoveAction, 0, 0, {}));
+    EXPECT_EQ(names(), (QStringList { u"C"_s, u"A"_s, u"B"_s }));
+    EXPECT_EQ(model->rowCount({}), 3);
+}
+
 TEST_F(SchemaEditor, ARenamedMovedDefinitionCountsBothWays)
 {
     open({ definition("P1", "A"), definition("P2", "B"), definition("P3", "C") });
@@ -169,6 +183,23 @@ TEST_F(SchemaEditor, ApplyHandsTheChangeWithItsDetails)
     EXPECT_EQ(result->addedIDs, QList<ID> { added });
     // The document is left to the presenter.
     EXPECT_EQ(ec->doc().customProperties().size(), 1);
+}
+
+TEST_F(SchemaEditor, TheDetailsButtonShowsTheLinesInAPopover)
+{
+    open({ definition("P1", "A"), definition("P2", "B") });
+    view->moveProperties({ 1 }, 0);
+    ASSERT_TRUE(view->detailsButton()->isVisible());
+    view->detailsButton()->click();
+    EXPECT_TRUE(view->detailsPresented().get());
+    auto* lines = view->findChild<QLabel*>(QStringLiteral("changeDetails"));
+    ASSERT_TRUE(lines);
+    EXPECT_TRUE(lines->isVisible());
+    EXPECT_TRUE(lines->text().contains(u"Changes to apply"_s));
+    // Undoing the move leaves nothing to show.
+    view->moveProperties({ 1 }, 0);
+    EXPECT_FALSE(view->detailsPresented().get());
+    EXPECT_FALSE(view->detailsButton()->isVisible());
 }
 
 TEST(SchemaChangeDetails, AChangedTypeNamesBothVersions)

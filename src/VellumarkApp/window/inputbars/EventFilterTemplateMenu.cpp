@@ -56,6 +56,7 @@ QList<Entry> sectionTemplates(const TimelineDocument& doc)
 {
     // The filter bar reads quotation marks in the user's locale.
     const Locale locale = Locale::qv_getUserPreferred();
+    const QString described = QObject::tr("In section “%1”");
     QList<Entry> entries;
     QSet<QString> seen;
     for (const Section& section : doc.sections().inOrder()) {
@@ -69,7 +70,7 @@ QList<Entry> sectionTemplates(const TimelineDocument& doc)
         // The filter takes "in:" straight before a non-ASCII quotation mark
         // for part of a word: a blank keeps them apart.
         const bool asciiQuoted = quoted->startsWith(u'"');
-        entries.append(templateEntry(QObject::tr("In section “%1”").arg(title),
+        entries.append(templateEntry(described.arg(title),
             { Component::literal(asciiQuoted ? QStringLiteral("in:") : QStringLiteral("in: ")),
                 Component::literal(*quoted) }));
     }
