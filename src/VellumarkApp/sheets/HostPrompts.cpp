@@ -27,13 +27,7 @@ constexpr int firstButtonResponse = 1000;
 // The built-in template and the user's, in the order the chooser lists them.
 QList<DocumentTemplate> availableTemplates()
 {
-    QList<DocumentTemplate> templates { DocumentTemplate::builtIn(DocumentTemplateLibrary::basicLightName) };
-    const QDir folder(DocumentTemplateLibrary::shared().userTemplatesFolder());
-    const QStringList files = folder.entryList(
-        { QStringLiteral("*.") + Identifiers::templateFileExtension }, QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        templates.append(DocumentTemplate::user(QFileInfo(file).completeBaseName()));
-    return templates;
+    return DocumentTemplateLibrary::shared().allTemplates();
 }
 
 } // namespace
