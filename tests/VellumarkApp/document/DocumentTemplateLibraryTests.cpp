@@ -1,11 +1,14 @@
 #include <VellumarkApp/document/DocumentTemplateLibrary.h>
+#include <VellumarkApp/document/ExampleDocuments.h>
 
 #include <ReZerere/bundle/QvBundleInfo.h>
+#include <ReZerere/storage/BundleResourceDirectory.h>
 #include <ReZerere/storage/InCoreBlobStorage.h>
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/DocumentTemplateLoading.h>
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
 #include <VellumarkCore/elements/InputError.h>
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
 #include <VellumarkCore/preferences/Preferences.h>
@@ -376,6 +379,43 @@ TEST(DocumentTemplateLibraryAdoption, EarlierTemplatesMoveWithoutReplacingAny)
     EXPECT_EQ(user.readItem(QStringLiteral("Plan.vellumarkt")), QByteArray("plan"));
     EXPECT_EQ(user.readItem(QStringLiteral("Trip.vellumarkt")), QByteArray("new trip"));
     EXPECT_EQ(QDir(legacy).entryList(QDir::Files), QStringList { QStringLiteral("Trip.vellumarkt") });
+}
+
+// MARK: The shipped files
+
+QString shippedFolder()
+{
+    return testDataPath(QStringLiteral("../../src/VellumarkApp/share/vellumark"));
+}
+
+TEST_F(DocumentTemplateLibraryTest, ShippedTemplatesLoadInDisplayOrder)
+{
+    auto bundled = std::make_shared<BundleResourceDirectory>(shippedFolder(), QStringLiteral("BundledTemplates"));
+    EXPECT_FALSE(bundled->readItem(QStringLiteral("display-order")).contains('\r'));
+    const DocumentTemplateLibrary library(std::make_shared<InCoreBlobStorage>(), bundled);
+    const QList<DocumentTemplate> templates = library.allTemplates();
+    ASSERT_FALSE(templates.isEmpty());
+    EXPECT_EQ(templates.first(), B("Basic Light"));
+    for (const DocumentTemplate& shipped : templates) {
+        const LoadedDocumentContents loaded = library.loadTemplateDocument(shipped);
+        ASSERT_TRUE(loaded.document) << shipped.name.toStdString();
+        EXPECT_TRUE(loaded.document->metadata().isEmpty()) << shipped.name.toStdString();
+    }
+}
+
+TEST(ShippedExamples, EveryIndexedExampleLoads)
+{
+    const ExampleDocuments examples
+        = ExampleDocuments::fromFolder(shippedFolder() + QStringLiteral("/BundledExamples"));
+    ASSERT_EQ(examples.examples().size(), 3);
+    for (const ExampleDocuments::ExampleDoc& example : examples.examples()) {
+        QFile file(example.url);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << example.url.toStdString();
+        DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeDefault();
+        const auto loaded = loadDocumentWithoutPassword(file.readAll(), problems);
+        ASSERT_TRUE(loaded.value) << example.url.toStdString();
+        EXPECT_FALSE(loaded.value->document->events().isEmpty()) << example.url.toStdString();
+    }
 }
 
 // MARK: The shared library
