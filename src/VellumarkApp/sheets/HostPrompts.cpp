@@ -4,11 +4,7 @@
 #include "VellumarkApp/sheets/RenameItemVC.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
 
-#include <VellumarkCore/module/Identifiers.h>
-
 #include <QDialog>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -24,7 +20,7 @@ namespace {
 
 constexpr int firstButtonResponse = 1000;
 
-// The built-in template and the user's, in the order the chooser lists them.
+// The built-in templates and the user's, in the library's display order.
 QList<DocumentTemplate> availableTemplates()
 {
     return DocumentTemplateLibrary::shared().allTemplates();

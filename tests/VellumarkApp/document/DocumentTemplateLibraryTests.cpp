@@ -12,6 +12,7 @@
 #include <VellumarkCore/elements/InputError.h>
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
 #include <VellumarkCore/preferences/Preferences.h>
+#include <VellumarkCore/theme/DocumentTheme.h>
 
 #include <Platform/errors/Error.h>
 
@@ -260,6 +261,21 @@ TEST_F(DocumentTemplateLibraryTest, RenameMovesTheFileAndTheDefault)
     EXPECT_TRUE(stores.user->itemExists(QStringLiteral("a:b__x3a__c.vellumarkt")));
     EXPECT_FALSE(stores.user->itemExists(QStringLiteral("Trip.vellumarkt")));
     EXPECT_EQ(Preferences::instance().defaultDocumentTemplate(), QStringLiteral("a/b:c"));
+}
+
+TEST_F(DocumentTemplateLibraryTest, EveryChangeOfTheUserTemplatesIsAnnounced)
+{
+    Stores stores;
+    stores.addUser(QStringLiteral("Trip"));
+    const DocumentTemplateLibrary library = stores.library();
+    int changes = 0;
+    const Subscription counting = library.templatesChanged().subscribe([&](const Unit&) { ++changes; });
+    library.createTemplate(QStringLiteral("Plan"), DocumentTheme());
+    EXPECT_EQ(changes, 1);
+    library.deleteTemplate(U("Plan"));
+    EXPECT_EQ(changes, 2);
+    library.renameTemplate(U("Trip"), QStringLiteral("Voyage"));
+    EXPECT_GT(changes, 2);
 }
 
 struct RefusalCase {
