@@ -410,8 +410,8 @@ TEST_F(DocumentTemplateLibraryTest, ShippedTemplatesLoadInDisplayOrder)
     EXPECT_FALSE(bundled->readItem(QStringLiteral("display-order")).contains('\r'));
     const DocumentTemplateLibrary library(std::make_shared<InCoreBlobStorage>(), bundled);
     const QList<DocumentTemplate> templates = library.allTemplates();
-    ASSERT_FALSE(templates.isEmpty());
-    EXPECT_EQ(templates.first(), B("Basic Light"));
+    ASSERT_GE(templates.size(), 2);
+    EXPECT_EQ(templates.mid(0, 2), (QList<DocumentTemplate> { B("Basic Light"), B("Basic Dark") }));
     for (const DocumentTemplate& shipped : templates) {
         const LoadedDocumentContents loaded = library.loadTemplateDocument(shipped);
         ASSERT_TRUE(loaded.document) << shipped.name.toStdString();
