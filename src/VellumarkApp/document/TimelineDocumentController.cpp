@@ -288,11 +288,7 @@ void TimelineDocumentController::exampleOpened(const ExampleDocuments::ExampleDo
     if (error) {
         logError(QStringLiteral("failed to load example document at ") + example.url + QStringLiteral(": ")
             + error->localizedDescription());
-        AppPrompts::current().presentError(
-            Error(QStringLiteral("app.vellumark.library"), 1,
-                QStringLiteral("The example document could not be opened."),
-                QStringLiteral("Reinstall Vellumark to restore its examples.")),
-            nullptr);
+        AppPrompts::current().presentError(LibraryDataError::failedToLoadExampleDocument(), nullptr);
         return;
     }
     if (!document)

@@ -4,11 +4,7 @@
 #include "VellumarkApp/sheets/RenameItemVC.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
 
-#include <VellumarkCore/module/Identifiers.h>
-
 #include <QDialog>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -24,16 +20,10 @@ namespace {
 
 constexpr int firstButtonResponse = 1000;
 
-// The built-in template and the user's, in the order the chooser lists them.
+// The built-in templates and the user's, in the library's display order.
 QList<DocumentTemplate> availableTemplates()
 {
-    QList<DocumentTemplate> templates { DocumentTemplate::builtIn(DocumentTemplateLibrary::basicLightName) };
-    const QDir folder(DocumentTemplateLibrary::shared().userTemplatesFolder());
-    const QStringList files = folder.entryList(
-        { QStringLiteral("*.") + Identifiers::templateFileExtension }, QDir::Files, QDir::Name);
-    for (const QString& file : files)
-        templates.append(DocumentTemplate::user(QFileInfo(file).completeBaseName()));
-    return templates;
+    return DocumentTemplateLibrary::shared().allTemplates();
 }
 
 } // namespace

@@ -281,7 +281,7 @@ TEST_F(CommandValidation, EveryMenuBarCommandHasATargetInTheWindow)
         QStringLiteral("terminate:"), QStringLiteral("qv_showWelcomeWindow:"),
         QStringLiteral("qv_showWhatsNew:"), QStringLiteral("qv_showWeb:"),
         QStringLiteral("qv_viewPointShapes:"), QStringLiteral("qv_openFeedbackDialog:"),
-        QStringLiteral("qv_showAbout:") };
+        QStringLiteral("qv_showAbout:"), QStringLiteral("qv_openExampleDocument:") };
     QStringList missing;
     for (QAction* action : allCommandActions(window().menuBar())) {
         const QString selector = *ActionBinding::selector(action);
