@@ -1,0 +1,41 @@
+#include <VellumarkCore/automation/ShortcutResponse.h>
+
+namespace vellumark {
+
+ShortcutResponse ShortcutResponse::errorWithMessage(const QString& errorString)
+{
+    return { 100, { { QStringLiteral("errorString"), errorString } } };
+}
+
+ShortcutResponse ShortcutResponse::unknownSection(const QString& sectionName)
+{
+    return { 101, { { QStringLiteral("sectionName"), sectionName } } };
+}
+
+ShortcutResolution ShortcutResolution::success(QVariant value) { return { Outcome::success, std::move(value) }; }
+
+ShortcutResolution ShortcutResolution::needsValue() { return { Outcome::needsValue, {} }; }
+
+ShortcutResolution ShortcutResolution::confirmationRequired(QVariant value)
+{
+    return { Outcome::confirmationRequired, std::move(value) };
+}
+
+ShortcutResolution ShortcutResolution::unsupported(qint64 reason) { return { Outcome::unsupported, {}, reason }; }
+
+QString shortcutResolutionOutcomeName(ShortcutResolution::Outcome outcome)
+{
+    switch (outcome) {
+    case ShortcutResolution::Outcome::success:
+        return QStringLiteral("success");
+    case ShortcutResolution::Outcome::needsValue:
+        return QStringLiteral("needsValue");
+    case ShortcutResolution::Outcome::confirmationRequired:
+        return QStringLiteral("confirmationRequired");
+    case ShortcutResolution::Outcome::unsupported:
+        return QStringLiteral("unsupported");
+    }
+    return QStringLiteral("unsupported");
+}
+
+} // namespace vellumark

@@ -1,0 +1,48 @@
+#pragma once
+
+// What an automation action answers, and what resolving one of its
+// parameters answers, as plain values; the bus service carries them out.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtGlobal>
+
+namespace vellumark {
+
+// A code of the action's response codes and its outputs by name; a new
+// response is `unspecified` (0) with no outputs.
+struct ShortcutResponse {
+    qint64 code = 0;
+    QVariantMap outputs;
+
+    // Code 100 with the text in "errorString".
+    static ShortcutResponse errorWithMessage(const QString& errorString);
+    // The add-event action's code 101 with "sectionName".
+    static ShortcutResponse unknownSection(const QString& sectionName);
+
+    friend bool operator==(const ShortcutResponse&, const ShortcutResponse&) = default;
+};
+
+// The answer of resolving one parameter. A value travels as it came (an
+// enumeration's raw value is not checked); a refusal carries its reason's raw
+// value.
+struct ShortcutResolution {
+    enum class Outcome { success, needsValue, confirmationRequired, unsupported };
+
+    Outcome outcome = Outcome::needsValue;
+    QVariant value;
+    qint64 reason = 0;
+
+    static ShortcutResolution success(QVariant value);
+    static ShortcutResolution needsValue();
+    static ShortcutResolution confirmationRequired(QVariant value);
+    static ShortcutResolution unsupported(qint64 reason);
+
+    friend bool operator==(const ShortcutResolution&, const ShortcutResolution&) = default;
+};
+
+// "success", "needsValue", "confirmationRequired", "unsupported".
+QString shortcutResolutionOutcomeName(ShortcutResolution::Outcome outcome);
+
+} // namespace vellumark
