@@ -107,10 +107,12 @@ public:
 class DocumentPropertiesModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class DocumentBackgroundColorsModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class DocumentTodayHighlighterModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
