@@ -125,10 +125,14 @@ public:
 class DocumentEventPlacementModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
+    // The label of a "Place at" choice.
+    static QString placementLabel(const bool& atMidpoint);
 };
 class DocumentVerticalLayoutModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 
 class TimeIndexConfigPickerModule final : public CatalogueModule<ModuleApplicability::emptySelection> {

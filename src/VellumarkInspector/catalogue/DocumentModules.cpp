@@ -1,6 +1,8 @@
 #include "VellumarkInspector/catalogue/CatalogueModules.h"
 
 #include "VellumarkInspector/items/InspectorItemListBuilder.h"
+#include "VellumarkInspector/PickerItem.h"
+#include "VellumarkInspector/kinds/NumberItems.h"
 #include "VellumarkInspector/kinds/ValueItems.h"
 #include "VellumarkInspector/modules/InspectorEnvironment.h"
 
@@ -50,6 +52,36 @@ InspectorItemList DocumentBackgroundColorsModule::items(InspectorEnvironment& en
                         ColorItem(QStringLiteral("Highlighted Range"), std::nullopt, true, unread<ColorChoice>()),
                         &DocumentStyle::adhocHighlightColor, environment),
             QStringLiteral("The color to use for manual date-range highlighting")));
+}
+
+QString DocumentEventPlacementModule::placementLabel(const bool& atMidpoint)
+{
+    return atMidpoint ? QStringLiteral("Middle of day") : QStringLiteral("Left edge of day");
+}
+
+InspectorItemList DocumentEventPlacementModule::items(InspectorEnvironment& environment) const
+{
+    return ItemList::statement(withTooltip(
+        boundToDocumentStyle(PickerItem<bool>(QStringLiteral("Place at"), PickerItemStyle::popUpButton,
+                                 QList<bool> { false, true }, &DocumentEventPlacementModule::placementLabel, unread<bool>()),
+            &DocumentStyle::placePointEventsAtMidpoint, environment),
+        QStringLiteral(
+            "Where to place point events, relative to the horizontal start and end of a given day in the timeline")));
+}
+
+InspectorItemList DocumentVerticalLayoutModule::items(InspectorEnvironment& environment) const
+{
+    const auto size = [&](const char* title, double min, FieldPath<DocumentStyle, double> path, const char* tooltip) {
+        return withTooltip(boundToDocumentStyle(NumberItem<double>(QString::fromUtf8(title), min, 400, 0.5, 1,
+                                                    unread<double>()),
+                               std::move(path), environment),
+            QString::fromUtf8(tooltip));
+    };
+    return ItemList::block(size("Row Height", 10, &DocumentStyle::eventSpanHeight,
+                               "Height of each row of events, and of all full-height span events"),
+        size("Row Spacing", 0, &DocumentStyle::pointsBetweenTracks, "Height of the vertical gap between rows of events"),
+        size("Point Icon Size", 10, &DocumentStyle::eventPointHeight,
+            "The default height of point events; you can override it for specific events in the Event Inspector"));
 }
 
 } // namespace vellumark

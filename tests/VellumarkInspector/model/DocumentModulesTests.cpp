@@ -2,7 +2,9 @@
 
 #include "support/QStringPrinting.h"
 
+#include <VellumarkInspector/PickerItem.h>
 #include <VellumarkInspector/PropertyAccess.h>
+#include <VellumarkInspector/kinds/NumberItems.h>
 #include <VellumarkInspector/catalogue/CatalogueModules.h>
 #include <VellumarkInspector/kinds/ValueItems.h>
 
@@ -84,6 +86,42 @@ TEST(DocumentBackgroundColorsModule, ClearingThePastStoresNoColourInOneNamedEdit
     past->setter.set(std::nullopt);
     EXPECT_EQ(env.editNames, QStringList { QStringLiteral("Change The Past") });
     EXPECT_FALSE(ec->doc().theme().documentStyle.pastHighlightColor);
+}
+
+TEST(DocumentEventPlacementModule, TwoPlacesLeftEdgeFirstOneNamedEdit)
+{
+    const auto ec = contextWith({ { pointEvent("P1", 1, 1) } });
+    RecordingEnvironment env(ec);
+    const InspectorItemList items = DocumentEventPlacementModule(QStringLiteral("Point Events")).items(env);
+    ASSERT_EQ(idsOf(items), QStringList { QString() });
+    const PickerItem<bool>* place = items[0].itemAs<PickerItem<bool>>();
+    ASSERT_TRUE(place);
+    QStringList labels;
+    for (const PickerItemChoice<bool>& choice : place->menuChoices())
+        labels.append(choice.label);
+    EXPECT_EQ(labels, (QStringList { QStringLiteral("Left edge of day"), QStringLiteral("Middle of day") }));
+    place->setter.set(true);
+    EXPECT_EQ(env.editNames, QStringList { QStringLiteral("Change Place at") });
+    EXPECT_TRUE(ec->doc().theme().documentStyle.placePointEventsAtMidpoint);
+}
+
+TEST(DocumentVerticalLayoutModule, ThreeSizesWithTheirRangesAndOnlyTheirField)
+{
+    const auto ec = contextWith({ { pointEvent("P1", 1, 1) } });
+    RecordingEnvironment env(ec);
+    const DocumentVerticalLayoutModule module(QStringLiteral("Sizes & Spacing"));
+    const InspectorItemList items = module.items(env);
+    EXPECT_EQ(idsOf(items), (QStringList { QStringLiteral("0."), QStringLiteral("1."), QStringLiteral("2.") }));
+    QList<NumberItemParams<double>> params;
+    for (const AnyInspectorItem& item : items)
+        params.append(item.itemAs<NumberItem<double>>()->params);
+    EXPECT_EQ(params, (QList<NumberItemParams<double>> { { 10, 400, 0.5, 1 }, { 0, 400, 0.5, 1 }, { 10, 400, 0.5, 1 } }));
+    DocumentStyle expected = ec->doc().theme().documentStyle;
+    expected.eventPointHeight = 31.5;
+    items[2].itemAs<NumberItem<double>>()->setter.set(31.5);
+    EXPECT_EQ(env.editNames, QStringList { QStringLiteral("Change Point Icon Size") });
+    EXPECT_EQ(ec->doc().theme().documentStyle, expected);
+    EXPECT_EQ(idsOf(module.items(env)), idsOf(items));
 }
 
 } // namespace
