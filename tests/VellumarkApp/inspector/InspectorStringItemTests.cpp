@@ -21,7 +21,7 @@
 namespace vellumark {
 namespace {
 
-using SAV = SelectionAttributeValue<QString>;
+using TextValue = SelectionAttributeValue<QString>;
 
 // A window with an editable string view and a second field to move the
 // focus to; the commits are recorded, and the next may be refused.
@@ -59,20 +59,20 @@ protected:
 
 TEST_F(StringView, ShowsEachStateOfTheSelection)
 {
-    view->setValue(SAV::commonValue(QStringLiteral("Voyages")));
+    view->setValue(TextValue::commonValue(QStringLiteral("Voyages")));
     EXPECT_EQ(view->field()->text(), QStringLiteral("Voyages"));
     EXPECT_TRUE(view->field()->placeholderText().isEmpty());
-    view->setValue(SAV::multipleValues());
+    view->setValue(TextValue::multipleValues());
     EXPECT_TRUE(view->field()->text().isEmpty());
     EXPECT_EQ(view->field()->placeholderText(), QStringLiteral("multiple values"));
     EXPECT_TRUE(view->field()->isEnabled());
-    view->setValue(SAV::noSelection());
+    view->setValue(TextValue::noSelection());
     EXPECT_FALSE(view->field()->isEnabled());
 }
 
 TEST_F(StringView, ReturnCommitsEscapeRestoresNothingPerKeystroke)
 {
-    view->setValue(SAV::commonValue(QStringLiteral("Voyages")));
+    view->setValue(TextValue::commonValue(QStringLiteral("Voyages")));
     focusAndType(QStringLiteral("Maps"));
     EXPECT_TRUE(commits.isEmpty());
     QTest::keyClick(view->field(), Qt::Key_Escape);
@@ -81,7 +81,7 @@ TEST_F(StringView, ReturnCommitsEscapeRestoresNothingPerKeystroke)
     QTest::keyClicks(view->field(), QStringLiteral("!"));
     QTest::keyClick(view->field(), Qt::Key_Return);
     EXPECT_EQ(commits, QStringList { QStringLiteral("Voyages!") });
-    EXPECT_EQ(view->value(), SAV::commonValue(QStringLiteral("Voyages!")));
+    EXPECT_EQ(view->value(), TextValue::commonValue(QStringLiteral("Voyages!")));
     // Leaving after the commit does not send it again; leaving after typing does.
     other->setFocus();
     EXPECT_EQ(commits.size(), 1);
@@ -92,7 +92,7 @@ TEST_F(StringView, ReturnCommitsEscapeRestoresNothingPerKeystroke)
 
 TEST_F(StringView, TextTypedOverMultipleValuesIsCommittedAnEmptyFieldIsNot)
 {
-    view->setValue(SAV::multipleValues());
+    view->setValue(TextValue::multipleValues());
     view->field()->setFocus();
     QTest::keyClick(view->field(), Qt::Key_Return);
     EXPECT_TRUE(commits.isEmpty());
@@ -103,7 +103,7 @@ TEST_F(StringView, TextTypedOverMultipleValuesIsCommittedAnEmptyFieldIsNot)
 
 TEST_F(StringView, ARefusalShowsTheErrorKeepsTheTextAndHoldsTheValue)
 {
-    view->setValue(SAV::commonValue(QStringLiteral("Voyages")));
+    view->setValue(TextValue::commonValue(QStringLiteral("Voyages")));
     refuse = true;
     focusAndType(QStringLiteral("A very long name"));
     QTest::keyClick(view->field(), Qt::Key_Return);
@@ -111,7 +111,7 @@ TEST_F(StringView, ARefusalShowsTheErrorKeepsTheTextAndHoldsTheValue)
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isVisible());
     EXPECT_EQ(view->field()->text(), QStringLiteral("A very long name"));
-    EXPECT_EQ(view->value(), SAV::commonValue(QStringLiteral("Voyages")));
+    EXPECT_EQ(view->value(), TextValue::commonValue(QStringLiteral("Voyages")));
     EXPECT_FALSE(view->commitPendingEdits());
     // Tab cannot leave either; Escape brings the held value back.
     QTest::keyClick(view->field(), Qt::Key_Tab);
@@ -126,7 +126,7 @@ TEST(StringDisplayView, ShowsTheItemReadOnlyAndWrapsAsAsked)
     const InspectorItemViewBinding* binding = InspectorItemViews::bindingFor(typeid(StringDisplayItem));
     ASSERT_TRUE(binding);
     const AnyInspectorItem item(QString(),
-        StringDisplayItem { QStringLiteral("Created"), false, SAV::commonValue(QStringLiteral("Tuesday")) });
+        StringDisplayItem { QStringLiteral("Created"), false, TextValue::commonValue(QStringLiteral("Tuesday")) });
     test::RecordingEnvironment env(test::contextWith({}));
     std::unique_ptr<InspectorItemVC> vc(binding->make(item, env));
     auto* view = dynamic_cast<InspectorStringItemVC*>(vc.get());
@@ -136,7 +136,7 @@ TEST(StringDisplayView, ShowsTheItemReadOnlyAndWrapsAsAsked)
     EXPECT_FALSE(view->label()->wordWrap());
     EXPECT_EQ(view->label()->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(view->label()->textInteractionFlags() & Qt::TextSelectableByMouse);
-    binding->update(*vc, AnyInspectorItem(QString(), StringDisplayItem { QStringLiteral("Created"), true, SAV::multipleValues() }),
+    binding->update(*vc, AnyInspectorItem(QString(), StringDisplayItem { QStringLiteral("Created"), true, TextValue::multipleValues() }),
         true, env);
     EXPECT_TRUE(view->label()->wordWrap());
     EXPECT_TRUE(view->label()->text().isEmpty());
