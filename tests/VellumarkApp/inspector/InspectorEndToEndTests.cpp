@@ -1,6 +1,7 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
 #include <VellumarkApp/inspector/InspectorModuleVC.h>
+#include <VellumarkApp/inspector/InspectorNumberItemVC.h>
 #include <VellumarkApp/inspector/InspectorStringItemVC.h>
 #include <VellumarkApp/window/InspectorContainerViewController.h>
 
@@ -116,6 +117,26 @@ TEST(InspectorEndToEnd, DocumentTitleIsEditedFromTheDocumentGroup)
     EXPECT_EQ(PropertyAccess::value(document->ec(), DocumentProperty<QString>::metadata(DocumentMetadataKey::BuiltIn::dc_title)),
         SelectionAttributeValue<QString>::commonValue(QStringLiteral("Voyages")));
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Title"));
+
+    // Row Height is held to its range: 500 is refused, 20 is one undo step.
+    InspectorNumberItemVC* rowHeight = nullptr;
+    for (InspectorModuleVC* panel : column->realizedModules()) {
+        if (panel->moduleID() == QStringLiteral("DocumentVerticalLayoutModule") && !panel->realizedItems().isEmpty())
+            rowHeight = dynamic_cast<InspectorNumberItemVC*>(panel->realizedItems().first().vc);
+    }
+    ASSERT_TRUE(rowHeight);
+    rowHeight->field()->setFocus();
+    rowHeight->field()->selectAll();
+    QTest::keyClick(rowHeight->field(), Qt::Key_Backspace);
+    QTest::keyClicks(rowHeight->field(), QStringLiteral("500"));
+    QTest::keyClick(rowHeight->field(), Qt::Key_Return);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Title"));
+    rowHeight->field()->selectAll();
+    QTest::keyClick(rowHeight->field(), Qt::Key_Backspace);
+    QTest::keyClicks(rowHeight->field(), QStringLiteral("20"));
+    QTest::keyClick(rowHeight->field(), Qt::Key_Return);
+    EXPECT_EQ(document->ec().doc().theme().documentStyle.eventSpanHeight, 20);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Row Height"));
     ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
     Preferences::shared().setReduceMotion(false);
 }
