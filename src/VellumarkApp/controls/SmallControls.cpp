@@ -161,4 +161,9 @@ void TextFieldWhichReactsToFirstResponderChanges::focusOutEvent(QFocusEvent* eve
     QLineEdit::focusOutEvent(event);
 }
 
+QString multipleValuesPlaceholder()
+{
+    return QStringLiteral("multiple values");
+}
+
 } // namespace vellumark

@@ -97,4 +97,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 };
 
+// The placeholder of a field whose selection holds differing values.
+QString multipleValuesPlaceholder();
+
 } // namespace vellumark

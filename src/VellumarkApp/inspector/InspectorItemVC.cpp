@@ -1,5 +1,8 @@
 #include "VellumarkApp/inspector/InspectorItemVC.h"
 
+#include "VellumarkApp/popovers/ErrorPopoverManager.h"
+
+#include <QFrame>
 #include <QLineEdit>
 
 namespace vellumark {
@@ -16,6 +19,12 @@ QLineEdit* makeInspectorTextField(std::optional<int> maximumWidth, int minimumWi
     if (maximumWidth)
         field->setMaximumWidth(*maximumWidth);
     return field;
+}
+
+void dismissErrorPopover(QWidget* control)
+{
+    if (QFrame* popover = ErrorPopoverManager::shared().popover(control->window()))
+        popover->hide();
 }
 
 } // namespace vellumark

@@ -81,4 +81,7 @@ private:
 // The shared text field of the date, number, size and string views.
 QLineEdit* makeInspectorTextField(std::optional<int> maximumWidth, int minimumWidth, QWidget* parent = nullptr);
 
+// Closes the error popover of the control's window, if one is shown.
+void dismissErrorPopover(QWidget* control);
+
 } // namespace vellumark

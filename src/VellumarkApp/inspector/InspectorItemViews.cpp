@@ -1,16 +1,107 @@
 #include "VellumarkApp/inspector/InspectorItemViews.h"
 
+#include "VellumarkApp/inspector/InspectorNumberItemVC.h"
+#include "VellumarkApp/inspector/InspectorStringItemVC.h"
+
+#include <ReZerere/logging/Log.h>
+
+#include <VellumarkInspector/kinds/ValueItems.h>
+
 #include <unordered_map>
 
 namespace vellumark::InspectorItemViews {
 
 namespace {
 
-// Each item kind's view comes with its own view controller; the kinds
-// register here as their views arrive.
+InspectorItemViewBinding stringDisplayBinding()
+{
+    const auto show = [](InspectorItemVC& vc, const AnyInspectorItem& any) {
+        auto& view = static_cast<InspectorStringItemVC&>(vc);
+        const StringDisplayItem& item = *any.itemAs<StringDisplayItem>();
+        view.setValue(item.value);
+        view.setCanWrap(item.canWrap);
+    };
+    return {
+        [show](const AnyInspectorItem& any, InspectorEnvironment&) -> InspectorItemVC* {
+            auto* view = new InspectorStringItemVC(true);
+            show(*view, any);
+            return view;
+        },
+        [show](InspectorItemVC& vc, const AnyInspectorItem& any, bool, InspectorEnvironment&) { show(vc, any); },
+        [](InspectorItemVC&, const AnyInspectorItem&) { },
+    };
+}
+
+using OptionalNumber = SelectionAttributeValue<std::optional<double>>;
+
+OptionalNumber presentNumbers(const SelectionAttributeValue<double>& value)
+{
+    if (value.isCommonValue())
+        return OptionalNumber::commonValue(*value.value());
+    return value.isMultipleValues() ? OptionalNumber::multipleValues() : OptionalNumber::noSelection();
+}
+
+// The number kinds: a number always present (with or without a sentinel),
+// or a nullable one.
+template <class Item> InspectorItemViewBinding numberBinding()
+{
+    constexpr bool nullable = std::is_same_v<Item, NullableNumberItem<double>>;
+    constexpr bool hasSentinel = std::is_same_v<Item, OptionalNumberItem<double>>;
+    return {
+        [](const AnyInspectorItem& any, InspectorEnvironment&) -> InspectorItemVC* {
+            const Item& item = *any.itemAs<Item>();
+            if constexpr (hasSentinel)
+                return new InspectorNumberItemVC(false, item.params, item.sentinelValue, item.replacementValue);
+            else
+                return new InspectorNumberItemVC(nullable, item.params, std::nullopt, std::nullopt);
+        },
+        [](InspectorItemVC& vc, const AnyInspectorItem& any, bool isEditable, InspectorEnvironment&) {
+            auto& view = static_cast<InspectorNumberItemVC&>(vc);
+            const Item& item = *any.itemAs<Item>();
+            if constexpr (hasSentinel)
+                view.setReplacementValue(item.replacementValue);
+            view.setParams(item.params);
+            if constexpr (nullable)
+                view.setValue(item.value);
+            else
+                view.setValue(presentNumbers(item.value));
+            view.setEditable(isEditable && item.setter.hasSetter());
+            view.onUserChange = [setter = item.setter](SingleEditableValueInspectorItemVC<std::optional<double>>& changed) {
+                if (!changed.value().isCommonValue())
+                    return;
+                const std::optional<double>& number = *changed.value().value();
+                if constexpr (nullable) {
+                    setter.set(number);
+                } else {
+                    if (!number) {
+                        logSNO(QStringLiteral("I should not be here"));
+                        return;
+                    }
+                    setter.set(*number);
+                }
+            };
+        },
+        [](InspectorItemVC& vc, const AnyInspectorItem&) { static_cast<InspectorNumberItemVC&>(vc).onUserChange = nullptr; },
+    };
+}
+
+std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
+{
+    std::unordered_map<std::type_index, InspectorItemViewBinding> bindings;
+    bindings.emplace(typeid(NumberItem<double>), numberBinding<NumberItem<double>>());
+    bindings.emplace(typeid(NullableNumberItem<double>), numberBinding<NullableNumberItem<double>>());
+    bindings.emplace(typeid(OptionalNumberItem<double>), numberBinding<OptionalNumberItem<double>>());
+    bindings.emplace(typeid(StringItem),
+        standardBinding<StringItem, InspectorStringItemVC>(
+            [](const StringItem&, InspectorEnvironment&) { return new InspectorStringItemVC(false); }));
+    bindings.emplace(typeid(StringDisplayItem), stringDisplayBinding());
+    return bindings;
+}
+
+// Each item kind's view comes with its own view controller.
 std::unordered_map<std::type_index, InspectorItemViewBinding>& table()
 {
-    static std::unordered_map<std::type_index, InspectorItemViewBinding> bindings;
+    static std::unordered_map<std::type_index, InspectorItemViewBinding> bindings = standardBindings();
     return bindings;
 }
 

@@ -107,10 +107,12 @@ public:
 class DocumentPropertiesModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class DocumentBackgroundColorsModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class DocumentTodayHighlighterModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
@@ -123,10 +125,14 @@ public:
 class DocumentEventPlacementModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
+    // The label of a "Place at" choice.
+    static QString placementLabel(const bool& atMidpoint);
 };
 class DocumentVerticalLayoutModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 
 class TimeIndexConfigPickerModule final : public CatalogueModule<ModuleApplicability::emptySelection> {

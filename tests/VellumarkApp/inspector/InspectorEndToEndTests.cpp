@@ -1,14 +1,20 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
 #include <VellumarkApp/inspector/InspectorModuleVC.h>
+#include <VellumarkApp/inspector/InspectorNumberItemVC.h>
+#include <VellumarkApp/inspector/InspectorStringItemVC.h>
 #include <VellumarkApp/window/InspectorContainerViewController.h>
 
 #include <VellumarkCore/editing/ActionBinding.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
+#include <VellumarkInspector/PropertyAccess.h>
+
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -81,6 +87,57 @@ TEST(InspectorEndToEnd, ChosenGroupFollowsTheSelectionAndReturnsWithTheWindow)
     EXPECT_EQ(again->groupChooser()->currentIndex(), 1);
     ASSERT_TRUE(reopened->window()->performCommand(QStringLiteral("toggleInspector:")));
     EXPECT_TRUE(runUntil([&] { return reopened->window()->isInspectorCollapsed(); }));
+    Preferences::shared().setReduceMotion(false);
+}
+
+// With nothing selected the Document group edits the title as one undo step.
+TEST(InspectorEndToEnd, DocumentTitleIsEditedFromTheDocumentGroup)
+{
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document
+        = openFixture(controller, *documentWithEvents({ QStringLiteral("Alpha") }), QStringLiteral("inspector-title"));
+    ASSERT_TRUE(document);
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorVC* column = window->inspectorViewController()->inspector();
+    document->ec().setSel(Selection {});
+    ASSERT_TRUE(runUntil([&] { return !column->realizedModules().isEmpty()
+        && column->realizedModules().first()->moduleID() == QStringLiteral("DocumentPropertiesModule")
+        && !column->realizedModules().first()->realizedItems().isEmpty(); }));
+    EXPECT_EQ(column->realizedModules().size(), 6);
+    const auto& row = column->realizedModules().first()->realizedItems().first();
+    EXPECT_EQ(row.item.title(), QStringLiteral("Title"));
+    auto* title = dynamic_cast<InspectorStringItemVC*>(row.vc);
+    ASSERT_TRUE(title);
+    title->field()->setFocus();
+    QTest::keyClicks(title->field(), QStringLiteral("Voyages"));
+    QTest::keyClick(title->field(), Qt::Key_Return);
+    EXPECT_EQ(PropertyAccess::value(document->ec(), DocumentProperty<QString>::metadata(DocumentMetadataKey::BuiltIn::dc_title)),
+        SelectionAttributeValue<QString>::commonValue(QStringLiteral("Voyages")));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Title"));
+
+    // Row Height is held to its range: 500 is refused, 20 is one undo step.
+    InspectorNumberItemVC* rowHeight = nullptr;
+    for (InspectorModuleVC* panel : column->realizedModules()) {
+        if (panel->moduleID() == QStringLiteral("DocumentVerticalLayoutModule") && !panel->realizedItems().isEmpty())
+            rowHeight = dynamic_cast<InspectorNumberItemVC*>(panel->realizedItems().first().vc);
+    }
+    ASSERT_TRUE(rowHeight);
+    rowHeight->field()->setFocus();
+    rowHeight->field()->selectAll();
+    QTest::keyClick(rowHeight->field(), Qt::Key_Backspace);
+    QTest::keyClicks(rowHeight->field(), QStringLiteral("500"));
+    QTest::keyClick(rowHeight->field(), Qt::Key_Return);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Title"));
+    rowHeight->field()->selectAll();
+    QTest::keyClick(rowHeight->field(), Qt::Key_Backspace);
+    QTest::keyClicks(rowHeight->field(), QStringLiteral("20"));
+    QTest::keyClick(rowHeight->field(), Qt::Key_Return);
+    EXPECT_EQ(document->ec().doc().theme().documentStyle.eventSpanHeight, 20);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Row Height"));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
     Preferences::shared().setReduceMotion(false);
 }
 

@@ -17,14 +17,6 @@ StringItem plain(const char* title)
     return StringItem(QString::fromUtf8(title), SelectionAttributeValue<QString>::noSelection());
 }
 
-QStringList idsOf(const InspectorItemList& items)
-{
-    QStringList ids;
-    for (const AnyInspectorItem& item : items)
-        ids.append(item.id);
-    return ids;
-}
-
 TEST(SingleEditableValueSetter, WithoutSetterCallsNothingAndKindsStartEmpty)
 {
     int calls = 0;

@@ -32,4 +32,13 @@ private:
     std::shared_ptr<EditingContext> m_ec;
 };
 
+// The items' identifiers, in order.
+inline QStringList idsOf(const InspectorItemList& items)
+{
+    QStringList ids;
+    for (const AnyInspectorItem& item : items)
+        ids.append(item.id);
+    return ids;
+}
+
 } // namespace vellumark::test

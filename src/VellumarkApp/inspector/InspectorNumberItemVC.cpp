@@ -1,0 +1,315 @@
+#include "VellumarkApp/inspector/InspectorNumberItemVC.h"
+
+#include "VellumarkApp/controls/SmallControls.h"
+#include "VellumarkApp/popovers/ErrorPopoverManager.h"
+
+#include <Platform/errors/Error.h>
+#include <ReZerere/numberentry/BlockingNumberFormatter.h>
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vellumark {
+
+namespace {
+
+// Refuses keystrokes that leave no partial number, read with the display
+// locale's decimal separator, so a shown "12,5" can be edited where the
+// comma is the separator.
+class LocaleNumberEntryValidator final : public QValidator {
+public:
+    LocaleNumberEntryValidator(const BlockingNumberFormatter& formatter, QObject* parent)
+        : QValidator(parent)
+        , m_formatter(formatter)
+    {
+    }
+    State validate(QString& input, int&) const override
+    {
+        QString plain = input;
+        plain.replace(m_formatter.locale().decimalPoint(), QStringLiteral("."));
+        if (!m_formatter.isPartialStringValid(plain))
+            return Invalid;
+        return m_formatter.numberFromString(input) ? Acceptable : Intermediate;
+    }
+
+private:
+    const BlockingNumberFormatter& m_formatter;
+};
+
+} // namespace
+
+InspectorNumberItemVC::InspectorNumberItemVC(bool allowNull, NumberItemParams<double> params,
+    std::optional<double> sentinelValue, std::optional<double> replacementValue, QWidget* parent)
+    : SingleEditableValueInspectorItemVC<std::optional<double>>(parent)
+    , m_allowNull(allowNull)
+    , m_sentinelValue(sentinelValue)
+    , m_replacementValue(replacementValue)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_formatter = new BlockingNumberFormatter(this);
+    m_formatter->setLocale(QLocale());
+    m_field = makeInspectorTextField(std::nullopt, QFontMetrics(font()).horizontalAdvance(QStringLiteral("00000.0")) + 8, this);
+    m_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_field->setValidator(new LocaleNumberEntryValidator(*m_formatter, m_field));
+    m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::textEdited, this, [this] {
+        m_isEditing = true;
+        dismissErrorPopover(m_field);
+    });
+    if (m_sentinelValue) {
+        m_checkbox = new QCheckBox(this);
+        m_checkbox->setAccessibleName(QStringLiteral("Enables customization of this value in the corresponding number field"));
+        connect(m_checkbox, &QCheckBox::clicked, this, [this] { checkboxChecked(); });
+        layout->addWidget(m_checkbox);
+    }
+    layout->addWidget(m_field, 1);
+    auto* stepper = new QVBoxLayout;
+    stepper->setContentsMargins(0, 0, 0, 0);
+    stepper->setSpacing(0);
+    m_up = new QToolButton(this);
+    m_up->setArrowType(Qt::UpArrow);
+    m_down = new QToolButton(this);
+    m_down->setArrowType(Qt::DownArrow);
+    for (QToolButton* button : { m_up, m_down }) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedSize(14, 11);
+        stepper->addWidget(button);
+    }
+    connect(m_up, &QToolButton::clicked, this, [this] { step(1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
+    layout->addLayout(stepper);
+    setParams(params);
+    setEditable(true);
+    refreshControls();
+}
+
+void InspectorNumberItemVC::setParams(NumberItemParams<double> params)
+{
+    m_params = params;
+    m_formatter->setMaximumFractionDigits(params.decimalPlaces);
+}
+
+double InspectorNumberItemVC::restingStepperValue() const
+{
+    return std::min(m_params.max, std::max(0.0, m_params.min));
+}
+
+bool InspectorNumberItemVC::isSentinel() const
+{
+    return m_sentinelValue && value().isCommonValue() && *value().value() == m_sentinelValue;
+}
+
+void InspectorNumberItemVC::refreshControls()
+{
+    updateEnabledState();
+    const auto& shown = value();
+    m_field->setPlaceholderText(shown.isMultipleValues() ? multipleValuesPlaceholder() : QString());
+    m_stepperValue = restingStepperValue();
+    if (shown.isNoSelection()) {
+        m_field->setText(m_formatter->stringFromNumber(0));
+    } else if (shown.isMultipleValues() || !*shown.value()) {
+        m_field->setText(QString());
+    } else if (isSentinel() && m_replacementValue) {
+        m_field->setText(m_formatter->stringFromNumber(*m_replacementValue));
+        m_stepperValue = *m_replacementValue;
+    } else {
+        m_field->setText(m_formatter->stringFromNumber(**shown.value()));
+        m_stepperValue = **shown.value();
+    }
+    if (m_checkbox) {
+        const bool mixed = !shown.isCommonValue();
+        m_checkbox->setTristate(mixed);
+        m_checkbox->setCheckState(mixed ? Qt::PartiallyChecked : isSentinel() ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+void InspectorNumberItemVC::updateEnabledState()
+{
+    if (!isEditable()) {
+        m_field->setEnabled(false);
+        m_up->hide();
+        m_down->hide();
+        if (m_checkbox)
+            m_checkbox->hide();
+        return;
+    }
+    m_up->show();
+    m_down->show();
+    if (m_checkbox)
+        m_checkbox->show();
+    const auto& shown = value();
+    const bool some = !shown.isNoSelection();
+    const bool customised = !isSentinel();
+    m_field->setEnabled(some && customised);
+    m_up->setEnabled(some && customised);
+    m_down->setEnabled(some && customised);
+    if (m_checkbox)
+        m_checkbox->setEnabled(some);
+}
+
+void InspectorNumberItemVC::showError(const QString& message)
+{
+    ErrorPopoverManager::shared().showError(window(), message, m_field);
+}
+
+// Hands the view's value on; a refusal holds the document's value again
+// but keeps the entry in the field for correction.
+bool InspectorNumberItemVC::handOn(const SelectionAttributeValue<std::optional<double>>& before)
+{
+    try {
+        if (onUserChange)
+            onUserChange(*this);
+    } catch (const std::exception& error) {
+        const QString refused = m_field->text();
+        setValue(before);
+        m_field->setText(refused);
+        m_field->setFocus(Qt::OtherFocusReason);
+        showError(localizedDescriptionOf(error));
+        return false;
+    }
+    m_isEditing = false;
+    return true;
+}
+
+bool InspectorNumberItemVC::commitNull()
+{
+    if (!m_allowNull)
+        return false;
+    const auto before = value();
+    setValue(SelectionAttributeValue<std::optional<double>>::commonValue(std::nullopt));
+    return handOn(before);
+}
+
+bool InspectorNumberItemVC::commitNumber(double number)
+{
+    const auto hold = [&](double bound, const QString& prefix) {
+        setValue(SelectionAttributeValue<std::optional<double>>::commonValue(bound));
+        showError(prefix + boundText(bound));
+        return false;
+    };
+    if (number < m_params.min)
+        return hold(m_params.min, QStringLiteral("Minimum value: "));
+    if (number > m_params.max)
+        return hold(m_params.max, QStringLiteral("Maximum value: "));
+    const auto before = value();
+    setValue(SelectionAttributeValue<std::optional<double>>::commonValue(number));
+    return handOn(before);
+}
+
+bool InspectorNumberItemVC::commitText(const QString& text)
+{
+    if (text.trimmed().isEmpty() && commitNull())
+        return true;
+    const std::optional<double> number = m_formatter->numberFromString(text.trimmed());
+    if (!number) {
+        showError(QStringLiteral("Invalid number"));
+        return false;
+    }
+    return commitNumber(*number);
+}
+
+bool InspectorNumberItemVC::commitPendingEdits()
+{
+    if (!m_isEditing)
+        return true;
+    return commitText(m_field->text());
+}
+
+QString InspectorNumberItemVC::boundText(double bound)
+{
+    QString text = QString::number(bound, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+void InspectorNumberItemVC::checkboxChecked()
+{
+    if (!m_checkbox || !m_sentinelValue || !m_replacementValue)
+        return;
+    const auto before = value();
+    const auto commit = [&](double number) {
+        setValue(SelectionAttributeValue<std::optional<double>>::commonValue(number));
+        try {
+            if (onUserChange)
+                onUserChange(*this);
+        } catch (const std::exception& error) {
+            m_field->setFocus(Qt::OtherFocusReason);
+            showError(localizedDescriptionOf(error));
+            setValue(before);
+        }
+    };
+    const Qt::CheckState state = m_checkbox->checkState();
+    if (state == Qt::Unchecked && before.isCommonValue())
+        commit(*m_sentinelValue);
+    else if (state != Qt::Unchecked && (isSentinel() || before.isMultipleValues()))
+        commit(*m_replacementValue);
+    else
+        refreshControls();
+}
+
+void InspectorNumberItemVC::step(int direction)
+{
+    const double stepped = std::clamp(m_stepperValue + direction * m_params.step, m_params.min, m_params.max);
+    commitNumber(stepped);
+}
+
+bool InspectorNumberItemVC::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_field)
+        return SingleEditableValueInspectorItemVC<std::optional<double>>::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        m_isEditing = true;
+        break;
+    case QEvent::FocusOut:
+        if (m_isEditing && !commitText(m_field->text()))
+            m_field->setFocus(Qt::OtherFocusReason);
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        dismissErrorPopover(m_field);
+        if (key == Qt::Key_Escape) {
+            setValue(value());
+            return true;
+        }
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && value().isCommonValue()) {
+            const std::optional<double> current = *value().value();
+            if (!current)
+                commitNumber(m_params.min);
+            else if (key == Qt::Key_Up)
+                commitNumber(std::min(*current + m_params.step, m_params.max));
+            else
+                commitNumber(std::max(*current - m_params.step, m_params.min));
+            return true;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_isEditing = true;
+            if (commitText(m_field->text()))
+                m_field->selectAll();
+            return true;
+        }
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            m_isEditing = true;
+            if (!commitText(m_field->text()))
+                return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return SingleEditableValueInspectorItemVC<std::optional<double>>::eventFilter(watched, event);
+}
+
+} // namespace vellumark

@@ -1,0 +1,146 @@
+#include "VellumarkInspector/model/InspectorTestSupport.h"
+#include "support/EventLoop.h"
+#include "support/QStringPrinting.h"
+
+#include <VellumarkApp/inspector/InspectorItemViews.h>
+#include <VellumarkApp/inspector/InspectorStringItemVC.h>
+#include <VellumarkApp/popovers/ErrorPopoverManager.h>
+
+#include <VellumarkInspector/kinds/ValueItems.h>
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace vellumark {
+namespace {
+
+using TextValue = SelectionAttributeValue<QString>;
+
+// A window with an editable string view and a second field to move the
+// focus to; the commits are recorded, and the next may be refused.
+class StringView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&window);
+        view = new InspectorStringItemVC(false);
+        other = new QLineEdit;
+        layout->addWidget(view);
+        layout->addWidget(other);
+        view->onUserChange = [this](SingleEditableValueInspectorItemVC<QString>& vc) {
+            if (refuse)
+                throw std::runtime_error("Names must be short");
+            commits.append(*vc.value().value());
+        };
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(test::processEventsUntil([&] { return window.isActiveWindow(); }));
+    }
+    void focusAndType(const QString& text)
+    {
+        view->field()->setFocus();
+        view->field()->selectAll();
+        QTest::keyClicks(view->field(), text);
+    }
+
+    QWidget window;
+    InspectorStringItemVC* view = nullptr;
+    QLineEdit* other = nullptr;
+    QStringList commits;
+    bool refuse = false;
+};
+
+TEST_F(StringView, ShowsEachStateOfTheSelection)
+{
+    view->setValue(TextValue::commonValue(QStringLiteral("Voyages")));
+    EXPECT_EQ(view->field()->text(), QStringLiteral("Voyages"));
+    EXPECT_TRUE(view->field()->placeholderText().isEmpty());
+    view->setValue(TextValue::multipleValues());
+    EXPECT_TRUE(view->field()->text().isEmpty());
+    EXPECT_EQ(view->field()->placeholderText(), QStringLiteral("multiple values"));
+    EXPECT_TRUE(view->field()->isEnabled());
+    view->setValue(TextValue::noSelection());
+    EXPECT_FALSE(view->field()->isEnabled());
+}
+
+TEST_F(StringView, ReturnCommitsEscapeRestoresNothingPerKeystroke)
+{
+    view->setValue(TextValue::commonValue(QStringLiteral("Voyages")));
+    focusAndType(QStringLiteral("Maps"));
+    EXPECT_TRUE(commits.isEmpty());
+    QTest::keyClick(view->field(), Qt::Key_Escape);
+    EXPECT_EQ(view->field()->text(), QStringLiteral("Voyages"));
+    EXPECT_TRUE(view->field()->hasFocus());
+    QTest::keyClicks(view->field(), QStringLiteral("!"));
+    QTest::keyClick(view->field(), Qt::Key_Return);
+    EXPECT_EQ(commits, QStringList { QStringLiteral("Voyages!") });
+    EXPECT_EQ(view->value(), TextValue::commonValue(QStringLiteral("Voyages!")));
+    // Leaving after the commit does not send it again; leaving after typing does.
+    other->setFocus();
+    EXPECT_EQ(commits.size(), 1);
+    focusAndType(QStringLiteral("Charts"));
+    other->setFocus();
+    EXPECT_EQ(commits, (QStringList { QStringLiteral("Voyages!"), QStringLiteral("Charts") }));
+}
+
+TEST_F(StringView, TextTypedOverMultipleValuesIsCommittedAnEmptyFieldIsNot)
+{
+    view->setValue(TextValue::multipleValues());
+    view->field()->setFocus();
+    QTest::keyClick(view->field(), Qt::Key_Return);
+    EXPECT_TRUE(commits.isEmpty());
+    QTest::keyClicks(view->field(), QStringLiteral("Shared"));
+    QTest::keyClick(view->field(), Qt::Key_Return);
+    EXPECT_EQ(commits, QStringList { QStringLiteral("Shared") });
+}
+
+TEST_F(StringView, ARefusalShowsTheErrorKeepsTheTextAndHoldsTheValue)
+{
+    view->setValue(TextValue::commonValue(QStringLiteral("Voyages")));
+    refuse = true;
+    focusAndType(QStringLiteral("A very long name"));
+    QTest::keyClick(view->field(), Qt::Key_Return);
+    QFrame* popover = ErrorPopoverManager::shared().popover(&window);
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(view->field()->text(), QStringLiteral("A very long name"));
+    EXPECT_EQ(view->value(), TextValue::commonValue(QStringLiteral("Voyages")));
+    EXPECT_FALSE(view->commitPendingEdits());
+    // Tab cannot leave either; Escape brings the held value back.
+    QTest::keyClick(view->field(), Qt::Key_Tab);
+    EXPECT_TRUE(view->field()->hasFocus());
+    QTest::keyClick(view->field(), Qt::Key_Escape);
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_EQ(view->field()->text(), QStringLiteral("Voyages"));
+}
+
+TEST(StringDisplayView, ShowsTheItemReadOnlyAndWrapsAsAsked)
+{
+    const InspectorItemViewBinding* binding = InspectorItemViews::bindingFor(typeid(StringDisplayItem));
+    ASSERT_TRUE(binding);
+    const AnyInspectorItem item(QString(),
+        StringDisplayItem { QStringLiteral("Created"), false, TextValue::commonValue(QStringLiteral("Tuesday")) });
+    test::RecordingEnvironment env(test::contextWith({}));
+    std::unique_ptr<InspectorItemVC> vc(binding->make(item, env));
+    auto* view = dynamic_cast<InspectorStringItemVC*>(vc.get());
+    ASSERT_TRUE(view && view->label());
+    EXPECT_FALSE(view->field());
+    EXPECT_EQ(view->label()->text(), QStringLiteral("Tuesday"));
+    EXPECT_FALSE(view->label()->wordWrap());
+    EXPECT_EQ(view->label()->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(view->label()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    binding->update(*vc, AnyInspectorItem(QString(), StringDisplayItem { QStringLiteral("Created"), true, TextValue::multipleValues() }),
+        true, env);
+    EXPECT_TRUE(view->label()->wordWrap());
+    EXPECT_TRUE(view->label()->text().isEmpty());
+}
+
+} // namespace
+} // namespace vellumark
