@@ -206,8 +206,7 @@ void CSVImportViewController::chooseFileAndBeginImport(QWidget* window, std::sha
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setLabelText(QFileDialog::Accept, QStringLiteral("Open\u2026"));
     panel->setLabelText(QFileDialog::FileName, QStringLiteral("CSV to Import"));
-    panel->setNameFilters({ QStringLiteral("Comma- or tab-separated text (*.csv *.tsv *.tab *.txt)"),
-        QStringLiteral("All files (*)") });
+    panel->setNameFilters({ QStringLiteral("Comma- or tab-separated text (*.csv *.tsv)") });
     panel->setWindowModality(Qt::WindowModal);
     QObject::connect(panel, &QFileDialog::finished, window, [panel, window, ec](int result) {
         const QStringList files = panel->selectedFiles();
