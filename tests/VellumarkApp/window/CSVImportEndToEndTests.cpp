@@ -85,6 +85,18 @@ TEST(CSVImportEndToEnd, FileMenuImportValidatesImportsAndUndoesAsOneStep)
 
     sheet->cancelButton()->click();
     EXPECT_TRUE(runUntil([&] { return window.findChild<CSVImportViewController*>() == nullptr; }));
+
+    // Saved and opened again, the imported events are there.
+    const QString path = *document->fileURL();
+    ASSERT_TRUE(window.performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    ASSERT_TRUE(window.performCommand(QStringLiteral("performClose:")));
+    ASSERT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }));
+    document.reset();
+    std::shared_ptr<TimelineNSDocument> reopened = openInWindow(controller, path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->ec().doc().events().size(), before + 3);
+    EXPECT_TRUE(reopened->ec().doc().eventNamed(QStringLiteral("Review")));
 }
 
 } // namespace
