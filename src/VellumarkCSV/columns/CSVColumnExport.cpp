@@ -57,11 +57,13 @@ QString CSVColumn::exportValue(const Event& event, const EventExportContext& con
         case DateMode::startDate:
             return context.formatDate(event.date, event.dateFormula, DateValueRole::startOfSpan);
         case DateMode::endDateInclusive:
-            return event.isPoint() ? QString()
-                                   : context.formatDate(event.end, event.endFormula, DateValueRole::endOfSpan);
+            return event.isPoint()
+                ? QString()
+                : context.formatDate(event.end, event.endFormula, DateValueRole::endOfSpan);
         case DateMode::endDateExclusive:
-            return event.isPoint() ? QString()
-                                   : context.formatDate(event.end, event.endFormula, DateValueRole::pointInTime);
+            return event.isPoint()
+                ? QString()
+                : context.formatDate(event.end, event.endFormula, DateValueRole::pointInTime);
         }
         return QString();
     case Kind::eventSection:
@@ -74,8 +76,9 @@ QString CSVColumn::exportValue(const Event& event, const EventExportContext& con
         if (m_def->type.isNumber()) {
             const std::optional<double> number = event.customProperties.number(m_def->id);
             const int digits = int(m_def->type.fracDig());
-            return number ? formatCSVNumber(*number, LocaleChoice::useSystemSettings().locale(), digits, digits, true)
-                          : QString();
+            return number
+                ? formatCSVNumber(*number, LocaleChoice::useSystemSettings().locale(), digits, digits, true)
+                : QString();
         }
         return event.customProperties.string(m_def->id).value_or(QString());
     case Kind::restoredEventCustomPropertyPlaceholder:
@@ -124,7 +127,8 @@ QString CSVColumn::exportValue(const Event& event, const EventExportContext& con
     case Kind::eventSpanShape:
         if (point)
             return QString();
-        return UserPickable<SpanEventEndStyle>::title(m_edge == Edge::start ? style.leftEndStyle : style.rightEndStyle);
+        return UserPickable<SpanEventEndStyle>::title(
+            m_edge == Edge::start ? style.leftEndStyle : style.rightEndStyle);
     default:
         return QString();
     }

@@ -1,8 +1,8 @@
 #include <VellumarkCSV/columns/CSVColumn.h>
 #include <VellumarkCSV/columns/EventExportContext.h>
 
-#include "support/QStringPrinting.h"
 #include "VellumarkCSV/import/CSVFixture.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ protected:
 
 TEST_F(ColumnExport, endColumnsAreEmptyForPointsAndGiveTheEndForSpans)
 {
-    Event span = Event::make(test::eventID("X"), test::sectionID("B"), DateValue(2021, 3, 1), DateValue(2021, 3, 5));
+    Event span
+        = Event::make(test::eventID("X"), test::sectionID("B"), DateValue(2021, 3, 1), DateValue(2021, 3, 5));
     EXPECT_EQ(exported(CSVColumn::eventDate(M::startDate), span), u"start 2021-3-1"_s);
     EXPECT_EQ(exported(CSVColumn::eventDate(M::endDateInclusive), span), u"end 2021-3-5"_s);
     EXPECT_EQ(exported(CSVColumn::eventDate(M::endDateExclusive), span), u"point 2021-3-5"_s);
