@@ -3,7 +3,6 @@
 #include "VellumarkCSV/columns/EventExportContext.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
-#include <VellumarkCore/locale/LocaleChoice.h>
 #include <VellumarkCore/styles/StyleOptions.h>
 
 #include <ReZerere/graphics/ColorUtilities.h>
@@ -77,7 +76,7 @@ QString CSVColumn::exportValue(const Event& event, const EventExportContext& con
             const std::optional<double> number = event.customProperties.number(m_def->id);
             const int digits = int(m_def->type.fracDig());
             return number
-                ? formatCSVNumber(*number, LocaleChoice::useSystemSettings().locale(), digits, digits, true)
+                ? formatCSVNumber(*number, context.numberLocale(), digits, digits, true)
                 : QString();
         }
         return event.customProperties.string(m_def->id).value_or(QString());

@@ -4,6 +4,8 @@
 #include <VellumarkCore/dates/DateValue.h>
 #include <VellumarkCore/dates/DateValueRole.h>
 
+#include <ReZerere/localization/Locale.h>
+
 #include <QString>
 
 namespace vellumark {
@@ -17,6 +19,8 @@ public:
     virtual ~EventExportContext() = default;
     virtual const TimelineDocument& document() const = 0;
     virtual QString formatDate(DateValue value, const DateFormula& formula, DateValueRole role) const = 0;
+    // The locale of custom-property numbers.
+    virtual Locale numberLocale() const = 0;
 };
 
 } // namespace vellumark

@@ -27,6 +27,7 @@ public:
         return QString::fromLatin1(names[int(role)]) + u' ' + QString::number(value.year()) + u'-'
             + QString::number(value.month()) + u'-' + QString::number(value.day());
     }
+    Locale numberLocale() const override { return LocaleChoice::useSystemSettings().locale(); }
 
 private:
     const TimelineDocument& m_document;
