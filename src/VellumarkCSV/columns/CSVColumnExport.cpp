@@ -75,9 +75,8 @@ QString CSVColumn::exportValue(const Event& event, const EventExportContext& con
         if (m_def->type.isNumber()) {
             const std::optional<double> number = event.customProperties.number(m_def->id);
             const int digits = int(m_def->type.fracDig());
-            return number
-                ? formatCSVNumber(*number, context.numberLocale(), digits, digits, true)
-                : QString();
+            return number ? formatCSVNumber(*number, context.numberLocale(), digits, digits, true)
+                          : QString();
         }
         return event.customProperties.string(m_def->id).value_or(QString());
     case Kind::restoredEventCustomPropertyPlaceholder:

@@ -33,7 +33,10 @@ CSVExporter::~CSVExporter()
     m_queue->waitForDone();
 }
 
-QString CSVExporter::contentType() const { return spec().fieldSeparator == u"\t" ? UTTypes::idTSV() : UTTypes::idCSV(); }
+QString CSVExporter::contentType() const
+{
+    return spec().fieldSeparator == u"\t" ? UTTypes::idTSV() : UTTypes::idCSV();
+}
 
 CSVExporter::Preview CSVExporter::exportNow() const
 {
@@ -71,10 +74,11 @@ Publisher<CSVExportStatus> CSVExporter::exportData(Completion completion)
     std::weak_ptr<QList<std::shared_ptr<CSVExportJob>>> jobs = m_jobs;
     m_queue->start([job, outcome, completion = std::move(completion), jobs] {
         {
-            const Subscription forwarding = job->statusPublisher().subscribe([&](const CSVExportStatus& status) {
-                if (!status.isFinal())
-                    outcome->send(status);
-            });
+            const Subscription forwarding
+                = job->statusPublisher().subscribe([&](const CSVExportStatus& status) {
+                      if (!status.isFinal())
+                          outcome->send(status);
+                  });
             job->exportRows();
         }
         CSVExportStatus final = job->status();

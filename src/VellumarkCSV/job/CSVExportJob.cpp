@@ -41,8 +41,8 @@ CSVExportJob::CSVExportJob(const EditingContext& ec, CSVExportSpec spec)
     , m_filter(ec.eventFilter().filter)
     , m_spec(std::move(spec))
     , m_locale(m_spec.locale.locale())
-    , m_dvf(m_doc->timeContext(), m_locale, DateValueFormatSpec::Components::yearMonthDay(), false, false, false,
-          false)
+    , m_dvf(m_doc->timeContext(), m_locale, DateValueFormatSpec::Components::yearMonthDay(), false, false,
+          false, false)
     , m_dff(m_doc->timeContext(), m_spec.locale.specificID())
 {
 }
@@ -108,7 +108,8 @@ void CSVExportJob::exportRows()
     // line break, whatever the rows before it hold.
     std::int64_t rowsInText = 0;
     if (m_spec.firstRowContainsColumnTitles) {
-        appendRow(text, columns, m_spec.fieldSeparator, [](const CSVExportColumn& column) { return column.title(); });
+        appendRow(text, columns, m_spec.fieldSeparator,
+            [](const CSVExportColumn& column) { return column.title(); });
         ++rowsInText;
     }
     m_status.send(CSVExportStatus::exporting(0, total));

@@ -35,7 +35,8 @@ const nlohmann::json& required(const nlohmann::json& object, const char* key, nl
 }
 
 // The optional value: none when absent or null; throws for another type.
-const nlohmann::json* optional(const nlohmann::json& object, const char* key, bool (nlohmann::json::*isType)() const)
+const nlohmann::json* optional(
+    const nlohmann::json& object, const char* key, bool (nlohmann::json::*isType)() const)
 {
     const auto found = object.find(key);
     if (found == object.end() || found->is_null())
@@ -45,7 +46,10 @@ const nlohmann::json* optional(const nlohmann::json& object, const char* key, bo
     return &*found;
 }
 
-QString text(const nlohmann::json& value) { return QString::fromStdString(value.get<std::string>()); }
+QString text(const nlohmann::json& value)
+{
+    return QString::fromStdString(value.get<std::string>());
+}
 
 } // namespace
 
@@ -109,7 +113,8 @@ CSVExportSpec CSVExportSpec::fromStoredText(const QString& storedText)
     if (const nlohmann::json* loc = optional(json, "loc", &nlohmann::json::is_string))
         spec.locale = LocaleChoice::use(text(*loc));
     const nlohmann::json* enc = optional(json, "enc", &nlohmann::json::is_string);
-    spec.encoding = enc ? encodingFromRawValue(text(*enc)).value_or(Encoding::utf8WithBOM) : Encoding::utf8WithBOM;
+    spec.encoding
+        = enc ? encodingFromRawValue(text(*enc)).value_or(Encoding::utf8WithBOM) : Encoding::utf8WithBOM;
     spec.encodeFormulae = required(json, "form", Type::boolean).get<bool>();
     const QString separator = firstCharacter(text(required(json, "sep", Type::string)));
     spec.fieldSeparator = separator.isEmpty() ? QStringLiteral(",") : separator;
@@ -134,8 +139,8 @@ void CSVExportSpec::resolveCustomPropertyColumns(const TimelineDocument& documen
     for (CSVExportColumn& column : columns) {
         switch (column.kind()) {
         case CSVColumn::Kind::restoredEventCustomPropertyPlaceholder:
-            if (const std::optional<CustomPropertyDef> def = document.customProperties().lookup(
-                    DocumentElementID<CustomPropertyDef>(column.propid())))
+            if (const std::optional<CustomPropertyDef> def
+                = document.customProperties().lookup(DocumentElementID<CustomPropertyDef>(column.propid())))
                 resolved.append(CSVColumn::eventCustomProperty(*def));
             break;
         case CSVColumn::Kind::eventCustomProperty:
@@ -154,8 +159,8 @@ bool CSVExportSpec::operator==(const CSVExportSpec& other) const
 {
     if (!(eventsToExport == other.eventsToExport && locale == other.locale && encoding == other.encoding
             && encodeFormulae == other.encodeFormulae && fieldSeparator == other.fieldSeparator
-            && firstRowContainsColumnTitles == other.firstRowContainsColumnTitles && rowLimit == other.rowLimit
-            && columns.size() == other.columns.size()))
+            && firstRowContainsColumnTitles == other.firstRowContainsColumnTitles
+            && rowLimit == other.rowLimit && columns.size() == other.columns.size()))
         return false;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (columns[i].id() != other.columns[i].id())

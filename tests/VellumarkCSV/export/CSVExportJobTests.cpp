@@ -45,7 +45,10 @@ struct BytesCase {
     std::int64_t ofTotal;
 };
 
-void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BytesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CSVExportBytes : public ::testing::TestWithParam<BytesCase> { };
 
@@ -77,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CSVExportBytes,
             [](CSVExportSpec& s) {
                 s.encoding = E::utf8;
                 s.firstRowContainsColumnTitles = false;
-                s.columns = { CSVColumn::eventTitle(), CSVColumn::staticString(QString(), u"x \"y\"\nz"_s, QString()) };
+                s.columns = { CSVColumn::eventTitle(),
+                    CSVColumn::staticString(QString(), u"x \"y\"\nz"_s, QString()) };
             },
             "\"\"\"\",\"x \"\"y\"\"\nz\"", 1, 1 },
         BytesCase { "emptyFieldBetweenTwoIsBare", { { u"A"_s, QString() } },
@@ -89,9 +93,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CSVExportBytes,
             },
             "\"A\"\t\t\"A\"", 1, 1 },
         BytesCase { "titleOffFirstRowRightAfterBOM", { { u"A"_s, QString() }, { u"B"_s, QString() } },
-            [](CSVExportSpec& s) { s.firstRowContainsColumnTitles = false; }, bom + "\"A\",\r\n\"B\",", 2, 2 },
-        BytesCase { "noEventsLeavesTheTitleRow", {}, [](CSVExportSpec&) {}, bom + "\"Title\",\"Description\"", 0, 0 },
-        BytesCase { "noColumnsNoBytes", numbered(2), [](CSVExportSpec& s) { s.columns.clear(); }, QByteArray(), 0, -1 },
+            [](CSVExportSpec& s) { s.firstRowContainsColumnTitles = false; }, bom + "\"A\",\r\n\"B\",", 2,
+            2 },
+        BytesCase {
+            "noEventsLeavesTheTitleRow", {}, [](CSVExportSpec&) {}, bom + "\"Title\",\"Description\"", 0, 0 },
+        BytesCase { "noColumnsNoBytes", numbered(2), [](CSVExportSpec& s) { s.columns.clear(); },
+            QByteArray(), 0, -1 },
         BytesCase { "limit3Of10", numbered(10),
             [](CSVExportSpec& s) {
                 s.rowLimit = 3;
@@ -146,8 +153,9 @@ protected:
 TEST_F(CSVExportJobEvents, byIDSkipsMissingIdentifiersAndKeepsListOrder)
 {
     std::int64_t total = 0;
-    EXPECT_EQ(exported(EventsToExport::byID({ test::eventID("E3"), test::eventID("gone"), test::eventID("E1") }),
-                  { CSVColumn::eventTitle() }, &total),
+    EXPECT_EQ(
+        exported(EventsToExport::byID({ test::eventID("E3"), test::eventID("gone"), test::eventID("E1") }),
+            { CSVColumn::eventTitle() }, &total),
         u"\"Party\"\r\n\"Launch\""_s);
     EXPECT_EQ(total, 2);
 }
@@ -165,7 +173,8 @@ TEST_F(CSVExportJobEvents, selectionWritesItsEventsOnly)
 
 TEST_F(CSVExportJobEvents, numbersFollowTheSpecificationsLocale)
 {
-    const CustomPropertyDef cost = *ec->doc().customProperties().lookup(DocumentElementID<CustomPropertyDef>(u"P2"_s));
+    const CustomPropertyDef cost
+        = *ec->doc().customProperties().lookup(DocumentElementID<CustomPropertyDef>(u"P2"_s));
     CSVExportSpec spec;
     spec.locale = LocaleChoice::use(u"de_DE"_s);
     spec.encoding = CSVExportSpec::Encoding::utf8;

@@ -68,7 +68,10 @@ struct StoredCase {
     std::optional<QString> locale = std::nullopt;
 };
 
-void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StoredCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CSVExportSpecReading : public ::testing::TestWithParam<StoredCase> { };
 
@@ -101,11 +104,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, CSVExportSpecReading,
         StoredCase { "noHeaderKeyIsUnreadable", R"({"form":false,"sep":",","cols":[]})", nullptr },
         StoredCase { "headerOfWrongType", R"({"form":false,"sep":",","hdr":"yes","cols":[]})", nullptr },
         StoredCase { "notJSON", "{form", nullptr },
-        StoredCase { "limitZero", R"({"form":false,"sep":",","hdr":true,"lim":0,"cols":[]})", ",", E::utf8WithBOM, 0 },
-        StoredCase { "unknownIDDropped", R"({"form":false,"sep":",","hdr":true,"cols":["title","nope","desc"]})", ",",
-            E::utf8WithBOM, std::nullopt, { u"title"_s, u"desc"_s } },
-        StoredCase { "localeAndUnknownKeys", R"({"loc":"fr_FR","x":1,"form":true,"sep":"\t","hdr":false,"cols":[]})",
-            "\t", E::utf8WithBOM, std::nullopt, {}, u"fr_FR"_s }),
+        StoredCase {
+            "limitZero", R"({"form":false,"sep":",","hdr":true,"lim":0,"cols":[]})", ",", E::utf8WithBOM, 0 },
+        StoredCase { "unknownIDDropped",
+            R"({"form":false,"sep":",","hdr":true,"cols":["title","nope","desc"]})", ",", E::utf8WithBOM,
+            std::nullopt, { u"title"_s, u"desc"_s } },
+        StoredCase { "localeAndUnknownKeys",
+            R"({"loc":"fr_FR","x":1,"form":true,"sep":"\t","hdr":false,"cols":[]})", "\t", E::utf8WithBOM,
+            std::nullopt, {}, u"fr_FR"_s }),
     [](const ::testing::TestParamInfo<StoredCase>& info) { return std::string(info.param.name); });
 
 TEST(CSVExportSpecResolving, placeholdersBecomeTheDocumentsColumnsOrAreDropped)

@@ -25,7 +25,8 @@ std::shared_ptr<EditingContext> contextWithPoints(int count)
     QList<TimelineDocumentBuilderElement> elements;
     for (int i = 0; i < count; ++i) {
         const QByteArray id = "E" + QByteArray::number(i);
-        elements.append({ test::pointEvent(id.constData(), 1, 1, RichText::fromString(u"T"_s + QString::number(i))) });
+        elements.append(
+            { test::pointEvent(id.constData(), 1, 1, RichText::fromString(u"T"_s + QString::number(i))) });
     }
     return test::contextWith(elements);
 }
@@ -56,7 +57,10 @@ struct PreviewCase {
     bool incomplete;
 };
 
-void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PreviewCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CSVExporterPreview : public ::testing::TestWithParam<PreviewCase> { };
 
@@ -76,8 +80,8 @@ TEST_P(CSVExporterPreview, capsTheRowsAtFifty)
 INSTANTIATE_TEST_SUITE_P(Cases, CSVExporterPreview,
     ::testing::Values(PreviewCase { "fortyNine", 49, std::nullopt, 49, false },
         PreviewCase { "exactlyFifty", 50, std::nullopt, 50, true },
-        PreviewCase { "sixty", 60, std::nullopt, 50, true },
-        PreviewCase { "limitTen", 60, 10, 10, false }, PreviewCase { "limitHundred", 60, 100, 50, true }),
+        PreviewCase { "sixty", 60, std::nullopt, 50, true }, PreviewCase { "limitTen", 60, 10, 10, false },
+        PreviewCase { "limitHundred", 60, 100, 50, true }),
     [](const ::testing::TestParamInfo<PreviewCase>& info) { return std::string(info.param.name); });
 
 TEST(CSVExporterExport, writesTheFileAtomically)
@@ -102,7 +106,8 @@ TEST(CSVExporterExport, aFailedWriteOrThrowingCompletionFailsAndLetsTheJobGo)
     EXPECT_EQ(thrown, CSVExportStatus::failed(u"disk full"_s));
     EXPECT_FALSE(exporter.isExporting());
 
-    const CSVExportStatus unwritable = finalStatus(exporter, exporter.exportTo(u"/nonexistent-dir/x/out.csv"_s));
+    const CSVExportStatus unwritable
+        = finalStatus(exporter, exporter.exportTo(u"/nonexistent-dir/x/out.csv"_s));
     EXPECT_EQ(unwritable.state, CSVExportStatus::State::failed);
     EXPECT_FALSE(unwritable.error.isEmpty());
 }
@@ -113,7 +118,10 @@ struct PasteboardCase {
     QStringList types;
 };
 
-void PrintTo(const PasteboardCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PasteboardCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CSVExporterCopy : public ::testing::TestWithParam<PasteboardCase> { };
 
