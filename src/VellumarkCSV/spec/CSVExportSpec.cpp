@@ -24,7 +24,8 @@ QString firstCharacter(const QString& text)
     return end <= 0 ? text : text.left(end);
 }
 
-const nlohmann::json& required(const nlohmann::json& object, const char* key, nlohmann::json::value_t type)
+const nlohmann::json& requiredValue(
+    const nlohmann::json& object, const char* key, nlohmann::json::value_t type)
 {
     const auto found = object.find(key);
     if (found == object.end())
@@ -35,7 +36,7 @@ const nlohmann::json& required(const nlohmann::json& object, const char* key, nl
 }
 
 // The optional value: none when absent or null; throws for another type.
-const nlohmann::json* optional(
+const nlohmann::json* optionalValue(
     const nlohmann::json& object, const char* key, bool (nlohmann::json::*isType)() const)
 {
     const auto found = object.find(key);
@@ -46,7 +47,7 @@ const nlohmann::json* optional(
     return &*found;
 }
 
-QString text(const nlohmann::json& value)
+QString jsonText(const nlohmann::json& value)
 {
     return QString::fromStdString(value.get<std::string>());
 }
@@ -110,22 +111,22 @@ CSVExportSpec CSVExportSpec::fromStoredText(const QString& storedText)
 
     CSVExportSpec spec;
     spec.columns.clear();
-    if (const nlohmann::json* loc = optional(json, "loc", &nlohmann::json::is_string))
-        spec.locale = LocaleChoice::use(text(*loc));
-    const nlohmann::json* enc = optional(json, "enc", &nlohmann::json::is_string);
+    if (const nlohmann::json* loc = optionalValue(json, "loc", &nlohmann::json::is_string))
+        spec.locale = LocaleChoice::use(jsonText(*loc));
+    const nlohmann::json* enc = optionalValue(json, "enc", &nlohmann::json::is_string);
     spec.encoding
-        = enc ? encodingFromRawValue(text(*enc)).value_or(Encoding::utf8WithBOM) : Encoding::utf8WithBOM;
-    spec.encodeFormulae = required(json, "form", Type::boolean).get<bool>();
-    const QString separator = firstCharacter(text(required(json, "sep", Type::string)));
+        = enc ? encodingFromRawValue(jsonText(*enc)).value_or(Encoding::utf8WithBOM) : Encoding::utf8WithBOM;
+    spec.encodeFormulae = requiredValue(json, "form", Type::boolean).get<bool>();
+    const QString separator = firstCharacter(jsonText(requiredValue(json, "sep", Type::string)));
     spec.fieldSeparator = separator.isEmpty() ? QStringLiteral(",") : separator;
-    spec.firstRowContainsColumnTitles = required(json, "hdr", Type::boolean).get<bool>();
-    if (const nlohmann::json* lim = optional(json, "lim", &nlohmann::json::is_number_integer))
+    spec.firstRowContainsColumnTitles = requiredValue(json, "hdr", Type::boolean).get<bool>();
+    if (const nlohmann::json* lim = optionalValue(json, "lim", &nlohmann::json::is_number_integer))
         spec.rowLimit = lim->get<std::int64_t>();
-    const nlohmann::json& cols = required(json, "cols", Type::array);
+    const nlohmann::json& cols = requiredValue(json, "cols", Type::array);
     for (const nlohmann::json& id : cols) {
         if (!id.is_string())
             throw std::runtime_error("wrong type for a column identifier");
-        if (std::optional<CSVColumn> column = CSVColumns::restoredColumn(text(id)))
+        if (std::optional<CSVColumn> column = CSVColumns::restoredColumn(jsonText(id)))
             spec.columns.append(std::move(*column));
     }
     spec.eventsToExport = EventsToExport::currentFilter();
