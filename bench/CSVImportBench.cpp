@@ -25,8 +25,9 @@ QString csvText(qsizetype targetChars)
     QString text;
     text.reserve(targetChars + 100);
     for (int row = 0; text.size() < targetChars; ++row) {
-        text += (row % 7 == 0 ? QStringLiteral("Caf\u00E9 ") : QStringLiteral("Event ")) + QString::number(row)
-            + u',' + QString::asprintf("%04d-%02d-%02d", 2000 + row % 50, 1 + row % 12, 1 + row % 28)
+        text += (row % 7 == 0 ? QStringLiteral("Caf\u00E9 ") : QStringLiteral("Event "))
+            + QString::number(row) + u','
+            + QString::asprintf("%04d-%02d-%02d", 2000 + row % 50, 1 + row % 12, 1 + row % 28)
             + QStringLiteral(",\"A note, with \"\"quotes\"\"\"\r\n");
     }
     return text;

@@ -58,17 +58,18 @@ void ThrottleTimer::poke()
             state->timer = new QTimer();
             state->timer->setSingleShot(true);
             state->timer->setTimerType(Qt::PreciseTimer);
-            QObject::connect(state->timer, &QTimer::timeout, state->timer, [weak = std::weak_ptr<State>(state)] {
-                const auto s = weak.lock();
-                if (!s)
-                    return;
-                std::lock_guard guard(s->delivering);
-                // Cleared first: a value sent during the delivery arms the next one.
-                s->scheduled = false;
-                s->sinceDelivery.start();
-                if (!s->cancelled)
-                    s->deliver();
-            });
+            QObject::connect(
+                state->timer, &QTimer::timeout, state->timer, [weak = std::weak_ptr<State>(state)] {
+                    const auto s = weak.lock();
+                    if (!s)
+                        return;
+                    std::lock_guard guard(s->delivering);
+                    // Cleared first: a value sent during the delivery arms the next one.
+                    s->scheduled = false;
+                    s->sinceDelivery.start();
+                    if (!s->cancelled)
+                        s->deliver();
+                });
         }
         qint64 wait = 0;
         if (state->sinceDelivery.isValid())

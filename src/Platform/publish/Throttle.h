@@ -35,7 +35,8 @@ private:
 // debounce a steady stream still gets through, and the last value of a
 // burst is always delivered. A value still pending when the subscription
 // ends is dropped; completion is passed on at once.
-template <class T> Publisher<T> throttleLatest(const Publisher<T>& upstream, std::chrono::milliseconds interval)
+template <class T>
+Publisher<T> throttleLatest(const Publisher<T>& upstream, std::chrono::milliseconds interval)
 {
     return Publisher<T>([upstream, interval](typename Publisher<T>::Receiver receive,
                             typename Publisher<T>::Completion complete) {

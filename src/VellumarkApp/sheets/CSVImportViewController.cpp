@@ -67,7 +67,10 @@ public:
         if (rowCount() > 0 && columnCount() > 0)
             Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), { Qt::FontRole });
     }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_grid.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_grid.size());
+    }
     int columnCount(const QModelIndex& parent = {}) const override
     {
         return parent.isValid() ? 0 : int(m_names.size());
@@ -123,7 +126,7 @@ public:
             return {};
         if (index.column() == 0)
             return index.row() < m_owner.availableColumns().size() ? m_owner.availableColumns()[index.row()]
-                                                                    : QString();
+                                                                   : QString();
         const CSVImportColumn* column = m_owner.importer().spec().column(index.row());
         return column ? column->title() : ignoredTitle;
     }
@@ -155,7 +158,8 @@ public:
         , m_owner(owner)
     {
     }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         auto* popUp = new QComboBox(parent);
         popUp->setObjectName(pickerReuseID);
@@ -166,9 +170,8 @@ public:
                 popUp->setItemData(i, options[i]->description(), Qt::ToolTipRole);
         }
         const int row = index.row();
-        QObject::connect(popUp, &QComboBox::activated, &m_owner, [this, popUp, row](int item) {
-            m_owner.columnTypeChanged(row, popUp->itemData(item).toInt());
-        });
+        QObject::connect(popUp, &QComboBox::activated, &m_owner,
+            [this, popUp, row](int item) { m_owner.columnTypeChanged(row, popUp->itemData(item).toInt()); });
         return popUp;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -206,8 +209,7 @@ void CSVImportViewController::chooseFileAndBeginImport(QWidget* window, std::sha
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setLabelText(QFileDialog::Accept, QStringLiteral("Open\u2026"));
     panel->setLabelText(QFileDialog::FileName, QStringLiteral("CSV to Import"));
-    panel->setNameFilters({ QStringLiteral("Comma- or tab-separated text (*.csv *.tsv *.tab *.txt)"),
-        QStringLiteral("All files (*)") });
+    panel->setNameFilters({ QStringLiteral("Comma- or tab-separated text (*.csv *.tsv)") });
     panel->setWindowModality(Qt::WindowModal);
     QObject::connect(panel, &QFileDialog::finished, window, [panel, window, ec](int result) {
         const QStringList files = panel->selectedFiles();
@@ -217,8 +219,8 @@ void CSVImportViewController::chooseFileAndBeginImport(QWidget* window, std::sha
     panel->open();
 }
 
-void CSVImportViewController::openPanelDidEnd(
-    bool accepted, const std::optional<QUrl>& file, QWidget* window, const std::shared_ptr<EditingContext>& ec)
+void CSVImportViewController::openPanelDidEnd(bool accepted, const std::optional<QUrl>& file, QWidget* window,
+    const std::shared_ptr<EditingContext>& ec)
 {
     if (!accepted || !file)
         return;
@@ -324,14 +326,17 @@ CSVImportViewController::CSVImportViewController(std::unique_ptr<CSVImporter> im
     // Loading the view.
     for (const CSVFieldSeparator& separator : CSVFieldSeparator::all())
         m_fieldSeparator->addItem(separator.title);
-    connect(m_firstRowContainsColumnTitles, &QCheckBox::clicked, this, &CSVImportViewController::configurationChanged);
+    connect(m_firstRowContainsColumnTitles, &QCheckBox::clicked, this,
+        &CSVImportViewController::configurationChanged);
     connect(m_fieldSeparator, &QComboBox::activated, this, &CSVImportViewController::configurationChanged);
     connect(m_updateKeyPicker, &QComboBox::activated, this, &CSVImportViewController::configurationChanged);
     connect(m_stopAfterFirstErrorOptionCheck, &QCheckBox::clicked, this,
         &CSVImportViewController::configurationChanged);
-    connect(m_singleRowOptionCheck, &QCheckBox::clicked, this, &CSVImportViewController::configurationChanged);
+    connect(
+        m_singleRowOptionCheck, &QCheckBox::clicked, this, &CSVImportViewController::configurationChanged);
     connect(m_localeNameChangeButton, &QPushButton::clicked, this, &CSVImportViewController::chooseLocale);
-    connect(m_startValidationButton, &QPushButton::clicked, this, &CSVImportViewController::performValidation);
+    connect(
+        m_startValidationButton, &QPushButton::clicked, this, &CSVImportViewController::performValidation);
     connect(m_startImportButton, &QPushButton::clicked, this, &CSVImportViewController::performImport);
     connect(m_cancelButton, &QPushButton::clicked, this, &CSVImportViewController::cancel);
     connect(m_moreDetailsButton, &QPushButton::clicked, this, &CSVImportViewController::showMoreDetails);
@@ -399,10 +404,12 @@ void CSVImportViewController::reloadFromImporter()
     m_fieldSeparator->setCurrentIndex(separatorIndex);
     rebuildUpdateKeyMenu();
     m_singleRowOptionCheck->setChecked(spec.eventInsertionMode == ImportedEventInsertionMode::inOneRow);
-    m_stopAfterFirstErrorOptionCheck->setChecked(spec.badRowPolicy == CSVImportBadRowPolicy::abortAndRollback);
+    m_stopAfterFirstErrorOptionCheck->setChecked(
+        spec.badRowPolicy == CSVImportBadRowPolicy::abortAndRollback);
 
     const Locale current = LocaleChoice::useSystemSettings().locale();
-    const QString localeID = spec.locale.kind == LocaleChoice::Kind::use ? spec.locale.id : current.identifier();
+    const QString localeID
+        = spec.locale.kind == LocaleChoice::Kind::use ? spec.locale.id : current.identifier();
     if (const std::optional<QString> name = localeDisplayName(localeID, current)) {
         m_localeNameField->setText(*name);
     } else {
@@ -519,10 +526,12 @@ void CSVImportViewController::configurationChanged()
             }
         }
     }
-    spec.badRowPolicy = m_stopAfterFirstErrorOptionCheck->isChecked() ? CSVImportBadRowPolicy::abortAndRollback
-                                                                      : CSVImportBadRowPolicy::skipAndContinue;
-    spec.eventInsertionMode = m_singleRowOptionCheck->isChecked() ? ImportedEventInsertionMode::inOneRow
-                                                                  : ImportedEventInsertionMode::inSeparateRows;
+    spec.badRowPolicy = m_stopAfterFirstErrorOptionCheck->isChecked()
+        ? CSVImportBadRowPolicy::abortAndRollback
+        : CSVImportBadRowPolicy::skipAndContinue;
+    spec.eventInsertionMode = m_singleRowOptionCheck->isChecked()
+        ? ImportedEventInsertionMode::inOneRow
+        : ImportedEventInsertionMode::inSeparateRows;
     m_importer->setSpec(spec);
 }
 
@@ -536,8 +545,8 @@ void CSVImportViewController::columnTypeChanged(int row, int tag)
 
 void CSVImportViewController::chooseLocale()
 {
-    auto* chooser = new LocaleChooserVC(QStringLiteral("When parsing dates in this CSV file:"),
-        m_importer->spec().locale,
+    auto* chooser = new LocaleChooserVC(
+        QStringLiteral("When parsing dates in this CSV file:"), m_importer->spec().locale,
         [this](const LocaleChoice& choice) {
             m_importer->modifySpec([&](CSVImportSpec& spec) { spec.locale = choice; });
         },

@@ -7,8 +7,14 @@ namespace vellumark {
 
 using Kind = CSVColumn::Kind;
 
-CSVColumn CSVColumn::eventTitle() { return CSVColumn(Kind::eventTitle); }
-CSVColumn CSVColumn::eventDescription() { return CSVColumn(Kind::eventDescription); }
+CSVColumn CSVColumn::eventTitle()
+{
+    return CSVColumn(Kind::eventTitle);
+}
+CSVColumn CSVColumn::eventDescription()
+{
+    return CSVColumn(Kind::eventDescription);
+}
 
 CSVColumn CSVColumn::eventDate(DateMode mode)
 {
@@ -33,7 +39,10 @@ CSVColumn CSVColumn::eventDurationType()
     return column;
 }
 
-CSVColumn CSVColumn::eventTags() { return CSVColumn(Kind::eventTags); }
+CSVColumn CSVColumn::eventTags()
+{
+    return CSVColumn(Kind::eventTags);
+}
 
 CSVColumn CSVColumn::eventCustomProperty(CustomPropertyDef def)
 {
@@ -49,9 +58,18 @@ CSVColumn CSVColumn::restoredEventCustomPropertyPlaceholder(QString propid)
     return column;
 }
 
-CSVColumn CSVColumn::internalEventID() { return CSVColumn(Kind::internalEventID); }
-CSVColumn CSVColumn::emptyColumn() { return CSVColumn(Kind::emptyColumn); }
-CSVColumn CSVColumn::skipColumn() { return CSVColumn(Kind::skipColumn); }
+CSVColumn CSVColumn::internalEventID()
+{
+    return CSVColumn(Kind::internalEventID);
+}
+CSVColumn CSVColumn::emptyColumn()
+{
+    return CSVColumn(Kind::emptyColumn);
+}
+CSVColumn CSVColumn::skipColumn()
+{
+    return CSVColumn(Kind::skipColumn);
+}
 
 CSVColumn CSVColumn::staticString(QString title, QString value, QString description)
 {
@@ -69,7 +87,10 @@ CSVColumn CSVColumn::eventColor(ColorRole color)
     return column;
 }
 
-CSVColumn CSVColumn::eventPointIcon() { return CSVColumn(Kind::eventPointIcon); }
+CSVColumn CSVColumn::eventPointIcon()
+{
+    return CSVColumn(Kind::eventPointIcon);
+}
 
 CSVColumn CSVColumn::eventIconHeight()
 {
@@ -78,7 +99,10 @@ CSVColumn CSVColumn::eventIconHeight()
     return column;
 }
 
-CSVColumn CSVColumn::eventSpanBarHeight() { return CSVColumn(Kind::eventSpanBarHeight); }
+CSVColumn CSVColumn::eventSpanBarHeight()
+{
+    return CSVColumn(Kind::eventSpanBarHeight);
+}
 
 CSVColumn CSVColumn::eventStyleEnumValue(StyleEnum which)
 {
@@ -228,8 +252,9 @@ QString CSVColumn::description() const
         case DateMode::startDate:
             return QStringLiteral("The date of a point event, or the start date of a span event");
         case DateMode::endDateInclusive:
-            return QStringLiteral("The last day of a span event (the inclusive end date), or blank to indicate "
-                                  "a point event");
+            return QStringLiteral(
+                "The last day of a span event (the inclusive end date), or blank to indicate "
+                "a point event");
         case DateMode::endDateExclusive:
             return QStringLiteral("The day after the last day of a span event (the exclusive end date), or "
                                   "blank to indicate a point event");
@@ -240,9 +265,10 @@ QString CSVColumn::description() const
             ? QStringLiteral("The title of the section or subsection containing this event, if any")
             : QStringLiteral("The titles of all enclosing sections, from outermost to innermost, if any");
     case Kind::eventDurationType:
-        return QStringLiteral("Set to Point or Span on export. On import, if this is Point, the End Date column "
-                              "is ignored, and the event is added as a point event. If this is Span, and the "
-                              "End Date is missing, a one-day span event is created.");
+        return QStringLiteral(
+            "Set to Point or Span on export. On import, if this is Point, the End Date column "
+            "is ignored, and the event is added as a point event. If this is Span, and the "
+            "End Date is missing, a one-day span event is created.");
     case Kind::eventTags:
         return QStringLiteral("Tags for the event, separated by commas. (When importing, you can use this "
                               "multiple times to accumulate tags)");
@@ -269,11 +295,13 @@ QString CSVColumn::description() const
         }
         break;
     case Kind::eventPointIcon:
-        return QStringLiteral("For point events, the name of the icon (from the Point Event Icons window). For "
-                              "span events, empty or ignored.");
+        return QStringLiteral(
+            "For point events, the name of the icon (from the Point Event Icons window). For "
+            "span events, empty or ignored.");
     case Kind::eventStyleMetric:
-        return QStringLiteral("Point events normally use a standard size set at the document level; this value "
-                              "overrides that to make a specific event\u2019s icon larger or smaller");
+        return QStringLiteral(
+            "Point events normally use a standard size set at the document level; this value "
+            "overrides that to make a specific event\u2019s icon larger or smaller");
     case Kind::eventSpanBarHeight:
         return QStringLiteral("For a span event, the type of bar (thin or full)");
     case Kind::eventStyleEnumValue:
@@ -281,8 +309,9 @@ QString CSVColumn::description() const
             ? QStringLiteral("Where to show the event\u2019s title, relative to its graphic")
             : QStringLiteral("Whether to add the event\u2019s date to its title");
     case Kind::eventSpanShape:
-        return m_edge == Edge::start ? QStringLiteral("For a span event, the shape of the start edge of its bar")
-                                     : QStringLiteral("For a span event, the shape of the end edge of its bar");
+        return m_edge == Edge::start
+            ? QStringLiteral("For a span event, the shape of the start edge of its bar")
+            : QStringLiteral("For a span event, the shape of the end edge of its bar");
     }
     return QString();
 }
@@ -306,7 +335,8 @@ bool CSVColumn::isExportColumn() const
 
 bool CSVColumn::isUpdateKeyColumn() const
 {
-    return m_kind == Kind::eventTitle || m_kind == Kind::internalEventID || m_kind == Kind::eventCustomProperty;
+    return m_kind == Kind::eventTitle || m_kind == Kind::internalEventID
+        || m_kind == Kind::eventCustomProperty;
 }
 
 bool CSVColumn::isInFullExport() const

@@ -14,6 +14,7 @@
 
 namespace vellumark {
 
+class EventExportContext;
 class EventImportDestination;
 class TimelineDocument;
 
@@ -89,6 +90,9 @@ public:
     // Reads the cell into the destination's row; throws InputError (kind
     // and offending text as each kind states) and leaves the row as it was.
     void importValue(const QString& cell, EventImportDestination& into) const;
+
+    // Export: the cell text of the event, "" where it has no value.
+    QString exportValue(const Event& event, const EventExportContext& context) const;
 
     // Update keys. Numbers are written and read in the given locale.
     QString updateKey(const Event& event, const Locale& locale) const;

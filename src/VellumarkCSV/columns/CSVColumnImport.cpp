@@ -11,7 +11,6 @@
 
 #include <ReZerereImages/LoadedImage.h>
 
-
 #include <cmath>
 
 namespace vellumark {
@@ -110,7 +109,8 @@ void CSVColumn::importEventField(const QString& cell, EventImportDestination& in
         event.title = RichText::fromMultilineString(cell);
         return;
     case Kind::eventDescription:
-        event.description = RichText::fromMultilineString(cell, Font::withFamily(QStringLiteral("Helvetica"), 12));
+        event.description
+            = RichText::fromMultilineString(cell, Font::withFamily(QStringLiteral("Helvetica"), 12));
         return;
     case Kind::eventDate: {
         if (m_dateMode != DateMode::startDate && cell.isEmpty()) {
@@ -149,8 +149,7 @@ void CSVColumn::importEventField(const QString& cell, EventImportDestination& in
         if (!equalIgnoringCase(cell, m_strSpan))
             fail(InputError::ErrorType::Case::unknownValue, cell);
         if (event.isPoint() && event.dateFormula.isDateValue()) {
-            const DateFormula end
-                = DateFormula::adding(1, TimeUnit::day, event.dateFormula).simplified();
+            const DateFormula end = DateFormula::adding(1, TimeUnit::day, event.dateFormula).simplified();
             event.endFormula = DateFormula::fromDateValue(end.evaluate(into.timeContext(), std::nullopt));
         }
         return;
@@ -198,7 +197,8 @@ void CSVColumn::importStyle(const QString& cell, EventImportDestination& into) c
             into.addStylePatch(&EventStyle::timeRangeHighlightColor, std::optional<ColorChoice>());
             return;
         }
-        const std::optional<ColorChoice> color = ColorSyntax::fromString(cell, false, m_color == ColorRole::text);
+        const std::optional<ColorChoice> color
+            = ColorSyntax::fromString(cell, false, m_color == ColorRole::text);
         if (!color)
             fail(InputError::ErrorType::Case::unknownColor, cell);
         into.addStylePatch(&EventStyle::pointShapeKeepColor, false);

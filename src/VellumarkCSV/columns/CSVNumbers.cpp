@@ -35,7 +35,8 @@ UNumberFormat* threadParser(const Locale& locale)
         NumberFormatHandle format = openDecimalFormat(locale);
         if (format)
             unum_setAttribute(format.get(), UNUM_LENIENT_PARSE, 1);
-        it = parsers.insert(locale.identifier(), std::shared_ptr<UNumberFormat>(format.release(), NumberFormatCloser()));
+        it = parsers.insert(
+            locale.identifier(), std::shared_ptr<UNumberFormat>(format.release(), NumberFormatCloser()));
     }
     return it->get();
 }

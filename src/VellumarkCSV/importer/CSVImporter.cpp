@@ -166,8 +166,8 @@ void CSVImporter::refreshPreview(const CSVImportSpec& spec)
                 column->importValue(row[i], destination);
                 rowStatuses.append({ PreviewParsingStatus::Kind::successful, QString() });
             } catch (const std::exception& error) {
-                rowStatuses.append(
-                    { PreviewParsingStatus::Kind::failed, CSVImportError::from(error).localizedDescription() });
+                rowStatuses.append({ PreviewParsingStatus::Kind::failed,
+                    CSVImportError::from(error).localizedDescription() });
             }
         }
         statuses.append(rowStatuses);
@@ -224,7 +224,8 @@ void CSVImporter::handleStatus(const std::shared_ptr<CSVImportJob>& job, const C
         // Through the document's commit path, which refuses a copy of an
         // earlier state: committing it would revert the edits made meanwhile.
         if (!job->commit(m_ec->doc(), QCoreApplication::translate("CSVImporter", "Import CSV")))
-            shown = CSVImportStatus::failedWith(CSVImportError::withDescription(documentChangedDescription()));
+            shown
+                = CSVImportStatus::failedWith(CSVImportError::withDescription(documentChangedDescription()));
     }
     if (current)
         m_importStatus = shown;

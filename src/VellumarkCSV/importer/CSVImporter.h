@@ -59,7 +59,10 @@ public:
     void modifySpec(const std::function<void(CSVImportSpec&)>& change);
 
     std::optional<CSVImportStatus> importStatus() const { return m_importStatus.get(); }
-    Publisher<std::optional<CSVImportStatus>> importStatusPublisher() const { return m_importStatus.publisher(); }
+    Publisher<std::optional<CSVImportStatus>> importStatusPublisher() const
+    {
+        return m_importStatus.publisher();
+    }
     void setImportStatus(std::optional<CSVImportStatus> status) { m_importStatus = std::move(status); }
 
     std::int64_t columnCount() const { return m_columnCount.get(); }

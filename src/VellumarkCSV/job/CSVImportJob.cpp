@@ -39,9 +39,10 @@ bool isBlankRow(const QStringList& row)
     return std::all_of(row.cbegin(), row.cend(), isBlankField);
 }
 
-const QString postLoadFixupDescription = QStringLiteral(
-    "The CSV import produced an invalid document state. This should not happen. If possible, please send a copy "
-    "of this CSV file and document to Vellumark Support.");
+const QString postLoadFixupDescription
+    = QStringLiteral("The CSV import produced an invalid document state. This should not happen. If "
+                     "possible, please send a copy "
+                     "of this CSV file and document to Vellumark Support.");
 
 } // namespace
 

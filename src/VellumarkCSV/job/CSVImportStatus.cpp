@@ -64,7 +64,8 @@ QString CSVImportStatus::statusText() const
             return QStringLiteral("Reading file: ") + g + u' ' + noun + QStringLiteral(", ") + b
                 + QStringLiteral(" skipped");
         return QStringLiteral("Reading file (") + QString::number(std::int64_t(*progress * 100))
-            + QStringLiteral("%): ") + g + u' ' + noun + QStringLiteral(", ") + b + QStringLiteral(" skipped");
+            + QStringLiteral("%): ") + g + u' ' + noun + QStringLiteral(", ") + b
+            + QStringLiteral(" skipped");
     case State::processing:
         return QStringLiteral("Processing ") + g + u' ' + noun + QStringLiteral("\u2026");
     case State::canceled:
@@ -85,8 +86,8 @@ QString CSVImportStatus::errorSummary(const CSVImportError& error)
     QString text = error.localizedDescription();
     if (const std::optional<InputError>& input = error.inputError) {
         if (input->rowNumber && input->columnNumber)
-            text += QStringLiteral(" (column ") + QString::number(*input->columnNumber + 1) + QStringLiteral(", row ")
-                + QString::number(*input->rowNumber + 1) + u')';
+            text += QStringLiteral(" (column ") + QString::number(*input->columnNumber + 1)
+                + QStringLiteral(", row ") + QString::number(*input->rowNumber + 1) + u')';
         else if (input->rowNumber)
             text += QStringLiteral(" (row ") + QString::number(*input->rowNumber + 1) + u')';
     }
@@ -108,7 +109,8 @@ RichText CSVImportStatus::details(const CSVImportSpec& spec) const
         text.append(QStringLiteral("(Stopped after first error)\n") + newline, body);
     if (errorLog.size() == maxErrorLogCount) {
         text.append(newline, body);
-        text.append(QStringLiteral("First ") + QString::number(errorLog.size()) + QStringLiteral(" errors:") + newline,
+        text.append(QStringLiteral("First ") + QString::number(errorLog.size()) + QStringLiteral(" errors:")
+                + newline,
             semibold);
     } else if (!errorLog.isEmpty()) {
         text.append(newline, body);
@@ -125,8 +127,9 @@ RichText CSVImportStatus::details(const CSVImportSpec& spec) const
         }
         text.append(newline, body);
         if (input && input->rowNumber && input->columnNumber)
-            text.append(QStringLiteral("(row ") + QString::number(*input->rowNumber + 1) + QStringLiteral(", column ")
-                    + QString::number(*input->columnNumber + 1) + QStringLiteral(")") + newline,
+            text.append(QStringLiteral("(row ") + QString::number(*input->rowNumber + 1)
+                    + QStringLiteral(", column ") + QString::number(*input->columnNumber + 1)
+                    + QStringLiteral(")") + newline,
                 body);
         text.append(newline, body);
     }

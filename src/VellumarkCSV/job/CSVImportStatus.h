@@ -23,7 +23,10 @@ struct CSVImportError {
     QString otherDescription;
 
     static CSVImportError from(const std::exception& error);
-    static CSVImportError withDescription(QString description) { return { std::nullopt, std::move(description) }; }
+    static CSVImportError withDescription(QString description)
+    {
+        return { std::nullopt, std::move(description) };
+    }
 
     QString localizedDescription() const;
     bool operator==(const CSVImportError&) const = default;

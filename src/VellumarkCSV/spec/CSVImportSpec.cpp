@@ -89,7 +89,8 @@ void CSVImportSpec::validate() const
 {
     using E = InputError::ErrorType;
     const auto has = [&](const auto& predicate) {
-        return std::any_of(columns.cbegin(), columns.cend(), [&](const auto& c) { return c && predicate(*c); });
+        return std::any_of(
+            columns.cbegin(), columns.cend(), [&](const auto& c) { return c && predicate(*c); });
     };
     if (!has([](const CSVColumn& c) {
             return c.kind() == CSVColumn::Kind::eventDate && c.dateMode() == CSVColumn::DateMode::startDate;
@@ -148,7 +149,8 @@ bool isDecimalInteger(const QString& text)
 
 } // namespace
 
-void CSVImportSpec::detectColumns(const QString& text, const LocaleChoice& locale, const TimelineDocument* document)
+void CSVImportSpec::detectColumns(
+    const QString& text, const LocaleChoice& locale, const TimelineDocument* document)
 {
     if (text.isEmpty())
         return;
@@ -172,7 +174,8 @@ void CSVImportSpec::detectColumns(const QString& text, const LocaleChoice& local
     Election<qsizetype> start;
     Election<qsizetype> end;
     Election<qsizetype> title;
-    const QList<CSVColumn> known = CSVColumns::exportColumns(CSVColumns::ExportColumnSelection::allPossible, document);
+    const QList<CSVColumn> known
+        = CSVColumns::exportColumns(CSVColumns::ExportColumnSelection::allPossible, document);
 
     bool first = true;
     while (std::optional<QStringList> row = sample.next()) {
@@ -191,7 +194,8 @@ void CSVImportSpec::detectColumns(const QString& text, const LocaleChoice& local
                     allKnown = false;
                     break;
                 }
-                titled.append(match->isImportColumn() ? std::optional<CSVImportColumn>(*match) : std::nullopt);
+                titled.append(
+                    match->isImportColumn() ? std::optional<CSVImportColumn>(*match) : std::nullopt);
             }
             if (allKnown) {
                 columns = titled;

@@ -153,7 +153,8 @@ std::optional<QStringList> CSVRowIterator::next()
         value.replace(QStringLiteral("\"\""), QStringLiteral("\""));
         return value;
     };
-    const auto plainValue = [&](qsizetype end) { return text.sliced(fieldStart, end - fieldStart).toString(); };
+    const auto plainValue
+        = [&](qsizetype end) { return text.sliced(fieldStart, end - fieldStart).toString(); };
 
     qsizetype position = m_index;
     while (position < size) {
@@ -163,9 +164,9 @@ std::optional<QStringList> CSVRowIterator::next()
         if (end == position + 1 && unit < firstJoiningUnit && m_simpleSeparator) {
             // A lone code unit below U+0300 equals only itself.
             kind = unit == m_simpleSeparator ? CharKind::separator
-                : isLineBreakCharacter(unit)  ? CharKind::lineBreak
-                : unit == u'"'                ? CharKind::quote
-                                              : CharKind::other;
+                : isLineBreakCharacter(unit) ? CharKind::lineBreak
+                : unit == u'"'               ? CharKind::quote
+                                             : CharKind::other;
         } else {
             kind = classify(position, end);
         }

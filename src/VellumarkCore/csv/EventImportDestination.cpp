@@ -27,8 +27,8 @@ EventImportDestination::EventImportDestination(TimelineDocument& document)
     , m_dff(document.timeContext(), localeOf(LocaleChoice::useSystemSettings()))
 {
     const DocumentTheme& theme = document.theme();
-    const auto saved
-        = theme.savedEventStyles.constFind(DocumentTheme::SavedEventStyleKey::defaultFor(EventDurationType::point));
+    const auto saved = theme.savedEventStyles.constFind(
+        DocumentTheme::SavedEventStyleKey::defaultFor(EventDurationType::point));
     m_initialEventStyle = saved != theme.savedEventStyles.cend() ? *saved : EventStyle();
 
     m_initialEvent.id = EventID();
@@ -38,8 +38,8 @@ EventImportDestination::EventImportDestination(TimelineDocument& document)
     m_initialEvent.end = templateDate;
     m_initialEvent.sectionID = std::nullopt;
     m_initialEvent.track = std::nullopt;
-    m_initialEvent.title = RichText::fromString(
-        CoreLocalizedStrings::shared().newEventTitle, m_initialEventStyle.baseFont);
+    m_initialEvent.title
+        = RichText::fromString(CoreLocalizedStrings::shared().newEventTitle, m_initialEventStyle.baseFont);
     m_initialEvent.description = RichText::empty();
     event = m_initialEvent;
 

@@ -32,7 +32,8 @@ CustomPropertyDef property(const char* id, const char* name)
 class CSVSheet : public ::testing::Test {
 protected:
     std::shared_ptr<EditingContext> ec = EditingContext::building(true, [] {
-        return QList<TimelineDocumentBuilderElement> { TimelineDocumentBuilderElement { property("P1", "Size") },
+        return QList<TimelineDocumentBuilderElement> { TimelineDocumentBuilderElement {
+                                                           property("P1", "Size") },
             TimelineDocumentBuilderElement { property("P2", "Cost") } };
     });
 
@@ -46,7 +47,8 @@ protected:
     {
         // The refresh runs on a later pass of the event loop.
         bool done = false;
-        QMetaObject::invokeMethod(&sheet, [&] { done = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &sheet, [&] { done = true; }, Qt::QueuedConnection);
         test::processEventsUntil([&] { return done; });
         test::processEventsUntil([&] { return false; }, 20);
     }
@@ -104,13 +106,15 @@ TEST_F(CSVSheet, updateKeyMenuOffersTheFirstOfEachKeyColumn)
     const auto sheet = sheetFor(QStringLiteral("a,b,c,d\n"));
     sheet->importer().modifySpec([](CSVImportSpec& spec) {
         spec.columns = { CSVColumn::eventTitle(), CSVColumn::eventTitle(),
-            CSVColumn::eventCustomProperty(property("P2", "Cost")), CSVColumn::eventDate(CSVColumn::DateMode::startDate) };
+            CSVColumn::eventCustomProperty(property("P2", "Cost")),
+            CSVColumn::eventDate(CSVColumn::DateMode::startDate) };
     });
     settle(*sheet);
     EXPECT_EQ(updateKeyItems(*sheet), (QStringList { "(none)", "Title", "Cost" }));
     EXPECT_TRUE(sheet->updateKeyPicker()->isEnabled());
 
-    sheet->importer().modifySpec([](CSVImportSpec& spec) { spec.setColumn(CSVColumn::internalEventID(), 3); });
+    sheet->importer().modifySpec(
+        [](CSVImportSpec& spec) { spec.setColumn(CSVColumn::internalEventID(), 3); });
     settle(*sheet);
     EXPECT_EQ(updateKeyItems(*sheet).last(), "Vellumark ID");
     EXPECT_EQ(sheet->updateKeyPicker()->currentText(), "Vellumark ID");

@@ -47,7 +47,8 @@ TEST(CSVImportEndToEnd, FileMenuImportValidatesImportsAndUndoesAsOneStep)
     TimelineDocument& doc = document->ec().doc();
     const qsizetype before = doc.events().size();
 
-    const QString csvPath = QDir(makeScratchFolder(QStringLiteral("csv-file"))).filePath(QStringLiteral("e.csv"));
+    const QString csvPath
+        = QDir(makeScratchFolder(QStringLiteral("csv-file"))).filePath(QStringLiteral("e.csv"));
     QFile file(csvPath);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("Title,Date\nLaunch,2020-03-01\nReview,2020-04-01\nOops,not a date\nParty,2020-05-01\n");
@@ -65,7 +66,9 @@ TEST(CSVImportEndToEnd, FileMenuImportValidatesImportsAndUndoesAsOneStep)
     ASSERT_TRUE(runUntil([&] { return (sheet = window.findChild<CSVImportViewController*>()) != nullptr; }));
 
     sheet->startValidationButton()->click();
-    ASSERT_TRUE(runUntil([&] { return sheet->validationResult()->text() == QStringLiteral("\u2705 3 events found, 1 skipped"); }));
+    ASSERT_TRUE(runUntil([&] {
+        return sheet->validationResult()->text() == QStringLiteral("\u2705 3 events found, 1 skipped");
+    }));
     EXPECT_EQ(doc.events().size(), before);
     EXPECT_TRUE(sheet->moreDetailsButton()->isVisibleTo(sheet));
 
@@ -85,6 +88,18 @@ TEST(CSVImportEndToEnd, FileMenuImportValidatesImportsAndUndoesAsOneStep)
 
     sheet->cancelButton()->click();
     EXPECT_TRUE(runUntil([&] { return window.findChild<CSVImportViewController*>() == nullptr; }));
+
+    // Saved and opened again, the imported events are there.
+    const QString path = *document->fileURL();
+    ASSERT_TRUE(window.performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    ASSERT_TRUE(window.performCommand(QStringLiteral("performClose:")));
+    ASSERT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }));
+    document.reset();
+    std::shared_ptr<TimelineNSDocument> reopened = openInWindow(controller, path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->ec().doc().events().size(), before + 3);
+    EXPECT_TRUE(reopened->ec().doc().eventNamed(QStringLiteral("Review")));
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include <VellumarkCore/csv/EventImportDestination.h>
 #include <VellumarkCore/styles/StyleOptions.h>
 
+#include "VellumarkCSV/import/CSVFixture.h"
 #include "support/CaseNames.h"
 #include "support/QStringPrinting.h"
-#include "VellumarkCSV/import/CSVFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,8 @@ TEST_F(ColumnImport, endDateCellThatIsEmptyMakesAPointEventButASpaceIsADate)
     EXPECT_EQ(into.event.endFormula.dateValue(), std::optional(DateValue(2021, 3, 5)));
     CSVColumn::eventDate(M::endDateExclusive).importValue(QString(), into);
     EXPECT_TRUE(into.event.isPoint());
-    EXPECT_EQ(failureOf(CSVColumn::eventDate(M::endDateInclusive), u" "_s), InputError::ErrorType::Case::invalidDate);
+    EXPECT_EQ(failureOf(CSVColumn::eventDate(M::endDateInclusive), u" "_s),
+        InputError::ErrorType::Case::invalidDate);
 }
 
 TEST_F(ColumnImport, pointOrSpanWords)
@@ -153,7 +154,10 @@ struct StyleCase {
     std::function<bool(const EventStyle&)> holds;
 };
 
-void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StyleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StyleColumnImport : public ColumnImport, public ::testing::WithParamInterface<StyleCase> { };
 
@@ -167,11 +171,12 @@ TEST_P(StyleColumnImport, patchesTheRowStyle)
 using CR = CSVColumn::ColorRole;
 
 INSTANTIATE_TEST_SUITE_P(CSVColumns, StyleColumnImport,
-    ::testing::Values(
-        StyleCase { "auto_text_color", CSVColumn::eventColor(CR::text), u"Auto"_s,
-            [](const EventStyle& s) { return s.baseTextColor == ColorChoice::automatic(); } },
+    ::testing::Values(StyleCase { "auto_text_color", CSVColumn::eventColor(CR::text), u"Auto"_s,
+                          [](const EventStyle& s) { return s.baseTextColor == ColorChoice::automatic(); } },
         StyleCase { "hex_graphic_color", CSVColumn::eventColor(CR::graphic), u"#FF0000"_s,
-            [](const EventStyle& s) { return !s.pointShapeKeepColor && !(s.timeboxColor == ColorChoice::automatic()); } },
+            [](const EventStyle& s) {
+                return !s.pointShapeKeepColor && !(s.timeboxColor == ColorChoice::automatic());
+            } },
         StyleCase { "empty_graphic_keeps_icon_colors", CSVColumn::eventColor(CR::graphic), QString(),
             [](const EventStyle& s) { return s.pointShapeKeepColor; } },
         StyleCase { "empty_highlight_removes_it", CSVColumn::eventColor(CR::highlight), QString(),
@@ -185,7 +190,9 @@ INSTANTIATE_TEST_SUITE_P(CSVColumns, StyleColumnImport,
         StyleCase { "bar_type_title_any_case", CSVColumn::eventSpanBarHeight(), u"line ABOVE"_s,
             [](const EventStyle& s) { return s.spanVerticalLayout == SpanEventVerticalLayout::thinAtTop; } },
         StyleCase { "bar_type_stored_form", CSVColumn::eventSpanBarHeight(), u"thinAtBottom"_s,
-            [](const EventStyle& s) { return s.spanVerticalLayout == SpanEventVerticalLayout::thinAtBottom; } },
+            [](const EventStyle& s) {
+                return s.spanVerticalLayout == SpanEventVerticalLayout::thinAtBottom;
+            } },
         StyleCase { "unknown_icon_is_ignored", CSVColumn::eventPointIcon(), u"No Such Icon Anywhere"_s,
             [](const EventStyle& s) { return s.pointShapeKey == EventStyle().pointShapeKey; } }),
     test::PrintedName());
@@ -196,10 +203,12 @@ TEST_F(ColumnImport, styleCellsThatNameNothingFail)
     EXPECT_EQ(failureOf(CSVColumn::eventColor(CR::text), QString()), C::unknownColor);
     EXPECT_EQ(failureOf(CSVColumn::eventColor(CR::graphic), u"auto"_s), C::unknownColor);
     EXPECT_EQ(failureOf(CSVColumn::eventColor(CR::highlight), u"auto"_s), C::unknownColor);
-    EXPECT_EQ(failureOf(CSVColumn::eventSpanShape(CSVColumn::Edge::start), u"blob"_s), C::unknownSpanEndShape);
+    EXPECT_EQ(
+        failureOf(CSVColumn::eventSpanShape(CSVColumn::Edge::start), u"blob"_s), C::unknownSpanEndShape);
     EXPECT_EQ(failureOf(CSVColumn::eventIconHeight(), u"tall"_s), C::expectedInt);
     // Title and date labeling take titles only, never stored forms.
-    EXPECT_EQ(failureOf(CSVColumn::eventStyleEnumValue(CSVColumn::StyleEnum::titlePositioning), u"insideLeft"_s),
+    EXPECT_EQ(
+        failureOf(CSVColumn::eventStyleEnumValue(CSVColumn::StyleEnum::titlePositioning), u"insideLeft"_s),
         C::unknownValue);
 }
 

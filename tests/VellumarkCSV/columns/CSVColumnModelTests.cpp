@@ -1,8 +1,8 @@
 #include <VellumarkCSV/columns/CSVColumn.h>
 
+#include "VellumarkCSV/import/CSVFixture.h"
 #include "support/CaseNames.h"
 #include "support/QStringPrinting.h"
-#include "VellumarkCSV/import/CSVFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,10 @@ struct RestoreCase {
     bool placeholder;
 };
 
-void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.stored; }
+void PrintTo(const RestoreCase& c, std::ostream* os)
+{
+    *os << c.stored;
+}
 
 class RestoredColumn : public ::testing::TestWithParam<RestoreCase> { };
 
@@ -123,10 +126,10 @@ TEST_P(RestoredColumn, restoresOnlyExactIdentifiers)
 }
 
 INSTANTIATE_TEST_SUITE_P(CSVColumns, RestoredColumn,
-    ::testing::Values(RestoreCase { "end.excl", "end.excl", false }, RestoreCase { "Title", std::nullopt, false },
-        RestoreCase { "custom:P7", "custom:P7", true }, RestoreCase { "custom:", "custom:", true },
-        RestoreCase { "skip", std::nullopt, false }, RestoreCase { "empty", "empty", false },
-        RestoreCase { "static-x", std::nullopt, false }),
+    ::testing::Values(RestoreCase { "end.excl", "end.excl", false },
+        RestoreCase { "Title", std::nullopt, false }, RestoreCase { "custom:P7", "custom:P7", true },
+        RestoreCase { "custom:", "custom:", true }, RestoreCase { "skip", std::nullopt, false },
+        RestoreCase { "empty", "empty", false }, RestoreCase { "static-x", std::nullopt, false }),
     test::PrintedName { test::Symbols::spelled });
 
 TEST(CSVColumns, conflicts)

@@ -2,8 +2,8 @@
 
 #include <VellumarkCSV/columns/CSVColumn.h>
 
-#include "support/QStringPrinting.h"
 #include "VellumarkCSV/import/CSVFixture.h"
+#include "support/QStringPrinting.h"
 
 #include <gtest/gtest.h>
 

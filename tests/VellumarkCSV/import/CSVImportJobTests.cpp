@@ -1,8 +1,8 @@
 #include <VellumarkCSV/job/CSVImportJob.h>
 
+#include "VellumarkCSV/import/CSVFixture.h"
 #include "support/CaseNames.h"
 #include "support/QStringPrinting.h"
-#include "VellumarkCSV/import/CSVFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,8 @@ TEST_F(ImportJob, shortRowsFail)
     CSVImportSpec spec({ CSVColumn::eventTitle(), std::nullopt, CSVColumn::eventDate(M::startDate) });
     const CSVImportStatus status = run(u"A,x\n   \n"_s, spec)->status();
     EXPECT_EQ(status.badRowCount, 1);
-    EXPECT_EQ(status.errorLog[0].inputError->error.errorCase(), InputError::ErrorType::Case::importRowHasTooFewColumns);
+    EXPECT_EQ(status.errorLog[0].inputError->error.errorCase(),
+        InputError::ErrorType::Case::importRowHasTooFewColumns);
 }
 
 TEST_F(ImportJob, twentyFiveBadRowsLogTwenty)
@@ -122,7 +123,8 @@ TEST_F(ImportJob, tracksOfNewEvents)
             tracks.append(job.doc().events().lookup(id)->track.value_or(-1));
         return tracks;
     };
-    EXPECT_EQ(tracksOf(*run(text, titleDateSpec())), (QList<std::int64_t> { highest + 1, highest + 2, highest + 3 }));
+    EXPECT_EQ(tracksOf(*run(text, titleDateSpec())),
+        (QList<std::int64_t> { highest + 1, highest + 2, highest + 3 }));
     // One new row for all: the document check that ends a real run then
     // gives each point event a row of its own again, below the old events.
     CSVImportSpec oneRow = titleDateSpec();
@@ -139,7 +141,10 @@ struct UpdateCase {
     const char* newTitle;
 };
 
-void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UpdateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class UpdateByKey : public ImportJob, public ::testing::WithParamInterface<UpdateCase> { };
 
@@ -172,9 +177,10 @@ CSVColumn sizeColumn()
 
 INSTANTIATE_TEST_SUITE_P(CSVImportJob, UpdateByKey,
     ::testing::Values(UpdateCase { "by_title", keyedSpec({}, 0), u"lAUNCH,2022-02-02"_s, "E1", "lAUNCH" },
-        UpdateCase { "by_eid", keyedSpec({ CSVColumn::internalEventID() }, 2), u"Renamed,2022-02-02,e2"_s, "E2",
-            "Renamed" },
-        UpdateCase { "by_number", keyedSpec({ sizeColumn() }, 2), u"Sized,2022-02-02,2.04"_s, "E1", "Sized" }),
+        UpdateCase { "by_eid", keyedSpec({ CSVColumn::internalEventID() }, 2), u"Renamed,2022-02-02,e2"_s,
+            "E2", "Renamed" },
+        UpdateCase {
+            "by_number", keyedSpec({ sizeColumn() }, 2), u"Sized,2022-02-02,2.04"_s, "E1", "Sized" }),
     test::PrintedName());
 
 TEST_F(ImportJob, aRepeatedNewKeyCreatesOneEventThatTheSecondRowUpdates)
@@ -188,7 +194,8 @@ TEST_F(ImportJob, aRepeatedNewKeyCreatesOneEventThatTheSecondRowUpdates)
 
 TEST_F(ImportJob, pointOrSpanRunsAfterTheDates)
 {
-    CSVImportSpec spec({ CSVColumn::eventDurationType(), CSVColumn::eventTitle(), CSVColumn::eventDate(M::startDate) });
+    CSVImportSpec spec(
+        { CSVColumn::eventDurationType(), CSVColumn::eventTitle(), CSVColumn::eventDate(M::startDate) });
     const auto job = run(u"Span,A,2021-01-01"_s, spec);
     ASSERT_EQ(job->status().goodRowCount, 1);
     EXPECT_TRUE(job->doc().events().lookup(job->status().eventIDs[0])->isSpan());

@@ -1,8 +1,8 @@
 #include <VellumarkCSV/spec/CSVImportSpec.h>
 
+#include "VellumarkCSV/import/CSVFixture.h"
 #include "support/CaseNames.h"
 #include "support/QStringPrinting.h"
-#include "VellumarkCSV/import/CSVFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +43,11 @@ TEST(CSVImportSpec, separatorDetection)
 TEST(CSVImportSpec, aRowOfKnownTitlesNamesTheColumns)
 {
     const auto ec = test::csvFixtureContext();
-    const CSVImportSpec spec = detected(u"Vellumark ID,Date,Title,Empty,Size\nE1,2020-01-01,x,,1"_s, &ec->doc());
+    const CSVImportSpec spec
+        = detected(u"Vellumark ID,Date,Title,Empty,Size\nE1,2020-01-01,x,,1"_s, &ec->doc());
     EXPECT_TRUE(spec.firstRowContainsColumnTitles);
-    EXPECT_EQ(idsOf(spec), (QList<std::optional<QString>> { u"eid"_s, u"date"_s, u"title"_s, std::nullopt,
-                               u"custom:P1"_s }));
+    EXPECT_EQ(idsOf(spec),
+        (QList<std::optional<QString>> { u"eid"_s, u"date"_s, u"title"_s, std::nullopt, u"custom:P1"_s }));
     EXPECT_EQ(spec.incrementalUpdateKey, 0);
 
     // One unknown title: the row is read as data (a title row naming no column).
@@ -57,8 +58,8 @@ TEST(CSVImportSpec, aRowOfKnownTitlesNamesTheColumns)
 
 TEST(CSVImportSpec, datesVoteForStartEndAndTitle)
 {
-    const CSVImportSpec spec
-        = detected(u"Launch,2020-01-05,2020-01-01,x\nParty,2020-03-01,2020-02-01,y\nGala,2020-04-01,2020-04-01,z"_s);
+    const CSVImportSpec spec = detected(
+        u"Launch,2020-01-05,2020-01-01,x\nParty,2020-03-01,2020-02-01,y\nGala,2020-04-01,2020-04-01,z"_s);
     EXPECT_FALSE(spec.firstRowContainsColumnTitles);
     // The leftmost of two equal dates is the start, the rightmost the end; the
     // first text column wins the title.
@@ -79,7 +80,10 @@ struct ValidationCase {
     std::optional<Case> expected;
 };
 
-void PrintTo(const ValidationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ValidationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SpecValidation : public ::testing::TestWithParam<ValidationCase> { };
 
@@ -101,14 +105,17 @@ const CSVColumn start = CSVColumn::eventDate(M::startDate);
 
 INSTANTIATE_TEST_SUITE_P(CSVImportSpec, SpecValidation,
     ::testing::Values(ValidationCase { "empty", {}, std::nullopt, Case::importRequiresEventDate },
-        ValidationCase { "no_date_despite_conflicts", { title, title }, std::nullopt, Case::importRequiresEventDate },
+        ValidationCase {
+            "no_date_despite_conflicts", { title, title }, std::nullopt, Case::importRequiresEventDate },
         ValidationCase { "no_title", { start }, std::nullopt, Case::importRequiresEventTitle },
         ValidationCase { "fine", { start, title }, std::nullopt, std::nullopt },
         ValidationCase { "key_on_a_date", { start, title }, 0, Case::invalidUpdateKey },
         ValidationCase { "key_out_of_range", { start, title }, 5, Case::invalidUpdateKey },
-        ValidationCase { "eid_not_key", { start, title, CSVColumn::internalEventID() }, 1, Case::eidMustBeUpdateKey },
+        ValidationCase {
+            "eid_not_key", { start, title, CSVColumn::internalEventID() }, 1, Case::eidMustBeUpdateKey },
         ValidationCase { "two_ends",
-            { start, title, CSVColumn::eventDate(M::endDateInclusive), CSVColumn::eventDate(M::endDateExclusive) },
+            { start, title, CSVColumn::eventDate(M::endDateInclusive),
+                CSVColumn::eventDate(M::endDateExclusive) },
             std::nullopt, Case::conflictingColumnSpec }),
     test::PrintedName());
 

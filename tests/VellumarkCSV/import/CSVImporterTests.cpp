@@ -1,8 +1,8 @@
 #include <VellumarkCSV/importer/CSVImporter.h>
 
+#include "VellumarkCSV/import/CSVFixture.h"
 #include "support/EventLoop.h"
 #include "support/QStringPrinting.h"
-#include "VellumarkCSV/import/CSVFixture.h"
 
 #include <QTemporaryDir>
 
@@ -155,7 +155,8 @@ TEST_F(Importer, anEditMadeDuringTheImportIsNotReverted)
     ec->doc().update(u"Delete"_s, [](TimelineDocument::Mutation& m) { m.deleteEvent(test::eventID("E3")); });
     ASSERT_TRUE(finish(*imp));
     EXPECT_EQ(imp->importStatus()->state, State::failed);
-    EXPECT_EQ(imp->importStatus()->statusText(), u"\u26A0\uFE0F "_s + CSVImporter::documentChangedDescription());
+    EXPECT_EQ(
+        imp->importStatus()->statusText(), u"\u26A0\uFE0F "_s + CSVImporter::documentChangedDescription());
     EXPECT_EQ(ec->doc().events().size(), before - 1);
     EXPECT_EQ(intents->intents, (QStringList { u"Delete"_s }));
 }
@@ -189,8 +190,8 @@ TEST_F(Importer, fileOfInvalidUTF8OpensWithReplacementCharacters)
     file.close();
     const auto imp = CSVImporter::fromFile(QUrl::fromLocalFile(path), LocaleChoice::use(u"en_US"_s), ec);
     EXPECT_TRUE(imp->fileContents().startsWith(u"Caf\uFFFD"_s));
-    EXPECT_THROW(CSVImporter::fromFile(QUrl::fromLocalFile(dir.filePath(u"none.csv"_s)),
-                     LocaleChoice::useSystemSettings(), ec),
+    EXPECT_THROW(CSVImporter::fromFile(
+                     QUrl::fromLocalFile(dir.filePath(u"none.csv"_s)), LocaleChoice::useSystemSettings(), ec),
         InputError);
 }
 

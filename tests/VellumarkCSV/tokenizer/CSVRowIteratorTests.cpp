@@ -20,9 +20,15 @@ struct TokenizerCase {
     std::optional<std::int64_t> limit = std::nullopt;
 };
 
-void PrintTo(const TokenizerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TokenizerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-QStringList one(QString field) { return { std::move(field) }; }
+QStringList one(QString field)
+{
+    return { std::move(field) };
+}
 const QStringList emptyRow = { QString() };
 
 class TokenizerTable : public ::testing::TestWithParam<TokenizerCase> { };
@@ -55,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(CSVRowIterator, TokenizerTable,
         TokenizerCase { "line_separator", u"a\u2028b"_s, { one(u"a"_s), one(u"b"_s) } },
         TokenizerCase { "lf_cr_is_two_breaks", u"a\n\rb"_s, { one(u"a"_s), emptyRow, one(u"b"_s) } },
         TokenizerCase { "quoted_separator", Q + u"x,y"_s + Q + u",z"_s, { { u"x,y"_s, u"z"_s } } },
-        TokenizerCase { "quoted_line_feed", Q + u"x\ny"_s + Q + u",z\nw"_s,
-            { { u"x\ny"_s, u"z"_s }, one(u"w"_s) } },
+        TokenizerCase {
+            "quoted_line_feed", Q + u"x\ny"_s + Q + u",z\nw"_s, { { u"x\ny"_s, u"z"_s }, one(u"w"_s) } },
         TokenizerCase { "doubled_quote", Q + u"a"_s + Q + Q + u"b"_s + Q, { one(u"a\"b"_s) } },
         TokenizerCase { "two_quotes_alone", Q + Q + u",x"_s, { { QString(), u"x"_s } } },
         TokenizerCase { "quote_inside_unquoted_field", u"ab\"c,d"_s, { { u"ab\"c"_s, u"d"_s } } },
@@ -69,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(CSVRowIterator, TokenizerTable,
             QStringLiteral(";") },
         TokenizerCase { "tab_separator", u"a\tb,c"_s, { { u"a"_s, u"b,c"_s } }, QStringLiteral("\t") },
         TokenizerCase { "combining_mark_on_separator_is_text", u"a,\u0301b"_s, { one(u"a,\u0301b"_s) } },
-        TokenizerCase { "canonically_equal_separator", u"a\u037Eb"_s, { { u"a"_s, u"b"_s } },
-            QStringLiteral(";") }),
+        TokenizerCase {
+            "canonically_equal_separator", u"a\u037Eb"_s, { { u"a"_s, u"b"_s } }, QStringLiteral(";") }),
     test::PrintedName());
 
 TEST(CSVRowIterator, progressCountsCharactersAndReachesOneAtTheEnd)
