@@ -105,7 +105,8 @@ PrerenderedOutput::PrerenderedOutput(std::shared_ptr<Layout> layout, Size canvas
 }
 
 PrerenderedOutput::PrerenderedOutput(std::shared_ptr<TimelineDocument> document, Size canvasSize_,
-    Size minimumImageSize_, double pixelScale_, RegionToRender regionToRender, Colors::BackgroundColorMode mode)
+    Size minimumImageSize_, double pixelScale_, RegionToRender regionToRender,
+    Colors::BackgroundColorMode mode)
     : autoBackgroundColorMode(mode)
     , canvasSize(canvasSize_)
     , minimumImageSize(minimumImageSize_)
@@ -123,8 +124,9 @@ PrerenderedOutput PrerenderedOutput::thumbnailRenderer(const EditingContext& ec,
 {
     static constexpr Size largestDocumentArea { 1024, 768 };
     const QColor base = QGuiApplication::palette().color(QPalette::Active, QPalette::Base);
-    const Colors::BackgroundColorMode mode = Colors::BackgroundColorMode::autoUsesReplacementColor(
-        colorForAutoBackground.value_or(Color::sRGB(base.redF(), base.greenF(), base.blueF(), base.alphaF())));
+    const Colors::BackgroundColorMode mode
+        = Colors::BackgroundColorMode::autoUsesReplacementColor(colorForAutoBackground.value_or(
+            Color::sRGB(base.redF(), base.greenF(), base.blueF(), base.alphaF())));
     const RegionToRender region = RegionToRender::maximumSize(largestDocumentArea);
     // A private copy of the window's layout; a context without one lays out its document anew.
     const std::shared_ptr<Layout> layout = ec.wholeLayout();

@@ -95,7 +95,8 @@ public:
     // A document on its own (the welcome window's and the template browser's
     // previews): a layout of its own, laid out once, then as the export's.
     PrerenderedOutput(std::shared_ptr<TimelineDocument> document, Size canvasSize, Size minimumImageSize,
-        double pixelScale, RegionToRender regionToRender, Colors::BackgroundColorMode autoBackgroundColorMode);
+        double pixelScale, RegionToRender regionToRender,
+        Colors::BackgroundColorMode autoBackgroundColorMode);
     // A thumbnail of the context's document: its start, at most 1024 × 768
     // points of it fitted into maximumSize, automatic backgrounds in the given
     // colour (the desktop's text background when none), no gridlines.

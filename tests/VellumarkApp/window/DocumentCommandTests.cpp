@@ -323,8 +323,8 @@ TEST_F(DocumentCommands, DeveloperCommandsLogTheSelectionAndTheMetricsAndRelayou
     const Rect p1 = layout.positionedEvent(DocumentElementID<Event>(QStringLiteral("P1")))->timeBounds;
     // A stale cache entry for an event that is gone goes with the cache.
     const DocumentElementID<Event> gone(QStringLiteral("gone"));
-    layout.cachedEventLayoutInfo.insert(gone, layout.cachedEventLayoutInfo.value(
-                                                  DocumentElementID<Event>(QStringLiteral("P1"))));
+    layout.cachedEventLayoutInfo.insert(
+        gone, layout.cachedEventLayoutInfo.value(DocumentElementID<Event>(QStringLiteral("P1"))));
     ASSERT_TRUE(window().performCommand(QStringLiteral("qv_doctorClearCacheAndRelayout:")));
     EXPECT_FALSE(layout.cachedEventLayoutInfo.contains(gone));
     EXPECT_EQ(layout.layoutInvalidations().rawValue, 0);

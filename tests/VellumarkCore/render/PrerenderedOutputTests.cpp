@@ -140,7 +140,8 @@ TEST(PrerenderedOutputGeometry, AThumbnailShowsAtMost1024By768PointsWithoutGridl
     const auto layout = leftPanelLayout();
     const auto ec = EditingContext::forDocument(layout->documentPointer());
     const Color grey = Color::sRGB(0.5, 0.5, 0.5);
-    PrerenderedOutput thumbnail = PrerenderedOutput::thumbnailRenderer(*ec, { 256, 192 }, { 64, 48 }, 2.0, grey);
+    PrerenderedOutput thumbnail
+        = PrerenderedOutput::thumbnailRenderer(*ec, { 256, 192 }, { 64, 48 }, 2.0, grey);
     EXPECT_TRUE(thumbnail.suppressGridlines);
     EXPECT_EQ(thumbnail.regionToRender(), Region::maximumSize({ 1024, 768 }));
     EXPECT_EQ(thumbnail.autoBackgroundColorMode, Colors::BackgroundColorMode::autoUsesReplacementColor(grey));
