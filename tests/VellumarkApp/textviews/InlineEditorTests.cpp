@@ -1,3 +1,4 @@
+#include <VellumarkApp/pickers/ColorPicker.h>
 #include <VellumarkApp/textviews/InlineTextView.h>
 
 #include <VellumarkCore/preferences/Preferences.h>
@@ -7,6 +8,7 @@
 #include "support/QStringPrinting.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -172,6 +174,20 @@ TEST(InlineEditor, GrowingEditorHugsItsTextAndKeepsTheTitlesFormatting)
         QStringLiteral("Bold"), Font::withFamily(QStringLiteral("DejaVu Sans"), 12, boldTrait));
     e.editor.setDisplayedText(bold);
     EXPECT_EQ(RichText::fromAttributedString(e.editor.textStorage(), false), bold);
+}
+
+TEST(InlineEditor, ColourPanelColoursTheSelectedPartOfATitleBeingEdited)
+{
+    Editing e;
+    e.text().setSelectedRange({ 0, 3 });
+    ColorPicker::sharedColorPanel()->setCurrentColor(QColor(180, 40, 0));
+    const AttributedString title = e.editor.textStorage();
+    const QColor* first = title.attributes(0).get<QColor>(AttributeKey::foregroundColor);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, QColor(180, 40, 0));
+    const QColor* after = title.attributes(3).get<QColor>(AttributeKey::foregroundColor);
+    EXPECT_TRUE(!after || *after != QColor(180, 40, 0));
+    EXPECT_EQ(title.string(), QStringLiteral("Launch"));
 }
 
 } // namespace
