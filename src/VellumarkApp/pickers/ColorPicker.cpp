@@ -237,6 +237,9 @@ QColorDialog* ColorPicker::sharedColorPanel()
         panel->setWindowTitle(QStringLiteral("Colors"));
         panel->setOptions(QColorDialog::NoButtons);
         panel->setModal(false);
+        // Colouring a title being edited must not end its edit (the text
+        // views' keepsTextEditingProperty).
+        panel->setProperty("vellumarkKeepsTextEditing", true);
         const auto outsidePanel = [](QWidget* widget) { return widget && widget->window() != panel; };
         if (outsidePanel(QApplication::focusWidget()))
             colorPanelClient() = QApplication::focusWidget();

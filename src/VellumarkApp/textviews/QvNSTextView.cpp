@@ -936,6 +936,10 @@ void QvNSTextView::focusOutEvent(QFocusEvent* event)
     if (event->reason() == Qt::ActiveWindowFocusReason
         && (!QApplication::activeWindow() || QApplication::activeWindow() == m_completer->popup()))
         return;
+    // Panels that act on the focused text (the colour panel) leave the edit open.
+    if (event->reason() == Qt::ActiveWindowFocusReason
+        && QApplication::activeWindow()->property(keepsTextEditingProperty).toBool())
+        return;
     Q_EMIT textDidEndEditing();
 }
 

@@ -32,6 +32,10 @@ class TagIndex;
 class UndoManager;
 class TagHighlighter;
 
+// A window property: while a window carrying it true takes the activation,
+// the text view being edited keeps its edit open.
+inline constexpr char keepsTextEditingProperty[] = "vellumarkKeepsTextEditing";
+
 // The editing commands a text view's keys stand for, offered to its delegate
 // before the view carries them out.
 enum class TextViewCommand {

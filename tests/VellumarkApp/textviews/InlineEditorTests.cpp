@@ -180,7 +180,12 @@ TEST(InlineEditor, ColourPanelColoursTheSelectedPartOfATitleBeingEdited)
 {
     Editing e;
     e.text().setSelectedRange({ 0, 3 });
-    ColorPicker::sharedColorPanel()->setCurrentColor(QColor(180, 40, 0));
+    QColorDialog* panel = ColorPicker::sharedColorPanel();
+    panel->show();
+    panel->activateWindow();
+    ASSERT_TRUE(test::processEventsUntil([&] { return panel->isActiveWindow(); }));
+    EXPECT_TRUE(e.editor.isEditing()) << "going to the colour panel keeps the title's edit open";
+    panel->setCurrentColor(QColor(180, 40, 0));
     const AttributedString title = e.editor.textStorage();
     const QColor* first = title.attributes(0).get<QColor>(AttributeKey::foregroundColor);
     ASSERT_TRUE(first);
@@ -188,6 +193,7 @@ TEST(InlineEditor, ColourPanelColoursTheSelectedPartOfATitleBeingEdited)
     const QColor* after = title.attributes(3).get<QColor>(AttributeKey::foregroundColor);
     EXPECT_TRUE(!after || *after != QColor(180, 40, 0));
     EXPECT_EQ(title.string(), QStringLiteral("Launch"));
+    panel->hide();
 }
 
 } // namespace
