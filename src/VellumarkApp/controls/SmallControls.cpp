@@ -103,6 +103,25 @@ void DoubleClickToEditTextField::focusOutEvent(QFocusEvent* event)
     endEditing();
 }
 
+namespace {
+
+bool showsDoubleClickToEditField(const QAbstractItemView& view, const QModelIndex& index)
+{
+    return qobject_cast<const DoubleClickToEditTextField*>(view.indexWidget(index)) != nullptr;
+}
+
+} // namespace
+
+bool NSTableViewWithEditing::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    return !showsDoubleClickToEditField(*this, index) && QTableView::edit(index, trigger, event);
+}
+
+bool NSOutlineViewWithEditing::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    return !showsDoubleClickToEditField(*this, index) && QTreeView::edit(index, trigger, event);
+}
+
 EternallyHiddenScroller::EternallyHiddenScroller(QWidget* parent)
     : QScrollBar(Qt::Horizontal, parent)
 {

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTableView>
+#include <QTreeView>
 #include <QWidget>
 
 #include <functional>
@@ -57,6 +59,28 @@ protected:
 
 private:
     std::optional<QPalette> m_savedPalette;
+};
+
+// A table whose rows may show double-click-to-edit fields: such a field
+// edits its cell itself, so the table never opens an editor of its own over
+// it (whatever its edit triggers); other cells edit as usual.
+class NSTableViewWithEditing final : public QTableView {
+public:
+    using QTableView::edit;
+    using QTableView::QTableView;
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+};
+
+// The same for an outline.
+class NSOutlineViewWithEditing final : public QTreeView {
+public:
+    using QTreeView::edit;
+    using QTreeView::QTreeView;
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 };
 
 // A horizontal scroll bar that takes no room and is hidden from assistive

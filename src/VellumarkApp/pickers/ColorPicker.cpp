@@ -1,5 +1,6 @@
 #include "VellumarkApp/pickers/ColorPicker.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QPainter>
 #include <QSlider>
@@ -28,6 +30,13 @@ QPointer<ColorPicker>& pickerWithFocus()
 {
     static QPointer<ColorPicker> picker;
     return picker;
+}
+
+// The widget that last held the focus outside the colour panel.
+QPointer<QWidget>& colorPanelClient()
+{
+    static QPointer<QWidget> client;
+    return client;
 }
 
 QColor opaque(QColor color)
@@ -178,9 +187,10 @@ void ColorPicker::focusInEvent(QFocusEvent* event)
     pickerWithFocus() = this;
 }
 
-void ColorPicker::changeColor(QColorDialog* sender)
+bool ColorPicker::changeColor(QColorDialog* sender)
 {
     takeColor(sender);
+    return true;
 }
 
 void ColorPicker::takeColor(QColorDialog* from)
@@ -227,13 +237,46 @@ QColorDialog* ColorPicker::sharedColorPanel()
         panel->setWindowTitle(QStringLiteral("Colors"));
         panel->setOptions(QColorDialog::NoButtons);
         panel->setModal(false);
+        // Colouring a title being edited must not end its edit (the text
+        // views' keepsTextEditingProperty).
+        panel->setProperty("vellumarkKeepsTextEditing", true);
+        const auto outsidePanel = [](QWidget* widget) { return widget && widget->window() != panel; };
+        if (outsidePanel(QApplication::focusWidget()))
+            colorPanelClient() = QApplication::focusWidget();
+        QObject::connect(qApp, &QApplication::focusChanged, panel, [outsidePanel](QWidget*, QWidget* now) {
+            if (outsidePanel(now))
+                colorPanelClient() = now;
+        });
         QObject::connect(panel, &QColorDialog::currentColorChanged, panel, [] {
-            ColorPicker* picker = pickerWithFocus();
-            if (picker && picker->window() && picker->window()->focusWidget() == picker)
-                picker->changeColor(panel);
+            const auto holdsFocus = [](QWidget* widget) {
+                return widget && widget->window() && widget->window()->focusWidget() == widget;
+            };
+            // A picker given the focus while its window was not active is
+            // never seen by focusChanged; it still counts while it holds it.
+            QWidget* client = colorPanelClient();
+            if (!holdsFocus(client))
+                client = pickerWithFocus();
+            if (holdsFocus(client))
+                sendChangeColor(client, panel);
         });
     }
     return panel;
+}
+
+bool ColorPicker::sendChangeColor(QWidget* from, QColorDialog* panel)
+{
+    for (QWidget* widget = from; widget; widget = widget->parentWidget()) {
+        const QMetaObject* meta = widget->metaObject();
+        const int index = meta->indexOfMethod("changeColor(QColorDialog*)");
+        if (index < 0)
+            continue;
+        bool taken = false;
+        if (meta->method(index).invoke(
+                widget, Qt::DirectConnection, Q_RETURN_ARG(bool, taken), Q_ARG(QColorDialog*, panel))
+            && taken)
+            return true;
+    }
+    return false;
 }
 
 void ColorPicker::dragEnterEvent(QDragEnterEvent* event)

@@ -51,16 +51,23 @@ public:
     void syncColorPanel();
     // From the popover: none means the no-colour choice.
     void colorChosen(const std::optional<QColor>& color);
-    // A change of the shared colour panel, routed to the picker with focus.
-    void changeColor(QColorDialog* sender);
+    // A change of the shared colour panel, routed to the picker with focus;
+    // always taken.
+    Q_INVOKABLE bool changeColor(QColorDialog* sender);
     void takeColor(QColorDialog* from);
     void setAlpha(double alpha);
     void openColorPanel();
 
     QString accessibilityValue() const override;
 
-    // The one non-modal colour dialog that stands for the colour panel.
+    // The one non-modal colour dialog that stands for the colour panel. Its
+    // changes go to the widget that last held the focus outside it, then up
+    // that widget's parents, to the first whose invokable
+    // changeColor(QColorDialog*) answers true.
     static QColorDialog* sharedColorPanel();
+    // Offers the panel's colour to the widget and its parents in turn; true
+    // when one took it.
+    static bool sendChangeColor(QWidget* from, QColorDialog* panel);
 
 protected:
     QWidget* makePopoverContentViewController() override;

@@ -18,6 +18,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QCompleter>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -522,6 +523,44 @@ void QvNSTextView::presentLinkSheet(const std::optional<QUrl>& initial)
 
 // --- underline and fonts
 
+bool QvNSTextView::changeColor(QColorDialog* sender)
+{
+    if (!sender || m_fixedColor || !isRichText() || isReadOnly())
+        return false;
+    // The colour is stored with the other attributes of each run, so that it
+    // is read back with the text.
+    const QColor color = sender->currentColor();
+    const auto recoloured = [&](const QTextCharFormat& format) {
+        AttributeDictionary attributes = attributesForCharFormat(format, m_fontScale);
+        attributes.set(AttributeKey::foregroundColor, color);
+        return charFormatForAttributes(attributes, m_fontScale);
+    };
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+        setCurrentCharFormat(recoloured(currentCharFormat()));
+        return true;
+    }
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    cursor.beginEditBlock();
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            if (from >= to)
+                continue;
+            QTextCursor run(document());
+            run.setPosition(from);
+            run.setPosition(to, QTextCursor::KeepAnchor);
+            run.setCharFormat(recoloured(fragment.charFormat()));
+        }
+    }
+    cursor.endEditBlock();
+    return true;
+}
+
 void QvNSTextView::toggleUnderlineOfSelection()
 {
     if (!isRichText() || isReadOnly())
@@ -900,6 +939,10 @@ void QvNSTextView::focusOutEvent(QFocusEvent* event)
     // the activation) ends nothing; another window of ours does.
     if (event->reason() == Qt::ActiveWindowFocusReason
         && (!QApplication::activeWindow() || QApplication::activeWindow() == m_completer->popup()))
+        return;
+    // Panels that act on the focused text (the colour panel) leave the edit open.
+    if (event->reason() == Qt::ActiveWindowFocusReason
+        && QApplication::activeWindow()->property(keepsTextEditingProperty).toBool())
         return;
     Q_EMIT textDidEndEditing();
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QColorDialog;
 class QCompleter;
 class QMenu;
 class QStringListModel;
@@ -30,6 +31,10 @@ class QvNSTextView;
 class TagIndex;
 class UndoManager;
 class TagHighlighter;
+
+// A window property: while a window carrying it true takes the activation,
+// the text view being edited keeps its edit open.
+inline constexpr char keepsTextEditingProperty[] = "vellumarkKeepsTextEditing";
 
 // The editing commands a text view's keys stand for, offered to its delegate
 // before the view carries them out.
@@ -160,6 +165,12 @@ public:
     using LinkSheetPresenter = std::function<void(QvNSTextView& view, const std::optional<QUrl>& initial,
         std::function<void(const std::optional<QUrl>&)>)>;
     void setLinkSheetPresenter(LinkSheetPresenter presenter) { m_linkSheetPresenter = std::move(presenter); }
+
+    // --- colour from the shared colour panel: colours the selection (the
+    // typing colour with a caret); with a fixed colour, or where the text
+    // takes no formatting, the text is left alone and false passes the
+    // change on to the parents.
+    Q_INVOKABLE bool changeColor(QColorDialog* sender);
 
     // --- underline and font changes
     void toggleUnderlineOfSelection();

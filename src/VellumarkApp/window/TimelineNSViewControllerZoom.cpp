@@ -307,8 +307,11 @@ void TimelineNSViewController::handleMagnificationGesture(const MagnificationGes
         pinchStartScale = layout->time().timeScalePoints();
         const double x = view.bodyView()->convertFrom(Point::from(gesture.locationInWindow()), nullptr).x;
         pinchStartGestureXNormalized = x / pinchStartScale;
-        pinchStartGestureXOffset
-            = x - (view.targetPosition().x + view.bounds().width() / (2 * magnification));
+        // From the left edge the screen shows, which the pixel grid may hold
+        // a fraction of a point away from the target: measured from the
+        // target, the day under the fingers would slip by that fraction.
+        const double shownLeft = view.convertTo(view.bounds().origin, view.bodyView()).x;
+        pinchStartGestureXOffset = x - (shownLeft + view.bounds().width() / (2 * magnification));
         break;
     }
     case MagnificationGestureRecognizer::State::changed: {

@@ -1,6 +1,7 @@
 #include "VellumarkCore/render/PrerenderedOutput.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/text/ActiveRegionMap.h>
 #include <VellumarkCore/render/QuartzDocumentRenderer.h>
@@ -9,10 +10,12 @@
 #include <ReZerere/logging/Log.h>
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPalette>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -99,6 +102,39 @@ PrerenderedOutput::PrerenderedOutput(std::shared_ptr<Layout> layout, Size canvas
         : m_layout->time().xForDate(m_layout->time().timeContext().today) - width * 0.5;
     documentRect = Rect(x, -timeIndexHeight() - topPadding, width, height);
     followDocumentRect();
+}
+
+PrerenderedOutput::PrerenderedOutput(std::shared_ptr<TimelineDocument> document, Size canvasSize_,
+    Size minimumImageSize_, double pixelScale_, RegionToRender regionToRender,
+    Colors::BackgroundColorMode mode)
+    : autoBackgroundColorMode(mode)
+    , canvasSize(canvasSize_)
+    , minimumImageSize(minimumImageSize_)
+    , pixelScale(pixelScale_)
+    , m_layout(std::make_shared<Layout>(std::move(document)))
+    , m_regionToRender(std::move(regionToRender))
+{
+    m_layout->performLayout();
+    leftPanelColumnLayout = LeftPanelColumnLayout(*m_layout);
+    recomputeImageSize();
+}
+
+PrerenderedOutput PrerenderedOutput::thumbnailRenderer(const EditingContext& ec, Size maximumSize,
+    Size minimumSize, double pixelScale, std::optional<Color> colorForAutoBackground)
+{
+    static constexpr Size largestDocumentArea { 1024, 768 };
+    const QColor base = QGuiApplication::palette().color(QPalette::Active, QPalette::Base);
+    const Colors::BackgroundColorMode mode
+        = Colors::BackgroundColorMode::autoUsesReplacementColor(colorForAutoBackground.value_or(
+            Color::sRGB(base.redF(), base.greenF(), base.blueF(), base.alphaF())));
+    const RegionToRender region = RegionToRender::maximumSize(largestDocumentArea);
+    // A private copy of the window's layout; a context without one lays out its document anew.
+    const std::shared_ptr<Layout> layout = ec.wholeLayout();
+    PrerenderedOutput output = layout
+        ? PrerenderedOutput(*layout, maximumSize, minimumSize, pixelScale, region, mode)
+        : PrerenderedOutput(ec.documentPointer(), maximumSize, minimumSize, pixelScale, region, mode);
+    output.suppressGridlines = true;
+    return output;
 }
 
 PrerenderedOutput PrerenderedOutput::withOwnLayoutCopy() const

@@ -14,12 +14,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <variant>
 
 class QPainter;
 
 namespace vellumark {
 
+class EditingContext;
 class Layout;
 class TimelineDocument;
 
@@ -89,6 +91,17 @@ public:
     // or today in the middle when it has none.
     PrerenderedOutput(std::shared_ptr<Layout> layout, Size canvasSize, double fixedMagnification,
         double pixelScale, Colors::BackgroundColorMode autoBackgroundColorMode);
+
+    // A document on its own (the welcome window's and the template browser's
+    // previews): a layout of its own, laid out once, then as the export's.
+    PrerenderedOutput(std::shared_ptr<TimelineDocument> document, Size canvasSize, Size minimumImageSize,
+        double pixelScale, RegionToRender regionToRender,
+        Colors::BackgroundColorMode autoBackgroundColorMode);
+    // A thumbnail of the context's document: its start, at most 1024 × 768
+    // points of it fitted into maximumSize, automatic backgrounds in the given
+    // colour (the desktop's text background when none), no gridlines.
+    static PrerenderedOutput thumbnailRenderer(const EditingContext& ec, Size maximumSize, Size minimumSize,
+        double pixelScale, std::optional<Color> colorForAutoBackground = std::nullopt);
 
     const std::shared_ptr<Layout>& layout() const { return m_layout; }
     // The same settings over a copy of the layout of its own, so that it can

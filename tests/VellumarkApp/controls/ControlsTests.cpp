@@ -9,11 +9,14 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace vellumark;
 
@@ -199,6 +202,56 @@ TEST_F(EditOnDoubleClick, AReadOnlyDocumentRefusesEditing)
     QTest::mouseDClick(field, Qt::LeftButton);
     EXPECT_FALSE(field->isEditable());
     EXPECT_TRUE(sent.isEmpty());
+}
+
+// A row's field edits its cell; the view never opens its own editor over it.
+template <class View> void fieldInARowEditsItsCell()
+{
+    const auto ownEditorOpen = [](const View& view) {
+        const QList<QLineEdit*> edits = view.template findChildren<QLineEdit*>();
+        return std::ranges::any_of(
+            edits, [](QLineEdit* edit) { return !qobject_cast<DoubleClickToEditTextField*>(edit); });
+    };
+    QStandardItemModel model(2, 1);
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("Europe")));
+    model.setItem(1, 0, new QStandardItem(QStringLiteral("Asia")));
+    View view;
+    view.setModel(&model);
+    view.setEditTriggers(QAbstractItemView::AllEditTriggers);
+    view.resize(300, 200);
+    auto* field = new DoubleClickToEditTextField;
+    field->setText(QStringLiteral("Europe"));
+    QStringList sent;
+    field->action = [&](DoubleClickToEditTextField& sender) { sent.append(sender.text()); };
+    view.setIndexWidget(model.index(0, 0), field);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+
+    view.setCurrentIndex(model.index(0, 0));
+    view.edit(model.index(0, 0));
+    EXPECT_FALSE(ownEditorOpen(view)) << "no editor of the view's own over the field";
+
+    QTest::mouseDClick(field, Qt::LeftButton);
+    ASSERT_TRUE(field->isEditable());
+    EXPECT_TRUE(test::processEventsUntil([&] { return field->hasFocus(); }));
+    QTest::keyClicks(field, QStringLiteral("Africa"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(sent, QStringList { QStringLiteral("Africa") });
+
+    // A cell without a field still edits as usual.
+    view.edit(model.index(1, 0));
+    EXPECT_TRUE(ownEditorOpen(view));
+}
+
+TEST(ItemViewWithEditing, TableLetsAFieldInARowEditItsCell)
+{
+    fieldInARowEditsItsCell<NSTableViewWithEditing>();
+}
+
+TEST(ItemViewWithEditing, OutlineLetsAFieldInARowEditItsCell)
+{
+    fieldInARowEditsItsCell<NSOutlineViewWithEditing>();
 }
 
 TEST(ColorFilled, WithoutAColourTheBackgroundShowsThrough)

@@ -1,3 +1,4 @@
+#include <VellumarkApp/pickers/ColorPicker.h>
 #include <VellumarkApp/textviews/InlineTextView.h>
 
 #include <VellumarkCore/preferences/Preferences.h>
@@ -7,6 +8,7 @@
 #include "support/QStringPrinting.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -172,6 +174,26 @@ TEST(InlineEditor, GrowingEditorHugsItsTextAndKeepsTheTitlesFormatting)
         QStringLiteral("Bold"), Font::withFamily(QStringLiteral("DejaVu Sans"), 12, boldTrait));
     e.editor.setDisplayedText(bold);
     EXPECT_EQ(RichText::fromAttributedString(e.editor.textStorage(), false), bold);
+}
+
+TEST(InlineEditor, ColourPanelColoursTheSelectedPartOfATitleBeingEdited)
+{
+    Editing e;
+    e.text().setSelectedRange({ 0, 3 });
+    QColorDialog* panel = ColorPicker::sharedColorPanel();
+    panel->show();
+    panel->activateWindow();
+    ASSERT_TRUE(test::processEventsUntil([&] { return panel->isActiveWindow(); }));
+    EXPECT_TRUE(e.editor.isEditing()) << "going to the colour panel keeps the title's edit open";
+    panel->setCurrentColor(QColor(180, 40, 0));
+    const AttributedString title = e.editor.textStorage();
+    const QColor* first = title.attributes(0).get<QColor>(AttributeKey::foregroundColor);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, QColor(180, 40, 0));
+    const QColor* after = title.attributes(3).get<QColor>(AttributeKey::foregroundColor);
+    EXPECT_TRUE(!after || *after != QColor(180, 40, 0));
+    EXPECT_EQ(title.string(), QStringLiteral("Launch"));
+    panel->hide();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <VellumarkApp/pickers/ColorPicker.h>
 #include <VellumarkApp/textviews/ColorAdaptiveLayoutManager.h>
 #include <VellumarkApp/textviews/QvNSTextView.h>
 
@@ -16,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QCompleter>
 #include <QImage>
 #include <QMimeData>
@@ -575,3 +577,39 @@ TEST(ColorAdaptiveLayoutManager, TextAcrossTwoBackgroundsTakesTheContrastingColo
 }
 
 } // namespace
+
+TEST(QvNSTextView, ColourPanelColoursTheSelectionOfTheFocusedViewUnlessItsColourIsFixed)
+{
+    ShownView shown;
+    QvNSTextView& view = *shown.view;
+    ASSERT_TRUE(view.hasFocus());
+    view.setAttributedString(
+        AttributedString(QStringLiteral("abcd"), { { AttributeKey::foregroundColor, QColor(Qt::black) } }));
+    view.setSelectedRange({ 1, 3 });
+    const auto colourAt = [&](qsizetype at) {
+        const QColor* color
+            = view.attributedString().attributes(at).get<QColor>(AttributeKey::foregroundColor);
+        return color ? *color : QColor();
+    };
+
+    QColorDialog* panel = ColorPicker::sharedColorPanel();
+    panel->setCurrentColor(QColor(200, 10, 20));
+    EXPECT_EQ(colourAt(0), QColor(Qt::black));
+    EXPECT_EQ(colourAt(1), QColor(200, 10, 20));
+    EXPECT_EQ(colourAt(2), QColor(200, 10, 20));
+    EXPECT_EQ(colourAt(3), QColor(Qt::black));
+
+    // A caret takes the colour for what is typed next.
+    view.setSelectedRange({ 4, 4 });
+    panel->setCurrentColor(QColor(0, 90, 0));
+    QTest::keyClicks(&view, QStringLiteral("e"));
+    EXPECT_EQ(colourAt(4), QColor(0, 90, 0));
+
+    // A fixed colour lets the change pass by to the parents.
+    view.setQv_fixedColor(QColor(Qt::blue));
+    const AttributedString before = view.attributedString();
+    view.setSelectedRange({ 0, 5 });
+    EXPECT_FALSE(ColorPicker::sendChangeColor(&view, panel));
+    panel->setCurrentColor(QColor(10, 10, 200));
+    EXPECT_EQ(view.attributedString(), before);
+}

@@ -7,6 +7,9 @@
 #include <VellumarkApp/window/InputBarViewController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/layout/Layout.h>
+
+#include "support/LogProbe.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -307,6 +310,33 @@ TEST_F(DocumentCommands, SectionManagerListsTheSections)
         titles.append(sheet->sectionList()->item(i)->text().trimmed());
     EXPECT_TRUE(titles.contains(QStringLiteral("Alpha"))) << titles.join(u',').toStdString();
     sheet->accept();
+}
+
+// --- The developer menu's commands on the window.
+
+TEST_F(DocumentCommands, DeveloperCommandsLogTheSelectionAndTheMetricsAndRelayout)
+{
+    select({ QStringLiteral("S2"), QStringLiteral("P1") });
+    const QString selection = QStringLiteral("|LOG] selection: ev:S2ev:P1");
+    const int before = timesLogged(selection);
+    ASSERT_TRUE(window().performCommand(QStringLiteral("qv_doctorDumpSelectionToLog:")));
+    EXPECT_EQ(timesLogged(selection) - before, 1);
+
+    const int metrics = timesLogged(QStringLiteral("|LOG] magnification 1.0"));
+    ASSERT_TRUE(window().performCommand(QStringLiteral("qv_dumpTimelineViewMetrics:")));
+    EXPECT_EQ(timesLogged(QStringLiteral("|LOG] magnification 1.0")) - metrics, 1);
+
+    Layout& layout = *document->ec().wholeLayout();
+    layout.performLayout();
+    const Rect p1 = layout.positionedEvent(DocumentElementID<Event>(QStringLiteral("P1")))->timeBounds;
+    // A stale cache entry for an event that is gone goes with the cache.
+    const DocumentElementID<Event> gone(QStringLiteral("gone"));
+    layout.cachedEventLayoutInfo.insert(
+        gone, layout.cachedEventLayoutInfo.value(DocumentElementID<Event>(QStringLiteral("P1"))));
+    ASSERT_TRUE(window().performCommand(QStringLiteral("qv_doctorClearCacheAndRelayout:")));
+    EXPECT_FALSE(layout.cachedEventLayoutInfo.contains(gone));
+    EXPECT_EQ(layout.layoutInvalidations().rawValue, 0);
+    EXPECT_EQ(layout.positionedEvent(DocumentElementID<Event>(QStringLiteral("P1")))->timeBounds, p1);
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <Platform/undo/DisableableUndoManager.h>
 
+#include "support/LogProbe.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -275,6 +277,30 @@ TEST_F(SectionInsertion, ArrowKeysStepThePlaceholderThroughTheTree)
     EXPECT_FALSE(undo().canUndo());
     keyClick(Qt::Key_Return);
     EXPECT_EQ(stored(), (QStringList { u">A"_s, u"A>A1"_s, u"A>A2"_s, u">B"_s, u">New Section"_s, u">C"_s }));
+}
+
+TEST_F(SectionInsertion, RightBeforeALeafHoldingEventsThenEscapeLeavesNoTrace)
+{
+    pointer = inWindow(Point(view().visibleBodyRect().midX(), positioned("B").top));
+    ASSERT_TRUE(addSection());
+    const QString n = u"New Section"_s;
+    ASSERT_EQ(shown(), (QStringList { u"A"_s, u"/A1"_s, u"/A2"_s, n, u"B"_s, u"C"_s }));
+    const auto refusals = [] {
+        int count = 0;
+        for (const QvLogBuffer::Entry& entry : loggedEntries())
+            count += entry.message.contains(u"can't reinsert section"_s) ? entry.count : 0;
+        return count;
+    };
+    const int refusedBefore = refusals();
+    keyClick(Qt::Key_Right);
+    EXPECT_TRUE(vc().state().is<S::InsertingNewSection>());
+    EXPECT_EQ(shown(), (QStringList { u"A"_s, u"/A1"_s, u"/A2"_s, n, u"B"_s, u"C"_s }));
+    // Not tried at all: the track map is never asked for the impossible place.
+    EXPECT_EQ(refusals(), refusedBefore);
+    keyClick(Qt::Key_Escape);
+    EXPECT_TRUE(vc().state().is<S::Normal>());
+    EXPECT_EQ(shown(), original);
+    EXPECT_TRUE(layout().sectionsBeingMoved.isEmpty());
 }
 
 TEST_F(SectionInsertion, WithTheDatelineOnANewPlacementStillDropsTheOldOne)

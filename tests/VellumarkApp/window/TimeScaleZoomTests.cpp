@@ -384,6 +384,13 @@ TEST_F(TimeScaleZoom, PinchKeepsTheDayUnderTheFingers)
     const QPointF inWindow = view().mapTo(view().window(), inView);
     const auto xUnderFingers
         = [&] { return body()->convertFrom(Point::from(inWindow), nullptr).x / scale(); };
+    // The target a fraction of a pixel off what the screen shows, as a
+    // scroll can leave it: the pinch holds the day that is shown.
+    view().scrollTo(view().targetPosition().x + 0.3, view().targetPosition().y, false);
+    settle();
+    const auto shownLeft = [] { return view().convertTo(view().bounds().origin, body()).x; };
+    ASSERT_NE(shownLeft(), view().targetPosition().x);
+    const double fingersFromLeft = body()->convertFrom(Point::from(inWindow), nullptr).x - shownLeft();
     const double before = xUnderFingers();
     const auto send = [&](Qt::NativeGestureType type, double value) {
         QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, local, inWindow,
@@ -397,6 +404,9 @@ TEST_F(TimeScaleZoom, PinchKeepsTheDayUnderTheFingers)
     // Cumulative 0.6: 1 + 0.6 / 3.
     EXPECT_DOUBLE_EQ(scale(), 12);
     settle();
+    // The target puts that day exactly under the fingers; the pixel grid
+    // moves what is shown by at most half a point.
+    EXPECT_NEAR(view().targetPosition().x + fingersFromLeft, before * scale(), 1e-6);
     EXPECT_NEAR(xUnderFingers(), before, 0.5 / scale());
 
     // A factor of 0 or below is ignored until it rises again.

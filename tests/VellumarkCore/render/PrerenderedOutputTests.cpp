@@ -1,5 +1,6 @@
 #include "VellumarkCore/render/RenderFixture.h"
 
+#include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/render/PrerenderedOutput.h>
 
 #include <QBuffer>
@@ -117,6 +118,40 @@ TEST(PrerenderedOutputGeometry, AMinimumImageSizeWithAnUnboundedCanvasEnlargesTh
         *bareLayout(), { 0, 0 }, { 1000, 1000 }, 1.0, Region::bodyRect({ 0, 0, 10, 10 }), white);
     EXPECT_NEAR(output.imageSize.width, 256 * 1000.0 / 192, 1e-6);
     EXPECT_NEAR(output.imageSize.height, 1000, 1e-6);
+}
+
+TEST(PrerenderedOutputGeometry, ADocumentAloneDrawsAsItsLaidOutLayout)
+{
+    const auto layout = leftPanelLayout();
+    PrerenderedOutput copied(*layout, { 0, 0 }, { 0, 0 }, 1.0, Region::all(), white);
+    PrerenderedOutput alone(layout->documentPointer(), { 0, 0 }, { 0, 0 }, 1.0, Region::all(), white);
+    // Its own layout at the document's own time scale.
+    Layout fresh(layout->documentPointer());
+    fresh.performLayout();
+    PrerenderedOutput expected(fresh, { 0, 0 }, { 0, 0 }, 1.0, Region::all(), white);
+    EXPECT_NE(alone.layout(), copied.layout());
+    EXPECT_EQ(alone.documentRect, expected.documentRect);
+    EXPECT_EQ(alone.imageSize, expected.imageSize);
+    EXPECT_EQ(alone.renderToImage(), expected.renderToImage());
+}
+
+TEST(PrerenderedOutputGeometry, AThumbnailShowsAtMost1024By768PointsWithoutGridlines)
+{
+    const auto layout = leftPanelLayout();
+    const auto ec = EditingContext::forDocument(layout->documentPointer());
+    const Color grey = Color::sRGB(0.5, 0.5, 0.5);
+    PrerenderedOutput thumbnail
+        = PrerenderedOutput::thumbnailRenderer(*ec, { 256, 192 }, { 64, 48 }, 2.0, grey);
+    EXPECT_TRUE(thumbnail.suppressGridlines);
+    EXPECT_EQ(thumbnail.regionToRender(), Region::maximumSize({ 1024, 768 }));
+    EXPECT_EQ(thumbnail.autoBackgroundColorMode, Colors::BackgroundColorMode::autoUsesReplacementColor(grey));
+    EXPECT_LE(thumbnail.imageSize.width, 256);
+    EXPECT_LE(thumbnail.imageSize.height, 192);
+    EXPECT_LE(thumbnail.documentRect.width(), 1024);
+    // The window's layout is copied, never drawn from.
+    EXPECT_NE(thumbnail.layout().get(), ec->wholeLayout().get());
+    const QImage image = thumbnail.renderToImage();
+    EXPECT_EQ(image.width(), thumbnail.pixelWidth());
 }
 
 TEST(PrerenderedOutputPNG, States144DotsPerInchAndItsSizeIsEstimatedExactly)
