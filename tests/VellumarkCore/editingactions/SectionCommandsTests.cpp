@@ -575,10 +575,7 @@ struct DeferringHost final : EditingHost {
     {
         choices = offered;
     }
-    void promptForNewName(const QString&, const QString&, const std::function<bool(const QString&)>&,
-        const std::function<void(const QString&)>&) override
-    {
-    }
+    void promptForNewName(const QString&, const QString&, const RenameCheck&, const Renamer&) override { }
     void focusTimelineBody() override { }
     std::optional<Point> invocationLocationInDocument() const override { return std::nullopt; }
     void invalidateRestorableState() override { }
