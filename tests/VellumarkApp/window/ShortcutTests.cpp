@@ -1,6 +1,7 @@
 #include "VellumarkApp/window/CanvasCommandSupport.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/layout/Layout.h>
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@ class Shortcuts : public CanvasWindowTest {
 public:
     using CanvasWindowTest::document;
     using CanvasWindowTest::ec;
+    using CanvasWindowTest::layout;
     using CanvasWindowTest::select;
     using CanvasWindowTest::window;
 
@@ -139,9 +141,17 @@ INSTANTIATE_TEST_SUITE_P(Window, ShortcutTable,
             [] {
                 Keys::document->undoManager().undo();
                 Keys::select({});
+                // The command selects what the layout shows: a key press comes after the window's
+                // pass has taken the undone events in.
+                if (const auto layout = Keys::ec().wholeLayout())
+                    layout->performLayout();
             },
             Qt::ControlModifier | Qt::Key_A,
-            [] { return Keys::ec().sel().eventCount() == 4; } }),
+            // Every event the layout shows (an event of a collapsed section is not among them).
+            [] {
+                const int shown = int(Keys::layout().positionedEventCount());
+                return shown > 0 && int(Keys::ec().sel().eventCount()) == shown;
+            } }),
     [](const ::testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.name); });
 
 } // namespace
