@@ -1,12 +1,10 @@
 #pragma once
 
-#include <Platform/publish/Publisher.h>
+#include <Platform/publish/LatestValueRelay.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 
 namespace vellumark {
 
@@ -35,38 +33,7 @@ private:
 // dropped; completion is passed on at once.
 template <class T> Publisher<T> debounce(const Publisher<T>& upstream, std::chrono::milliseconds interval)
 {
-    return Publisher<T>([upstream, interval](typename Publisher<T>::Receiver receive,
-                            typename Publisher<T>::Completion complete) {
-        struct Pending {
-            std::mutex mutex;
-            std::optional<T> value;
-        };
-        auto pending = std::make_shared<Pending>();
-        auto timer = std::make_shared<detail::DebounceTimer>(interval, [pending, receive] {
-            std::optional<T> value;
-            {
-                std::lock_guard lock(pending->mutex);
-                value.swap(pending->value);
-            }
-            if (value)
-                receive(*value);
-        });
-        std::weak_ptr<detail::DebounceTimer> weakTimer = timer;
-        auto inner = std::make_shared<Subscription>(upstream.subscribe(
-            [pending, weakTimer](const T& value) {
-                {
-                    std::lock_guard lock(pending->mutex);
-                    pending->value = value;
-                }
-                if (auto t = weakTimer.lock())
-                    t->poke();
-            },
-            std::move(complete)));
-        return Subscription([inner, timer]() mutable {
-            inner->cancel();
-            timer.reset();
-        });
-    });
+    return detail::relayLatestValue<detail::DebounceTimer>(upstream, interval);
 }
 
 } // namespace vellumark

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <Platform/publish/Publisher.h>
+#include <Platform/publish/LatestValueRelay.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 
 namespace vellumark {
 
@@ -38,38 +36,7 @@ private:
 template <class T>
 Publisher<T> throttleLatest(const Publisher<T>& upstream, std::chrono::milliseconds interval)
 {
-    return Publisher<T>([upstream, interval](typename Publisher<T>::Receiver receive,
-                            typename Publisher<T>::Completion complete) {
-        struct Pending {
-            std::mutex mutex;
-            std::optional<T> value;
-        };
-        auto pending = std::make_shared<Pending>();
-        auto timer = std::make_shared<detail::ThrottleTimer>(interval, [pending, receive] {
-            std::optional<T> value;
-            {
-                std::lock_guard lock(pending->mutex);
-                value.swap(pending->value);
-            }
-            if (value)
-                receive(*value);
-        });
-        std::weak_ptr<detail::ThrottleTimer> weakTimer = timer;
-        auto inner = std::make_shared<Subscription>(upstream.subscribe(
-            [pending, weakTimer](const T& value) {
-                {
-                    std::lock_guard lock(pending->mutex);
-                    pending->value = value;
-                }
-                if (auto t = weakTimer.lock())
-                    t->poke();
-            },
-            std::move(complete)));
-        return Subscription([inner, timer]() mutable {
-            inner->cancel();
-            timer.reset();
-        });
-    });
+    return detail::relayLatestValue<detail::ThrottleTimer>(upstream, interval);
 }
 
 } // namespace vellumark
