@@ -444,30 +444,29 @@ void SectionManagementActions::createSectionAtEnd()
         selectAndReveal(*id, true);
 }
 
-void SectionManagementActions::createSectionBesideSelected(bool below)
+std::optional<PositionedSection> SectionManagementActions::soleSelectedSectionPlace() const
 {
     const QList<SectionID> selected = selectedSectionIDs();
     if (selected.size() != 1)
-        return;
+        return std::nullopt;
     const std::shared_ptr<Layout> layout = laidOutLayout();
-    const std::optional<PositionedSection> positioned
-        = layout ? layout->positionedSection(selected.first()) : std::nullopt;
+    return layout ? layout->positionedSection(selected.first()) : std::nullopt;
+}
+
+void SectionManagementActions::createSectionBesideSelected(bool below)
+{
+    const std::optional<PositionedSection> positioned = soleSelectedSectionPlace();
     if (!positioned)
         return;
     const TreeIndexPath path = below ? nextSiblingPath(positioned->path) : positioned->path;
     if (const std::optional<SectionID> id
-        = insertNewSection(SectionInsertionLocation { path }, selected.first()))
+        = insertNewSection(SectionInsertionLocation { path }, positioned->section.id))
         selectAndReveal(*id, true);
 }
 
 void SectionManagementActions::createSubsectionOfSelected()
 {
-    const QList<SectionID> selected = selectedSectionIDs();
-    if (selected.size() != 1)
-        return;
-    const std::shared_ptr<Layout> layout = laidOutLayout();
-    const std::optional<PositionedSection> positioned
-        = layout ? layout->positionedSection(selected.first()) : std::nullopt;
+    const std::optional<PositionedSection> positioned = soleSelectedSectionPlace();
     if (!positioned)
         return;
     if (const std::optional<SectionID> id

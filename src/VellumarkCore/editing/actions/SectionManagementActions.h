@@ -170,6 +170,8 @@ private:
     // The context's whole layout brought up to date: section commands read
     // the places of the last pass. None for a stand-in layout.
     std::shared_ptr<Layout> laidOutLayout() const;
+    // Where the one selected section was laid out; none unless exactly one is selected.
+    std::optional<PositionedSection> soleSelectedSectionPlace() const;
     void createSectionAtEnd();
     void createSectionBesideSelected(bool below);
     void createSubsectionOfSelected();
