@@ -1,6 +1,7 @@
 #include "VellumarkApp/inspector/InspectorItemViews.h"
 
 #include "VellumarkApp/inspector/InspectorNumberItemVC.h"
+#include "VellumarkApp/inspector/InspectorPickerItemVC.h"
 #include "VellumarkApp/inspector/InspectorStringItemVC.h"
 
 #include <ReZerere/logging/Log.h>
@@ -85,6 +86,25 @@ template <class Item> InspectorItemViewBinding numberBinding()
     };
 }
 
+// A picker of one value type: the entries are refreshed before the value.
+template <class V> InspectorItemViewBinding pickerBinding()
+{
+    using View = InspectorPickerItemVC<V>;
+    return {
+        [](const AnyInspectorItem& any, InspectorEnvironment&) -> InspectorItemVC* {
+            const PickerItem<V>& item = *any.itemAs<PickerItem<V>>();
+            return new View(item.style, item.menuChoices());
+        },
+        [](InspectorItemVC& vc, const AnyInspectorItem& any, bool isEditable, InspectorEnvironment& env) {
+            auto& view = static_cast<View&>(vc);
+            const PickerItem<V>& item = *any.itemAs<PickerItem<V>>();
+            view.setChoices(item.menuChoices());
+            updateSingleEditableValueVC(item, view, isEditable, env);
+        },
+        [](InspectorItemVC& vc, const AnyInspectorItem&) { clearOnUserChange(static_cast<View&>(vc)); },
+    };
+}
+
 std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
 {
     std::unordered_map<std::type_index, InspectorItemViewBinding> bindings;
@@ -95,6 +115,7 @@ std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
         standardBinding<StringItem, InspectorStringItemVC>(
             [](const StringItem&, InspectorEnvironment&) { return new InspectorStringItemVC(false); }));
     bindings.emplace(typeid(StringDisplayItem), stringDisplayBinding());
+    bindings.emplace(typeid(PickerItem<bool>), pickerBinding<bool>());
     return bindings;
 }
 

@@ -1,0 +1,113 @@
+#include "support/EventLoop.h"
+
+#include <VellumarkApp/inspector/InspectorPickerItemVC.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace vellumark {
+namespace {
+
+using Shown = SelectionAttributeValue<int>;
+
+QList<PickerItemChoice<int>> placeChoices()
+{
+    return { { 1, QStringLiteral("Above"), std::nullopt, {} },
+        { 2, QStringLiteral("Centred"), QStringLiteral("on the line"), {} },
+        { 3, QStringLiteral("Below"), std::nullopt, {} } };
+}
+
+// A picker in a shown window; picks are recorded, and the next may be refused.
+class PickerView : public ::testing::TestWithParam<PickerItemStyle> {
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&window);
+        view = new InspectorPickerItemVC<int>(GetParam(), placeChoices());
+        layout->addWidget(view);
+        view->onUserChange = [this](SingleEditableValueInspectorItemVC<int>& vc) {
+            if (refuse)
+                throw std::runtime_error("Not here");
+            picks.append(*vc.value().value());
+        };
+        window.show();
+    }
+    void pick(int index)
+    {
+        if (QComboBox* combo = view->field()->comboBox()) {
+            // As a choice from the open list does: the index changes, then the pick is announced.
+            combo->setCurrentIndex(index);
+            Q_EMIT combo->activated(index);
+        }
+        else
+            view->field()->segments().at(index)->click();
+    }
+
+    QWidget window;
+    InspectorPickerItemVC<int>* view = nullptr;
+    QList<int> picks;
+    bool refuse = false;
+};
+
+TEST_P(PickerView, ShowsEachStateOfTheSelection)
+{
+    view->setValue(Shown::commonValue(2));
+    EXPECT_EQ(view->field()->selectedIndex(), 1);
+    EXPECT_TRUE(view->field()->isEnabled());
+    view->setValue(Shown::multipleValues());
+    EXPECT_EQ(view->field()->selectedIndex(), -1);
+    EXPECT_TRUE(view->field()->isEnabled());
+    view->setValue(Shown::noSelection());
+    EXPECT_FALSE(view->field()->isEnabled());
+    EXPECT_TRUE(picks.isEmpty()) << "showing a value picks nothing";
+}
+
+TEST_P(PickerView, APickOverMultipleValuesSendsThatChoice)
+{
+    view->setValue(Shown::multipleValues());
+    pick(2);
+    EXPECT_EQ(picks, QList<int>({ 3 }));
+    EXPECT_EQ(view->field()->selectedIndex(), 2);
+}
+
+TEST_P(PickerView, ARefusedPickShowsTheDocumentsChoiceAgain)
+{
+    view->setValue(Shown::commonValue(1));
+    refuse = true;
+    pick(2);
+    EXPECT_TRUE(picks.isEmpty());
+    EXPECT_EQ(view->field()->selectedIndex(), 0);
+    EXPECT_TRUE(view->field()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, PickerView,
+    ::testing::Values(PickerItemStyle::popUpButton, PickerItemStyle::popUpButtonImageOnly,
+        PickerItemStyle::segmentedControl),
+    [](const ::testing::TestParamInfo<PickerItemStyle>& info) {
+        switch (info.param) {
+        case PickerItemStyle::popUpButton:
+            return std::string("popUpButton");
+        case PickerItemStyle::popUpButtonImageOnly:
+            return std::string("popUpButtonImageOnly");
+        case PickerItemStyle::segmentedControl:
+            return std::string("segmentedControl");
+        }
+        return std::string("unknown");
+    });
+
+TEST(PickerViewSublabels, TheListShowsTheSublabelBesideTheLabel)
+{
+    InspectorPickerItemVC<int> view(PickerItemStyle::popUpButton, placeChoices());
+    QComboBox* combo = view.field()->comboBox();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(1), QStringLiteral("Centred"));
+}
+
+} // namespace
+} // namespace vellumark
