@@ -98,6 +98,46 @@ Publisher<CSVExportStatus> CSVExporter::exportData(Completion completion)
     return throttleLatest(outcome->publisher(), std::chrono::milliseconds(200));
 }
 
+double CSVExporter::progressFraction(const CSVExportStatus& status)
+{
+    switch (status.state) {
+    case CSVExportStatus::State::preparing:
+        return 0.0;
+    case CSVExportStatus::State::exporting:
+        return double(status.completed) / double(status.ofTotal == 0 ? 1 : status.ofTotal);
+    case CSVExportStatus::State::finished:
+    case CSVExportStatus::State::failed:
+        break;
+    }
+    return 1.0;
+}
+
+void CSVExporter::exportWithProgressUpdates(
+    std::function<void(double)> progress, std::function<void(Outcome)> done)
+{
+    // Written on the job's thread before its final status is published; read
+    // once that status has reached the main thread.
+    auto data = std::make_shared<QByteArray>();
+    auto watching = std::make_shared<Subscription>();
+    *watching = exportData([data](const QByteArray& bytes) { *data = bytes; })
+                    .subscribe([progress = std::move(progress), done = std::move(done), data,
+                                   watching](const CSVExportStatus& status) {
+                        if (progress)
+                            progress(progressFraction(status));
+                        if (!status.isFinal())
+                            return;
+                        Outcome outcome;
+                        if (status.state == CSVExportStatus::State::failed)
+                            outcome.error = status.error;
+                        else
+                            outcome.data = std::move(*data);
+                        done(std::move(outcome));
+                        // Ends the watch after this delivery; the subscription
+                        // holds this very function.
+                        postToMainThread([watching] { watching->cancel(); });
+                    });
+}
+
 Publisher<CSVExportStatus> CSVExporter::exportTo(const QString& filePath)
 {
     return exportData([filePath](const QByteArray& bytes) {

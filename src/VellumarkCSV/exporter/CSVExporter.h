@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QThreadPool;
 
@@ -38,6 +39,11 @@ public:
     };
     // Gets the bytes of a finished export on the job's thread; a throw fails the export.
     using Completion = std::function<void(const QByteArray&)>;
+    // The bytes of a finished export, or the error's description when it failed.
+    struct Outcome {
+        QByteArray data;
+        std::optional<QString> error;
+    };
 
     static constexpr std::int64_t previewRowLimit = 50;
 
@@ -68,6 +74,13 @@ public:
     // Puts the bytes on the pasteboard as one item: UTF-8 plain text, then
     // comma- or tab-separated text for those separators.
     Publisher<CSVExportStatus> copyToPasteboard(CocoaPasteboard pasteboard);
+    // Runs the current specification and hands its outcome to `done` on the
+    // main thread; `progress` gets the fraction written, at most one value
+    // per 0.2 s, 1.0 at the end.
+    void exportWithProgressUpdates(std::function<void(double)> progress, std::function<void(Outcome)> done);
+
+    // The share of the events written that a status reports: 0 before, 1 at the end.
+    static double progressFraction(const CSVExportStatus& status);
 
 private:
     std::shared_ptr<EditingContext> m_ec;

@@ -112,6 +112,39 @@ TEST(CSVExporterExport, aFailedWriteOrThrowingCompletionFailsAndLetsTheJobGo)
     EXPECT_FALSE(unwritable.error.isEmpty());
 }
 
+TEST(CSVExporterExport, withProgressUpdatesHandsOverTheBytesOrTheError)
+{
+    const std::shared_ptr<EditingContext> ec = contextWithPoints(3);
+    CSVExporter exporter(*ec, titlesOnly());
+    QList<double> fractions;
+    std::optional<CSVExporter::Outcome> outcome;
+    exporter.exportWithProgressUpdates(
+        [&](double fraction) { fractions.append(fraction); }, [&](CSVExporter::Outcome o) { outcome = o; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return outcome && !exporter.isExporting(); }));
+    EXPECT_EQ(outcome->data, QByteArray("\"T0\"\r\n\"T1\"\r\n\"T2\""));
+    EXPECT_FALSE(outcome->error);
+    ASSERT_FALSE(fractions.isEmpty());
+    EXPECT_EQ(fractions.last(), 1.0);
+
+    // A job cancelled before it runs still answers, with an error.
+    outcome.reset();
+    exporter.exportWithProgressUpdates({}, [&](CSVExporter::Outcome o) { outcome = o; });
+    exporter.cancel();
+    ASSERT_TRUE(test::processEventsUntil([&] { return outcome.has_value(); }));
+    // The pool may have started the job before the cancel came.
+    if (outcome->error) {
+        EXPECT_TRUE(outcome->data.isEmpty());
+    }
+}
+
+TEST(CSVExporterExport, progressFractionCountsAgainstOneWhenThereAreNoEvents)
+{
+    EXPECT_EQ(CSVExporter::progressFraction(CSVExportStatus::preparing()), 0.0);
+    EXPECT_EQ(CSVExporter::progressFraction(CSVExportStatus::exporting(0, 0)), 0.0);
+    EXPECT_EQ(CSVExporter::progressFraction(CSVExportStatus::exporting(1, 4)), 0.25);
+    EXPECT_EQ(CSVExporter::progressFraction(CSVExportStatus::failed(u"x"_s)), 1.0);
+}
+
 struct PasteboardCase {
     const char* name;
     const char16_t* separator;
