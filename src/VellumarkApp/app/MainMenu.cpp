@@ -115,6 +115,7 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
         QStringLiteral("qv_changeOrRemoveDocumentPassword:"));
     file->addSeparator();
     addCommand(file, QStringLiteral("Import CSV…"), QStringLiteral("qv_startCSVImport:"));
+    addCommand(file, QStringLiteral("Export CSV…"), QStringLiteral("qv_startCSVExport:"));
     addCommand(file, QStringLiteral("Export Image or PDF…"), QStringLiteral("qv_startPNGExport:"));
     addCommand(file, QStringLiteral("Print…"), QStringLiteral("printDocument:"), 0, QKeySequence::Print);
     file->addSeparator();

@@ -9,6 +9,7 @@
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
 #include "VellumarkApp/print/PNGExportVC.h"
+#include "VellumarkApp/sheets/CSVExportViewController.h"
 #include "VellumarkApp/sheets/CSVImportViewController.h"
 #include "VellumarkApp/sheets/DocumentPropertiesVC.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
@@ -180,6 +181,7 @@ std::shared_ptr<CommandTarget> makeWindowTarget(TimelineNSWindowController& wind
                 item.setToggleState(window.isInspectorCollapsed() ? ToggleActionState::off : ToggleActionState::on);
                 return true;
             } });
+    target->add(QStringLiteral("qv_startCSVExport:"), { [&window](QObject*) { window.startCSVExport(); } });
     target->add(QStringLiteral("qv_startCSVImport:"),
         { [&window](QObject*) { window.startCSVImport(); },
             [&window](ValidatedMenuItem&) { return window.editingContext().isEditing(); } });
@@ -220,6 +222,7 @@ TimelineNSWindowController::TimelineNSWindowController(TimelineNSDocument& docum
     : m_document(document)
     , m_controller(controller)
     , m_ec(document.editingContext())
+    , m_csvExportState(std::make_unique<CSVExportRestorableState>([this] { invalidateRestorableState(); }))
     , m_dispatcher(std::make_shared<CommandDispatcher>())
 {
     m_docViewController = new TimelineNSViewController(m_ec);
@@ -529,6 +532,7 @@ void TimelineNSWindowController::collectRestorableState(RestorableState& state) 
     timelineView()->restorableState(state);
     m_ec->saveRestorableState(state);
     m_document.storePrintSettings(state);
+    setCSVExportSpec(state, m_csvExportState->spec());
     state.setValue(Colors::lastAutoBackgroundColorIfSet(), RestorableStateKeys::lastAutoBackgroundColor);
 }
 
@@ -551,6 +555,10 @@ void TimelineNSWindowController::applyRestorableState(const RestorableState& sta
             m_inspectorViewController->inspector()->selectGroup(*group);
     }
     m_document.restorePrintSettings(state);
+    if (std::optional<CSVExportSpec> spec = csvExportSpec(state)) {
+        spec->resolveCustomPropertyColumns(m_ec->doc());
+        m_csvExportState->restoreSpec(std::move(*spec));
+    }
 }
 
 UserActivity TimelineNSWindowController::makeUserActivity()
@@ -654,6 +662,11 @@ void TimelineNSWindowController::flushStoreWhenTheApplicationLeaves()
 
 // ---------------------------------------------------------------------------
 // Commands.
+
+void TimelineNSWindowController::startCSVExport()
+{
+    presentSheet(new CSVExportViewController(*m_ec, *m_csvExportState, this), this);
+}
 
 void TimelineNSWindowController::startCSVImport()
 {

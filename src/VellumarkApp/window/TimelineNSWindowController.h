@@ -23,6 +23,7 @@ class QVariantAnimation;
 
 namespace vellumark {
 
+class CSVExportRestorableState;
 class CommandDispatcher;
 class CommandResponder;
 class EditingContext;
@@ -107,6 +108,7 @@ public:
     void showPropertiesDialog();
     // Asks for a CSV file and shows the import sheet for it.
     void startCSVImport();
+    void startCSVExport();
     // Tag 3: one step bigger, 4: smaller.
     void modifyFont(int tag);
 
@@ -149,6 +151,7 @@ private:
     TimelineNSDocument& m_document;
     TimelineDocumentController& m_controller;
     std::shared_ptr<EditingContext> m_ec;
+    std::unique_ptr<CSVExportRestorableState> m_csvExportState;
     TimelineNSViewController* m_docViewController = nullptr;
     InspectorContainerViewController* m_inspectorViewController = nullptr;
     QSplitter* m_splitView = nullptr;

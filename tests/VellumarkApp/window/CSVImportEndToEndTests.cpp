@@ -26,14 +26,6 @@ using namespace vellumark::test;
 
 namespace {
 
-QAction* menuItem(QMenuBar* menuBar, const QString& title)
-{
-    for (QAction* action : allCommandActions(menuBar))
-        if (action->text() == title)
-            return action;
-    return nullptr;
-}
-
 TEST(CSVImportEndToEnd, FileMenuImportValidatesImportsAndUndoesAsOneStep)
 {
     ScriptedPromptsScope prompts;

@@ -2,6 +2,7 @@
 
 #include "VellumarkApp/AppTestSupport.h"
 
+#include <VellumarkApp/app/MainMenu.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/timeline/TimelineView.h>
@@ -12,7 +13,9 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenuBar>
 
 namespace vellumark::test {
 
@@ -40,6 +43,15 @@ inline std::shared_ptr<TimelineNSDocument> openFixture(
     const QString folder = makeScratchFolder(name);
     const QString path = writeDocument(QDir(folder).filePath(name + QStringLiteral(".vellumark")), document);
     return openInWindow(controller, path);
+}
+
+// The command item of the menu bar with this title.
+inline QAction* menuItem(QMenuBar* menuBar, const QString& title)
+{
+    for (QAction* action : allCommandActions(menuBar))
+        if (action->text() == title)
+            return action;
+    return nullptr;
 }
 
 } // namespace vellumark::test
