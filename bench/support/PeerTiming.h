@@ -4,11 +4,14 @@
 // The benchmark's time is ours (register it with UseManualTime()); the
 // counters give the peer's time per iteration and ours divided by it. Both
 // are the calling thread's processor time, so that other load on a shared
-// machine does not skew the ratio.
+// machine does not skew the ratio. Our first and slowest runs are reported
+// too: the first is often the one a user waits for.
 
 #include "ThreadClock.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 template <class Ours, class Peer> void measureBesidePeer(benchmark::State& state, Ours&& ours, Peer&& peer)
 {
@@ -17,6 +20,8 @@ template <class Ours, class Peer> void measureBesidePeer(benchmark::State& state
     // The sides take turns to run first, so that neither always finds the
     // caches warmed (or the allocator's free lists filled) by the other.
     bool peerFirst = true;
+    double firstSeconds = -1;
+    double slowestSeconds = 0;
     for (auto _ : state) {
         const double start = threadSeconds();
         if (peerFirst)
@@ -33,8 +38,13 @@ template <class Ours, class Peer> void measureBesidePeer(benchmark::State& state
         peerSeconds += (end - start) - ourTime;
         oursSeconds += ourTime;
         state.SetIterationTime(ourTime);
+        if (firstSeconds < 0)
+            firstSeconds = ourTime;
+        slowestSeconds = std::max(slowestSeconds, ourTime);
         peerFirst = !peerFirst;
     }
     state.counters["peer_ms"] = benchmark::Counter(peerSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["first_ms"] = firstSeconds * 1e3;
+    state.counters["slowest_ms"] = slowestSeconds * 1e3;
     state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;
 }

@@ -423,7 +423,8 @@ CSVExportViewController::CSVExportViewController(
     cancelButton->setAutoDefault(false);
     copyButton->setAutoDefault(false);
     saveButton->setDefault(true);
-    buttons->addWidget(m_statusMessage, 1);
+    buttons->addWidget(m_statusMessage);
+    buttons->addStretch(1);
     buttons->addWidget(cancelButton);
     buttons->addWidget(copyButton);
     buttons->addWidget(saveButton);

@@ -6,6 +6,9 @@ namespace vellumark {
 
 bool TimelineDocument::eventMatchesFilter(const Event& event, const EventFilter& filter) const
 {
+    // No filter: skip building the section chain, which costs more than the rest.
+    if (filter.kind() == EventFilter::Case::any)
+        return true;
     return eventMatches(event, filter, sectionChain(event.sectionID, m_sections));
 }
 
