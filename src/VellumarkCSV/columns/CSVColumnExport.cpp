@@ -43,6 +43,11 @@ QString sectionText(const Event& event, const TimelineDocument& document, CSVCol
 
 } // namespace
 
+EventStyle EventExportContext::effectiveEventStyle(const Event& event) const
+{
+    return document().effectiveEventStyle(event);
+}
+
 QString CSVColumn::exportValue(const Event& event, const EventExportContext& context) const
 {
     const TimelineDocument& document = context.document();
@@ -93,7 +98,7 @@ QString CSVColumn::exportValue(const Event& event, const EventExportContext& con
         break;
     }
 
-    const EventStyle style = document.effectiveEventStyle(event);
+    const EventStyle style = context.effectiveEventStyle(event);
     const bool point = event.isPoint();
     switch (m_kind) {
     case Kind::eventColor:

@@ -11,6 +11,8 @@
 namespace vellumark {
 
 class TimelineDocument;
+struct Event;
+struct EventStyle;
 
 // What an export column gets beside the event: the document the event
 // lives in, and the date text the export's settings ask for.
@@ -21,6 +23,9 @@ public:
     virtual QString formatDate(DateValue value, const DateFormula& formula, DateValueRole role) const = 0;
     // The locale of custom-property numbers.
     virtual Locale numberLocale() const = 0;
+    // The event's style after the document's cascade; several columns of a
+    // row ask for it, so a context may keep the last one.
+    virtual EventStyle effectiveEventStyle(const Event& event) const;
 };
 
 } // namespace vellumark

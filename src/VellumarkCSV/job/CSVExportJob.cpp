@@ -86,6 +86,16 @@ QList<const Event*> CSVExportJob::eventsToWrite(std::int64_t& total) const
     return events;
 }
 
+EventStyle CSVExportJob::effectiveEventStyle(const Event& event) const
+{
+    // The events stay put for the whole run, so the address names the event.
+    if (m_styledEvent != &event || !m_style) {
+        m_style = m_doc->effectiveEventStyle(event);
+        m_styledEvent = &event;
+    }
+    return *m_style;
+}
+
 void CSVExportJob::exportRows()
 {
     if (m_cancelled) {

@@ -8,6 +8,7 @@
 #include <VellumarkCore/dateformat/DateValueFormatter.h>
 #include <VellumarkCore/editing/Selection.h>
 #include <VellumarkCore/filter/EventFilter.h>
+#include <VellumarkCore/styles/EventStyle.h>
 
 #include <Platform/publish/Publisher.h>
 #include <Platform/publish/Subject.h>
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace vellumark {
 
@@ -54,6 +56,7 @@ public:
     const TimelineDocument& document() const override { return *m_doc; }
     QString formatDate(DateValue value, const DateFormula& formula, DateValueRole role) const override;
     Locale numberLocale() const override { return m_locale; }
+    EventStyle effectiveEventStyle(const Event& event) const override;
 
 private:
     // The events to write and the total the status reports.
@@ -69,6 +72,9 @@ private:
     DateFormulaFormatter m_dff;
     QByteArray m_resultData;
     std::atomic<bool> m_cancelled = false;
+    // The style of the event whose row is being written.
+    mutable const Event* m_styledEvent = nullptr;
+    mutable std::optional<EventStyle> m_style;
 };
 
 } // namespace vellumark
