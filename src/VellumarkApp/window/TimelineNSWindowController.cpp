@@ -21,6 +21,8 @@
 #include "VellumarkApp/window/TimelineNSViewController.h"
 #include "VellumarkApp/window/WindowNotifications.h"
 
+#include <VellumarkCSVUI/export/CSVExportView.h>
+
 #include <VellumarkCore/document/AppRestorableStateKeys.h>
 #include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/document/RestorableStateManager.h>
@@ -182,6 +184,8 @@ std::shared_ptr<CommandTarget> makeWindowTarget(TimelineNSWindowController& wind
                 return true;
             } });
     target->add(QStringLiteral("qv_startCSVExport:"), { [&window](QObject*) { window.startCSVExport(); } });
+    target->add(QStringLiteral("qv_startCSVExportDeclarative:"),
+        { [&window](QObject*) { window.startDeclarativeCSVExport(); } });
     target->add(QStringLiteral("qv_startCSVImport:"),
         { [&window](QObject*) { window.startCSVImport(); },
             [&window](ValidatedMenuItem&) { return window.editingContext().isEditing(); } });
@@ -666,6 +670,12 @@ void TimelineNSWindowController::flushStoreWhenTheApplicationLeaves()
 void TimelineNSWindowController::startCSVExport()
 {
     presentSheet(new CSVExportViewController(*m_ec, *m_csvExportState, this), this);
+}
+
+void TimelineNSWindowController::startDeclarativeCSVExport()
+{
+    auto exporter = std::make_shared<CSVExporter>(*m_ec, m_csvExportState->spec());
+    presentSheet(new CSVExportView(m_document.displayName(), std::move(exporter), this), this);
 }
 
 void TimelineNSWindowController::startCSVImport()

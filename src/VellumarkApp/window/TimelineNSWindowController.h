@@ -109,6 +109,7 @@ public:
     // Asks for a CSV file and shows the import sheet for it.
     void startCSVImport();
     void startCSVExport();
+    void startDeclarativeCSVExport();
     // Tag 3: one step bigger, 4: smaller.
     void modifyFont(int tag);
 

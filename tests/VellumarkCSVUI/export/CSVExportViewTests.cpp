@@ -1,0 +1,119 @@
+#include <VellumarkCSVUI/export/CSVExportItem.h>
+#include <VellumarkCSVUI/export/CSVExportSpecView.h>
+#include <VellumarkCSVUI/export/CSVExportView.h>
+
+#include <VellumarkCore/editing/EditingContext.h>
+
+#include "VellumarkCore/editing/EditingContextTestSupport.h"
+#include "support/EventLoop.h"
+#include "support/QStringPrinting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace vellumark;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::shared_ptr<EditingContext> twoEvents()
+{
+    return test::contextWith({ { test::pointEvent("E1", 1, 1, RichText::fromString(u"One"_s)) },
+        { test::pointEvent("E2", 2, 1, RichText::fromString(u"Two"_s)) } });
+}
+
+CSVExportSpec titlesOnly()
+{
+    CSVExportSpec spec;
+    spec.encoding = CSVExportSpec::Encoding::utf8;
+    spec.columns = { CSVColumn::eventTitle() };
+    return spec;
+}
+
+struct NameCase {
+    const char* name;
+    const char16_t* base;
+    const char16_t* file;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CSVExportItemName : public ::testing::TestWithParam<NameCase> { };
+
+TEST_P(CSVExportItemName, addsTheCsvExtension)
+{
+    EXPECT_EQ(CSVExportItem::fileName(QString::fromUtf16(GetParam().base)), QString::fromUtf16(GetParam().file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CSVExportItemName,
+    ::testing::Values(NameCase { "empty", u"", u"export.csv" }, NameCase { "named", u"events", u"events.csv" },
+        NameCase { "dotted", u"Plan v2", u"Plan v2.csv" }),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+
+TEST(CSVExportViewPreview, showsTabsAsArrowsAndDropsBlankLines)
+{
+    EXPECT_EQ(CSVExportView::previewLines(u"\"a\"\t\"b\"\r\n\r\n\"c\"\u2028\n\"d\""_s),
+        (QStringList { u"\"a\"\u21E5\"b\""_s, u"\"c\""_s, u"\"d\""_s }));
+    EXPECT_TRUE(CSVExportView::previewLines(QString()).isEmpty());
+}
+
+TEST(CSVExportSpecViewEditing, presetsReplaceAddAppendsAndDeletingEmpties)
+{
+    const std::shared_ptr<EditingContext> ec = twoEvents();
+    CSVExportSpec spec = titlesOnly();
+    CSVExportSpecView view(Binding<CSVExportSpec>([&] { return spec; }, [&](CSVExportSpec s) { spec = s; }), *ec);
+
+    view.applyPreset(CSVColumns::ExportColumnSelection::fullExport);
+    const qsizetype complete = spec.columns.size();
+    view.applyPreset(CSVColumns::ExportColumnSelection::minimalExport);
+    ASSERT_LT(spec.columns.size(), complete);
+    for (const CSVExportColumn& column : spec.columns)
+        EXPECT_TRUE(column.isInMinimalExport()) << column.id().toStdString();
+
+    const qsizetype minimal = spec.columns.size();
+    view.addColumn(0);
+    view.addColumn(0);
+    ASSERT_EQ(spec.columns.size(), minimal + 2);
+    EXPECT_EQ(spec.columns.last().id(), view.availableColumns().first().id());
+    EXPECT_EQ(spec.columns[minimal].id(), view.availableColumns().first().id());
+    EXPECT_EQ(view.columnList()->count(), spec.columns.size());
+
+    view.columnList()->selectAll();
+    view.deleteSelectedColumns();
+    EXPECT_TRUE(spec.columns.isEmpty());
+
+    view.selectedEventsSegment()->click();
+    EXPECT_EQ(spec.eventsToExport, EventsToExport::currentSelection());
+    view.fieldSeparator()->setCurrentIndex(1);
+    Q_EMIT view.fieldSeparator()->activated(1);
+    EXPECT_EQ(spec.fieldSeparator, u"\t"_s);
+    view.includeColumnTitles()->click();
+    EXPECT_FALSE(spec.firstRowContainsColumnTitles);
+}
+
+TEST(CSVExportViewSheet, previewFollowsTheSpecAndCancelCloses)
+{
+    const std::shared_ptr<EditingContext> ec = twoEvents();
+    auto exporter = std::make_shared<CSVExporter>(*ec, titlesOnly());
+    CSVExportView view(u""_s, exporter);
+    EXPECT_EQ(view.preview(), QStringList { u"PREVIEW"_s });
+    view.show();
+    EXPECT_EQ(view.preview(), (QStringList { u"\"Title\""_s, u"\"One\""_s, u"\"Two\""_s }));
+
+    view.specView()->addColumn(0);
+    ASSERT_TRUE(test::processEventsUntil([&] { return view.preview().first().contains(u","_s); }));
+
+    view.cancelButton()->click();
+    EXPECT_EQ(view.result(), QDialog::Rejected);
+    EXPECT_FALSE(view.isVisible());
+}
+
+} // namespace
