@@ -265,6 +265,8 @@ QMenu* DoctorMenu::buildMenu(const std::shared_ptr<const CommandDispatcher>& dis
     responder(menu, QStringLiteral("Speak it"), QStringLiteral("qv_readVisibleTimeline:"));
     QAction* onThisDate = menu->addAction(QStringLiteral("Events on This Date…"));
     connect(onThisDate, &QAction::triggered, this, [] { showEventsOnCenterDate(); });
+    responder(menu, QStringLiteral("Import CSV (Declarative View)…"), QStringLiteral("qv_startCSVImportEx:"));
+    responder(menu, QStringLiteral("CSV Import Dialog…"), QStringLiteral("qv_startCSVImportDialog:"));
     responder(menu, QStringLiteral("CSV Export (Declarative View)…"),
         QStringLiteral("qv_startCSVExportDeclarative:"));
     menu->addSeparator();

@@ -199,7 +199,8 @@ private:
     CSVImportViewController& m_owner;
 };
 
-void CSVImportViewController::chooseFileAndBeginImport(QWidget* window, std::shared_ptr<EditingContext> ec)
+void CSVImportViewController::chooseFileAndBeginImport(
+    QWidget* window, std::shared_ptr<EditingContext> ec, Presenter present)
 {
     auto* panel = new QFileDialog(window);
     panel->setObjectName(QStringLiteral("csvImportOpenPanel"));
@@ -211,16 +212,17 @@ void CSVImportViewController::chooseFileAndBeginImport(QWidget* window, std::sha
     panel->setLabelText(QFileDialog::FileName, QStringLiteral("CSV to Import"));
     panel->setNameFilters({ QStringLiteral("Comma- or tab-separated text (*.csv *.tsv)") });
     panel->setWindowModality(Qt::WindowModal);
-    QObject::connect(panel, &QFileDialog::finished, window, [panel, window, ec](int result) {
+    QObject::connect(panel, &QFileDialog::finished, window, [panel, window, ec, present](int result) {
         const QStringList files = panel->selectedFiles();
         openPanelDidEnd(result == QDialog::Accepted,
-            files.isEmpty() ? std::nullopt : std::optional(QUrl::fromLocalFile(files.first())), window, ec);
+            files.isEmpty() ? std::nullopt : std::optional(QUrl::fromLocalFile(files.first())), window, ec,
+            present);
     });
     panel->open();
 }
 
 void CSVImportViewController::openPanelDidEnd(bool accepted, const std::optional<QUrl>& file, QWidget* window,
-    const std::shared_ptr<EditingContext>& ec)
+    const std::shared_ptr<EditingContext>& ec, const Presenter& present)
 {
     if (!accepted || !file)
         return;
@@ -230,6 +232,10 @@ void CSVImportViewController::openPanelDidEnd(bool accepted, const std::optional
     } catch (const std::exception& error) {
         AppPrompts::current().presentError(
             Error(Error::fileDomain(), 260, CSVImportError::from(error).localizedDescription()), window);
+        return;
+    }
+    if (present) {
+        present(std::move(importer));
         return;
     }
     presentSheet(new CSVImportViewController(std::move(importer), window), window);

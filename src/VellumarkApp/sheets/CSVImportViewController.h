@@ -11,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,10 +39,13 @@ public:
 
     // Asks for a CSV or TSV file in a sheet on the window, then shows the
     // import sheet for it; returns at once.
-    static void chooseFileAndBeginImport(QWidget* window, std::shared_ptr<EditingContext> ec);
+    // `present` shows another sheet over the importer instead.
+    using Presenter = std::function<void(std::unique_ptr<CSVImporter>)>;
+    static void chooseFileAndBeginImport(
+        QWidget* window, std::shared_ptr<EditingContext> ec, Presenter present = {});
     // After the file panel: the importer for the file, or the error on the window.
     static void openPanelDidEnd(bool accepted, const std::optional<QUrl>& file, QWidget* window,
-        const std::shared_ptr<EditingContext>& ec);
+        const std::shared_ptr<EditingContext>& ec, const Presenter& present = {});
 
     explicit CSVImportViewController(std::unique_ptr<CSVImporter> importer, QWidget* parent = nullptr);
     ~CSVImportViewController() override;

@@ -22,6 +22,7 @@
 #include "VellumarkApp/window/WindowNotifications.h"
 
 #include <VellumarkCSVUI/export/CSVExportView.h>
+#include <VellumarkCSVUI/import/CSVImportView.h>
 
 #include <VellumarkCore/document/AppRestorableStateKeys.h>
 #include <VellumarkCore/document/RestorableStateKeys.h>
@@ -43,6 +44,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QVBoxLayout>
 #include <QFileInfo>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -184,6 +186,12 @@ std::shared_ptr<CommandTarget> makeWindowTarget(TimelineNSWindowController& wind
                 return true;
             } });
     target->add(QStringLiteral("qv_startCSVExport:"), { [&window](QObject*) { window.startCSVExport(); } });
+    target->add(QStringLiteral("qv_startCSVImportEx:"),
+        { [&window](QObject*) { window.startDeclarativeCSVImport(false); },
+            [&window](ValidatedMenuItem&) { return window.editingContext().isEditing(); } });
+    target->add(QStringLiteral("qv_startCSVImportDialog:"),
+        { [&window](QObject*) { window.startDeclarativeCSVImport(true); },
+            [&window](ValidatedMenuItem&) { return window.editingContext().isEditing(); } });
     target->add(QStringLiteral("qv_startCSVExportDeclarative:"),
         { [&window](QObject*) { window.startDeclarativeCSVExport(); } });
     target->add(QStringLiteral("qv_startCSVImport:"),
@@ -676,6 +684,27 @@ void TimelineNSWindowController::startDeclarativeCSVExport()
 {
     auto exporter = std::make_shared<CSVExporter>(*m_ec, m_csvExportState->spec());
     presentSheet(new CSVExportView(m_document.displayName(), std::move(exporter), this), this);
+}
+
+void TimelineNSWindowController::startDeclarativeCSVImport(bool asDialog)
+{
+    CSVImportViewController::chooseFileAndBeginImport(
+        this, m_ec, [this, asDialog](std::unique_ptr<CSVImporter> importer) {
+            if (asDialog) {
+                presentSheet(new CSVImportDialogiOS(std::move(importer), this), this);
+                return;
+            }
+            // The import view alone; Escape closes it.
+            auto* sheet = new QDialog(this);
+            sheet->setWindowTitle(QStringLiteral("Import CSV"));
+            std::shared_ptr<CSVImporter> held(std::move(importer));
+            auto* layout = new QVBoxLayout(sheet);
+            layout->addWidget(new CSVImportView(*held, sheet));
+            sheet->resize(560, 640);
+            // The view goes with the sheet's children, before the importer.
+            connect(sheet, &QObject::destroyed, sheet, [held] {});
+            presentSheet(sheet, this);
+        });
 }
 
 void TimelineNSWindowController::startCSVImport()

@@ -110,6 +110,8 @@ public:
     void startCSVImport();
     void startCSVExport();
     void startDeclarativeCSVExport();
+    // The developer menu's import views: the form alone, or the dialog with its buttons.
+    void startDeclarativeCSVImport(bool asDialog);
     // Tag 3: one step bigger, 4: smaller.
     void modifyFont(int tag);
 

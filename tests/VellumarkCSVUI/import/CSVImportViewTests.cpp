@@ -1,0 +1,160 @@
+#include <VellumarkCSVUI/import/CSVImportPreviewView.h>
+#include <VellumarkCSVUI/import/CSVImportSpecView.h>
+#include <VellumarkCSVUI/import/CSVImportView.h>
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/EditingContext.h>
+
+#include "VellumarkCore/editing/EditingContextTestSupport.h"
+#include "support/EventLoop.h"
+#include "support/QStringPrinting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace vellumark;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<CSVImportSpecView::ColumnChoice> choicesFor(const TimelineDocument& document)
+{
+    QList<CSVImportSpecView::ColumnChoice> choices { CSVImportSpecView::ColumnChoice {} };
+    for (const CSVColumn& column : CSVColumns::allImportableColumns(&document))
+        choices.append({ column });
+    return choices;
+}
+
+class CSVImportSpecEditor : public ::testing::Test {
+protected:
+    std::shared_ptr<EditingContext> ec = test::contextWith({});
+    CSVImportSpec spec;
+    std::unique_ptr<CSVImportSpecView> editor(std::int64_t count, std::optional<QStringList> names = std::nullopt)
+    {
+        return std::make_unique<CSVImportSpecView>(count, std::move(names), QList<CustomPropertyDef> {},
+            Binding<CSVImportSpec>([this] { return spec; }, [this](CSVImportSpec s) { spec = std::move(s); }),
+            choicesFor(ec->doc()));
+    }
+};
+
+TEST_F(CSVImportSpecEditor, rowsAreNamedFromTheFileOrNumbered)
+{
+    EXPECT_TRUE(editor(0)->columnPickers().isEmpty());
+    const auto numbered = editor(2);
+    EXPECT_EQ(numbered->rowName(0), u"Column 1"_s);
+    EXPECT_EQ(numbered->rowName(1), u"Column 2"_s);
+    EXPECT_EQ(editor(1, QStringList { u"When"_s })->rowName(0), u"When"_s);
+}
+
+TEST_F(CSVImportSpecEditor, choosingKindsExtendsAndIgnoringShortensTheColumns)
+{
+    const auto view = editor(3);
+    view->setRowType(2, CSVColumn::eventTitle().id());
+    ASSERT_EQ(spec.columns.size(), 3);
+    EXPECT_FALSE(spec.columns[0]);
+    EXPECT_EQ(view->rowType(2), CSVColumn::eventTitle().id());
+    EXPECT_EQ(view->columnPickers()[2]->currentText(), CSVColumn::eventTitle().title());
+    EXPECT_EQ(view->columnPickers()[0]->currentText(), u"(Ignored)"_s);
+
+    // The title column becomes the update key; ignoring it drops the key.
+    spec.incrementalUpdateKey = 2;
+    view->refresh();
+    EXPECT_EQ(view->updateKeyPicker()->currentText(), CSVColumn::eventTitle().title());
+    view->setRowType(2, std::nullopt);
+    EXPECT_TRUE(spec.columns.isEmpty());
+    EXPECT_FALSE(spec.incrementalUpdateKey);
+    EXPECT_EQ(view->updateKeyPicker()->currentText(), u"(none)"_s);
+}
+
+TEST_F(CSVImportSpecEditor, updateKeyOffersTheFirstTitleAndLocksOnAnIdentifierColumn)
+{
+    const auto view = editor(3);
+    view->setRowType(0, CSVColumn::eventTitle().id());
+    view->setRowType(1, CSVColumn::eventTitle().id());
+    const auto options = view->updateKeyOptions();
+    ASSERT_EQ(options.size(), 2);
+    EXPECT_EQ(options[1].second, 0);
+    EXPECT_TRUE(view->updateKeyPicker()->isEnabled());
+
+    view->setRowType(2, CSVColumn::internalEventID().id());
+    EXPECT_FALSE(view->updateKeyPicker()->isEnabled());
+    EXPECT_EQ(spec.incrementalUpdateKey, 2);
+    EXPECT_EQ(view->updateKeyPicker()->currentText(), CSVColumn::internalEventID().title());
+}
+
+TEST_F(CSVImportSpecEditor, togglesWriteTheirPolicies)
+{
+    const auto view = editor(1);
+    view->stopAfterFirstError()->click();
+    EXPECT_EQ(spec.badRowPolicy, CSVImportBadRowPolicy::abortAndRollback);
+    view->singleRow()->click();
+    EXPECT_EQ(spec.eventInsertionMode, ImportedEventInsertionMode::inOneRow);
+    view->stopAfterFirstError()->click();
+    EXPECT_EQ(spec.badRowPolicy, CSVImportBadRowPolicy::skipAndContinue);
+    view->firstRowContainsColumnTitles()->click();
+    EXPECT_TRUE(spec.firstRowContainsColumnTitles);
+}
+
+TEST(CSVImportPreviewTitles, namesOrNumbersOrNothing)
+{
+    EXPECT_EQ(CSVImportPreviewView::columnTitles(std::nullopt, 3),
+        (QStringList { u"Column 1"_s, u"Column 2"_s, u"Column 3"_s }));
+    EXPECT_TRUE(CSVImportPreviewView::columnTitles(std::nullopt, 0).isEmpty());
+    EXPECT_EQ(CSVImportPreviewView::columnTitles(QStringList { u"A"_s }, 3), QStringList { u"A"_s });
+}
+
+TEST(CSVImportPreviewCells, onlyFailedCellsOpenTheirError)
+{
+    CSVImportPreviewView::Cell failed(u"not a date"_s,
+        { CSVImporter::PreviewParsingStatus::Kind::failed, u"Unreadable date"_s });
+    CSVImportPreviewView::Cell fine(u"2020-01-01"_s, { CSVImporter::PreviewParsingStatus::Kind::successful, {} });
+    failed.toggleError();
+    EXPECT_TRUE(failed.errorShown());
+    failed.toggleError();
+    EXPECT_FALSE(failed.errorShown());
+    fine.toggleError();
+    EXPECT_FALSE(fine.errorShown());
+
+    CSVImportPreviewView::Cell wide(QString(300, u'x'), {});
+    EXPECT_TRUE(wide.text().endsWith(u"\u2026"_s));
+    EXPECT_LE(wide.maximumWidth(), 200);
+}
+
+TEST(CSVImportDialog, validatesThenImportsAndClosesAfterTheImport)
+{
+    std::shared_ptr<EditingContext> ec = test::contextWith({});
+    ec->setIsEditing(true);
+    auto importer = std::make_unique<CSVImporter>(
+        u"Title,Date\nLaunch,2020-03-01\nOops,not a date\n"_s, LocaleChoice::use(u"en_US"_s), ec);
+    CSVImportDialogiOS dialog(std::move(importer));
+    CSVImportView* view = dialog.findChild<CSVImportView*>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->visibleRuleCount(), 1);
+    EXPECT_EQ(dialog.primaryButton()->text(), u"Validate"_s);
+
+    dialog.primaryButton()->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return dialog.primaryButton()->text() == u"Import"_s; }));
+    EXPECT_EQ(view->visibleRuleCount(), 2);
+    EXPECT_FALSE(view->statusLine()->text().isEmpty());
+    EXPECT_TRUE(view->specView()->isEnabled());
+    EXPECT_FALSE(view->previewView()->cells().isEmpty());
+
+    dialog.primaryButton()->click();
+    ASSERT_TRUE(test::processEventsUntil([&] { return dialog.result() == QDialog::Accepted; }));
+    EXPECT_TRUE(ec->doc().eventNamed(u"Launch"_s));
+}
+
+TEST(CSVImportDialog, cancelWithoutARunCloses)
+{
+    std::shared_ptr<EditingContext> ec = test::contextWith({});
+    CSVImportDialogiOS dialog(
+        std::make_unique<CSVImporter>(u"Title\nA\n"_s, LocaleChoice::use(u"en_US"_s), ec));
+    dialog.cancelButton()->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+} // namespace
