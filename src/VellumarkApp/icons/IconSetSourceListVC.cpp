@@ -11,6 +11,19 @@
 
 namespace vellumark {
 
+namespace {
+
+// A row of the list: the set's title, truncated at its end, centred vertically.
+QListWidgetItem* makeRow(const QString& title)
+{
+    auto* row = new QListWidgetItem(title);
+    row->setSizeHint(QSize(0, 24));
+    row->setToolTip(title);
+    return row;
+}
+
+} // namespace
+
 IconSetSourceListVC::IconSetSourceListVC(std::shared_ptr<IconCollectionViewModel> viewModel, QWidget* parent)
     : QListWidget(parent)
     , m_viewModel(std::move(viewModel))
@@ -59,7 +72,7 @@ void IconSetSourceListVC::reloadNodes()
         const QSignalBlocker blocker(this);
         clear();
         for (const Node& node : m_nodes)
-            addItem(node.title);
+            addItem(makeRow(node.title));
         return;
     }
 
@@ -83,7 +96,7 @@ void IconSetSourceListVC::reloadNodes()
             delete takeItem(int(from));
         }
         m_nodes.insert(index, fresh.at(index));
-        insertItem(int(index), fresh.at(index).title);
+        insertItem(int(index), makeRow(fresh.at(index).title));
     }
     while (m_nodes.size() > fresh.size()) {
         m_nodes.removeLast();
@@ -94,6 +107,7 @@ void IconSetSourceListVC::reloadNodes()
         if (m_nodes.at(row).title != fresh.at(row).title) {
             m_nodes[row] = fresh.at(row);
             item(int(row))->setText(fresh.at(row).title);
+            item(int(row))->setToolTip(fresh.at(row).title);
         }
     }
 

@@ -440,6 +440,16 @@ void PointShapeCollectionView::startEditingTitle(const IndexPath& path)
     viewport()->update();
 }
 
+bool PointShapeCollectionView::isEditingTitle() const
+{
+    return m_editor != nullptr;
+}
+
+QLineEdit* PointShapeCollectionView::titleEditor() const
+{
+    return m_editor;
+}
+
 void PointShapeCollectionView::endTitleEditing()
 {
     if (m_editor)

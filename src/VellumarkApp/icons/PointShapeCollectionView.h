@@ -65,8 +65,8 @@ public:
 
     void startEditingTitle(const IndexPath& path);
     void endTitleEditing();
-    bool isEditingTitle() const { return m_editor != nullptr; }
-    QLineEdit* titleEditor() const { return m_editor; }
+    bool isEditingTitle() const;
+    QLineEdit* titleEditor() const;
     std::optional<IndexPath> dropIndicator() const { return m_dropIndicator; }
 
     // Hooks of the owner.
