@@ -30,6 +30,11 @@ std::unique_ptr<IconCollectionManagementWindowController>& sharedIconLibraryWind
     return controller;
 }
 
+void destroySharedIconLibraryWindow()
+{
+    sharedIconLibraryWindow().reset();
+}
+
 // The add menu's entries, without key equivalents, sent along the window's chain.
 void addAddEntries(QMenu* menu, const std::shared_ptr<const CommandDispatcher>& dispatcher)
 {
@@ -51,8 +56,9 @@ IconCollectionManagementWindowController& IconCollectionManagementWindowControll
     if (!controller) {
         controller = std::make_unique<IconCollectionManagementWindowController>(
             IconCollectionViewModel::make(IconCollection::shared(), nullptr, false), applicationResponder);
-        // Kept until the application quits, then gone before the collection.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { sharedIconLibraryWindow().reset(); });
+        // Kept until the application quits, then gone while the application still stands.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &destroySharedIconLibraryWindow);
+        qAddPostRoutine(&destroySharedIconLibraryWindow);
     }
     return *controller;
 }
