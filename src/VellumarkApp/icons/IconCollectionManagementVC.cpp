@@ -29,7 +29,7 @@ namespace vellumark {
 
 namespace {
 
-QString imageFileFilter()
+QString iconImageFileFilter()
 {
     QStringList patterns;
     for (const UniformType& type : ImageCache::readableContentTypes()) {
@@ -48,7 +48,7 @@ QString iconPackFilter()
     return QStringLiteral("Icon Packs (%1)").arg(patterns.join(u' '));
 }
 
-bool hasFocusWithin(const QWidget* widget)
+bool iconPaneHoldsFocus(const QWidget* widget)
 {
     const QWidget* focus = QApplication::focusWidget();
     return focus && widget && (focus == widget || widget->isAncestorOf(focus));
@@ -97,12 +97,12 @@ IconCollectionManagementVC::~IconCollectionManagementVC() = default;
 
 bool IconCollectionManagementVC::sourceListHasFocus() const
 {
-    return hasFocusWithin(m_sourceList);
+    return iconPaneHoldsFocus(m_sourceList);
 }
 
 bool IconCollectionManagementVC::iconListHasFocus() const
 {
-    return hasFocusWithin(m_iconList);
+    return iconPaneHoldsFocus(m_iconList);
 }
 
 bool IconCollectionManagementVC::validate(const QString& action) const
@@ -187,7 +187,7 @@ void IconCollectionManagementVC::chooseIconFilesToImport()
 {
     if (!window()->isVisible())
         return;
-    const QStringList paths = runOpenPanel(QStringLiteral("Import into My Icons"), imageFileFilter());
+    const QStringList paths = runOpenPanel(QStringLiteral("Import into My Icons"), iconImageFileFilter());
     if (paths.isEmpty())
         return;
     QList<QUrl> urls;
@@ -278,7 +278,7 @@ void IconCollectionManagementVC::confirmAndInstallIconPack(const QString& path)
 namespace {
 
 // Installs one pack file; the installed set's identifier, or none.
-std::optional<QString> installPack(IconCollection& collection, const QString& path)
+std::optional<QString> installIconPackFile(IconCollection& collection, const QString& path)
 {
     const QUrl url = QUrl::fromLocalFile(path);
     const IconCollection::IconPackInstallationStatus status = collection.installationStatus(url);
@@ -289,7 +289,7 @@ std::optional<QString> installPack(IconCollection& collection, const QString& pa
     return std::nullopt;
 }
 
-std::optional<Error> caughtError()
+std::optional<Error> caughtIconPackError()
 {
     try {
         throw;
@@ -307,9 +307,9 @@ void IconCollectionManagementVC::installConfirmedIconPack(const QString& path)
     if (!window()->isVisible())
         return;
     try {
-        m_viewModel->setFocusedIconSet(installPack(*m_viewModel->iconCollection(), path));
+        m_viewModel->setFocusedIconSet(installIconPackFile(*m_viewModel->iconCollection(), path));
     } catch (...) {
-        if (const std::optional<Error> error = caughtError())
+        if (const std::optional<Error> error = caughtIconPackError())
             AppPrompts::current().presentError(*error, window());
     }
 }
@@ -328,9 +328,9 @@ void IconCollectionManagementVC::installIconPacks(const QStringList& paths)
     std::optional<QString> last;
     for (const QString& path : paths) {
         try {
-            last = installPack(*m_viewModel->iconCollection(), path);
+            last = installIconPackFile(*m_viewModel->iconCollection(), path);
         } catch (...) {
-            if (const std::optional<Error> error = caughtError())
+            if (const std::optional<Error> error = caughtIconPackError())
                 AppPrompts::current().presentError(*error, window());
             return;
         }

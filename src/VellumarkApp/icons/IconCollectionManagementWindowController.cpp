@@ -36,7 +36,7 @@ void destroySharedIconLibraryWindow()
 }
 
 // The add menu's entries, without key equivalents, sent along the window's chain.
-void addAddEntries(QMenu* menu, const std::shared_ptr<const CommandDispatcher>& dispatcher)
+void addIconAddEntries(QMenu* menu, const std::shared_ptr<const CommandDispatcher>& dispatcher)
 {
     addCommand(menu, dispatcher, QStringLiteral("Import into My Icons…"), QStringLiteral("qv_addIconFromFile:"));
     addCommand(menu, dispatcher, QStringLiteral("Paste into My Icons"), QStringLiteral("paste:"));
@@ -107,7 +107,7 @@ void IconCollectionManagementWindowController::buildIconsMenu()
     // Beside the Edit menu; shown only while this window is active.
     m_iconsMenu = new QMenu(QStringLiteral("&Icons"), this);
     m_iconsMenu->setObjectName(QStringLiteral("iconsMenu"));
-    addAddEntries(m_iconsMenu, m_dispatcher);
+    addIconAddEntries(m_iconsMenu, m_dispatcher);
     m_iconsMenu->addSeparator();
     addCommand(m_iconsMenu, m_dispatcher, QStringLiteral("Remove Selected Icon or Icon Pack"),
         QStringLiteral("qv_removeIconOrIconPack:"));
@@ -135,7 +135,7 @@ void IconCollectionManagementWindowController::buildToolbar()
     setContextMenuPolicy(Qt::NoContextMenu);
 
     auto* addMenu = new QMenu(QStringLiteral("Add"), this);
-    addAddEntries(addMenu, m_dispatcher);
+    addIconAddEntries(addMenu, m_dispatcher);
     MenuValidation::install(addMenu, m_dispatcher);
     m_addButton = new QToolButton(m_toolbar);
     m_addButton->setObjectName(QStringLiteral("icon.add"));

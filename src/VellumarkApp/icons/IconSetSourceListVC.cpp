@@ -14,7 +14,7 @@ namespace vellumark {
 namespace {
 
 // A row of the list: the set's title, truncated at its end, centred vertically.
-QListWidgetItem* makeRow(const QString& title)
+QListWidgetItem* makeIconSetRow(const QString& title)
 {
     auto* row = new QListWidgetItem(title);
     row->setSizeHint(QSize(0, 24));
@@ -72,7 +72,7 @@ void IconSetSourceListVC::reloadNodes()
         const QSignalBlocker blocker(this);
         clear();
         for (const Node& node : m_nodes)
-            addItem(makeRow(node.title));
+            addItem(makeIconSetRow(node.title));
         return;
     }
 
@@ -96,7 +96,7 @@ void IconSetSourceListVC::reloadNodes()
             delete takeItem(int(from));
         }
         m_nodes.insert(index, fresh.at(index));
-        insertItem(int(index), makeRow(fresh.at(index).title));
+        insertItem(int(index), makeIconSetRow(fresh.at(index).title));
     }
     while (m_nodes.size() > fresh.size()) {
         m_nodes.removeLast();

@@ -20,7 +20,7 @@ namespace vellumark {
 
 namespace {
 
-bool indexPathLess(const IndexPath& a, const IndexPath& b)
+bool iconIndexPathLess(const IndexPath& a, const IndexPath& b)
 {
     return a.section != b.section ? a.section < b.section : a.item < b.item;
 }
@@ -368,7 +368,7 @@ void PointShapeCollectionView::mousePressEvent(QMouseEvent* event)
         // A run in index-path order, within and across sections.
         IndexPath from = *m_anchor;
         IndexPath to = *path;
-        if (indexPathLess(to, from))
+        if (iconIndexPathLess(to, from))
             std::swap(from, to);
         Selection next;
         for (qsizetype section = from.section; section <= to.section && section < m_sections.size(); ++section) {
@@ -391,7 +391,7 @@ void PointShapeCollectionView::mouseMoveEvent(QMouseEvent* event)
     if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
         return;
     QList<IndexPath> dragged(m_selection.cbegin(), m_selection.cend());
-    std::sort(dragged.begin(), dragged.end(), indexPathLess);
+    std::sort(dragged.begin(), dragged.end(), iconIndexPathLess);
     m_pressed.reset();
     if (dragged.isEmpty() || !canDragItems || !canDragItems(dragged) || !performDrag)
         return;
@@ -494,7 +494,7 @@ void PointShapeCollectionView::moveSelection(int key)
     if (m_sections.isEmpty())
         return;
     QList<IndexPath> selected(m_selection.cbegin(), m_selection.cend());
-    std::sort(selected.begin(), selected.end(), indexPathLess);
+    std::sort(selected.begin(), selected.end(), iconIndexPathLess);
     IndexPath at = selected.isEmpty() ? IndexPath { 0, -1 } : (m_anchor ? *m_anchor : selected.first());
     const int step = (key == Qt::Key_Up || key == Qt::Key_Down) ? columnCount() : 1;
     const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;

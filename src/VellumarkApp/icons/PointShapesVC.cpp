@@ -25,7 +25,7 @@ namespace vellumark {
 namespace {
 
 // A drop's data as a pasteboard of its own (the drop keeps the original).
-CocoaPasteboard pasteboardOf(const QMimeData* data)
+CocoaPasteboard dropPasteboard(const QMimeData* data)
 {
     auto copy = std::make_unique<QMimeData>();
     if (data) {
@@ -35,7 +35,7 @@ CocoaPasteboard pasteboardOf(const QMimeData* data)
     return CocoaPasteboard::wrapping(std::move(copy));
 }
 
-bool carriesShapeEntry(const QMimeData* data)
+bool carriesIconGridMarker(const QMimeData* data)
 {
     return data && data->hasFormat(CocoaPasteboard::formatForType(PointShapesVC::shapeEntryType));
 }
@@ -220,9 +220,9 @@ std::optional<std::pair<IndexPath, Qt::DropAction>> PointShapesVC::validateDrop(
     const std::optional<IndexPath> at = m_viewModel->dropIndexPath(proposed);
     if (!at)
         return std::nullopt;
-    if (!m_originOfLocalDrag.isEmpty() && carriesShapeEntry(data))
+    if (!m_originOfLocalDrag.isEmpty() && carriesIconGridMarker(data))
         return std::pair { *at, Qt::MoveAction };
-    if (PasteboardIO::canReadImages(true, pasteboardOf(data), false))
+    if (PasteboardIO::canReadImages(true, dropPasteboard(data), false))
         return std::pair { *at, Qt::CopyAction };
     return std::nullopt;
 }
@@ -234,13 +234,13 @@ bool PointShapesVC::acceptDrop(const QMimeData* data, const IndexPath& at)
     const std::optional<IndexPath> drop = m_viewModel->dropIndexPath(at);
     if (!drop)
         return false;
-    if (!m_originOfLocalDrag.isEmpty() && carriesShapeEntry(data)
+    if (!m_originOfLocalDrag.isEmpty() && carriesIconGridMarker(data)
         && std::all_of(m_originOfLocalDrag.cbegin(), m_originOfLocalDrag.cend(),
             [this](const IndexPath& path) { return m_viewModel->canEditIconSet(path.section); })) {
         registerUndo(m_viewModel->moveIcons(m_originOfLocalDrag, *drop), moveActionName(m_originOfLocalDrag.size()));
         return true;
     }
-    registerUndo(m_viewModel->pasteIcons(pasteboardOf(data), *drop), QStringLiteral("Add Icons"));
+    registerUndo(m_viewModel->pasteIcons(dropPasteboard(data), *drop), QStringLiteral("Add Icons"));
     return true;
 }
 
