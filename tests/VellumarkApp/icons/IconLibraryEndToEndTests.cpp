@@ -7,6 +7,7 @@
 #include <VellumarkApp/pickers/PointShapePicker.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/icons/IconCollection.h>
 
 #include "IconWindowTestSupport.h"
 
@@ -23,6 +24,8 @@ namespace {
 TEST(IconLibraryEndToEnd, AnOpenedPackIsInstalledSelectedAndOfferedByThePicker)
 {
     test::ScriptedPromptsScope prompts;
+    // The application's own collection: without the pack of an earlier run.
+    IconCollection::shared()->deleteIconSet(QStringLiteral("test.comets"));
     prompts->alertAnswers = { 0 };
     TimelineDocumentController controller;
     const QString path = test::writeScratchFile(QStringLiteral("comets.iconpack"),
