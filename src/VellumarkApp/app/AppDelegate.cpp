@@ -6,6 +6,7 @@
 #include "VellumarkApp/developer/DoctorMenu.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
+#include "VellumarkApp/icons/IconCollectionManagementWindowController.h"
 #include "VellumarkApp/panels/FeedbackWindowController.h"
 #include "VellumarkApp/settings/SettingsWindowController.h"
 
@@ -222,6 +223,9 @@ std::shared_ptr<CommandResponder> AppDelegate::makeApplicationResponder()
     target->add(QStringLiteral("showPreferences:"), { [this](QObject*) { settingsWindow().showWindow(); } });
     target->add(QStringLiteral("qv_openFeedbackDialog:"),
         { [](QObject*) { FeedbackWindowController::shared().show(); } });
+    target->add(QStringLiteral("qv_viewPointShapes:"), { [this](QObject*) {
+        IconCollectionManagementWindowController::shared(m_applicationResponder).show();
+    } });
     target->add(QStringLiteral("qv_showAbout:"), { [activeWindow](QObject*) { showAboutPanel(activeWindow()); } });
     const auto openPage = [this](const std::optional<QUrl>& url) {
         if (url && m_openURL)

@@ -5,6 +5,8 @@
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
+#include "VellumarkApp/icons/IconCollectionManagementVC.h"
+#include "VellumarkApp/icons/IconCollectionManagementWindowController.h"
 #include "VellumarkApp/panels/ProgressTracker.h"
 #include "VellumarkApp/window/TimelineNSWindowController.h"
 
@@ -102,15 +104,11 @@ void TimelineDocumentController::openDocument(const QString& path, bool display,
 {
     const UniformType* type = UniformTypeTable::shared().typeForFilenameExtension(QFileInfo(path).suffix());
     if (type && UniformTypeTable::shared().conforms(type->identifier, Identifiers::iconPackTypeIdentifier)) {
-        // The point-shape library installs icon packs; it has no window in this build yet.
-        logMessage(QStringLiteral("icon pack not installed (no icon library window): ") + path);
-        AppPrompts::current().runAlert(
-            { AlertRequest::Style::informational, QStringLiteral("Icon packs can’t be installed yet."),
-                QStringLiteral("This version of Vellumark has no point-shape library "
-                               "window to install “%1” into.")
-                    .arg(QFileInfo(path).fileName()),
-                { QStringLiteral("OK") } },
-            nullptr);
+        // Icon packs go to the icon library, which asks before installing.
+        IconCollectionManagementWindowController& library
+            = IconCollectionManagementWindowController::shared(m_applicationResponder);
+        library.show();
+        library.contentViewController()->confirmAndInstallIconPack(path);
         if (completion)
             completion(nullptr, false, std::nullopt);
         return;

@@ -1,46 +1,43 @@
 #pragma once
 
+#include "VellumarkApp/icons/PointShapesVC.h"
+
 #include <VellumarkCore/icons/PointIconID.h>
 
-#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
-class QLineEdit;
-class QListWidget;
-
 namespace vellumark {
 
 class IconCollection;
+class IconCollectionViewModel;
+class IconSearchField;
 class TimelineDocument;
 
-// Told when the user's selection in an icon grid becomes exactly one icon.
-class PointShapePickingDelegate {
-public:
-    virtual ~PointShapePickingDelegate() = default;
-    virtual void pickShape(const PointIconID& id) = 0;
-};
-
-// The icon picker: a search field over a grid of every icon of the
-// collection, the current one selected. Picking one tells the delegate.
+// The icon picker of a popover: the icon grid in picking mode over a model
+// of its own (sets without icons left out, the current icon selected), and
+// a search bar along the bottom. The grid tells the picking delegate.
 class IconPickingVC final : public QWidget {
     Q_OBJECT
 public:
-    IconPickingVC(std::shared_ptr<IconCollection> collection, const TimelineDocument& document,
+    IconPickingVC(std::shared_ptr<IconCollection> collection, std::shared_ptr<const TimelineDocument> document,
         std::optional<PointIconID> current, QWidget* parent = nullptr);
 
-    PointShapePickingDelegate* pickingDelegate = nullptr;
-    QListWidget* iconsVC() const { return m_grid; }
-    QLineEdit* searchField() const { return m_search; }
+    const std::shared_ptr<IconCollectionViewModel>& viewModel() const { return m_viewModel; }
+    PointShapesVC* iconsVC() const { return m_iconsVC; }
+    IconSearchField* searchField() const { return m_searchField; }
+
+    // Also the grid's delegate.
+    void setPickingDelegate(PointShapePickingDelegate* delegate);
+    PointShapePickingDelegate* pickingDelegate() const { return m_pickingDelegate; }
 
 private:
-    void filter(const QString& text);
-
-    std::shared_ptr<IconCollection> m_collection;
-    QLineEdit* m_search = nullptr;
-    QListWidget* m_grid = nullptr;
+    std::shared_ptr<IconCollectionViewModel> m_viewModel;
+    PointShapePickingDelegate* m_pickingDelegate = nullptr;
+    PointShapesVC* m_iconsVC;
+    IconSearchField* m_searchField;
 };
 
 } // namespace vellumark

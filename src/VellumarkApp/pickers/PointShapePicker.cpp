@@ -53,8 +53,8 @@ void PointShapePicker::updateTitle()
 
 QWidget* PointShapePicker::makePopoverContentViewController()
 {
-    auto* picker = new IconPickingVC(IconCollection::shared(), m_ec->doc(), m_value.value());
-    picker->pickingDelegate = this;
+    auto* picker = new IconPickingVC(IconCollection::shared(), m_ec->documentPointer(), m_value.value());
+    picker->setPickingDelegate(this);
     return picker;
 }
 

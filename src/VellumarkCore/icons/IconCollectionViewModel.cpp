@@ -17,10 +17,12 @@ namespace vellumark {
 
 namespace {
 
-bool matches(const PointIcon& icon, const QStringList& tokens)
+// Keeps the icons whose titles contain every token. One token at a time
+// over all icons: the search prepared for a token is then reused.
+void keepMatching(QList<PointIcon>& icons, const QStringList& tokens)
 {
-    return std::all_of(tokens.cbegin(), tokens.cend(),
-        [&](const QString& token) { return localizedStandardContains(icon.title, token); });
+    for (const QString& token : tokens)
+        icons.removeIf([&](const PointIcon& icon) { return !localizedStandardContains(icon.title, token); });
 }
 
 struct SelectionKey {
@@ -154,7 +156,7 @@ void IconCollectionViewModel::updatePresentedIconSets(
         if (m_focusedIconSet && *m_focusedIconSet != set.id)
             continue;
         IconSet shown = set;
-        shown.entries.removeIf([&](const PointIcon& entry) { return !matches(entry, tokens); });
+        keepMatching(shown.entries, tokens);
         if (m_omitEmptyIconSets && shown.isEmpty())
             continue;
         presented.append(std::move(shown));
