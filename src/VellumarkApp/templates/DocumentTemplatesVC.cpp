@@ -9,6 +9,7 @@
 #include <VellumarkCore/module/Identifiers.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
+#include <Platform/types/UniformTypeTable.h>
 #include <ReZerere/logging/Log.h>
 
 #include <QAbstractListModel>
@@ -65,8 +66,11 @@ bool isTemplateOrThemeFile(const QUrl& url)
 {
     if (!url.isLocalFile())
         return false;
-    const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
-    return suffix == Identifiers::templateFileExtension || suffix == Identifiers::themeFileExtension;
+    const UniformTypeTable& types = UniformTypeTable::shared();
+    const UniformType* type = types.typeForFilenameExtension(QFileInfo(url.toLocalFile()).suffix());
+    return type
+        && (types.conforms(type->identifier, Identifiers::templateTypeIdentifier)
+            || types.conforms(type->identifier, Identifiers::themeTypeIdentifier));
 }
 
 } // namespace

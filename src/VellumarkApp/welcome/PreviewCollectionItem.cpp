@@ -294,13 +294,15 @@ void PreviewCollectionItem::contextMenuEvent(QContextMenuEvent* event)
 
 void PreviewCollectionItem::mousePressEvent(QMouseEvent* event)
 {
-    QWidget::mousePressEvent(event);
+    // Taken here: a press that reached the grid would empty the selection.
+    event->accept();
     if (event->button() == Qt::LeftButton)
         Q_EMIT clicked(this, event->modifiers());
 }
 
 void PreviewCollectionItem::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    event->accept();
     if (event->button() == Qt::LeftButton)
         Q_EMIT doubleClicked(this);
 }

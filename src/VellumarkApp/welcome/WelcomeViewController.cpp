@@ -259,6 +259,7 @@ void WelcomeViewController::reload(QList<PreviewCollectionItem::ThingToPreview> 
                 doubleClicked(clicked->geometry().center());
             });
             m_flow->addWidget(item);
+            item->show();
             m_itemViews.append(item);
         }
         PreviewCollectionItem* item = m_itemViews[index];
@@ -272,6 +273,7 @@ void WelcomeViewController::reload(QList<PreviewCollectionItem::ThingToPreview> 
             item->updateContents();
         }
     }
+    m_flow->activate();
     std::optional<int> selection;
     if (selectedThing) {
         const qsizetype at = m_items.indexOf(*selectedThing);
