@@ -393,6 +393,7 @@ DocumentTemplatesVC::DocumentTemplatesVC(Mode mode, QWidget* parent)
     m_collectionView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_collectionView->setDragEnabled(true);
     m_collectionView->setAcceptDrops(true);
+    m_collectionView->viewport()->setAcceptDrops(true);
     m_collectionView->setDragDropMode(QAbstractItemView::DragDrop);
     m_collectionView->setDefaultDropAction(Qt::CopyAction);
     m_collectionView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -200,6 +200,8 @@ TEST_F(BrowserTest, AThemeFileDroppedFromOutsideIsImported)
     const auto drop = [&](const QList<QUrl>& urls) {
         QMimeData data;
         data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
         QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view->viewport(), &event);
         return event.isAccepted();
@@ -250,8 +252,9 @@ TEST_F(BrowserTest, ChoosingSelectsTheDefaultAndHandsOverTheChoice)
 
     refuse = false;
     const QModelIndex trip = browser->collectionView()->model()->index(rowOf(*browser, "Trip"), 0);
-    QTest::mouseDClick(browser->collectionView()->viewport(), Qt::LeftButton, {},
-        browser->collectionView()->visualRect(trip).center());
+    const QPoint at = browser->collectionView()->visualRect(trip).center();
+    QTest::mouseClick(browser->collectionView()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(browser->collectionView()->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(chosen, QList<DocumentTemplate> { DocumentTemplate::user("Trip") });
     EXPECT_FALSE(sheet.isVisible());
 }
