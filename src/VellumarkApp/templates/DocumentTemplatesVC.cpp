@@ -204,7 +204,8 @@ public:
     {
         const QRect preview = previewRect(card);
         const QFontMetrics metrics(titleFont(bold));
-        const int width = std::min(metrics.horizontalAdvance(title) + 8, preview.width());
+        // A little slack: the painter may measure the text a pixel wider.
+        const int width = std::min(metrics.horizontalAdvance(title) + 12, preview.width());
         return { preview.center().x() - width / 2, preview.bottom() + 1 + 12, width, metrics.height() + 8 };
     }
 
