@@ -84,7 +84,10 @@ public:
     QList<Entry> entries;
     QList<DocumentTemplate> dimmed;
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(entries.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(entries.size());
+    }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -231,11 +234,12 @@ public:
             painter->restore();
         }
         const double borderWidth = selected ? 3 : 1;
-        painter->setPen(QPen(selected ? colors.color(QPalette::Highlight) : colors.color(QPalette::Mid), borderWidth));
+        painter->setPen(
+            QPen(selected ? colors.color(QPalette::Highlight) : colors.color(QPalette::Mid), borderWidth));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(preview).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2,
-                                     -borderWidth / 2),
-            8, 8);
+        painter->drawRoundedRect(
+            QRectF(preview).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2), 8,
+            8);
 
         const QString name = index.data(Qt::DisplayRole).toString();
         const QRect title = titleRect(option.rect, name, bold);
@@ -270,10 +274,12 @@ public:
         return field;
     }
 
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    void updateEditorGeometry(
+        QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
         const QRect preview = previewRect(option.rect);
-        editor->setGeometry(preview.left(), preview.bottom() + 1 + 16 - 4, preview.width(), editor->sizeHint().height());
+        editor->setGeometry(
+            preview.left(), preview.bottom() + 1 + 16 - 4, preview.width(), editor->sizeHint().height());
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
@@ -306,7 +312,10 @@ protected:
             event->ignore();
         }
     }
-    void dragMoveEvent(QDragMoveEvent* event) override { dragEnterEvent(static_cast<QDragEnterEvent*>(event)); }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+    }
     void dropEvent(QDropEvent* event) override
     {
         QList<QUrl> urls;
@@ -356,7 +365,8 @@ DocumentTemplatesVC::Difference DocumentTemplatesVC::difference(
         if (i < n && j < m && from[i] == to[j]) {
             ++i;
             ++j;
-        } else if (j < m && (i == n || common[size_t(i)][size_t(j + 1)] >= common[size_t(i + 1)][size_t(j)])) {
+        } else if (j < m
+            && (i == n || common[size_t(i)][size_t(j + 1)] >= common[size_t(i + 1)][size_t(j)])) {
             result.insertions.append(int(j++));
         } else {
             result.removals.prepend(int(i++));
@@ -402,7 +412,8 @@ DocumentTemplatesVC::DocumentTemplatesVC(Mode mode, QWidget* parent)
     m_collectionView->setContextMenuPolicy(Qt::CustomContextMenu);
     m_collectionView->setBackgroundRole(QPalette::Window);
     const QSize card = TemplateCardDelegate::cardSize();
-    m_collectionView->setMinimumSize(3 * card.width() + 2 * cardInset + 24, int(2.5 * card.height()) + 2 * cardInset);
+    m_collectionView->setMinimumSize(
+        3 * card.width() + 2 * cardInset + 24, int(2.5 * card.height()) + 2 * cardInset);
 
     connect(m_collectionView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         updateMakeDefaultButton();
@@ -419,8 +430,8 @@ DocumentTemplatesVC::DocumentTemplatesVC(Mode mode, QWidget* parent)
         }
         // A double click on a user template's title renames it.
         const QPoint at = m_collectionView->viewport()->mapFromGlobal(QCursor::pos());
-        const QRect title = TemplateCardDelegate::titleRect(m_collectionView->visualRect(index),
-            index.data().toString(), index.data(Qt::UserRole).toBool());
+        const QRect title = TemplateCardDelegate::titleRect(
+            m_collectionView->visualRect(index), index.data().toString(), index.data(Qt::UserRole).toBool());
         if (title.contains(at))
             beginRenaming(index.row());
     });
@@ -629,8 +640,8 @@ QList<DocumentTemplatesVC::TemplateWithPreview> DocumentTemplatesVC::loadTemplat
                     Size { previewWidth, previewHeight }, 0.5, 2.0, background) });
         } catch (const std::exception& error) {
             // Left out without a message to the user.
-            logMessage(QStringLiteral("template left out of the browser: ") + documentTemplate.name + QStringLiteral(": ")
-                + localizedDescriptionOf(error));
+            logMessage(QStringLiteral("template left out of the browser: ") + documentTemplate.name
+                + QStringLiteral(": ") + localizedDescriptionOf(error));
         }
     }
     return result;
@@ -656,7 +667,8 @@ void DocumentTemplatesVC::applyTemplates(QList<TemplateWithPreview> templates)
     updateMakeDefaultButton();
 }
 
-void DocumentTemplatesVC::selectTemplate(const DocumentTemplate& documentTemplate, std::function<void(int)> then)
+void DocumentTemplatesVC::selectTemplate(
+    const DocumentTemplate& documentTemplate, std::function<void(int)> then)
 {
     const qsizetype row = m_model->entries.indexOf(TemplateWithPreview { documentTemplate, {} });
     if (row < 0)
@@ -703,7 +715,8 @@ void DocumentTemplatesVC::performItemCommand(const ItemCommand& command)
         return;
     case ItemCommand::Kind::deleteTemplate: {
         const int answer = AppPrompts::current().runAlert(
-            { AlertRequest::Style::warning, QStringLiteral("Move template “") + documentTemplate.name + QStringLiteral("” to Trash?"),
+            { AlertRequest::Style::warning,
+                QStringLiteral("Move template “") + documentTemplate.name + QStringLiteral("” to Trash?"),
                 QStringLiteral("To recover the template, drag it back from your Trash into this window."),
                 { QStringLiteral("Move to Trash"), QStringLiteral("Cancel") } },
             window());
@@ -762,7 +775,8 @@ void DocumentTemplatesVC::importDroppedFile(const QString& path)
 {
     queueOperation([this, path]() -> std::function<void()> {
         try {
-            const DocumentTemplate added = DocumentTemplateLibrary::shared().importTemplate(QUrl::fromLocalFile(path));
+            const DocumentTemplate added
+                = DocumentTemplateLibrary::shared().importTemplate(QUrl::fromLocalFile(path));
             QList<TemplateWithPreview> loaded = loadTemplatesWithPreviews();
             return [this, loaded = std::move(loaded), added] {
                 applyTemplates(loaded);
@@ -845,9 +859,10 @@ void DocumentTemplatesVC::showEvent(QShowEvent* event)
     });
     Preferences& preferences = Preferences::instance();
     m_subs.clear();
-    m_subs.push_back(preferences.watch(preferences.defaultDocumentTemplatePreference()).subscribe([this](const QString&) {
-        updateDefaultBadges();
-    }));
+    m_subs.push_back(
+        preferences.watch(preferences.defaultDocumentTemplatePreference()).subscribe([this](const QString&) {
+            updateDefaultBadges();
+        }));
 }
 
 void DocumentTemplatesVC::hideEvent(QHideEvent* event)

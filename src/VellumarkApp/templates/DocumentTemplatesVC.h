@@ -45,7 +45,10 @@ public:
         DocumentTemplate documentTemplate;
         QImage preview;
         // The same card: the preview takes no part.
-        bool operator==(const TemplateWithPreview& other) const { return documentTemplate == other.documentTemplate; }
+        bool operator==(const TemplateWithPreview& other) const
+        {
+            return documentTemplate == other.documentTemplate;
+        }
     };
 
     struct ItemCommand {

@@ -30,7 +30,8 @@ DocumentTemplatesWindowController::DocumentTemplatesWindowController()
 {
     setObjectName(QStringLiteral("DocumentTemplatesWindow"));
     setWindowTitle(QStringLiteral("Document Templates"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     m_browser = new DocumentTemplatesVC(DocumentTemplatesVC::ForEditingTemplates {}, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -16,7 +16,8 @@ public:
     static DocumentTemplatesWindowController* showForManaging();
     // After a document was stored as a template: the new template selected,
     // its name ready for editing.
-    static DocumentTemplatesWindowController* showAfterSavingTemplate(const DocumentTemplate& documentTemplate);
+    static DocumentTemplatesWindowController* showAfterSavingTemplate(
+        const DocumentTemplate& documentTemplate);
     // The controller shown last, kept after its window closed until the next replaces it.
     static DocumentTemplatesWindowController* current();
 

@@ -1,9 +1,9 @@
 #include "VellumarkApp/welcome/AppImageAssets.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
-#include <QApplication>
 
 #include <cmath>
 
@@ -116,8 +116,8 @@ void drawBoxed(QPainter& p, double s, const QString& symbol)
 QImage appImageAsset(const QString& name, int sizeInPoints, double devicePixelRatio)
 {
     const QString boxedPrefix = QStringLiteral("sfs-boxed-");
-    const bool known = name == QLatin1String("Icon-Locked-Document") || name == QLatin1String("Icon-Bad-Document")
-        || name.startsWith(boxedPrefix);
+    const bool known = name == QLatin1String("Icon-Locked-Document")
+        || name == QLatin1String("Icon-Bad-Document") || name.startsWith(boxedPrefix);
     if (!known || sizeInPoints <= 0)
         return {};
     const int pixels = int(std::ceil(sizeInPoints * devicePixelRatio));

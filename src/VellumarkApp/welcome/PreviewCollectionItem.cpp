@@ -68,7 +68,8 @@ size_t qHash(const Thing& thing, size_t seed)
 
 PreviewCollectionItem::PreviewLoadingError::PreviewLoadingError(bool locked, BasicFileMetadata metadata)
     : Error(QStringLiteral("PreviewLoadingError"), locked ? 1 : 0,
-          locked ? QStringLiteral("The document is encrypted.") : QStringLiteral("The document could not be read."))
+        locked ? QStringLiteral("The document is encrypted.")
+               : QStringLiteral("The document could not be read."))
     , isLocked(locked)
     , meta(std::move(metadata))
 {
@@ -98,7 +99,8 @@ protected:
             const QSizeF imageSize = image.deviceIndependentSize();
             // Status pictures are square and small: centred, not stretched.
             if (imageSize.width() < width() && imageSize.height() < height())
-                painter.drawImage(QPointF((width() - imageSize.width()) / 2, (height() - imageSize.height()) / 2), image);
+                painter.drawImage(
+                    QPointF((width() - imageSize.width()) / 2, (height() - imageSize.height()) / 2), image);
             else
                 painter.drawImage(QRectF(rect()), image);
             painter.restore();
@@ -187,7 +189,8 @@ void PreviewCollectionItem::showEvent(QShowEvent* event)
 void PreviewCollectionItem::updateSelectionAppearance()
 {
     const QPalette& colors = palette();
-    m_previewImageView->borderColor = m_selected ? colors.color(QPalette::Highlight) : colors.color(QPalette::Mid);
+    m_previewImageView->borderColor
+        = m_selected ? colors.color(QPalette::Highlight) : colors.color(QPalette::Mid);
     m_previewImageView->borderWidth = m_selected ? 3 : 1;
     m_titleBackground->color = m_selected ? colors.color(QPalette::Highlight) : QColor(Qt::transparent);
     QPalette titleColors = m_titleField->palette();
@@ -258,7 +261,8 @@ void PreviewCollectionItem::updateContents()
         m_noteField->hide();
     }
     // Elided at the end; the whole title shows on hover.
-    const QString elided = m_titleField->fontMetrics().elidedText(title, Qt::ElideRight, int(previewSize.width) - 8);
+    const QString elided
+        = m_titleField->fontMetrics().elidedText(title, Qt::ElideRight, int(previewSize.width) - 8);
     m_titleField->setText(elided);
     m_titleField->setToolTip(elided == title ? QString() : title);
     m_titleField->setProperty("fullTitle", title);
@@ -270,15 +274,18 @@ QMenu* PreviewCollectionItem::makeContextMenu()
         return nullptr;
     auto* menu = new QMenu(this);
     if (thingToPreview->regularDocumentPath()) {
-        connect(menu->addAction(QStringLiteral("Reveal in Finder")), &QAction::triggered, this, [this] { revealInFinder(); });
+        connect(menu->addAction(QStringLiteral("Reveal in Finder")), &QAction::triggered, this,
+            [this] { revealInFinder(); });
         return menu;
     }
-    connect(menu->addAction(QStringLiteral("Make Default")), &QAction::triggered, this, [this] { makeDefault(); });
+    connect(menu->addAction(QStringLiteral("Make Default")), &QAction::triggered, this,
+        [this] { makeDefault(); });
     if (thingToPreview->documentTemplate()->kind == DocumentTemplate::Kind::user) {
         menu->addSeparator();
         connect(menu->addAction(QStringLiteral("Reveal in Finder")), &QAction::triggered, this,
             [this] { revealInFinder(); });
-        connect(menu->addAction(QStringLiteral("Move to Trash")), &QAction::triggered, this, [this] { moveToTrash(); });
+        connect(menu->addAction(QStringLiteral("Move to Trash")), &QAction::triggered, this,
+            [this] { moveToTrash(); });
     }
     return menu;
 }
@@ -336,11 +343,10 @@ void PreviewCollectionItem::moveToTrash()
         return;
     const DocumentTemplate documentTemplate = *found;
     QWidget* const host = isWindow() ? this : window();
-    const int answer = AppPrompts::current().runAlert({ AlertRequest::Style::warning,
-                                                          QStringLiteral("Move template ") + documentTemplate.name
-                                                              + QStringLiteral(" to the Trash?"),
-                                                          QString(),
-                                                          { QStringLiteral("Move to Trash"), QStringLiteral("Cancel") } },
+    const int answer = AppPrompts::current().runAlert(
+        { AlertRequest::Style::warning,
+            QStringLiteral("Move template ") + documentTemplate.name + QStringLiteral(" to the Trash?"),
+            QString(), { QStringLiteral("Move to Trash"), QStringLiteral("Cancel") } },
         host);
     if (answer != 0)
         return;
@@ -381,8 +387,8 @@ void PreviewCollectionItem::startPreviewGeneration()
         } catch (const std::exception& error) {
             const auto* loading = dynamic_cast<const PreviewLoadingError*>(&error);
             const bool locked = loading && loading->isLocked;
-            logError(QStringLiteral("failed to load preview for ") + thing.description() + QStringLiteral(": ")
-                + localizedDescriptionOf(error));
+            logError(QStringLiteral("failed to load preview for ") + thing.description()
+                + QStringLiteral(": ") + localizedDescriptionOf(error));
             QMetaObject::invokeMethod(
                 qApp,
                 [weak, thing, locked] {
@@ -407,7 +413,8 @@ void PreviewCollectionItem::applyPreviewFailure(const ThingToPreview& thing, boo
 {
     if (!thingToPreview || *thingToPreview != thing)
         return;
-    setImage(appImageAsset(locked ? QStringLiteral("Icon-Locked-Document") : QStringLiteral("Icon-Bad-Document"), 96));
+    setImage(appImageAsset(
+        locked ? QStringLiteral("Icon-Locked-Document") : QStringLiteral("Icon-Bad-Document"), 96));
 }
 
 namespace {
@@ -417,7 +424,8 @@ LoadedDocumentContents loadPreviewFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(Error::fileDomain(), Error::fileReadCorruptFileCode,
-            QStringLiteral("The file “%1” could not be read: %2").arg(displayNameForPath(path), file.errorString()));
+            QStringLiteral("The file “%1” could not be read: %2")
+                .arg(displayNameForPath(path), file.errorString()));
     const QByteArray data = file.readAll();
     DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeDefault();
     DocumentLoadResult<LoadedDocumentContents> loaded = loadDocumentWithoutPassword(data, problems);
@@ -443,7 +451,8 @@ PreviewCollectionItem::PreviewInfo PreviewCollectionItem::makePreview(const Thin
         loaded = loadPreviewFile(doc->url);
     else
         loaded = DocumentTemplateLibrary::shared().loadTemplateDocument(*thing.documentTemplate());
-    return { renderDocumentPreview(std::move(loaded), size, 0.5, 2, Colors::BackgroundColorMode::automatic()), false };
+    return { renderDocumentPreview(std::move(loaded), size, 0.5, 2, Colors::BackgroundColorMode::automatic()),
+        false };
 }
 
 } // namespace vellumark

@@ -35,8 +35,14 @@ public:
         };
         std::variant<RegularDocument, ExampleDocuments::ExampleDoc, DocumentTemplate> value;
 
-        static ThingToPreview regularDocument(QString path) { return { RegularDocument { std::move(path) } }; }
-        static ThingToPreview exampleDocument(ExampleDocuments::ExampleDoc example) { return { std::move(example) }; }
+        static ThingToPreview regularDocument(QString path)
+        {
+            return { RegularDocument { std::move(path) } };
+        }
+        static ThingToPreview exampleDocument(ExampleDocuments::ExampleDoc example)
+        {
+            return { std::move(example) };
+        }
         static ThingToPreview documentTemplate(DocumentTemplate t) { return { std::move(t) }; }
 
         const QString* regularDocumentPath() const;

@@ -47,8 +47,10 @@ WelcomeSidebarController::WelcomeSidebarController(SendAction sendAction, QWidge
     const Command commands[] = {
         { QStringLiteral("New"), QStringLiteral("sfs-boxed-doc"), QStringLiteral("newDocument:") },
         { QStringLiteral("Open…"), QStringLiteral("sfs-boxed-folder"), QStringLiteral("openDocument:") },
-        { QStringLiteral("User Guide"), QStringLiteral("sfs-boxed-questionmark.circle"), QStringLiteral("showHelp:") },
-        { QStringLiteral("What's New"), QStringLiteral("sfs-boxed-star"), QStringLiteral("qv_showWhatsNew:") },
+        { QStringLiteral("User Guide"), QStringLiteral("sfs-boxed-questionmark.circle"),
+            QStringLiteral("showHelp:") },
+        { QStringLiteral("What's New"), QStringLiteral("sfs-boxed-star"),
+            QStringLiteral("qv_showWhatsNew:") },
     };
     for (const Command& command : commands) {
         auto* button = new QToolButton(this);
@@ -111,7 +113,8 @@ bool WelcomeSidebarController::eventFilter(QObject* watched, QEvent* event)
 void WelcomeSidebarController::rebuildOptionsMenu()
 {
     auto* menu = new QMenu(m_optionsPopUp);
-    QAction* showAtStartup = menu->addAction(QStringLiteral("Show this welcome window when Vellumark starts"));
+    QAction* showAtStartup
+        = menu->addAction(QStringLiteral("Show this welcome window when Vellumark starts"));
     showAtStartup->setObjectName(QStringLiteral("showAtStartup"));
     showAtStartup->setCheckable(true);
     showAtStartup->setChecked(Preferences::instance().showWelcomeAtStartup());

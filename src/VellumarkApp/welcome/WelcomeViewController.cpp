@@ -7,10 +7,10 @@
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 
+#include <QvAppKitExtensions/declarative/FlowLayout.h>
 #include <VellumarkCore/module/Identifiers.h>
 #include <VellumarkCore/module/VellumarkNSErrors.h>
 #include <VellumarkCore/preferences/Preferences.h>
-#include <QvAppKitExtensions/declarative/FlowLayout.h>
 
 #include <Platform/notifications/NotificationCenter.h>
 #include <ReZerere/logging/Log.h>
@@ -81,8 +81,10 @@ WelcomeViewController::WelcomeViewController(QWidget* parent)
     setObjectName(QStringLiteral("WelcomeViewController"));
     auto pool = std::make_shared<QThreadPool>();
     pool->setMaxThreadCount(1);
-    m_context = { std::move(pool), std::make_shared<QHash<PreviewCollectionItem::ThingToPreview,
-                                       PreviewCollectionItem::PreviewInfo>>() };
+    m_context = {
+        std::move(pool),
+        std::make_shared<QHash<PreviewCollectionItem::ThingToPreview, PreviewCollectionItem::PreviewInfo>>()
+    };
 
     m_grid = new QWidget;
     m_grid->setObjectName(QStringLiteral("previewGrid"));
@@ -133,8 +135,8 @@ WelcomeViewController::WelcomeViewController(QWidget* parent)
     // Three columns and most of a third row at the least.
     const int itemWidth = PreviewCollectionItem().sizeHint().width();
     const int minimumWidth = 3 * itemWidth + 2 * interItemSpacing + 2 * sectionInset + 6;
-    m_scrollArea->setMinimumSize(minimumWidth + m_scrollArea->verticalScrollBar()->sizeHint().width(),
-        int(minimumWidth * 0.7));
+    m_scrollArea->setMinimumSize(
+        minimumWidth + m_scrollArea->verticalScrollBar()->sizeHint().width(), int(minimumWidth * 0.7));
     updateActionButtons();
 }
 
@@ -255,9 +257,8 @@ void WelcomeViewController::reload(QList<PreviewCollectionItem::ThingToPreview> 
             auto* item = new PreviewCollectionItem(m_grid);
             connect(item, &PreviewCollectionItem::clicked, this,
                 [this](PreviewCollectionItem* clicked, Qt::KeyboardModifiers) { itemClicked(clicked); });
-            connect(item, &PreviewCollectionItem::doubleClicked, this, [this](PreviewCollectionItem* clicked) {
-                doubleClicked(clicked->geometry().center());
-            });
+            connect(item, &PreviewCollectionItem::doubleClicked, this,
+                [this](PreviewCollectionItem* clicked) { doubleClicked(clicked->geometry().center()); });
             m_flow->addWidget(item);
             item->show();
             m_itemViews.append(item);
@@ -347,10 +348,11 @@ void WelcomeViewController::openSelection()
         return;
     const PreviewCollectionItem::ThingToPreview thing = m_items[*m_selected];
     const QPointer<WelcomeViewController> self(this);
-    const auto completion = [self](std::shared_ptr<TimelineNSDocument>, bool, const std::optional<Error>& error) {
-        if (self)
-            self->presentOpeningError(error);
-    };
+    const auto completion
+        = [self](std::shared_ptr<TimelineNSDocument>, bool, const std::optional<Error>& error) {
+              if (self)
+                  self->presentOpeningError(error);
+          };
     if (const QString* path = thing.regularDocumentPath()) {
         controller->openDocument(*path, true, completion);
     } else if (const auto* example = thing.example()) {
@@ -411,8 +413,9 @@ void WelcomeViewController::showEvent(QShowEvent* event)
             Qt::QueuedConnection);
     };
     Preferences& preferences = Preferences::instance();
-    m_subs.push_back(preferences.watch(preferences.defaultDocumentTemplatePreference())
-                         .subscribe([templatesMayHaveChanged](const QString&) { templatesMayHaveChanged(); }));
+    m_subs.push_back(
+        preferences.watch(preferences.defaultDocumentTemplatePreference())
+            .subscribe([templatesMayHaveChanged](const QString&) { templatesMayHaveChanged(); }));
     m_subs.push_back(DocumentTemplateLibrary::shared().templatesChanged().subscribe(
         [templatesMayHaveChanged](Unit) { templatesMayHaveChanged(); }));
 }

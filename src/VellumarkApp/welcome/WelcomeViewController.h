@@ -46,7 +46,10 @@ public:
     QPushButton* primaryActionButton() const { return m_primary; }
     QPushButton* secondaryActionButton() const { return m_secondary; }
     QLabel* noRecentsMessage() const { return m_noRecentsMessage; }
-    const PreviewCollectionItem::PreviewGenerationContext& previewGenerationContext() const { return m_context; }
+    const PreviewCollectionItem::PreviewGenerationContext& previewGenerationContext() const
+    {
+        return m_context;
+    }
 
     void updateActionButtons();
     // A double click at a point of the grid: the item there, alone selected and opened.

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TemplateListDifference,
     ::testing::Values(DifferenceCase { "unchanged", { "A", "B" }, { "A", "B" }, {} },
         DifferenceCase { "one_added", { "A", "C" }, { "A", "B", "C" }, { {}, { 1 } } },
         DifferenceCase { "renamed_moves", { "A", "B", "C" }, { "A", "C", "Z" }, { { 1 }, { 2 } } },
-        DifferenceCase { "removals_from_the_end_first", { "A", "B", "C", "D" }, { "B" }, { { 3, 2, 0 }, {} } },
+        DifferenceCase {
+            "removals_from_the_end_first", { "A", "B", "C", "D" }, { "B" }, { { 3, 2, 0 }, {} } },
         DifferenceCase { "all_new", { "A" }, { "B", "C" }, { { 0 }, { 0, 1 } } }),
     PrintedName {});
 
@@ -220,7 +221,8 @@ TEST_F(BrowserTest, OnlyUserTemplatesDragOutAsFiles)
     QAbstractItemModel* model = browser.collectionView()->model();
     std::unique_ptr<QMimeData> user(model->mimeData({ model->index(rowOf(browser, "Trip"), 0) }));
     ASSERT_TRUE(user);
-    EXPECT_EQ(user->urls(), QList<QUrl> { *DocumentTemplateLibrary::shared().fileURL(DocumentTemplate::user("Trip")) });
+    EXPECT_EQ(user->urls(),
+        QList<QUrl> { *DocumentTemplateLibrary::shared().fileURL(DocumentTemplate::user("Trip")) });
     std::unique_ptr<QMimeData> builtIn(model->mimeData({ model->index(rowOf(browser, "Basic Light"), 0) }));
     EXPECT_FALSE(builtIn);
     EXPECT_FALSE(model->flags(model->index(rowOf(browser, "Basic Light"), 0)) & Qt::ItemIsDragEnabled);
@@ -233,13 +235,14 @@ TEST_F(BrowserTest, ChoosingSelectsTheDefaultAndHandsOverTheChoice)
     QList<DocumentTemplate> chosen;
     bool refuse = true;
     QDialog sheet;
-    auto* browser = new DocumentTemplatesVC(DocumentTemplatesVC::ForChoosingTemplate { QStringLiteral("Apply Theme"),
-                                                [&](const DocumentTemplate& t) {
-                                                    if (refuse)
-                                                        throw Error(QStringLiteral("test"), 1, QStringLiteral("No."));
-                                                    chosen.append(t);
-                                                } },
-        &sheet);
+    auto* browser
+        = new DocumentTemplatesVC(DocumentTemplatesVC::ForChoosingTemplate { QStringLiteral("Apply Theme"),
+                                      [&](const DocumentTemplate& t) {
+                                          if (refuse)
+                                              throw Error(QStringLiteral("test"), 1, QStringLiteral("No."));
+                                          chosen.append(t);
+                                      } },
+            &sheet);
     sheet.show();
     ASSERT_TRUE(runUntil([&] { return !browser->isLoading() && browser->selectedRow(); }));
     EXPECT_EQ(browser->selectedTemplate(), DocumentTemplate::builtIn("Basic Light"));

@@ -22,7 +22,8 @@ namespace {
 
 using Thing = PreviewCollectionItem::ThingToPreview;
 
-const ExampleDocuments::ExampleDoc moon { 2, QStringLiteral("Moon"), QStringLiteral("Moon"), QStringLiteral("/x/Moon.vellumark") };
+const ExampleDocuments::ExampleDoc moon { 2, QStringLiteral("Moon"), QStringLiteral("Moon"),
+    QStringLiteral("/x/Moon.vellumark") };
 
 struct SamenessCase {
     const char* name;
@@ -47,8 +48,10 @@ TEST_P(ThingSameness, EqualThingsHashAlike)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ThingSameness,
-    ::testing::Values(SamenessCase { "same_url", Thing::regularDocument("/a.vellumark"), Thing::regularDocument("/a.vellumark"), true },
-        SamenessCase { "other_url", Thing::regularDocument("/a.vellumark"), Thing::regularDocument("/b.vellumark"), false },
+    ::testing::Values(SamenessCase { "same_url", Thing::regularDocument("/a.vellumark"),
+                          Thing::regularDocument("/a.vellumark"), true },
+        SamenessCase { "other_url", Thing::regularDocument("/a.vellumark"),
+            Thing::regularDocument("/b.vellumark"), false },
         SamenessCase { "same_example", Thing::exampleDocument(moon), Thing::exampleDocument(moon), true },
         SamenessCase { "example_other_tag", Thing::exampleDocument(moon),
             Thing::exampleDocument({ 3, moon.basename, moon.title, moon.url }), false },
@@ -56,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ThingSameness,
             Thing::documentTemplate(DocumentTemplate::user("Plan")), true },
         SamenessCase { "template_builtin_vs_user", Thing::documentTemplate(DocumentTemplate::builtIn("Plan")),
             Thing::documentTemplate(DocumentTemplate::user("Plan")), false },
-        SamenessCase { "document_vs_example_of_same_file", Thing::regularDocument(moon.url), Thing::exampleDocument(moon), false }),
+        SamenessCase { "document_vs_example_of_same_file", Thing::regularDocument(moon.url),
+            Thing::exampleDocument(moon), false }),
     PrintedName {});
 
 struct MenuCase {
@@ -84,9 +88,11 @@ TEST_P(PreviewItemMenu, OffersTheCommandsOfItsThing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PreviewItemMenu,
-    ::testing::Values(MenuCase { "recent_document", Thing::regularDocument("/a.vellumark"), { "Reveal in Finder" } },
+    ::testing::Values(
+        MenuCase { "recent_document", Thing::regularDocument("/a.vellumark"), { "Reveal in Finder" } },
         MenuCase { "example_has_none", Thing::exampleDocument(moon), {} },
-        MenuCase { "builtin_template", Thing::documentTemplate(DocumentTemplate::builtIn("Basic Light")), { "Make Default" } },
+        MenuCase { "builtin_template", Thing::documentTemplate(DocumentTemplate::builtIn("Basic Light")),
+            { "Make Default" } },
         MenuCase { "user_template", Thing::documentTemplate(DocumentTemplate::user("Trip")),
             { "Make Default", "-", "Reveal in Finder", "Move to Trash" } }),
     PrintedName {});
@@ -111,7 +117,8 @@ protected:
 
 TEST_F(PreviewItemTest, RendersADocumentAndCachesItsPreview)
 {
-    const QString path = writeDocument(QDir(makeScratchFolder()).filePath("a.vellumark"), *documentWithEvents({ "Launch" }));
+    const QString path
+        = writeDocument(QDir(makeScratchFolder()).filePath("a.vellumark"), *documentWithEvents({ "Launch" }));
     const auto ctx = context();
     PreviewCollectionItem item;
     item.thingToPreview = Thing::regularDocument(path);
@@ -137,7 +144,8 @@ TEST_F(PreviewItemTest, AnEncryptedRecentDocumentShowsTheLockedPictureAndLogsOnc
     DCAEncryption key(QStringLiteral("secret"), QString());
     DocumentSavingOptions options = DocumentSavingOptions::standard();
     options.containerFormat = DocumentContainerFormat::dcaEncrypted(key);
-    const QString path = writeDocument(QDir(makeScratchFolder()).filePath("locked.vellumark"), *documentWithEvents({ "X" }), options);
+    const QString path = writeDocument(
+        QDir(makeScratchFolder()).filePath("locked.vellumark"), *documentWithEvents({ "X" }), options);
     const auto ctx = context();
     PreviewCollectionItem item;
     item.thingToPreview = Thing::regularDocument(path);
@@ -164,7 +172,8 @@ TEST_F(PreviewItemTest, AMissingFileShowsTheBadPicture)
 
 TEST_F(PreviewItemTest, ALatePreviewIsDroppedOnAReusedItem)
 {
-    const QString path = writeDocument(QDir(makeScratchFolder()).filePath("a.vellumark"), *documentWithEvents({ "A" }));
+    const QString path
+        = writeDocument(QDir(makeScratchFolder()).filePath("a.vellumark"), *documentWithEvents({ "A" }));
     const auto ctx = context();
     // Hold the one worker until the item shows something else.
     QSemaphore release;

@@ -11,7 +11,8 @@
 namespace vellumark::test {
 
 // Adds a user template holding events with the titles given.
-inline DocumentTemplate addUserTemplate(const QString& name, const QStringList& titles = { QStringLiteral("Kickoff") })
+inline DocumentTemplate addUserTemplate(
+    const QString& name, const QStringList& titles = { QStringLiteral("Kickoff") })
 {
     DocumentTemplateLibrary::shared().userTemplateStorage().writeItem(
         composeDocument(*documentWithEvents(titles), std::nullopt, DocumentSavingOptions::standard()),

@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WelcomeButtons,
         ButtonsCase { "recents_one", Mode::recents, true, "Open", true, false, {}, false },
         ButtonsCase { "examples_none", Mode::examples, false, "Open", false, true, "More Examples…", true },
         ButtonsCase { "examples_one", Mode::examples, true, "Open", true, true, "More Examples…", true },
-        ButtonsCase { "templates_none", Mode::templates, false, "Create", false, true, "Make Default", false },
+        ButtonsCase {
+            "templates_none", Mode::templates, false, "Create", false, true, "Make Default", false },
         ButtonsCase { "templates_one", Mode::templates, true, "Create", true, true, "Make Default", true }),
     PrintedName {});
 
@@ -118,11 +119,12 @@ TEST_F(WelcomeTest, RecentsWithoutDocumentsSayNoneAndListARepeatedFileOnce)
     EXPECT_FALSE(view.noRecentsMessage()->isVisibleTo(&view));
     EXPECT_EQ(view.items().size(), ExampleDocuments::shared().examples().size());
 
-    controller.recentDocumentURLsCache
-        = QStringList { QStringLiteral("/r/a.vellumark"), QStringLiteral("/r/b.vellumark"), QStringLiteral("/r/a.vellumark") };
+    controller.recentDocumentURLsCache = QStringList { QStringLiteral("/r/a.vellumark"),
+        QStringLiteral("/r/b.vellumark"), QStringLiteral("/r/a.vellumark") };
     view.chooseMode(Mode::recents);
     EXPECT_EQ(view.items(),
-        (QList<Thing> { Thing::regularDocument("/r/a.vellumark"), Thing::regularDocument("/r/b.vellumark") }));
+        (QList<Thing> {
+            Thing::regularDocument("/r/a.vellumark"), Thing::regularDocument("/r/b.vellumark") }));
     EXPECT_FALSE(view.noRecentsMessage()->isVisibleTo(&view));
 }
 
@@ -199,7 +201,8 @@ TEST_F(WelcomeTest, SidebarVersionLabelAndStartupOption)
     const QString version = QStringLiteral("Version ") + QvBundleProperties::version();
     EXPECT_EQ(sidebar.versionInfo()->text(), version);
     QTest::mouseClick(sidebar.versionInfo(), Qt::LeftButton);
-    EXPECT_EQ(sidebar.versionInfo()->text(), version + QStringLiteral(" (") + QvBundleProperties::buildStr() + QStringLiteral(")"));
+    EXPECT_EQ(sidebar.versionInfo()->text(),
+        version + QStringLiteral(" (") + QvBundleProperties::buildStr() + QStringLiteral(")"));
     QTest::mouseClick(sidebar.versionInfo(), Qt::LeftButton);
     EXPECT_EQ(sidebar.versionInfo()->text(), version);
 
@@ -238,11 +241,14 @@ TEST_P(WelcomeAtStartup, ShowsOnlyWithThePreferenceAndNoDocument)
     Preferences::instance().setShowWelcomeAtStartup(c.showWelcomeAtStartup);
     QStringList files;
     if (c.withFile)
-        files.append(writeDocument(QDir(makeScratchFolder()).filePath("a.vellumark"), *documentWithEvents({ "A" })));
+        files.append(
+            writeDocument(QDir(makeScratchFolder()).filePath("a.vellumark"), *documentWithEvents({ "A" })));
     ScriptedPromptsScope prompts;
     const std::unique_ptr<AppDelegate> delegate = startApplication({ files, false });
     TimelineDocumentController& controller = delegate->documentController();
-    ASSERT_TRUE(runUntil([&] { return controller.documents().size() == c.documents && controller.openingsInProgress() == 0; }));
+    ASSERT_TRUE(runUntil([&] {
+        return controller.documents().size() == c.documents && controller.openingsInProgress() == 0;
+    }));
     ASSERT_TRUE(runUntil([&] { return WelcomeWindowController::isVisibleNow() == c.welcomeShown; }));
     if (c.welcomeShown) {
         EXPECT_EQ(WelcomeWindowController::shared().mainVC()->mode(), Mode::recents);
@@ -279,7 +285,8 @@ TEST_F(WelcomeTest, EndToEndFromWelcomeToANewDocumentFromASavedTemplate)
 
     // Templates, "Basic Light", Create.
     welcome.modeChooser()->actions().at(int(Mode::templates))->trigger();
-    const qsizetype basicLight = welcome.items().indexOf(Thing::documentTemplate(DocumentTemplate::builtIn("Basic Light")));
+    const qsizetype basicLight
+        = welcome.items().indexOf(Thing::documentTemplate(DocumentTemplate::builtIn("Basic Light")));
     ASSERT_GE(basicLight, 0);
     QTest::mouseClick(welcome.itemViews()[basicLight], Qt::LeftButton);
     EXPECT_EQ(welcome.selectedIndex(), int(basicLight));
@@ -292,8 +299,8 @@ TEST_F(WelcomeTest, EndToEndFromWelcomeToANewDocumentFromASavedTemplate)
 
     // An event, then File ▸ Save as Template….
     document->ec().doc().update(QStringLiteral("Add Event"), [](TimelineDocument::Mutation& m) {
-        Event event = Event::make(DocumentElementID<Event>(QStringLiteral("T1")), std::nullopt, DateValue(2021, 5, 1),
-            DateValue(2021, 5, 1));
+        Event event = Event::make(DocumentElementID<Event>(QStringLiteral("T1")), std::nullopt,
+            DateValue(2021, 5, 1), DateValue(2021, 5, 1));
         event.title = RichText::fromMultilineString(QStringLiteral("Depart"));
         m.addOrReplace(event);
     });
@@ -304,7 +311,9 @@ TEST_F(WelcomeTest, EndToEndFromWelcomeToANewDocumentFromASavedTemplate)
     ASSERT_TRUE(templates && templates->isVisible());
     DocumentTemplatesVC& browser = *templates->browser();
     QLineEdit* field = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (field = browser.findChild<QLineEdit*>(QStringLiteral("titleRenamingField"))) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] {
+        return (field = browser.findChild<QLineEdit*>(QStringLiteral("titleRenamingField"))) != nullptr;
+    }));
     EXPECT_EQ(field->text(), QStringLiteral("Untitled Template"));
     EXPECT_EQ(browser.selectedTemplate(), DocumentTemplate::user("Untitled Template"));
 
@@ -312,7 +321,9 @@ TEST_F(WelcomeTest, EndToEndFromWelcomeToANewDocumentFromASavedTemplate)
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("Trip"));
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_TRUE(runUntil([&] { return browser.selectedTemplate() == DocumentTemplate::user("Trip") && !browser.isLoading(); }));
+    ASSERT_TRUE(runUntil([&] {
+        return browser.selectedTemplate() == DocumentTemplate::user("Trip") && !browser.isLoading();
+    }));
     const auto url = DocumentTemplateLibrary::shared().fileURL(DocumentTemplate::user("Trip"));
     ASSERT_TRUE(url);
     EXPECT_EQ(QFileInfo(url->toLocalFile()).fileName(), QStringLiteral("Trip.vellumarkt"));
@@ -327,7 +338,8 @@ TEST_F(WelcomeTest, EndToEndFromWelcomeToANewDocumentFromASavedTemplate)
     ASSERT_TRUE(newDocument);
     newDocument->trigger();
     ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 2; }));
-    EXPECT_EQ(eventTitles(controller.documents().last()->ec().doc()), QStringList { QStringLiteral("Depart") });
+    EXPECT_EQ(
+        eventTitles(controller.documents().last()->ec().doc()), QStringList { QStringLiteral("Depart") });
 
     templates->close();
 }
