@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace vellumark {
 
@@ -110,6 +111,14 @@ WelcomeWindowController::WelcomeWindowController()
 
 void WelcomeWindowController::showWindow()
 {
+    // A command nothing in the application answers (no help book here) is
+    // shown disabled rather than doing nothing.
+    CommandDispatcher dispatcher;
+    if (applicationResponder())
+        dispatcher.setResponderChain({ applicationResponder() });
+    for (QToolButton* button : m_sidebar->findChildren<QToolButton*>())
+        if (button->objectName().endsWith(QLatin1Char(':')))
+            button->setEnabled(dispatcher.targetForAction(button->objectName()) != nullptr);
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();

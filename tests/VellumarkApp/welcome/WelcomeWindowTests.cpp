@@ -345,3 +345,44 @@ TEST_F(WelcomeTest, EndToEndFromWelcomeToANewDocumentFromASavedTemplate)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WelcomeTest, NewFromTemplateShowsTheTemplatesAndRecentsFollowTheList)
+{
+    Preferences::instance().setShowWelcomeAtStartup(false);
+    ScriptedPromptsScope prompts;
+    const std::unique_ptr<AppDelegate> delegate = startApplication({ {}, false });
+    TimelineDocumentController& controller = delegate->documentController();
+    ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 1; }));
+    ASSERT_TRUE(runUntil([] { return !WelcomeWindowController::isVisibleNow(); }));
+
+    // File ▸ New from Template… while the window is closed.
+    QAction* item
+        = menuItem(controller.documents().first()->window()->menuBar(), QStringLiteral("New from Template…"));
+    ASSERT_TRUE(item);
+    item->trigger();
+    ASSERT_TRUE(WelcomeWindowController::isVisibleNow());
+    WelcomeViewController& view = *WelcomeWindowController::shared().mainVC();
+    EXPECT_EQ(view.mode(), Mode::templates);
+    EXPECT_TRUE(view.modeChooser()->actions().at(2)->isChecked());
+    EXPECT_EQ(view.items().size(), DocumentTemplateLibrary::shared().allTemplates().size());
+    // The sidebar's commands without a handler are off.
+    auto* userGuide
+        = WelcomeWindowController::shared().sidebar()->findChild<QToolButton*>(QStringLiteral("showHelp:"));
+    ASSERT_TRUE(userGuide);
+    EXPECT_FALSE(userGuide->isEnabled());
+    EXPECT_TRUE(WelcomeWindowController::shared()
+                    .sidebar()
+                    ->findChild<QToolButton*>(QStringLiteral("newDocument:"))
+                    ->isEnabled());
+
+    // A document noted as recent shows at once in recents mode.
+    view.chooseMode(Mode::recents);
+    const QString path
+        = writeDocument(QDir(makeScratchFolder()).filePath("r.vellumark"), *documentWithEvents({ "R" }));
+    controller.noteNewRecentDocumentURL(path);
+    EXPECT_TRUE(view.items().contains(Thing::regularDocument(path)));
+}
+
+} // namespace
