@@ -9,6 +9,8 @@
 #include "VellumarkApp/icons/IconCollectionManagementWindowController.h"
 #include "VellumarkApp/panels/FeedbackWindowController.h"
 #include "VellumarkApp/settings/SettingsWindowController.h"
+#include "VellumarkApp/templates/DocumentTemplatesWindowController.h"
+#include "VellumarkApp/welcome/WelcomeWindowController.h"
 
 #include <VellumarkCore/document/AutonomousDocumentUpdater.h>
 #include <VellumarkCore/editing/ActionBinding.h>
@@ -93,6 +95,7 @@ void AppDelegate::applicationWillFinishLaunching()
     m_documentController = std::make_unique<TimelineDocumentController>();
     m_applicationResponder = makeApplicationResponder();
     m_documentController->setApplicationResponder(m_applicationResponder);
+    WelcomeWindowController::setApplicationResponder(m_applicationResponder);
     // The examples submenu is put into each window's main menu as it is built.
     createICloudDocumentsFolder();
 }
@@ -111,7 +114,10 @@ void AppDelegate::applicationDidFinishLaunching()
         WindowNoticeManager::setShared(std::make_unique<WindowNoticeManager>(
             detector.confirmAppLaunchSuccessful(QDateTime::currentDateTimeUtc())));
     }
-    // No welcome window yet: nothing to show at start-up.
+    // Documents still being read count as open: their windows come.
+    if (Preferences::instance().showWelcomeAtStartup() && m_documentController->documents().isEmpty()
+        && m_documentController->openingsInProgress() == 0)
+        WelcomeWindowController::shared().showWindow();
     m_allStartupWindowsHaveBeenConsidered = true;
     // The automatic background colour follows the application palette, the
     // initial value included.
@@ -140,7 +146,8 @@ bool AppDelegate::shouldOpenUntitledFile(bool applicationIsActive, bool welcomeW
 
 bool AppDelegate::applicationShouldOpenUntitledFile(bool applicationIsActive) const
 {
-    return shouldOpenUntitledFile(applicationIsActive, false, m_allStartupWindowsHaveBeenConsidered,
+    return shouldOpenUntitledFile(applicationIsActive, WelcomeWindowController::isVisibleNow(),
+        m_allStartupWindowsHaveBeenConsidered,
         Preferences::instance().showWelcomeAtStartup());
 }
 
@@ -211,10 +218,12 @@ std::shared_ptr<CommandResponder> AppDelegate::makeApplicationResponder()
             [controller](ValidatedMenuItem&) { return !controller->recentDocumentURLs().isEmpty(); } });
     target->add(QStringLiteral("qv_openExampleDocument:"),
         { [controller](QObject* sender) { controller->openExampleDocument(senderTag(sender)); } });
-    // No template chooser or template window yet: New from Template makes a
-    // document from the default template.
     target->add(QStringLiteral("qv_chooseTemplate:"),
-        { [controller](QObject*) { controller->openUntitledDocumentAndDisplay(); } });
+        { [](QObject*) { WelcomeWindowController::shared().showTemplateChooser(); } });
+    target->add(QStringLiteral("qv_manageTemplates:"),
+        { [](QObject*) { DocumentTemplatesWindowController::showForManaging(); } });
+    target->add(QStringLiteral("qv_showWelcomeWindow:"),
+        { [](QObject*) { WelcomeWindowController::shared().showWindow(); } });
     // Quitting closes the windows whose menus send the command: after it has returned.
     target->add(QStringLiteral("terminate:"), { [this](QObject*) {
         QMetaObject::invokeMethod(

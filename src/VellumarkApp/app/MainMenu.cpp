@@ -81,6 +81,7 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     QMenu* file = addMenu(menuBar, QStringLiteral("&File"), dispatcher);
     addCommand(file, QStringLiteral("New"), QStringLiteral("newDocument:"), 0, QKeySequence::New);
     addCommand(file, QStringLiteral("New from Template…"), QStringLiteral("qv_chooseTemplate:"));
+    addCommand(file, QStringLiteral("Manage Templates…"), QStringLiteral("qv_manageTemplates:"));
     addCommand(file, QStringLiteral("Open…"), QStringLiteral("openDocument:"), 0, QKeySequence::Open);
     QMenu* recent = file->addMenu(QStringLiteral("Open Recent"));
     // Rebuilt before validation runs on the same signal.

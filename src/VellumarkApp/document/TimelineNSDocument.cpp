@@ -8,6 +8,7 @@
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/password/PasswordSheets.h"
 #include "VellumarkApp/print/PrintOperation.h"
+#include "VellumarkApp/templates/DocumentTemplatesWindowController.h"
 #include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/TimelineNSWindowController.h"
 
@@ -514,10 +515,8 @@ void TimelineNSDocument::saveAsTemplate(QWidget* parent)
 {
     try {
         const DocumentTemplate saved = DocumentTemplateLibrary::shared().saveAsNewTemplate(*m_ec);
-        AppPrompts::current().runAlert({ AlertRequest::Style::informational,
-                                           QStringLiteral("Saved as the template “%1”.").arg(saved.name),
-                                           QString(), { QStringLiteral("OK") } },
-            parent);
+        // The browser, with the new template's name ready for editing.
+        DocumentTemplatesWindowController::showAfterSavingTemplate(saved);
     } catch (const std::exception& error) {
         AppPrompts::current().presentError(
             errorFromException(error, QStringLiteral("The template could not be saved.")), parent);

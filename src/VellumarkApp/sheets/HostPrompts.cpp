@@ -1,13 +1,11 @@
 #include "VellumarkApp/sheets/HostPrompts.h"
 
-#include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/sheets/RenameItemVC.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
+#include "VellumarkApp/templates/DocumentTemplatesVC.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,12 +17,6 @@ namespace vellumark::HostPrompts {
 namespace {
 
 constexpr int firstButtonResponse = 1000;
-
-// The built-in templates and the user's, in the library's display order.
-QList<DocumentTemplate> availableTemplates()
-{
-    return DocumentTemplateLibrary::shared().allTemplates();
-}
 
 } // namespace
 
@@ -84,35 +76,11 @@ void chooseTemplate(
     QWidget* host, const QString& actionName, const std::function<void(const DocumentTemplate&)>& callback)
 {
     auto* sheet = new QDialog;
-    sheet->setObjectName(QStringLiteral("DocumentTemplatesVC"));
+    sheet->setObjectName(QStringLiteral("TemplateChooserSheet"));
     sheet->setWindowTitle(actionName);
     auto* root = new QVBoxLayout(sheet);
-    root->setContentsMargins(20, 20, 20, 20);
-    root->addWidget(new QLabel(QStringLiteral("Choose a template:"), sheet));
-    auto* list = new QListWidget(sheet);
-    const QList<DocumentTemplate> templates = availableTemplates();
-    for (const DocumentTemplate& documentTemplate : templates)
-        list->addItem(documentTemplate.name);
-    list->setCurrentRow(0);
-    root->addWidget(list);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), sheet);
-    cancel->setAutoDefault(false);
-    auto* choose = new QPushButton(actionName, sheet);
-    choose->setAutoDefault(false);
-    choose->setDefault(true);
-    row->addWidget(cancel);
-    row->addWidget(choose);
-    root->addLayout(row);
-    QObject::connect(cancel, &QPushButton::clicked, sheet, &QDialog::reject);
-    QObject::connect(choose, &QPushButton::clicked, sheet, [sheet, list, templates, callback] {
-        const int row = list->currentRow();
-        sheet->accept();
-        if (row >= 0 && row < templates.size() && callback)
-            callback(templates[row]);
-    });
-    QObject::connect(list, &QListWidget::itemDoubleClicked, choose, &QPushButton::click);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(new DocumentTemplatesVC(DocumentTemplatesVC::ForChoosingTemplate { actionName, callback }, sheet));
     presentSheet(sheet, host);
 }
 

@@ -11,6 +11,7 @@
 #include "VellumarkApp/timeline/LeftPanelView.h"
 #include "VellumarkApp/timeline/TimelineBodyNSView.h"
 #include "VellumarkApp/timeline/TimelineView.h"
+#include "VellumarkApp/welcome/WelcomeWindowController.h"
 #include "VellumarkApp/window/ContextMenuManager.h"
 #include "VellumarkApp/window/InputBarViewController.h"
 #include "VellumarkApp/window/WindowNotifications.h"
@@ -388,6 +389,8 @@ void TimelineNSViewController::viewWillAppear()
 
 void TimelineNSViewController::viewDidAppear()
 {
+    // A document on screen replaces the welcome window, however it was opened.
+    WelcomeWindowController::closeIfShown();
     focusDocumentView();
     NotificationCenter::defaultCenter().post(WindowNotifications::toolbarUpdate());
 }

@@ -97,6 +97,8 @@ protected:
     {
         folder = makeScratchFolder(QStringLiteral("app"));
         Preferences::instance().setAutosave(true);
+        // These start without the welcome window (its own tests start with it).
+        Preferences::instance().setShowWelcomeAtStartup(false);
         for (const QString& draft : DraftStore::existingDrafts())
             QFile::remove(draft);
         path = writeDocument(QDir(folder).filePath(QStringLiteral("a.vellumark")),

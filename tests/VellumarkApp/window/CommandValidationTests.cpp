@@ -276,7 +276,7 @@ TEST_F(CommandValidation, EveryMenuBarCommandHasATargetInTheWindow)
     static const QSet<QString> notInTheWindow { QStringLiteral("pasteAsPlainText:"),
         QStringLiteral("pasteAsRichText:"), QStringLiteral("orderFrontFontPanel:"),
         QStringLiteral("qv_editHyperlink:"), QStringLiteral("newDocument:"),
-        QStringLiteral("qv_chooseTemplate:"), QStringLiteral("openDocument:"),
+        QStringLiteral("qv_chooseTemplate:"), QStringLiteral("qv_manageTemplates:"), QStringLiteral("openDocument:"),
         QStringLiteral("openTimelineGallery:"), QStringLiteral("showPreferences:"),
         QStringLiteral("terminate:"), QStringLiteral("qv_showWelcomeWindow:"),
         QStringLiteral("qv_showWhatsNew:"), QStringLiteral("qv_showWeb:"),
