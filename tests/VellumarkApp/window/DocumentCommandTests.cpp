@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTreeView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -305,10 +306,7 @@ TEST_F(DocumentCommands, SectionManagerListsTheSections)
     ASSERT_TRUE(window().performCommand(QStringLiteral("qv_manageSections:")));
     auto* sheet = shownSheet<SectionManagementVC>();
     ASSERT_TRUE(sheet);
-    QStringList titles;
-    for (int i = 0; i < sheet->sectionList()->count(); ++i)
-        titles.append(sheet->sectionList()->item(i)->text().trimmed());
-    EXPECT_TRUE(titles.contains(QStringLiteral("Alpha"))) << titles.join(u',').toStdString();
+    EXPECT_EQ(sheet->outlineView()->model()->index(0, 0).data().toString(), QStringLiteral("Alpha"));
     sheet->accept();
 }
 
