@@ -59,15 +59,20 @@ QList<bool> keptInPlace(const QList<qsizetype>& oldIndexOfNew)
 
 } // namespace
 
-QList<SectionTreeDelta> SectionManagementTree::update(const NodePtr& node, TreeIndexPath path,
-    std::optional<Section> section, const ContentSummary& summary, QList<std::pair<NodePtr, QList<SectionTreeDelta>>> children)
+QList<SectionTreeDelta> SectionManagementTree::update(const NodePtr& node, const TreeIndexPath& path,
+    const Section* section, const ContentSummary& summary, QList<std::pair<NodePtr, QList<SectionTreeDelta>>> children)
 {
     using Kind = SectionTreeDelta::Kind;
     QList<SectionTreeDelta> deltas;
-    if ((node->section && section && *node->section != *section) || node->summary != summary)
+    // Stored only when they differ: most nodes are unchanged by an edit.
+    const bool sectionChanged = node->section.has_value() != (section != nullptr)
+        || (section && *node->section != *section);
+    if ((sectionChanged && node->section && section) || node->summary != summary)
         deltas.append(SectionTreeDelta { Kind::changed, node, 0, 0 });
-    node->path = std::move(path);
-    node->section = std::move(section);
+    if (node->path != path)
+        node->path = path;
+    if (sectionChanged)
+        node->section = section ? std::optional<Section>(*section) : std::nullopt;
     node->summary = summary;
 
     const QList<NodePtr>& oldChildren = node->children;
@@ -98,13 +103,15 @@ QList<SectionTreeDelta> SectionManagementTree::update(const NodePtr& node, TreeI
             children[i].second.clear();
         }
     }
-    QList<NodePtr> newChildren;
-    newChildren.reserve(children.size());
-    for (auto& [child, childDeltas] : children) {
+    for (auto& [child, childDeltas] : children)
         deltas.append(std::move(childDeltas));
-        newChildren.append(std::move(child));
+    if (!same) {
+        QList<NodePtr> newChildren;
+        newChildren.reserve(children.size());
+        for (auto& child : children)
+            newChildren.append(std::move(child.first));
+        node->children = std::move(newChildren);
     }
-    node->children = std::move(newChildren);
     return deltas;
 }
 
@@ -116,6 +123,7 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
 
     // The sections by parent, each group in collection order.
     QHash<std::optional<SectionID>, QList<const Section*>> groups;
+    groups.reserve(doc.sections().count() / 2 + 1);
     for (const Section& section : doc.sections())
         groups[section.parentID].append(&section);
 
@@ -150,13 +158,13 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
         }
         Frame done = stack.takeLast();
         if (!done.section) {
-            rootDeltas = update(m_root, {}, std::nullopt, doc.summary().document, std::move(done.built));
+            rootDeltas = update(m_root, {}, nullptr, doc.summary().document, std::move(done.built));
             break;
         }
         const ContentSummary summary = doc.summary().summary(done.section->id);
         std::pair<NodePtr, QList<SectionTreeDelta>> result;
         if (const NodePtr old = oldByID.value(done.section->id)) {
-            result.second = update(old, done.path, *done.section, summary, std::move(done.built));
+            result.second = update(old, done.path, done.section, summary, std::move(done.built));
             result.first = old;
         } else {
             auto made = std::make_shared<SectionTreeNode>();

@@ -91,6 +91,7 @@ void SectionTreeModel::apply(const SectionTreeUpdate& update, bool reset)
     // Rows inserted during this update show their subtree as it is now: the
     // deltas inside them are already there.
     QHash<const SectionTreeNode*, Row*> fresh;
+    QSet<const SectionTreeNode*> reshaped;
     bool consistent = true;
     for (const SectionTreeDelta& delta : update.deltas) {
         if (delta.kind == Kind::changed) {
@@ -114,6 +115,7 @@ void SectionTreeModel::apply(const SectionTreeUpdate& update, bool reset)
                 consistent = false;
                 continue;
             }
+            reshaped.insert(delta.node.get());
             beginRemoveRows(parentIndex, int(i), int(i));
             forget(*parent->children.at(size_t(i)));
             parent->children.erase(parent->children.begin() + i);
@@ -125,6 +127,7 @@ void SectionTreeModel::apply(const SectionTreeUpdate& update, bool reset)
                 consistent = false;
                 continue;
             }
+            reshaped.insert(delta.node.get());
             beginInsertRows(parentIndex, int(i), int(i));
             parent->children.insert(
                 parent->children.begin() + i, makeRows(delta.node->children.at(i), parent, int(i), &fresh));
@@ -133,7 +136,11 @@ void SectionTreeModel::apply(const SectionTreeUpdate& update, bool reset)
             endInsertRows();
         }
     }
-    if (!consistent || !mirrorsTree(*m_rootRow))
+    // The rows whose children changed must now show the tree's lists.
+    for (const SectionTreeNode* node : std::as_const(reshaped))
+        if (const Row* row = m_rowOfNode.value(node))
+            consistent = consistent && mirrorsTree(*row);
+    if (!consistent)
         resetRows();
 }
 
