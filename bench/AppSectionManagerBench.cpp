@@ -61,8 +61,9 @@ void BM_RebuildAfterRename(benchmark::State& state)
         // A section in the middle renamed, outside the timing.
         const SectionID renamed(QStringLiteral("S%1").arg(sections / 2 + 2));
         doc->update(QStringLiteral("Rename Section"), [&](const TimelineDocument::Mutation& m) {
-            m.updateSection(renamed,
-                [&](Section& s) { s.title = RichText::fromString(QStringLiteral("Renamed %1").arg(++round)); });
+            m.updateSection(renamed, [&](Section& s) {
+                s.title = RichText::fromString(QStringLiteral("Renamed %1").arg(++round));
+            });
         });
         const double start = threadSeconds();
         const SectionTreeUpdate update = tree.rebuild(*doc);

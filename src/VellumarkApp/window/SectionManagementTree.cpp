@@ -60,13 +60,14 @@ QList<bool> keptInPlace(const QList<qsizetype>& oldIndexOfNew)
 } // namespace
 
 QList<SectionTreeDelta> SectionManagementTree::update(const NodePtr& node, const TreeIndexPath& path,
-    const Section* section, const ContentSummary& summary, QList<std::pair<NodePtr, QList<SectionTreeDelta>>> children)
+    const Section* section, const ContentSummary& summary,
+    QList<std::pair<NodePtr, QList<SectionTreeDelta>>> children)
 {
     using Kind = SectionTreeDelta::Kind;
     QList<SectionTreeDelta> deltas;
     // Stored only when they differ: most nodes are unchanged by an edit.
-    const bool sectionChanged = node->section.has_value() != (section != nullptr)
-        || (section && *node->section != *section);
+    const bool sectionChanged
+        = node->section.has_value() != (section != nullptr) || (section && *node->section != *section);
     if ((sectionChanged && node->section && section) || node->summary != summary)
         deltas.append(SectionTreeDelta { Kind::changed, node, 0, 0 });
     if (node->path != path)

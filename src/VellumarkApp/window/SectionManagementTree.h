@@ -68,8 +68,8 @@ public:
     // summary), then its child list's removals (highest index first) and
     // insertions (lowest first), then the deltas of the children kept. An
     // inserted child's deltas are dropped: its rows load afresh.
-    static QList<SectionTreeDelta> update(const std::shared_ptr<SectionTreeNode>& node, const TreeIndexPath& path,
-        const Section* section, const ContentSummary& summary,
+    static QList<SectionTreeDelta> update(const std::shared_ptr<SectionTreeNode>& node,
+        const TreeIndexPath& path, const Section* section, const ContentSummary& summary,
         QList<std::pair<std::shared_ptr<SectionTreeNode>, QList<SectionTreeDelta>>> children);
 
 private:

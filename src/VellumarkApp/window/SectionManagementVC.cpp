@@ -49,8 +49,8 @@ public:
     {
         HostPrompts::showAlert(m_sheet, message, informativeText, choices, onCancel);
     }
-    void promptForNewName(const QString&, const QString& currentName, const RenameCheck& check,
-        const Renamer& rename) override
+    void promptForNewName(
+        const QString&, const QString& currentName, const RenameCheck& check, const Renamer& rename) override
     {
         HostPrompts::promptRename(m_sheet, currentName, check, rename);
     }
@@ -77,18 +77,21 @@ public:
     {
     }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (index.column() != SectionTreeModel::stateColumn)
             return QStyledItemDelegate::createEditor(parent, option, index);
         auto* popUp = new QComboBox(parent);
         popUp->setObjectName(QStringLiteral("sectionState"));
         popUp->setFrame(false);
-        for (const Section::State state : { Section::State::normal, Section::State::collapsed, Section::State::hidden })
+        for (const Section::State state :
+            { Section::State::normal, Section::State::collapsed, Section::State::hidden })
             popUp->addItem(SectionTreeModel::stateTitle(state), int(state));
         popUp->setEnabled(m_isEditing());
         auto* self = const_cast<SectionStateDelegate*>(this);
-        QObject::connect(popUp, &QComboBox::activated, self, [self, popUp] { Q_EMIT self->commitData(popUp); });
+        QObject::connect(
+            popUp, &QComboBox::activated, self, [self, popUp] { Q_EMIT self->commitData(popUp); });
         return popUp;
     }
 
@@ -135,8 +138,8 @@ QToolButton* barButton(const QString& symbol, const QString& fallback, const QSt
 
 } // namespace
 
-SectionManagementVC::SectionManagementVC(
-    const std::shared_ptr<EditingContext>& ec, std::function<void(const SectionID&)> goToSection, QWidget* parent)
+SectionManagementVC::SectionManagementVC(const std::shared_ptr<EditingContext>& ec,
+    std::function<void(const SectionID&)> goToSection, QWidget* parent)
     : QDialog(parent)
     , m_ec(ec)
     , m_host(std::make_shared<SheetEditingHost>(this))
@@ -153,7 +156,8 @@ SectionManagementVC::SectionManagementVC(
             const QModelIndex parent = pending.takeLast();
             for (int row = 0; row < m_model->rowCount(parent); ++row) {
                 const QModelIndex index = m_model->index(row, 0, parent);
-                if (QWidget* popUp = m_outline->indexWidget(index.siblingAtColumn(SectionTreeModel::stateColumn)))
+                if (QWidget* popUp
+                    = m_outline->indexWidget(index.siblingAtColumn(SectionTreeModel::stateColumn)))
                     popUp->setEnabled(editing);
                 pending.append(index);
             }
@@ -172,10 +176,13 @@ void SectionManagementVC::buildView()
     SectionTreeModel::Hooks hooks;
     const std::shared_ptr<EditingContext> ec = m_ec;
     hooks.isEditing = [ec] { return ec->isEditing(); };
-    hooks.dateRangeText = [dvf](const ContentSummary& summary) { return dvf.rangeString(summary.dateRange, tr("(none)")); };
+    hooks.dateRangeText
+        = [dvf](const ContentSummary& summary) { return dvf.rangeString(summary.dateRange, tr("(none)")); };
     hooks.countText = [](std::int64_t count) { return QLocale().toString(qint64(count)); };
-    hooks.titleEdited = [this](const std::shared_ptr<TreeNode>& node, const QString& text) { titleEdited(node, text); };
-    hooks.stateChosen = [this](const std::shared_ptr<TreeNode>& node, Section::State state) { changeState(node, state); };
+    hooks.titleEdited
+        = [this](const std::shared_ptr<TreeNode>& node, const QString& text) { titleEdited(node, text); };
+    hooks.stateChosen
+        = [this](const std::shared_ptr<TreeNode>& node, Section::State state) { changeState(node, state); };
     hooks.moveSections = [this](const QList<SectionID>& ids, const TreeIndexPath& path) {
         SectionManagementActions(m_ec, m_host).moveSections(ids, SectionInsertionLocation { path });
     };
@@ -189,8 +196,10 @@ void SectionManagementVC::buildView()
     headerRow->addWidget(new QLabel(tr("Headers:")));
     m_stylePicker = new QComboBox;
     m_stylePicker->setObjectName(QStringLiteral("headerPlacement"));
-    m_stylePicker->addItem(QStringLiteral("To the left of each section"), int(ToplevelSectionHeaderStyle::headerOnLeft));
-    m_stylePicker->addItem(QStringLiteral("Above each section"), int(ToplevelSectionHeaderStyle::headerAbove));
+    m_stylePicker->addItem(
+        QStringLiteral("To the left of each section"), int(ToplevelSectionHeaderStyle::headerOnLeft));
+    m_stylePicker->addItem(
+        QStringLiteral("Above each section"), int(ToplevelSectionHeaderStyle::headerAbove));
     connect(m_stylePicker, &QComboBox::activated, this, [this] { toplevelStyleChanged(); });
     headerRow->addWidget(m_stylePicker);
     headerRow->addStretch(1);
@@ -216,9 +225,9 @@ void SectionManagementVC::buildView()
     QHeaderView* header = m_outline->header();
     header->setSectionsMovable(false);
     header->setStretchLastSection(false);
-    for (const auto& [column, width] : { std::pair { SectionTreeModel::titleColumn, 250 },
-             { SectionTreeModel::eventCountColumn, 50 }, { SectionTreeModel::dateRangeColumn, 190 },
-             { SectionTreeModel::stateColumn, 100 } }) {
+    for (const auto& [column, width] :
+        { std::pair { SectionTreeModel::titleColumn, 250 }, { SectionTreeModel::eventCountColumn, 50 },
+            { SectionTreeModel::dateRangeColumn, 190 }, { SectionTreeModel::stateColumn, 100 } }) {
         header->setSectionResizeMode(column, QHeaderView::Interactive);
         m_outline->setColumnWidth(column, width);
     }
@@ -230,13 +239,15 @@ void SectionManagementVC::buildView()
     connect(m_gotoButton, &QPushButton::clicked, this, [this] { gotoSection(); });
     bar->addWidget(m_gotoButton);
     bar->addStretch(1);
-    m_addButton = barButton(QStringLiteral("plus"), QStringLiteral("+"), QStringLiteral("Create section"), buttonTagForAdd);
+    m_addButton = barButton(
+        QStringLiteral("plus"), QStringLiteral("+"), QStringLiteral("Create section"), buttonTagForAdd);
     m_addWithinButton = barButton(QStringLiteral("plus.rectangle.on.rectangle"), QStringLiteral("+\u21B3"),
         QStringLiteral("Create subsection within the selected section"), buttonTagForAddWithin);
-    m_removeButton
-        = barButton(QStringLiteral("minus"), QStringLiteral("\u2212"), QStringLiteral("Delete section"), buttonTagForRemove);
+    m_removeButton = barButton(QStringLiteral("minus"), QStringLiteral("\u2212"),
+        QStringLiteral("Delete section"), buttonTagForRemove);
     for (QToolButton* button : { m_addButton, m_addWithinButton, m_removeButton }) {
-        connect(button, &QToolButton::clicked, this, [this, button] { addRemovePressed(button->property("tag").toInt()); });
+        connect(button, &QToolButton::clicked, this,
+            [this, button] { addRemovePressed(button->property("tag").toInt()); });
         bar->addWidget(button);
     }
     content->addLayout(bar);
@@ -260,10 +271,12 @@ void SectionManagementVC::buildView()
     // Room for every column at its width.
     resize(16 + 250 + 50 + 190 + 100 + 24 + 16, 460);
 
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { openStateEditors({}, 0, m_model->rowCount() - 1); });
+    connect(m_model, &QAbstractItemModel::modelReset, this,
+        [this] { openStateEditors({}, 0, m_model->rowCount() - 1); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
         [this](const QModelIndex& parent, int first, int last) { openStateEditors(parent, first, last); });
-    connect(m_outline->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateButtons(); });
+    connect(m_outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        [this] { updateButtons(); });
 }
 
 void SectionManagementVC::openStateEditors(const QModelIndex& parent, int first, int last)
@@ -304,11 +317,14 @@ void SectionManagementVC::reloadTree()
             if (const QModelIndex index = m_model->indexOf(node.get()); index.isValid())
                 m_outline->setExpanded(index, true);
     m_info->setText(m_tree.root()->children.isEmpty()
-            ? tr("There are no sections in this document yet. Use New Section on the Section menu, or the Section "
+            ? tr("There are no sections in this document yet. Use New Section on the Section menu, or the "
+                 "Section "
                  "button on the toolbar, to add sections.")
-            : tr("Rearrange sections by dragging them up or down. Click on a section's Display field to hide, "
-                 "un-hide, expand, or collapse it. Select a section and click Go to Section to close this view and "
-                 "scroll your main document to that section."));
+            : tr(
+                "Rearrange sections by dragging them up or down. Click on a section's Display field to hide, "
+                "un-hide, expand, or collapse it. Select a section and click Go to Section to close this "
+                "view and "
+                "scroll your main document to that section."));
     showDocumentHeaderStyle();
     updateButtons();
 }
@@ -386,8 +402,9 @@ void SectionManagementVC::addRemovePressed(int tag)
         return;
     // The row the user last picked when it is selected, else the last selected.
     std::shared_ptr<TreeNode> node = m_model->nodeAt(m_outline->currentIndex());
-    if (!node || !m_outline->selectionModel()->isRowSelected(m_outline->currentIndex().row(),
-                     m_outline->currentIndex().parent()))
+    if (!node
+        || !m_outline->selectionModel()->isRowSelected(
+            m_outline->currentIndex().row(), m_outline->currentIndex().parent()))
         node = selected.isEmpty() ? nullptr : selected.last();
     TreeIndexPath path { m_tree.root()->children.size() };
     if (node && node->section)
@@ -406,7 +423,8 @@ void SectionManagementVC::titleEdited(const std::shared_ptr<TreeNode>& node, con
     const QList<Font> fonts = live->title.fontsInUse();
     const Font font = fonts.isEmpty() ? doc.theme().defaultSectionStyle.baseFont : fonts.first();
     const Section renamed = live->withTitle(RichText::fromString(text, font));
-    doc.update(QStringLiteral("Rename Section"), [&](const TimelineDocument::Mutation& m) { m.addOrReplace(renamed); });
+    doc.update(QStringLiteral("Rename Section"),
+        [&](const TimelineDocument::Mutation& m) { m.addOrReplace(renamed); });
 }
 
 void SectionManagementVC::changeState(const std::shared_ptr<TreeNode>& node, Section::State state)

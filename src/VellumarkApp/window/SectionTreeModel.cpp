@@ -20,7 +20,8 @@ SectionTreeModel::SectionTreeModel(std::shared_ptr<SectionTreeNode> root, Hooks 
 SectionTreeModel::~SectionTreeModel() = default;
 
 std::unique_ptr<SectionTreeModel::Row> SectionTreeModel::makeRows(
-    const std::shared_ptr<SectionTreeNode>& node, Row* parent, int row, QHash<const SectionTreeNode*, Row*>* fresh)
+    const std::shared_ptr<SectionTreeNode>& node, Row* parent, int row,
+    QHash<const SectionTreeNode*, Row*>* fresh)
 {
     // Without recursion: sections may nest deeply.
     auto top = std::make_unique<Row>(Row { node, parent, row, {} });
@@ -230,7 +231,8 @@ QVariant SectionTreeModel::data(const QModelIndex& index, int role) const
             return node.section ? node.section->title.string() : QString();
         return titleText(node);
     case eventCountColumn: {
-        const QString text = m_hooks.countText ? m_hooks.countText(node.summary.recursiveEventCount) : QString();
+        const QString text
+            = m_hooks.countText ? m_hooks.countText(node.summary.recursiveEventCount) : QString();
         return text.isEmpty() ? QStringLiteral("0") : text;
     }
     case dateRangeColumn:

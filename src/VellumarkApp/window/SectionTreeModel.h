@@ -59,10 +59,10 @@ public:
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     Qt::DropActions supportedDragActions() const override;
     Qt::DropActions supportedDropActions() const override;
-    bool canDropMimeData(
-        const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent) const override;
-    bool dropMimeData(
-        const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent) override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+        const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+        const QModelIndex& parent) override;
 
 private:
     struct Row {
@@ -81,7 +81,8 @@ private:
     void resetRows();
     // The destination of a drop, or none when it is refused; the depth of
     // the dragged sections with it.
-    std::optional<TreeIndexPath> dropDestination(const QMimeData* data, int row, const QModelIndex& parent) const;
+    std::optional<TreeIndexPath> dropDestination(
+        const QMimeData* data, int row, const QModelIndex& parent) const;
 
     std::shared_ptr<SectionTreeNode> m_root;
     Hooks m_hooks;

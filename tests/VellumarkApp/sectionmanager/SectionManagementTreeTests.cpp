@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TreeDeltas,
     ::testing::Values(DeltaCase { "rename", renameP2, { u"(properties changed for Two)"_s } },
         DeltaCase { "event_in_a_subsection",
             [](const std::shared_ptr<EditingContext>& ec) {
-                ec->doc().update(u"Add"_s, [](TimelineDocument::Mutation& m) { m.addOrReplace(eventIn("E3", 1, "P3")); });
+                ec->doc().update(
+                    u"Add"_s, [](TimelineDocument::Mutation& m) { m.addOrReplace(eventIn("E3", 1, "P3")); });
             },
             { u"(properties changed for root)"_s, u"(properties changed for P)"_s,
                 u"(properties changed for P3)"_s } },
@@ -147,11 +148,12 @@ INSTANTIATE_TEST_SUITE_P(Table, TreeDeltas,
                 u"(properties changed for Q)"_s, u"(added 0..<1 under Q)"_s } },
         DeltaCase { "two_adjacent_deletions",
             [](const std::shared_ptr<EditingContext>& ec) {
-                ec->doc().update(u"Delete"_s,
-                    [](TimelineDocument::Mutation& m) { m.deleteSections({ sectionID("P2"), sectionID("P3") }); });
+                ec->doc().update(u"Delete"_s, [](TimelineDocument::Mutation& m) {
+                    m.deleteSections({ sectionID("P2"), sectionID("P3") });
+                });
             },
-            { u"(properties changed for root)"_s, u"(properties changed for P)"_s, u"(removed 2..<3 under P)"_s,
-                u"(removed 1..<2 under P)"_s } },
+            { u"(properties changed for root)"_s, u"(properties changed for P)"_s,
+                u"(removed 2..<3 under P)"_s, u"(removed 1..<2 under P)"_s } },
         DeltaCase { "duplicated_parent",
             [](const std::shared_ptr<EditingContext>& ec) {
                 layoutOf(*ec).performLayout();
@@ -160,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Table, TreeDeltas,
                         SectionManagementActions::SectionDuplicationScope::sectionAndAllContents);
             },
             // The copy's subsections come with it; Q and Q1 move down a track.
-            { u"(properties changed for root)"_s, u"(added 1..<2 under root)"_s, u"(properties changed for Q)"_s,
-                u"(properties changed for Q1)"_s } }),
+            { u"(properties changed for root)"_s, u"(added 1..<2 under root)"_s,
+                u"(properties changed for Q)"_s, u"(properties changed for Q1)"_s } }),
     [](const ::testing::TestParamInfo<DeltaCase>& info) { return std::string(info.param.name); });
 
 TEST(TreeDeltas, AMovedSectionKeepsItsNodeObject)
@@ -176,7 +178,8 @@ TEST(TreeDeltas, AMovedSectionKeepsItsNodeObject)
     EXPECT_EQ(tree.node(sectionID("P2")), moved);
     EXPECT_EQ(moved->path, (TreeIndexPath { 1, 1 }));
     EXPECT_EQ(shape(*tree.root()),
-        (QStringList { u"P[0]"_s, u"-P1[0, 0]"_s, u"-P3[0, 1]"_s, u"Q[1]"_s, u"-Q1[1, 0]"_s, u"-P2[1, 1]"_s }));
+        (QStringList {
+            u"P[0]"_s, u"-P1[0, 0]"_s, u"-P3[0, 1]"_s, u"Q[1]"_s, u"-Q1[1, 0]"_s, u"-P2[1, 1]"_s }));
 }
 
 TEST(TreeModel, LoadsInFullWhileTheRootHadNoRowsAndAnswersForeignItemsEmpty)
@@ -210,9 +213,8 @@ TEST(TreeModel, AnEmptyTitleShowsNoTitleAndAMissingRangeNone)
     });
     SectionManagementTree tree;
     SectionTreeModel::Hooks hooks;
-    hooks.dateRangeText = [](const ContentSummary& summary) {
-        return summary.dateRange.isNone() ? u"(none)"_s : u"range"_s;
-    };
+    hooks.dateRangeText
+        = [](const ContentSummary& summary) { return summary.dateRange.isNone() ? u"(none)"_s : u"range"_s; };
     SectionTreeModel model(tree.root(), hooks);
     model.apply(tree.rebuild(ec->doc()), true);
     const QModelIndex row = model.index(0, SectionTreeModel::titleColumn);
@@ -278,12 +280,13 @@ TEST_P(TreeDrops, MoveWithinTheDraggedSectionsLevelOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TreeDrops,
-    ::testing::Values(DropCase { "subsection_to_the_top_level", { { u"P2"_s, 2 } }, QString(), 1, std::nullopt },
+    ::testing::Values(
+        DropCase { "subsection_to_the_top_level", { { u"P2"_s, 2 } }, QString(), 1, std::nullopt },
         DropCase { "top_level_into_a_section", { { u"Q"_s, 1 } }, u"P"_s, 0, std::nullopt },
         DropCase { "onto_a_section_with_events", { { u"P2"_s, 2 } }, u"P1"_s, -1, std::nullopt },
         DropCase { "onto_the_top_level_itself", { { u"Q"_s, 1 } }, QString(), -1, std::nullopt },
-        DropCase { "three_under_another_parent",
-            { { u"P1"_s, 2 }, { u"P2"_s, 2 }, { u"P3"_s, 2 } }, u"Q"_s, 1, u"P1,P2,P3 [1, 1]"_s },
+        DropCase { "three_under_another_parent", { { u"P1"_s, 2 }, { u"P2"_s, 2 }, { u"P3"_s, 2 } }, u"Q"_s,
+            1, u"P1,P2,P3 [1, 1]"_s },
         DropCase { "onto_an_empty_section_one_level_up", { { u"P2"_s, 2 } }, u"Q"_s, -1, u"P2 [1, 0]"_s },
         DropCase { "other_depths_skipped", { { u"P2"_s, 2 }, { u"Q"_s, 1 } }, u"Q"_s, 0, u"P2 [1, 0]"_s },
         DropCase { "top_level_reordered", { { u"Q"_s, 1 } }, QString(), 0, u"Q [0]"_s }),

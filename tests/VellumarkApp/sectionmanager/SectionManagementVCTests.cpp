@@ -50,7 +50,8 @@ struct Sheet {
     {
         QStringList rows;
         for (const Section& s : ec->doc().sections().inOrder()) {
-            const QString parent = s.parentID ? ec->doc().sections().lookup(*s.parentID)->title.string() : QString();
+            const QString parent
+                = s.parentID ? ec->doc().sections().lookup(*s.parentID)->title.string() : QString();
             rows.append(parent + u'>' + s.title.string());
         }
         return rows;
@@ -58,8 +59,8 @@ struct Sheet {
     QString buttons() const
     {
         QString text;
-        for (QWidget* button : QList<QWidget*> { vc.gotoButton(), vc.addButton(), vc.addWithinButton(),
-                 vc.removeButton(), vc.stylePicker() })
+        for (QWidget* button : QList<QWidget*> {
+                 vc.gotoButton(), vc.addButton(), vc.addWithinButton(), vc.removeButton(), vc.stylePicker() })
             text += button->isEnabled() ? u'1' : u'0';
         return text;
     }
@@ -104,8 +105,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SheetButtons,
 TEST(SheetAdding, WithoutSectionsAddsAtTheTopLevelAndTheInfoTextSaysHow)
 {
     Sheet sheet(contextWith({}));
-    EXPECT_TRUE(sheet.vc.infoText().startsWith(u"There are no sections in this document yet. Use New Section on the "
-                                               u"Section menu"_s));
+    EXPECT_TRUE(
+        sheet.vc.infoText().startsWith(u"There are no sections in this document yet. Use New Section on the "
+                                       u"Section menu"_s));
     sheet.vc.addRemovePressed(SectionManagementVC::buttonTagForAdd);
     EXPECT_EQ(sheet.tree(), QStringList { u">New Section"_s });
     EXPECT_EQ(sheet.vc.model()->rowCount(), 1);
@@ -132,7 +134,8 @@ TEST(SheetDisplay, ASelectedRowSetsTheWholeSelectionAnUnselectedRowOnlyItselfAnd
     QStringList intents;
     const Subscription log = sheet.ec->doc().changeRouter()->publisher<DocumentChange>().subscribe(
         [&](const DocumentChange& change) { intents.append(change.origin.intent); });
-    const auto state = [&](const char* id) { return sheet.ec->doc().sections().lookup(sectionID(id))->state; };
+    const auto state
+        = [&](const char* id) { return sheet.ec->doc().sections().lookup(sectionID(id))->state; };
 
     sheet.select({ "P1", "Q" });
     sheet.vc.changeState(sheet.vc.tree().node(sectionID("Q")), Section::State::collapsed);
@@ -157,7 +160,8 @@ TEST(SheetDisplay, PopUpsAreOffWhileTheDocumentCannotBeEdited)
 {
     Sheet sheet(sample());
     const auto popUp = [&] {
-        return sheet.vc.outlineView()->indexWidget(sheet.row("Q").siblingAtColumn(SectionTreeModel::stateColumn));
+        return sheet.vc.outlineView()->indexWidget(
+            sheet.row("Q").siblingAtColumn(SectionTreeModel::stateColumn));
     };
     ASSERT_TRUE(popUp());
     EXPECT_TRUE(popUp()->isEnabled());

@@ -15,10 +15,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTreeView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTreeView>
 #include <VellumarkCoreUI/dialogs/YearNumberTextField.h>
 
 #include <gtest/gtest.h>

@@ -43,8 +43,8 @@ std::unique_ptr<TimelineDocument> sectionManagerFixture()
             return m.addOrReplace(s);
         };
         const auto add = [&](const char* id, SectionID in) {
-            Event event = Event::make(DocumentElementID<Event>(QString::fromLatin1(id)), in, DateValue(2020, 3, 4),
-                DateValue(2020, 3, 4));
+            Event event = Event::make(DocumentElementID<Event>(QString::fromLatin1(id)), in,
+                DateValue(2020, 3, 4), DateValue(2020, 3, 4));
             event.title = RichText::fromString(QString::fromLatin1(id));
             event.track = track++;
             m.addOrReplace(event);
@@ -115,7 +115,9 @@ TEST(SectionManagerEndToEnd, EditsInTheSheetAreSavedAndTheOutlineKeepsItsExpande
     }));
     QTreeView* outline = sheet->outlineView();
     SectionTreeModel* model = sheet->model();
-    const auto row = [&](const char* id) { return model->indexOf(sheet->tree().node(SectionID(QString::fromLatin1(id))).get()); };
+    const auto row = [&](const char* id) {
+        return model->indexOf(sheet->tree().node(SectionID(QString::fromLatin1(id))).get());
+    };
     outline->expand(row("P"));
     outline->expand(row("Q"));
 
@@ -127,7 +129,8 @@ TEST(SectionManagerEndToEnd, EditsInTheSheetAreSavedAndTheOutlineKeepsItsExpande
     ASSERT_TRUE(model->setData(row("Q1"), u"Renamed"_s, Qt::EditRole));
     sheet->changeState(sheet->tree().node(SectionID(u"R"_s)), Section::State::hidden);
     // P removed; its subsection stays.
-    outline->selectionModel()->select(row("P"), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    outline->selectionModel()->select(
+        row("P"), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     sheet->addRemovePressed(SectionManagementVC::buttonTagForRemove);
     answer(u"Keep Contents"_s);
     // Headers above asks first; cancelling shows the document's placement again.
@@ -136,8 +139,8 @@ TEST(SectionManagerEndToEnd, EditsInTheSheetAreSavedAndTheOutlineKeepsItsExpande
     answer(u"Cancel"_s);
     EXPECT_EQ(sheet->stylePicker()->currentData().toInt(), int(ToplevelSectionHeaderStyle::headerOnLeft));
 
-    const QStringList expected { u"P1"_s, u"Q"_s, u"-Renamed"_s, u"-P2"_s, u"-Q2"_s, u"R (hidden)"_s, u"E1@P1"_s,
-        u"E2@P2"_s, u"E3@Renamed"_s, u"E4@R"_s };
+    const QStringList expected { u"P1"_s, u"Q"_s, u"-Renamed"_s, u"-P2"_s, u"-Q2"_s, u"R (hidden)"_s,
+        u"E1@P1"_s, u"E2@P2"_s, u"E3@Renamed"_s, u"E4@R"_s };
     EXPECT_EQ(describeManaged(doc), expected);
     EXPECT_TRUE(outline->isExpanded(row("Q")));
     EXPECT_EQ(model->rowCount(row("Q")), 3);
@@ -146,9 +149,11 @@ TEST(SectionManagerEndToEnd, EditsInTheSheetAreSavedAndTheOutlineKeepsItsExpande
     sheet->cancelOperation();
     EXPECT_TRUE(runUntil([&] { return !document->window()->findChild<SectionManagementVC*>(); }));
 
-    const QString copyPath = QDir(makeScratchFolder(u"section-manager-saved"_s)).filePath(u"saved.vellumark"_s);
+    const QString copyPath
+        = QDir(makeScratchFolder(u"section-manager-saved"_s)).filePath(u"saved.vellumark"_s);
     bool saved = false;
-    document->saveToURL(copyPath, TimelineNSDocument::SaveOperation::saveTo, [&](const auto&) { saved = true; });
+    document->saveToURL(
+        copyPath, TimelineNSDocument::SaveOperation::saveTo, [&](const auto&) { saved = true; });
     ASSERT_TRUE(runUntil([&] { return saved; }));
     const std::shared_ptr<TimelineNSDocument> reopened = openInWindow(controller, copyPath);
     ASSERT_TRUE(reopened);

@@ -567,7 +567,8 @@ void SectionManagementActions::moveSection(const SectionID& id, Point point, boo
         layout->finishSectionMove();
 }
 
-void SectionManagementActions::moveSections(const QList<SectionID>& ids, const SectionInsertionLocation& location)
+void SectionManagementActions::moveSections(
+    const QList<SectionID>& ids, const SectionInsertionLocation& location)
 {
     const std::shared_ptr<Layout> layout = ec()->wholeLayout();
     if (ids.isEmpty() || !layout)
