@@ -118,9 +118,10 @@ QList<SectionTreeDelta> SectionManagementTree::update(const NodePtr& node, const
 
 SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
 {
-    QHash<SectionID, NodePtr> oldByID = std::move(m_nodeByID);
-    m_nodeByID = {};
-    m_nodeByID.reserve(doc.sections().count());
+    // The map is kept and stamped: a section entered in this walk carries
+    // its generation, and the sections left unstamped are gone.
+    const std::uint64_t generation = ++m_generation;
+    qsizetype entered = 0;
 
     // The sections by parent, each group in collection order.
     QHash<std::optional<SectionID>, QList<const Section*>> groups;
@@ -151,9 +152,11 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
             const Section* child = top.group->at(top.next);
             const TreeIndexPath childPath = top.path.appending(top.built.size());
             ++top.next;
-            if (m_nodeByID.contains(child->id))
+            NodeEntry& entry = m_nodeByID[child->id];
+            if (entry.generation == generation)
                 continue;
-            m_nodeByID.insert(child->id, nullptr);
+            entry.generation = generation;
+            ++entered;
             stack.append(Frame { child, childPath, groupOf(child->id), 0, {} });
             continue;
         }
@@ -164,9 +167,10 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
         }
         const ContentSummary summary = doc.summary().summary(done.section->id);
         std::pair<NodePtr, QList<SectionTreeDelta>> result;
-        if (const NodePtr old = oldByID.value(done.section->id)) {
-            result.second = update(old, done.path, done.section, summary, std::move(done.built));
-            result.first = old;
+        NodePtr& node = m_nodeByID[done.section->id].node;
+        if (node) {
+            result.second = update(node, done.path, done.section, summary, std::move(done.built));
+            result.first = node;
         } else {
             auto made = std::make_shared<SectionTreeNode>();
             made->path = done.path;
@@ -174,11 +178,14 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
             made->summary = summary;
             for (auto& child : done.built)
                 made->children.append(std::move(child.first));
+            node = made;
             result.first = std::move(made);
         }
-        m_nodeByID.insert(done.section->id, result.first);
         stack.last().built.append(std::move(result));
     }
+    if (entered != m_nodeByID.size())
+        m_nodeByID.removeIf(
+            [generation](const auto& entry) { return entry.value().generation != generation; });
     return SectionTreeUpdate { m_root, std::move(rootDeltas) };
 }
 

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -56,7 +57,7 @@ public:
     SectionManagementTree();
 
     const std::shared_ptr<SectionTreeNode>& root() const { return m_root; }
-    std::shared_ptr<SectionTreeNode> node(const SectionID& id) const { return m_nodeByID.value(id); }
+    std::shared_ptr<SectionTreeNode> node(const SectionID& id) const { return m_nodeByID.value(id).node; }
     qsizetype nodeCount() const { return m_nodeByID.size(); }
 
     // Brings the tree in step with the document, keeping the node of every
@@ -73,8 +74,15 @@ public:
         QList<std::pair<std::shared_ptr<SectionTreeNode>, QList<SectionTreeDelta>>> children);
 
 private:
+    struct NodeEntry {
+        std::shared_ptr<SectionTreeNode> node;
+        // The rebuild that last reached the section.
+        std::uint64_t generation = 0;
+    };
+
     std::shared_ptr<SectionTreeNode> m_root;
-    QHash<SectionID, std::shared_ptr<SectionTreeNode>> m_nodeByID;
+    QHash<SectionID, NodeEntry> m_nodeByID;
+    std::uint64_t m_generation = 0;
 };
 
 } // namespace vellumark
