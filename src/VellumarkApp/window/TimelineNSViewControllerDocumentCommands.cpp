@@ -20,6 +20,7 @@
 #include <ReZerereImages/BitmapImage.h>
 
 #include <QFileDialog>
+#include <QPointer>
 #include <QUrl>
 
 namespace vellumark {
@@ -187,7 +188,13 @@ void TimelineNSViewController::attachImageToEvent()
 
 void TimelineNSViewController::manageSections()
 {
-    presentSheet(new SectionManagementVC(m_ec), this);
+    QPointer<TimelineNSViewController> self(this);
+    presentSheet(new SectionManagementVC(m_ec,
+                     [self](const DocumentElementID<Section>& id) {
+                         if (self)
+                             self->selectAndReveal(id);
+                     }),
+        this);
 }
 
 } // namespace vellumark

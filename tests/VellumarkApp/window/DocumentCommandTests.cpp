@@ -14,10 +14,10 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QTreeView>
 #include <VellumarkCoreUI/dialogs/YearNumberTextField.h>
 
 #include <gtest/gtest.h>
@@ -305,10 +305,7 @@ TEST_F(DocumentCommands, SectionManagerListsTheSections)
     ASSERT_TRUE(window().performCommand(QStringLiteral("qv_manageSections:")));
     auto* sheet = shownSheet<SectionManagementVC>();
     ASSERT_TRUE(sheet);
-    QStringList titles;
-    for (int i = 0; i < sheet->sectionList()->count(); ++i)
-        titles.append(sheet->sectionList()->item(i)->text().trimmed());
-    EXPECT_TRUE(titles.contains(QStringLiteral("Alpha"))) << titles.join(u',').toStdString();
+    EXPECT_EQ(sheet->outlineView()->model()->index(0, 0).data().toString(), QStringLiteral("Alpha"));
     sheet->accept();
 }
 

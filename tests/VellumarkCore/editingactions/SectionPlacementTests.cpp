@@ -262,6 +262,51 @@ TEST(SectionMove, ADropBackInPlaceChangesNothingAndLeavesNoMarkOfTheMove)
         EXPECT_FALSE(section.isBeingPositioned) << section.section.title.string().toStdString();
 }
 
+// --- moving several sections at once
+
+// P holds P1, P2 and P3, Q holds Q1; each leaf has one event.
+PlacementFixture twoParents()
+{
+    PlacementFixture f;
+    f.ec = contextWith({ Element { section("P", 0) }, Element { section("P1", 1, sectionID("P")) },
+        Element { eventIn("E1", 1, "P1", 2) }, Element { section("P2", 3, sectionID("P")) },
+        Element { eventIn("E2", 2, "P2", 4) }, Element { section("P3", 5, sectionID("P")) },
+        Element { eventIn("E3", 3, "P3", 6) }, Element { section("Q", 7) },
+        Element { section("Q1", 8, sectionID("Q")) }, Element { eventIn("E4", 4, "Q1", 9) } });
+    return f;
+}
+
+TEST(SectionMoves, SectionsFromAnotherParentArriveInTheDroppedOrderAsOneEdit)
+{
+    PlacementFixture f = twoParents();
+    f.layout();
+    UndoLog undo(f.doc());
+
+    f.sections().moveSections({ sectionID("P3"), sectionID("P1"), sectionID("P2") },
+        SectionInsertionLocation { TreeIndexPath { 1, 0 } });
+
+    EXPECT_EQ(undo.intents, QStringList { u"Move 3 Sections"_s });
+    EXPECT_EQ(f.shown(), (QStringList { u"P"_s, u"Q"_s, u"/P3"_s, u"/P1"_s, u"/P2"_s, u"/Q1"_s }));
+    EXPECT_EQ(f.stored(), (QStringList { u">P"_s, u">Q"_s, u"Q>P3"_s, u"Q>P1"_s, u"Q>P2"_s, u"Q>Q1"_s }));
+    EXPECT_EQ(f.doc().events().lookup(eventID("E1"))->sectionID, sectionID("P1"));
+    EXPECT_TRUE(f.layout().sectionsBeingMoved.isEmpty());
+
+    undo.undoLast();
+    EXPECT_EQ(f.shown(), (QStringList { u"P"_s, u"/P1"_s, u"/P2"_s, u"/P3"_s, u"Q"_s, u"/Q1"_s }));
+}
+
+TEST(SectionMoves, OneSectionIsAMoveSectionAndNoneIsNothing)
+{
+    PlacementFixture f = twoParents();
+    f.layout();
+    UndoLog undo(f.doc());
+    f.sections().moveSections({}, SectionInsertionLocation { TreeIndexPath { 0 } });
+    EXPECT_TRUE(undo.intents.isEmpty());
+    f.sections().moveSections({ sectionID("Q") }, SectionInsertionLocation { TreeIndexPath { 0 } });
+    EXPECT_EQ(undo.intents, QStringList { u"Move Section"_s });
+    EXPECT_EQ(f.shown(), (QStringList { u"Q"_s, u"/Q1"_s, u"P"_s, u"/P1"_s, u"/P2"_s, u"/P3"_s }));
+}
+
 // The drop search over a laid-out tree: A (headers across the top) holds
 // the populated leaves A1 and A2 (headers on the left); B is an empty leaf
 // with its header on the left, C a populated one, D an empty leaf with its

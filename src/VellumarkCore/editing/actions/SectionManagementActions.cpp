@@ -567,4 +567,34 @@ void SectionManagementActions::moveSection(const SectionID& id, Point point, boo
         layout->finishSectionMove();
 }
 
+void SectionManagementActions::moveSections(
+    const QList<SectionID>& ids, const SectionInsertionLocation& location)
+{
+    const std::shared_ptr<Layout> layout = ec()->wholeLayout();
+    if (ids.isEmpty() || !layout)
+        return;
+    LayoutSectionPlacement placement = LayoutEditing::sectionPlacement(*layout);
+    TreeIndexPath path = location.path;
+    for (const SectionID& id : ids) {
+        placement.moveSection(id, SectionInsertionLocation { path });
+        path = nextSiblingPath(path);
+    }
+    TimelineDocument& live = ec()->doc();
+    TimelineDocument copy(live, false);
+    applyMovedSections(ids, copy);
+    live.atomicallyBecome(copy, moveSectionsIntent(ids.size()));
+    if (!layout->trackMap.isAsBuilt())
+        layout->finishSectionMove();
+}
+
+void SectionManagementActions::applyMovedSections(const QList<SectionID>& ids, TimelineDocument& workingCopy)
+{
+    const std::shared_ptr<Layout> layout = ec()->wholeLayout();
+    if (!layout)
+        return;
+    LayoutSectionPlacement placement = LayoutEditing::sectionPlacement(*layout);
+    for (const SectionID& id : ids)
+        placement.finishMovingSection(id, workingCopy);
+}
+
 } // namespace vellumark

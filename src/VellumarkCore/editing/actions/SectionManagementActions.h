@@ -165,6 +165,12 @@ public:
     // empty leaf one level up whose header is on the left. Ties go to the
     // later, then the deeper, place. Sections in the layout's order.
     static TreeIndexPath moveDestination(qsizetype depth, double y, const QList<PositionedSection>& sections);
+    // Moves the sections one after another to the location (each next one
+    // right after the one before, on the tree as the earlier moves left it)
+    // and commits them as one edit, "Move Section" / "Move 3 Sections".
+    void moveSections(const QList<SectionID>& ids, const SectionInsertionLocation& location);
+    // Writes the layout's moved sections into the working copy.
+    void applyMovedSections(const QList<SectionID>& ids, TimelineDocument& workingCopy);
 
 private:
     // The context's whole layout brought up to date: section commands read

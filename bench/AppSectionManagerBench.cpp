@@ -1,0 +1,94 @@
+#include "support/ThreadClock.h"
+
+#include <VellumarkApp/window/SectionManagementTree.h>
+#include <VellumarkApp/window/SectionTreeModel.h>
+
+#include <VellumarkCore/document/TimelineDocument.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace vellumark;
+using SectionID = DocumentElementID<Section>;
+
+// Sections in groups of ten: a top-level section with nine subsections,
+// each subsection holding two events.
+std::unique_ptr<TimelineDocument> sectionTree(int sections)
+{
+    return TimelineDocument::build([sections](TimelineDocument::Mutation& m) {
+        std::optional<SectionID> parent;
+        for (int i = 0; i < sections; ++i) {
+            Section section;
+            section.id = SectionID(QStringLiteral("S%1").arg(i + 1));
+            section.title = RichText::fromString(QStringLiteral("Section %1").arg(i + 1));
+            section.track = i * 3;
+            section.parentID = i % 10 == 0 ? std::nullopt : parent;
+            if (i % 10 == 0)
+                parent = section.id;
+            m.addOrReplace(section);
+            if (i % 10 == 0)
+                continue;
+            for (int e = 0; e < 2; ++e) {
+                const DateValue day(2000 + i % 20, 1 + e, 1 + i % 28);
+                Event event = Event::make(
+                    DocumentElementID<Event>(QStringLiteral("E%1-%2").arg(i).arg(e)), section.id, day, day);
+                event.track = i * 3 + 1 + e;
+                m.addOrReplace(event);
+            }
+        }
+    });
+}
+
+// The section manager's rebuild after one rename, with its outline model
+// following the deltas: the tree walk, the node updates and the row
+// changes. Goal: under 10 ms with 10,000 sections, linear in the sections.
+void BM_RebuildAfterRename(benchmark::State& state)
+{
+    const int sections = int(state.range(0));
+    const std::unique_ptr<TimelineDocument> doc = sectionTree(sections);
+    SectionManagementTree tree;
+    SectionTreeModel model(tree.root(), {});
+    model.apply(tree.rebuild(*doc), true);
+
+    std::vector<double> milliseconds;
+    int round = 0;
+    for (auto _ : state) {
+        // A section in the middle renamed, outside the timing.
+        const SectionID renamed(QStringLiteral("S%1").arg(sections / 2 + 2));
+        doc->update(QStringLiteral("Rename Section"), [&](const TimelineDocument::Mutation& m) {
+            m.updateSection(renamed, [&](Section& s) {
+                s.title = RichText::fromString(QStringLiteral("Renamed %1").arg(++round));
+            });
+        });
+        const double start = threadSeconds();
+        const SectionTreeUpdate update = tree.rebuild(*doc);
+        model.apply(update, false);
+        const double elapsed = threadSeconds() - start;
+        benchmark::DoNotOptimize(update.deltas.size());
+        state.SetIterationTime(elapsed);
+        milliseconds.push_back(elapsed * 1000);
+    }
+    if (milliseconds.empty())
+        return;
+    state.counters["first_ms"] = milliseconds.front();
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["slowest_ms"] = milliseconds.back();
+    state.counters["us_per_1000_sections"] = milliseconds[milliseconds.size() / 2] * 1000.0 * 1000 / sections;
+}
+
+BENCHMARK(BM_RebuildAfterRename)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+
+} // namespace

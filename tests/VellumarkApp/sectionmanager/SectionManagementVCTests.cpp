@@ -1,0 +1,202 @@
+#include "VellumarkCore/editing/EditingContextTestSupport.h"
+
+#include <VellumarkApp/window/SectionManagementVC.h>
+#include <VellumarkApp/window/SectionTreeModel.h>
+
+#include <VellumarkCore/editing/EditingContext.h>
+
+#include <support/QStringPrinting.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+using namespace Qt::StringLiterals;
+using Element = TimelineDocumentBuilderElement;
+
+// P holds P1 (with E1) and P2; Q is a leaf.
+std::shared_ptr<EditingContext> sample()
+{
+    return contextWith({ Element { section("P", 0) }, Element { section("P1", 1, sectionID("P")) },
+        Element { pointEvent("E1", 1, 2, RichText::fromString(u"E1"_s), sectionID("P1")) },
+        Element { section("P2", 2, sectionID("P")) }, Element { section("Q", 3) } });
+}
+
+struct Sheet {
+    explicit Sheet(std::shared_ptr<EditingContext> context)
+        : ec(std::move(context))
+        , vc(ec, [this](const DocumentElementID<Section>& id) { wentTo.append(id.rawValue()); })
+    {
+        vc.outlineView()->expandAll();
+    }
+    QModelIndex row(const char* id) const { return vc.model()->indexOf(vc.tree().node(sectionID(id)).get()); }
+    void select(const QList<const char*>& ids)
+    {
+        QItemSelectionModel* selection = vc.outlineView()->selectionModel();
+        selection->clear();
+        for (const char* id : ids)
+            selection->select(row(id), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    // The top-level sections and their children, "P>P1" for a child.
+    QStringList tree() const
+    {
+        QStringList rows;
+        for (const Section& s : ec->doc().sections().inOrder()) {
+            const QString parent
+                = s.parentID ? ec->doc().sections().lookup(*s.parentID)->title.string() : QString();
+            rows.append(parent + u'>' + s.title.string());
+        }
+        return rows;
+    }
+    QString buttons() const
+    {
+        QString text;
+        for (QWidget* button : QList<QWidget*> {
+                 vc.gotoButton(), vc.addButton(), vc.addWithinButton(), vc.removeButton(), vc.stylePicker() })
+            text += button->isEnabled() ? u'1' : u'0';
+        return text;
+    }
+
+    std::shared_ptr<EditingContext> ec;
+    QStringList wentTo;
+    SectionManagementVC vc;
+};
+
+struct ButtonCase {
+    const char* name;
+    bool withSections;
+    bool editing;
+    QList<const char*> selected;
+    // Go to, add, add within, remove, header pop-up: 1 enabled, 0 not.
+    QString expected;
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SheetButtons : public ::testing::TestWithParam<ButtonCase> { };
+
+TEST_P(SheetButtons, FollowTheSelectionAndTheEditingState)
+{
+    Sheet sheet(GetParam().withSections ? sample() : contextWith({}));
+    sheet.ec->setIsEditing(GetParam().editing);
+    sheet.select(GetParam().selected);
+    EXPECT_EQ(sheet.buttons(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SheetButtons,
+    ::testing::Values(ButtonCase { "no_sections", false, true, {}, u"01001"_s },
+        ButtonCase { "leaf", true, true, { "Q" }, u"11011"_s },
+        ButtonCase { "parent", true, true, { "P" }, u"11111"_s },
+        ButtonCase { "two_rows", true, true, { "P", "Q" }, u"01011"_s },
+        ButtonCase { "read_only", true, false, { "P" }, u"10000"_s }),
+    [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+
+TEST(SheetAdding, WithoutSectionsAddsAtTheTopLevelAndTheInfoTextSaysHow)
+{
+    Sheet sheet(contextWith({}));
+    EXPECT_TRUE(
+        sheet.vc.infoText().startsWith(u"There are no sections in this document yet. Use New Section on the "
+                                       u"Section menu"_s));
+    sheet.vc.addRemovePressed(SectionManagementVC::buttonTagForAdd);
+    EXPECT_EQ(sheet.tree(), QStringList { u">New Section"_s });
+    EXPECT_EQ(sheet.vc.model()->rowCount(), 1);
+    EXPECT_TRUE(sheet.vc.infoText().startsWith(u"Rearrange sections by dragging"_s));
+}
+
+TEST(SheetAdding, AfterTheSelectedSectionOrFirstWithinIt)
+{
+    Sheet sheet(sample());
+    sheet.select({ "P1" });
+    sheet.vc.addRemovePressed(SectionManagementVC::buttonTagForAdd);
+    sheet.select({ "P" });
+    sheet.vc.addRemovePressed(SectionManagementVC::buttonTagForAddWithin);
+    EXPECT_EQ(sheet.tree(),
+        (QStringList { u">P"_s, u"P>New Section 2"_s, u"P>P1"_s, u"P>New Section"_s, u"P>P2"_s, u">Q"_s }));
+    // The outline followed without a reset: P stayed expanded.
+    EXPECT_TRUE(sheet.vc.outlineView()->isExpanded(sheet.row("P")));
+    EXPECT_EQ(sheet.vc.model()->rowCount(sheet.row("P")), 4);
+}
+
+TEST(SheetDisplay, ASelectedRowSetsTheWholeSelectionAnUnselectedRowOnlyItselfAndSelectsIt)
+{
+    Sheet sheet(sample());
+    QStringList intents;
+    const Subscription log = sheet.ec->doc().changeRouter()->publisher<DocumentChange>().subscribe(
+        [&](const DocumentChange& change) { intents.append(change.origin.intent); });
+    const auto state
+        = [&](const char* id) { return sheet.ec->doc().sections().lookup(sectionID(id))->state; };
+
+    sheet.select({ "P1", "Q" });
+    sheet.vc.changeState(sheet.vc.tree().node(sectionID("Q")), Section::State::collapsed);
+    EXPECT_EQ(state("P1"), Section::State::collapsed);
+    EXPECT_EQ(state("Q"), Section::State::collapsed);
+    EXPECT_EQ(intents, QStringList { u"Change Section Display"_s });
+
+    sheet.vc.changeState(sheet.vc.tree().node(sectionID("P2")), Section::State::hidden);
+    EXPECT_EQ(state("P2"), Section::State::hidden);
+    EXPECT_EQ(state("P1"), Section::State::collapsed);
+    EXPECT_EQ(sheet.vc.outlineView()->selectionModel()->selectedRows(), QModelIndexList { sheet.row("P2") });
+    // A hidden section is no place to go to.
+    EXPECT_FALSE(sheet.vc.gotoButton()->isEnabled());
+    // The row's pop-up shows the stored state.
+    auto* popUp = qobject_cast<QComboBox*>(
+        sheet.vc.outlineView()->indexWidget(sheet.row("P2").siblingAtColumn(SectionTreeModel::stateColumn)));
+    ASSERT_TRUE(popUp);
+    EXPECT_EQ(popUp->currentText(), u"Hidden"_s);
+}
+
+TEST(SheetDisplay, PopUpsAreOffWhileTheDocumentCannotBeEdited)
+{
+    Sheet sheet(sample());
+    const auto popUp = [&] {
+        return sheet.vc.outlineView()->indexWidget(
+            sheet.row("Q").siblingAtColumn(SectionTreeModel::stateColumn));
+    };
+    ASSERT_TRUE(popUp());
+    EXPECT_TRUE(popUp()->isEnabled());
+    sheet.ec->setIsEditing(false);
+    EXPECT_FALSE(popUp()->isEnabled());
+    sheet.vc.changeState(sheet.vc.tree().node(sectionID("Q")), Section::State::hidden);
+    EXPECT_EQ(sheet.ec->doc().sections().lookup(sectionID("Q"))->state, Section::State::normal);
+}
+
+TEST(SheetTitles, AnEmptyTitleIsStoredEmptyAndShownAsNoTitle)
+{
+    Sheet sheet(sample());
+    sheet.vc.model()->setData(sheet.row("Q"), QString(), Qt::EditRole);
+    EXPECT_TRUE(sheet.ec->doc().sections().lookup(sectionID("Q"))->title.string().isEmpty());
+    EXPECT_EQ(sheet.row("Q").data().toString(), u"(no title)"_s);
+    sheet.vc.titleEdited(sheet.vc.tree().node(sectionID("Q")), u"New\nname"_s);
+    EXPECT_EQ(sheet.row("Q").data().toString(), u"New name"_s);
+}
+
+TEST(SheetClosing, GoToSectionRevealsItAndEscapeChangesNothing)
+{
+    Sheet sheet(sample());
+    sheet.vc.show();
+    sheet.select({ "P1" });
+    sheet.vc.gotoSection();
+    EXPECT_EQ(sheet.wentTo, QStringList { u"P1"_s });
+    EXPECT_FALSE(sheet.vc.isVisible());
+
+    Sheet other(sample());
+    other.vc.show();
+    const QStringList before = other.tree();
+    QTest::keyClick(&other.vc, Qt::Key_Escape);
+    EXPECT_FALSE(other.vc.isVisible());
+    EXPECT_EQ(other.tree(), before);
+}
+
+} // namespace
+} // namespace vellumark
