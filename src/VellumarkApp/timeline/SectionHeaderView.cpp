@@ -366,11 +366,10 @@ void SectionHeaderView::leaveEvent(QEvent* event)
 
 void SectionHeaderView::draw(QPainter& painter, const Rect& dirtyRect)
 {
-    const Rect r = dirtyRect.intersection(bounds());
-    if (r.isEmpty())
-        return;
-    painter.fillRect(r.toQRectF(), backgroundColor().toQColor());
-    if (!m_titleVisible || m_editor)
+    // Opaque: every pixel of the widget is ours, including the part of a row
+    // that a fractional frame rounds out beyond the bounds.
+    painter.fillRect(dirtyRect.toQRectF(), backgroundColor().toQColor());
+    if (dirtyRect.intersection(bounds()).isEmpty() || !m_titleVisible || m_editor)
         return;
     const Rect title = titleFrame();
     painter.save();

@@ -1,5 +1,7 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
+#include <VellumarkApp/window/InspectorContainerViewController.h>
+
 #include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/editing/EditingHost.h>
