@@ -15,10 +15,16 @@ namespace {
 
 using SectionID = DocumentElementID<Section>;
 
-// Three sections with their headers above them, a few events each in 2020.
-std::unique_ptr<TimelineDocument> acrossTopSections()
+// Three sections with their headers above them (or on the left), a few
+// events each in 2020.
+std::unique_ptr<TimelineDocument> threeSections(bool headersOnLeft)
 {
-    return TimelineDocument::build([](TimelineDocument::Mutation& m) {
+    return TimelineDocument::build([headersOnLeft](TimelineDocument::Mutation& m) {
+        if (headersOnLeft) {
+            m.updateTheme([](DocumentTheme& theme) {
+                theme.documentStyle.toplevelSectionHeaderStyle = ToplevelSectionHeaderStyle::headerOnLeft;
+            });
+        }
         for (int s = 0; s < 3; ++s) {
             Section section;
             section.id = SectionID(QStringLiteral("S%1").arg(s + 1));
@@ -70,18 +76,46 @@ QList<int> differingRows(const Frames& f)
     return rows;
 }
 
-TEST(CanvasRepaint, ATimeScaleChangeLeavesNothingOfTheEarlierFrame)
+struct RepaintCase {
+    const char* name;
+    std::unique_ptr<TimelineDocument> (*document)();
+};
+
+void PrintTo(const RepaintCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::unique_ptr<TimelineDocument> acrossTopSections()
+{
+    return threeSections(false);
+}
+
+std::unique_ptr<TimelineDocument> leftSections()
+{
+    return threeSections(true);
+}
+
+std::unique_ptr<TimelineDocument> eventsWithoutSections()
+{
+    return documentWithEvents({ QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma") });
+}
+
+class CanvasRepaint : public ::testing::TestWithParam<RepaintCase> { };
+
+TEST_P(CanvasRepaint, ATimeScaleChangeLeavesNothingOfTheEarlierFrame)
 {
     ScriptedPromptsScope prompts;
     TimelineDocumentController controller;
     std::shared_ptr<TimelineNSDocument> document
-        = openFixture(controller, *acrossTopSections(), QStringLiteral("repaint"));
+        = openFixture(controller, *GetParam().document(), QStringLiteral("repaint"));
     ASSERT_TRUE(document);
     TimelineNSWindowController* window = document->window();
     TimelineNSViewController& vc = *window->docViewController();
     QWidget* top = window->window();
     // The index gains and loses a row of labels between these scales, moving
-    // the pinned header of the first section by a fractional height.
+    // what lies below it (the pinned header of the first section) by a
+    // fractional height.
     for (double scale : { 10.0, 0.3, 40.0, 2.0, 0.05, 10.0 }) {
         vc.setTimeScale(scale);
         ASSERT_TRUE(runUntil([&] { return !vc.timelineView()->needsLayout(); }));
@@ -90,5 +124,10 @@ TEST(CanvasRepaint, ATimeScaleChangeLeavesNothingOfTheEarlierFrame)
         EXPECT_EQ(differingRows(f), QList<int>()) << "scale " << scale;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Documents, CanvasRepaint,
+    ::testing::Values(RepaintCase { "HeadersAbove", &acrossTopSections },
+        RepaintCase { "HeadersOnLeft", &leftSections }, RepaintCase { "NoSections", &eventsWithoutSections }),
+    [](const ::testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
 
 } // namespace
