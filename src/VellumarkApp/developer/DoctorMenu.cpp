@@ -263,6 +263,7 @@ QMenu* DoctorMenu::buildMenu(const std::shared_ptr<const CommandDispatcher>& dis
     QAction* imageTester = menu->addAction(QStringLiteral("Open Image-Pasting Tester"));
     connect(imageTester, &QAction::triggered, this, [] { PasteboardImageInspectorVC::present(); });
     responder(menu, QStringLiteral("Speak it"), QStringLiteral("qv_readVisibleTimeline:"));
+    responder(menu, QStringLiteral("Playback Options…"), QStringLiteral("vellumark_showPlaybackOptions:"));
     QAction* onThisDate = menu->addAction(QStringLiteral("Events on This Date…"));
     connect(onThisDate, &QAction::triggered, this, [] { showEventsOnCenterDate(); });
     responder(menu, QStringLiteral("Import CSV (Declarative View)…"), QStringLiteral("qv_startCSVImportEx:"));

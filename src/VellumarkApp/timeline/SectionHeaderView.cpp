@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
@@ -67,6 +68,51 @@ void collectLinkRects(const QTextDocument& document, Point origin, const Documen
     }
 }
 
+// A copy of the laid-out title keeping the whole lines that fit in the
+// height, the last of them ending in a marker; null when every line fits.
+// At least the first line stays, as the header cannot be shorter than it.
+std::unique_ptr<QTextDocument> titleTruncatedToHeight(const QTextDocument& title, double height)
+{
+    constexpr double slack = 0.5;
+    QAbstractTextDocumentLayout* layout = title.documentLayout();
+    if (layout->documentSize().height() <= height + slack)
+        return nullptr;
+    // The end of the last whole line within the height (the first line in any case).
+    const int end = [&] {
+        int last = -1;
+        for (QTextBlock block = title.begin(); block.isValid(); block = block.next()) {
+            const double top = layout->blockBoundingRect(block).top();
+            const QTextLayout* lines = block.layout();
+            for (int i = 0; i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                if (last >= 0 && top + line.y() + line.height() > height + slack)
+                    return last;
+                last = block.position() + line.textStart() + line.textLength();
+            }
+        }
+        return last;
+    }();
+    if (end < 0)
+        return nullptr;
+    std::unique_ptr<QTextDocument> shown(title.clone());
+    // Measured as the title is: the same device (resolution) and width.
+    shown->documentLayout()->setPaintDevice(layout->paintDevice());
+    shown->setTextWidth(title.textWidth());
+    QTextCursor cursor(shown.get());
+    cursor.setPosition(end);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    while (cursor.position() > 0 && shown->characterAt(cursor.position() - 1).isSpace())
+        cursor.deletePreviousChar();
+    // The marker in the format of the text it follows.
+    cursor.insertText(QStringLiteral("\u2026"));
+    cursor.movePosition(QTextCursor::PreviousCharacter);
+    const double fits = std::max(height, shown->documentLayout()->blockBoundingRect(shown->begin()).height());
+    while (cursor.position() > 0 && shown->documentLayout()->documentSize().height() > fits + slack)
+        cursor.deletePreviousChar();
+    return shown;
+}
+
 } // namespace
 
 SectionHeaderView::SectionHeaderView(std::shared_ptr<EditingContext> editingContext)
@@ -117,9 +163,9 @@ Color SectionHeaderView::textColor() const
 
 Rect SectionHeaderView::titleFrame() const
 {
-    const QSizeF used = m_titleDocument->documentLayout()->documentSize();
-    const double width
-        = std::min(m_titleDocument->idealWidth(), std::max(0.0, bounds().width() - 2 * textInset));
+    const QTextDocument& shown = shownTitleDocument();
+    const QSizeF used = shown.documentLayout()->documentSize();
+    const double width = std::min(shown.idealWidth(), std::max(0.0, bounds().width() - 2 * textInset));
     const double y = std::max(bounds().midY() - used.height() / 2, bounds().minY());
     return Rect(bounds().minX() + textInset, y, width, used.height());
 }
@@ -264,6 +310,7 @@ void SectionHeaderView::updateTitle()
     m_titleDocument->clear();
     fillSectionTitleDocument(
         *m_titleDocument, shown, textColor(), true, std::max(0.0, bounds().width() - 2 * textInset));
+    m_truncatedTitle = titleTruncatedToHeight(*m_titleDocument, bounds().height());
     applyEditorColors();
     setToolTip(m_titleVisible ? QString() : section.title.string());
     setAccessibleName(section.title.string());
@@ -272,7 +319,7 @@ void SectionHeaderView::updateTitle()
     if (m_editor)
         return;
     if (section.title.containsAnyHyperlinks())
-        collectLinkRects(*m_titleDocument, titleFrame().origin, section.id, m_activeRegionMap);
+        collectLinkRects(shownTitleDocument(), titleFrame().origin, section.id, m_activeRegionMap);
 }
 
 void SectionHeaderView::disclosureToggled(QObject* sender)
@@ -343,11 +390,15 @@ void SectionHeaderView::resizeEvent(QResizeEvent* event)
 {
     CocoaView::resizeEvent(event);
     const double wanted = std::max(0.0, bounds().width() - 2 * textInset);
-    if (std::abs(m_titleDocument->textWidth() - wanted) > 0.01) {
+    const bool rewrap = std::abs(m_titleDocument->textWidth() - wanted) > 0.01;
+    if (rewrap)
         m_titleDocument->setTextWidth(wanted);
+    if (rewrap || m_truncatedForSize != bounds().size) {
+        m_truncatedForSize = bounds().size;
+        m_truncatedTitle = titleTruncatedToHeight(*m_titleDocument, bounds().height());
         m_activeRegionMap.removeAllRegions();
         if (!m_editor && section.title.containsAnyHyperlinks())
-            collectLinkRects(*m_titleDocument, titleFrame().origin, section.id, m_activeRegionMap);
+            collectLinkRects(shownTitleDocument(), titleFrame().origin, section.id, m_activeRegionMap);
     }
     placeChildren();
 }
@@ -366,11 +417,10 @@ void SectionHeaderView::leaveEvent(QEvent* event)
 
 void SectionHeaderView::draw(QPainter& painter, const Rect& dirtyRect)
 {
-    const Rect r = dirtyRect.intersection(bounds());
-    if (r.isEmpty())
-        return;
-    painter.fillRect(r.toQRectF(), backgroundColor().toQColor());
-    if (!m_titleVisible || m_editor)
+    // Opaque: every pixel of the widget is ours, including the part of a row
+    // that a fractional frame rounds out beyond the bounds.
+    painter.fillRect(dirtyRect.toQRectF(), backgroundColor().toQColor());
+    if (dirtyRect.intersection(bounds()).isEmpty() || !m_titleVisible || m_editor)
         return;
     const Rect title = titleFrame();
     painter.save();
@@ -378,7 +428,7 @@ void SectionHeaderView::draw(QPainter& painter, const Rect& dirtyRect)
     painter.translate(title.minX(), title.minY());
     QAbstractTextDocumentLayout::PaintContext paint;
     paint.palette.setColor(QPalette::Text, textColor().toQColor());
-    m_titleDocument->documentLayout()->draw(&painter, paint);
+    shownTitleDocument().documentLayout()->draw(&painter, paint);
     painter.restore();
 }
 

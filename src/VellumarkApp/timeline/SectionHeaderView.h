@@ -104,12 +104,16 @@ private:
     Color backgroundColor() const;
     Color textColor() const;
     void placeChildren();
+    const QTextDocument& shownTitleDocument() const { return m_truncatedTitle ? *m_truncatedTitle : *m_titleDocument; }
     void inlineEditingDidEnd(InlineEditingTextViewController& editor) override;
 
     std::shared_ptr<EditingContext> m_ec;
     StyleAndStatus m_lastStyleAndStatus;
     ActiveRegionMap m_activeRegionMap;
     std::unique_ptr<QTextDocument> m_titleDocument;
+    // The title cut to the whole lines that fit the header, when they do not all fit.
+    std::unique_ptr<QTextDocument> m_truncatedTitle;
+    Size m_truncatedForSize;
     RichText m_renderedTitle;
     int m_titleRenderCount = 0;
     bool m_titleVisible = true;

@@ -133,6 +133,7 @@ const QString titleCenterSel = QStringLiteral("qv_setTitlePositionCenter:");
 const QString titleRightSel = QStringLiteral("qv_setTitlePositionRight:");
 const QString presentDetailsSel = QStringLiteral("qv_presentDetailsOfSelectedItem:");
 const QString readVisibleSel = QStringLiteral("qv_readVisibleTimeline:");
+const QString playbackOptionsSel = QStringLiteral("vellumark_showPlaybackOptions:");
 const QString newSectionSel = QStringLiteral("qv_createNewSection:");
 const QString newSpanSel = QStringLiteral("qv_createNewSpanEvent:");
 const QString newPointSel = QStringLiteral("qv_createNewPointEvent:");
@@ -168,7 +169,7 @@ const QSet<QString>& ownActions()
 {
     static const QSet<QString> actions { selectAllSel, deleteSel, toggleQuickAddSel, showHideFilterSel,
         toggleDatelineSel, cancelInputBarSel, titleLeftSel, titleCenterSel, titleRightSel, presentDetailsSel,
-        readVisibleSel, newSectionSel, newSpanSel, newPointSel, newSpanHereSel, newPointHereSel,
+        readVisibleSel, playbackOptionsSel, newSectionSel, newSpanSel, newPointSel, newSpanHereSel, newPointHereSel,
         autolayoutSel, attachImageSel, chooseLocaleSel, gotoBookmarkSel, addLinkSel, removeLinkSel,
         rangeHighlightSel, gotoDateSel, moveLeftSel, moveRightSel, moveUpSel, moveDownSel, startRangingSel,
         updateBookmarksSel, changeFontSel, underlineSel, toggleUnderlineSel, fontPanelSel, timeBoundsSel,
@@ -602,6 +603,8 @@ void TimelineNSViewController::perform(const ActionSelector& action, QObject* se
         gotoBookmarkedEvent(sender);
     } else if (action == readVisibleSel) {
         readVisibleTimeline();
+    } else if (action == playbackOptionsSel) {
+        showPlaybackOptions();
     } else if (action == addLinkSel) {
         addLinkToSelection();
     } else if (action == removeLinkSel) {
@@ -690,6 +693,8 @@ bool TimelineNSViewController::validate(
         return sel.eventCount() == 1 || sel.embeddedObjectCount() == 1 || sel.sectionCount() == 1;
     if (action == readVisibleSel)
         return m_state.is<TimelineVCState::Normal>() || m_state.is<TimelineVCState::Playing>();
+    if (action == playbackOptionsSel)
+        return true;
     if (action == newSectionSel) {
         if (menuItem) {
             if (!doc.sections().isEmpty()) {

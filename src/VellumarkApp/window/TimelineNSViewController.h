@@ -38,6 +38,7 @@ class QVariantAnimation;
 namespace vellumark {
 
 class AnimatedTimeScaleChange;
+class PlaybackOptionsDialog;
 class ContextMenuManager;
 class DisableableUndoManager;
 class DateTipViewModel;
@@ -253,6 +254,14 @@ public:
     void gotoBookmarkedEvent(QObject* sender);
     void readVisibleTimeline();
     void playbackStopped();
+    // The options of the next read-aloud playback: speech at one step of the
+    // finest time unit a second, the view left where it is, until the user
+    // changes them in the playback options dialog (per window, not stored).
+    static TimelinePlayerOptions readAloudOptions();
+    const TimelinePlayerOptions& playbackOptions() const { return m_playbackOptions; }
+    void setPlaybackOptions(const TimelinePlayerOptions& options) { m_playbackOptions = options; }
+    // Opens the dialog (window-modal, not blocking) and answers it.
+    PlaybackOptionsDialog* showPlaybackOptions();
     // Makes the read-aloud player; tests replace it.
     using PlayerFactory = std::function<std::shared_ptr<TimelinePlayerController>(const EditingContext& ec,
         const std::shared_ptr<TimelinePlayerHost>& host, TimelinePlayerOptions options,
@@ -423,6 +432,8 @@ private:
     std::shared_ptr<TimelinePlayerHost> m_playerHost;
     // One per go-to-date sheet opened during playback, released as each ends.
     std::vector<std::weak_ptr<TimelinePlayerController>> m_playersHeldForGotoDate;
+    TimelinePlayerOptions m_playbackOptions = readAloudOptions();
+    QPointer<PlaybackOptionsDialog> m_playbackOptionsDialog;
     Subscription m_popoverCloseObserver;
     // Time scale and zoom.
     void setUpZoomGestures();

@@ -5,6 +5,7 @@
 #include "VellumarkApp/timeline/TimelineBodyNSView.h"
 #include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/ContextMenuManager.h"
+#include "VellumarkApp/window/PlaybackOptionsDialog.h"
 #include "VellumarkApp/window/TimelineNSViewController.h"
 #include "VellumarkApp/window/TimelineNSWindowController.h"
 
@@ -46,17 +47,6 @@ public:
 private:
     QPointer<TimelineView> m_view;
 };
-
-TimelinePlayerOptions readAloudOptions()
-{
-    TimelinePlayerOptions options;
-    options.primaryTimeLabelsPerSecond = 1.0;
-    options.skipSilences = true;
-    options.markTimeUnitPassage = true;
-    options.eventAudioRendering = TimelinePlayerOptions::EventAudioRendering::speech;
-    options.keepPlayheadCentered = false;
-    return options;
-}
 
 std::optional<Selection::SelectedItem> firstOfKind(const Selection& sel, Selection::SelectedItem::Kind kind)
 {
@@ -256,6 +246,36 @@ void TimelineNSViewController::gotoBookmarkedEvent(QObject* sender)
 // ---------------------------------------------------------------------------
 // Read aloud.
 
+TimelinePlayerOptions TimelineNSViewController::readAloudOptions()
+{
+    TimelinePlayerOptions options;
+    options.primaryTimeLabelsPerSecond = 1.0;
+    options.skipSilences = true;
+    options.markTimeUnitPassage = true;
+    options.eventAudioRendering = TimelinePlayerOptions::EventAudioRendering::speech;
+    options.keepPlayheadCentered = false;
+    return options;
+}
+
+PlaybackOptionsDialog* TimelineNSViewController::showPlaybackOptions()
+{
+    if (!m_playbackOptionsDialog) {
+        const QPointer<TimelineNSViewController> self(this);
+        m_playbackOptionsDialog = new PlaybackOptionsDialog(
+            m_playbackOptions,
+            [self](const TimelinePlayerOptions& options) {
+                if (self)
+                    self->setPlaybackOptions(options);
+            },
+            window());
+        m_playbackOptionsDialog->setAttribute(Qt::WA_DeleteOnClose);
+        m_playbackOptionsDialog->open();
+    }
+    m_playbackOptionsDialog->raise();
+    m_playbackOptionsDialog->activateWindow();
+    return m_playbackOptionsDialog;
+}
+
 std::shared_ptr<TimelinePlayerController> TimelineNSViewController::makeReadAloudPlayer(
     const EditingContext& ec, const std::shared_ptr<TimelinePlayerHost>& host, TimelinePlayerOptions options,
     TimelinePlayerController::StopHandler stopHandler)
@@ -278,7 +298,7 @@ void TimelineNSViewController::readVisibleTimeline()
         m_playerHost = std::make_shared<TimelineViewPlayerHost>(m_timelineView);
     const QPointer<TimelineNSViewController> self(this);
     const std::shared_ptr<TimelinePlayerController> player
-        = makePlayer(*m_ec, m_playerHost, readAloudOptions(), [self] {
+        = makePlayer(*m_ec, m_playerHost, m_playbackOptions, [self] {
               if (self)
                   self->playbackStopped();
           });

@@ -88,7 +88,8 @@ void FloatingCircleButton::paintEvent(QPaintEvent*)
     const bool own = drawsOwnStrip();
     const QRectF bounds(rect());
     if (own)
-        FloatingMaterial::paintStripCapsule(painter, bounds, palette());
+        FloatingMaterial::paintStripCapsule(
+            painter, bounds, palette(), FloatingMaterial::blurredBackdrop(this, rect()));
     const QRectF frame(bounds.center().x() - button.width() / 2, bounds.center().y() - button.height() / 2,
         button.width(), button.height());
     switch (highlight()) {

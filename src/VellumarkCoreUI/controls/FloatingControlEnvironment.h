@@ -4,6 +4,8 @@
 
 class QPainter;
 class QPalette;
+class QPixmap;
+class QRect;
 class QRectF;
 class QWidget;
 
@@ -17,8 +19,15 @@ bool isEnclosedInFloatingControlGroup(const QWidget* widget);
 
 // The translucent fills of the floating controls.
 namespace FloatingMaterial {
-// The capsule of a strip.
-void paintStripCapsule(QPainter& painter, const QRectF& rect, const QPalette& palette);
+// The capsule of a strip: what lies beneath it, blurred, under a tint of the
+// window colour (the backdrop may be null: the tint alone, more opaque).
+void paintStripCapsule(
+    QPainter& painter, const QRectF& rect, const QPalette& palette, const QPixmap& backdrop = QPixmap());
+// What the widgets beneath the floating widget draw in its rectangle (its
+// own coordinates), blurred: the visible siblings lower in the stacking
+// order of the nearest ancestor that has any there. Null when nothing lies
+// beneath.
+QPixmap blurredBackdrop(const QWidget* widget, const QRect& rect);
 // The circle behind a pressed or hovered floating button.
 void paintPressedCircle(QPainter& painter, const QRectF& rect, const QPalette& palette);
 void paintHoverCircle(QPainter& painter, const QRectF& rect, const QPalette& palette);

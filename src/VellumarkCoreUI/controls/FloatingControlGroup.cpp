@@ -89,7 +89,8 @@ void FloatingControlGroup::layoutControls()
 void FloatingControlGroup::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    FloatingMaterial::paintStripCapsule(painter, QRectF(rect()), palette());
+    FloatingMaterial::paintStripCapsule(
+        painter, QRectF(rect()), palette(), FloatingMaterial::blurredBackdrop(this, rect()));
 }
 
 } // namespace vellumark

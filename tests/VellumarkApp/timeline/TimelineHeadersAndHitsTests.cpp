@@ -642,3 +642,64 @@ TEST(TimelineDrops, ViewOutsideAWindowRefusesDrops)
 }
 
 } // namespace
+
+namespace {
+
+struct TitleFitCase {
+    const char* name;
+    const char* title;
+    double width;
+    double height;
+    // The title keeps all its lines; otherwise it is cut to whole lines within the
+    // height (at least one: three equal lines here when cut below one).
+    bool whole;
+};
+
+void PrintTo(const TitleFitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SectionHeaderTitleFit : public ::testing::TestWithParam<TitleFitCase> { };
+
+// A header shows whole lines of its title only: lines that do not fit give
+// way to a marker instead of being clipped through their letters.
+TEST_P(SectionHeaderTitleFit, ShowsWholeLinesWithinTheHeader)
+{
+    const TitleFitCase& c = GetParam();
+    auto ec = EditingContext::building(true, [&] {
+        TimelineDocument::BuilderElements elements;
+        Section section = makeSection("S1", "");
+        section.title = RichText::fromMultilineString(QString::fromUtf8(c.title));
+        elements.append({ section });
+        return elements;
+    });
+    SectionHeaderView header(ec);
+    header.section = ec->doc().sections().lookup(SectionID(QStringLiteral("S1"))).value();
+    header.setFrame(Rect(0, 0, c.width, 400));
+    header.updateStyle();
+    header.updateTitle();
+    header.show();
+    QCoreApplication::processEvents();
+    const double fullHeight = header.titleFrame().height();
+    header.setFrame(Rect(0, 0, c.width, c.height));
+    QCoreApplication::processEvents();
+    const Rect shown = header.titleFrame();
+    if (c.whole) {
+        EXPECT_LE(shown.height(), c.height + 0.5);
+        EXPECT_GE(shown.minY(), 0);
+        return;
+    }
+    EXPECT_LT(shown.height(), fullHeight);
+    EXPECT_LE(shown.height(), std::max(c.height, fullHeight / 3) + 0.5);
+    EXPECT_GT(shown.height(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, SectionHeaderTitleFit,
+    ::testing::Values(TitleFitCase { "OneLineFits", "North", 100, 40, true },
+        TitleFitCase { "TwoLinesFit", "North\nSouth", 100, 40, true },
+        TitleFitCase { "WrappedThirdLineIsCut", "Inner section\nsecond line of inner", 100, 40, false },
+        TitleFitCase { "ShorterThanALineKeepsTheFirst", "North\nSouth\nEast", 100, 6, false }),
+    [](const ::testing::TestParamInfo<TitleFitCase>& info) { return std::string(info.param.name); });
+
+} // namespace

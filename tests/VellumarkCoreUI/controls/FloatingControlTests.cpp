@@ -7,6 +7,7 @@
 
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -119,6 +120,53 @@ TEST(VellumarkCoreUI_FloatingControls, NameDoesNotChangeTheLook)
     const QImage image = renderedStrip(first);
     EXPECT_NE(image.pixelColor(30, 12), QColor(Qt::white));
     EXPECT_EQ(image, renderedStrip(second));
+}
+
+// A canvas of white with one black vertical line: what lies beneath a strip.
+class LinedCanvas : public QWidget {
+public:
+    using QWidget::QWidget;
+    int lineX = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(QRect(lineX, 0, 1, height()), Qt::black);
+    }
+};
+
+// The strip's capsule shows what lies beneath it, blurred: a sharp line
+// under it spreads into its neighbours and still shows through the tint.
+TEST(VellumarkCoreUI_FloatingControls, StripShowsWhatLiesBeneathBlurred)
+{
+    QWidget host;
+    host.resize(200, 60);
+    auto* canvas = new LinedCanvas(&host);
+    canvas->setGeometry(host.rect());
+    canvas->lineX = 100;
+    FloatingControlGroup* group = new FloatingControlGroup(QStringLiteral("over"), 0, &host);
+    group->setGeometry(40, 10, 120, 40);
+    group->graphicsEffect()->setEnabled(false);
+    group->raise();
+    host.show();
+    QCoreApplication::processEvents();
+
+    const QImage shown = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int y = 30;
+    const int onLine = qGray(shown.pixel(100, y));
+    const int near = qGray(shown.pixel(103, y));
+    const int far = qGray(shown.pixel(70, y));
+    // Outside the strip the canvas is as drawn.
+    EXPECT_EQ(qGray(shown.pixel(20, y)), 255);
+    EXPECT_EQ(qGray(shown.pixel(100, 5)), 0);
+    // Beneath it the line is softened and spread, and shows through the tint.
+    EXPECT_GT(onLine, 0);
+    EXPECT_LT(onLine, far);
+    EXPECT_LT(near, far);
+    // Away from the line, only the tint over white.
+    EXPECT_GT(far, 200);
 }
 
 } // namespace
