@@ -58,6 +58,14 @@ public:
     }
     void add(double seconds) { m_seconds.push_back(seconds); }
 
+    // Times the callable as one step of the iteration.
+    template <class Step> void time(benchmark::State& state, Step&& step)
+    {
+        const Mark start = now();
+        step();
+        add(state, start);
+    }
+
     // <prefix>first_ms, <prefix>median_ms, <prefix>slowest_ms, and the same
     // as <prefix>cpu_* when processor times were recorded.
     void report(benchmark::State& state, const std::string& prefix = {}) const
