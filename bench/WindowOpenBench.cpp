@@ -37,6 +37,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include <malloc.h>
+
 using namespace vellumark;
 
 namespace {
@@ -46,6 +48,14 @@ using Clock = std::chrono::steady_clock;
 // The child process opens the file named here and prints its clock readings.
 constexpr char childVariable[] = "VELLUMARK_BENCH_OPEN_CHILD";
 constexpr char childLine[] = "vellumark-open";
+
+// The heap in use: the main arena's allocated bytes and the blocks malloc
+// mapped on their own.
+long long heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
 
 qint64 nowNanoseconds()
 {
@@ -69,11 +79,13 @@ std::shared_ptr<TimelineNSDocument> load(const QString& path)
 
 // In the child: opens the file to a drawn window once and prints the
 // steady clock (shared by every process) at the start of reading, once read,
-// once laid out and once drawn.
+// once laid out and once drawn, and the heap the open window holds beyond
+// what the process held before reading.
 void openOnceInChild(benchmark::State& state)
 {
     const QString path = qEnvironmentVariable(childVariable);
     for (auto _ : state) {
+        const long long heapBefore = heapInUse();
         const qint64 start = nowNanoseconds();
         std::shared_ptr<TimelineNSDocument> document = load(path);
         if (!document) {
@@ -96,8 +108,9 @@ void openOnceInChild(benchmark::State& state)
             window.render(&painter);
         }
         const qint64 painted = nowNanoseconds();
-        std::printf("%s %lld %lld %lld %lld\n", childLine, static_cast<long long>(start),
-            static_cast<long long>(loaded), static_cast<long long>(laidOut), static_cast<long long>(painted));
+        std::printf("%s %lld %lld %lld %lld %lld\n", childLine, static_cast<long long>(start),
+            static_cast<long long>(loaded), static_cast<long long>(laidOut), static_cast<long long>(painted),
+            heapInUse() - heapBefore);
         std::fflush(stdout);
         if (const QByteArray shot = qgetenv("VELLUMARK_BENCH_SCREENSHOT"); !shot.isEmpty())
             frame.save(QString::fromLocal8Bit(shot));
@@ -117,7 +130,8 @@ const bool childRegistered = [] {
 // to_drawn: launch to the drawn window (the iteration time); reading_ms:
 // reading and decoding; layout_ms: building the window and laying out;
 // paint_ms: the first drawing; launch_ms: process start up to reading.
-// ratio: to_drawn over reading.
+// heap_bytes_per_event: the heap the open window holds, by event. Goal:
+// under 2 KB.
 static void BM_WindowOpenToFirstPaint(benchmark::State& state)
 {
     if (qEnvironmentVariableIsSet(childVariable)) {
@@ -141,6 +155,7 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
     StepTimes layout;
     StepTimes paint;
     StepTimes launch;
+    double heapPerEvent = 0;
     for (auto _ : state) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -156,7 +171,7 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
         bool found = false;
         for (const QByteArray& line : lines) {
             const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() != 5 || fields[0] != childLine)
+            if (fields.size() != 6 || fields[0] != childLine)
                 continue;
             const auto seconds = [&](int from, int to) {
                 return double(fields[to].toLongLong() - fields[from].toLongLong()) * 1e-9;
@@ -166,6 +181,7 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
             reading.add(seconds(1, 2));
             layout.add(seconds(2, 3));
             paint.add(seconds(3, 4));
+            heapPerEvent = double(fields[5].toLongLong()) / double(state.range(0));
             found = true;
         }
         if (!found) {
@@ -178,6 +194,7 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
     layout.report(state, "layout_");
     paint.report(state, "paint_");
     launch.report(state, "launch_");
+    state.counters["heap_bytes_per_event"] = heapPerEvent;
 }
 // Fixed iterations: each one opens 100,000 events in a new process.
 BENCHMARK(BM_WindowOpenToFirstPaint)
