@@ -1,4 +1,6 @@
+#include "support/ForeignDocuments.h"
 #include "support/RealisticDocuments.h"
+#include "support/StepTiming.h"
 
 #include <VellumarkApp/window/InputBarViewController.h>
 #include <VellumarkApp/window/TimelineNSViewController.h>
@@ -20,9 +22,12 @@ using namespace vellumark;
 using Item = Selection::SelectedItem;
 
 struct Canvas {
-    explicit Canvas(int count)
+    explicit Canvas(int count, std::int64_t shape = -1)
     {
-        const auto doc = realisticdocuments::realisticDocument(count);
+        // Without a shape, the realistic document as built; with one, the
+        // document of that shape read from its file.
+        const auto doc = shape < 0 ? realisticdocuments::realisticDocument(count)
+                                   : foreigndocuments::openedDocument(foreigndocuments::shapeArgument(shape), count);
         ec = EditingContext::create(true);
         ec->reload(*doc, EditingContext::ReloadType::regularDocument());
         layout().performLayout();
@@ -47,12 +52,14 @@ struct Canvas {
 };
 
 // One step of a mouse drag of 1,000 selected events through a 100,000-event
-// document: the live move in the track map and the layout pass that follows
-// (no drawing). The pointer swings between two points 40 and 80 points away
-// from the press. Goal: within a 16 ms frame.
+// document of the given shape: the live move in the track map and the layout
+// pass that follows (no drawing). The pointer swings between two points 40
+// and 80 points away from the press. Every step is timed, the first (which
+// also lays out what the press changed, the rows it kept) included. Goal:
+// within a 16 ms frame, first and slowest too.
 void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
 {
-    Canvas canvas(int(state.range(0)));
+    Canvas canvas(int(state.range(0)), state.range(1));
     const QList<Selection::EventID> ids = canvas.placedEvents(1000);
     const PositionedEvent anchor = *canvas.layout().positionedEvent(ids.constFirst());
     const Point press { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
@@ -61,31 +68,25 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
         EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 15.0);
     state.counters["dragged"] = double(clipping.draggedEventCount());
     bool far = false;
-    const auto step = [&] {
-        far = !far;
-        const Point to { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
-        clipping = dragging.dragEvents(std::move(clipping), false, std::nullopt, to);
-        canvas.layout().performLayout();
-    };
-    // The first step also lays out what the press changed (the rows it
-    // kept), as the window's first frame of a drag does: reported on its
-    // own, so the mean is that of the steps a drag goes on with.
-    const auto firstStart = std::chrono::steady_clock::now();
-    step();
-    state.counters["first_step_ms"]
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart).count();
-    // The fastest step as well as the mean: the mean swings with the load
-    // of the machine more than the fastest does.
-    auto fastest = std::chrono::steady_clock::duration::max();
+    StepTimes steps;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+        steps.time(state, [&] {
+            far = !far;
+            const Point to { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
+            clipping = dragging.dragEvents(std::move(clipping), false, std::nullopt, to);
+            canvas.layout().performLayout();
+        });
     }
-    state.counters["fastest_ms"] = std::chrono::duration<double, std::milli>(fastest).count();
+    steps.report(state);
     dragging.cancelEventDrag(clipping);
 }
-BENCHMARK(BM_DragStepOfThousandSelectedEvents)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DragStepOfThousandSelectedEvents)
+    ->ArgNames({ "events", "shape" })
+    ->Args({ 100'000, 0 })
+    ->Args({ 100'000, 1 })
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same step without the layout pass: the move in the track map alone.
 void BM_DragStepOfThousandSelectedEventsTrackMapOnly(benchmark::State& state)

@@ -10,6 +10,18 @@
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/trackmap/PositionedTrack.h>
 
+#include <VellumarkApp/timeline/TimelineBodyNSView.h>
+#include <VellumarkApp/timeline/TimelineView.h>
+#include <VellumarkApp/window/TimelineNSViewController.h>
+
+#include <VellumarkCore/document/ChangeRouter.h>
+
+#include <QvAppKitExtensions/views/CocoaView.h>
+
+#include "support/ForeignDocuments.h"
+#include "support/StepTiming.h"
+
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -108,6 +120,8 @@ void copyAndPaste(benchmark::State& state, PasteWhere where, bool checked)
     }
 }
 
+// These time the copy and the paste's edit alone; what a person waits for
+// (the pass and the redrawn canvas too) is BM_PasteTenThousandEventsAtTopToRedrawnCanvas.
 void BM_CopyAndPasteTenThousandEvents(benchmark::State& state)
 {
     copyAndPaste(state, PasteWhere::end, true);
@@ -139,6 +153,72 @@ BENCHMARK(BM_CopyAndPasteTenThousandEventsUnnumbered)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// 10,000 copied events pasted at the top of a window's view of a document
+// of state.range(0) events read from its file (shape state.range(1)), up to
+// the redrawn canvas: the paste's edit, the layout pass it causes and the
+// repaint. Each paste is a step (first, median, slowest); settle_* is the
+// rows left for the idle loop, laid out and drawn. Undone outside the timing.
+void BM_PasteTenThousandEventsAtTopToRedrawnCanvas(benchmark::State& state)
+{
+    ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::newUnique());
+    Window source(10000, QStringLiteral("C"));
+    source.selectFirst(10000);
+    CopyPasteDupeActions(source.ec, source.host).copy();
+
+    const auto router = std::make_shared<ChangeRouter>();
+    const std::shared_ptr<EditingContext> ec
+        = EditingContext::forDocument(std::shared_ptr<TimelineDocument>(foreigndocuments::openedDocument(
+            foreigndocuments::shapeArgument(state.range(1)), int(state.range(0)), router)));
+    std::optional<DocumentUndoRecord> lastRecord;
+    const Subscription undo = ec->doc().changeRouter()->publisher<DocumentChange>().subscribe(
+        [&lastRecord](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
+    TimelineNSViewController controller(ec);
+    controller.resize(1400, 900);
+    controller.show();
+    TimelineView& view = *controller.timelineView();
+    view.setPendingRestorableState({});
+    for (int turn = 0;
+         turn < 200 && view.layoutStatus().kind != TimelineView::LayoutStatus::Kind::fullyOperational; ++turn)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QWidget* canvas = view.bodyView();
+    Layout& layout = *ec->wholeLayout();
+    canvas->repaint();
+    QApplication::processEvents();
+
+    StepTimes shown;
+    StepTimes settle;
+    for (auto _ : state) {
+        auto start = StepTimes::now();
+        if (!CopyPasteDupeActions(ec, controller.host()).paste(std::nullopt))
+            state.SkipWithError("nothing was pasted");
+        view.layoutSubtreeIfNeeded();
+        canvas->repaint();
+        shown.add(state, start);
+        start = StepTimes::now();
+        for (int turn = 0; turn < 100 && layout.hasDeferredRows(); ++turn)
+            QApplication::processEvents();
+        if (layout.hasDeferredRows())
+            layout.performLayout();
+        view.layoutSubtreeIfNeeded();
+        canvas->repaint();
+        settle.add(start);
+        ec->doc().applyUndo(lastRecord);
+        lastRecord.reset();
+        ec->setSel({});
+        view.layoutSubtreeIfNeeded();
+        QApplication::processEvents();
+    }
+    shown.report(state);
+    settle.report(state, "settle_");
+}
+BENCHMARK(BM_PasteTenThousandEventsAtTopToRedrawnCanvas)
+    ->ArgNames({ "events", "shape" })
+    ->Args({ 100'000, 0 })
+    ->Args({ 100'000, 1 })
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Delete state.range(1) selected events of a document of state.range(0)
 // events; undone outside the timing.

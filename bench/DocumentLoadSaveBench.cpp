@@ -2,6 +2,7 @@
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
 
 #include "support/ExpatPeer.h"
+#include "support/ForeignDocuments.h"
 #include "support/GeneratedDocuments.h"
 #include "support/PeerTiming.h"
 #include "support/RealisticDocuments.h"
@@ -95,6 +96,22 @@ BENCHMARK(BM_RealisticDocumentWithoutTracksLoadBesideExpat)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// A document written elsewhere (2,000 nested sections at 100,000 events, no
+// track numbers, points, computed starts and ends, rich titles), its images
+// left out (a plain file cannot hold them): the check places every event.
+// Goal: within three times expat's bare parse.
+static void BM_ForeignDocumentLoadBesideExpat(benchmark::State& state)
+{
+    const auto document
+        = foreigndocuments::uncheckedForeignDocument(int(state.range(0)), foreigndocuments::Images::none);
+    measureLoadOf(state, composeDocument(*document, std::nullopt, plain));
+}
+BENCHMARK(BM_ForeignDocumentLoadBesideExpat)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // A chain of sections each inside the one before, an event in the deepest:
 // loading must stay linear in the sections however deep they nest.
 static void BM_NestedSectionChainLoad(benchmark::State& state)
@@ -177,6 +194,30 @@ static void BM_RealisticDocumentCheck(benchmark::State& state)
         double(events), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RealisticDocumentCheck)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same on the foreign document: most of reading it is placing its events.
+static void BM_ForeignDocumentCheck(benchmark::State& state)
+{
+    const int events = int(state.range(0));
+    const auto unchecked = foreigndocuments::uncheckedForeignDocument(events);
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    std::vector<std::unique_ptr<TimelineDocument>> checked;
+    for (auto _ : state) {
+        auto copy = std::make_unique<TimelineDocument>(*unchecked, false);
+        copy->setEvents(DocumentElementCollection<Event>(unchecked->events().inOrder().toList()));
+        const double start = threadSeconds();
+        const bool usable = copy->checkAndFixup(problems);
+        state.SetIterationTime(threadSeconds() - start);
+        if (!usable)
+            state.SkipWithError("check failed");
+        checked.push_back(std::move(copy));
+    }
+}
+BENCHMARK(BM_ForeignDocumentCheck)
     ->Arg(10'000)
     ->Arg(100'000)
     ->UseManualTime()

@@ -1,9 +1,11 @@
-// A keystroke in the filter bar of a 100,000-event document, up to the
-// redrawn canvas, as the window runs it: the parse, the filter applied to
-// the layout (the track map built anew), the view's layout pass (the rows
-// in view laid out first) and the repaint of the visible timeline. Goal:
-// under 100 ms. The rows left for the idle event loop are timed apart
-// (completionMs), up to the canvas redrawn with them.
+// A keystroke in the filter bar of a 100,000-event document read from its
+// file, up to the redrawn canvas, as the window runs it: the parse, the
+// filter applied to the layout (the track map built anew), the view's layout
+// pass (the rows in view laid out first) and the repaint of the visible
+// timeline. Every keystroke is timed on its own, the first one after opening
+// included. Goal: under 100 ms, first and slowest too. The rows left for the
+// idle event loop are timed apart (settle_*), up to the canvas redrawn with
+// them: that part must stay off the input path.
 #include <VellumarkApp/timeline/TimelineBodyNSView.h>
 #include <VellumarkApp/timeline/TimelineView.h>
 #include <VellumarkApp/window/TimelineNSViewController.h>
@@ -14,7 +16,8 @@
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
 
-#include "support/RealisticDocuments.h"
+#include "support/ForeignDocuments.h"
+#include "support/StepTiming.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -38,11 +41,12 @@ void typeKey(QWidget* field, Qt::Key key, const QString& text)
 
 } // namespace
 
-// Each iteration types one character and then takes it back, timing each
-// keystroke to the end of the canvas repaint (two keystrokes an iteration).
+// Each iteration types one character or takes it back (alternately), timed
+// to the end of the canvas repaint.
 static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
 {
-    const auto doc = realisticdocuments::realisticDocument(int(state.range(0)));
+    const auto doc = foreigndocuments::openedDocument(
+        foreigndocuments::shapeArgument(state.range(1)), int(state.range(0)));
     const std::shared_ptr<EditingContext> ec = EditingContext::create(true);
     ec->reload(*doc, EditingContext::ReloadType::regularDocument());
 
@@ -68,46 +72,41 @@ static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
     canvas->repaint();
     QApplication::processEvents();
 
-    using Clock = std::chrono::steady_clock;
-    const auto seconds
-        = [](Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); };
-    double completion = 0;
-    double slowest = 0;
-    long keystrokes = 0;
+    StepTimes shown;
+    StepTimes settle;
     bool laidOut = true;
-    const auto keystroke = [&](Qt::Key key, const QString& text) {
+    bool typing = true;
+    for (auto _ : state) {
         // No event loop turn here: that is where the rows left out go.
-        auto start = Clock::now();
-        typeKey(field, key, text);
+        auto start = StepTimes::now();
+        if (typing)
+            typeKey(field, Qt::Key_A, QStringLiteral("a"));
+        else
+            typeKey(field, Qt::Key_Backspace, QString());
+        typing = !typing;
         view.layoutSubtreeIfNeeded();
         canvas->repaint();
-        const double shown = seconds(start);
+        shown.add(state, start);
         laidOut = laidOut && layout.layoutInvalidations().rawValue == 0;
-        start = Clock::now();
+        start = StepTimes::now();
         for (int turn = 0; turn < 100 && layout.hasDeferredRows(); ++turn)
             QApplication::processEvents();
         if (layout.hasDeferredRows())
             layout.performLayout();
         view.layoutSubtreeIfNeeded();
         canvas->repaint();
-        completion += seconds(start);
-        slowest = std::max(slowest, shown);
-        ++keystrokes;
-        return shown;
-    };
-    for (auto _ : state) {
-        double shown = keystroke(Qt::Key_A, QStringLiteral("a"));
-        shown += keystroke(Qt::Key_Backspace, QString());
-        state.SetIterationTime(shown / 2);
+        settle.add(start);
     }
     if (!laidOut)
         state.SkipWithError("the keystroke left the layout to do");
     state.counters["shown_events"] = double(layout.positionedEventCount());
-    state.counters["slowestKeystrokeMs"] = slowest * 1e3;
-    state.counters["completionMs"] = keystrokes ? completion * 1e3 / double(keystrokes) : 0;
+    shown.report(state);
+    settle.report(state, "settle_");
 }
 BENCHMARK(BM_FilterBarKeystrokeToRedrawnCanvas)
-    ->Arg(100'000)
+    ->ArgNames({ "events", "shape" })
+    ->Args({ 100'000, 0 })
+    ->Args({ 100'000, 1 })
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
 #include "support/GeneratedDocuments.h"
+#include "support/StepTiming.h"
 
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/text/ActiveRegionMap.h>
@@ -39,57 +40,84 @@ std::shared_ptr<Layout> laidOutDenseDocument(int events)
 }
 
 // One frame of a window: the visible 1600 × 1000 region of the body and the
-// time index above it, drawn as the views draw them, into a bitmap at
-// twice the pixels. The document is crowded, so that the region holds
-// hundreds of events (the "events drawn" counter).
-//
-// VELLUMARK_BENCH_SCREENSHOT=name writes each drawing as name-<layers>.png, to look at.
+// time index above it, drawn as the views draw them, into a bitmap at the
+// given device pixels per point. The document is crowded, so that the region
+// holds hundreds of events (the "events drawn" counter).
+class VisibleRegionDrawing {
+public:
+    VisibleRegionDrawing(int events, int layers, int pixelsPerPoint)
+        : m_layout(laidOutDenseDocument(events))
+        , m_layers(layers)
+        , m_pixelsPerPoint(pixelsPerPoint)
+        , m_image(1600 * pixelsPerPoint, 1000 * pixelsPerPoint, QImage::Format_ARGB32_Premultiplied)
+    {
+        m_indexHeight = m_layout->time().fitHeight();
+        // Around an event in the middle of the document, where a window would show a crowd of them.
+        const Rect middle = m_layout->allPositionedEvents()[m_layout->positionedEventCount() / 2].timeBounds;
+        m_body = Rect(middle.minX() - 400, std::max(0.0, middle.minY() - 300), 1600, 1000 - m_indexHeight);
+        m_layout->modifyTime([&](TimeLayout& time) { time.setTimeIndexRange(m_body.minX(), m_body.maxX()); });
+        m_layout->performLayout();
+    }
+
+    void draw()
+    {
+        using Policy = QuartzDocumentRenderer::SectionHeaderPolicy;
+        const Colors::BackgroundColorMode mode
+            = Colors::BackgroundColorMode::autoUsesReplacementColor(Color::sRGB(1, 1, 1));
+        const auto outward = [](const Rect& rect) { return rect.integral(); };
+        QPainter painter(&m_image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.scale(m_pixelsPerPoint, m_pixelsPerPoint);
+        painter.save();
+        painter.translate(-m_body.minX(), m_indexHeight - m_body.minY());
+        const QuartzDocumentRenderer bodyRenderer(m_layout, std::nullopt,
+            { m_layers & ContentToDisplay::allBodyContent & ~ContentToDisplay::attachedImages }, Policy::omit,
+            nullptr, m_map, false, mode, {}, outward, false);
+        bodyRenderer.drawBody(m_body, painter);
+        painter.restore();
+        painter.translate(-m_body.minX(), m_indexHeight);
+        const QuartzDocumentRenderer indexRenderer(m_layout, std::nullopt,
+            { m_layers & ContentToDisplay::allIndexContent }, Policy::omit, nullptr, nullptr, false, mode, {},
+            outward, false);
+        indexRenderer.drawTimeIndex(Rect(m_body.minX(), -m_indexHeight, m_body.width(), m_indexHeight), painter);
+        m_drawn = bodyRenderer.visibleEventsInDrawingOrder(m_body).size();
+    }
+
+    qsizetype drawnEvents() const { return m_drawn; }
+
+    // VELLUMARK_BENCH_SCREENSHOT=name writes the drawing as name-<suffix>.png, to look at.
+    void saveScreenshotIfAsked(const QString& suffix)
+    {
+        if (const QByteArray path = qgetenv("VELLUMARK_BENCH_SCREENSHOT"); !path.isEmpty()) {
+            // One drawing on a cleared image: the timed ones piled up on each other.
+            m_image.fill(Qt::transparent);
+            draw();
+            m_image.save(QString::fromLocal8Bit(path) + QStringLiteral("-") + suffix + QStringLiteral(".png"));
+        }
+    }
+
+private:
+    std::shared_ptr<Layout> m_layout;
+    int m_layers;
+    int m_pixelsPerPoint;
+    QImage m_image;
+    double m_indexHeight = 0;
+    Rect m_body;
+    std::shared_ptr<ActiveRegionMap> m_map = std::make_shared<ActiveRegionMap>();
+    qsizetype m_drawn = 0;
+};
+
+// The layers of the region drawn at two device pixels per point.
 void BM_DrawVisibleRegion(benchmark::State& state)
 {
-    const auto layout = laidOutDenseDocument(int(state.range(0)));
-    const double indexHeight = layout->time().fitHeight();
-    // Around an event in the middle of the document, where a window would show a crowd of them.
-    const Rect middle = layout->allPositionedEvents()[layout->positionedEventCount() / 2].timeBounds;
-    const Rect body(middle.minX() - 400, std::max(0.0, middle.minY() - 300), 1600, 1000 - indexHeight);
-    layout->modifyTime([&](TimeLayout& time) { time.setTimeIndexRange(body.minX(), body.maxX()); });
-    layout->performLayout();
-    QImage image(3200, 2000, QImage::Format_ARGB32_Premultiplied);
-    const auto map = std::make_shared<ActiveRegionMap>();
-    const auto outward = [](const Rect& rect) { return rect.integral(); };
-    using Policy = QuartzDocumentRenderer::SectionHeaderPolicy;
-    const Colors::BackgroundColorMode mode
-        = Colors::BackgroundColorMode::autoUsesReplacementColor(Color::sRGB(1, 1, 1));
-    qsizetype drawn = 0;
-    const auto draw = [&] {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.scale(2, 2);
-        painter.save();
-        painter.translate(-body.minX(), indexHeight - body.minY());
-        const QuartzDocumentRenderer bodyRenderer(layout, std::nullopt,
-            { int(state.range(1)) & ContentToDisplay::allBodyContent & ~ContentToDisplay::attachedImages },
-            Policy::omit, nullptr, map, false, mode, {}, outward, false);
-        bodyRenderer.drawBody(body, painter);
-        painter.restore();
-        painter.translate(-body.minX(), indexHeight);
-        const QuartzDocumentRenderer indexRenderer(layout, std::nullopt,
-            { int(state.range(1)) & ContentToDisplay::allIndexContent }, Policy::omit, nullptr, nullptr,
-            false, mode, {}, outward, false);
-        indexRenderer.drawTimeIndex(Rect(body.minX(), -indexHeight, body.width(), indexHeight), painter);
-        drawn = bodyRenderer.visibleEventsInDrawingOrder(body).size();
-    };
+    VisibleRegionDrawing drawing(int(state.range(0)), int(state.range(1)), 2);
     // A frame first, as a window has drawn before it scrolls or repaints: lines are set when
     // first drawn, which would otherwise weigh on runs of few iterations (under a profiler).
-    draw();
+    drawing.draw();
     for (auto _ : state)
-        draw();
-    state.counters["events drawn"] = double(drawn);
-    if (const QByteArray path = qgetenv("VELLUMARK_BENCH_SCREENSHOT"); !path.isEmpty()) {
-        // One drawing on a cleared image: the timed ones piled up on each other.
-        image.fill(Qt::transparent);
-        draw();
-        image.save(QString::fromLocal8Bit(path) + QStringLiteral("-%1.png").arg(state.range(1)));
-    }
+        drawing.draw();
+    state.counters["events drawn"] = double(drawing.drawnEvents());
+    drawing.saveScreenshotIfAsked(QString::number(state.range(1)));
 }
 // The second argument picks the layers: everything, then backgrounds, dividers, gridlines, highlights and
 // section bands, labels, events alone.
@@ -101,6 +129,27 @@ BENCHMARK(BM_DrawVisibleRegion)
     ->Args({ 10000, ContentToDisplay::timeHighlights | ContentToDisplay::sectionBackgrounds })
     ->Args({ 10000, ContentToDisplay::allDateLabels })
     ->Args({ 10000, ContentToDisplay::events })
+    ->Unit(benchmark::kMillisecond);
+
+// A crowded view (about 500 events on screen) drawn with every layer at one
+// and two device pixels per point, every frame timed, the window's first
+// drawing included (first, median, slowest). Goal: under 16 ms at both.
+void BM_DrawCrowdedView(benchmark::State& state)
+{
+    VisibleRegionDrawing drawing(int(state.range(0)), ContentToDisplay::everything, int(state.range(1)));
+    StepTimes frames;
+    for (auto _ : state)
+        frames.time(state, [&] { drawing.draw(); });
+    frames.report(state);
+    state.counters["events drawn"] = double(drawing.drawnEvents());
+    drawing.saveScreenshotIfAsked(QStringLiteral("crowded-%1x").arg(state.range(1)));
+}
+BENCHMARK(BM_DrawCrowdedView)
+    ->ArgNames({ "events", "scale" })
+    ->Args({ 5000, 1 })
+    ->Args({ 5000, 2 })
+    ->Iterations(30)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // A whole document exported as a PNG at the export sheet's pixel scale, cut

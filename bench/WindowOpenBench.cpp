@@ -1,6 +1,12 @@
-// Opening a 100,000-event document as `vellumark FILE` does, to the first
-// drawn window, beside loading it alone: reading and decoding the file into
-// a document. Goal: open to first paint within 1.5 times the load.
+// Opening a 100,000-event document as `vellumark FILE` does, in a fresh
+// process, to the first drawn window: each iteration starts this program
+// anew to open the file once (a warm process has its heap grown, its fonts
+// and its caches filled, and would time less than a person waits). The time
+// runs from the launch to the drawn window; reading is the reading and
+// decoding of the file into a document in that same process. Goal: drawn
+// within 1.5 times the reading. Shapes: 0, a document as the application
+// saves it; 1, one written elsewhere (no track numbers, 2,000 nested
+// sections, images).
 //
 // VELLUMARK_BENCH_SCREENSHOT=file.png also writes the first drawn window.
 #include <VellumarkApp/document/DocumentEncryptionCache.h>
@@ -15,17 +21,23 @@
 
 #include <QvAppKitExtensions/views/CocoaView.h>
 
+#include "support/ForeignDocuments.h"
 #include "support/RealisticDocuments.h"
+#include "support/StepTiming.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+
+#include <malloc.h>
 
 using namespace vellumark;
 
@@ -33,9 +45,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsBetween(Clock::time_point a, Clock::time_point b)
+// The child process opens the file named here and prints its clock readings.
+constexpr char childVariable[] = "VELLUMARK_BENCH_OPEN_CHILD";
+constexpr char childLine[] = "vellumark-open";
+
+// The heap in use: the main arena's allocated bytes and the blocks malloc
+// mapped on their own.
+long long heapInUse()
 {
-    return std::chrono::duration<double>(b - a).count();
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+
+qint64 nowNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
 // Reads the file and makes the document of it, as opening does before any window exists.
@@ -53,29 +77,23 @@ std::shared_ptr<TimelineNSDocument> load(const QString& path)
     return document;
 }
 
-} // namespace
-
-// load_ms: reading and decoding; layout_ms: building the window and laying
-// out the document and the timeline; paint_ms: the first drawing of the
-// window. ratio: (load + layout + paint) / load.
-static void BM_WindowOpenToFirstPaint(benchmark::State& state)
+// In the child: opens the file to a drawn window once and prints the
+// steady clock (shared by every process) at the start of reading, once read,
+// once laid out and once drawn, and the heap the open window holds beyond
+// what the process held before reading.
+void openOnceInChild(benchmark::State& state)
 {
-    QTemporaryDir folder;
-    const QString path = QDir(folder.path()).filePath(QStringLiteral("big.vellumark"));
-    {
-        const auto document = realisticdocuments::realisticDocument(int(state.range(0)));
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(composeDocument(*document, std::nullopt, DocumentSavingOptions::standard()));
-    }
-    TimelineDocumentController controller;
-    double loadSeconds = 0;
-    double layoutSeconds = 0;
-    double paintSeconds = 0;
+    const QString path = qEnvironmentVariable(childVariable);
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const long long heapBefore = heapInUse();
+        const qint64 start = nowNanoseconds();
         std::shared_ptr<TimelineNSDocument> document = load(path);
-        const auto loaded = Clock::now();
+        if (!document) {
+            state.SkipWithError("the file did not open");
+            return;
+        }
+        const qint64 loaded = nowNanoseconds();
+        TimelineDocumentController controller;
         controller.addDocument(document);
         controller.showDocument(document);
         TimelineNSWindowController& window = *document->window();
@@ -83,38 +101,106 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
         while (view.layoutStatus().kind != TimelineView::LayoutStatus::Kind::fullyOperational)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         view.layoutSubtreeIfNeeded();
-        const auto laidOut = Clock::now();
+        const qint64 laidOut = nowNanoseconds();
         QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
         {
             QPainter painter(&frame);
             window.render(&painter);
         }
-        const auto painted = Clock::now();
-        loadSeconds += secondsBetween(start, loaded);
-        layoutSeconds += secondsBetween(loaded, laidOut);
-        paintSeconds += secondsBetween(laidOut, painted);
-        state.SetIterationTime(secondsBetween(start, painted));
+        const qint64 painted = nowNanoseconds();
+        std::printf("%s %lld %lld %lld %lld %lld\n", childLine, static_cast<long long>(start),
+            static_cast<long long>(loaded), static_cast<long long>(laidOut), static_cast<long long>(painted),
+            heapInUse() - heapBefore);
+        std::fflush(stdout);
         if (const QByteArray shot = qgetenv("VELLUMARK_BENCH_SCREENSHOT"); !shot.isEmpty())
             frame.save(QString::fromLocal8Bit(shot));
-        state.PauseTiming();
-        document->window()->hide();
-        controller.removeDocument(document);
-        document.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        // The process ends right after: closing is not what a person waits for.
+        std::_Exit(0);
     }
-    const auto average = [](double seconds) {
-        return benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
-    };
-    state.counters["load_ms"] = average(loadSeconds);
-    state.counters["layout_ms"] = average(layoutSeconds);
-    state.counters["paint_ms"] = average(paintSeconds);
-    state.counters["ratio"]
-        = loadSeconds > 0 ? (loadSeconds + layoutSeconds + paintSeconds) / loadSeconds : 0;
 }
-// Fixed iterations: each one opens 100,000 events.
+
+const bool childRegistered = [] {
+    if (qEnvironmentVariableIsSet(childVariable))
+        benchmark::RegisterBenchmark("BM_OpenOnceInChild", openOnceInChild)->Iterations(1);
+    return true;
+}();
+
+} // namespace
+
+// to_drawn: launch to the drawn window (the iteration time); reading_ms:
+// reading and decoding; layout_ms: building the window and laying out;
+// paint_ms: the first drawing; launch_ms: process start up to reading.
+// heap_bytes_per_event: the heap the open window holds, by event. Goal:
+// under 2 KB.
+static void BM_WindowOpenToFirstPaint(benchmark::State& state)
+{
+    if (qEnvironmentVariableIsSet(childVariable)) {
+        state.SkipWithError("only in the parent");
+        return;
+    }
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("big.vellumark"));
+    {
+        const int events = int(state.range(0));
+        const QByteArray bytes = state.range(1) == 0
+            ? composeDocument(*realisticdocuments::realisticDocument(events), std::nullopt,
+                  DocumentSavingOptions::standard())
+            : foreigndocuments::foreignFile(events);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+    StepTimes toDrawn;
+    StepTimes reading;
+    StepTimes layout;
+    StepTimes paint;
+    StepTimes launch;
+    double heapPerEvent = 0;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childVariable), path);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const qint64 launched = nowNanoseconds();
+        child.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--benchmark_filter=^BM_OpenOnceInChild/"),
+                QStringLiteral("--benchmark_format=json") });
+        child.waitForFinished(-1);
+        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        bool found = false;
+        for (const QByteArray& line : lines) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() != 6 || fields[0] != childLine)
+                continue;
+            const auto seconds = [&](int from, int to) {
+                return double(fields[to].toLongLong() - fields[from].toLongLong()) * 1e-9;
+            };
+            toDrawn.add(state, double(fields[4].toLongLong() - launched) * 1e-9);
+            launch.add(double(fields[1].toLongLong() - launched) * 1e-9);
+            reading.add(seconds(1, 2));
+            layout.add(seconds(2, 3));
+            paint.add(seconds(3, 4));
+            heapPerEvent = double(fields[5].toLongLong()) / double(state.range(0));
+            found = true;
+        }
+        if (!found) {
+            state.SkipWithError("the child process printed no figures");
+            return;
+        }
+    }
+    toDrawn.report(state);
+    reading.report(state, "reading_");
+    layout.report(state, "layout_");
+    paint.report(state, "paint_");
+    launch.report(state, "launch_");
+    state.counters["heap_bytes_per_event"] = heapPerEvent;
+}
+// Fixed iterations: each one opens 100,000 events in a new process.
 BENCHMARK(BM_WindowOpenToFirstPaint)
-    ->Arg(100'000)
+    ->ArgNames({ "events", "shape" })
+    ->Args({ 100'000, 0 })
+    ->Args({ 100'000, 1 })
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -2,8 +2,9 @@
 // timeline area: each iteration is one frame of the animation (the scale
 // set through the controller, the relayout of the view and the drawing of
 // the window), the scale going from 10 to 15 points a day and back. The
-// counters give the mean and the slowest frame in milliseconds, and the
-// pass that lays out the rows the frames left out once the animation ends.
+// counters give the first, median and slowest frame, and (settle_*) what
+// follows the end of each animation: the pass over the rows the frames left
+// out and the window drawn with them, which must not block input either.
 #include <VellumarkApp/timeline/TimelineView.h>
 #include <VellumarkApp/window/AnimatedTimeScaleChange.h>
 #include <VellumarkApp/window/InputBarViewController.h>
@@ -16,7 +17,8 @@
 
 #include <QvAppKitExtensions/views/CocoaView.h>
 
-#include "support/RealisticDocuments.h"
+#include "support/ForeignDocuments.h"
+#include "support/StepTiming.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,8 +36,9 @@ namespace {
 void BM_AnimatedTimeZoomFrame(benchmark::State& state)
 {
     const auto router = std::make_shared<ChangeRouter>();
-    const std::shared_ptr<EditingContext> ec = EditingContext::forDocument(std::shared_ptr<TimelineDocument>(
-        realisticdocuments::realisticDocument(int(state.range(0)), router)));
+    const std::shared_ptr<EditingContext> ec
+        = EditingContext::forDocument(std::shared_ptr<TimelineDocument>(foreigndocuments::openedDocument(
+            foreigndocuments::shapeArgument(state.range(1)), int(state.range(0)), router)));
     // Top level, so that no window is asked to save its display state.
     TimelineNSViewController vc(ec);
     vc.resize(1600, 1000);
@@ -67,8 +70,8 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
         animation->start();
         animation->pause();
     }
-    double total = 0;
-    double slowest = 0;
+    StepTimes frameTimes;
+    StepTimes settleTimes;
     double scaling = 0;
     double relayout = 0;
     long count = 0;
@@ -78,6 +81,7 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
         AnimatedTimeScaleChange& animation = step < frames ? zoomIn : zoomOut;
         const int time
             = int((step % frames + 1) * TimelineNSViewController::timeScaleAnimationMilliseconds / frames);
+        const StepTimes::Mark start = StepTimes::now();
         timer.start();
         animation.setCurrentTime(
             std::min(time, TimelineNSViewController::timeScaleAnimationMilliseconds - 1));
@@ -86,21 +90,27 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
         const qint64 laidOut = timer.nsecsElapsed();
         scaling += double(scaled) / 1e6;
         relayout += double(laidOut - scaled) / 1e6;
-        QPainter painter(&frame);
-        vc.render(&painter);
-        painter.end();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        total += ms;
-        slowest = std::max(slowest, ms);
+        {
+            QPainter painter(&frame);
+            vc.render(&painter);
+        }
+        frameTimes.add(state, start);
         ++count;
         benchmark::DoNotOptimize(ec->layout().time().timeScalePoints());
+        if (step % frames == frames - 1) {
+            // The animation is over: the rows the frames left out are laid
+            // out and the window drawn with them.
+            const StepTimes::Mark settleStart = StepTimes::now();
+            ec->layout().performLayout();
+            view.layoutSubtreeIfNeeded();
+            QPainter painter(&frame);
+            vc.render(&painter);
+            painter.end();
+            settleTimes.add(settleStart);
+        }
     }
-    // Once the animation is over, the rows the frames left out are laid out.
-    timer.start();
-    ec->layout().performLayout();
-    state.counters["settleMs"] = double(timer.nsecsElapsed()) / 1e6;
-    state.counters["meanFrameMs"] = count ? total / double(count) : 0;
-    state.counters["slowestFrameMs"] = slowest;
+    frameTimes.report(state);
+    settleTimes.report(state, "settle_");
     // Of the mean: setting the scale (with the document's layout pass) and the view's relayout.
     state.counters["meanScaleMs"] = count ? scaling / double(count) : 0;
     state.counters["meanViewLayoutMs"] = count ? relayout / double(count) : 0;
@@ -109,4 +119,10 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
 } // namespace
 
 // Two whole animations, in and out.
-BENCHMARK(BM_AnimatedTimeZoomFrame)->Arg(100000)->Iterations(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnimatedTimeZoomFrame)
+    ->ArgNames({ "events", "shape" })
+    ->Args({ 100'000, 0 })
+    ->Args({ 100'000, 1 })
+    ->Iterations(24)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -33,6 +33,12 @@ DocumentReadResult readDocumentData(const QByteArray& data, const DocumentEncryp
 // The same from a file; a file that cannot be read gives a file error.
 DocumentReadResult readDocumentFile(const QString& path, const DocumentEncryptionCache& cache);
 
+// Puts the calling thread below the main thread's scheduling priority, so
+// that a document read in the background leaves the window answering even
+// on a machine with one processor. For threads that only read documents:
+// the priority cannot be raised again. False when the system refused.
+bool lowerPriorityOfReadingThread();
+
 // What a save writes, taken on the main thread: a working copy of the live
 // document (sharing its elements), the display state and the container.
 struct SaveSnapshot {

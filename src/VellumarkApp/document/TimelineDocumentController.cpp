@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -140,7 +141,10 @@ void TimelineDocumentController::attemptOpening(const std::shared_ptr<OpenAttemp
     auto progress = std::make_shared<ProgressTrackableIndeterminateTask>();
     CommonProgressTracker::shared().trackAfterDelay(
         progress, QStringLiteral("Loading ") + QFileInfo(attempt->path).fileName());
-    watcher->setFuture(QtConcurrent::run([path = attempt->path, progress] {
+    if (!m_readingPool)
+        m_readingPool = new QThreadPool(this);
+    watcher->setFuture(QtConcurrent::run(m_readingPool, [path = attempt->path, progress] {
+        lowerPriorityOfReadingThread();
         auto read
             = std::make_shared<DocumentReadResult>(readDocumentFile(path, DocumentEncryptionCache::shared()));
         progress->done();

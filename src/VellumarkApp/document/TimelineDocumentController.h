@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QThreadPool;
 class QWidget;
 
 namespace vellumark {
@@ -111,6 +112,8 @@ private:
     bool m_quitsWhenLastDocumentCloses = false;
     int m_openingsInProgress = 0;
     int m_untitledCount = 0;
+    // Threads that read documents being opened, below the window's priority.
+    QThreadPool* m_readingPool = nullptr;
 };
 
 } // namespace vellumark
