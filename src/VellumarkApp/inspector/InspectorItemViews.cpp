@@ -1,12 +1,16 @@
 #include "VellumarkApp/inspector/InspectorItemViews.h"
 
+#include "VellumarkApp/inspector/InspectorColorItemVC.h"
 #include "VellumarkApp/inspector/InspectorNumberItemVC.h"
 #include "VellumarkApp/inspector/InspectorPickerItemVC.h"
 #include "VellumarkApp/inspector/InspectorStringItemVC.h"
 
 #include <ReZerere/logging/Log.h>
 
+#include <VellumarkCore/styles/GridlineStyle.h>
+#include <VellumarkCore/styles/StyleOptions.h>
 #include <VellumarkInspector/kinds/ValueItems.h>
+#include <VellumarkInspector/modules/InspectorEnvironment.h>
 
 #include <unordered_map>
 
@@ -105,6 +109,24 @@ template <class V> InspectorItemViewBinding pickerBinding()
     };
 }
 
+// A colour kind: the document's colours are renewed before each update.
+template <class Item, class View> InspectorItemViewBinding colorBinding()
+{
+    InspectorItemViewBinding binding = standardBinding<Item, View>([](const Item& item, InspectorEnvironment& env) {
+        const DocumentTheme& theme = env.editingContext()->doc().theme();
+        if constexpr (std::is_same_v<Item, ColorItem>)
+            return new View(item.autoColorName, item.allowsAlpha, theme);
+        else
+            return new View(theme, item.allowsAlpha);
+    });
+    binding.update = [update = binding.update](
+                         InspectorItemVC& vc, const AnyInspectorItem& any, bool isEditable, InspectorEnvironment& env) {
+        static_cast<View&>(vc).setDocumentColors(env.editingContext()->doc().theme().documentColors());
+        update(vc, any, isEditable, env);
+    };
+    return binding;
+}
+
 std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
 {
     std::unordered_map<std::type_index, InspectorItemViewBinding> bindings;
@@ -116,6 +138,12 @@ std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
             [](const StringItem&, InspectorEnvironment&) { return new InspectorStringItemVC(false); }));
     bindings.emplace(typeid(StringDisplayItem), stringDisplayBinding());
     bindings.emplace(typeid(PickerItem<bool>), pickerBinding<bool>());
+    bindings.emplace(typeid(PickerItem<HighlightVerticalExtent>), pickerBinding<HighlightVerticalExtent>());
+    bindings.emplace(typeid(PickerItem<TodayHighlightStyle>), pickerBinding<TodayHighlightStyle>());
+    bindings.emplace(typeid(PickerItem<ToplevelSectionHeaderStyle>), pickerBinding<ToplevelSectionHeaderStyle>());
+    bindings.emplace(typeid(PickerItem<GridlineStyle>), pickerBinding<GridlineStyle>());
+    bindings.emplace(typeid(ColorItem), colorBinding<ColorItem, InspectorColorItemVC>());
+    bindings.emplace(typeid(OptionalColorItem), colorBinding<OptionalColorItem, InspectorOptionalColorItemVC>());
     return bindings;
 }
 
