@@ -23,6 +23,8 @@ public:
         : CatalogueModule(QString())
     {
     }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
+    InspectorItemList debugItems(InspectorEnvironment& environment) const override;
 };
 class EventCustomPropertiesModule final
     : public CatalogueModule<ModuleApplicability::anyEventWithCustomProperties> {
@@ -43,6 +45,7 @@ public:
 class EventTextStyleModule final : public CatalogueModule<ModuleApplicability::anyEvent> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class SpanGraphicStyleModule final : public CatalogueModule<ModuleApplicability::onlySpanEvents> {
 public:
@@ -50,6 +53,7 @@ public:
         : CatalogueModule(QStringLiteral("Graphic Style"))
     {
     }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class PointGraphicStyleModule final : public CatalogueModule<ModuleApplicability::onlyPointEvents> {
 public:
@@ -57,10 +61,12 @@ public:
         : CatalogueModule(QStringLiteral("Graphic Style"))
     {
     }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class EventHighlightingModule final : public CatalogueModule<ModuleApplicability::anyEvent> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 
 class SectionPropertiesModule final : public CatalogueModule<ModuleApplicability::anySection> {
