@@ -2,6 +2,8 @@
 
 #include <VellumarkApp/inspector/InspectorModuleVC.h>
 #include <VellumarkApp/inspector/InspectorColorItemVC.h>
+#include <VellumarkApp/inspector/InspectorDateItemVC.h>
+#include <VellumarkApp/inspector/InspectorTagListItemVC.h>
 #include <VellumarkApp/inspector/InspectorNumberItemVC.h>
 #include <VellumarkApp/inspector/InspectorPickerItemVC.h>
 #include <VellumarkApp/pickers/ColorPicker.h>
@@ -271,6 +273,104 @@ TEST(InspectorEndToEnd, TodayHighlightAndSectionHeadersFromTheDocumentGroup)
     EXPECT_EQ(read.todayHighlightColor.cgColor().toQColor(), orange);
     EXPECT_EQ(read.sectionDividerGridStyles, storedDividers);
     EXPECT_EQ(read.toplevelSectionHeaderStyle, ToplevelSectionHeaderStyle::headerOnLeft);
+    Preferences::shared().setReduceMotion(false);
+}
+
+// The row of a realized module titled so, once shown.
+InspectorItemVC* rowTitled(InspectorVC* column, const QString& moduleID, const QString& title)
+{
+    InspectorItemVC* found = nullptr;
+    runUntil([&] {
+        for (InspectorModuleVC* panel : column->realizedModules()) {
+            if (panel->moduleID() != moduleID)
+                continue;
+            for (const auto& row : panel->realizedItems()) {
+                if (row.item.title() == title)
+                    found = row.vc;
+            }
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+// A span event edited from the Event group: title, typed start, tags and
+// colour, each one named undo step; saved and read back.
+TEST(InspectorEndToEnd, ASpanEventEditedFromTheEventGroup)
+{
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::unique_ptr<TimelineDocument> fixture = documentWithEvents({ QStringLiteral("Alpha") });
+    fixture->update(QStringLiteral("span"), [](TimelineDocument::Mutation& m) {
+        Event span = Event::make(DocumentElementID<Event>(QStringLiteral("S1")), std::nullopt, DateValue(2020, 1, 3),
+            DateValue(2020, 1, 8));
+        span.title = RichText::fromString(QStringLiteral("Voyage"));
+        m.addOrReplace(span);
+    });
+    std::shared_ptr<TimelineNSDocument> document = openFixture(controller, *fixture, QStringLiteral("inspector-event"));
+    ASSERT_TRUE(document);
+    const QString path = *document->fileURL();
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorVC* column = window->inspectorViewController()->inspector();
+    Selection one;
+    one.select(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("S1"))));
+    document->ec().setSel(one);
+    const auto span = [&] { return *document->ec().doc().events().lookup(DocumentElementID<Event>(QStringLiteral("S1"))); };
+
+    auto* title = dynamic_cast<InspectorStringItemVC*>(rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Title")));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->field()->text(), QStringLiteral("Voyage"));
+    title->field()->setFocus();
+    title->field()->selectAll();
+    QTest::keyClicks(title->field(), QStringLiteral("Crossing"));
+    QTest::keyClick(title->field(), Qt::Key_Return);
+    EXPECT_EQ(span().title.string(), QStringLiteral("Crossing"));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Event Title"));
+
+    auto* start = dynamic_cast<InspectorDateItemVC*>(rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Start")));
+    ASSERT_TRUE(start);
+    start->field()->setFocus();
+    start->field()->selectAll();
+    QTest::keyClicks(start->field(), QStringLiteral("2020-01-02"));
+    QTest::keyClick(start->field(), Qt::Key_Return);
+    EXPECT_EQ(span().dateFormula, DateFormula::fromDateValue(DateValue(2020, 1, 2)));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Event Date"));
+
+    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
+    auto* tags = dynamic_cast<InspectorTagListItemVC*>(rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Tags")));
+    ASSERT_TRUE(tags);
+    tags->field()->setFocus();
+    QTest::keyClicks(tags->field(), QStringLiteral("sea; #[long haul]"));
+    QTest::keyClick(tags->field(), Qt::Key_Return);
+    EXPECT_EQ(span().tags, (QSet<QString> { QStringLiteral("sea"), QStringLiteral("long haul") }));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Event Tags"));
+
+    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
+    auto* color = dynamic_cast<InspectorColorItemVC*>(rowTitled(column, QStringLiteral("SpanGraphicStyleModule"), QStringLiteral("Color")));
+    ASSERT_TRUE(color);
+    const QColor plum(142, 69, 133);
+    color->field()->colorChosen(plum);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Graphic Color"));
+
+    ASSERT_TRUE(window->performCommand(QStringLiteral("qv_enableUnpackagedSaving:")));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    const Event saved = span();
+    const EventStyle savedStyle = *document->ec().doc().effectiveEventStyle(saved.id);
+    ASSERT_TRUE(window->performCommand(QStringLiteral("performClose:")));
+    ASSERT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }));
+    document.reset();
+
+    std::shared_ptr<TimelineNSDocument> reopened = openInWindow(controller, path);
+    ASSERT_TRUE(reopened);
+    const Event read = *reopened->ec().doc().events().lookup(saved.id);
+    EXPECT_EQ(read.title.string(), QStringLiteral("Crossing"));
+    EXPECT_EQ(read.dateFormula, DateFormula::fromDateValue(DateValue(2020, 1, 2)));
+    EXPECT_EQ(read.tags, saved.tags);
+    EXPECT_EQ(reopened->ec().doc().effectiveEventStyle(saved.id)->timeboxColor, savedStyle.timeboxColor);
+    EXPECT_EQ(savedStyle.timeboxColor.cgColor().toQColor(), plum);
     Preferences::shared().setReduceMotion(false);
 }
 
