@@ -2,7 +2,9 @@
 #include "support/QStringPrinting.h"
 
 #include <VellumarkApp/inspector/InspectorDateItemVC.h>
+#include <VellumarkApp/inspector/InspectorPointShapeItemVC.h>
 #include <VellumarkApp/inspector/InspectorTagListItemVC.h>
+#include <VellumarkApp/pickers/PointShapePicker.h>
 #include <VellumarkApp/popovers/ErrorPopoverManager.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
@@ -204,6 +206,37 @@ TEST(InspectorTagListItemVC, ShownSortedIgnoringCaseAndRefusalsKeepTheText)
     EXPECT_EQ(shown.view->tags().size(), 3);
     if (QFrame* popover = ErrorPopoverManager::shared().popover(&shown.window))
         popover->hide();
+}
+
+TEST(InspectorPointShapeItemVC, APickIsCommittedARefusedOneShowsThePreviousIcon)
+{
+    QWidget window;
+    auto* view = new InspectorPointShapeItemVC(EditingContext::building(true, [] {
+        return QList<TimelineDocumentBuilderElement> {};
+    }));
+    (new QVBoxLayout(&window))->addWidget(view);
+    QList<PointIconID> picks;
+    bool refuse = false;
+    view->onUserChange = [&](SingleEditableValueInspectorItemVC<PointIconID>& vc) {
+        if (refuse)
+            throw std::runtime_error("Not that icon");
+        picks.append(*vc.value().value());
+    };
+    window.show();
+    const PointIconID diamond = PointIconID::system(QStringLiteral("diamond"));
+    const PointIconID circle = PointIconID::system(QStringLiteral("circle"));
+    view->setValue(SelectionAttributeValue<PointIconID>::multipleValues());
+    view->field()->pickShape(diamond);
+    EXPECT_EQ(picks, QList { diamond });
+
+    refuse = true;
+    view->field()->pickShape(circle);
+    EXPECT_EQ(view->value(), SelectionAttributeValue<PointIconID>::commonValue(diamond));
+    EXPECT_EQ(view->field()->value(), SelectionAttributeValue<PointIconID>::commonValue(diamond));
+    QFrame* popover = ErrorPopoverManager::shared().popover(&window);
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    popover->hide();
 }
 
 } // namespace
