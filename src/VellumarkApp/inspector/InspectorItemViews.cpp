@@ -1,12 +1,21 @@
 #include "VellumarkApp/inspector/InspectorItemViews.h"
 
+#include "VellumarkApp/inspector/InspectorActionBarItemVC.h"
+#include "VellumarkApp/inspector/InspectorColorItemVC.h"
+#include "VellumarkApp/inspector/InspectorDateItemVC.h"
+#include "VellumarkApp/inspector/InspectorPointShapeItemVC.h"
+#include "VellumarkApp/inspector/InspectorTagListItemVC.h"
 #include "VellumarkApp/inspector/InspectorNumberItemVC.h"
 #include "VellumarkApp/inspector/InspectorPickerItemVC.h"
 #include "VellumarkApp/inspector/InspectorStringItemVC.h"
 
 #include <ReZerere/logging/Log.h>
 
+#include <VellumarkCore/elements/EventDurationType.h>
+#include <VellumarkCore/styles/GridlineStyle.h>
+#include <VellumarkCore/styles/StyleOptions.h>
 #include <VellumarkInspector/kinds/ValueItems.h>
+#include <VellumarkInspector/modules/InspectorEnvironment.h>
 
 #include <unordered_map>
 
@@ -105,6 +114,105 @@ template <class V> InspectorItemViewBinding pickerBinding()
     };
 }
 
+// A colour kind: the document's colours are renewed before each update.
+template <class Item, class View> InspectorItemViewBinding colorBinding()
+{
+    InspectorItemViewBinding binding = standardBinding<Item, View>([](const Item& item, InspectorEnvironment& env) {
+        const DocumentTheme& theme = env.editingContext()->doc().theme();
+        if constexpr (std::is_same_v<Item, ColorItem>)
+            return new View(item.autoColorName, item.allowsAlpha, theme);
+        else
+            return new View(theme, item.allowsAlpha);
+    });
+    binding.update = [update = binding.update](
+                         InspectorItemVC& vc, const AnyInspectorItem& any, bool isEditable, InspectorEnvironment& env) {
+        static_cast<View&>(vc).setDocumentColors(env.editingContext()->doc().theme().documentColors());
+        update(vc, any, isEditable, env);
+    };
+    return binding;
+}
+
+// The swatches of a palette, shown as an image-only pop-up of the picker view.
+template <class V> QList<PickerItemChoice<V>> paletteChoices(const ImagePalettePickerItem<V>& item)
+{
+    QList<PickerItemChoice<V>> choices;
+    for (const V& choice : item.choices)
+        choices.append({ choice, QString(UserPickable<V>::title(choice)), std::nullopt, item.imageRenderer });
+    return choices;
+}
+
+template <class V> InspectorItemViewBinding paletteBinding()
+{
+    using View = InspectorPickerItemVC<V>;
+    return {
+        [](const AnyInspectorItem& any, InspectorEnvironment&) -> InspectorItemVC* {
+            return new View(PickerItemStyle::popUpButtonImageOnly, paletteChoices(*any.itemAs<ImagePalettePickerItem<V>>()));
+        },
+        [](InspectorItemVC& vc, const AnyInspectorItem& any, bool isEditable, InspectorEnvironment& env) {
+            auto& view = static_cast<View&>(vc);
+            const ImagePalettePickerItem<V>& item = *any.itemAs<ImagePalettePickerItem<V>>();
+            view.setChoices(paletteChoices(item));
+            updateSingleEditableValueVC(item, view, isEditable, env);
+        },
+        [](InspectorItemVC& vc, const AnyInspectorItem&) { clearOnUserChange(static_cast<View&>(vc)); },
+    };
+}
+
+InspectorItemViewBinding dateBinding()
+{
+    InspectorItemViewBinding binding = standardBinding<DateItem, InspectorDateItemVC>(
+        [](const DateItem& item, InspectorEnvironment& env) {
+            return new InspectorDateItemVC(item.role, env.editingContext()->doc().timeContext());
+        });
+    binding.update = [update = binding.update](
+                         InspectorItemVC& vc, const AnyInspectorItem& any, bool isEditable, InspectorEnvironment& env) {
+        update(vc, any, isEditable, env);
+        static_cast<InspectorDateItemVC&>(vc).setTimeContext(env.editingContext()->doc().timeContext());
+    };
+    return binding;
+}
+
+InspectorItemViewBinding tagsBinding()
+{
+    const auto update = [](InspectorItemVC& vc, const AnyInspectorItem& any, bool isEditable, InspectorEnvironment&) {
+        auto& view = static_cast<InspectorTagListItemVC&>(vc);
+        const TagsItem& item = *any.itemAs<TagsItem>();
+        view.showTags(item.tags);
+        view.setEditable(isEditable && bool(item.updater));
+        view.onUserChange = [updater = item.updater](const QSet<QString>& added, const QSet<QString>& removed) {
+            if (updater)
+                updater(added, removed);
+        };
+    };
+    return {
+        [update](const AnyInspectorItem& any, InspectorEnvironment& env) -> InspectorItemVC* {
+            auto* view = new InspectorTagListItemVC(env.editingContext());
+            update(*view, any, true, env);
+            return view;
+        },
+        update,
+        [](InspectorItemVC& vc, const AnyInspectorItem&) { static_cast<InspectorTagListItemVC&>(vc).onUserChange = nullptr; },
+    };
+}
+
+InspectorItemViewBinding actionBarBinding()
+{
+    const auto update = [](InspectorItemVC& vc, const AnyInspectorItem& any, bool isEditable, InspectorEnvironment&) {
+        auto& view = static_cast<InspectorActionBarItemVC&>(vc);
+        view.setActions(any.itemAs<ActionBarItem>()->actions);
+        view.setEditable(isEditable);
+    };
+    return {
+        [update](const AnyInspectorItem& any, InspectorEnvironment& env) -> InspectorItemVC* {
+            auto* view = new InspectorActionBarItemVC;
+            update(*view, any, true, env);
+            return view;
+        },
+        update,
+        [](InspectorItemVC& vc, const AnyInspectorItem&) { static_cast<InspectorActionBarItemVC&>(vc).setActions({}); },
+    };
+}
+
 std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
 {
     std::unordered_map<std::type_index, InspectorItemViewBinding> bindings;
@@ -116,6 +224,25 @@ std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
             [](const StringItem&, InspectorEnvironment&) { return new InspectorStringItemVC(false); }));
     bindings.emplace(typeid(StringDisplayItem), stringDisplayBinding());
     bindings.emplace(typeid(PickerItem<bool>), pickerBinding<bool>());
+    bindings.emplace(typeid(PickerItem<HighlightVerticalExtent>), pickerBinding<HighlightVerticalExtent>());
+    bindings.emplace(typeid(PickerItem<TodayHighlightStyle>), pickerBinding<TodayHighlightStyle>());
+    bindings.emplace(typeid(PickerItem<ToplevelSectionHeaderStyle>), pickerBinding<ToplevelSectionHeaderStyle>());
+    bindings.emplace(typeid(PickerItem<GridlineStyle>), pickerBinding<GridlineStyle>());
+    bindings.emplace(typeid(PickerItem<EventDurationType>), pickerBinding<EventDurationType>());
+    bindings.emplace(typeid(PickerItem<SpanEventVerticalLayout>), pickerBinding<SpanEventVerticalLayout>());
+    bindings.emplace(typeid(PickerItem<SpanEventEndStyle>), pickerBinding<SpanEventEndStyle>());
+    bindings.emplace(typeid(PickerItem<EventTitlePositioning>), pickerBinding<EventTitlePositioning>());
+    bindings.emplace(typeid(PickerItem<EventDateLabeling>), pickerBinding<EventDateLabeling>());
+    bindings.emplace(typeid(ImagePalettePickerItem<FillPattern>), paletteBinding<FillPattern>());
+    bindings.emplace(typeid(DateItem), dateBinding());
+    bindings.emplace(typeid(TagsItem), tagsBinding());
+    bindings.emplace(typeid(ActionBarItem), actionBarBinding());
+    bindings.emplace(typeid(PointShapeItem),
+        standardBinding<PointShapeItem, InspectorPointShapeItemVC>([](const PointShapeItem&, InspectorEnvironment& env) {
+            return new InspectorPointShapeItemVC(env.editingContext());
+        }));
+    bindings.emplace(typeid(ColorItem), colorBinding<ColorItem, InspectorColorItemVC>());
+    bindings.emplace(typeid(OptionalColorItem), colorBinding<OptionalColorItem, InspectorOptionalColorItemVC>());
     return bindings;
 }
 

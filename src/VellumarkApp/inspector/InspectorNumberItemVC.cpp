@@ -1,16 +1,15 @@
 #include "VellumarkApp/inspector/InspectorNumberItemVC.h"
 
 #include "VellumarkApp/controls/SmallControls.h"
+#include "VellumarkApp/inspector/InspectorFieldCommitFilter.h"
 #include "VellumarkApp/popovers/ErrorPopoverManager.h"
 
 #include <Platform/errors/Error.h>
 #include <ReZerere/numberentry/BlockingNumberFormatter.h>
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,11 +60,9 @@ InspectorNumberItemVC::InspectorNumberItemVC(bool allowNull, NumberItemParams<do
     m_field = makeInspectorTextField(std::nullopt, QFontMetrics(font()).horizontalAdvance(QStringLiteral("00000.0")) + 8, this);
     m_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_field->setValidator(new LocaleNumberEntryValidator(*m_formatter, m_field));
-    m_field->installEventFilter(this);
-    connect(m_field, &QLineEdit::textEdited, this, [this] {
-        m_isEditing = true;
-        dismissErrorPopover(m_field);
-    });
+    m_commitFilter = new InspectorFieldCommitFilter(
+        m_field, [this](const QString& text) { return commitText(text); }, [this] { setValue(value()); });
+    m_commitFilter->setKeyHook([this](int key) { return arrowKeyPressed(key); });
     if (m_sentinelValue) {
         m_checkbox = new QCheckBox(this);
         m_checkbox->setAccessibleName(QStringLiteral("Enables customization of this value in the corresponding number field"));
@@ -177,7 +174,7 @@ bool InspectorNumberItemVC::handOn(const SelectionAttributeValue<std::optional<d
         showError(localizedDescriptionOf(error));
         return false;
     }
-    m_isEditing = false;
+    m_commitFilter->setEditing(false);
     return true;
 }
 
@@ -220,9 +217,7 @@ bool InspectorNumberItemVC::commitText(const QString& text)
 
 bool InspectorNumberItemVC::commitPendingEdits()
 {
-    if (!m_isEditing)
-        return true;
-    return commitText(m_field->text());
+    return m_commitFilter->commitPendingEdits();
 }
 
 QString InspectorNumberItemVC::boundText(double bound)
@@ -264,52 +259,18 @@ void InspectorNumberItemVC::step(int direction)
     commitNumber(stepped);
 }
 
-bool InspectorNumberItemVC::eventFilter(QObject* watched, QEvent* event)
+bool InspectorNumberItemVC::arrowKeyPressed(int key)
 {
-    if (watched != m_field)
-        return SingleEditableValueInspectorItemVC<std::optional<double>>::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        m_isEditing = true;
-        break;
-    case QEvent::FocusOut:
-        if (m_isEditing && !commitText(m_field->text()))
-            m_field->setFocus(Qt::OtherFocusReason);
-        break;
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        dismissErrorPopover(m_field);
-        if (key == Qt::Key_Escape) {
-            setValue(value());
-            return true;
-        }
-        if ((key == Qt::Key_Up || key == Qt::Key_Down) && value().isCommonValue()) {
-            const std::optional<double> current = *value().value();
-            if (!current)
-                commitNumber(m_params.min);
-            else if (key == Qt::Key_Up)
-                commitNumber(std::min(*current + m_params.step, m_params.max));
-            else
-                commitNumber(std::max(*current - m_params.step, m_params.min));
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            m_isEditing = true;
-            if (commitText(m_field->text()))
-                m_field->selectAll();
-            return true;
-        }
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            m_isEditing = true;
-            if (!commitText(m_field->text()))
-                return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return SingleEditableValueInspectorItemVC<std::optional<double>>::eventFilter(watched, event);
+    if ((key != Qt::Key_Up && key != Qt::Key_Down) || !value().isCommonValue())
+        return false;
+    const std::optional<double> current = *value().value();
+    if (!current)
+        commitNumber(m_params.min);
+    else if (key == Qt::Key_Up)
+        commitNumber(std::min(*current + m_params.step, m_params.max));
+    else
+        commitNumber(std::max(*current - m_params.step, m_params.min));
+    return true;
 }
 
 } // namespace vellumark

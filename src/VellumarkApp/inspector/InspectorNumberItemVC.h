@@ -10,6 +10,7 @@ class QToolButton;
 namespace vellumark {
 
 class BlockingNumberFormatter;
+class InspectorFieldCommitFilter;
 
 // A right-aligned number field with a stepper and, for a number whose
 // sentinel means "not customised", a checkbox in front. Typed text is taken
@@ -47,7 +48,6 @@ public:
 protected:
     void valueDidChange() override { refreshControls(); }
     void editableDidChange() override { updateEnabledState(); }
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshControls();
@@ -57,18 +57,20 @@ private:
     void checkboxChecked();
     void step(int direction);
     bool isSentinel() const;
+    // Up and Down step the shown number; true when handled.
+    bool arrowKeyPressed(int key);
 
     const bool m_allowNull;
     const std::optional<double> m_sentinelValue;
     NumberItemParams<double> m_params;
     std::optional<double> m_replacementValue;
     double m_stepperValue = 0;
-    bool m_isEditing = false;
     QLineEdit* m_field = nullptr;
     QToolButton* m_up = nullptr;
     QToolButton* m_down = nullptr;
     QCheckBox* m_checkbox = nullptr;
     BlockingNumberFormatter* m_formatter = nullptr;
+    InspectorFieldCommitFilter* m_commitFilter = nullptr;
 };
 
 } // namespace vellumark

@@ -1,13 +1,12 @@
 #include "VellumarkApp/inspector/InspectorStringItemVC.h"
 
 #include "VellumarkApp/controls/SmallControls.h"
+#include "VellumarkApp/inspector/InspectorFieldCommitFilter.h"
 #include "VellumarkApp/popovers/ErrorPopoverManager.h"
 
 #include <Platform/errors/Error.h>
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -30,12 +29,9 @@ InspectorStringItemVC::InspectorStringItemVC(bool isDisplayOnly, QWidget* parent
         layout->addWidget(m_label);
     } else {
         m_field = makeInspectorTextField(std::nullopt, 100, this);
-        m_field->installEventFilter(this);
-        connect(m_field, &QLineEdit::textEdited, this, [this] {
-            m_isEditing = true;
-            m_wasTyped = true;
-            dismissErrorPopover(m_field);
-        });
+        m_commitFilter = new InspectorFieldCommitFilter(
+            m_field, [this](const QString& text) { return commitText(text); }, [this] { refreshField(); });
+        connect(m_field, &QLineEdit::textEdited, this, [this] { m_wasTyped = true; });
         layout->addWidget(m_field);
     }
     setEditable(true);
@@ -72,17 +68,13 @@ void InspectorStringItemVC::refreshField()
 
 bool InspectorStringItemVC::commitPendingEdits()
 {
-    if (!m_field || !m_isEditing)
-        return true;
-    return commitText(m_field->text());
+    return !m_commitFilter || m_commitFilter->commitPendingEdits();
 }
 
 bool InspectorStringItemVC::commitText(const QString& text)
 {
-    if (value().isMultipleValues() && !m_wasTyped) {
-        m_isEditing = false;
+    if (value().isMultipleValues() && !m_wasTyped)
         return true;
-    }
     const SelectionAttributeValue<QString> shown = value();
     try {
         userChanged(text);
@@ -96,47 +88,7 @@ bool InspectorStringItemVC::commitText(const QString& text)
         ErrorPopoverManager::shared().showError(window(), localizedDescriptionOf(error), m_field);
         return false;
     }
-    m_isEditing = false;
     return true;
-}
-
-bool InspectorStringItemVC::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != m_field)
-        return SingleEditableValueInspectorItemVC<QString>::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        m_isEditing = true;
-        break;
-    case QEvent::FocusOut:
-        // Qt cannot veto a focus change: a refused text takes the focus back.
-        if (m_isEditing && !commitText(m_field->text()))
-            m_field->setFocus(Qt::OtherFocusReason);
-        break;
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        dismissErrorPopover(m_field);
-        if (key == Qt::Key_Escape) {
-            refreshField();
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            m_isEditing = true;
-            if (commitText(m_field->text()))
-                m_field->selectAll();
-            return true;
-        }
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            m_isEditing = true;
-            if (!commitText(m_field->text()))
-                return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return SingleEditableValueInspectorItemVC<QString>::eventFilter(watched, event);
 }
 
 } // namespace vellumark

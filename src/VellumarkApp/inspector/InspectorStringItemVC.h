@@ -6,6 +6,8 @@ class QLabel;
 
 namespace vellumark {
 
+class InspectorFieldCommitFilter;
+
 // A single-line text field over a string of the selection, or (display
 // only) a read-only, selectable text that may wrap. The text is committed
 // when editing ends (Return, Tab, focus leaving), never per keystroke; a
@@ -29,7 +31,6 @@ public:
 protected:
     void valueDidChange() override { refreshField(); }
     void editableDidChange() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshField();
@@ -38,13 +39,12 @@ private:
 
     const bool m_isDisplayOnly;
     bool m_canWrap = true;
-    // Focused or typed in since the last commit.
-    bool m_isEditing = false;
     // Typed in since the last refresh: text over "multiple values" is taken
     // only when the user typed it.
     bool m_wasTyped = false;
     QLineEdit* m_field = nullptr;
     QLabel* m_label = nullptr;
+    InspectorFieldCommitFilter* m_commitFilter = nullptr;
 };
 
 } // namespace vellumark

@@ -4,6 +4,8 @@
 #include "VellumarkApp/inspector/InspectorItemVC.h"
 #include "VellumarkApp/inspector/InspectorModuleVC.h"
 
+#include <VellumarkCoreUI/assets/CoreAssets.h>
+#include <VellumarkCoreUI/assets/VkSymbol.h>
 #include <VellumarkInspector/catalogue/ModuleCatalogue.h>
 
 #include <VellumarkCore/elements/DocumentChange.h>
@@ -94,6 +96,13 @@ void InspectorVC::performEdit(const QString& actionName, const EditBody& body)
 {
     // A body that throws leaves the document untouched and the error passes on.
     m_ec->doc().update(actionName, [&body](TimelineDocument::Mutation& copy) { body(copy); });
+}
+
+QIcon InspectorVC::namedImage(const QString& name) const
+{
+    if (const std::optional<AssetImage> asset = CoreAssets::templateImage(name))
+        return asset->icon();
+    return VkSymbol::customSymbol(name).declarativeImage();
 }
 
 std::optional<InspectorModuleGroup> InspectorVC::activeGroup()

@@ -77,6 +77,7 @@ public:
     QList<InspectorModuleGroup> allModuleGroups() const override { return m_groups; }
     void noteChange() override;
     void performEdit(const QString& actionName, const EditBody& body) override;
+    QIcon namedImage(const QString& name) const override;
 
 protected:
     void showEvent(QShowEvent* event) override;

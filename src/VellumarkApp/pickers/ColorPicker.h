@@ -45,7 +45,9 @@ public:
     const std::optional<QString> nameForNoColor;
     const bool allowsAlpha;
     const QList<QColor> themeColors;
-    const QList<QColor> documentColors;
+    // Renewed by an owner whose document's colours changed; the next
+    // opening of the popover offers them.
+    QList<QColor> documentColors;
 
     void updateTitle();
     void syncColorPanel();

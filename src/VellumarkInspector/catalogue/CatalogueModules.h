@@ -3,6 +3,15 @@
 #include "VellumarkInspector/catalogue/CatalogueModule.h"
 #include "VellumarkInspector/catalogue/OrdinalFormatter.h"
 
+#include <VellumarkCore/styles/ColorChoice.h>
+#include <VellumarkCore/styles/StyleOptions.h>
+
+#include <QIcon>
+#include <QSizeF>
+
+#include <functional>
+#include <optional>
+
 namespace vellumark {
 
 // The twenty-five modules of the catalogue; the identifier of each is its
@@ -14,6 +23,8 @@ public:
         : CatalogueModule(QString())
     {
     }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
+    InspectorItemList debugItems(InspectorEnvironment& environment) const override;
 };
 class EventCustomPropertiesModule final
     : public CatalogueModule<ModuleApplicability::anyEventWithCustomProperties> {
@@ -34,6 +45,7 @@ public:
 class EventTextStyleModule final : public CatalogueModule<ModuleApplicability::anyEvent> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class SpanGraphicStyleModule final : public CatalogueModule<ModuleApplicability::onlySpanEvents> {
 public:
@@ -41,6 +53,7 @@ public:
         : CatalogueModule(QStringLiteral("Graphic Style"))
     {
     }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class PointGraphicStyleModule final : public CatalogueModule<ModuleApplicability::onlyPointEvents> {
 public:
@@ -48,10 +61,12 @@ public:
         : CatalogueModule(QStringLiteral("Graphic Style"))
     {
     }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class EventHighlightingModule final : public CatalogueModule<ModuleApplicability::anyEvent> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 
 class SectionPropertiesModule final : public CatalogueModule<ModuleApplicability::anySection> {
@@ -117,10 +132,23 @@ public:
 class DocumentTodayHighlighterModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
+    // A colour stores it and highlights today (one edit); none only stops
+    // highlighting, which is view state and no edit.
+    static std::function<void(const std::optional<ColorChoice>&)> setTodayHighlightColor(
+        InspectorEnvironment& environment);
 };
 class DocumentSectionsAndDividersModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
+    // Through the section commands, which may ask before merging
+    // subsections; a cancelled question only refreshes the inspector.
+    static std::function<void(const ToplevelSectionHeaderStyle&)> setHeaderStyle(InspectorEnvironment& environment);
+    static QString headerStyleTooltip(const InspectorEnvironment& environment);
+    // The symbol of a placement; the size is not used.
+    static QIcon headerStyleImage(
+        const InspectorEnvironment& environment, const ToplevelSectionHeaderStyle& style, QSizeF size);
 };
 class DocumentEventPlacementModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:

@@ -6,6 +6,7 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 
@@ -34,6 +35,10 @@ public:
     // named actionName; a body that throws commits nothing and its error
     // reaches the caller.
     virtual void performEdit(const QString& actionName, const EditBody& body) = 0;
+
+    // A named image of the application's controls (a symbol or a template
+    // asset); none where there are no such images.
+    virtual QIcon namedImage(const QString&) const { return QIcon(); }
 
     bool isEditing() const { return editingContext()->isEditing(); }
 

@@ -1,17 +1,27 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
 #include <VellumarkApp/inspector/InspectorModuleVC.h>
+#include <VellumarkApp/inspector/InspectorColorItemVC.h>
+#include <VellumarkApp/inspector/InspectorDateItemVC.h>
+#include <VellumarkApp/inspector/InspectorTagListItemVC.h>
 #include <VellumarkApp/inspector/InspectorNumberItemVC.h>
+#include <VellumarkApp/inspector/InspectorPickerItemVC.h>
+#include <VellumarkApp/pickers/ColorPicker.h>
 #include <VellumarkApp/inspector/InspectorStringItemVC.h>
 #include <VellumarkApp/window/InspectorContainerViewController.h>
 
 #include <VellumarkCore/editing/ActionBinding.h>
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
 #include <VellumarkInspector/PropertyAccess.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -138,6 +148,229 @@ TEST(InspectorEndToEnd, DocumentTitleIsEditedFromTheDocumentGroup)
     EXPECT_EQ(document->ec().doc().theme().documentStyle.eventSpanHeight, 20);
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Row Height"));
     ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    Preferences::shared().setReduceMotion(false);
+}
+
+// The first row of a realized module, once the module shows its items.
+InspectorItemVC* firstRowOf(InspectorVC* column, const QString& moduleID, qsizetype rows)
+{
+    InspectorItemVC* found = nullptr;
+    runUntil([&] {
+        for (InspectorModuleVC* panel : column->realizedModules()) {
+            if (panel->moduleID() == moduleID && panel->realizedItems().size() == rows) {
+                found = panel->realizedItems().first().vc;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+// Today's highlight and the section headers from the Document group, saved
+// and read back.
+TEST(InspectorEndToEnd, TodayHighlightAndSectionHeadersFromTheDocumentGroup)
+{
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::unique_ptr<TimelineDocument> fixture = documentWithEvents({ QStringLiteral("Alpha") });
+    fixture->update(QStringLiteral("sections"), [](TimelineDocument::Mutation& m) {
+        Section outer;
+        outer.id = DocumentElementID<Section>(QStringLiteral("S1"));
+        outer.title = RichText::fromString(QStringLiteral("Outer"));
+        Section inner;
+        inner.id = DocumentElementID<Section>(QStringLiteral("S2"));
+        inner.title = RichText::fromString(QStringLiteral("Inner"));
+        inner.parentID = outer.id;
+        m.addOrReplace(outer);
+        m.addOrReplace(inner);
+        m.updateTheme([](DocumentTheme& theme) {
+            theme.documentStyle.toplevelSectionHeaderStyle = ToplevelSectionHeaderStyle::headerOnLeft;
+        });
+    });
+    std::shared_ptr<TimelineNSDocument> document = openFixture(controller, *fixture, QStringLiteral("inspector-today"));
+    ASSERT_TRUE(document);
+    const QString path = *document->fileURL();
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorVC* column = window->inspectorViewController()->inspector();
+    document->ec().setSel(Selection {});
+
+    // A colour for today highlights it: one undo step, and the module grows.
+    auto* today = dynamic_cast<InspectorOptionalColorItemVC*>(
+        firstRowOf(column, QStringLiteral("DocumentTodayHighlighterModule"), 1));
+    ASSERT_TRUE(today);
+    EXPECT_EQ(today->field()->text(), QStringLiteral("None"));
+    const QColor orange(255, 128, 0);
+    today->field()->colorChosen(orange);
+    const Layout* layout = document->ec().layout().wholeLayout();
+    ASSERT_TRUE(layout);
+    EXPECT_TRUE(layout->isTodayHighlighted());
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Set Today Highlight Style"));
+    ASSERT_TRUE(firstRowOf(column, QStringLiteral("DocumentTodayHighlighterModule"), 4));
+
+    // Headers above while subsections exist asks first; cancelling shows On Left again.
+    auto* headers = dynamic_cast<InspectorPickerItemVC<ToplevelSectionHeaderStyle>*>(
+        firstRowOf(column, QStringLiteral("DocumentSectionsAndDividersModule"), 4));
+    ASSERT_TRUE(headers);
+    ASSERT_EQ(headers->field()->segments().size(), 2);
+    EXPECT_FALSE(headers->field()->segments().at(0)->icon().isNull());
+    headers->field()->segments().at(1)->click();
+    QMessageBox* question = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            for (QMessageBox* box : widget->findChildren<QMessageBox*>()) {
+                if (box->isVisible())
+                    question = box;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                question = box;
+        }
+        return question != nullptr;
+    }));
+    QAbstractButton* cancel = nullptr;
+    for (QAbstractButton* button : question->buttons()) {
+        if (button->text() == QStringLiteral("Cancel"))
+            cancel = button;
+    }
+    ASSERT_TRUE(cancel);
+    cancel->click();
+    EXPECT_EQ(document->ec().doc().theme().documentStyle.toplevelSectionHeaderStyle,
+        ToplevelSectionHeaderStyle::headerOnLeft);
+    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending() && headers->field()->selectedIndex() == 0; }));
+
+    // A divider for the top level is one named step.
+    InspectorModuleVC* sections = nullptr;
+    for (InspectorModuleVC* panel : column->realizedModules()) {
+        if (panel->moduleID() == QStringLiteral("DocumentSectionsAndDividersModule"))
+            sections = panel;
+    }
+    ASSERT_TRUE(sections);
+    auto* dividers = dynamic_cast<InspectorPickerItemVC<GridlineStyle>*>(sections->realizedItems().at(1).vc);
+    ASSERT_TRUE(dividers);
+    QComboBox* combo = dividers->field()->comboBox();
+    ASSERT_TRUE(combo);
+    combo->setCurrentIndex(4);
+    Q_EMIT combo->activated(4);
+    const QList<GridlineStyle> storedDividers = document->ec().doc().theme().documentStyle.sectionDividerGridStyles;
+    ASSERT_EQ(storedDividers.size(), 1);
+    EXPECT_NE(storedDividers.first(), GridlineStyle::none());
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Section Dividers"));
+
+    ASSERT_TRUE(window->performCommand(QStringLiteral("qv_enableUnpackagedSaving:")));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    const DocumentStyle saved = document->ec().doc().theme().documentStyle;
+    ASSERT_TRUE(window->performCommand(QStringLiteral("performClose:")));
+    ASSERT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }));
+    document.reset();
+
+    std::shared_ptr<TimelineNSDocument> reopened = openInWindow(controller, path);
+    ASSERT_TRUE(reopened);
+    const DocumentStyle read = reopened->ec().doc().theme().documentStyle;
+    EXPECT_EQ(read.todayHighlightColor, saved.todayHighlightColor);
+    EXPECT_EQ(read.todayHighlightColor.cgColor().toQColor(), orange);
+    EXPECT_EQ(read.sectionDividerGridStyles, storedDividers);
+    EXPECT_EQ(read.toplevelSectionHeaderStyle, ToplevelSectionHeaderStyle::headerOnLeft);
+    Preferences::shared().setReduceMotion(false);
+}
+
+// The row of a realized module titled so, once shown.
+InspectorItemVC* rowTitled(InspectorVC* column, const QString& moduleID, const QString& title)
+{
+    InspectorItemVC* found = nullptr;
+    runUntil([&] {
+        for (InspectorModuleVC* panel : column->realizedModules()) {
+            if (panel->moduleID() != moduleID)
+                continue;
+            for (const auto& row : panel->realizedItems()) {
+                if (row.item.title() == title)
+                    found = row.vc;
+            }
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+// A span event edited from the Event group: title, typed start, tags and
+// colour, each one named undo step; saved and read back.
+TEST(InspectorEndToEnd, ASpanEventEditedFromTheEventGroup)
+{
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::unique_ptr<TimelineDocument> fixture = documentWithEvents({ QStringLiteral("Alpha") });
+    fixture->update(QStringLiteral("span"), [](TimelineDocument::Mutation& m) {
+        Event span = Event::make(DocumentElementID<Event>(QStringLiteral("S1")), std::nullopt, DateValue(2020, 1, 3),
+            DateValue(2020, 1, 8));
+        span.title = RichText::fromString(QStringLiteral("Voyage"));
+        m.addOrReplace(span);
+    });
+    std::shared_ptr<TimelineNSDocument> document = openFixture(controller, *fixture, QStringLiteral("inspector-event"));
+    ASSERT_TRUE(document);
+    const QString path = *document->fileURL();
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorVC* column = window->inspectorViewController()->inspector();
+    Selection one;
+    one.select(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("S1"))));
+    document->ec().setSel(one);
+    const auto span = [&] { return *document->ec().doc().events().lookup(DocumentElementID<Event>(QStringLiteral("S1"))); };
+
+    auto* title = dynamic_cast<InspectorStringItemVC*>(rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Title")));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->field()->text(), QStringLiteral("Voyage"));
+    title->field()->setFocus();
+    title->field()->selectAll();
+    QTest::keyClicks(title->field(), QStringLiteral("Crossing"));
+    QTest::keyClick(title->field(), Qt::Key_Return);
+    EXPECT_EQ(span().title.string(), QStringLiteral("Crossing"));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Event Title"));
+
+    auto* start = dynamic_cast<InspectorDateItemVC*>(rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Start")));
+    ASSERT_TRUE(start);
+    start->field()->setFocus();
+    start->field()->selectAll();
+    QTest::keyClicks(start->field(), QStringLiteral("2020-01-02"));
+    QTest::keyClick(start->field(), Qt::Key_Return);
+    EXPECT_EQ(span().dateFormula, DateFormula::fromDateValue(DateValue(2020, 1, 2)));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Event Date"));
+
+    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
+    auto* tags = dynamic_cast<InspectorTagListItemVC*>(rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Tags")));
+    ASSERT_TRUE(tags);
+    tags->field()->setFocus();
+    QTest::keyClicks(tags->field(), QStringLiteral("sea; #[long haul]"));
+    QTest::keyClick(tags->field(), Qt::Key_Return);
+    EXPECT_EQ(span().tags, (QSet<QString> { QStringLiteral("sea"), QStringLiteral("long haul") }));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Event Tags"));
+
+    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
+    auto* color = dynamic_cast<InspectorColorItemVC*>(rowTitled(column, QStringLiteral("SpanGraphicStyleModule"), QStringLiteral("Color")));
+    ASSERT_TRUE(color);
+    const QColor plum(142, 69, 133);
+    color->field()->colorChosen(plum);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Graphic Color"));
+
+    ASSERT_TRUE(window->performCommand(QStringLiteral("qv_enableUnpackagedSaving:")));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    const Event saved = span();
+    const EventStyle savedStyle = *document->ec().doc().effectiveEventStyle(saved.id);
+    ASSERT_TRUE(window->performCommand(QStringLiteral("performClose:")));
+    ASSERT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }));
+    document.reset();
+
+    std::shared_ptr<TimelineNSDocument> reopened = openInWindow(controller, path);
+    ASSERT_TRUE(reopened);
+    const Event read = *reopened->ec().doc().events().lookup(saved.id);
+    EXPECT_EQ(read.title.string(), QStringLiteral("Crossing"));
+    EXPECT_EQ(read.dateFormula, DateFormula::fromDateValue(DateValue(2020, 1, 2)));
+    EXPECT_EQ(read.tags, saved.tags);
+    EXPECT_EQ(reopened->ec().doc().effectiveEventStyle(saved.id)->timeboxColor, savedStyle.timeboxColor);
+    EXPECT_EQ(savedStyle.timeboxColor.cgColor().toQColor(), plum);
     Preferences::shared().setReduceMotion(false);
 }
 

@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TitleIntents,
         TitleIntentCase { "image", { img("O1") }, u"Change Title"_s }),
     ByName {});
 
-TEST(EntityTextChangeActions, SetsEveryTitleKeepingTheSharedPrefixFormatting)
+TEST(EntityTextChangeActions, SetsTheTitleOfEachElementOfTheKindKeepingTheSharedPrefixFormatting)
 {
     RichText bold = RichText::fromString(u"Big day"_s);
     const Font boldFont = Font::withFamily(u"DejaVu Sans"_s, 20, boldTrait);
@@ -212,17 +212,20 @@ TEST(EntityTextChangeActions, SetsEveryTitleKeepingTheSharedPrefixFormatting)
             Element { pointEvent("E2", 1, 2, RichText::empty(), sectionID("A")) } });
     ec->setSel(selectionOf({ ev("E1"), ev("E2"), sec("A") }));
     UndoLog undo(ec->doc());
-    LogCounter logged(u"I should not be here"_s);
-    EntityTextChangeActions(ec, host()).setTitle(u"Big\nnight"_s);
+    EntityTextChangeActions(ec, host()).setTitle(Selection::SelectedItem::Kind::event, u"Big\nnight"_s);
 
-    EXPECT_EQ(logged.added(), 1);
-    EXPECT_EQ(undo.intents, QStringList { u"Change Title"_s });
+    EXPECT_EQ(undo.intents, QStringList { u"Change Title of 2 Events"_s });
     const RichText e1 = ec->doc().events().lookup(eventID("E1"))->title;
     EXPECT_EQ(e1.string(), u"Big\nnight"_s);
     EXPECT_EQ(e1.fontsInUse(), QList<Font> { boldFont });
     // An empty title takes the text on one line.
     EXPECT_EQ(ec->doc().events().lookup(eventID("E2"))->title.string(), u"Big night"_s);
-    EXPECT_EQ(ec->doc().sections().lookup(sectionID("A"))->title.string(), u"Big\nnight"_s);
+    // The selected section is not an event: its title stays.
+    EXPECT_EQ(ec->doc().sections().lookup(sectionID("A"))->title.string(), u"A"_s);
+    EntityTextChangeActions(ec, host()).setTitle(Selection::SelectedItem::Kind::section, u"Act"_s);
+    EXPECT_EQ(undo.intents.last(), u"Change Section Title"_s);
+    EXPECT_EQ(ec->doc().sections().lookup(sectionID("A"))->title.string(), u"Act"_s);
+    EXPECT_EQ(e1.string(), u"Big\nnight"_s);
 }
 
 TEST(EntityTextChangeActions, OnlyAnImageSelectedChangesNothing)
@@ -230,7 +233,7 @@ TEST(EntityTextChangeActions, OnlyAnImageSelectedChangesNothing)
     auto ec = contextWith({ Element { pointEvent("E1", 1, 1) }, Element { imageOn("O1", "E1") } });
     ec->setSel(selectionOf({ img("O1") }));
     UndoLog undo(ec->doc());
-    EntityTextChangeActions(ec, host()).setTitle(u"x"_s);
+    EntityTextChangeActions(ec, host()).setTitle(Selection::SelectedItem::Kind::event, u"x"_s);
     EXPECT_TRUE(undo.intents.isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "VellumarkCore/editing/EditingContextTestSupport.h"
 
+#include <VellumarkCore/editing/DataDrivenEditingHost.h>
 #include <VellumarkInspector/catalogue/ModuleCatalogue.h>
 #include <VellumarkInspector/modules/InspectorEnvironment.h>
 
@@ -16,7 +17,7 @@ public:
     {
     }
     std::shared_ptr<EditingContext> editingContext() const override { return m_ec; }
-    std::shared_ptr<EditingHost> editingHost() const override { return nullptr; }
+    std::shared_ptr<EditingHost> editingHost() const override { return host; }
     QList<InspectorModuleGroup> allModuleGroups() const override { return VellumarkInspector::moduleGroups(); }
     void noteChange() override { ++changeNotices; }
     void performEdit(const QString& actionName, const EditBody& body) override
@@ -27,6 +28,7 @@ public:
 
     QStringList editNames;
     int changeNotices = 0;
+    std::shared_ptr<DataDrivenEditingHost> host = std::make_shared<DataDrivenEditingHost>();
 
 private:
     std::shared_ptr<EditingContext> m_ec;

@@ -38,16 +38,20 @@ RichText EntityTextChangeActions::newTitle(const RichText& current, const QStrin
     return title;
 }
 
-void EntityTextChangeActions::setTitle(const QString& text)
+void EntityTextChangeActions::setTitle(Selection::SelectedItem::Kind kind, const QString& text)
 {
-    const Selection selection = ec()->sel();
-    if (!selection.hasSelectedItems())
+    Selection::Items items;
+    for (const Selection::SelectedItem& item : ec()->sel().selectedItems) {
+        if (item.kind() == kind)
+            items.insert(item);
+    }
+    if (items.isEmpty())
         return;
-    const QString intent = titleChangeIntent(selection.selectedItems);
+    const QString intent = titleChangeIntent(items);
     TimelineDocument& live = ec()->doc();
     TimelineDocument copy(live, false);
     const TimelineDocument::Mutation mutation(copy);
-    for (const Selection::SelectedItem& item : selection.selectedItems) {
+    for (const Selection::SelectedItem& item : items) {
         if (const auto id = item.eventID())
             mutation.updateEvent(*id, [&](Event& event) { event.title = newTitle(event.title, text); });
         else if (const auto sectionID = item.sectionID())

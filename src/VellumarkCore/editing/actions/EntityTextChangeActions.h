@@ -8,14 +8,15 @@
 namespace vellumark {
 
 // Title edits from the inspector: the text becomes the title of every
-// selected event and section in one commit. Made directly by the inspector.
+// selected element of one kind (events or sections) in one commit; the
+// others in the selection keep theirs. Made directly by the inspector.
 class EntityTextChangeActions final : public DocumentActionHandlerOf<EntityTextChangeActions> {
 public:
     using DocumentActionHandlerOf::DocumentActionHandlerOf;
 
     static QString className() { return QStringLiteral("EntityTextChangeActions"); }
 
-    void setTitle(const QString& text);
+    void setTitle(Selection::SelectedItem::Kind kind, const QString& text);
     // "Change Event Title", "Change Title of 3 Sections", ...
     static QString titleChangeIntent(const Selection::Items& selectedItems);
     // An empty title takes the text on one line; otherwise the shared

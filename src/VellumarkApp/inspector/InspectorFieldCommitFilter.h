@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QLineEdit;
+
+namespace vellumark {
+
+// The editing-end handling the inspector's text fields share. Qt cannot veto
+// a focus change, so a text the commit refuses takes the focus back and
+// stays in the field. Return commits and selects the text, Tab commits
+// before moving on (and stays when refused), Escape reverts; typing marks
+// the field as edited and closes an error popover. Nothing commits per
+// keystroke.
+class InspectorFieldCommitFilter final : public QObject {
+public:
+    // Answers whether editing may end.
+    using Commit = std::function<bool(const QString& text)>;
+    // A key seen before the standard ones; true when it was handled.
+    using KeyHook = std::function<bool(int key)>;
+
+    InspectorFieldCommitFilter(QLineEdit* field, Commit commit, std::function<void()> revert);
+
+    void setKeyHook(KeyHook hook) { m_keyHook = std::move(hook); }
+
+    // Focused or typed in since the last accepted commit.
+    bool isEditing() const { return m_isEditing; }
+    void setEditing(bool editing) { m_isEditing = editing; }
+    // Commits the field's text when it is being edited; false keeps editing.
+    bool commitPendingEdits();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool commitNow();
+
+    QLineEdit* m_field;
+    Commit m_commit;
+    std::function<void()> m_revert;
+    KeyHook m_keyHook;
+    bool m_isEditing = false;
+};
+
+} // namespace vellumark

@@ -1,0 +1,243 @@
+#include "support/EventLoop.h"
+#include "support/QStringPrinting.h"
+
+#include <VellumarkApp/inspector/InspectorDateItemVC.h>
+#include <VellumarkApp/inspector/InspectorPointShapeItemVC.h>
+#include <VellumarkApp/inspector/InspectorTagListItemVC.h>
+#include <VellumarkApp/pickers/PointShapePicker.h>
+#include <VellumarkApp/popovers/ErrorPopoverManager.h>
+
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/time/TimeContext.h>
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace vellumark {
+namespace {
+
+using FormulaValue = SelectionAttributeValue<DateFormula>;
+
+// A shown date view of a role with a second field to move the focus to.
+struct DateViewWindow {
+    QWidget window;
+    InspectorDateItemVC* view;
+    QList<DateFormula> commits;
+    bool refuse = false;
+
+    explicit DateViewWindow(DateValueRole role)
+        : view(new InspectorDateItemVC(role, TimeContext()))
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        layout->addWidget(new QLineEdit);
+        view->onUserChange = [this](SingleEditableValueInspectorItemVC<DateFormula>& vc) {
+            if (refuse)
+                throw std::runtime_error("Not that day");
+            commits.append(*vc.value().value());
+        };
+        window.show();
+    }
+    void type(const QString& text)
+    {
+        view->field()->setFocus();
+        view->field()->selectAll();
+        QTest::keyClick(view->field(), Qt::Key_Backspace);
+        QTest::keyClicks(view->field(), text);
+    }
+    void dismissPopover()
+    {
+        if (QFrame* popover = ErrorPopoverManager::shared().popover(&window))
+            popover->hide();
+    }
+};
+
+TEST(InspectorDateItemVC, AnEndStoredAsADayPlusOneShowsTheInclusiveDay)
+{
+    const DateFormula dayAfter = DateFormula::adding(1, TimeUnit::day, DateFormula::fromDateValue(DateValue(2021, 3, 9)));
+    InspectorDateItemVC end(DateValueRole::endOfSpan, TimeContext());
+    end.setValue(FormulaValue::commonValue(dayAfter));
+    InspectorDateItemVC start(DateValueRole::startOfSpan, TimeContext());
+    start.setValue(FormulaValue::commonValue(dayAfter));
+    EXPECT_FALSE(end.field()->text().startsWith(QLatin1Char('=')));
+    EXPECT_TRUE(start.field()->text().startsWith(QLatin1Char('=')));
+    InspectorDateItemVC plain(DateValueRole::endOfSpan, TimeContext());
+    plain.setValue(FormulaValue::commonValue(DateFormula::fromDateValue(DateValue(2021, 3, 10))));
+    EXPECT_EQ(end.field()->text(), plain.field()->text());
+
+    start.setValue(FormulaValue::multipleValues());
+    EXPECT_TRUE(start.field()->text().isEmpty());
+    EXPECT_FALSE(start.field()->placeholderText().isEmpty());
+}
+
+TEST(InspectorDateItemVC, NoCalendarForAYearPreciseDay)
+{
+    DateViewWindow shown(DateValueRole::pointInTime);
+    shown.view->setValue(FormulaValue::commonValue(DateFormula::fromDateValue(DateValue(2021, 3, 9))));
+    EXPECT_TRUE(shown.view->pickerButton()->isVisible());
+    shown.view->setValue(FormulaValue::commonValue(DateFormula::fromDateValue(DateValue(-200000, 1, 1))));
+    EXPECT_FALSE(shown.view->pickerButton()->isVisible());
+    shown.view->setValue(FormulaValue::commonValue(DateFormula::today()));
+    EXPECT_TRUE(shown.view->pickerButton()->isVisible());
+}
+
+TEST(InspectorDateItemVC, TodayIsTypedEscapeRestoresABadDateKeepsEditingUntilTheSecondReturn)
+{
+    DateViewWindow shown(DateValueRole::pointInTime);
+    shown.view->setValue(FormulaValue::commonValue(DateFormula::fromDateValue(DateValue(2021, 3, 9))));
+    shown.type(QStringLiteral("=today"));
+    QTest::keyClick(shown.view->field(), Qt::Key_Return);
+    EXPECT_EQ(shown.commits, QList { DateFormula::today() });
+
+    shown.type(QStringLiteral("nonsense"));
+    QTest::keyClick(shown.view->field(), Qt::Key_Escape);
+    EXPECT_EQ(shown.view->field()->text(), QStringLiteral("=") + QStringLiteral("today"));
+
+    shown.type(QStringLiteral("not a day"));
+    QTest::keyClick(shown.view->field(), Qt::Key_Return);
+    QFrame* popover = ErrorPopoverManager::shared().popover(&shown.window);
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(shown.view->field()->text(), QStringLiteral("not a day"));
+    EXPECT_EQ(shown.commits.size(), 1);
+    QTest::keyClick(shown.view->field(), Qt::Key_Return);
+    EXPECT_EQ(shown.commits.size(), 1);
+    EXPECT_TRUE(shown.view->commitPendingEdits());
+    shown.dismissPopover();
+}
+
+TEST(InspectorDateItemVC, ARefusalKeepsTheTextAndHoldsTheDocumentsValue)
+{
+    DateViewWindow shown(DateValueRole::pointInTime);
+    const FormulaValue stored = FormulaValue::commonValue(DateFormula::fromDateValue(DateValue(2021, 3, 9)));
+    shown.view->setValue(stored);
+    shown.refuse = true;
+    shown.type(QStringLiteral("=today"));
+    QTest::keyClick(shown.view->field(), Qt::Key_Return);
+    EXPECT_EQ(shown.view->value(), stored);
+    EXPECT_EQ(shown.view->field()->text(), QStringLiteral("=today"));
+    shown.dismissPopover();
+    // A refused calendar pick shows the document's day again.
+    shown.view->pickerDidChoose(DateFormula::fromDateValue(DateValue(2021, 4, 1)));
+    EXPECT_EQ(shown.view->value(), stored);
+    shown.dismissPopover();
+}
+
+// A tag list view over a context whose document has no tags.
+struct TagViewWindow {
+    QWidget window;
+    InspectorTagListItemVC* view;
+    QList<std::pair<QSet<QString>, QSet<QString>>> changes;
+
+    TagViewWindow()
+        : view(new InspectorTagListItemVC(EditingContext::building(true, [] {
+            return QList<TimelineDocumentBuilderElement> {};
+        })))
+    {
+        (new QVBoxLayout(&window))->addWidget(view);
+        view->onUserChange = [this](const QSet<QString>& added, const QSet<QString>& removed) {
+            changes.append({ added, removed });
+        };
+        window.show();
+    }
+    void enter(const QString& text)
+    {
+        view->field()->setFocus();
+        view->field()->selectAll();
+        QTest::keyClick(view->field(), Qt::Key_Backspace);
+        QTest::keyClicks(view->field(), text);
+        QTest::keyClick(view->field(), Qt::Key_Return);
+    }
+};
+
+using TagSet = QSet<QString>;
+
+struct TagCase {
+    const char* name;
+    TagSet shown;
+    QString entered;
+    TagSet added;
+    TagSet removed;
+};
+
+class TagEntry : public ::testing::TestWithParam<TagCase> { };
+
+TEST_P(TagEntry, SendsTheExactChange)
+{
+    const TagCase& c = GetParam();
+    TagViewWindow shown;
+    shown.view->showTags(c.shown);
+    shown.enter(c.entered);
+    if (c.added.isEmpty() && c.removed.isEmpty()) {
+        EXPECT_TRUE(shown.changes.isEmpty());
+        return;
+    }
+    ASSERT_EQ(shown.changes.size(), 1);
+    EXPECT_EQ(shown.changes.first().first, c.added);
+    EXPECT_EQ(shown.changes.first().second, c.removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(InspectorTagListItemVC, TagEntry,
+    ::testing::Values(TagCase { "Comma", {}, QStringLiteral("red, blue"), { QStringLiteral("red"), QStringLiteral("blue") }, {} },
+        TagCase { "Semicolon", {}, QStringLiteral("red;blue"), { QStringLiteral("red"), QStringLiteral("blue") }, {} },
+        TagCase { "OneOfThreeDeleted", { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") },
+            QStringLiteral("a, c"), {}, { QStringLiteral("b") } },
+        TagCase { "BracketedReference", {}, QStringLiteral("#[two words]"), { QStringLiteral("two words") }, {} },
+        TagCase { "CaseMatters", { QStringLiteral("red") }, QStringLiteral("Red"), { QStringLiteral("Red") },
+            { QStringLiteral("red") } },
+        TagCase { "ReorderedSendsNothing", { QStringLiteral("a"), QStringLiteral("b") }, QStringLiteral("b; a"), {}, {} }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InspectorTagListItemVC, ShownSortedIgnoringCaseAndRefusalsKeepTheText)
+{
+    TagViewWindow shown;
+    shown.view->showTags({ QStringLiteral("beta"), QStringLiteral("Alpha"), QStringLiteral("gamma") });
+    EXPECT_EQ(shown.view->field()->text(), QStringLiteral("Alpha, beta, gamma"));
+    shown.view->onUserChange = [](const QSet<QString>&, const QSet<QString>&) { throw std::runtime_error("Locked"); };
+    shown.enter(QStringLiteral("Alpha"));
+    EXPECT_EQ(shown.view->field()->text(), QStringLiteral("Alpha"));
+    EXPECT_EQ(shown.view->tags().size(), 3);
+    if (QFrame* popover = ErrorPopoverManager::shared().popover(&shown.window))
+        popover->hide();
+}
+
+TEST(InspectorPointShapeItemVC, APickIsCommittedARefusedOneShowsThePreviousIcon)
+{
+    QWidget window;
+    auto* view = new InspectorPointShapeItemVC(EditingContext::building(true, [] {
+        return QList<TimelineDocumentBuilderElement> {};
+    }));
+    (new QVBoxLayout(&window))->addWidget(view);
+    QList<PointIconID> picks;
+    bool refuse = false;
+    view->onUserChange = [&](SingleEditableValueInspectorItemVC<PointIconID>& vc) {
+        if (refuse)
+            throw std::runtime_error("Not that icon");
+        picks.append(*vc.value().value());
+    };
+    window.show();
+    const PointIconID diamond = PointIconID::system(QStringLiteral("diamond"));
+    const PointIconID circle = PointIconID::system(QStringLiteral("circle"));
+    view->setValue(SelectionAttributeValue<PointIconID>::multipleValues());
+    view->field()->pickShape(diamond);
+    EXPECT_EQ(picks, QList { diamond });
+
+    refuse = true;
+    view->field()->pickShape(circle);
+    EXPECT_EQ(view->value(), SelectionAttributeValue<PointIconID>::commonValue(diamond));
+    EXPECT_EQ(view->field()->value(), SelectionAttributeValue<PointIconID>::commonValue(diamond));
+    QFrame* popover = ErrorPopoverManager::shared().popover(&window);
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    popover->hide();
+}
+
+} // namespace
+} // namespace vellumark
