@@ -3,6 +3,8 @@
 #include <Platform/attributed/AttributedString.h>
 #include <ReZerere/richtext/RichText.h>
 
+#include <algorithm>
+
 namespace vellumark {
 
 void SelectionFontAccumulator::add(const Font& font)
@@ -34,6 +36,16 @@ void SelectionFontAccumulator::addFonts(const QList<Font>& fonts)
 
 void SelectionFontAccumulator::addFontsOf(const RichText& text)
 {
+    // Thousands of selected titles mostly use the first font met: such a
+    // title adds nothing, and is read in place rather than listed.
+    if (firstFont) {
+        const QList<AttributedString::Run>& runs = text.attributedStringUsingCGFillColor().runs();
+        if (std::all_of(runs.cbegin(), runs.cend(), [this](const AttributedString::Run& run) {
+                const Font* font = run.attributes.get<Font>(AttributeKey::font);
+                return !font || *font == *firstFont;
+            }))
+            return;
+    }
     addFonts(text.fontsInUse());
 }
 

@@ -119,12 +119,15 @@ struct RecordVisitor {
     GroupTop& onTop;
     Track& onRow;
     GroupBottom& onBottom;
+    // The records' paths share their parents'.
+    SharedTreeIndexPathStack paths;
 
     bool groupTop(const TrackGroupEntry& group, const TreeIndexPath& path, double top, double trackTop)
     {
+        const SharedTreeIndexPath& shared = paths.enter(path);
         if (isSet(onTop))
             onTop(PositionedTrackGroup {
-                top, trackTop, group.section, path, group.placedSinceLastBuild, group.nestingStatus() });
+                top, trackTop, group.section, shared, group.placedSinceLastBuild, group.nestingStatus() });
         return true;
     }
     bool track(HalfOpenRange<double> yrange, const QList<PositionableEvent>& events, qsizetype index,
@@ -138,7 +141,7 @@ struct RecordVisitor {
     {
         if (isSet(onBottom))
             onBottom(PositionedTrackGroupBottom {
-                group.section, path, bottom, trackBottom, group.nestingStatus(), group.trackCount() });
+                group.section, paths.at(path), bottom, trackBottom, group.nestingStatus(), group.trackCount() });
         return true;
     }
 };
@@ -199,7 +202,7 @@ void walkPositionedRecords(const TrackGroupEntry& root, const PositionedWalkMetr
 {
     positionedwalk::RecordVisitor<std::remove_reference_t<GroupTop>, std::remove_reference_t<Track>,
         std::remove_reference_t<GroupBottom>>
-        visitor { groupTop, track, groupBottom };
+        visitor { groupTop, track, groupBottom, {} };
     walkPositionedRows(root, metrics, visitor);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "VellumarkCore/elements/Section.h"
-#include "VellumarkCore/trackmap/TreeIndexPath.h"
+#include "VellumarkCore/trackmap/SharedTreeIndexPath.h"
 
 #include <ReZerere/values/SharedEnumerations.h>
 
@@ -15,7 +15,7 @@ struct PositionedTrackGroup {
     // Where the group's first row begins (below a header across the top).
     double trackTop = 0;
     std::optional<Section> section;
-    TreeIndexPath path;
+    SharedTreeIndexPath path;
     bool placedSinceLastBuild = false;
     NestingStatus nestingStatus = NestingStatus::emptyLeaf;
 
@@ -25,7 +25,7 @@ struct PositionedTrackGroup {
 // The bottom of a group as the positioned walk leaves it.
 struct PositionedTrackGroupBottom {
     std::optional<Section> section;
-    TreeIndexPath path;
+    SharedTreeIndexPath path;
     // The running y after the group, gap after its last row included.
     double bottom = 0;
     // The lower edge of the group's last row.

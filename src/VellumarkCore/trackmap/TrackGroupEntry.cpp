@@ -564,20 +564,49 @@ std::int64_t TrackGroupEntry::visitTrackRows(
 
 QString TrackGroupEntry::debugDescription() const
 {
-    QStringList parts;
-    if (const TrackGroupList* subgroups = contents.subgroupList()) {
-        for (const TrackGroupEntry& subgroup : *subgroups) {
-            if (subgroup.isVisible())
-                parts.append(subgroup.debugDescription());
+    // Each group's text opens before its children's and closes after them;
+    // the levels are kept on a list of their own, as the tree may be deep.
+    const GroupVisibility visibility(*this);
+    struct Level {
+        const TrackGroupEntry* group;
+        std::size_t next = 0;
+        bool empty = true;
+    };
+    QString text;
+    const auto open = [&text](const TrackGroupEntry& group) {
+        if (group.section)
+            text.append(group.section->id.rawValue());
+        else
+            text.append(QLatin1Char('-'));
+        text.append(QLatin1String(" {"));
+    };
+    open(*this);
+    std::vector<Level> levels { { this } };
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (const TrackGroupList* subgroups = level.group->contents.subgroupList()) {
+            while (level.next < subgroups->size() && !visibility.isVisible((*subgroups)[level.next]))
+                ++level.next;
+            if (level.next < subgroups->size()) {
+                const TrackGroupEntry& child = (*subgroups)[level.next++];
+                if (!std::exchange(level.empty, false))
+                    text += QLatin1Char(' ');
+                open(child);
+                levels.push_back({ &child });
+                continue;
+            }
+        } else {
+            QStringList parts;
+            for (const TrackEntry& track : *level.group->contents.trackList()) {
+                if (track.isShown())
+                    parts.append(track.debugDescription());
+            }
+            text += parts.join(QLatin1Char(' '));
         }
-    } else {
-        for (const TrackEntry& track : *contents.trackList()) {
-            if (track.isShown())
-                parts.append(track.debugDescription());
-        }
+        text += QLatin1Char('}');
+        levels.pop_back();
     }
-    const QString name = section ? section->id.rawValue() : QStringLiteral("-");
-    return name + QStringLiteral(" {") + parts.join(QLatin1Char(' ')) + QLatin1Char('}');
+    return text;
 }
 
 } // namespace vellumark

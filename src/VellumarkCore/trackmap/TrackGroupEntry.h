@@ -20,6 +20,7 @@
 #include <limits>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -225,6 +226,40 @@ private:
     // The parents' answers; a leaf answers for itself.
     QHash<const TrackGroupEntry*, bool> m_parents;
 };
+
+// Calls leaf(group, path) for each leaf of the tree at root (root itself
+// when it is one) in order, path kept as the leaf's, and passes over the
+// subtree of every group below the root that skip(group) answers true for.
+// Keeps its own stack of levels: a tree may be as deep as sections nest.
+// Leaves may be written (Group non-const), never the lists of subgroups.
+template <class Group, class Skip, class Leaf>
+void forEachLeafGroup(Group& root, TreeIndexPath& path, const Skip& skip, const Leaf& leaf)
+{
+    struct Level {
+        Group* group;
+        std::size_t next = 0;
+    };
+    const qsizetype rootDepth = path.count();
+    std::vector<Level> levels { { &root } };
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        auto* subgroups = level.group->contents.subgroupList();
+        if (!subgroups) {
+            leaf(*level.group, std::as_const(path));
+        } else if (level.next < subgroups->size()) {
+            const std::size_t i = level.next++;
+            Group& child = (*subgroups)[i];
+            if (!skip(child)) {
+                path.indexes.append(qsizetype(i));
+                levels.push_back({ &child });
+            }
+            continue;
+        }
+        levels.pop_back();
+        if (path.count() > rootDepth)
+            path.indexes.removeLast();
+    }
+}
 
 // Whether an unnumbered event may not join a track holding another when the
 // build packs events: their days overlap (ends exclusive), or both are point

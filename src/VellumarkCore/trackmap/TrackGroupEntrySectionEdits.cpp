@@ -8,95 +8,107 @@
 
 namespace vellumark {
 
+// Sections may nest as deep as a document makes them: the edits below go
+// down the path in a loop, rewriting one copy of the tree in place.
+
 std::optional<TrackGroupEntry> TrackGroupEntry::insertGroup(
     const TrackGroupEntry& group, const TreeIndexPath& path) const
 {
-    TrackGroupList subgroups;
-    if (const TrackList* tracks = contents.trackList()) {
-        if (!tracks->isEmpty()) {
-            logError(QStringLiteral("attempted to insert subgroup into track container"));
-            return std::nullopt;
-        }
-    } else {
-        subgroups = *contents.subgroupList();
-    }
     if (path.isEmpty()) {
         logError(QStringLiteral("empty path for insertGroup?"));
         return std::nullopt;
     }
-    const qsizetype i = path.first();
-    const qsizetype n = qsizetype(subgroups.size());
-    const auto outOfRange = [&] {
-        logError(QStringLiteral("out-of-range index %1 for insertGroup; subgroup count is %2").arg(i).arg(n));
-        return std::nullopt;
-    };
     TrackGroupEntry result = *this;
-    if (path.count() == 1) {
-        if (i < 0 || i > n)
-            return outOfRange();
-        subgroups.insert(subgroups.begin() + i, group);
-    } else {
-        if (i < 0 || i >= n)
-            return outOfRange();
-        std::optional<TrackGroupEntry> inner
-            = subgroups[std::size_t(i)].insertGroup(group, path.droppingFirst());
-        if (!inner)
+    TrackGroupEntry* parent = &result;
+    for (qsizetype level = 0;; ++level) {
+        if (const TrackList* tracks = parent->contents.trackList()) {
+            if (!tracks->isEmpty()) {
+                logError(QStringLiteral("attempted to insert subgroup into track container"));
+                return std::nullopt;
+            }
+            parent->contents = TrackGroupContents::subgroups({});
+        }
+        TrackGroupList& subgroups = *parent->contents.subgroupList();
+        const qsizetype i = path[level];
+        const qsizetype n = qsizetype(subgroups.size());
+        const bool last = level == path.count() - 1;
+        if (i < 0 || i > n || (!last && i == n)) {
+            logError(
+                QStringLiteral("out-of-range index %1 for insertGroup; subgroup count is %2").arg(i).arg(n));
             return std::nullopt;
-        subgroups[std::size_t(i)] = std::move(*inner);
+        }
+        if (last) {
+            subgroups.insert(subgroups.begin() + i, group);
+            return result;
+        }
+        parent = &subgroups[std::size_t(i)];
     }
-    result.contents = TrackGroupContents::subgroups(std::move(subgroups));
-    return result;
 }
 
 std::optional<std::tuple<TrackGroupEntry, TrackGroupEntry, TreeIndexPath>> TrackGroupEntry::findSection(
     const SectionID& id) const
 {
-    const TrackGroupList* subgroups = contents.subgroupList();
-    if (!subgroups)
-        return std::nullopt;
-    for (std::size_t i = 0; i < subgroups->size(); ++i) {
+    // The first group of the section in a walk from the top, each group
+    // before its children.
+    struct Level {
+        const TrackGroupEntry* group;
+        std::size_t next = 0;
+    };
+    std::vector<Level> levels { { this } };
+    QList<qsizetype> indexes;
+    bool found = false;
+    while (!levels.empty() && !found) {
+        Level& level = levels.back();
+        const TrackGroupList* subgroups = level.group->contents.subgroupList();
+        if (!subgroups || level.next >= subgroups->size()) {
+            levels.pop_back();
+            if (!indexes.isEmpty())
+                indexes.removeLast();
+            continue;
+        }
+        const std::size_t i = level.next++;
         const TrackGroupEntry& subgroup = (*subgroups)[i];
-        if (subgroup.section && subgroup.section->id == id) {
-            TrackGroupList rest = *subgroups;
-            rest.erase(rest.begin() + qsizetype(i));
-            TrackGroupEntry without = *this;
-            // A parent left without children becomes an empty leaf.
-            without.contents = rest.empty() ? TrackGroupContents::tracks()
-                                            : TrackGroupContents::subgroups(std::move(rest));
-            return std::tuple(subgroup, std::move(without), TreeIndexPath { qsizetype(i) });
-        }
-        if (auto found = subgroup.findSection(id)) {
-            auto& [group, remainder, innerPath] = *found;
-            TrackGroupList replaced = *subgroups;
-            replaced[i] = std::move(remainder);
-            TrackGroupEntry without = *this;
-            without.contents = TrackGroupContents::subgroups(std::move(replaced));
-            return std::tuple(
-                std::move(group), std::move(without), TreeIndexPath { qsizetype(i) }.appending(innerPath));
-        }
+        indexes.append(qsizetype(i));
+        if (subgroup.section && subgroup.section->id == id)
+            found = true;
+        else
+            levels.push_back({ &subgroup });
     }
-    return std::nullopt;
+    if (!found)
+        return std::nullopt;
+    TrackGroupEntry without = *this;
+    TrackGroupEntry* parent = &without;
+    for (qsizetype level = 0; level + 1 < indexes.size(); ++level)
+        parent = &(*parent->contents.subgroupList())[std::size_t(indexes[level])];
+    TrackGroupList& siblings = *parent->contents.subgroupList();
+    TrackGroupEntry group = std::move(siblings[std::size_t(indexes.last())]);
+    siblings.erase(siblings.begin() + indexes.last());
+    // A parent left without children becomes an empty leaf.
+    if (siblings.empty())
+        parent->contents = TrackGroupContents::tracks();
+    return std::tuple(std::move(group), std::move(without), TreeIndexPath(std::move(indexes)));
 }
 
 TrackGroupEntry TrackGroupEntry::update(const TreeIndexPath& path, const UpdateStep& step) const
 {
     if (path.isEmpty())
         return step(*this);
-    const TrackGroupList* subgroups = contents.subgroupList();
-    if (!subgroups) {
-        logError(QStringLiteral("update(path:with:) tried to descend into a leaf group"));
-        return *this;
-    }
-    const qsizetype i = path.first();
-    const qsizetype n = qsizetype(subgroups->size());
-    if (i < 0 || i >= n) {
-        logSNO(QStringLiteral("update(path:with:) called with an out of bounds index %1/%2").arg(i).arg(n));
-        return *this;
-    }
-    TrackGroupList replaced = *subgroups;
-    replaced[std::size_t(i)] = replaced[std::size_t(i)].update(path.droppingFirst(), step);
     TrackGroupEntry result = *this;
-    result.contents = TrackGroupContents::subgroups(std::move(replaced));
+    TrackGroupEntry* group = &result;
+    for (const qsizetype i : path.indexes) {
+        TrackGroupList* subgroups = group->contents.subgroupList();
+        if (!subgroups) {
+            logError(QStringLiteral("update(path:with:) tried to descend into a leaf group"));
+            return *this;
+        }
+        const qsizetype n = qsizetype(subgroups->size());
+        if (i < 0 || i >= n) {
+            logSNO(QStringLiteral("update(path:with:) called with an out of bounds index %1/%2").arg(i).arg(n));
+            return *this;
+        }
+        group = &(*subgroups)[std::size_t(i)];
+    }
+    *group = step(*group);
     return result;
 }
 

@@ -189,17 +189,12 @@ private:
     std::optional<AddressTable<PositionableEvent>> m_rows;
 };
 
-// TrackGroupEntry::rebuildTracks over a map of the changed versions by
-// value or by reference.
+// TrackGroupEntry::rebuildTracks of one leaf over a map of the changed
+// versions by value or by reference.
 template <class Changes>
-void rebuildGroupTracks(TrackGroupEntry& group, const Changes& changes, EventInjectionTrackPolicy policy,
+void rebuildLeafTracks(TrackGroupEntry& group, const Changes& changes, EventInjectionTrackPolicy policy,
     const QSet<EventIDPair>& allowedOverlaps, const TakenRows& rows)
 {
-    if (TrackGroupList* subgroups = group.contents.subgroupList()) {
-        for (TrackGroupEntry& subgroup : *subgroups)
-            rebuildGroupTracks(subgroup, changes, policy, allowedOverlaps, rows);
-        return;
-    }
     // Read before written: a track list or track without changed events
     // stays shared with the trees it is shared with.
     TrackList& tracks = *group.contents.trackList();
@@ -259,6 +254,18 @@ void rebuildGroupTracks(TrackGroupEntry& group, const Changes& changes, EventInj
     removeEmptyUnkeptTracks(tracks);
 }
 
+template <class Changes>
+void rebuildGroupTracks(TrackGroupEntry& group, const Changes& changes, EventInjectionTrackPolicy policy,
+    const QSet<EventIDPair>& allowedOverlaps, const TakenRows& rows)
+{
+    TreeIndexPath path;
+    forEachLeafGroup(
+        group, path, [](const TrackGroupEntry&) { return false; },
+        [&](TrackGroupEntry& leaf, const TreeIndexPath&) {
+            rebuildLeafTracks(leaf, changes, policy, allowedOverlaps, rows);
+        });
+}
+
 } // namespace
 
 QList<PositionableEvent> TrackEntry::extractEvents(const QSet<EventID>& ids)
@@ -295,37 +302,59 @@ namespace {
 // collapsed one, or a top-level one under a header across the top). Walked
 // directly: a drag's clipping looks at every row.
 template <class Row>
-void visitShownRows(const TrackGroupEntry& group, qsizetype depth, bool headersOnTop, const Row& row)
+void visitShownRows(const TrackGroupEntry& root, qsizetype depth, bool headersOnTop, const Row& row)
 {
-    if (group.section && !group.isVisible())
+    // Sections may nest as deep as a document makes them: the levels are
+    // kept on a list, and which groups show is found once for the tree.
+    const GroupVisibility visibility(root);
+    if (root.section && !visibility.isVisible(root))
         return;
-    if (group.isOpen()) {
-        if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
-            for (const TrackGroupEntry& subgroup : *subgroups)
-                visitShownRows(subgroup, depth + 1, headersOnTop, row);
-        } else {
-            // Each row's events are a block of their own, and a row holds
-            // few: those of rows some tracks ahead are fetched meanwhile.
-            constexpr qsizetype ahead = 4;
-            const TrackList& tracks = *group.contents.trackList();
-            const qsizetype count = tracks.size();
-            for (qsizetype i = 0; i < count; ++i) {
-                if (i + ahead < count)
-                    __builtin_prefetch(tracks[i + ahead].visibleEvents.constData());
-                const TrackEntry& track = tracks[i];
-                if (track.isShown())
-                    row(track.visibleEvents);
-            }
+    struct Level {
+        const TrackGroupEntry* group;
+        qsizetype depth = 0;
+        std::size_t next = 0;
+    };
+    std::vector<Level> levels;
+    const auto open = [&](const TrackGroupEntry& group, qsizetype groupDepth) {
+        levels.push_back({ &group, groupDepth });
+        const TrackList* tracks = group.contents.trackList();
+        if (!group.isOpen() || !tracks)
+            return;
+        // Each row's events are a block of their own, and a row holds
+        // few: those of rows some tracks ahead are fetched meanwhile.
+        constexpr qsizetype ahead = 4;
+        const qsizetype count = tracks->size();
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i + ahead < count)
+                __builtin_prefetch((*tracks)[i + ahead].visibleEvents.constData());
+            const TrackEntry& track = (*tracks)[i];
+            if (track.isShown())
+                row(track.visibleEvents);
         }
-    }
-    const bool headerAcrossTop = depth == 1 && headersOnTop;
-    if (depth == 0 || headerAcrossTop || (group.section && group.section->state == Section::State::collapsed))
-        return;
-    const TrackList* tracks = group.contents.trackList();
-    if (tracks
-        && std::none_of(tracks->cbegin(), tracks->cend(), [](const TrackEntry& t) { return t.isShown(); })) {
-        static const QList<PositionableEvent> none;
-        row(none);
+    };
+    open(root, depth);
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        const TrackGroupList* subgroups = level.group->isOpen() ? level.group->contents.subgroupList() : nullptr;
+        if (subgroups && level.next < subgroups->size()) {
+            const TrackGroupEntry& child = (*subgroups)[level.next++];
+            if (!child.section || visibility.isVisible(child))
+                open(child, level.depth + 1);
+            continue;
+        }
+        const TrackGroupEntry& group = *level.group;
+        const qsizetype groupDepth = level.depth;
+        levels.pop_back();
+        const bool headerAcrossTop = groupDepth == 1 && headersOnTop;
+        if (groupDepth == 0 || headerAcrossTop
+            || (group.section && group.section->state == Section::State::collapsed))
+            continue;
+        const TrackList* tracks = group.contents.trackList();
+        if (tracks
+            && std::none_of(tracks->cbegin(), tracks->cend(), [](const TrackEntry& t) { return t.isShown(); })) {
+            static const QList<PositionableEvent> none;
+            row(none);
+        }
     }
 }
 
@@ -479,13 +508,6 @@ namespace {
 // shared with the build and with what the layout pass last saw.
 void markKeptTracks(TrackGroupEntry& group, const QSet<EventID>& kept)
 {
-    if (group.section && !group.isVisible())
-        return;
-    if (TrackGroupList* subgroups = group.contents.subgroupList()) {
-        for (TrackGroupEntry& subgroup : *subgroups)
-            markKeptTracks(subgroup, kept);
-        return;
-    }
     const TrackList& tracks = *std::as_const(group.contents).trackList();
     for (qsizetype i = 0; i < tracks.size(); ++i) {
         const TrackEntry& track = tracks.at(i);
@@ -499,9 +521,25 @@ void markKeptTracks(TrackGroupEntry& group, const QSet<EventID>& kept)
 
 } // namespace
 
+namespace {
+
+// Each leaf of the groups the walks show, their visibility found once for
+// the whole tree.
+template <class Leaf> void forEachVisibleLeafGroup(TrackGroupEntry& root, const Leaf& leaf)
+{
+    const GroupVisibility visibility(root);
+    TreeIndexPath path;
+    forEachLeafGroup(
+        root, path, [&](const TrackGroupEntry& group) { return group.section && !visibility.isVisible(group); },
+        [&](TrackGroupEntry& group, const TreeIndexPath&) { leaf(group); });
+}
+
+} // namespace
+
 void TrackMap::keepTracksOfEvents(const QList<EventID>& ids)
 {
-    markKeptTracks(rootTrackGroup, QSet<EventID>(ids.cbegin(), ids.cend()));
+    const QSet<EventID> kept(ids.cbegin(), ids.cend());
+    forEachVisibleLeafGroup(rootTrackGroup, [&](TrackGroupEntry& leaf) { markKeptTracks(leaf, kept); });
 }
 
 namespace {
@@ -511,13 +549,6 @@ namespace {
 // change.
 void tidyGroup(TrackGroupEntry& group)
 {
-    if (group.section && !group.isVisible())
-        return;
-    if (TrackGroupList* subgroups = group.contents.subgroupList()) {
-        for (TrackGroupEntry& subgroup : *subgroups)
-            tidyGroup(subgroup);
-        return;
-    }
     // A kept track is always shown, so the marks to clear are all marks.
     const TrackList& tracks = *std::as_const(group.contents).trackList();
     const auto untidy = [](const TrackEntry& track) {
@@ -538,7 +569,7 @@ void TrackMap::tidyGroups()
 {
     // An edit ends here: the next insertion starts from a scan of every leaf.
     m_lastInsertion.reset();
-    tidyGroup(rootTrackGroup);
+    forEachVisibleLeafGroup(rootTrackGroup, [](TrackGroupEntry& leaf) { tidyGroup(leaf); });
 }
 
 namespace {

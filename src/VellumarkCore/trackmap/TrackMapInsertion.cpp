@@ -582,21 +582,17 @@ TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const Tr
 
 void TrackMap::LeafInsertions::apply(TrackGroupEntry& group, TreeIndexPath& path)
 {
-    if (TrackGroupList* subgroups = group.contents.subgroupList()) {
-        for (std::size_t i = 0; i < subgroups->size(); ++i) {
-            path.indexes.append(qsizetype(i));
-            apply((*subgroups)[i], path);
-            path.indexes.removeLast();
-        }
-        return;
-    }
-    TrackList& tracks = *group.contents.trackList();
-    const std::size_t leaf = m_leafCount++;
-    std::vector<qsizetype> holding = applyToLeaf(tracks, path, leaf);
-    if (m_next) {
-        m_next->leafTracks.push_back(tracks);
-        m_next->leafHolding.push_back(std::move(holding));
-    }
+    forEachLeafGroup(
+        group, path, [](const TrackGroupEntry&) { return false; },
+        [this](TrackGroupEntry& leafGroup, const TreeIndexPath& leafPath) {
+            TrackList& tracks = *leafGroup.contents.trackList();
+            const std::size_t leaf = m_leafCount++;
+            std::vector<qsizetype> holding = applyToLeaf(tracks, leafPath, leaf);
+            if (m_next) {
+                m_next->leafTracks.push_back(tracks);
+                m_next->leafHolding.push_back(std::move(holding));
+            }
+        });
 }
 
 const std::vector<qsizetype>* TrackMap::LeafInsertions::tracksToSearch(const TrackList& tracks, std::size_t leaf)

@@ -322,7 +322,7 @@ PositionedSection placed(
     TreeIndexPath path, double top, double contentBottom, bool onLeft, NestingStatus status)
 {
     PositionedSection section;
-    section.path = std::move(path);
+    section.path = SharedTreeIndexPath(path);
     section.top = top;
     section.contentBottom = contentBottom;
     if (onLeft)

@@ -30,7 +30,7 @@ protected:
                     return std::nullopt;
                 PositionedSection section;
                 section.section = makeSection(id.rawValue());
-                section.path = positioned.value(id.rawValue());
+                section.path = SharedTreeIndexPath(positioned.value(id.rawValue()));
                 return section;
             },
             [this] { ++invalidations; });

@@ -222,7 +222,7 @@ PositionedSection section(PositionedSection::HeaderPos header, TreeIndexPath pat
     positioned.bottom = 300;
     positioned.contentBottom = 290;
     positioned.headerPos = header;
-    positioned.path = std::move(path);
+    positioned.path = SharedTreeIndexPath(path);
     positioned.nestingStatus = status;
     return positioned;
 }

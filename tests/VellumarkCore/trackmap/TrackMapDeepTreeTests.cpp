@@ -105,6 +105,48 @@ TEST(TrackMapDeepTree, AChainOfTwentyThousandSectionsBuildsWalksCopiesAndGoes)
     map.reset();
 }
 
+// Section edits and drags go down the chain in a loop too: the section
+// moved, the group rewritten at the bottom, the dragged event put back.
+TEST(TrackMapDeepTree, EditsAndDragsReachTheBottomOfTheChain)
+{
+    const auto document = chainDocument(deepChain);
+    TrackMap map = builtMap(*document);
+    const TreeIndexPath deepest(QList<qsizetype>(deepChain, 0));
+
+    auto found = map.rootTrackGroup.findSection(SectionID(level(deepChain - 1)));
+    ASSERT_TRUE(found);
+    auto& [group, without, path] = *found;
+    EXPECT_EQ(path, deepest);
+    EXPECT_EQ(group.section->id, SectionID(level(deepChain - 1)));
+    EXPECT_EQ(without.groupAtPath(deepest.droppingLast())->nestingStatus(), NestingStatus::emptyLeaf)
+        << "its parent is left an empty leaf";
+    const std::optional<TrackGroupEntry> restored = without.insertGroup(group, deepest);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(*restored, map.rootTrackGroup);
+
+    const TrackGroupEntry renamed = map.rootTrackGroup.update(deepest, [](const TrackGroupEntry& leaf) {
+        TrackGroupEntry changed = leaf;
+        changed.section->title = RichText::fromString(QStringLiteral("Bottom"));
+        return changed;
+    });
+    EXPECT_EQ(renamed.groupAtPath(deepest)->section->title.string(), QStringLiteral("Bottom"));
+
+    const QString described = map.debugDescription();
+    EXPECT_TRUE(described.startsWith(QStringLiteral("- {S0 {S1 {"))) << described.left(40).toStdString();
+    EXPECT_TRUE(described.endsWith(QStringLiteral("{[E1]}") + QString(deepChain, u'}')));
+
+    const DragClipping clipping = map.dragClipping(
+        { EventID(QStringLiteral("E1")) }, EventInjectionTrackPolicy::useExistingTrack, std::nullopt, {}, 0, 0);
+    EXPECT_EQ(clipping.eventsByTrack.size(), 1);
+    map.keepTracksOfEvents({ EventID(QStringLiteral("E1")) });
+    map.insertEvents({ { PositionableEvent(eventFrom({ "E1", level(deepChain - 1), 20, 21 })) } },
+        NewEventVerticalPlacement::atAbsoluteY(0), true, EventInjectionTrackPolicy::createNewTrackAlways, {});
+    map.tidyGroups();
+    const TrackList& tracks = *map.rootTrackGroup.groupAtPath(deepest)->contents.trackList();
+    ASSERT_EQ(tracks.size(), 1) << "the emptied row goes at the tidy-up";
+    EXPECT_EQ(tracks[0].visibleEvents.at(0).date, jan(20));
+}
+
 // Whether a parent shows depends on the whole chain below it: a hidden
 // section at the bottom, or a filter that hides sections without matches,
 // hides every level above, and one shown leaf shows them all.

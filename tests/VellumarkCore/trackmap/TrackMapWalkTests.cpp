@@ -337,7 +337,7 @@ struct DescribingVisitor {
 
     bool groupTop(const TrackGroupEntry& g, const TreeIndexPath& path, double top, double trackTop)
     {
-        steps.append(describeTop({ top, trackTop, g.section, path, g.placedSinceLastBuild, g.nestingStatus() }));
+        steps.append(describeTop({ top, trackTop, g.section, SharedTreeIndexPath(path), g.placedSinceLastBuild, g.nestingStatus() }));
         return true;
     }
     bool track(HalfOpenRange<double> yrange, const QList<PositionableEvent>& events, qsizetype index,
@@ -348,7 +348,7 @@ struct DescribingVisitor {
     }
     bool groupBottom(const TrackGroupEntry& g, const TreeIndexPath& path, double bottom, double trackBottom)
     {
-        steps.append(describeBottom({ g.section, path, bottom, trackBottom, g.nestingStatus(), g.trackCount() }));
+        steps.append(describeBottom({ g.section, SharedTreeIndexPath(path), bottom, trackBottom, g.nestingStatus(), g.trackCount() }));
         return true;
     }
 };

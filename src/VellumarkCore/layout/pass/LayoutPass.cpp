@@ -83,15 +83,16 @@ template <class Rows, class GroupTop, class Track, class PassOver, class GroupBo
 void replayWalk(Rows& walked, double rowHeight, GroupTop&& groupTop, Track&& track, PassOver&& passOver,
     GroupBottom&& groupBottom)
 {
-    static const TreeIndexPath noPath;
-    // The path stays with its mark: the group top hands out a copy.
-    const TreeIndexPath* path = &noPath;
+    // A leaf's rows follow its top, with its path, made whole only for a
+    // row handed on: the marks keep paths that share their parents'.
+    SharedTreeIndexPath rowsPath;
+    std::optional<TreeIndexPath> wholePath;
     std::size_t next = 0;
     const auto marksBefore = [&](std::size_t row) {
         for (; next < walked.groups.size() && walked.groups[next].row == row; ++next) {
             if (auto* top = std::get_if<PositionedTrackGroup>(&walked.groups[next].mark)) {
-                // A leaf's rows follow its top, with its path.
-                path = &top->path;
+                rowsPath = top->path;
+                wholePath.reset();
                 groupTop(std::move(*top));
             } else {
                 groupBottom(std::get<1>(walked.groups[next].mark));
@@ -107,7 +108,9 @@ void replayWalk(Rows& walked, double rowHeight, GroupTop&& groupTop, Track&& tra
             continue;
         }
         const auto& row = walked.rows[r];
-        track(PositionedTrackRef { { row.top, row.top + rowHeight }, row.events, row.index, *path,
+        if (!wholePath)
+            wholePath = rowsPath.path();
+        track(PositionedTrackRef { { row.top, row.top + rowHeight }, row.events, row.index, *wholePath,
                   row.isPlaceholder },
             walked.sections[row.section]);
         ++r;
@@ -122,11 +125,13 @@ struct PassWalkVisitor {
     GroupTop& onTop;
     Track& onRow;
     GroupBottom& onBottom;
+    // The records' paths share their parents'.
+    SharedTreeIndexPathStack paths;
 
     bool groupTop(const TrackGroupEntry& group, const TreeIndexPath& path, double top, double trackTop)
     {
-        onTop(PositionedTrackGroup {
-            top, trackTop, group.section, path, group.placedSinceLastBuild, group.nestingStatus() });
+        onTop(PositionedTrackGroup { top, trackTop, group.section, paths.enter(path), group.placedSinceLastBuild,
+            group.nestingStatus() });
         return true;
     }
     bool track(HalfOpenRange<double> yrange, const QList<PositionableEvent>& events, qsizetype index,
@@ -284,7 +289,7 @@ void Layout::markRunsWithChangedRows(
             PassGroupBottom { sectionIDOf(group.section), depth, bottom } });
     };
     PassWalkVisitor<decltype(groupTop), decltype(track), decltype(groupBottom)> visitor { groupTop, track,
-        groupBottom };
+        groupBottom, {} };
     walkPositionedRows(trackMap.rootTrackGroup, positionedWalkMetrics(trackMap), visitor);
     const std::vector<PassRow>& oldRows = heldRows;
     const std::vector<PassRow>& rows = walked.rows;

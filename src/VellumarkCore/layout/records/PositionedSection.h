@@ -1,7 +1,7 @@
 #pragma once
 
 #include <VellumarkCore/elements/Section.h>
-#include <VellumarkCore/trackmap/TreeIndexPath.h>
+#include <VellumarkCore/trackmap/SharedTreeIndexPath.h>
 
 #include <ReZerere/numbers/Ranges.h>
 #include <ReZerere/values/SharedEnumerations.h>
@@ -40,8 +40,9 @@ struct PositionedSection {
     // Where the section's content ends.
     double contentBottom = 0;
     HeaderPos headerPos = AcrossTop {};
-    // The section's group in the track map.
-    TreeIndexPath path;
+    // The section's group in the track map; sections share the paths of
+    // their parents.
+    SharedTreeIndexPath path;
     NestingStatus nestingStatus = NestingStatus::emptyLeaf;
     // The section's group was placed since the track map was last built.
     bool isBeingPositioned = false;
