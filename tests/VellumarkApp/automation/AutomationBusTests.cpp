@@ -1,0 +1,116 @@
+#include "VellumarkApp/automation/AutomationBusSupport.h"
+#include "VellumarkApp/automation/AutomationTestSupport.h"
+#include "VellumarkApp/window/WindowTestSupport.h"
+
+#include <VellumarkCore/editing/EditingContext.h>
+
+#include <Platform/automation/AutomationBus.h>
+#include <VellumarkCore/layout/Layout.h>
+
+#include <QJsonArray>
+
+using namespace vellumark;
+using namespace vellumark::test;
+
+namespace {
+
+class AutomationBusTest : public AutomationTest {
+protected:
+    void SetUp() override
+    {
+        AutomationTest::SetUp();
+        ASSERT_TRUE(bus.isRunning()) << "dbus-daemon could not be started";
+        ASSERT_TRUE(service.registerOn(bus.connection()));
+    }
+
+    PrivateBus bus;
+};
+
+TEST_F(AutomationBusTest, ListDescribesTheActions)
+{
+    const PrivateBus::CtlRun run = bus.ctl({ QStringLiteral("--list") });
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.json().value(QStringLiteral("actions")).toArray().size(), 16);
+}
+
+TEST_F(AutomationBusTest, RefusedCallsAndUnknownNamesExitWithOne)
+{
+    EXPECT_EQ(bus.ctl({ QStringLiteral("NoSuchAction") }).exitCode, 1);
+    const PrivateBus::CtlRun missing = bus.ctl({ QStringLiteral("OpenTimelineWindow") });
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.json().value(QStringLiteral("code")).toInt(), 100);
+    EXPECT_EQ(missing.json().value(QStringLiteral("outputs")).toObject().value(QStringLiteral("errorString")).toString(),
+        QStringLiteral("No input file specified"));
+}
+
+TEST_F(AutomationBusTest, WithoutTheServiceTheClientExitsWithTwo)
+{
+    bus.connection().unregisterService(automationServiceName);
+    EXPECT_EQ(bus.ctl({ QStringLiteral("GetTopmostOpenTimeline") }).exitCode, 2);
+}
+
+TEST_F(AutomationBusTest, OpenTimelineWindowShowsTheCenturyInASecondWindow)
+{
+    const QString first = writeDocument(path(QStringLiteral("First.vellumark")), *documentWithEvents({ QStringLiteral("One") }));
+    const QString second = writeDocument(path(QStringLiteral("Second.vellumark")), *documentWithEvents({ QStringLiteral("Two") }));
+    ASSERT_TRUE(openInWindow(controller, first));
+
+    const PrivateBus::CtlRun run = bus.ctl({ QStringLiteral("OpenTimelineWindow"), QStringLiteral("document=Second.vellumark"),
+                                               QStringLiteral("visibleTimeRangeStart=1900-03-01"),
+                                               QStringLiteral("visibleTimeRangeEnd=2000-03-01"), QStringLiteral("timeUnit=year"),
+                                               QStringLiteral("isInspectorVisible=true") },
+        folder);
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(run.json().value(QStringLiteral("code")).toInt(), 4);
+    EXPECT_EQ(run.json().value(QStringLiteral("outputs")).toObject().value(QStringLiteral("document")).toObject().value(
+                  QStringLiteral("path")),
+        second);
+
+    const std::shared_ptr<TimelineNSDocument> shown = controller.documentForURL(second);
+    ASSERT_TRUE(shown && shown->window());
+    TimelineView& view = *shown->window()->timelineView();
+    ASSERT_TRUE(runUntil([&] {
+        return shown->ec().layout().time().config().id.rawValue() == u"#year" && !shown->window()->isInspectorCollapsed()
+            && !view.needsLayout();
+    }));
+    // The inspector may still be sliding in: wait for the body to settle.
+    const TimeLayout& time = shown->ec().layout().time();
+    const auto fitted = [&] {
+        const Rect visible = view.visibleBodyRect();
+        const double start = time.xForDate(DateValue(1900, 3, 1));
+        const double end = time.xForDate(DateValue(2000, 3, 1));
+        const double slack = visible.width() * 0.02;
+        return visible.width() > 0 && std::abs(start - visible.minX()) <= slack && end <= visible.maxX() + slack
+            && end - start >= visible.width() * 0.85;
+    };
+    EXPECT_TRUE(runUntil([&] { return !view.needsLayout() && fitted(); }, 10000))
+        << "1 March 1900 at the left edge and the century across the body; visible "
+        << view.visibleBodyRect().minX() << " to " << view.visibleBodyRect().maxX() << ", century "
+        << time.xForDate(DateValue(1900, 3, 1)) << " to " << time.xForDate(DateValue(2000, 3, 1));
+
+    const PrivateBus::CtlRun topmost = bus.ctl({ QStringLiteral("GetTopmostOpenTimeline") });
+    EXPECT_EQ(topmost.exitCode, 0);
+    EXPECT_EQ(topmost.json().value(QStringLiteral("outputs")).toObject().value(QStringLiteral("document")).toObject().value(
+                  QStringLiteral("path")),
+        first);
+}
+
+TEST_F(AutomationBusTest, ResolveAnswersTheDocumentParameter)
+{
+    const PrivateBus::CtlRun empty
+        = bus.ctl({ QStringLiteral("--resolve"), QStringLiteral("OpenTimelineWindow"), QStringLiteral("document") });
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_EQ(empty.json().value(QStringLiteral("outcome")).toString(), QStringLiteral("needsValue"));
+    const PrivateBus::CtlRun given = bus.ctl({ QStringLiteral("--resolve"), QStringLiteral("OpenTimelineWindow"),
+                                                 QStringLiteral("document"), QStringLiteral("document=/t/Plan.vellumark") });
+    EXPECT_EQ(given.json().value(QStringLiteral("outcome")).toString(), QStringLiteral("success"));
+    EXPECT_EQ(given.json()
+                  .value(QStringLiteral("detail"))
+                  .toObject()
+                  .value(QStringLiteral("value"))
+                  .toObject()
+                  .value(QStringLiteral("path")),
+        QStringLiteral("/t/Plan.vellumark"));
+}
+
+} // namespace
