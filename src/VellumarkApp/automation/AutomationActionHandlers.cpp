@@ -1,6 +1,12 @@
 #include "VellumarkApp/automation/AutomationActionHandler.h"
 
+#include "VellumarkApp/automation/AddEventHandler.h"
+#include "VellumarkApp/automation/AddTagToEventsHandler.h"
+#include "VellumarkApp/automation/DeleteEventHandler.h"
+#include "VellumarkApp/automation/GetDateFromEventsHandler.h"
+#include "VellumarkApp/automation/GetDetailsFromEventsHandler.h"
 #include "VellumarkApp/automation/GetTopmostOpenTimelineHandler.h"
+#include "VellumarkApp/automation/RemoveTagFromEventsHandler.h"
 #include "VellumarkApp/automation/OpenTimelineWindowHandler.h"
 
 namespace vellumark {
@@ -8,6 +14,12 @@ namespace vellumark {
 QHash<QString, AutomationActionHandler> makeAutomationActionHandlers(const IntentHandling& handling)
 {
     return {
+        { QStringLiteral("AddEvent"), addEventHandler(handling) },
+        { QStringLiteral("DeleteEvent"), deleteEventHandler(handling) },
+        { QStringLiteral("AddTagToEvents"), addTagToEventsHandler(handling) },
+        { QStringLiteral("RemoveTagFromEvents"), removeTagFromEventsHandler(handling) },
+        { QStringLiteral("GetDateFromEvents"), getDateFromEventsHandler(handling) },
+        { QStringLiteral("GetDetailsFromEvents"), getDetailsFromEventsHandler(handling) },
         { QStringLiteral("GetTopmostOpenTimeline"), getTopmostOpenTimelineHandler(handling) },
         { QStringLiteral("OpenTimelineWindow"), openTimelineWindowHandler(handling) },
     };
