@@ -3,6 +3,8 @@
 #include "VellumarkApp/automation/AddEventHandler.h"
 #include "VellumarkApp/automation/AddTagToEventsHandler.h"
 #include "VellumarkApp/automation/DeleteEventHandler.h"
+#include "VellumarkApp/automation/FindEventsHandler.h"
+#include "VellumarkApp/automation/FindEventsUsingFilterSyntaxHandler.h"
 #include "VellumarkApp/automation/GetDateFromEventsHandler.h"
 #include "VellumarkApp/automation/GetDetailsFromEventsHandler.h"
 #include "VellumarkApp/automation/GetTopmostOpenTimelineHandler.h"
@@ -16,6 +18,8 @@ QHash<QString, AutomationActionHandler> makeAutomationActionHandlers(const Inten
     return {
         { QStringLiteral("AddEvent"), addEventHandler(handling) },
         { QStringLiteral("DeleteEvent"), deleteEventHandler(handling) },
+        { QStringLiteral("FindEvents"), findEventsHandler(handling) },
+        { QStringLiteral("FindEventsUsingFilterSyntax"), findEventsUsingFilterSyntaxHandler(handling) },
         { QStringLiteral("AddTagToEvents"), addTagToEventsHandler(handling) },
         { QStringLiteral("RemoveTagFromEvents"), removeTagFromEventsHandler(handling) },
         { QStringLiteral("GetDateFromEvents"), getDateFromEventsHandler(handling) },

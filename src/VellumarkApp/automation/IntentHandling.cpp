@@ -9,6 +9,7 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/elements/DocumentChange.h>
+#include <VellumarkCore/elements/InputError.h>
 #include <VellumarkCore/module/Identifiers.h>
 
 #include <Platform/types/UniformTypeTable.h>
@@ -36,6 +37,8 @@ ShortcutResponse responseForException(const std::exception_ptr& thrown)
         std::rethrow_exception(thrown);
     } catch (const IntentFailure& failure) {
         return ShortcutResponse::errorWithMessage(failure.text());
+    } catch (const InputError& error) {
+        return ShortcutResponse::errorWithMessage(error.errorDescription());
     } catch (const Error& error) {
         return ShortcutResponse::errorWithMessage(error.localizedDescription());
     } catch (const std::exception& error) {
