@@ -8,6 +8,7 @@
 #include "VellumarkApp/automation/GetDateFromEventsHandler.h"
 #include "VellumarkApp/automation/GetDetailsFromEventsHandler.h"
 #include "VellumarkApp/automation/GetTopmostOpenTimelineHandler.h"
+#include "VellumarkApp/automation/NewDocumentIntentHandler.h"
 #include "VellumarkApp/automation/RemoveTagFromEventsHandler.h"
 #include "VellumarkApp/automation/OpenTimelineWindowHandler.h"
 
@@ -26,6 +27,7 @@ QHash<QString, AutomationActionHandler> makeAutomationActionHandlers(const Inten
         { QStringLiteral("GetDetailsFromEvents"), getDetailsFromEventsHandler(handling) },
         { QStringLiteral("GetTopmostOpenTimeline"), getTopmostOpenTimelineHandler(handling) },
         { QStringLiteral("OpenTimelineWindow"), openTimelineWindowHandler(handling) },
+        { QStringLiteral("NewDocument"), newDocumentIntentHandler(handling) },
     };
 }
 
