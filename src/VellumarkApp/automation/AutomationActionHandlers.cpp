@@ -3,6 +3,7 @@
 #include "VellumarkApp/automation/AddEventHandler.h"
 #include "VellumarkApp/automation/AddTagToEventsHandler.h"
 #include "VellumarkApp/automation/DeleteEventHandler.h"
+#include "VellumarkApp/automation/EditEventsHandler.h"
 #include "VellumarkApp/automation/FindEventsHandler.h"
 #include "VellumarkApp/automation/FindEventsUsingFilterSyntaxHandler.h"
 #include "VellumarkApp/automation/GetDateFromEventsHandler.h"
@@ -20,6 +21,7 @@ QHash<QString, AutomationActionHandler> makeAutomationActionHandlers(const Inten
         { QStringLiteral("AddEvent"), addEventHandler(handling) },
         { QStringLiteral("DeleteEvent"), deleteEventHandler(handling) },
         { QStringLiteral("FindEvents"), findEventsHandler(handling) },
+        { QStringLiteral("EditEvents"), editEventsHandler(handling) },
         { QStringLiteral("FindEventsUsingFilterSyntax"), findEventsUsingFilterSyntaxHandler(handling) },
         { QStringLiteral("AddTagToEvents"), addTagToEventsHandler(handling) },
         { QStringLiteral("RemoveTagFromEvents"), removeTagFromEventsHandler(handling) },
