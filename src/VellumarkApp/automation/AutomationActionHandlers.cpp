@@ -2,6 +2,7 @@
 
 #include "VellumarkApp/automation/AddEventHandler.h"
 #include "VellumarkApp/automation/AddTagToEventsHandler.h"
+#include "VellumarkApp/automation/CopyEventStyleHandler.h"
 #include "VellumarkApp/automation/DeleteEventHandler.h"
 #include "VellumarkApp/automation/EditEventsHandler.h"
 #include "VellumarkApp/automation/FindEventsHandler.h"
@@ -22,6 +23,7 @@ QHash<QString, AutomationActionHandler> makeAutomationActionHandlers(const Inten
         { QStringLiteral("DeleteEvent"), deleteEventHandler(handling) },
         { QStringLiteral("FindEvents"), findEventsHandler(handling) },
         { QStringLiteral("EditEvents"), editEventsHandler(handling) },
+        { QStringLiteral("CopyEventStyle"), copyEventStyleHandler(handling) },
         { QStringLiteral("FindEventsUsingFilterSyntax"), findEventsUsingFilterSyntaxHandler(handling) },
         { QStringLiteral("AddTagToEvents"), addTagToEventsHandler(handling) },
         { QStringLiteral("RemoveTagFromEvents"), removeTagFromEventsHandler(handling) },

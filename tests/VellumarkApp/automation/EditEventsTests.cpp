@@ -5,6 +5,7 @@
 #include <VellumarkCore/styles/EventStyle.h>
 #include <VellumarkCore/syntax/ColorSyntax.h>
 #include <VellumarkCore/theme/DocumentTheme.h>
+#include <VellumarkCore/theme/StylePasteboard.h>
 
 using namespace vellumark;
 using namespace vellumark::test;
@@ -136,6 +137,33 @@ TEST(EditEventsShapes, OptionsContainTheSearchTerm)
     EXPECT_EQ(spanEndShapeOptions(QStringLiteral("ANG")), QStringList({ "Angled Left", "Angled Right" }));
     EXPECT_EQ(spanEndShapeOptions(std::nullopt).size(), 8);
     EXPECT_EQ(spanEndShapeOptions(QString()).first(), QStringLiteral("Square Corners"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EventActionsTest, CopyStyleLeavesTheWindowsPasteboardAlone)
+{
+    ASSERT_EQ(perform(QStringLiteral("EditEvents"), { { "events", eventRefs({ "E2" }) }, { "property", qlonglong(10) },
+                                                         { "titlePosition", qlonglong(6) } })
+                  .code,
+        4);
+    StylePasteboard::shared().clear();
+    const StylePasteboard::CopiedStyle windowsCopy = StylePasteboard::shared().copiedStyle();
+    ASSERT_EQ(perform(QStringLiteral("CopyEventStyle"),
+                  { { "sourceEvent", eventRef("E2") }, { "targetEvents", eventRefs({ "E4", "E2", "E9" }) } })
+                  .code,
+        4);
+    ASSERT_TRUE(doc().theme().explicitEventStyle(DocumentElementID<Event>(QStringLiteral("E4"))));
+    EXPECT_EQ(doc().theme().explicitEventStyle(DocumentElementID<Event>(QStringLiteral("E4")))->titlePositioning,
+        EventTitlePositioning::hidden);
+    EXPECT_EQ(doc().theme().explicitEventStyle(DocumentElementID<Event>(QStringLiteral("E2")))->titlePositioning,
+        EventTitlePositioning::hidden) << "the source keeps its look";
+    EXPECT_EQ(StylePasteboard::shared().copiedStyle(), windowsCopy);
+    EXPECT_EQ(document()->undoManager().undoActionName(), QStringLiteral("Copy Event Style (Shortcuts Action)"));
+
+    EXPECT_EQ(perform(QStringLiteral("CopyEventStyle"), { { "sourceEvent", eventRef("E2") } }).code, 4);
 }
 
 } // namespace
