@@ -114,3 +114,59 @@ TEST_F(AutomationBusTest, ResolveAnswersTheDocumentParameter)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AutomationBusTest, EventActionsRunThroughTheClient)
+{
+    const QString plan = writeDocument(path(QStringLiteral("Plan.vellumark")), *documentWithEvents({ QStringLiteral("One") }));
+    const std::shared_ptr<TimelineNSDocument> document = openInWindow(controller, plan);
+    ASSERT_TRUE(document);
+
+    const PrivateBus::CtlRun added = bus.ctl({ QStringLiteral("AddEvent"), QStringLiteral("document=Plan.vellumark"),
+                                                 QStringLiteral("type=span"), QStringLiteral("title=Trip"),
+                                                 QStringLiteral("date=2024-03-03"), QStringLiteral("endDate=2024-03-05") },
+        folder);
+    ASSERT_EQ(added.exitCode, 0) << added.out.toStdString() << added.err.toStdString();
+    const QString identifier = added.json()
+                                   .value(QStringLiteral("outputs"))
+                                   .toObject()
+                                   .value(QStringLiteral("event"))
+                                   .toObject()
+                                   .value(QStringLiteral("identifier"))
+                                   .toString();
+    EXPECT_TRUE(identifier.contains(QStringLiteral("#E"))) << identifier.toStdString();
+    const DocumentElementID<Event> id(identifier.section(u'#', -1));
+    ASSERT_TRUE(document->ec().doc().events().contains(id));
+    ASSERT_TRUE(runUntil([&] { return document->ec().layout().positionedEvent(id).has_value(); }))
+        << "the event is laid out on the canvas";
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Add Event (Shortcuts Action)"));
+
+    const PrivateBus::CtlRun date = bus.ctl({ QStringLiteral("GetDateFromEvents"), QStringLiteral("events=") + identifier,
+        QStringLiteral("whichDate=endDate") });
+    EXPECT_EQ(date.exitCode, 0);
+    EXPECT_EQ(date.json().value(QStringLiteral("outputs")).toObject().value(QStringLiteral("date")).toObject(),
+        (QJsonObject { { "year", 2024 }, { "month", 3 }, { "day", 5 } }));
+
+    const PrivateBus::CtlRun edited = bus.ctl({ QStringLiteral("EditEvents"), QStringLiteral("events=") + identifier,
+        QStringLiteral("property=title"), QStringLiteral("title=Journey") });
+    EXPECT_EQ(edited.exitCode, 0);
+    EXPECT_EQ(document->ec().doc().events().lookup(id)->title.string(), QStringLiteral("Journey"));
+
+    const PrivateBus::CtlRun deleted = bus.ctl({ QStringLiteral("DeleteEvent"), QStringLiteral("events=") + identifier });
+    EXPECT_EQ(deleted.exitCode, 0);
+    EXPECT_FALSE(document->ec().doc().events().contains(id));
+}
+
+TEST_F(AutomationBusTest, AnEditOfAClosedFileIsSavedAndTheDocumentClosed)
+{
+    const QString plan = writeDocument(path(QStringLiteral("Plan.vellumark")), *documentWithEvents({ QStringLiteral("One") }));
+    const PrivateBus::CtlRun added = bus.ctl({ QStringLiteral("AddEvent"), QStringLiteral("document=") + plan,
+        QStringLiteral("type=point"), QStringLiteral("title=Later"), QStringLiteral("date=2024-03-03") });
+    ASSERT_EQ(added.exitCode, 0) << added.out.toStdString() << added.err.toStdString();
+    ASSERT_TRUE(controller.documentForURL(plan));
+    EXPECT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }, 15000)) << "closed by the clean-up";
+    EXPECT_TRUE(storedEventTitles(plan).contains(QStringLiteral("Later")));
+}
+
+} // namespace
