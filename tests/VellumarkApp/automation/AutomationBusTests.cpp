@@ -95,6 +95,18 @@ TEST_F(AutomationBusTest, OpenTimelineWindowShowsTheCenturyInASecondWindow)
         first);
 }
 
+TEST_F(AutomationBusTest, OptionsOfferShapesAndTemplates)
+{
+    const PrivateBus::CtlRun shapes = bus.ctl({ QStringLiteral("--options"), QStringLiteral("EditEvents"),
+        QStringLiteral("startShape"), QStringLiteral("searchTerm=ang") });
+    EXPECT_EQ(shapes.exitCode, 0) << shapes.err.toStdString();
+    EXPECT_EQ(shapes.out.trimmed(), QByteArray(R"(["Angled Left","Angled Right"])"));
+    const PrivateBus::CtlRun templates
+        = bus.ctl({ QStringLiteral("--options"), QStringLiteral("NewDocument"), QStringLiteral("templateName") });
+    EXPECT_EQ(templates.exitCode, 0);
+    EXPECT_TRUE(templates.out.contains("Basic Light"));
+}
+
 TEST_F(AutomationBusTest, ResolveAnswersTheDocumentParameter)
 {
     const PrivateBus::CtlRun empty
