@@ -4,6 +4,7 @@
 #include "VellumarkApp/app/AppPrompts.h"
 #include "VellumarkApp/app/SingleInstance.h"
 #include "VellumarkApp/app/ToolTipWrapping.h"
+#include "VellumarkApp/automation/AutomationService.h"
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
@@ -14,11 +15,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QDBusConnection>
 #include <QProxyStyle>
+#include <QTimer>
 
 namespace vellumark {
 
 namespace {
+
+constexpr int automationIdleQuitMilliseconds = 10000;
 
 void presentOpeningError(const std::optional<Error>& error)
 {
@@ -53,9 +58,10 @@ std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
     controller.setQuitsWhenLastDocumentCloses(options.quitWhenLastDocumentCloses);
 
     AppDelegate* const raw = delegate.get();
-    const auto considerUntitledDocument = [raw, controller = &controller] {
+    const bool active = !options.automation;
+    const auto considerUntitledDocument = [raw, controller = &controller, active] {
         if (controller->documents().isEmpty() && controller->openingsInProgress() == 0
-            && raw->applicationShouldOpenUntitledFile(true))
+            && raw->applicationShouldOpenUntitledFile(active))
             controller->openUntitledDocumentAndDisplay();
     };
     if (!options.files.isEmpty()) {
@@ -71,7 +77,7 @@ std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
                 });
         }
     }
-    const bool hasDrafts = options.files.isEmpty() && !DraftStore::existingDrafts().isEmpty();
+    const bool hasDrafts = options.files.isEmpty() && active && !DraftStore::existingDrafts().isEmpty();
     if (hasDrafts)
         controller.reopenDrafts();
     delegate->applicationDidFinishLaunching();
@@ -99,8 +105,27 @@ int runVellumark(int argc, char** argv)
     }
     if (!files.isEmpty() && SingleInstance::handOff(files))
         return 0;
+    const bool automation = arguments.contains(QStringLiteral("--automation"));
 
-    std::unique_ptr<AppDelegate> delegate = startApplication({ files, true });
+    std::unique_ptr<AppDelegate> delegate = startApplication({ files, !automation, automation });
+    AutomationService automationService(delegate->documentController());
+    const bool serving = automationService.registerOn(QDBusConnection::sessionBus());
+    if (automation && !serving)
+        return 0;
+    // Started for automation: leave once calls have stopped and no document is open.
+    QTimer idleQuit;
+    if (automation) {
+        idleQuit.setSingleShot(true);
+        idleQuit.setInterval(automationIdleQuitMilliseconds);
+        QObject::connect(&automationService, &AutomationService::callFinished, &idleQuit, qOverload<>(&QTimer::start));
+        QObject::connect(&idleQuit, &QTimer::timeout, &idleQuit, [&] {
+            if (delegate->documentController().documents().isEmpty() && automationService.callsInFlight() == 0)
+                QApplication::quit();
+            else
+                idleQuit.start();
+        });
+        idleQuit.start();
+    }
     SingleInstance instance;
     instance.listen([controller = &delegate->documentController()](const QStringList& handed) {
         for (const QString& file : handed) {

@@ -14,6 +14,9 @@ struct StartupOptions {
     QStringList files;
     // Leave once the last document has closed (the program does; tests do not).
     bool quitWhenLastDocumentCloses = true;
+    // Started by the message bus for automation: not active, so no untitled
+    // document and no drafts; the actions open what they need.
+    bool automation = false;
 };
 
 // The program's start-up, in-process: the delegate's first step, the files
@@ -21,7 +24,9 @@ struct StartupOptions {
 // untitled document when nothing else opened. Needs a QApplication.
 std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options);
 
-// The program: hands the files to a running instance when there is one;
+// The program ("--automation": started by the message bus, see StartupOptions;
+// it leaves ten seconds after its last automation call while it holds no
+// document): hands the files to a running instance when there is one;
 // otherwise starts the application and runs its event loop.
 int runVellumark(int argc, char** argv);
 

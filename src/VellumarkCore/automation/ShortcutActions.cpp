@@ -1,5 +1,7 @@
 #include <VellumarkCore/automation/ShortcutActions.h>
 
+#include <VellumarkCore/automation/ShortcutEnumerations.h>
+
 #include <ReZerere/logging/Log.h>
 
 #include <QFile>
@@ -254,6 +256,60 @@ const ShortcutAction* shortcutActionNamed(QStringView name)
             return &action;
     }
     return nullptr;
+}
+
+namespace {
+
+QJsonArray fieldsJSON(std::span<const ShortcutValueField> fields)
+{
+    QJsonArray array;
+    for (const ShortcutValueField& field : fields) {
+        QJsonObject object { { "name"_L1, QString(field.name) },
+            { "kind"_L1, QString(shortcutValueKindName(field.kind)) }, { "isArray"_L1, field.isArray } };
+        if (field.kind == ShortcutValueKind::enumeration)
+            object.insert("enumeration"_L1, QString(field.enumeration));
+        array.append(object);
+    }
+    return array;
+}
+
+QJsonObject codeJSON(const ShortcutResponseCodeCase& code)
+{
+    QJsonArray outputs;
+    for (QLatin1StringView output : code.outputs)
+        outputs.append(QString(output));
+    return { { "rawValue"_L1, code.rawValue }, { "name"_L1, QString(code.name) }, { "outputs"_L1, outputs } };
+}
+
+QJsonObject enumerationJSON(const ShortcutEnumeration& enumeration)
+{
+    QJsonArray cases;
+    for (const ShortcutEnumCase& c : enumeration.cases)
+        cases.append(QJsonObject { { "rawValue"_L1, c.rawValue }, { "name"_L1, QString(c.name) } });
+    return { { "name"_L1, QString(enumeration.name) }, { "cases"_L1, cases } };
+}
+
+} // namespace
+
+QByteArray shortcutActionTableJSON()
+{
+    QJsonArray actions;
+    for (const ShortcutAction& action : actiontables::actions) {
+        QJsonArray codes;
+        for (const ShortcutResponseCodeCase& code : actiontables::standardCodes)
+            codes.append(codeJSON(code));
+        for (const ShortcutResponseCodeCase& code : action.customCodes)
+            codes.append(codeJSON(code));
+        actions.append(QJsonObject { { "name"_L1, QString(action.name) },
+            { "parameters"_L1, fieldsJSON(action.parameters) }, { "outputs"_L1, fieldsJSON(action.outputs) },
+            { "codes"_L1, codes } });
+    }
+    QJsonArray enumerations;
+    for (const ShortcutEnumeration& enumeration : shortcutParameterEnumerations())
+        enumerations.append(enumerationJSON(enumeration));
+    enumerations.append(enumerationJSON(addEventEndDateUnsupportedReasonEnumeration()));
+    return QJsonDocument(QJsonObject { { "actions"_L1, actions }, { "enumerations"_L1, enumerations } })
+        .toJson(QJsonDocument::Compact);
 }
 
 QString shortcutIntentTitlesResource()

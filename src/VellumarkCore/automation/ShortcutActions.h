@@ -4,6 +4,7 @@
 // codes, as callers outside the program see them, and the titles that name
 // the edits the actions make.
 
+#include <QByteArray>
 #include <QHash>
 #include <QLatin1StringView>
 #include <QString>
@@ -77,6 +78,12 @@ std::span<const ShortcutResponseCodeCase> shortcutStandardResponseCodes();
 // The sixteen actions, in a fixed order.
 std::span<const ShortcutAction> shortcutActions();
 const ShortcutAction* shortcutActionNamed(QStringView name);
+
+// The whole table as JSON, for callers outside the program: "actions" (each
+// with "name", "parameters" and "outputs" as {"name", "kind", "isArray",
+// "enumeration"}, and "codes" as {"rawValue", "name", "outputs"}) and
+// "enumerations" (each with "name" and "cases" as {"rawValue", "name"}).
+QByteArray shortcutActionTableJSON();
 
 // Titles by intent class name ("AddEventIntent" → "Add Event"), read from a
 // JSON resource holding "INIntents", an array of items with "INIntentName"

@@ -1,5 +1,8 @@
 #include <VellumarkCore/automation/ShortcutEventReference.h>
 
+#include <VellumarkCore/module/Identifiers.h>
+
+#include <QFileInfo>
 #include <QUrl>
 
 namespace vellumark {
@@ -42,6 +45,50 @@ QList<DocumentElementID<Event>> resolveShortcutEventIdentifiers(const QString& d
             resolved.append(std::move(id));
     }
     return resolved;
+}
+
+QVariantMap shortcutEventValue(const ShortcutEvent& event)
+{
+    QVariantMap value { { QStringLiteral("identifier"), event.identifier },
+        { QStringLiteral("displayString"), event.displayString }, { QStringLiteral("subtitle"), event.subtitle },
+        { QStringLiteral("type"), event.type } };
+    if (!event.originFile.isEmpty()) {
+        value.insert(QStringLiteral("originFile"),
+            QVariantMap { { QStringLiteral("path"), event.originFile },
+                { QStringLiteral("name"), QFileInfo(event.originFile).fileName() },
+                { QStringLiteral("type"), Identifiers::documentTypeIdentifier } });
+    }
+    return value;
+}
+
+ShortcutEvent shortcutEventFromValue(const QVariant& value)
+{
+    const QVariantMap map = value.toMap();
+    ShortcutEvent event;
+    event.identifier = map.value(QStringLiteral("identifier")).toString();
+    event.displayString = map.value(QStringLiteral("displayString")).toString();
+    event.subtitle = map.value(QStringLiteral("subtitle")).toString();
+    event.type = map.value(QStringLiteral("type")).toLongLong();
+    event.originFile = map.value(QStringLiteral("originFile")).toMap().value(QStringLiteral("path")).toString();
+    return event;
+}
+
+ShortcutResolution shortcutEventResolvedSuccess(const ShortcutEvent& event)
+{
+    return ShortcutResolution::success(shortcutEventValue(event));
+}
+
+ShortcutResolution shortcutEventDisambiguation(const QList<ShortcutEvent>& events)
+{
+    QVariantList values;
+    for (const ShortcutEvent& event : events)
+        values.append(shortcutEventValue(event));
+    return ShortcutResolution::disambiguation(values);
+}
+
+ShortcutResolution shortcutEventConfirmationRequired(const std::optional<ShortcutEvent>& event)
+{
+    return ShortcutResolution::confirmationRequired(event ? QVariant(shortcutEventValue(*event)) : QVariant());
 }
 
 } // namespace vellumark

@@ -4,13 +4,16 @@
 // another action can find it again: the document's file URL, "#", the event's
 // identifier.
 
+#include <VellumarkCore/automation/ShortcutResponse.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 namespace vellumark {
 
@@ -44,5 +47,17 @@ QString shortcutEventIdentifier(const QString& documentFilePath, const DocumentE
 // documents never reaches a namesake of another document's event.
 QList<DocumentElementID<Event>> resolveShortcutEventIdentifiers(const QString& documentFilePath,
     const QStringList& identifiers, const std::function<bool(const DocumentElementID<Event>&)>& hasEvent);
+
+// An event reference as a value of the bus: "identifier", "displayString",
+// "subtitle", "type" and, with a file, "originFile" as a file value ("path",
+// "name", "type" the document type). Reading takes what is there; a value
+// that is not a map gives a reference without identifier.
+QVariantMap shortcutEventValue(const ShortcutEvent& event);
+ShortcutEvent shortcutEventFromValue(const QVariant& value);
+
+// The resolution answers of an event parameter.
+ShortcutResolution shortcutEventResolvedSuccess(const ShortcutEvent& event);
+ShortcutResolution shortcutEventDisambiguation(const QList<ShortcutEvent>& events);
+ShortcutResolution shortcutEventConfirmationRequired(const std::optional<ShortcutEvent>& event);
 
 } // namespace vellumark

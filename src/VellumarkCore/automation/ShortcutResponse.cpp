@@ -23,6 +23,11 @@ ShortcutResolution ShortcutResolution::confirmationRequired(QVariant value)
 
 ShortcutResolution ShortcutResolution::unsupported(qint64 reason) { return { Outcome::unsupported, {}, reason }; }
 
+ShortcutResolution ShortcutResolution::disambiguation(QVariantList values)
+{
+    return { Outcome::disambiguation, QVariant(std::move(values)) };
+}
+
 QString shortcutResolutionOutcomeName(ShortcutResolution::Outcome outcome)
 {
     switch (outcome) {
@@ -34,6 +39,8 @@ QString shortcutResolutionOutcomeName(ShortcutResolution::Outcome outcome)
         return QStringLiteral("confirmationRequired");
     case ShortcutResolution::Outcome::unsupported:
         return QStringLiteral("unsupported");
+    case ShortcutResolution::Outcome::disambiguation:
+        return QStringLiteral("disambiguation");
     }
     return QStringLiteral("unsupported");
 }

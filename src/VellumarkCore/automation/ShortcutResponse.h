@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtGlobal>
 
@@ -28,7 +29,8 @@ struct ShortcutResponse {
 // enumeration's raw value is not checked); a refusal carries its reason's raw
 // value.
 struct ShortcutResolution {
-    enum class Outcome { success, needsValue, confirmationRequired, unsupported };
+    // `disambiguation` offers several values (a list) to choose from.
+    enum class Outcome { success, needsValue, confirmationRequired, unsupported, disambiguation };
 
     Outcome outcome = Outcome::needsValue;
     QVariant value;
@@ -38,11 +40,12 @@ struct ShortcutResolution {
     static ShortcutResolution needsValue();
     static ShortcutResolution confirmationRequired(QVariant value);
     static ShortcutResolution unsupported(qint64 reason);
+    static ShortcutResolution disambiguation(QVariantList values);
 
     friend bool operator==(const ShortcutResolution&, const ShortcutResolution&) = default;
 };
 
-// "success", "needsValue", "confirmationRequired", "unsupported".
+// "success", "needsValue", "confirmationRequired", "unsupported", "disambiguation".
 QString shortcutResolutionOutcomeName(ShortcutResolution::Outcome outcome);
 
 } // namespace vellumark

@@ -1,5 +1,11 @@
+#include <VellumarkCore/automation/ShortcutActions.h>
 #include <VellumarkCore/automation/ShortcutEnumerations.h>
+#include <VellumarkCore/automation/ShortcutEventReference.h>
 #include <VellumarkCore/automation/ShortcutResponse.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -40,3 +46,53 @@ TEST(ShortcutResolution, CarriesValuesUncheckedAndReasons)
 
 } // namespace
 } // namespace vellumark
+
+using namespace vellumark;
+
+TEST(ShortcutEventResolutionAnswers, CarryTheReferencesAsBusValues)
+{
+    const ShortcutEvent withFile { QStringLiteral("file:///t/Plan.vellumark#E1"), QStringLiteral("Trip"),
+        QStringLiteral("3 March"), 0, QStringLiteral("/t/Plan.vellumark") };
+    const ShortcutEvent withoutFile { QStringLiteral("#E2"), QStringLiteral("Walk"), {}, 0, {} };
+
+    const ShortcutResolution success = shortcutEventResolvedSuccess(withFile);
+    EXPECT_EQ(success.outcome, ShortcutResolution::Outcome::success);
+    EXPECT_EQ(shortcutEventFromValue(success.value), withFile);
+    EXPECT_EQ(success.value.toMap().value(QStringLiteral("originFile")).toMap().value(QStringLiteral("name")),
+        QStringLiteral("Plan.vellumark"));
+    EXPECT_FALSE(shortcutEventValue(withoutFile).contains(QStringLiteral("originFile")));
+
+    const ShortcutResolution choice = shortcutEventDisambiguation({ withFile, withoutFile });
+    EXPECT_EQ(shortcutResolutionOutcomeName(choice.outcome), QStringLiteral("disambiguation"));
+    ASSERT_EQ(choice.value.toList().size(), 2);
+    EXPECT_EQ(shortcutEventFromValue(choice.value.toList().at(1)), withoutFile);
+    EXPECT_TRUE(shortcutEventDisambiguation({}).value.toList().isEmpty());
+
+    EXPECT_FALSE(shortcutEventConfirmationRequired(std::nullopt).value.isValid());
+    EXPECT_EQ(shortcutEventConfirmationRequired(withoutFile).outcome,
+        ShortcutResolution::Outcome::confirmationRequired);
+}
+
+TEST(ShortcutActionTable, DescribesKindsEnumerationsAndCodes)
+{
+    const QJsonObject table = QJsonDocument::fromJson(shortcutActionTableJSON()).object();
+    const QJsonArray actions = table.value(QStringLiteral("actions")).toArray();
+    ASSERT_EQ(actions.size(), 16);
+    const QJsonObject addEvent = actions.at(0).toObject();
+    EXPECT_EQ(addEvent.value(QStringLiteral("name")).toString(), QStringLiteral("AddEvent"));
+    const QJsonObject type = addEvent.value(QStringLiteral("parameters")).toArray().at(1).toObject();
+    EXPECT_EQ(type.value(QStringLiteral("kind")).toString(), QStringLiteral("enumeration"));
+    EXPECT_EQ(type.value(QStringLiteral("enumeration")).toString(), QStringLiteral("ShortcutEventType"));
+    const QJsonArray codes = addEvent.value(QStringLiteral("codes")).toArray();
+    EXPECT_EQ(codes.last().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("unknownSection"));
+    bool foundLocation = false;
+    for (const QJsonValue& enumeration : table.value(QStringLiteral("enumerations")).toArray()) {
+        if (enumeration.toObject().value(QStringLiteral("name")) != QStringLiteral("ShortcutNewEventLocation"))
+            continue;
+        foundLocation = true;
+        const QJsonArray cases = enumeration.toObject().value(QStringLiteral("cases")).toArray();
+        ASSERT_EQ(cases.size(), 3);
+        EXPECT_EQ(cases.at(1).toObject().value(QStringLiteral("rawValue")).toInt(), 3);
+    }
+    EXPECT_TRUE(foundLocation);
+}

@@ -1,0 +1,241 @@
+#include "VellumarkApp/automation/AutomationService.h"
+
+#include "VellumarkApp/automation/AutomationAdaptor.h"
+
+#include <VellumarkCore/automation/ShortcutActions.h>
+#include <VellumarkCore/automation/ShortcutEnumerations.h>
+
+#include <Platform/automation/AutomationBus.h>
+
+#include <ReZerere/logging/Log.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QJsonDocument>
+
+#include <unistd.h>
+
+namespace vellumark {
+
+namespace {
+
+bool valueHasKind(const QVariant& value, const ShortcutValueField& field)
+{
+    const QMetaType type = value.metaType();
+    switch (field.kind) {
+    case ShortcutValueKind::string:
+        return type == QMetaType::fromType<QString>();
+    case ShortcutValueKind::date:
+        return type == QMetaType::fromType<QVariantMap>() && isAutomationDateMap(value.toMap());
+    case ShortcutValueKind::file:
+    case ShortcutValueKind::event:
+        return type == QMetaType::fromType<QVariantMap>();
+    case ShortcutValueKind::integer:
+    case ShortcutValueKind::enumeration:
+        return type == QMetaType::fromType<qlonglong>() || type == QMetaType::fromType<int>()
+            || type == QMetaType::fromType<uint>() || type == QMetaType::fromType<qulonglong>();
+    case ShortcutValueKind::floatingPoint:
+        return type == QMetaType::fromType<double>() || type == QMetaType::fromType<qlonglong>()
+            || type == QMetaType::fromType<int>();
+    case ShortcutValueKind::boolean:
+        return type == QMetaType::fromType<bool>();
+    }
+    return false;
+}
+
+} // namespace
+
+AutomationService::AutomationService(TimelineDocumentController& controller)
+    : m_autocleanup(controller)
+    , m_handling(controller, m_autocleanup)
+    , m_handlers(makeAutomationActionHandlers(m_handling))
+{
+    registerAutomationBusTypes();
+}
+
+AutomationService::~AutomationService()
+{
+    if (m_connection)
+        m_connection->unregisterObject(automationObjectPath);
+}
+
+std::optional<QString> AutomationService::refusal(const QString& action, const QVariantMap& parameters) const
+{
+    const ShortcutAction* definition = shortcutActionNamed(action);
+    if (!definition || !m_handlers.contains(action))
+        return QStringLiteral("Unknown action \"%1\"").arg(action);
+    for (auto it = parameters.begin(); it != parameters.end(); ++it) {
+        const ShortcutValueField* field = definition->parameter(it.key());
+        if (!field)
+            return QStringLiteral("%1 has no parameter \"%2\"").arg(action, it.key());
+        bool fits = true;
+        if (field->isArray && it.value().metaType() == QMetaType::fromType<QVariantList>()) {
+            for (const QVariant& item : it.value().toList())
+                fits = fits && valueHasKind(item, *field);
+        } else {
+            fits = valueHasKind(it.value(), *field);
+        }
+        if (fits && field->kind == ShortcutValueKind::enumeration) {
+            const ShortcutEnumeration* enumeration = shortcutEnumerationNamed(QString(field->enumeration));
+            fits = enumeration && enumeration->contains(it.value().toLongLong());
+        }
+        if (!fits) {
+            return QStringLiteral("The value of \"%1\" is not a %2")
+                .arg(it.key(), QString(field->kind == ShortcutValueKind::enumeration
+                        ? field->enumeration
+                        : shortcutValueKindName(field->kind)));
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> AutomationService::perform(
+    const QString& action, const QVariantMap& parameters, IntentHandling::Completion completion)
+{
+    if (std::optional<QString> refused = refusal(action, parameters))
+        return refused;
+    ++m_callsInFlight;
+    m_handlers.value(action).perform(ShortcutParameters(parameters),
+        [this, completion = std::move(completion)](const ShortcutResponse& response) {
+            --m_callsInFlight;
+            completion(response);
+            Q_EMIT callFinished();
+        });
+    return std::nullopt;
+}
+
+std::variant<ShortcutResolution, QString> AutomationService::resolve(
+    const QString& action, const QString& parameter, const QVariantMap& parameters)
+{
+    if (std::optional<QString> refused = refusal(action, parameters))
+        return *refused;
+    if (!shortcutActionNamed(action)->parameter(parameter))
+        return QStringLiteral("%1 has no parameter \"%2\"").arg(action, parameter);
+    const AutomationActionHandler& handler = m_handlers[action];
+    std::optional<ShortcutResolution> resolution;
+    if (handler.resolve)
+        resolution = handler.resolve(parameter, ShortcutParameters(parameters));
+    Q_EMIT callFinished();
+    return resolution.value_or(ShortcutResolution::unsupported(0));
+}
+
+std::variant<QStringList, QString> AutomationService::options(
+    const QString& action, const QString& parameter, const QVariantMap& query)
+{
+    if (std::optional<QString> refused = refusal(action, {}))
+        return *refused;
+    if (!shortcutActionNamed(action)->parameter(parameter))
+        return QStringLiteral("%1 has no parameter \"%2\"").arg(action, parameter);
+    const AutomationActionHandler& handler = m_handlers[action];
+    std::optional<QString> searchTerm;
+    if (query.value(QStringLiteral("searchTerm")).metaType() == QMetaType::fromType<QString>())
+        searchTerm = query.value(QStringLiteral("searchTerm")).toString();
+    std::optional<QStringList> choices;
+    if (handler.options)
+        choices = handler.options(parameter, ShortcutParameters(), searchTerm);
+    Q_EMIT callFinished();
+    return choices.value_or(QStringList());
+}
+
+bool AutomationService::registerOn(QDBusConnection connection)
+{
+    if (!connection.isConnected()) {
+        logMessage(QStringLiteral("automation: no session bus, the automation service is off"));
+        return false;
+    }
+    new AutomationAdaptor(this);
+    if (!connection.registerObject(automationObjectPath, this, QDBusConnection::ExportAdaptors)) {
+        logError(QStringLiteral("automation: could not export the automation object"));
+        return false;
+    }
+    m_connection = connection;
+    if (!connection.registerService(automationServiceName)) {
+        logError(QStringLiteral("automation: could not take the name ") + automationServiceName + QStringLiteral(": ")
+            + connection.lastError().message());
+        return false;
+    }
+    return true;
+}
+
+// The adaptor.
+
+AutomationAdaptor::AutomationAdaptor(AutomationService* service)
+    : QDBusAbstractAdaptor(service)
+    , m_service(service)
+{
+    setAutoRelaySignals(false);
+}
+
+bool AutomationAdaptor::refuseForeignCaller(const QDBusMessage& message)
+{
+    const QDBusConnection& connection = *m_service->m_connection;
+    const QDBusReply<uint> uid = connection.interface()->serviceUid(message.service());
+    if (uid.isValid() && uid.value() == uint(::getuid()))
+        return false;
+    message.setDelayedReply(true);
+    connection.send(message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Calls from other users are refused")));
+    return true;
+}
+
+void AutomationAdaptor::replyWithError(const QDBusMessage& message, const QString& text)
+{
+    message.setDelayedReply(true);
+    m_service->m_connection->send(message.createErrorReply(QDBusError::InvalidArgs, text));
+}
+
+int AutomationAdaptor::Perform(
+    const QString& action, const QVariantMap& parameters, const QDBusMessage& message, QVariantMap&)
+{
+    if (refuseForeignCaller(message))
+        return 0;
+    message.setDelayedReply(true);
+    const QDBusConnection connection = *m_service->m_connection;
+    const std::optional<QString> refused = m_service->perform(action, plainAutomationMap(parameters),
+        [connection, message](const ShortcutResponse& response) {
+            connection.send(message.createReply(
+                { QVariant::fromValue(int(response.code)), QVariant(busAutomationMap(response.outputs)) }));
+        });
+    if (refused)
+        connection.send(message.createErrorReply(QDBusError::InvalidArgs, *refused));
+    return 0;
+}
+
+QString AutomationAdaptor::Resolve(const QString& action, const QString& parameter, const QVariantMap& parameters,
+    const QDBusMessage& message, QVariantMap& detail)
+{
+    if (refuseForeignCaller(message))
+        return {};
+    const auto answer = m_service->resolve(action, parameter, plainAutomationMap(parameters));
+    if (const QString* refused = std::get_if<QString>(&answer)) {
+        replyWithError(message, *refused);
+        return {};
+    }
+    const ShortcutResolution& resolution = std::get<ShortcutResolution>(answer);
+    if (resolution.value.isValid())
+        detail.insert(QStringLiteral("value"), busAutomationValue(resolution.value));
+    if (resolution.outcome == ShortcutResolution::Outcome::unsupported && resolution.reason != 0)
+        detail.insert(QStringLiteral("reason"), qlonglong(resolution.reason));
+    return shortcutResolutionOutcomeName(resolution.outcome);
+}
+
+QStringList AutomationAdaptor::Options(
+    const QString& action, const QString& parameter, const QVariantMap& query, const QDBusMessage& message)
+{
+    if (refuseForeignCaller(message))
+        return {};
+    const auto answer = m_service->options(action, parameter, plainAutomationMap(query));
+    if (const QString* refused = std::get_if<QString>(&answer)) {
+        replyWithError(message, *refused);
+        return {};
+    }
+    return std::get<QStringList>(answer);
+}
+
+QString AutomationAdaptor::Describe(const QDBusMessage& message)
+{
+    if (refuseForeignCaller(message))
+        return {};
+    return QString::fromUtf8(shortcutActionTableJSON());
+}
+
+} // namespace vellumark

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "VellumarkApp/automation/AutomationActionHandler.h"
+
+namespace vellumark {
+
+// Adds or removes the tag `tagName` on the listed events, in one edit. A
+// name that makes no tag answers code 100 and changes nothing.
+AutomationActionHandler eventTagAction(const IntentHandling& handling, bool adding);
+
+} // namespace vellumark

@@ -1,0 +1,60 @@
+#include "VellumarkApp/automation/GetDetailsFromEventsHandler.h"
+
+#include "VellumarkApp/automation/EventListAction.h"
+#include "VellumarkApp/document/TimelineNSDocument.h"
+
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/syntax/TagLexer.h>
+
+namespace vellumark {
+
+namespace {
+
+QString detailOf(const Event& event, ShortcutEventPropertyToGet property, const TimelineDocument& doc)
+{
+    switch (property) {
+    case ShortcutEventPropertyToGet::unknown:
+        return {};
+    case ShortcutEventPropertyToGet::title:
+        return event.title.string();
+    case ShortcutEventPropertyToGet::eventDescription:
+        return event.description.string();
+    case ShortcutEventPropertyToGet::tags: {
+        QStringList tags;
+        for (const QString& tag : event.tags)
+            tags.append(TagLexer::formatTag(tag));
+        return tags.join(u' ');
+    }
+    case ShortcutEventPropertyToGet::section: {
+        const std::optional<Section> section = doc.sections().lookup(event.sectionID);
+        return section ? section->title.string() : QString();
+    }
+    case ShortcutEventPropertyToGet::isSpan:
+        return event.isSpan() ? QStringLiteral("true") : QStringLiteral("false");
+    }
+    return {};
+}
+
+} // namespace
+
+AutomationActionHandler getDetailsFromEventsHandler(const IntentHandling& handling)
+{
+    return eventListAction(handling, QStringLiteral("events"), false,
+        [](const ShortcutParameters& parameters, const std::shared_ptr<TimelineNSDocument>& document,
+            const QList<DocumentElementID<Event>>& ids) {
+            const TimelineDocument& doc = document->ec().doc();
+            const auto property = parameters.enumeration<ShortcutEventPropertyToGet>(QStringLiteral("property"));
+            QVariantList values;
+            if (property != ShortcutEventPropertyToGet::unknown) {
+                for (const DocumentElementID<Event>& id : ids) {
+                    if (const std::optional<Event> event = doc.events().lookup(id))
+                        values.append(detailOf(*event, property, doc));
+                }
+            }
+            return ShortcutResponse { 4, { { QStringLiteral("propertyValue"), values } } };
+        },
+        { { QStringLiteral("propertyValue"), QVariantList() } });
+}
+
+} // namespace vellumark

@@ -1,0 +1,195 @@
+#include "VellumarkApp/automation/IntentHandling.h"
+
+#include "VellumarkApp/automation/DocumentAutocleanup.h"
+#include "VellumarkApp/document/TimelineDocumentController.h"
+#include "VellumarkApp/document/TimelineNSDocument.h"
+
+#include <VellumarkCore/dateformat/DateValueFormatter.h>
+#include <VellumarkCore/document/ChangePort.h>
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/elements/DocumentChange.h>
+#include <VellumarkCore/elements/InputError.h>
+#include <VellumarkCore/module/Identifiers.h>
+
+#include <Platform/types/UniformTypeTable.h>
+
+#include <ReZerere/localization/Locale.h>
+#include <ReZerere/logging/Log.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vellumark {
+
+namespace {
+
+bool isTimelineFileName(const QString& path)
+{
+    const UniformTypeTable& types = UniformTypeTable::shared();
+    const UniformType* type = types.typeForFilenameExtension(QFileInfo(path).suffix());
+    return type && types.conforms(type->identifier, Identifiers::documentTypeIdentifier);
+}
+
+ShortcutResponse responseForException(const std::exception_ptr& thrown)
+{
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const IntentFailure& failure) {
+        return ShortcutResponse::errorWithMessage(failure.text());
+    } catch (const InputError& error) {
+        return ShortcutResponse::errorWithMessage(error.errorDescription());
+    } catch (const Error& error) {
+        return ShortcutResponse::errorWithMessage(error.localizedDescription());
+    } catch (const std::exception& error) {
+        return ShortcutResponse::errorWithMessage(QString::fromStdString(error.what()));
+    }
+}
+
+} // namespace
+
+QString IntentHandling::documentErrorText(DocumentError error)
+{
+    switch (error) {
+    case DocumentError::missingInputFile:
+        return QStringLiteral("No input file specified");
+    case DocumentError::invalidFileFormat:
+        return QStringLiteral("The specified file is not a Vellumark file");
+    case DocumentError::timelineHasNoSections:
+        return QStringLiteral("This timeline does not use sections");
+    case DocumentError::failedToCreate:
+        return QStringLiteral("Could not apply the requested edit to the document; this is an unexpected error, "
+                              "and you may need to restart Vellumark or manually check the document's contents");
+    case DocumentError::documentReadOnly:
+        return QStringLiteral("This timeline is marked as read-only; use File > Make Editable to allow editing");
+    }
+    return {};
+}
+
+IntentHandling::IntentHandling(TimelineDocumentController& controller, DocumentAutocleanup& autocleanup)
+    : m_controller(controller)
+    , m_autocleanup(autocleanup)
+    , m_isLocked([](const TimelineNSDocument& document) { return document.isLocked(); })
+{
+}
+
+void IntentHandling::withDocument(
+    const std::optional<QString>& file, bool forEditing, Body body, Completion completion) const
+{
+    if (!file || file->isEmpty() || !QDir::isAbsolutePath(*file)) {
+        completion(ShortcutResponse::errorWithMessage(documentErrorText(DocumentError::missingInputFile)));
+        return;
+    }
+    const QString path = QDir::cleanPath(*file);
+    if (!isTimelineFileName(path)) {
+        completion(ShortcutResponse::errorWithMessage(documentErrorText(DocumentError::invalidFileFormat)));
+        return;
+    }
+    bool accessStarted = false;
+    if (m_controller.documentForURL(path)) {
+        logMessage(QStringLiteral("already open: ") + path);
+    } else {
+        // No sandbox: access to the file needs no start, and none to stop.
+        accessStarted = true;
+        logMessage(QStringLiteral("did start secure access: true"));
+    }
+    const IntentHandling* const self = this;
+    m_controller.openDocument(path, false,
+        [self, forEditing, accessStarted, body = std::move(body), completion = std::move(completion)](
+            const std::shared_ptr<TimelineNSDocument>& document, bool, const std::optional<Error>& error) {
+            if (error) {
+                if (accessStarted)
+                    logMessage(QStringLiteral("stop secure access after error"));
+                completion(ShortcutResponse::errorWithMessage(error->localizedDescription()));
+                return;
+            }
+            if (!document) {
+                if (accessStarted)
+                    logMessage(QStringLiteral("stop secure access on non-timeline"));
+                completion(ShortcutResponse::errorWithMessage(documentErrorText(DocumentError::invalidFileFormat)));
+                return;
+            }
+            if (forEditing && self->m_isLocked(*document)) {
+                self->m_autocleanup.registerDocument(document, false);
+                completion(ShortcutResponse::errorWithMessage(documentErrorText(DocumentError::documentReadOnly)));
+                return;
+            }
+            auto modified = std::make_shared<bool>(false);
+            ChangePort port(QStringLiteral("Shortcuts action"), document->ec().doc().changeRouter());
+            port.handle<DocumentChange>([modified](const DocumentChange&) { *modified = true; });
+            ShortcutResponse response;
+            try {
+                response = body(document);
+            } catch (...) {
+                self->m_autocleanup.registerDocument(document, false);
+                completion(responseForException(std::current_exception()));
+                return;
+            }
+            self->m_autocleanup.registerDocument(document, *modified && forEditing);
+            completion(response);
+        });
+}
+
+void IntentHandling::withShortcutEvents(const QList<ShortcutEvent>& events, bool forEditing, EventsBody body,
+    std::function<ShortcutResponse()> ifEventsEmpty, Completion completion) const
+{
+    if (events.isEmpty()) {
+        completion(ifEventsEmpty());
+        return;
+    }
+    const QString& originFile = events.first().originFile;
+    withDocument(originFile.isEmpty() ? std::nullopt : std::optional<QString>(originFile), forEditing,
+        [events, body = std::move(body)](const std::shared_ptr<TimelineNSDocument>& document) {
+            return body(document, resolveShortcutEvents(*document, events));
+        },
+        std::move(completion));
+}
+
+QList<DocumentElementID<Event>> IntentHandling::resolveShortcutEvents(
+    const TimelineNSDocument& document, const QList<ShortcutEvent>& events)
+{
+    QStringList identifiers;
+    for (const ShortcutEvent& event : events) {
+        if (!event.identifier.isEmpty())
+            identifiers.append(event.identifier);
+    }
+    const TimelineDocument& doc = document.ec().doc();
+    return resolveShortcutEventIdentifiers(document.fileURL().value_or(QString()), identifiers,
+        [&doc](const DocumentElementID<Event>& id) { return doc.events().contains(id); });
+}
+
+ShortcutEvent IntentHandling::makeShortcutEvent(const Event& event, const TimelineNSDocument& document)
+{
+    const TimelineDocument& doc = document.ec().doc();
+    const DateValueFormatter formatter(doc.timeContext(), Locale::current(),
+DateValueFormatSpec::Components::yearMonthDay(), false, false, false, false);
+    ShortcutEvent reference;
+    reference.identifier = shortcutEventIdentifier(document.fileURL().value_or(QString()), event.id);
+    reference.displayString = event.title.string();
+    reference.subtitle = formatter.rangeString(DateRange::range(event.date, event.end));
+    reference.originFile = document.fileURL().value_or(QString());
+    return reference;
+}
+
+QVariantMap IntentHandling::documentFileValue(const TimelineNSDocument& document)
+{
+    if (!document.fileURL())
+        return {};
+    return { { QStringLiteral("path"), *document.fileURL() },
+        { QStringLiteral("name"), QFileInfo(*document.fileURL()).fileName() },
+        { QStringLiteral("type"), document.fileType() } };
+}
+
+ShortcutResponse getTopmostOpenTimeline(const TimelineDocumentController& controller)
+{
+    for (const std::shared_ptr<TimelineNSDocument>& document : controller.documents()) {
+        if (document->fileType() != Identifiers::documentTypeIdentifier)
+            continue;
+        if (!document->fileURL())
+            return { 101, {} };
+        return { 4, { { QStringLiteral("document"), IntentHandling::documentFileValue(*document) } } };
+    }
+    return { 100, {} };
+}
+
+} // namespace vellumark

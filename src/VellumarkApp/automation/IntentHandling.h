@@ -1,0 +1,89 @@
+#pragma once
+
+#include <VellumarkCore/automation/ShortcutEventReference.h>
+#include <VellumarkCore/automation/ShortcutResponse.h>
+#include <VellumarkCore/elements/DocumentElementID.h>
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace vellumark {
+
+class DocumentAutocleanup;
+class TimelineDocumentController;
+class TimelineNSDocument;
+struct Event;
+
+// A failure of an action, carrying the text its answer shows.
+class IntentFailure : public std::runtime_error {
+public:
+    explicit IntentFailure(const QString& text)
+        : std::runtime_error(text.toStdString())
+        , m_text(text)
+    {
+    }
+    const QString& text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// The road every automation action on a timeline file takes: the document
+// is found among the open ones or opened without a window, checked, handed
+// to the action's body, and then left to the automatic save and close.
+// Main thread only.
+class IntentHandling {
+public:
+    enum class DocumentError { missingInputFile, invalidFileFormat, timelineHasNoSections, failedToCreate, documentReadOnly };
+    static QString documentErrorText(DocumentError error);
+    static IntentFailure failure(DocumentError error) { return IntentFailure(documentErrorText(error)); }
+
+    using Completion = std::function<void(const ShortcutResponse&)>;
+    // Answers the action's response (success or one of its own codes), or
+    // throws: IntentFailure and other exceptions answer code 100 with their text.
+    using Body = std::function<ShortcutResponse(const std::shared_ptr<TimelineNSDocument>&)>;
+    using EventsBody = std::function<ShortcutResponse(
+        const std::shared_ptr<TimelineNSDocument>&, const QList<DocumentElementID<Event>>&)>;
+    using LockProbe = std::function<bool(const TimelineNSDocument&)>;
+
+    IntentHandling(TimelineDocumentController& controller, DocumentAutocleanup& autocleanup);
+
+    TimelineDocumentController& controller() const { return m_controller; }
+    DocumentAutocleanup& autocleanup() const { return m_autocleanup; }
+    // Whether a document refuses editing actions (the document's own lock by default).
+    void setLockProbe(LockProbe probe) { m_isLocked = std::move(probe); }
+
+    // Runs the body on the document of the file (an absolute path). The
+    // completion is called exactly once, after the document has been
+    // registered for clean-up.
+    void withDocument(const std::optional<QString>& file, bool forEditing, Body body, Completion completion) const;
+    // Runs the body on the document of the first event's file with the
+    // events of that document the list names; an empty list answers
+    // `ifEventsEmpty` without looking at any document.
+    void withShortcutEvents(const QList<ShortcutEvent>& events, bool forEditing, EventsBody body,
+        std::function<ShortcutResponse()> ifEventsEmpty, Completion completion) const;
+
+    // The events of the document that the references name, in order, with repeats.
+    static QList<DocumentElementID<Event>> resolveShortcutEvents(
+        const TimelineNSDocument& document, const QList<ShortcutEvent>& events);
+    static ShortcutEvent makeShortcutEvent(const Event& event, const TimelineNSDocument& document);
+    // The document's file as a file value ("path", "name", "type"); empty without a file.
+    static QVariantMap documentFileValue(const TimelineNSDocument& document);
+
+private:
+    TimelineDocumentController& m_controller;
+    DocumentAutocleanup& m_autocleanup;
+    LockProbe m_isLocked;
+};
+
+// The first timeline document of the controller's list: 4 with its file,
+// 100 without any, 101 when the first has no file yet.
+ShortcutResponse getTopmostOpenTimeline(const TimelineDocumentController& controller);
+
+} // namespace vellumark

@@ -1,0 +1,131 @@
+#include "VellumarkApp/automation/ShortcutParameters.h"
+
+#include <VellumarkCore/time/DateValueConversions.h>
+
+namespace vellumark {
+
+namespace {
+
+std::optional<int> intField(const QVariantMap& map, const QString& key)
+{
+    const auto found = map.constFind(key);
+    if (found == map.cend())
+        return std::nullopt;
+    bool ok = false;
+    const int value = found->toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> ShortcutParameters::string(const QString& name) const
+{
+    const QVariant value = m_values.value(name);
+    if (value.metaType() != QMetaType::fromType<QString>())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<DateValue> ShortcutParameters::date(const QString& name) const
+{
+    const QVariant value = m_values.value(name);
+    if (value.metaType() != QMetaType::fromType<QVariantMap>())
+        return std::nullopt;
+    const QVariantMap map = value.toMap();
+    DateComponents components;
+    components.era = intField(map, QStringLiteral("era"));
+    components.year = intField(map, QStringLiteral("year"));
+    components.month = intField(map, QStringLiteral("month"));
+    components.day = intField(map, QStringLiteral("day"));
+    return dateValueFromCalendarDate(components);
+}
+
+std::optional<QString> ShortcutParameters::filePath(const QString& name) const
+{
+    const QVariant value = m_values.value(name);
+    if (value.metaType() != QMetaType::fromType<QVariantMap>())
+        return std::nullopt;
+    const QVariant path = value.toMap().value(QStringLiteral("path"));
+    if (path.metaType() != QMetaType::fromType<QString>() || path.toString().isEmpty())
+        return std::nullopt;
+    return path.toString();
+}
+
+std::optional<qint64> ShortcutParameters::integer(const QString& name) const
+{
+    const QVariant value = m_values.value(name);
+    bool ok = false;
+    const qint64 number = value.toLongLong(&ok);
+    if (!value.isValid() || value.metaType() == QMetaType::fromType<QString>() || !ok)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<double> ShortcutParameters::floatingPoint(const QString& name) const
+{
+    const QVariant value = m_values.value(name);
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!value.isValid() || value.metaType() == QMetaType::fromType<QString>() || !ok)
+        return std::nullopt;
+    return number;
+}
+
+std::optional<bool> ShortcutParameters::boolean(const QString& name) const
+{
+    const QVariant value = m_values.value(name);
+    if (value.metaType() == QMetaType::fromType<bool>())
+        return value.toBool();
+    if (const std::optional<qint64> number = integer(name))
+        return *number != 0;
+    return std::nullopt;
+}
+
+qint64 ShortcutParameters::enumerationRawValue(const QString& name) const
+{
+    return integer(name).value_or(0);
+}
+
+QList<ShortcutEvent> ShortcutParameters::events(const QString& name) const
+{
+    QList<ShortcutEvent> events;
+    const QVariant value = m_values.value(name);
+    if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
+        events.append(shortcutEventFromValue(value));
+        return events;
+    }
+    for (const QVariant& item : value.toList()) {
+        if (item.metaType() == QMetaType::fromType<QVariantMap>())
+            events.append(shortcutEventFromValue(item));
+    }
+    return events;
+}
+
+std::optional<ShortcutEvent> ShortcutParameters::event(const QString& name) const
+{
+    const QVariant value = m_values.value(name);
+    if (value.metaType() != QMetaType::fromType<QVariantMap>())
+        return std::nullopt;
+    return shortcutEventFromValue(value);
+}
+
+QStringList ShortcutParameters::strings(const QString& name) const
+{
+    QStringList strings;
+    const QVariant value = m_values.value(name);
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return { value.toString() };
+    for (const QVariant& item : value.toList()) {
+        if (item.metaType() == QMetaType::fromType<QString>())
+            strings.append(item.toString());
+    }
+    return strings;
+}
+
+QVariantMap shortcutDateValue(DateValue date)
+{
+    return { { QStringLiteral("year"), int(date.year()) }, { QStringLiteral("month"), date.month() },
+        { QStringLiteral("day"), date.day() } };
+}
+
+} // namespace vellumark

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <VellumarkCore/automation/ShortcutEnumerations.h>
+#include <VellumarkCore/automation/ShortcutEventReference.h>
+#include <VellumarkCore/dates/DateValue.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace vellumark {
+
+// An action's parameters as plain values off the bus (AutomationBus.h). A
+// parameter left empty, or of another kind, reads as absent; an enumeration
+// left empty reads as its `unknown` case.
+class ShortcutParameters {
+public:
+    ShortcutParameters() = default;
+    explicit ShortcutParameters(QVariantMap values)
+        : m_values(std::move(values))
+    {
+    }
+
+    const QVariantMap& values() const { return m_values; }
+    bool has(const QString& name) const { return m_values.contains(name); }
+
+    std::optional<QString> string(const QString& name) const;
+    // The day the components make in the Gregorian calendar in UTC.
+    std::optional<DateValue> date(const QString& name) const;
+    // The path of a file value.
+    std::optional<QString> filePath(const QString& name) const;
+    std::optional<qint64> integer(const QString& name) const;
+    std::optional<double> floatingPoint(const QString& name) const;
+    std::optional<bool> boolean(const QString& name) const;
+    qint64 enumerationRawValue(const QString& name) const;
+    template <class E> E enumeration(const QString& name) const
+    {
+        return shortcutEnumFromRawValue<E>(enumerationRawValue(name)).value_or(E(0));
+    }
+    QList<ShortcutEvent> events(const QString& name) const;
+    std::optional<ShortcutEvent> event(const QString& name) const;
+    QStringList strings(const QString& name) const;
+
+private:
+    QVariantMap m_values;
+};
+
+// A day as the bus carries it back: year (astronomical), month and day.
+QVariantMap shortcutDateValue(DateValue date);
+
+} // namespace vellumark

@@ -1,0 +1,389 @@
+#include "VellumarkCtl/VellumarkCtl.h"
+
+#include <Platform/automation/AutomationBus.h>
+#include <Platform/types/UniformTypeTable.h>
+
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace vellumark {
+
+namespace {
+
+constexpr int callTimeoutMilliseconds = 120000;
+
+const QString usage = QStringLiteral(
+    "usage: vellumark-ctl ACTION [name=value ...] [--save-to DIR]\n"
+    "       vellumark-ctl --resolve ACTION PARAMETER [name=value ...]\n"
+    "       vellumark-ctl --options ACTION PARAMETER [searchTerm=TEXT]\n"
+    "       vellumark-ctl --list\n");
+
+QJsonObject findNamed(const QJsonArray& array, const QString& name)
+{
+    for (const QJsonValue& item : array) {
+        if (item.toObject().value(QStringLiteral("name")).toString() == name)
+            return item.toObject();
+    }
+    return {};
+}
+
+std::optional<bool> booleanOf(const QString& text)
+{
+    const QString lower = text.toLower();
+    if (lower == u"true" || lower == u"yes" || lower == u"1")
+        return true;
+    if (lower == u"false" || lower == u"no" || lower == u"0")
+        return false;
+    return std::nullopt;
+}
+
+// An event identifier names its document's file URL before the last "#".
+QVariantMap eventValue(const QString& identifier)
+{
+    QVariantMap event { { QStringLiteral("identifier"), identifier } };
+    const qsizetype hash = identifier.lastIndexOf(u'#');
+    if (hash > 0) {
+        const QUrl url(identifier.left(hash), QUrl::StrictMode);
+        if (url.isLocalFile())
+            event.insert(QStringLiteral("originFile"), QVariantMap { { QStringLiteral("path"), url.toLocalFile() } });
+    }
+    return event;
+}
+
+std::variant<QVariant, QString> valueOfKind(const QJsonObject& field, const QJsonArray& enumerations,
+    const QString& text, const QString& workingFolder)
+{
+    const QString name = field.value(QStringLiteral("name")).toString();
+    const QString kind = field.value(QStringLiteral("kind")).toString();
+    const auto refused = [&](const QString& what) {
+        return QStringLiteral("%1=%2: %3").arg(name, text, what);
+    };
+    if (kind == u"string")
+        return QVariant(text);
+    if (kind == u"integer") {
+        bool ok = false;
+        const qlonglong number = text.toLongLong(&ok);
+        return ok ? std::variant<QVariant, QString>(QVariant(number)) : refused(QStringLiteral("not a whole number"));
+    }
+    if (kind == u"double") {
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        return ok ? std::variant<QVariant, QString>(QVariant(number)) : refused(QStringLiteral("not a number"));
+    }
+    if (kind == u"boolean") {
+        const std::optional<bool> value = booleanOf(text);
+        return value ? std::variant<QVariant, QString>(QVariant(*value)) : refused(QStringLiteral("not true or false"));
+    }
+    if (kind == u"enumeration") {
+        const QJsonArray cases
+            = findNamed(enumerations, field.value(QStringLiteral("enumeration")).toString()).value(QStringLiteral("cases")).toArray();
+        bool isNumber = false;
+        const qlonglong number = text.toLongLong(&isNumber);
+        for (const QJsonValue& c : cases) {
+            const QJsonObject object = c.toObject();
+            const qlonglong raw = object.value(QStringLiteral("rawValue")).toInteger();
+            if ((isNumber && raw == number) || object.value(QStringLiteral("name")).toString() == text)
+                return QVariant(raw);
+        }
+        return refused(QStringLiteral("not a value of ") + field.value(QStringLiteral("enumeration")).toString());
+    }
+    if (kind == u"date") {
+        static const QRegularExpression pattern(QStringLiteral("^(-?\\d{1,9})-(\\d{1,2})-(\\d{1,2})$"));
+        const QRegularExpressionMatch match = pattern.match(text);
+        if (!match.hasMatch())
+            return refused(QStringLiteral("not a date YYYY-MM-DD"));
+        return QVariant(QVariantMap { { QStringLiteral("year"), match.captured(1).toInt() },
+            { QStringLiteral("month"), match.captured(2).toInt() }, { QStringLiteral("day"), match.captured(3).toInt() } });
+    }
+    if (kind == u"file") {
+        if (text.isEmpty())
+            return refused(QStringLiteral("no path"));
+        return QVariant(QVariantMap { { QStringLiteral("path"), QDir::cleanPath(QDir(workingFolder).absoluteFilePath(text)) } });
+    }
+    if (kind == u"event")
+        return QVariant(eventValue(text));
+    return refused(QStringLiteral("a value of unknown kind ") + kind);
+}
+
+QJsonValue jsonOf(const QVariant& value, const std::optional<QString>& saveTo, QString* error);
+
+QString extensionOfType(const QString& type)
+{
+    if (const UniformType* uniform = UniformTypeTable::shared().find(type); uniform && !uniform->filenameExtensions.isEmpty())
+        return uniform->filenameExtensions.first();
+    const QMimeType mime = QMimeDatabase().mimeTypeForName(type);
+    return mime.isValid() ? mime.preferredSuffix() : QString();
+}
+
+// Writes a file output's bytes into the folder; its name is the answer's
+// own, reduced to a plain file name.
+QString saveFileOutput(const QVariantMap& file, const QString& folder, QString* error)
+{
+    QString name = QFileInfo(file.value(QStringLiteral("name")).toString()).fileName();
+    if (name.isEmpty() || name == u"." || name == u"..")
+        name = QStringLiteral("output");
+    const QString extension = extensionOfType(file.value(QStringLiteral("type")).toString());
+    if (!extension.isEmpty() && QFileInfo(name).suffix().compare(extension, Qt::CaseInsensitive) != 0)
+        name += u'.' + extension;
+    const QString path = QDir(folder).absoluteFilePath(name);
+    if (QFileInfo::exists(path)) {
+        *error = QStringLiteral("not replacing the existing file ") + path;
+        return {};
+    }
+    QSaveFile saved(path);
+    if (!saved.open(QIODevice::WriteOnly) || saved.write(file.value(QStringLiteral("data")).toByteArray()) < 0
+        || !saved.commit()) {
+        *error = QStringLiteral("could not write ") + path + QStringLiteral(": ") + saved.errorString();
+        return {};
+    }
+    return path;
+}
+
+QJsonValue jsonOf(const QVariant& value, const std::optional<QString>& saveTo, QString* error)
+{
+    const QMetaType type = value.metaType();
+    if (type == QMetaType::fromType<QVariantMap>()) {
+        QVariantMap map = value.toMap();
+        if (map.value(QStringLiteral("data")).metaType() == QMetaType::fromType<QByteArray>() && saveTo) {
+            const QString path = saveFileOutput(map, *saveTo, error);
+            map.remove(QStringLiteral("data"));
+            map.insert(QStringLiteral("savedPath"), path);
+        }
+        QJsonObject object;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            object.insert(it.key(), jsonOf(it.value(), saveTo, error));
+        return object;
+    }
+    if (type == QMetaType::fromType<QVariantList>()) {
+        QJsonArray array;
+        for (const QVariant& item : value.toList())
+            array.append(jsonOf(item, saveTo, error));
+        return array;
+    }
+    if (type == QMetaType::fromType<QStringList>())
+        return QJsonArray::fromStringList(value.toStringList());
+    if (type == QMetaType::fromType<QByteArray>())
+        return QString::fromLatin1(value.toByteArray().toBase64());
+    if (type == QMetaType::fromType<bool>())
+        return value.toBool();
+    if (type == QMetaType::fromType<double>())
+        return value.toDouble();
+    if (type == QMetaType::fromType<int>() || type == QMetaType::fromType<qlonglong>()
+        || type == QMetaType::fromType<uint>() || type == QMetaType::fromType<qulonglong>())
+        return value.toLongLong();
+    return value.toString();
+}
+
+QByteArray sortedJSON(const QJsonValue& value)
+{
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+}
+
+// True when the error means no bus or no service to answer.
+bool isUnreachable(const QDBusMessage& reply)
+{
+    static const QStringList names { QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
+        QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"), QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+        QStringLiteral("org.freedesktop.DBus.Error.Spawn.ExecFailed"),
+        QStringLiteral("org.freedesktop.DBus.Error.Spawn.ChildExited"),
+        QStringLiteral("org.freedesktop.DBus.Error.Spawn.ServiceNotFound"),
+        QStringLiteral("org.freedesktop.DBus.Error.Disconnected"), QStringLiteral("org.freedesktop.DBus.Error.NoServer"),
+        QStringLiteral("org.freedesktop.DBus.Error.Timeout"), QStringLiteral("org.freedesktop.DBus.Error.TimedOut") };
+    return names.contains(reply.errorName());
+}
+
+} // namespace
+
+std::variant<CtlRequest, QString> parseCtlArguments(const QStringList& arguments)
+{
+    CtlRequest request;
+    QStringList positional;
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString& argument = arguments[index];
+        if (argument == u"--list") {
+            request.mode = CtlRequest::Mode::list;
+        } else if (argument == u"--resolve") {
+            request.mode = CtlRequest::Mode::resolve;
+        } else if (argument == u"--options") {
+            request.mode = CtlRequest::Mode::options;
+        } else if (argument == u"--save-to") {
+            if (++index >= arguments.size())
+                return QStringLiteral("--save-to needs a folder\n") + usage;
+            request.saveTo = arguments[index];
+        } else if (argument.startsWith(QStringLiteral("--"))) {
+            return QStringLiteral("unknown option ") + argument + u'\n' + usage;
+        } else {
+            positional.append(argument);
+        }
+    }
+    if (request.mode == CtlRequest::Mode::list)
+        return positional.isEmpty() ? std::variant<CtlRequest, QString>(request) : usage;
+    const qsizetype named = request.mode == CtlRequest::Mode::perform ? 1 : 2;
+    if (positional.size() < named || positional.first().contains(u'='))
+        return usage;
+    request.action = positional.takeFirst();
+    if (named == 2) {
+        if (positional.first().contains(u'='))
+            return usage;
+        request.parameter = positional.takeFirst();
+    }
+    for (const QString& assignment : std::as_const(positional)) {
+        const qsizetype equals = assignment.indexOf(u'=');
+        if (equals <= 0)
+            return QStringLiteral("expected name=value, got ") + assignment + u'\n' + usage;
+        request.assignments.append({ assignment.left(equals), assignment.mid(equals + 1) });
+    }
+    return request;
+}
+
+std::variant<QVariantMap, QString> ctlParameterValues(const QJsonObject& table, const QString& action,
+    const QList<std::pair<QString, QString>>& assignments, const QString& workingFolder)
+{
+    const QJsonObject definition = findNamed(table.value(QStringLiteral("actions")).toArray(), action);
+    if (definition.isEmpty())
+        return QStringLiteral("unknown action ") + action;
+    const QJsonArray parameters = definition.value(QStringLiteral("parameters")).toArray();
+    const QJsonArray enumerations = table.value(QStringLiteral("enumerations")).toArray();
+    QVariantMap values;
+    for (const auto& [name, text] : assignments) {
+        const QJsonObject field = findNamed(parameters, name);
+        if (field.isEmpty())
+            return QStringLiteral("%1 has no parameter %2").arg(action, name);
+        auto value = valueOfKind(field, enumerations, text, workingFolder);
+        if (const QString* error = std::get_if<QString>(&value))
+            return *error;
+        if (field.value(QStringLiteral("isArray")).toBool()) {
+            QVariantList list = values.value(name).toList();
+            list.append(std::get<QVariant>(value));
+            values.insert(name, list);
+        } else if (values.contains(name)) {
+            return QStringLiteral("%1 takes one value").arg(name);
+        } else {
+            values.insert(name, std::get<QVariant>(value));
+        }
+    }
+    return values;
+}
+
+std::variant<QByteArray, QString> ctlAnswerJSON(int code, const QVariantMap& outputs, const std::optional<QString>& saveTo)
+{
+    QString error;
+    const QJsonValue converted = jsonOf(outputs, saveTo, &error);
+    if (!error.isEmpty())
+        return error;
+    return sortedJSON(QJsonObject { { QStringLiteral("code"), code }, { QStringLiteral("outputs"), converted } });
+}
+
+int runVellumarkCtl(const QStringList& arguments, QDBusConnection connection, const QString& workingFolder,
+    QTextStream& out, QTextStream& err)
+{
+    const auto parsed = parseCtlArguments(arguments);
+    if (const QString* error = std::get_if<QString>(&parsed)) {
+        err << *error;
+        err.flush();
+        return 1;
+    }
+    const CtlRequest& request = std::get<CtlRequest>(parsed);
+    if (!connection.isConnected()) {
+        err << "vellumark-ctl: no session bus\n";
+        err.flush();
+        return 2;
+    }
+    registerAutomationBusTypes();
+    const auto call = [&](const QString& method, const QVariantList& arguments) {
+        QDBusMessage message
+            = QDBusMessage::createMethodCall(automationServiceName, automationObjectPath, automationInterfaceName, method);
+        message.setArguments(arguments);
+        return connection.call(message, QDBus::Block, callTimeoutMilliseconds);
+    };
+    const auto failed = [&](const QDBusMessage& reply) {
+        if (reply.type() != QDBusMessage::ErrorMessage)
+            return -1;
+        err << "vellumark-ctl: " << reply.errorMessage() << '\n';
+        err.flush();
+        return isUnreachable(reply) ? 2 : 1;
+    };
+
+    const QDBusMessage described = call(QStringLiteral("Describe"), {});
+    if (const int code = failed(described); code >= 0)
+        return code;
+    const QJsonObject table = QJsonDocument::fromJson(described.arguments().value(0).toString().toUtf8()).object();
+    if (request.mode == CtlRequest::Mode::list) {
+        out << sortedJSON(table) << '\n';
+        out.flush();
+        return 0;
+    }
+    QVariantMap values;
+    if (request.mode == CtlRequest::Mode::options) {
+        for (const auto& [name, text] : request.assignments) {
+            if (name != u"searchTerm") {
+                err << "vellumark-ctl: --options takes only searchTerm=TEXT\n";
+                err.flush();
+                return 1;
+            }
+            values.insert(name, text);
+        }
+    } else {
+        auto converted = ctlParameterValues(table, request.action, request.assignments, workingFolder);
+        if (const QString* error = std::get_if<QString>(&converted)) {
+            err << "vellumark-ctl: " << *error << '\n';
+            err.flush();
+            return 1;
+        }
+        values = std::get<QVariantMap>(converted);
+    }
+
+    switch (request.mode) {
+    case CtlRequest::Mode::perform: {
+        const QDBusMessage reply
+            = call(QStringLiteral("Perform"), { request.action, QVariant(busAutomationMap(values)) });
+        if (const int code = failed(reply); code >= 0)
+            return code;
+        const int code = reply.arguments().value(0).toInt();
+        const QVariantMap outputs = plainAutomationValue(reply.arguments().value(1)).toMap();
+        const auto answer = ctlAnswerJSON(code, outputs, request.saveTo);
+        if (const QString* error = std::get_if<QString>(&answer)) {
+            err << "vellumark-ctl: " << *error << '\n';
+            err.flush();
+            return 1;
+        }
+        out << std::get<QByteArray>(answer) << '\n';
+        out.flush();
+        return code == 4 ? 0 : 1;
+    }
+    case CtlRequest::Mode::resolve: {
+        const QDBusMessage reply = call(QStringLiteral("Resolve"),
+            { request.action, request.parameter, QVariant(busAutomationMap(values)) });
+        if (const int code = failed(reply); code >= 0)
+            return code;
+        QString error;
+        const QJsonObject answer { { QStringLiteral("outcome"), reply.arguments().value(0).toString() },
+            { QStringLiteral("detail"), jsonOf(plainAutomationValue(reply.arguments().value(1)), std::nullopt, &error) } };
+        out << sortedJSON(answer) << '\n';
+        out.flush();
+        return 0;
+    }
+    case CtlRequest::Mode::options: {
+        const QDBusMessage reply
+            = call(QStringLiteral("Options"), { request.action, request.parameter, QVariant(values) });
+        if (const int code = failed(reply); code >= 0)
+            return code;
+        out << sortedJSON(QJsonArray::fromStringList(reply.arguments().value(0).toStringList())) << '\n';
+        out.flush();
+        return 0;
+    }
+    case CtlRequest::Mode::list:
+        break;
+    }
+    return 0;
+}
+
+} // namespace vellumark

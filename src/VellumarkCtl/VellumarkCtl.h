@@ -1,0 +1,58 @@
+#pragma once
+
+// The command-line client of the program's automation service:
+//   vellumark-ctl ACTION [name=value …] [--save-to DIR]
+//   vellumark-ctl --resolve ACTION PARAMETER [name=value …]
+//   vellumark-ctl --options ACTION PARAMETER [searchTerm=TEXT]
+//   vellumark-ctl --list
+// Values follow the kinds the service describes: dates YYYY-MM-DD, files as
+// paths (made absolute), enumerations by number or case name, events by
+// identifier; a name given again makes a list. Answers are printed as JSON.
+
+#include <QDBusConnection>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <QVariantMap>
+
+#include <optional>
+#include <variant>
+
+namespace vellumark {
+
+struct CtlRequest {
+    enum class Mode { perform, resolve, options, list };
+    Mode mode = Mode::perform;
+    QString action;
+    QString parameter;
+    // name=value in order, names repeated for lists.
+    QList<std::pair<QString, QString>> assignments;
+    std::optional<QString> saveTo;
+
+    bool operator==(const CtlRequest&) const = default;
+};
+
+// The request of the arguments (the program name left out), or what is wrong with them.
+std::variant<CtlRequest, QString> parseCtlArguments(const QStringList& arguments);
+
+// The plain parameter values of the assignments for the action of the
+// described table (Describe's JSON), paths made absolute against the folder;
+// or what is wrong with them.
+std::variant<QVariantMap, QString> ctlParameterValues(const QJsonObject& table, const QString& action,
+    const QList<std::pair<QString, QString>>& assignments, const QString& workingFolder);
+
+// The answer as JSON text with sorted keys: {"code":…,"outputs":…}. Bytes
+// are written into the folder when one is given (never over a file that
+// exists; the type's extension added to a name that lacks it) and named by
+// their path under "savedPath", else given as base64 text; or what failed.
+std::variant<QByteArray, QString> ctlAnswerJSON(
+    int code, const QVariantMap& outputs, const std::optional<QString>& saveTo);
+
+// The whole client: 0 for an action answering success (4), 1 for other
+// answers and refused calls, 2 without a bus or without the service.
+int runVellumarkCtl(const QStringList& arguments, QDBusConnection connection, const QString& workingFolder,
+    QTextStream& out, QTextStream& err);
+
+} // namespace vellumark

@@ -1,0 +1,90 @@
+#pragma once
+
+// A private message bus for one test: a bus daemon started with its own
+// configuration in a scratch folder (never the user's bus), and the client
+// program run against it.
+
+#include "VellumarkApp/AppTestSupport.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+namespace vellumark::test {
+
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        const QString folder = makeScratchFolder(QStringLiteral("private-bus"));
+        const QString config = QDir(folder).filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QStringLiteral(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:dir=%1</listen>\n"
+            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                       .arg(folder)
+                       .toUtf8());
+        file.close();
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address") });
+        if (!runUntil([this] { return m_daemon.canReadLine() || m_daemon.state() == QProcess::NotRunning; }, 10000))
+            return;
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        m_connection = QDBusConnection::connectToBus(m_address, QStringLiteral("vellumark-test-bus"));
+    }
+
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("vellumark-test-bus"));
+        m_daemon.kill();
+        m_daemon.waitForFinished(5000);
+    }
+
+    bool isRunning() const { return m_connection && m_connection->isConnected(); }
+    QDBusConnection connection() const { return *m_connection; }
+    const QString& address() const { return m_address; }
+
+    struct CtlRun {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+        QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+    };
+
+    // Runs the client program on this bus, serving the calls meanwhile.
+    CtlRun ctl(const QStringList& arguments, const QString& workingFolder = QDir::tempPath()) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(workingFolder);
+        process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/vellumark-ctl")),
+            arguments);
+        EXPECT_TRUE(runUntil([&process] { return process.state() == QProcess::NotRunning; }, 60000));
+        CtlRun run { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError() };
+        return run;
+    }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+    std::optional<QDBusConnection> m_connection;
+};
+
+} // namespace vellumark::test

@@ -1,0 +1,164 @@
+#include <VellumarkCtl/VellumarkCtl.h>
+
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace vellumark;
+
+namespace {
+
+// A small action table in the shape the service describes.
+QJsonObject table()
+{
+    return QJsonDocument::fromJson(R"({
+      "actions": [{ "name": "OpenTimelineWindow", "parameters": [
+          { "name": "document", "kind": "file", "isArray": false },
+          { "name": "visibleTimeRangeStart", "kind": "date", "isArray": false },
+          { "name": "timeUnit", "kind": "enumeration", "isArray": false, "enumeration": "ShortcutTimeUnit" },
+          { "name": "absolutePosition", "kind": "double", "isArray": false },
+          { "name": "isInspectorVisible", "kind": "boolean", "isArray": false },
+          { "name": "rowNumber", "kind": "integer", "isArray": false },
+          { "name": "sectionName", "kind": "string", "isArray": false },
+          { "name": "events", "kind": "event", "isArray": true } ] }],
+      "enumerations": [{ "name": "ShortcutTimeUnit", "cases": [
+          { "rawValue": 0, "name": "unknown" }, { "rawValue": 1, "name": "year" }, { "rawValue": 4, "name": "week" } ] }]
+    })")
+        .object();
+}
+
+struct ArgumentCase {
+    const char* name;
+    QStringList arguments;
+    std::optional<CtlRequest> request;
+};
+
+class CtlArguments : public ::testing::TestWithParam<ArgumentCase> { };
+
+TEST_P(CtlArguments, ParseIntoRequests)
+{
+    const auto parsed = parseCtlArguments(GetParam().arguments);
+    if (!GetParam().request) {
+        EXPECT_TRUE(std::holds_alternative<QString>(parsed));
+        return;
+    }
+    ASSERT_TRUE(std::holds_alternative<CtlRequest>(parsed)) << std::get<QString>(parsed).toStdString();
+    EXPECT_EQ(std::get<CtlRequest>(parsed), *GetParam().request);
+}
+
+CtlRequest request(CtlRequest::Mode mode, QString action, QString parameter,
+    QList<std::pair<QString, QString>> assignments, std::optional<QString> saveTo = std::nullopt)
+{
+    return { mode, std::move(action), std::move(parameter), std::move(assignments), std::move(saveTo) };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CtlArguments,
+    ::testing::Values(
+        ArgumentCase { "Action", { "GetTopmostOpenTimeline" },
+            request(CtlRequest::Mode::perform, "GetTopmostOpenTimeline", {}, {}) },
+        ArgumentCase { "Assignments", { "OpenTimelineWindow", "document=Plan.vellumark", "title=a=b" },
+            request(CtlRequest::Mode::perform, "OpenTimelineWindow", {},
+                { { "document", "Plan.vellumark" }, { "title", "a=b" } }) },
+        ArgumentCase { "SaveTo", { "ExportEventsAsCSV", "--save-to", "/tmp/out", "events=#E1" },
+            request(CtlRequest::Mode::perform, "ExportEventsAsCSV", {}, { { "events", "#E1" } }, "/tmp/out") },
+        ArgumentCase { "Resolve", { "--resolve", "AddEvent", "type" },
+            request(CtlRequest::Mode::resolve, "AddEvent", "type", {}) },
+        ArgumentCase { "Options", { "--options", "EditEvents", "startShape", "searchTerm=ang" },
+            request(CtlRequest::Mode::options, "EditEvents", "startShape", { { "searchTerm", "ang" } }) },
+        ArgumentCase { "List", { "--list" }, request(CtlRequest::Mode::list, {}, {}, {}) },
+        ArgumentCase { "Nothing", {}, std::nullopt }, ArgumentCase { "UnknownOption", { "--frobnicate", "X" }, std::nullopt },
+        ArgumentCase { "ResolveWithoutParameter", { "--resolve", "AddEvent" }, std::nullopt },
+        ArgumentCase { "SaveToWithoutFolder", { "X", "--save-to" }, std::nullopt },
+        ArgumentCase { "NotAnAssignment", { "X", "value" }, std::nullopt }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ValueCase {
+    const char* name;
+    QList<std::pair<QString, QString>> assignments;
+    std::optional<QVariantMap> values;
+};
+
+class CtlValues : public ::testing::TestWithParam<ValueCase> { };
+
+TEST_P(CtlValues, FollowTheDescribedKinds)
+{
+    const auto values = ctlParameterValues(table(), QStringLiteral("OpenTimelineWindow"), GetParam().assignments,
+        QStringLiteral("/home/someone/plans"));
+    if (!GetParam().values) {
+        EXPECT_TRUE(std::holds_alternative<QString>(values));
+        return;
+    }
+    ASSERT_TRUE(std::holds_alternative<QVariantMap>(values)) << std::get<QString>(values).toStdString();
+    EXPECT_EQ(std::get<QVariantMap>(values), *GetParam().values);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CtlValues,
+    ::testing::Values(
+        ValueCase { "RelativeFileMadeAbsolute", { { "document", "../Plan.vellumark" } },
+            QVariantMap { { "document", QVariantMap { { "path", "/home/someone/Plan.vellumark" } } } } },
+        ValueCase { "Date", { { "visibleTimeRangeStart", "1900-03-01" } },
+            QVariantMap { { "visibleTimeRangeStart", QVariantMap { { "year", 1900 }, { "month", 3 }, { "day", 1 } } } } },
+        ValueCase { "NegativeYear", { { "visibleTimeRangeStart", "-0043-03-15" } },
+            QVariantMap { { "visibleTimeRangeStart", QVariantMap { { "year", -43 }, { "month", 3 }, { "day", 15 } } } } },
+        ValueCase { "EnumerationByName", { { "timeUnit", "week" } }, QVariantMap { { "timeUnit", qlonglong(4) } } },
+        ValueCase { "EnumerationByNumber", { { "timeUnit", "1" } }, QVariantMap { { "timeUnit", qlonglong(1) } } },
+        ValueCase { "NumbersAndBooleans",
+            { { "absolutePosition", "12.5" }, { "isInspectorVisible", "yes" }, { "rowNumber", "3" } },
+            QVariantMap { { "absolutePosition", 12.5 }, { "isInspectorVisible", true }, { "rowNumber", qlonglong(3) } } },
+        ValueCase { "RepeatedNamesMakeLists",
+            { { "events", "file:///t/A%23B.vellumark#E1" }, { "events", "#E2" } },
+            QVariantMap { { "events",
+                QVariantList { QVariantMap { { "identifier", "file:///t/A%23B.vellumark#E1" },
+                                   { "originFile", QVariantMap { { "path", "/t/A#B.vellumark" } } } },
+                    QVariantMap { { "identifier", "#E2" } } } } } },
+        ValueCase { "UnknownParameter", { { "colour", "red" } }, std::nullopt },
+        ValueCase { "UnknownCase", { { "timeUnit", "fortnight" } }, std::nullopt },
+        ValueCase { "OutsideTheEnumeration", { { "timeUnit", "2" } }, std::nullopt },
+        ValueCase { "NotADate", { { "visibleTimeRangeStart", "March 1900" } }, std::nullopt },
+        ValueCase { "NotABoolean", { { "isInspectorVisible", "perhaps" } }, std::nullopt },
+        ValueCase { "OneValueGivenTwice", { { "sectionName", "A" }, { "sectionName", "B" } }, std::nullopt }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CtlAnswer, PrintsSortedJSONAndSavesBytesWithoutReplacingFiles)
+{
+    const QString folder = test::makeScratchFolder(QStringLiteral("ctl-save"));
+    const QVariantMap outputs { { "pdfFile",
+        QVariantMap { { "name", "../Plan" }, { "type", "application/pdf" }, { "data", QByteArray("%PDF-1.4") } } } };
+
+    const auto inline64 = ctlAnswerJSON(4, outputs, std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<QByteArray>(inline64));
+    EXPECT_EQ(std::get<QByteArray>(inline64),
+        QByteArray(R"({"code":4,"outputs":{"pdfFile":{"data":"JVBERi0xLjQ=","name":"../Plan","type":"application/pdf"}}})"));
+
+    const auto saved = ctlAnswerJSON(4, outputs, folder);
+    ASSERT_TRUE(std::holds_alternative<QByteArray>(saved));
+    const QString path = QDir(folder).filePath(QStringLiteral("Plan.pdf"));
+    EXPECT_TRUE(std::get<QByteArray>(saved).contains(path.toUtf8()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("%PDF-1.4"));
+    file.close();
+
+    QVariantMap second = outputs;
+    second["pdfFile"] = QVariantMap { { "name", "Plan.pdf" }, { "type", "application/pdf" }, { "data", QByteArray("other") } };
+    EXPECT_TRUE(std::holds_alternative<QString>(ctlAnswerJSON(4, second, folder))) << "an existing file is never replaced";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("%PDF-1.4"));
+}
+
+TEST(CtlRun, AnswersTwoWithoutABus)
+{
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    const int code = runVellumarkCtl({ QStringLiteral("GetTopmostOpenTimeline") },
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("ctl-nowhere")),
+        QDir::tempPath(), out, err);
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(outText.isEmpty());
+}
+
+} // namespace
