@@ -319,9 +319,12 @@ QMenu* makeExamplesMenu(const ExampleDocuments& examples,
     const std::shared_ptr<const CommandDispatcher>& dispatcher, QWidget* owner)
 {
     auto* menu = new QMenu(QStringLiteral("Open Example"), owner);
-    for (const ExampleDocuments::ExampleDoc& example : examples.examples())
-        addCommand(
+    for (const ExampleDocuments::ExampleDoc& example : examples.examples()) {
+        QAction* item = addCommand(
             menu, dispatcher, example.title, QStringLiteral("qv_openExampleDocument:"), example.menuTag);
+        // The item's identifier for UI automation (an action has no accessible id of its own).
+        item->setObjectName(QStringLiteral("example:") + example.title);
+    }
     menu->addSeparator();
     addCommand(menu, dispatcher, QStringLiteral("More Examples…"), QStringLiteral("openTimelineGallery:"));
     MenuValidation::install(menu, dispatcher);

@@ -4,6 +4,7 @@
 #include <VellumarkApp/app/MainMenu.h>
 #include <VellumarkApp/app/VellumarkApplication.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
+#include <VellumarkApp/document/ExampleDocuments.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/templates/DocumentTemplatesVC.h>
 #include <VellumarkApp/templates/DocumentTemplatesWindowController.h>
@@ -12,6 +13,7 @@
 #include <VellumarkApp/welcome/WelcomeWindowController.h>
 #include <VellumarkApp/window/TimelineNSWindowController.h>
 
+#include <VellumarkCore/editing/ActionBinding.h>
 #include <VellumarkCore/editing/CommandDispatcher.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/module/Identifiers.h>
@@ -193,6 +195,25 @@ TEST_F(WelcomeTest, MoreExamplesOpensTheGallery)
     view.secondaryActionButton()->click();
     WelcomeViewController::setURLOpener({});
     EXPECT_EQ(opened, QList<QUrl> { Identifiers::timelineGalleryURL() });
+}
+
+TEST_F(WelcomeTest, ExampleMenuItemsCarryTheirIdentifierAndMoreExamplesComesLast)
+{
+    const ExampleDocuments examples({ { 4, QStringLiteral("Moon"), QStringLiteral("Moon Landing"), QString() },
+        { 9, QStringLiteral("Rome"), QStringLiteral("Ancient Rome"), QString() } });
+    QWidget owner;
+    QMenu* menu = makeExamplesMenu(examples, std::make_shared<CommandDispatcher>(), &owner);
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0]->objectName(), QStringLiteral("example:Moon Landing"));
+    EXPECT_EQ(ActionBinding::tag(items[0]), 4);
+    EXPECT_EQ(items[1]->objectName(), QStringLiteral("example:Ancient Rome"));
+    EXPECT_EQ(ActionBinding::tag(items[1]), 9);
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[3]->text(), QStringLiteral("More Examples…"));
+    EXPECT_FALSE(items[3]->objectName().startsWith(QStringLiteral("example:")));
+    // Found by its identifier, as UI automation looks items up.
+    EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("example:Ancient Rome")), items[1]);
 }
 
 TEST_F(WelcomeTest, SidebarVersionLabelAndStartupOption)
