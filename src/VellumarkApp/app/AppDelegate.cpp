@@ -96,6 +96,7 @@ void AppDelegate::applicationWillFinishLaunching()
     m_applicationResponder = makeApplicationResponder();
     m_documentController->setApplicationResponder(m_applicationResponder);
     WelcomeWindowController::setApplicationResponder(m_applicationResponder);
+    DocumentTemplatesWindowController::setApplicationResponder(m_applicationResponder);
     // The examples submenu is put into each window's main menu as it is built.
     createICloudDocumentsFolder();
 }

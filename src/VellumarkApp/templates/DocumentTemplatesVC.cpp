@@ -1,6 +1,7 @@
 #include "VellumarkApp/templates/DocumentTemplatesVC.h"
 
 #include "VellumarkApp/app/AppPrompts.h"
+#include "VellumarkApp/app/SelectorTarget.h"
 #include "VellumarkApp/developer/RevealInFileManager.h"
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/templates/DocumentTemplatesWindowController.h"
@@ -800,6 +801,23 @@ void DocumentTemplatesVC::revealInFinder()
 {
     if (const auto url = DocumentTemplateLibrary::shared().fileURL(selectedTemplate()))
         RevealInFileManager::desktop().reveal({ url->toLocalFile() });
+}
+
+std::shared_ptr<SelectorTarget> DocumentTemplatesVC::commands()
+{
+    if (m_commands)
+        return m_commands;
+    m_commands = std::make_shared<SelectorTarget>();
+    const QPointer<DocumentTemplatesVC> self(this);
+    m_commands->add(QStringLiteral("qv_revealInFinder:"),
+        { [self](QObject*) {
+             if (self)
+                 self->revealInFinder();
+         },
+            [self](ValidatedMenuItem&) {
+                return self && DocumentTemplateLibrary::shared().fileURL(self->selectedTemplate()).has_value();
+            } });
+    return m_commands;
 }
 
 QMenu* DocumentTemplatesVC::makeCardMenu(int row)

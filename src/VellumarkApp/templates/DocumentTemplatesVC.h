@@ -24,6 +24,7 @@ class QThreadPool;
 
 namespace vellumark {
 
+class SelectorTarget;
 class TemplatesListModel;
 
 // The grid of template cards. Choosing: a sheet with an action button that
@@ -99,6 +100,8 @@ public:
     void requestDelete(int row);
     void deleteBackward();
     void revealInFinder();
+    // The browser's link of its window's command chain (qv_revealInFinder:).
+    std::shared_ptr<SelectorTarget> commands();
     // Adds a template or theme file dropped from outside.
     void importDroppedFile(const QString& path);
     // The card menu of a row: Make Default, Rename, Move to Trash.
@@ -129,6 +132,7 @@ private:
     QPushButton* m_actionButton = nullptr;
     std::unique_ptr<QThreadPool> m_loadQueue;
     std::vector<Subscription> m_subs;
+    std::shared_ptr<SelectorTarget> m_commands;
     int m_pendingOperations = 0;
     std::shared_ptr<std::atomic<int>> m_cancelGeneration = std::make_shared<std::atomic<int>>(0);
 };

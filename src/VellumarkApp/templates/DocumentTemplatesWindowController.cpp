@@ -1,12 +1,15 @@
 #include "VellumarkApp/templates/DocumentTemplatesWindowController.h"
 
+#include "VellumarkApp/app/MainMenu.h"
+#include "VellumarkApp/app/SelectorTarget.h"
+#include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/templates/DocumentTemplatesVC.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace vellumark {
@@ -19,7 +22,18 @@ QPointer<DocumentTemplatesWindowController>& currentTemplatesWindow()
     return window;
 }
 
+std::shared_ptr<CommandResponder>& templatesApplicationResponder()
+{
+    static std::shared_ptr<CommandResponder> responder;
+    return responder;
+}
+
 } // namespace
+
+void DocumentTemplatesWindowController::setApplicationResponder(std::shared_ptr<CommandResponder> responder)
+{
+    templatesApplicationResponder() = std::move(responder);
+}
 
 DocumentTemplatesWindowController* DocumentTemplatesWindowController::current()
 {
@@ -36,8 +50,20 @@ DocumentTemplatesWindowController::DocumentTemplatesWindowController()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_browser);
-    auto* close = new QShortcut(QKeySequence::Close, this);
-    connect(close, &QShortcut::activated, this, &QWidget::close);
+
+    // The menu bar's commands reach the browser first (Reveal in File Manager), then the window.
+    auto windowCommands = std::make_shared<SelectorTarget>();
+    windowCommands->add(QStringLiteral("performClose:"), { [this](QObject*) { close(); } });
+    windowCommands->add(QStringLiteral("cancel:"), { [this](QObject*) { close(); } });
+    QList<std::shared_ptr<CommandResponder>> chain { std::make_shared<TargetResponder>(m_browser->commands()),
+        std::make_shared<TargetResponder>(windowCommands) };
+    if (templatesApplicationResponder())
+        chain.append(templatesApplicationResponder());
+    m_dispatcher = std::make_shared<CommandDispatcher>();
+    m_dispatcher->setResponderChain(chain);
+    auto* menuBar = new QMenuBar(this);
+    buildMainMenu(menuBar, m_dispatcher, MainMenuSources {}, ExampleDocuments::shared());
+    layout->setMenuBar(menuBar);
 }
 
 DocumentTemplatesWindowController* DocumentTemplatesWindowController::showForManaging()

@@ -1,19 +1,27 @@
 #include "VellumarkApp/welcome/WelcomeTestSupport.h"
 
 #include <VellumarkApp/templates/DocumentTemplatesVC.h>
+#include <VellumarkApp/app/MainMenu.h>
 #include <VellumarkApp/templates/DocumentTemplatesWindowController.h>
+
+#include <VellumarkCore/editing/ActionBinding.h>
+#include <VellumarkCore/editing/CommandDispatcher.h>
 
 #include "support/CaseNames.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QFileInfo>
 #include <QDir>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +236,45 @@ TEST_F(BrowserTest, OnlyUserTemplatesDragOutAsFiles)
     EXPECT_FALSE(model->flags(model->index(rowOf(browser, "Basic Light"), 0)) & Qt::ItemIsDragEnabled);
 }
 
+// Takes the folders the file manager fallback would open.
+class OpenedFolders : public QObject {
+    Q_OBJECT
+public:
+    OpenedFolders() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedFolders() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+TEST_F(BrowserTest, TheDoctorMenusRevealItemRevealsTheSelectedTemplatesFile)
+{
+    OpenedFolders opened;
+    Preferences::instance().setDoctorMenu(true);
+    addUserTemplate(QStringLiteral("Trip"));
+    DocumentTemplatesWindowController* window = DocumentTemplatesWindowController::showForManaging();
+    DocumentTemplatesVC& browser = *window->browser();
+    ASSERT_TRUE(runUntil([&] { return !browser.isLoading(); }));
+    bool selected = false;
+    browser.selectTemplate(DocumentTemplate::user("Trip"), [&](int) { selected = true; });
+    ASSERT_TRUE(runUntil([&] { return selected; }));
+
+    QAction* reveal = nullptr;
+    for (QAction* action : allCommandActions(window->findChild<QMenuBar*>()))
+        if (ActionBinding::selector(action) == QStringLiteral("qv_revealInFinder:"))
+            reveal = action;
+    ASSERT_TRUE(reveal) << "no Reveal in File Manager item in the window's menu bar";
+    EXPECT_TRUE(ActionBinding::validateAsMenuItem(reveal, *window->dispatcher()));
+    reveal->trigger();
+    Preferences::instance().setDoctorMenu(false);
+
+    const std::optional<QUrl> file = DocumentTemplateLibrary::shared().fileURL(DocumentTemplate::user("Trip"));
+    ASSERT_TRUE(file);
+    // With no file manager service on the bus, the template's folder opens.
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls.first().toLocalFile(), QFileInfo(file->toLocalFile()).absolutePath());
+}
+
 TEST_F(BrowserTest, ChoosingSelectsTheDefaultAndHandsOverTheChoice)
 {
     addUserTemplate(QStringLiteral("Trip"));
@@ -263,3 +310,5 @@ TEST_F(BrowserTest, ChoosingSelectsTheDefaultAndHandsOverTheChoice)
 }
 
 } // namespace
+
+#include "DocumentTemplatesBrowserTests.moc"
