@@ -815,7 +815,8 @@ std::shared_ptr<SelectorTarget> DocumentTemplatesVC::commands()
                  self->revealInFinder();
          },
             [self](ValidatedMenuItem&) {
-                return self && DocumentTemplateLibrary::shared().fileURL(self->selectedTemplate()).has_value();
+                return self
+                    && DocumentTemplateLibrary::shared().fileURL(self->selectedTemplate()).has_value();
             } });
     return m_commands;
 }

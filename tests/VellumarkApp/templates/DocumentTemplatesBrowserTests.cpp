@@ -1,7 +1,7 @@
 #include "VellumarkApp/welcome/WelcomeTestSupport.h"
 
-#include <VellumarkApp/templates/DocumentTemplatesVC.h>
 #include <VellumarkApp/app/MainMenu.h>
+#include <VellumarkApp/templates/DocumentTemplatesVC.h>
 #include <VellumarkApp/templates/DocumentTemplatesWindowController.h>
 
 #include <VellumarkCore/editing/ActionBinding.h>
@@ -13,8 +13,8 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -268,7 +268,8 @@ TEST_F(BrowserTest, TheDoctorMenusRevealItemRevealsTheSelectedTemplatesFile)
     reveal->trigger();
     Preferences::instance().setDoctorMenu(false);
 
-    const std::optional<QUrl> file = DocumentTemplateLibrary::shared().fileURL(DocumentTemplate::user("Trip"));
+    const std::optional<QUrl> file
+        = DocumentTemplateLibrary::shared().fileURL(DocumentTemplate::user("Trip"));
     ASSERT_TRUE(file);
     // With no file manager service on the bus, the template's folder opens.
     ASSERT_EQ(opened.urls.size(), 1);

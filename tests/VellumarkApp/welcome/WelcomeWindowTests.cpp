@@ -3,8 +3,8 @@
 #include <VellumarkApp/app/AppDelegate.h>
 #include <VellumarkApp/app/MainMenu.h>
 #include <VellumarkApp/app/VellumarkApplication.h>
-#include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/ExampleDocuments.h>
+#include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/templates/DocumentTemplatesVC.h>
 #include <VellumarkApp/templates/DocumentTemplatesWindowController.h>
@@ -199,8 +199,9 @@ TEST_F(WelcomeTest, MoreExamplesOpensTheGallery)
 
 TEST_F(WelcomeTest, ExampleMenuItemsCarryTheirIdentifierAndMoreExamplesComesLast)
 {
-    const ExampleDocuments examples({ { 4, QStringLiteral("Moon"), QStringLiteral("Moon Landing"), QString() },
-        { 9, QStringLiteral("Rome"), QStringLiteral("Ancient Rome"), QString() } });
+    const ExampleDocuments examples(
+        { { 4, QStringLiteral("Moon"), QStringLiteral("Moon Landing"), QString() },
+            { 9, QStringLiteral("Rome"), QStringLiteral("Ancient Rome"), QString() } });
     QWidget owner;
     QMenu* menu = makeExamplesMenu(examples, std::make_shared<CommandDispatcher>(), &owner);
     const QList<QAction*> items = menu->actions();
