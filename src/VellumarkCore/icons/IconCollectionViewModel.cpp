@@ -5,7 +5,6 @@
 #include <ReZerere/concurrency/Debounced.h>
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/text/IcuText.h>
-#include <ReZerere/text/LocalizedComparison.h>
 
 #include <QFileInfo>
 
@@ -19,10 +18,10 @@ namespace {
 
 // Keeps the icons whose titles contain every token. One token at a time
 // over all icons: the search prepared for a token is then reused.
-void keepMatching(QList<PointIcon>& icons, const QStringList& tokens)
+void keepMatching(QList<PointIcon>& icons, const QStringList& tokens, TextSearchKeyCache& titleKeys)
 {
     for (const QString& token : tokens)
-        icons.removeIf([&](const PointIcon& icon) { return !localizedStandardContains(icon.title, token); });
+        icons.removeIf([&](const PointIcon& icon) { return !titleKeys.containsStandard(icon.title, token); });
 }
 
 struct SelectionKey {
@@ -156,7 +155,7 @@ void IconCollectionViewModel::updatePresentedIconSets(
         if (m_focusedIconSet && *m_focusedIconSet != set.id)
             continue;
         IconSet shown = set;
-        keepMatching(shown.entries, tokens);
+        keepMatching(shown.entries, tokens, m_titleKeys);
         if (m_omitEmptyIconSets && shown.isEmpty())
             continue;
         presented.append(std::move(shown));

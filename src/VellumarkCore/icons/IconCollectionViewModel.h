@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/clipboard/CocoaPasteboard.h>
 #include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/filter/TextSearchKeyCache.h>
 #include <VellumarkCore/icons/IconCollection.h>
 
 #include <ReZerere/concurrency/Debounced.h>
@@ -136,6 +137,9 @@ private:
     Published<Selection> m_selection;
     std::optional<QString> m_focusedIconSet;
     Published<bool> m_anyAsyncEditJobs;
+    // Search keys of the icon titles: each new word typed searches the same
+    // titles again, and the collation of a title is most of the work.
+    TextSearchKeyCache m_titleKeys;
     std::unique_ptr<Debounced<QString>> m_filterDebounce;
     std::unique_ptr<Debounced<Unit>> m_iconSetsDebounce;
     // Declared last, so that they end before the debouncers they feed.
