@@ -1,0 +1,245 @@
+// FindEvents over the session bus, as a script's client sees it: the call
+// leaves a client connection, passes a private bus daemon, runs in the
+// program's automation service on the main thread, and its answer (10,000
+// event references of a 100,000-event document) comes back and is read into
+// plain values. Beside it, in every iteration, the action's own body: the
+// filter of the same parameters and the references it finds, called
+// directly on the same open document.
+#include <VellumarkApp/automation/AutomationService.h>
+#include <VellumarkApp/automation/FindEventsHandler.h>
+#include <VellumarkApp/automation/ShortcutParameters.h>
+#include <VellumarkApp/document/DocumentEncryptionCache.h>
+#include <VellumarkApp/document/DocumentFileIO.h>
+#include <VellumarkApp/document/TimelineDocumentController.h>
+#include <VellumarkApp/document/TimelineNSDocument.h>
+
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/fileformat/DocumentFileWriting.h>
+#include <VellumarkCore/module/Identifiers.h>
+#include <VellumarkCore/time/TimeContext.h>
+
+#include <Platform/automation/AutomationBus.h>
+
+#include "support/GeneratedDocuments.h"
+#include "support/StepTiming.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace vellumark;
+
+namespace {
+
+const QString findTag = QStringLiteral("tenth");
+
+// A bus daemon of its own, listening in a scratch folder (never the user's
+// session bus).
+class BenchBus {
+public:
+    explicit BenchBus(const QString& program)
+    {
+        const QString config = QDir(m_folder.path()).filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (!m_folder.isValid() || !file.open(QIODevice::WriteOnly))
+            return;
+        file.write(QStringLiteral(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:dir=%1</listen>\n"
+            "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+            "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                       .arg(m_folder.path())
+                       .toUtf8());
+        file.close();
+        m_daemon.start(program,
+            { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address") });
+        while (m_daemon.state() != QProcess::NotRunning && !m_daemon.canReadLine())
+            m_daemon.waitForReadyRead(10000);
+        if (m_daemon.canReadLine())
+            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+
+    ~BenchBus()
+    {
+        for (const QString& name : m_names)
+            QDBusConnection::disconnectFromBus(name);
+        m_daemon.kill();
+        m_daemon.waitForFinished(5000);
+    }
+
+    // A connection of its own to the daemon, under the name.
+    QDBusConnection connect(const QString& name)
+    {
+        m_names.append(name);
+        return QDBusConnection::connectToBus(m_address, name);
+    }
+
+    bool isRunning() const { return !m_address.isEmpty(); }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_daemon;
+    QString m_address;
+    QStringList m_names;
+};
+
+// The generated document with a tag on every tenth event, opened as the
+// program opens a file.
+std::shared_ptr<TimelineNSDocument> openTaggedDocument(const QString& path, int events)
+{
+    std::unique_ptr<TimelineDocument> generated = generateddocuments::generatedDocument(events);
+    generated->update(QStringLiteral("Tag"), [events](TimelineDocument::Mutation& m) {
+        for (int i = 0; i < events; i += 10)
+            m.updateEvent(DocumentElementID<Event>(QStringLiteral("E%1").arg(i + 1)),
+                [](Event& event) { event.tags.insert(findTag); });
+    });
+    writeDocumentFile(path, composeDocument(*generated, std::nullopt, DocumentSavingOptions::standard()));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    DocumentReadResult read = readDocumentData(file.readAll(), DocumentEncryptionCache::shared());
+    if (!read.loaded)
+        return nullptr;
+    auto document = std::make_shared<TimelineNSDocument>();
+    document->readFromLoaded(std::move(*read.loaded), Identifiers::documentTypeIdentifier, path);
+    document->setFileURL(path);
+    return document;
+}
+
+// The number of events a FindEvents answer lists, or -1 for a failed call.
+qsizetype answeredEvents(int code, const QVariantMap& outputs)
+{
+    return code == 4 ? outputs.value(QStringLiteral("events")).toList().size() : -1;
+}
+
+// One Perform over the bus, from the thread the service answers on: the
+// call goes out asynchronously and a local loop serves the service until
+// the answer is in.
+std::pair<int, QVariantMap> performOverBus(QDBusConnection& client, const QVariantMap& parameters)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        automationServiceName, automationObjectPath, automationInterfaceName, QStringLiteral("Perform"));
+    message.setArguments({ QStringLiteral("FindEvents"), QVariant(busAutomationMap(parameters)) });
+    QDBusPendingCall pending = client.asyncCall(message, 120000);
+    if (!pending.isFinished()) {
+        QEventLoop loop;
+        QDBusPendingCallWatcher watcher(pending);
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        if (!pending.isFinished())
+            loop.exec();
+    }
+    const QDBusMessage reply = pending.reply();
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return { -1, {} };
+    return { reply.arguments().value(0).toInt(), plainAutomationValue(reply.arguments().value(1)).toMap() };
+}
+
+} // namespace
+
+// One FindEvents over the private bus beside the same action's body run in
+// process, taking turns to go first. Times are wall clock (the bus side's
+// work is spread over the bus connection's thread and the daemon): the
+// benchmark's time is the bus call's; first/median/slowest_ms are the bus
+// call's, peer_* the body's, and ratio the bus calls' total over the
+// body's. Goal: ratio under 1.5, first and slowest included.
+static void BM_AppAutomationFindEventsOverBus(benchmark::State& state)
+{
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    if (daemon.isEmpty()) {
+        state.SkipWithError("no dbus-daemon found");
+        return;
+    }
+    BenchBus bus(daemon);
+    if (!bus.isRunning()) {
+        state.SkipWithError("dbus-daemon did not start");
+        return;
+    }
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("Large.vellumark"));
+    std::shared_ptr<TimelineNSDocument> document = openTaggedDocument(path, int(state.range(0)));
+    if (!document) {
+        state.SkipWithError("the generated document did not open");
+        return;
+    }
+    TimelineDocumentController controller;
+    controller.addDocument(document);
+    AutomationService service(controller);
+    // The clean-up's clock stands still, so the windowless document is never
+    // closed under the benchmark and every call finds it open.
+    service.autocleanup().setClock([] { return qint64(0); });
+    if (!service.registerOn(bus.connect(QStringLiteral("vellumark-bench-service")))) {
+        state.SkipWithError("the automation service could not take its name on the bus");
+        return;
+    }
+    QDBusConnection client = bus.connect(QStringLiteral("vellumark-bench-client"));
+
+    const QVariantMap parameters { { QStringLiteral("document"), QVariantMap { { QStringLiteral("path"), path } } },
+        { QStringLiteral("hasTags"), findTag } };
+    const ShortcutParameters shortcutParameters(parameters);
+    const auto body = [&] {
+        const TimeContext timeContext = document->ec().doc().timeContext();
+        return foundEventsResponse(*document, findEventsFilter(shortcutParameters, timeContext));
+    };
+    const qsizetype expected = state.range(0) / 10;
+    {
+        const ShortcutResponse direct = body();
+        if (answeredEvents(direct.code, direct.outputs) != expected) {
+            state.SkipWithError("the body does not find every tenth event");
+            return;
+        }
+    }
+
+    StepTimes ours;
+    StepTimes peer;
+    double oursSeconds = 0;
+    double peerSeconds = 0;
+    bool peerFirst = true;
+    qsizetype busAnswered = expected;
+    const auto timeBus = [&] {
+        const StepTimes::Mark start = StepTimes::now();
+        const auto [code, outputs] = performOverBus(client, parameters);
+        ours.add(state, start);
+        oursSeconds += StepTimes::secondsSince(start.wall);
+        if (const qsizetype found = answeredEvents(code, outputs); found != expected)
+            busAnswered = found;
+    };
+    const auto timeBody = [&] {
+        const StepTimes::Mark start = StepTimes::now();
+        ShortcutResponse response = body();
+        benchmark::DoNotOptimize(response);
+        peer.add(start);
+        peerSeconds += StepTimes::secondsSince(start.wall);
+    };
+    for (auto _ : state) {
+        if (peerFirst) {
+            timeBody();
+            timeBus();
+        } else {
+            timeBus();
+            timeBody();
+        }
+        peerFirst = !peerFirst;
+    }
+    if (busAnswered != expected) {
+        state.SkipWithError(busAnswered < 0 ? "the bus call failed" : "the bus answer lists the wrong events");
+        return;
+    }
+    ours.report(state);
+    peer.report(state, "peer_");
+    state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;
+}
+// Fixed iterations: each runs both sides over 100,000 events, seconds apiece.
+BENCHMARK(BM_AppAutomationFindEventsOverBus)
+    ->Arg(100'000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
