@@ -101,8 +101,9 @@ EventFilter findEventsFilter(const ShortcutParameters& parameters, const TimeCon
 ShortcutResponse foundEventsResponse(const TimelineNSDocument& document, const EventFilter& filter)
 {
     QVariantList events;
-    for (const Event& event : document.ec().doc().findAllEventsMatching(filter))
-        events.append(shortcutEventValue(IntentHandling::makeShortcutEvent(event, document)));
+    for (const ShortcutEvent& event :
+        IntentHandling::makeShortcutEvents(document.ec().doc().findAllEventsMatching(filter), document))
+        events.append(shortcutEventValue(event));
     return { 4, { { QStringLiteral("events"), events } } };
 }
 

@@ -158,17 +158,41 @@ QList<DocumentElementID<Event>> IntentHandling::resolveShortcutEvents(
         [&doc](const DocumentElementID<Event>& id) { return doc.events().contains(id); });
 }
 
-ShortcutEvent IntentHandling::makeShortcutEvent(const Event& event, const TimelineNSDocument& document)
+namespace {
+
+// The event's document date formatter: ICU formatters are costly to make.
+DateValueFormatter shortcutEventDateFormatter(const TimelineNSDocument& document)
 {
-    const TimelineDocument& doc = document.ec().doc();
-    const DateValueFormatter formatter(doc.timeContext(), Locale::current(),
-DateValueFormatSpec::Components::yearMonthDay(), false, false, false, false);
+    return DateValueFormatter(document.ec().doc().timeContext(), Locale::current(),
+        DateValueFormatSpec::Components::yearMonthDay(), false, false, false, false);
+}
+
+ShortcutEvent shortcutEvent(
+    const Event& event, const TimelineNSDocument& document, const DateValueFormatter& formatter)
+{
     ShortcutEvent reference;
     reference.identifier = shortcutEventIdentifier(document.fileURL().value_or(QString()), event.id);
     reference.displayString = event.title.string();
     reference.subtitle = formatter.rangeString(DateRange::range(event.date, event.end));
     reference.originFile = document.fileURL().value_or(QString());
     return reference;
+}
+
+} // namespace
+
+ShortcutEvent IntentHandling::makeShortcutEvent(const Event& event, const TimelineNSDocument& document)
+{
+    return shortcutEvent(event, document, shortcutEventDateFormatter(document));
+}
+
+QList<ShortcutEvent> IntentHandling::makeShortcutEvents(const QList<Event>& events, const TimelineNSDocument& document)
+{
+    const DateValueFormatter formatter = shortcutEventDateFormatter(document);
+    QList<ShortcutEvent> references;
+    references.reserve(events.size());
+    for (const Event& event : events)
+        references.append(shortcutEvent(event, document, formatter));
+    return references;
 }
 
 QVariantMap IntentHandling::documentFileValue(const TimelineNSDocument& document)

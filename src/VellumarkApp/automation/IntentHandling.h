@@ -73,6 +73,8 @@ public:
     static QList<DocumentElementID<Event>> resolveShortcutEvents(
         const TimelineNSDocument& document, const QList<ShortcutEvent>& events);
     static ShortcutEvent makeShortcutEvent(const Event& event, const TimelineNSDocument& document);
+    // The references of many events, with one date formatter for all of them.
+    static QList<ShortcutEvent> makeShortcutEvents(const QList<Event>& events, const TimelineNSDocument& document);
     // The document's file as a file value ("path", "name", "type"); empty without a file.
     static QVariantMap documentFileValue(const TimelineNSDocument& document);
 
