@@ -267,7 +267,8 @@ void forEachLeafGroup(Group& root, TreeIndexPath& path, const Skip& skip, const 
 template <class Leaf> void forEachVisibleLeafGroup(TrackGroupEntry& root, const Leaf& leaf)
 {
     const GroupVisibility visibility(root);
-    const auto hidden = [&](const TrackGroupEntry& group) { return group.section && !visibility.isVisible(group); };
+    const auto hidden
+        = [&](const TrackGroupEntry& group) { return group.section && !visibility.isVisible(group); };
     if (hidden(root))
         return;
     TreeIndexPath path;

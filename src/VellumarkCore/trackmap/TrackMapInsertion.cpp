@@ -544,7 +544,7 @@ void TrackMap::notePlacesOfEvents(const QList<EventID>& ids)
 {
     LastInsertion noted;
     noted.ids = QSet<EventID>(ids.cbegin(), ids.cend());
-    noteLeafPlaces(rootTrackGroup, noted, [](TrackGroupEntry&, qsizetype) { });
+    noteLeafPlaces(rootTrackGroup, noted, [](TrackGroupEntry&, qsizetype) {});
     m_lastInsertion = std::move(noted);
 }
 

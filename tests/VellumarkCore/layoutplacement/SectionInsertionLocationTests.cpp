@@ -95,7 +95,8 @@ TEST(SectionInsertionLocation, DropPlacesOnADeepChain)
     // In column 99 at level 120's top: only levels up to 99 reach the point,
     // and the nearest of their tops is level 99's: before it.
     const double inColumn99 = columns.leftEdge(99) + 1;
-    EXPECT_EQ(SectionInsertionLocation::at({ inColumn99, 10.0 * 120 }, chain, columns).path, expectedAt(100, 0));
+    EXPECT_EQ(
+        SectionInsertionLocation::at({ inColumn99, 10.0 * 120 }, chain, columns).path, expectedAt(100, 0));
     // Near level 2,000's content bottom, right of its column: after it.
     EXPECT_EQ(SectionInsertionLocation::at({ farRight, 10.0 * depth + (depth - 2'000) }, chain, columns).path,
         expectedAt(2'001, 1));

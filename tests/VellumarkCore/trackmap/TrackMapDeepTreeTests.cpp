@@ -154,15 +154,18 @@ std::unique_ptr<TimelineDocument> chainThenSection(qsizetype depth, State deepes
     QList<SectionSpec> sections;
     sections.reserve(depth + 1);
     for (qsizetype i = 0; i < depth; ++i)
-        sections.append({ level(i), i == 0 ? QString() : level(i - 1), i == depth - 1 ? deepest : State::normal });
+        sections.append(
+            { level(i), i == 0 ? QString() : level(i - 1), i == depth - 1 ? deepest : State::normal });
     sections.append({ QStringLiteral("T") });
     return makeDocument(sections,
-        { { "E1", level(depth - 1), 1, 2, 0 }, { "E2", level(depth - 1), 10, 11, 0 }, { "E3", "T", 1, 2, 0 } });
+        { { "E1", level(depth - 1), 1, 2, 0 }, { "E2", level(depth - 1), 10, 11, 0 },
+            { "E3", "T", 1, 2, 0 } });
 }
 
 const TrackList& deepestTracks(const TrackMap& map)
 {
-    return *map.rootTrackGroup.groupAtPath(TreeIndexPath(QList<qsizetype>(deepChain, 0)))->contents.trackList();
+    return *map.rootTrackGroup.groupAtPath(TreeIndexPath(QList<qsizetype>(deepChain, 0)))
+                ->contents.trackList();
 }
 
 // Keep marks go only to the rows of groups that show, found once for the
@@ -193,13 +196,15 @@ TEST(TrackMapDeepTree, RowMovesCrossTheBottomOfTheChain)
     const QSet<EventID> ids { EventID(QStringLiteral("E1")), EventID(QStringLiteral("E2")) };
     const auto tail = [&] { return map.debugDescription().right(40).toStdString(); };
 
-    map.moveEventsVertically(ids, UpOrDown::down, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+    map.moveEventsVertically(
+        ids, UpOrDown::down, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
     EXPECT_TRUE(deepestTracks(map).isEmpty()) << tail();
     EXPECT_TRUE(map.debugDescription().endsWith(QStringLiteral("T {[E1 E2] [E3]}}"))) << tail();
 
     map.moveEventsVertically(ids, UpOrDown::up, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
-    EXPECT_TRUE(map.debugDescription().endsWith(QStringLiteral("{[E1 E2]}") + QString(deepChain - 1, u'}')
-        + QStringLiteral(" T {[E3]}}"))) << tail();
+    EXPECT_TRUE(map.debugDescription().endsWith(
+        QStringLiteral("{[E1 E2]}") + QString(deepChain - 1, u'}') + QStringLiteral(" T {[E3]}}")))
+        << tail();
 
     map.moveEventsVertically(ids, UpOrDown::up, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
     ASSERT_EQ(deepestTracks(map).size(), 1) << tail();

@@ -69,7 +69,8 @@ SectionInsertionLocation SectionInsertionLocation::at(
         widthsBefore += columns.widths[i];
     }
     const auto leftEdge = [&](qsizetype column) {
-        return column >= 0 && column < columns.count() ? edges[std::size_t(column)] : columns.leftEdge(column);
+        return column >= 0 && column < columns.count() ? edges[std::size_t(column)]
+                                                       : columns.leftEdge(column);
     };
     const auto nextSibling = [](const SharedTreeIndexPath& path) {
         return path.isEmpty() ? path : path.droppingLast().appending(path.last() + 1);
