@@ -261,6 +261,20 @@ void forEachLeafGroup(Group& root, TreeIndexPath& path, const Skip& skip, const 
     }
 }
 
+// Calls leaf(group) for each leaf of the groups the walks show, in order;
+// the subtrees of hidden sections and of sections that show nothing are
+// passed over. Visibility is found once for the whole tree.
+template <class Leaf> void forEachVisibleLeafGroup(TrackGroupEntry& root, const Leaf& leaf)
+{
+    const GroupVisibility visibility(root);
+    const auto hidden
+        = [&](const TrackGroupEntry& group) { return group.section && !visibility.isVisible(group); };
+    if (hidden(root))
+        return;
+    TreeIndexPath path;
+    forEachLeafGroup(root, path, hidden, [&](TrackGroupEntry& group, const TreeIndexPath&) { leaf(group); });
+}
+
 // Whether an unnumbered event may not join a track holding another when the
 // build packs events: their days overlap (ends exclusive), or both are point
 // events on one day. Other placements (insertion, dragging) have rules of

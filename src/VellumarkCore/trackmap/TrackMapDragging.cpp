@@ -521,21 +521,6 @@ void markKeptTracks(TrackGroupEntry& group, const QSet<EventID>& kept)
 
 } // namespace
 
-namespace {
-
-// Each leaf of the groups the walks show, their visibility found once for
-// the whole tree.
-template <class Leaf> void forEachVisibleLeafGroup(TrackGroupEntry& root, const Leaf& leaf)
-{
-    const GroupVisibility visibility(root);
-    TreeIndexPath path;
-    forEachLeafGroup(
-        root, path, [&](const TrackGroupEntry& group) { return group.section && !visibility.isVisible(group); },
-        [&](TrackGroupEntry& group, const TreeIndexPath&) { leaf(group); });
-}
-
-} // namespace
-
 void TrackMap::keepTracksOfEvents(const QList<EventID>& ids)
 {
     const QSet<EventID> kept(ids.cbegin(), ids.cend());
@@ -605,17 +590,20 @@ private:
         return eventGroupOverlaps(moved, track.visibleEvents, {}, {});
     }
 
-    void processGroup(TrackGroupEntry& group)
+    // The visible leaves in the direction of the move. A leaf is written
+    // only when it is processed, after every group above it was asked.
+    void processGroup(TrackGroupEntry& root)
     {
-        if (TrackGroupList* subgroups = group.contents.subgroupList()) {
-            const auto count = qsizetype(subgroups->size());
-            for (qsizetype n = 0; n < count; ++n) {
-                TrackGroupEntry& subgroup = (*subgroups)[std::size_t(m_up ? count - 1 - n : n)];
-                if (subgroup.isVisible())
-                    processGroup(subgroup);
-            }
-            return;
-        }
+        std::vector<TrackGroupEntry*> leaves;
+        forEachVisibleLeafGroup(root, [&](TrackGroupEntry& leaf) { leaves.push_back(&leaf); });
+        if (m_up)
+            std::reverse(leaves.begin(), leaves.end());
+        for (TrackGroupEntry* leaf : leaves)
+            processLeaf(*leaf);
+    }
+
+    void processLeaf(TrackGroupEntry& group)
+    {
         TrackList& tracks = *group.contents.trackList();
         if (m_up)
             std::reverse(tracks.begin(), tracks.end());
@@ -687,24 +675,22 @@ private:
 
     // Events carried past the far end of the map come back at the far end of
     // the last visible leaf group (the first, moving up).
-    bool placeCarried(TrackGroupEntry& group)
+    // Into the first visible leaf going up, the last going down, as the
+    // tree stands after the move.
+    void placeCarried(TrackGroupEntry& root)
     {
-        if (TrackList* tracks = group.contents.trackList()) {
-            if (m_up)
-                *tracks = m_carried + *tracks;
-            else
-                tracks->append(m_carried);
-            m_carried.clear();
-            return true;
-        }
-        TrackGroupList& subgroups = *group.contents.subgroupList();
-        const auto count = qsizetype(subgroups.size());
-        for (qsizetype n = 0; n < count; ++n) {
-            TrackGroupEntry& subgroup = subgroups[std::size_t(m_up ? n : count - 1 - n)];
-            if (subgroup.isVisible() && placeCarried(subgroup))
-                return true;
-        }
-        return false;
+        TrackList* target = nullptr;
+        forEachVisibleLeafGroup(root, [&](TrackGroupEntry& leaf) {
+            if (!m_up || !target)
+                target = leaf.contents.trackList();
+        });
+        if (!target)
+            return;
+        if (m_up)
+            *target = m_carried + *target;
+        else
+            target->append(m_carried);
+        m_carried.clear();
     }
 };
 

@@ -511,29 +511,40 @@ void TrackMap::insertDraggedEvents(
         clipping.initialOverlaps);
 }
 
+namespace {
+
+// Notes every leaf, in the order an insertion meets them: its tracks and
+// which of them hold one of the noted events. mark(leaf, i) is called for
+// each such track before the leaf's tracks are noted. Sections may nest as
+// deep as a file makes them: the walk keeps its own stack.
+template <class Noted, class Mark> void noteLeafPlaces(TrackGroupEntry& root, Noted& noted, const Mark& mark)
+{
+    TreeIndexPath path;
+    forEachLeafGroup(
+        root, path, [](const TrackGroupEntry&) { return false; },
+        [&](TrackGroupEntry& leaf, const TreeIndexPath&) {
+            const TrackList& tracks = *std::as_const(leaf.contents).trackList();
+            std::vector<qsizetype> holding;
+            for (qsizetype i = 0; i < tracks.size(); ++i) {
+                const QList<PositionableEvent>& events = tracks.at(i).assignedEvents;
+                if (std::none_of(events.cbegin(), events.cend(),
+                        [&](const PositionableEvent& e) { return noted.ids.contains(e.id); }))
+                    continue;
+                holding.push_back(i);
+                mark(leaf, i);
+            }
+            noted.leafTracks.push_back(tracks);
+            noted.leafHolding.push_back(std::move(holding));
+        });
+}
+
+} // namespace
+
 void TrackMap::notePlacesOfEvents(const QList<EventID>& ids)
 {
     LastInsertion noted;
     noted.ids = QSet<EventID>(ids.cbegin(), ids.cend());
-    // Every leaf, in the order an insertion meets them.
-    const auto note = [&](const auto& self, const TrackGroupEntry& group) -> void {
-        if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
-            for (const TrackGroupEntry& subgroup : *subgroups)
-                self(self, subgroup);
-            return;
-        }
-        const TrackList& tracks = *group.contents.trackList();
-        std::vector<qsizetype> holding;
-        for (qsizetype i = 0; i < tracks.size(); ++i) {
-            const QList<PositionableEvent>& events = tracks[i].assignedEvents;
-            if (std::any_of(events.cbegin(), events.cend(),
-                    [&](const PositionableEvent& e) { return noted.ids.contains(e.id); }))
-                holding.push_back(i);
-        }
-        noted.leafTracks.push_back(tracks);
-        noted.leafHolding.push_back(std::move(holding));
-    };
-    note(note, rootTrackGroup);
+    noteLeafPlaces(rootTrackGroup, noted, [](TrackGroupEntry&, qsizetype) {});
     m_lastInsertion = std::move(noted);
 }
 
@@ -541,32 +552,16 @@ void TrackMap::keepAndNotePlacesOfEvents(const QList<EventID>& ids)
 {
     LastInsertion noted;
     noted.ids = QSet<EventID>(ids.cbegin(), ids.cend());
-    // One look at each track serves both: every leaf is noted, in the order
-    // an insertion meets them; the shown tracks of visible groups that hold
-    // an event are marked. A leaf's list is written only for a new mark.
-    const auto visit = [&](const auto& self, TrackGroupEntry& group, bool visible) -> void {
-        visible = visible && !(group.section && !group.isVisible());
-        if (TrackGroupList* subgroups = group.contents.subgroupList()) {
-            for (TrackGroupEntry& subgroup : *subgroups)
-                self(self, subgroup, visible);
-            return;
-        }
-        const TrackList& tracks = *std::as_const(group.contents).trackList();
-        std::vector<qsizetype> holding;
-        for (qsizetype i = 0; i < tracks.size(); ++i) {
-            const TrackEntry& track = tracks.at(i);
-            const QList<PositionableEvent>& events = track.assignedEvents;
-            if (std::none_of(events.cbegin(), events.cend(),
-                    [&](const PositionableEvent& e) { return noted.ids.contains(e.id); }))
-                continue;
-            holding.push_back(i);
-            if (visible && !track.keepEvenIfEmpty && track.isShown())
-                (*group.contents.trackList())[i].keepEvenIfEmpty = true;
-        }
-        noted.leafTracks.push_back(tracks);
-        noted.leafHolding.push_back(std::move(holding));
-    };
-    visit(visit, rootTrackGroup, true);
+    // One look at each track serves both: every leaf is noted; the shown
+    // tracks of visible leaves that hold an event are marked first. A
+    // leaf's list is written only for a new mark.
+    QSet<const TrackGroupEntry*> visibleLeaves;
+    forEachVisibleLeafGroup(rootTrackGroup, [&](TrackGroupEntry& leaf) { visibleLeaves.insert(&leaf); });
+    noteLeafPlaces(rootTrackGroup, noted, [&](TrackGroupEntry& leaf, qsizetype i) {
+        const TrackEntry& track = std::as_const(leaf.contents).trackList()->at(i);
+        if (visibleLeaves.contains(&leaf) && !track.keepEvenIfEmpty && track.isShown())
+            (*leaf.contents.trackList())[i].keepEvenIfEmpty = true;
+    });
     m_lastInsertion = std::move(noted);
 }
 

@@ -15,18 +15,11 @@ bool trackNeedsKeepMark(const TrackEntry& track, const KeptEventIDs& ids)
             [&](const PositionableEvent& event) { return ids.contains(event.id); });
 }
 
-// One walk of the visible groups; a track list is written only when one of
-// its tracks gets a mark, so that the rest of the tree stays shared with the
-// last built one.
+// Marks a leaf's tracks that hold one of the events. Its track list is
+// written only when a track gets a mark, so that the rest of the tree stays
+// shared with the last built one.
 void setKeepMarks(TrackGroupEntry& group, const KeptEventIDs& ids)
 {
-    if (group.section && !group.isVisible())
-        return;
-    if (TrackGroupList* subgroups = group.contents.subgroupList()) {
-        for (TrackGroupEntry& subgroup : *subgroups)
-            setKeepMarks(subgroup, ids);
-        return;
-    }
     const TrackList& tracks = *std::as_const(group.contents).trackList();
     for (qsizetype i = 0; i < tracks.size(); ++i) {
         if (trackNeedsKeepMark(tracks.at(i), ids))
@@ -38,7 +31,8 @@ void setKeepMarks(TrackGroupEntry& group, const KeptEventIDs& ids)
 
 void TrackMap::keepTracksHoldingEvents(const QList<EventID>& ids)
 {
-    setKeepMarks(rootTrackGroup, KeptEventIDs(ids.cbegin(), ids.cend()));
+    const KeptEventIDs kept(ids.cbegin(), ids.cend());
+    forEachVisibleLeafGroup(rootTrackGroup, [&](TrackGroupEntry& leaf) { setKeepMarks(leaf, kept); });
 }
 
 } // namespace vellumark

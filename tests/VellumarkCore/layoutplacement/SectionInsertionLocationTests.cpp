@@ -14,21 +14,27 @@ using test::PrintedName;
 using Placed = SectionInsertionLocation::PlacedSection;
 using Columns = SectionInsertionLocation::Columns;
 
+Placed placed(const TreeIndexPath& path, double top, double contentBottom,
+    std::optional<qsizetype> firstColumn = std::nullopt, bool isEmptyLeaf = false)
+{
+    return { SharedTreeIndexPath(path), top, contentBottom, firstColumn, isEmptyLeaf };
+}
+
 // Three top-level sections across the top, 100 points apart, content
 // bottoms 10 points above the next top.
 const QList<Placed> acrossTop {
-    { { 0 }, 0, 90 },
-    { { 1 }, 100, 190 },
-    { { 2 }, 200, 290 },
+    placed({ 0 }, 0, 90),
+    placed({ 1 }, 100, 190),
+    placed({ 2 }, 200, 290),
 };
 
 // Headers on the left: [0] in column 0 holding [0, 0] in column 1, and [1]
 // in column 0 holding the empty leaf [1, 0] in column 1.
 const QList<Placed> onLeft {
-    { { 0 }, 0, 90, 0 },
-    { { 0, 0 }, 0, 90, 1 },
-    { { 1 }, 100, 190, 0 },
-    { { 1, 0 }, 100, 190, 1, true },
+    placed({ 0 }, 0, 90, 0),
+    placed({ 0, 0 }, 0, 90, 1),
+    placed({ 1 }, 100, 190, 0),
+    placed({ 1, 0 }, 100, 190, 1, true),
 };
 const Columns twoColumns { { 50, 50, 50 }, false };
 
@@ -62,6 +68,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, SectionInsertionAtPoint,
         LocationCase { "right_of_empty_leaf_next_column", onLeft, { 120, 101 }, { 1, 0, 0 } },
         LocationCase { "nested_bottom", onLeft, { 60, 92 }, { 0, 1 } }),
     PrintedName());
+
+// A chain nested as deep as a file may make it, headers on the left: level
+// i in column i, 10 points below its parent, the deepest an empty leaf. The
+// search shares the layout's paths and reads each column's edge once.
+TEST(SectionInsertionLocation, DropPlacesOnADeepChain)
+{
+    constexpr qsizetype depth = 5'000;
+    QList<Placed> chain;
+    Columns columns { QList<double>(depth + 1, 20.0), false };
+    SharedTreeIndexPath path;
+    for (qsizetype i = 0; i < depth; ++i) {
+        path = path.appending(0);
+        chain.append({ path, 10.0 * double(i), 10.0 * double(depth) + double(depth - i), i, i == depth - 1 });
+    }
+    const auto expectedAt = [](qsizetype count, qsizetype last) {
+        QList<qsizetype> indexes(count, 0);
+        indexes.last() = last;
+        return TreeIndexPath(std::move(indexes));
+    };
+    // Right of every column at the deepest top: the first child of the
+    // empty leaf.
+    const double farRight = columns.leftEdge(depth) + 1;
+    EXPECT_EQ(SectionInsertionLocation::at({ farRight, 10.0 * (depth - 1) }, chain, columns).path,
+        expectedAt(depth + 1, 0));
+    // In column 99 at level 120's top: only levels up to 99 reach the point,
+    // and the nearest of their tops is level 99's: before it.
+    const double inColumn99 = columns.leftEdge(99) + 1;
+    EXPECT_EQ(
+        SectionInsertionLocation::at({ inColumn99, 10.0 * 120 }, chain, columns).path, expectedAt(100, 0));
+    // Near level 2,000's content bottom, right of its column: after it.
+    EXPECT_EQ(SectionInsertionLocation::at({ farRight, 10.0 * depth + (depth - 2'000) }, chain, columns).path,
+        expectedAt(2'001, 1));
+}
 
 TEST(SectionInsertionLocation, ColumnEdges)
 {

@@ -147,6 +147,70 @@ TEST(TrackMapDeepTree, EditsAndDragsReachTheBottomOfTheChain)
     EXPECT_EQ(tracks[0].visibleEvents.at(0).date, jan(20));
 }
 
+// The chain with S(depth-1) holding E1 and E2 in one row, and a top-level
+// section T after it holding E3.
+std::unique_ptr<TimelineDocument> chainThenSection(qsizetype depth, State deepest)
+{
+    QList<SectionSpec> sections;
+    sections.reserve(depth + 1);
+    for (qsizetype i = 0; i < depth; ++i)
+        sections.append(
+            { level(i), i == 0 ? QString() : level(i - 1), i == depth - 1 ? deepest : State::normal });
+    sections.append({ QStringLiteral("T") });
+    return makeDocument(sections,
+        { { "E1", level(depth - 1), 1, 2, 0 }, { "E2", level(depth - 1), 10, 11, 0 },
+            { "E3", "T", 1, 2, 0 } });
+}
+
+const TrackList& deepestTracks(const TrackMap& map)
+{
+    return *map.rootTrackGroup.groupAtPath(TreeIndexPath(QList<qsizetype>(deepChain, 0)))
+                ->contents.trackList();
+}
+
+// Keep marks go only to the rows of groups that show, found once for the
+// whole chain.
+TEST(TrackMapDeepTree, KeepMarksReachOnlyAShownBottom)
+{
+    const QList<EventID> ids { EventID(QStringLiteral("E1")) };
+    for (const State deepest : { State::normal, State::hidden }) {
+        SCOPED_TRACE(deepest == State::normal ? "shown" : "hidden");
+        const auto document = chainThenSection(deepChain, deepest);
+        TrackMap kept = builtMap(*document);
+        kept.keepTracksHoldingEvents(ids);
+        EXPECT_EQ(deepestTracks(kept).at(0).keepEvenIfEmpty, deepest == State::normal);
+        TrackMap noted = builtMap(*document);
+        noted.keepAndNotePlacesOfEvents(ids);
+        EXPECT_EQ(deepestTracks(noted).at(0).keepEvenIfEmpty, deepest == State::normal);
+        noted.notePlacesOfEvents(ids);
+    }
+}
+
+// A row moved a step down leaves the bottom of the chain for the next
+// section, and back up returns; moved up past the top, it is put back into
+// the first shown leaf, the bottom of the chain.
+TEST(TrackMapDeepTree, RowMovesCrossTheBottomOfTheChain)
+{
+    const auto document = chainThenSection(deepChain, State::normal);
+    TrackMap map = builtMap(*document);
+    const QSet<EventID> ids { EventID(QStringLiteral("E1")), EventID(QStringLiteral("E2")) };
+    const auto tail = [&] { return map.debugDescription().right(40).toStdString(); };
+
+    map.moveEventsVertically(
+        ids, UpOrDown::down, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+    EXPECT_TRUE(deepestTracks(map).isEmpty()) << tail();
+    EXPECT_TRUE(map.debugDescription().endsWith(QStringLiteral("T {[E1 E2] [E3]}}"))) << tail();
+
+    map.moveEventsVertically(ids, UpOrDown::up, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+    EXPECT_TRUE(map.debugDescription().endsWith(
+        QStringLiteral("{[E1 E2]}") + QString(deepChain - 1, u'}') + QStringLiteral(" T {[E3]}}")))
+        << tail();
+
+    map.moveEventsVertically(ids, UpOrDown::up, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap);
+    ASSERT_EQ(deepestTracks(map).size(), 1) << tail();
+    EXPECT_EQ(deepestTracks(map).at(0).assignedEvents.size(), 2);
+}
+
 // Whether a parent shows depends on the whole chain below it: a hidden
 // section at the bottom, or a filter that hides sections without matches,
 // hides every level above, and one shown leaf shows them all.

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace vellumark {
 
@@ -50,25 +52,40 @@ const SectionInsertionLocation& SectionInsertionLocation::atStart()
 SectionInsertionLocation SectionInsertionLocation::at(
     Point point, const QList<PlacedSection>& sections, const Columns& columns)
 {
-    TreeIndexPath result { 0 };
+    // Candidates stay shared paths: only the answer is made whole.
+    std::optional<SharedTreeIndexPath> result;
     double best = std::numeric_limits<double>::infinity();
-    const auto consider = [&](double distance, const TreeIndexPath& candidate) {
-        if (distance < best || (distance == best && candidate.count() >= result.count())) {
+    const auto consider = [&](double distance, const SharedTreeIndexPath& candidate) {
+        if (distance < best || (distance == best && candidate.count() >= (result ? result->count() : 1))) {
             result = candidate;
             best = distance;
         }
     };
+    // Each column's left edge once: a deep chain has as many columns as levels.
+    std::vector<double> edges(std::size_t(columns.count()));
+    double widthsBefore = 0;
+    for (qsizetype i = 0; i < columns.count(); ++i) {
+        edges[std::size_t(i)] = columns.isMinimized ? 13.0 * double(i) : widthsBefore + 3.0 * double(i);
+        widthsBefore += columns.widths[i];
+    }
+    const auto leftEdge = [&](qsizetype column) {
+        return column >= 0 && column < columns.count() ? edges[std::size_t(column)]
+                                                       : columns.leftEdge(column);
+    };
+    const auto nextSibling = [](const SharedTreeIndexPath& path) {
+        return path.isEmpty() ? path : path.droppingLast().appending(path.last() + 1);
+    };
     for (const PlacedSection& section : sections) {
-        TreeIndexPath candidate;
+        SharedTreeIndexPath candidate;
         bool sibling = true;
         if (!section.firstColumn) {
             candidate = section.path;
         } else {
             const qsizetype c = *section.firstColumn;
-            if (section.isEmptyLeaf && c + 1 < columns.count() && columns.leftEdge(c + 1) < point.x) {
+            if (section.isEmptyLeaf && c + 1 < columns.count() && leftEdge(c + 1) < point.x) {
                 candidate = section.path.appending(0);
                 sibling = false;
-            } else if (c >= 0 && c < columns.count() && columns.leftEdge(c) <= point.x) {
+            } else if (c >= 0 && c < columns.count() && leftEdge(c) <= point.x) {
                 candidate = section.path;
             } else {
                 continue;
@@ -76,9 +93,9 @@ SectionInsertionLocation SectionInsertionLocation::at(
         }
         consider(std::abs(point.y - section.top), candidate);
         if (sibling)
-            consider(std::abs(point.y - section.contentBottom), nextSiblingPath(candidate));
+            consider(std::abs(point.y - section.contentBottom), nextSibling(candidate));
     }
-    return SectionInsertionLocation { result };
+    return result ? SectionInsertionLocation { result->path() } : atStart();
 }
 
 TreeIndexPath nextSiblingPath(const TreeIndexPath& path)

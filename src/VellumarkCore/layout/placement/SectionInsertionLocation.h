@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VellumarkCore/trackmap/SharedTreeIndexPath.h"
 #include "VellumarkCore/trackmap/TreeIndexPath.h"
 
 #include <Platform/geometry/Point.h>
@@ -19,9 +20,10 @@ struct PositionedSection;
 struct SectionInsertionLocation {
     TreeIndexPath path;
 
-    // What the drop search reads of one positioned section.
+    // What the drop search reads of one positioned section. Its path shares
+    // the layout's, so a search over a deep chain copies no whole path.
     struct PlacedSection {
-        TreeIndexPath path;
+        SharedTreeIndexPath path;
         double top = 0;
         double contentBottom = 0;
         // The first left-panel column of its header; none for a header
