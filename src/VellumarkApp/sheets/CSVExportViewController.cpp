@@ -60,14 +60,18 @@ QByteArray rowIndexData(int row)
     return QByteArray::number(row);
 }
 
-std::optional<int> rowIndexFrom(const PasteboardItem& item)
+// The row indexes a drag carries; items without one are skipped.
+QList<int> rowIndexesFrom(const QMimeData& data)
 {
-    const std::optional<QByteArray> data = item.data(CSVExportViewController::rowIndexType);
-    if (!data)
-        return std::nullopt;
-    bool ok = false;
-    const int row = data->toInt(&ok);
-    return ok ? std::optional(row) : std::nullopt;
+    QList<int> rows;
+    for (const PasteboardItem& item : CocoaPasteboard::itemsFrom(data)) {
+        const std::optional<QByteArray> bytes = item.data(CSVExportViewController::rowIndexType);
+        bool ok = false;
+        const int row = bytes ? bytes->toInt(&ok) : 0;
+        if (ok)
+            rows.append(row);
+    }
+    return rows;
 }
 
 } // namespace
@@ -182,8 +186,7 @@ protected:
     }
     void dragEnterEvent(QDragEnterEvent* event) override
     {
-        if (event->source() == this && CocoaPasteboard::wrapping(copyOf(*event->mimeData()))
-                                           .itemsExist({ rowIndexType }))
+        if (event->source() == this && !rowIndexesFrom(*event->mimeData()).isEmpty())
             event->acceptProposedAction();
         else
             event->ignore();
@@ -191,8 +194,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override
     {
         const std::optional<int> row = gapRow(event->position().toPoint());
-        const bool hasType
-            = CocoaPasteboard::wrapping(copyOf(*event->mimeData())).itemsExist({ rowIndexType });
+        const bool hasType = !rowIndexesFrom(*event->mimeData()).isEmpty();
         if (validateDrop(event->source() == this, !row, hasType)) {
             m_dropRow = row;
             event->setDropAction(Qt::MoveAction);
@@ -212,18 +214,13 @@ protected:
     void dropEvent(QDropEvent* event) override
     {
         const std::optional<int> row = gapRow(event->position().toPoint());
-        const bool hasType
-            = CocoaPasteboard::wrapping(copyOf(*event->mimeData())).itemsExist({ rowIndexType });
+        const QList<int> rows = rowIndexesFrom(*event->mimeData());
         m_dropRow.reset();
         viewport()->update();
-        if (!validateDrop(event->source() == this, !row, hasType)) {
+        if (!validateDrop(event->source() == this, !row, !rows.isEmpty())) {
             event->ignore();
             return;
         }
-        QList<int> rows;
-        for (const PasteboardItem& item : CocoaPasteboard::itemsFrom(*event->mimeData()))
-            if (const std::optional<int> index = rowIndexFrom(item))
-                rows.append(*index);
         if (m_owner.acceptDrop(rows, *row)) {
             event->setDropAction(Qt::MoveAction);
             event->accept();
@@ -249,13 +246,6 @@ protected:
     }
 
 private:
-    static std::unique_ptr<QMimeData> copyOf(const QMimeData& data)
-    {
-        auto copy = std::make_unique<QMimeData>();
-        for (const QString& format : data.formats())
-            copy->setData(format, data.data(format));
-        return copy;
-    }
     // The row a drop at the point goes above (the row count for the end),
     // or none when the point is over the middle of a row.
     std::optional<int> gapRow(QPoint position) const
