@@ -2,6 +2,12 @@
 
 #include "VellumarkInspector/catalogue/CatalogueModule.h"
 #include "VellumarkInspector/catalogue/OrdinalFormatter.h"
+#include "VellumarkInspector/items/KeyPath.h"
+#include "VellumarkInspector/kinds/NumberItems.h"
+
+#include <VellumarkCore/customprops/CustomPropertyDef.h>
+#include <VellumarkCore/editing/SelectionAttributeValue.h>
+#include <VellumarkCore/elements/Event.h>
 
 #include <VellumarkCore/styles/ColorChoice.h>
 #include <VellumarkCore/styles/StyleOptions.h>
@@ -33,6 +39,13 @@ public:
         : CatalogueModule(QStringLiteral("Custom Properties"))
     {
     }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
+    // The text and the number of one property of an event: an event without
+    // a text reads as the empty text, without a number as none.
+    static KeyPath<Event, QString> textPath(const CustomPropertyDef& definition);
+    static KeyPath<Event, std::optional<double>> numberPath(const CustomPropertyDef& definition);
+    // Step 10^-f for f fraction digits; a missing bound is open.
+    static NumberItemParams<double> numberParams(const CustomPropertyType& type);
 };
 class EventDescriptionModule final : public CatalogueModule<ModuleApplicability::anyEvent> {
 public:
@@ -41,6 +54,9 @@ public:
     {
     }
     bool canPopOut() const override { return true; }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
+    // "Description (" and the one event's title, "Event" or the count.
+    QString displayTitle(InspectorEnvironment& environment) const override;
 };
 class EventTextStyleModule final : public CatalogueModule<ModuleApplicability::anyEvent> {
 public:
@@ -75,6 +91,8 @@ public:
         : CatalogueModule(QString())
     {
     }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
+    InspectorItemList debugItems(InspectorEnvironment& environment) const override;
 };
 class SectionDescriptionModule final : public CatalogueModule<ModuleApplicability::anySection> {
 public:
@@ -82,6 +100,7 @@ public:
         : CatalogueModule(QStringLiteral("Description"))
     {
     }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
     bool canPopOut() const override { return true; }
 };
 class SectionHeadingStyleModule final : public CatalogueModule<ModuleApplicability::anySection> {
@@ -90,6 +109,7 @@ public:
         : CatalogueModule(QStringLiteral("Header Style"))
     {
     }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class SectionBodyStyleModule final : public CatalogueModule<ModuleApplicability::anySection> {
 public:
@@ -97,6 +117,7 @@ public:
         : CatalogueModule(QStringLiteral("Body Style"))
     {
     }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class SectionEventStyleOverrideModule final : public CatalogueModule<ModuleApplicability::anySection> {
 public:
@@ -104,19 +125,25 @@ public:
         : CatalogueModule(QStringLiteral("Event Style"))
     {
     }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 
 class ImageMetadataModule final : public CatalogueModule<ModuleApplicability::anyImage> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class ImageDisplayModule final : public CatalogueModule<ModuleApplicability::anyImage> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
+    // The laid-out sizes of the selected images; images not laid out add none.
+    static SelectionAttributeValue<QSizeF> displayedSize(const EditingContext& ec);
 };
 class ImageDecorModule final : public CatalogueModule<ModuleApplicability::anyImage> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 
 class DocumentPropertiesModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
