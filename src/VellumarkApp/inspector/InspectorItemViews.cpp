@@ -7,6 +7,9 @@
 #include "VellumarkApp/inspector/InspectorTagListItemVC.h"
 #include "VellumarkApp/inspector/InspectorNumberItemVC.h"
 #include "VellumarkApp/inspector/InspectorPickerItemVC.h"
+#include "VellumarkApp/inspector/InspectorRectSizeItemVC.h"
+#include "VellumarkApp/inspector/InspectorSwitchItemVC.h"
+#include "VellumarkApp/inspector/InspectorToggleButtonItemVC.h"
 #include "VellumarkApp/inspector/InspectorStringItemVC.h"
 
 #include <ReZerere/logging/Log.h>
@@ -243,6 +246,17 @@ std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
         }));
     bindings.emplace(typeid(ColorItem), colorBinding<ColorItem, InspectorColorItemVC>());
     bindings.emplace(typeid(OptionalColorItem), colorBinding<OptionalColorItem, InspectorOptionalColorItemVC>());
+    // Size, switch and toggle button.
+    bindings.emplace(typeid(RectSizeItem),
+        standardBinding<RectSizeItem, InspectorRectSizeItemVC>([](const RectSizeItem& item, InspectorEnvironment&) {
+            return new InspectorRectSizeItemVC(item.preserveAspectRatio, item.minimumSize);
+        }));
+    bindings.emplace(typeid(SwitchItem),
+        standardBinding<SwitchItem, InspectorSwitchItemVC>(
+            [](const SwitchItem&, InspectorEnvironment&) { return new InspectorSwitchItemVC; }));
+    bindings.emplace(typeid(ToggleButtonItem),
+        standardBinding<ToggleButtonItem, InspectorToggleButtonItemVC>(
+            [](const ToggleButtonItem& item, InspectorEnvironment&) { return new InspectorToggleButtonItemVC(item); }));
     return bindings;
 }
 

@@ -2,6 +2,7 @@
 
 #include "VellumarkApp/controls/SmallControls.h"
 #include "VellumarkApp/inspector/InspectorFieldCommitFilter.h"
+#include "VellumarkApp/inspector/InspectorNumberEntryValidator.h"
 #include "VellumarkApp/popovers/ErrorPopoverManager.h"
 
 #include <Platform/errors/Error.h>
@@ -18,33 +19,6 @@
 
 namespace vellumark {
 
-namespace {
-
-// Refuses keystrokes that leave no partial number, read with the display
-// locale's decimal separator, so a shown "12,5" can be edited where the
-// comma is the separator.
-class LocaleNumberEntryValidator final : public QValidator {
-public:
-    LocaleNumberEntryValidator(const BlockingNumberFormatter& formatter, QObject* parent)
-        : QValidator(parent)
-        , m_formatter(formatter)
-    {
-    }
-    State validate(QString& input, int&) const override
-    {
-        QString plain = input;
-        plain.replace(m_formatter.locale().decimalPoint(), QStringLiteral("."));
-        if (!m_formatter.isPartialStringValid(plain))
-            return Invalid;
-        return m_formatter.numberFromString(input) ? Acceptable : Intermediate;
-    }
-
-private:
-    const BlockingNumberFormatter& m_formatter;
-};
-
-} // namespace
-
 InspectorNumberItemVC::InspectorNumberItemVC(bool allowNull, NumberItemParams<double> params,
     std::optional<double> sentinelValue, std::optional<double> replacementValue, QWidget* parent)
     : SingleEditableValueInspectorItemVC<std::optional<double>>(parent)
@@ -59,7 +33,7 @@ InspectorNumberItemVC::InspectorNumberItemVC(bool allowNull, NumberItemParams<do
     m_formatter->setLocale(QLocale());
     m_field = makeInspectorTextField(std::nullopt, QFontMetrics(font()).horizontalAdvance(QStringLiteral("00000.0")) + 8, this);
     m_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_field->setValidator(new LocaleNumberEntryValidator(*m_formatter, m_field));
+    m_field->setValidator(new InspectorNumberEntryValidator(*m_formatter, m_field));
     m_commitFilter = new InspectorFieldCommitFilter(
         m_field, [this](const QString& text) { return commitText(text); }, [this] { setValue(value()); });
     m_commitFilter->setKeyHook([this](int key) { return arrowKeyPressed(key); });
