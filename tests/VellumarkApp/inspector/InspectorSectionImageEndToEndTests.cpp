@@ -1,0 +1,160 @@
+#include "VellumarkApp/window/WindowTestSupport.h"
+#include "VellumarkCore/editing/SelectionTestSupport.h"
+
+#include <VellumarkApp/inspector/InspectorModuleVC.h>
+#include <VellumarkApp/inspector/InspectorRectSizeItemVC.h>
+#include <VellumarkApp/inspector/InspectorStringItemVC.h>
+#include <VellumarkApp/inspector/InspectorSwitchItemVC.h>
+#include <VellumarkApp/inspector/InspectorTagListItemVC.h>
+#include <VellumarkApp/window/InspectorContainerViewController.h>
+
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/preferences/Preferences.h>
+
+#include <ReZerereImages/BitmapImage.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace {
+
+using namespace test;
+
+using ObjectID = DocumentElementID<EmbeddedObject>;
+
+// The row of a shown module with that title, once it is there.
+InspectorItemVC* shownRow(InspectorVC* column, const QString& moduleID, const QString& title)
+{
+    InspectorItemVC* found = nullptr;
+    runUntil([&] {
+        for (InspectorModuleVC* panel : column->realizedModules()) {
+            if (panel->moduleID() != moduleID)
+                continue;
+            for (const auto& row : panel->realizedItems()) {
+                if (row.item.title() == title)
+                    found = row.vc;
+            }
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+QStringList shownModuleIDs(InspectorVC* column)
+{
+    QStringList ids;
+    for (InspectorModuleVC* panel : column->realizedModules())
+        ids.append(panel->moduleID());
+    return ids;
+}
+
+// Two events, a section and a 100 by 50 picture shown 40 points wide.
+std::unique_ptr<TimelineDocument> sectionAndImageFixture()
+{
+    std::unique_ptr<TimelineDocument> fixture = documentWithEvents({ QStringLiteral("Alpha"), QStringLiteral("Beta") });
+    fixture->update(QStringLiteral("content"), [](TimelineDocument::Mutation& m) {
+        Section harbour;
+        harbour.id = DocumentElementID<Section>(QStringLiteral("S1"));
+        harbour.title = RichText::fromString(QStringLiteral("Harbour"));
+        m.addOrReplace(harbour);
+        QImage pixels(100, 50, QImage::Format_ARGB32);
+        pixels.fill(QColor(0, 160, 0));
+        EmbeddedObject picture;
+        picture.id = ObjectID(QStringLiteral("O1"));
+        picture.anchor = { DocumentElementID<Event>(QStringLiteral("E1")), EmbeddedObject::PositionInEvent::start };
+        picture.width = 40;
+        picture.image = std::make_shared<const BitmapImage>(
+            ImageID(QStringLiteral("green.png"), false), pixels, ImageOrientation::up);
+        m.addOrReplace(picture);
+    });
+    return fixture;
+}
+
+// A section renamed and tagged and an image resized from the inspector,
+// each one named undo step; saved and read back.
+TEST(InspectorEndToEnd, ASectionAndAnImageEditedFromTheirGroups)
+{
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document
+        = openFixture(controller, *sectionAndImageFixture(), QStringLiteral("inspector-section-image"));
+    ASSERT_TRUE(document);
+    const QString path = *document->fileURL();
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorVC* column = window->inspectorViewController()->inspector();
+
+    document->ec().setSel(selectionOf({ sec("S1") }));
+    auto* title = dynamic_cast<InspectorStringItemVC*>(
+        shownRow(column, QStringLiteral("SectionPropertiesModule"), QStringLiteral("Title")));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(shownModuleIDs(column),
+        (QStringList { QStringLiteral("SectionPropertiesModule"), QStringLiteral("SectionDescriptionModule"),
+            QStringLiteral("SectionHeadingStyleModule"), QStringLiteral("SectionBodyStyleModule"),
+            QStringLiteral("SectionEventStyleOverrideModule") }));
+    EXPECT_EQ(title->field()->text(), QStringLiteral("Harbour"));
+    title->field()->setFocus();
+    title->field()->selectAll();
+    QTest::keyClicks(title->field(), QStringLiteral("Quay"));
+    QTest::keyClick(title->field(), Qt::Key_Return);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Section Title"));
+
+    auto* tags = dynamic_cast<InspectorTagListItemVC*>(
+        shownRow(column, QStringLiteral("SectionPropertiesModule"), QStringLiteral("Tags")));
+    ASSERT_TRUE(tags);
+    tags->field()->setFocus();
+    QTest::keyClicks(tags->field(), QStringLiteral("port"));
+    QTest::keyClick(tags->field(), Qt::Key_Return);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Section Tags"));
+
+    // Standard Colors on brings the three colours in.
+    auto* standard = dynamic_cast<InspectorSwitchItemVC*>(
+        shownRow(column, QStringLiteral("SectionEventStyleOverrideModule"), QStringLiteral("Standard Colors")));
+    ASSERT_TRUE(standard);
+    QTest::mouseClick(standard->field(), Qt::LeftButton);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Standard Colors"));
+    EXPECT_TRUE(shownRow(column, QStringLiteral("SectionEventStyleOverrideModule"), QStringLiteral("Event Titles")));
+
+    document->ec().setSel(selectionOf({ img("O1") }));
+    auto* size = dynamic_cast<InspectorRectSizeItemVC*>(
+        shownRow(column, QStringLiteral("ImageDisplayModule"), QStringLiteral("Size")));
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->value(), SelectionAttributeValue<QSizeF>::commonValue(QSizeF(40, 20)));
+    size->widthField()->setFocus();
+    size->widthField()->selectAll();
+    QTest::keyClicks(size->widthField(), QStringLiteral("80"));
+    QTest::keyClick(size->widthField(), Qt::Key_Return);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Size"));
+    EXPECT_EQ(document->ec().doc().embeddedObjects().lookup(ObjectID(QStringLiteral("O1")))->width, 80);
+    // The laid-out height follows the picture's own ratio.
+    EXPECT_TRUE(runUntil([&] {
+        return !column->isUpdatePending()
+            && size->value() == SelectionAttributeValue<QSizeF>::commonValue(QSizeF(80, 40));
+    }));
+
+    ASSERT_TRUE(window->performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("performClose:")));
+    ASSERT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }));
+    document.reset();
+
+    std::shared_ptr<TimelineNSDocument> reopened = openInWindow(controller, path);
+    ASSERT_TRUE(reopened);
+    const TimelineDocument& read = reopened->ec().doc();
+    const std::optional<Section> section = read.sections().lookup(DocumentElementID<Section>(QStringLiteral("S1")));
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->title.string(), QStringLiteral("Quay"));
+    EXPECT_EQ(section->tags, QSet<QString> { QStringLiteral("port") });
+    EXPECT_TRUE(read.theme().sectionStyle(section->id).preferCommonEventColors);
+    EXPECT_EQ(read.embeddedObjects().lookup(ObjectID(QStringLiteral("O1")))->width, 80);
+    Preferences::shared().setReduceMotion(false);
+}
+
+} // namespace
+} // namespace vellumark
