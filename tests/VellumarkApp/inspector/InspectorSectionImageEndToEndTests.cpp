@@ -2,6 +2,7 @@
 #include "VellumarkCore/editing/SelectionTestSupport.h"
 
 #include <VellumarkApp/inspector/InspectorModuleVC.h>
+#include <VellumarkApp/inspector/InspectorNumberItemVC.h>
 #include <VellumarkApp/inspector/InspectorRectSizeItemVC.h>
 #include <VellumarkApp/inspector/InspectorStringItemVC.h>
 #include <VellumarkApp/inspector/InspectorSwitchItemVC.h>
@@ -153,6 +154,58 @@ TEST(InspectorEndToEnd, ASectionAndAnImageEditedFromTheirGroups)
     EXPECT_EQ(section->tags, QSet<QString> { QStringLiteral("port") });
     EXPECT_TRUE(read.theme().sectionStyle(section->id).preferCommonEventColors);
     EXPECT_EQ(read.embeddedObjects().lookup(ObjectID(QStringLiteral("O1")))->width, 80);
+    Preferences::shared().setReduceMotion(false);
+}
+
+// The document's custom properties are fields of the Event group, in
+// schema order; a typed value is one named step, a cleared one is removed.
+TEST(InspectorEndToEnd, CustomPropertiesOfTheSelectedEvents)
+{
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::unique_ptr<TimelineDocument> fixture = documentWithEvents({ QStringLiteral("Alpha"), QStringLiteral("Beta") });
+    using DefinitionID = DocumentElementID<CustomPropertyDef>;
+    fixture->update(QStringLiteral("schema"), [](TimelineDocument::Mutation& m) {
+        m.addOrReplace(CustomPropertyDef { DefinitionID(QStringLiteral("P-venue")), 2, QStringLiteral("Venue"), {} });
+        m.addOrReplace(CustomPropertyDef {
+            DefinitionID(QStringLiteral("P-cost")), 1, QStringLiteral("Cost"), CustomPropertyType::number(2, 0) });
+    });
+    std::shared_ptr<TimelineNSDocument> document
+        = openFixture(controller, *fixture, QStringLiteral("inspector-custom-properties"));
+    ASSERT_TRUE(document);
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorVC* column = window->inspectorViewController()->inspector();
+    document->ec().setSel(selectionOf({ ev("E1"), ev("E2") }));
+
+    auto* venue = dynamic_cast<InspectorStringItemVC*>(
+        shownRow(column, QStringLiteral("EventCustomPropertiesModule"), QStringLiteral("Venue")));
+    ASSERT_TRUE(venue);
+    auto* cost = dynamic_cast<InspectorNumberItemVC*>(
+        shownRow(column, QStringLiteral("EventCustomPropertiesModule"), QStringLiteral("Cost")));
+    ASSERT_TRUE(cost);
+    EXPECT_EQ(cost->params().step, 0.01);
+    for (InspectorModuleVC* panel : column->realizedModules()) {
+        if (panel->moduleID() == QStringLiteral("EventCustomPropertiesModule")) {
+            ASSERT_EQ(panel->realizedItems().size(), 2);
+            EXPECT_EQ(panel->realizedItems().first().item.title(), QStringLiteral("Cost"));
+        }
+    }
+    venue->field()->setFocus();
+    QTest::keyClicks(venue->field(), QStringLiteral("Town hall"));
+    QTest::keyClick(venue->field(), Qt::Key_Return);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Venue"));
+    const auto venueOf = [&](const char* event) {
+        return document->ec().doc().events().lookup(DocumentElementID<Event>(QString::fromUtf8(event)))
+            ->customProperties.string(DefinitionID(QStringLiteral("P-venue")));
+    };
+    EXPECT_EQ(venueOf("E2"), QStringLiteral("Town hall"));
+    venue->field()->selectAll();
+    QTest::keyClick(venue->field(), Qt::Key_Backspace);
+    QTest::keyClick(venue->field(), Qt::Key_Return);
+    EXPECT_EQ(venueOf("E1"), std::nullopt);
+    EXPECT_EQ(venueOf("E2"), std::nullopt);
     Preferences::shared().setReduceMotion(false);
 }
 
