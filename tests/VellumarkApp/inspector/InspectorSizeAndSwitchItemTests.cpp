@@ -50,7 +50,7 @@ public:
     QWidget window;
 };
 
-void enter(QLineEdit* field, const QString& text)
+void enterInto(QLineEdit* field, const QString& text)
 {
     field->setFocus();
     field->selectAll();
@@ -80,7 +80,7 @@ TEST_P(SizeEntry, ClampsTheEnteredSideAndScalesTheOther)
     view->onUserChange = [&](SingleEditableValueInspectorItemVC<QSizeF>& vc) { commits.append(*vc.value().value()); };
     shown.show(view);
     view->setValue(SizeValue::commonValue(c.shown));
-    enter(c.intoWidth ? view->widthField() : view->heightField(), QString::fromUtf8(c.typed));
+    enterInto(c.intoWidth ? view->widthField() : view->heightField(), QString::fromUtf8(c.typed));
     EXPECT_EQ(commits, QList<QSizeF> { c.stored });
     EXPECT_EQ(view->value(), SizeValue::commonValue(c.stored));
 }
@@ -121,7 +121,7 @@ TEST(InspectorRectSizeItemVC, ARefusedSizeBringsTheNumbersBackAndShowsTheError)
     view->onUserChange = [](SingleEditableValueInspectorItemVC<QSizeF>&) { throw std::runtime_error("No room"); };
     shown.show(view);
     view->setValue(SizeValue::commonValue(QSizeF(200, 100)));
-    enter(view->heightField(), QStringLiteral("50"));
+    enterInto(view->heightField(), QStringLiteral("50"));
     EXPECT_EQ(view->value(), SizeValue::commonValue(QSizeF(200, 100)));
     EXPECT_EQ(view->heightField()->text(), QStringLiteral("100"));
     EXPECT_EQ(shown.popoverText(), QStringLiteral("No room"));

@@ -103,14 +103,14 @@ TEST(EventCustomPropertiesModule, NotApplicableWithoutDefinitions)
     EXPECT_TRUE(EventCustomPropertiesModule().isApplicable(*withProperties({ ev("P1") })));
 }
 
-struct TitleCase {
+struct DescriptionTitleCase {
     const char* name;
     QList<Selection::SelectedItem> selected;
     const char* title;
 };
-void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DescriptionTitleCase& c, std::ostream* os) { *os << c.name; }
 
-class DescriptionTitle : public ::testing::TestWithParam<TitleCase> { };
+class DescriptionTitle : public ::testing::TestWithParam<DescriptionTitleCase> { };
 
 TEST_P(DescriptionTitle, NamesTheOneEventOrTheCount)
 {
@@ -123,10 +123,10 @@ TEST_P(DescriptionTitle, NamesTheOneEventOrTheCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(EventDescriptionModule, DescriptionTitle,
-    ::testing::Values(TitleCase { "trip", { ev("P1") }, "Description (Trip)" },
-        TitleCase { "untitled", { ev("P2") }, "Description (Event)" },
-        TitleCase { "threeEvents", { ev("P1"), ev("P2"), ev("P3") }, "Description (3 events)" }),
-    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(DescriptionTitleCase { "trip", { ev("P1") }, "Description (Trip)" },
+        DescriptionTitleCase { "untitled", { ev("P2") }, "Description (Event)" },
+        DescriptionTitleCase { "threeEvents", { ev("P1"), ev("P2"), ev("P3") }, "Description (3 events)" }),
+    [](const ::testing::TestParamInfo<DescriptionTitleCase>& info) { return std::string(info.param.name); });
 
 TEST(EventDescriptionModule, OneHiddenTitleNotesItemWritingEachDescription)
 {

@@ -35,14 +35,14 @@ TimelineDocumentBuilderElement sectionStyle(const char* id, std::function<void(S
     }) };
 }
 
-struct TitleCase {
+struct SectionTitleCase {
     const char* name;
     const char* secondTitle;
     SelectionAttributeValue<QString> shown;
 };
-void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SectionTitleCase& c, std::ostream* os) { *os << c.name; }
 
-class SectionTitle : public ::testing::TestWithParam<TitleCase> { };
+class SectionTitle : public ::testing::TestWithParam<SectionTitleCase> { };
 
 TEST_P(SectionTitle, ShowsTheCommonTextAndTypingRetitlesBothInOneEdit)
 {
@@ -65,9 +65,9 @@ TEST_P(SectionTitle, ShowsTheCommonTextAndTypingRetitlesBothInOneEdit)
 }
 
 INSTANTIATE_TEST_SUITE_P(SectionModules, SectionTitle,
-    ::testing::Values(TitleCase { "alike", "Early", SelectionAttributeValue<QString>::commonValue(QStringLiteral("Early")) },
-        TitleCase { "differing", "Other", SelectionAttributeValue<QString>::multipleValues() }),
-    [](const ::testing::TestParamInfo<TitleCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(SectionTitleCase { "alike", "Early", SelectionAttributeValue<QString>::commonValue(QStringLiteral("Early")) },
+        SectionTitleCase { "differing", "Other", SelectionAttributeValue<QString>::multipleValues() }),
+    [](const ::testing::TestParamInfo<SectionTitleCase>& info) { return std::string(info.param.name); });
 
 TEST(SectionModules, RemovingATagTakesItFromTheSectionThatHadItOnly)
 {
