@@ -52,11 +52,6 @@ InspectorRectSizeItemVC::InspectorRectSizeItemVC(bool preserveAspectRatio, QSize
     refreshFields();
 }
 
-std::optional<int> InspectorRectSizeItemVC::labelCenterY() const
-{
-    return m_wfield->geometry().center().y();
-}
-
 void InspectorRectSizeItemVC::refreshFields()
 {
     const SelectionAttributeValue<QSizeF>& shown = value();

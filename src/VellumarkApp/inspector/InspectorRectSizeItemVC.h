@@ -26,7 +26,6 @@ public:
     QLineEdit* widthField() const { return m_wfield; }
     QLineEdit* heightField() const { return m_hfield; }
 
-    std::optional<int> labelCenterY() const override;
     bool commitPendingEdits() override;
 
 protected:
