@@ -5,6 +5,7 @@
 #include "VellumarkApp/inspector/InspectorDateItemVC.h"
 #include "VellumarkApp/inspector/InspectorPointShapeItemVC.h"
 #include "VellumarkApp/inspector/InspectorTagListItemVC.h"
+#include "VellumarkApp/inspector/InspectorNotesItemVC.h"
 #include "VellumarkApp/inspector/InspectorNumberItemVC.h"
 #include "VellumarkApp/inspector/InspectorPickerItemVC.h"
 #include "VellumarkApp/inspector/InspectorStringItemVC.h"
@@ -213,6 +214,14 @@ InspectorItemViewBinding actionBarBinding()
     };
 }
 
+// The notes view completes and colours tags from the document's tag index.
+InspectorItemViewBinding notesBinding()
+{
+    return standardBinding<NotesItem, InspectorNotesItemVC>([](const NotesItem&, InspectorEnvironment& env) {
+        return new InspectorNotesItemVC(&env.editingContext()->tagIndex());
+    });
+}
+
 std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
 {
     std::unordered_map<std::type_index, InspectorItemViewBinding> bindings;
@@ -243,6 +252,7 @@ std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
         }));
     bindings.emplace(typeid(ColorItem), colorBinding<ColorItem, InspectorColorItemVC>());
     bindings.emplace(typeid(OptionalColorItem), colorBinding<OptionalColorItem, InspectorOptionalColorItemVC>());
+    bindings.emplace(typeid(NotesItem), notesBinding());
     return bindings;
 }
 
