@@ -69,7 +69,9 @@ InspectorNotesItemVC::InspectorNotesItemVC(const TagIndex* tagIndex, QWidget* pa
 
 InspectorNotesItemVC::~InspectorNotesItemVC()
 {
+    // The focus leaving the view while it goes ends no edit.
     m_textView->delegate = nullptr;
+    m_textView->disconnect(this);
 }
 
 std::optional<int> InspectorNotesItemVC::labelCenterY() const
@@ -115,10 +117,11 @@ void InspectorNotesItemVC::editableDidChange()
 void InspectorNotesItemVC::applyInteraction()
 {
     const bool selectable = !value().isNoSelection();
+    // Read-only first: it resets the interaction flags.
+    m_textView->setReadOnly(!isEditable() || !selectable);
     m_textView->setTextInteractionFlags(selectable
             ? (isEditable() ? Qt::TextEditorInteraction : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)
             : Qt::NoTextInteraction);
-    m_textView->setReadOnly(!isEditable() || !selectable);
 }
 
 void InspectorNotesItemVC::refreshTextView()
@@ -137,11 +140,13 @@ void InspectorNotesItemVC::setDisplayedText(const RichText& text)
     const AttributedString styled
         = text.attributedString(QApplication::palette().color(QPalette::Text), notesBodyFont(), false);
     m_textView->setAttributedString(styled);
+    // The typing font is set with a caret: over a selection it would format the text.
+    m_textView->setSelectedRange({ styled.length(), styled.length() });
+    m_textView->setCurrentCharFormat(charFormatForAttributes(
+        AttributeDictionary { { AttributeKey::font, notesBodyFont() } }, m_textView->fontScale()));
     if (selection.end <= styled.length())
         m_textView->setSelectedRange(selection);
     m_textView->document()->clearUndoRedoStacks();
-    m_textView->setCurrentCharFormat(charFormatForAttributes(
-        AttributeDictionary { { AttributeKey::font, notesBodyFont() } }, m_textView->fontScale()));
     m_shownText = currentText();
     m_displaying = false;
 }
@@ -190,14 +195,16 @@ bool InspectorNotesItemVC::commitPendingEdits()
     return true;
 }
 
-bool InspectorNotesItemVC::textViewDoCommand(QvNSTextView& view, TextViewCommand command)
+bool InspectorNotesItemVC::textViewDoCommand(QvNSTextView&, TextViewCommand command)
 {
+    // An editable text edit keeps Tab to itself: the window's focus chain
+    // is walked from here instead.
     switch (command) {
     case TextViewCommand::insertTab:
-        view.selectNextKeyView(true);
+        focusNextPrevChild(true);
         return true;
     case TextViewCommand::insertBacktab:
-        view.selectNextKeyView(false);
+        focusNextPrevChild(false);
         return true;
     default:
         return false;
