@@ -47,8 +47,14 @@ InspectorPopoutWindow::InspectorPopoutWindow(QWidget* panel, ShouldClose shouldC
 
 InspectorPopoutWindow::~InspectorPopoutWindow()
 {
+    releaseFrameAutosaveName();
+}
+
+void InspectorPopoutWindow::releaseFrameAutosaveName()
+{
     if (m_autosaveName)
         autosaveNamesInUse().remove(*m_autosaveName);
+    m_autosaveName.reset();
 }
 
 bool InspectorPopoutWindow::setFrameAutosaveName(const QString& name)

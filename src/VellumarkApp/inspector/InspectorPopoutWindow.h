@@ -34,6 +34,8 @@ public:
     // any; false, leaving the window unnamed, when another window holds it.
     bool setFrameAutosaveName(const QString& name);
     const std::optional<QString>& frameAutosaveName() const { return m_autosaveName; }
+    // Frees the name for the next window, before this one is gone.
+    void releaseFrameAutosaveName();
 
     QWidget* panel() const { return m_panel; }
     // Gives the panel back: it leaves this window, parentless and hidden.

@@ -282,6 +282,7 @@ void InspectorVC::dropPopout(const QString& moduleID)
     if (popout.window) {
         if (QWidget* panel = popout.window->takePanel())
             panel->setParent(this);
+        popout.window->releaseFrameAutosaveName();
         popout.window->hide();
         popout.window->deleteLater();
     }
