@@ -93,7 +93,12 @@ void InspectorNotesItemVC::popoutWindowDidChange(QWidget* window)
         bool hasBar = false;
         for (QWidget* accessory : popout->titlebarAccessories())
             hasBar = hasBar || qobject_cast<NoteFormattingTitlebarAccessoryVC*>(accessory);
-        if (!hasBar && m_inputAccessory) {
+        // A bar left in an earlier window went with it.
+        if (!m_inputAccessory) {
+            m_inputAccessory = new NoteFormattingTitlebarAccessoryVC(m_textView, this);
+            m_inputAccessory->hide();
+        }
+        if (!hasBar) {
             popout->addTitlebarAccessory(m_inputAccessory);
             m_inputAccessory->syncWithTextView(*m_textView);
         }

@@ -30,6 +30,7 @@ public:
     ~InspectorNotesItemVC() override;
 
     QvNSTextView* textView() const { return m_textView; }
+    // The formatting bar; made anew when the window it was put in has gone.
     NoteFormattingTitlebarAccessoryVC* inputAccessory() const { return m_inputAccessory; }
     bool isPoppedOut() const { return m_isPoppedOut; }
 

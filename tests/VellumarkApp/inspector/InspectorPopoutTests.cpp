@@ -17,6 +17,7 @@
 
 #include <Platform/defaults/UserDefaults.h>
 
+#include <QCoreApplication>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -165,11 +166,17 @@ TEST_F(Popout, ThePinButtonBringsThePanelBack)
     auto* pin = column->poppedOutPlaceholder(moduleID)->findChild<QToolButton*>(QStringLiteral("PopinButton"));
     ASSERT_TRUE(pin);
     EXPECT_EQ(pin->toolTip(), QStringLiteral("Bring separate window back into the main Inspector (here)"));
+    const QPointer<InspectorPopoutWindow> first = window();
     pin->click();
     EXPECT_FALSE(window());
     EXPECT_EQ(column->presentation(moduleID), std::nullopt);
     EXPECT_EQ(panel()->parentWidget(), column.get());
     EXPECT_TRUE(panel()->popoutButton());
+    // Out again once the first window is gone: a new window gets a new bar.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(first);
+    popOut();
+    EXPECT_EQ(formattingBars(), 1);
 }
 
 TEST_F(Popout, ASecondWindowOfTheSameModuleLogsAndOpensAtTheDefaultFrame)
