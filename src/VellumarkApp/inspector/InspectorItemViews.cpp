@@ -5,6 +5,7 @@
 #include "VellumarkApp/inspector/InspectorDateItemVC.h"
 #include "VellumarkApp/inspector/InspectorPointShapeItemVC.h"
 #include "VellumarkApp/inspector/InspectorTagListItemVC.h"
+#include "VellumarkApp/inspector/InspectorNotesItemVC.h"
 #include "VellumarkApp/inspector/InspectorNumberItemVC.h"
 #include "VellumarkApp/inspector/InspectorPickerItemVC.h"
 #include "VellumarkApp/inspector/InspectorRectSizeItemVC.h"
@@ -216,6 +217,14 @@ InspectorItemViewBinding actionBarBinding()
     };
 }
 
+// The notes view completes and colours tags from the document's tag index.
+InspectorItemViewBinding notesBinding()
+{
+    return standardBinding<NotesItem, InspectorNotesItemVC>([](const NotesItem&, InspectorEnvironment& env) {
+        return new InspectorNotesItemVC(&env.editingContext()->tagIndex());
+    });
+}
+
 std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
 {
     std::unordered_map<std::type_index, InspectorItemViewBinding> bindings;
@@ -257,6 +266,7 @@ std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
     bindings.emplace(typeid(ToggleButtonItem),
         standardBinding<ToggleButtonItem, InspectorToggleButtonItemVC>(
             [](const ToggleButtonItem& item, InspectorEnvironment&) { return new InspectorToggleButtonItemVC(item); }));
+    bindings.emplace(typeid(NotesItem), notesBinding());
     return bindings;
 }
 

@@ -80,6 +80,18 @@ void InspectorModuleVC::buildHeader()
         m_column.setPresentation(on ? std::nullopt : std::optional(InspectorVC::ModulePresentation::collapsed), m_moduleID);
     });
     row->addWidget(m_titleField, 1);
+    if (m_module->canPopOut()) {
+        m_popoutButton = new QToolButton(m_header);
+        m_popoutButton->setObjectName(QStringLiteral("PopoutButton"));
+        m_popoutButton->setAutoRaise(true);
+        m_popoutButton->setIcon(m_column.namedImage(QStringLiteral("window.popout")));
+        if (m_popoutButton->icon().isNull())
+            m_popoutButton->setText(QStringLiteral("⇱"));
+        m_popoutButton->setToolTip(QStringLiteral("Pop out into separate window"));
+        connect(m_popoutButton, &QToolButton::clicked, this,
+            [this] { m_column.setPresentation(InspectorVC::ModulePresentation::poppedOut, m_moduleID); });
+        row->addWidget(m_popoutButton);
+    }
     row->addWidget(m_disclosure);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_header);
 }
@@ -90,6 +102,7 @@ void InspectorModuleVC::removeHeader()
     m_header = nullptr;
     m_titleField = nullptr;
     m_disclosure = nullptr;
+    m_popoutButton = nullptr;
 }
 
 void InspectorModuleVC::removeRow(const RealizedItem& row)
@@ -109,9 +122,10 @@ void InspectorModuleVC::updateItems()
 {
     const std::optional<InspectorVC::ModulePresentation> presentation = m_column.presentation(m_moduleID);
     const bool collapsed = presentation == InspectorVC::ModulePresentation::collapsed;
+    const bool poppedOut = presentation == InspectorVC::ModulePresentation::poppedOut;
 
-    // Header.
-    if (m_module->title().isEmpty()) {
+    // Header: none in a pop-out window, whose title names the module.
+    if (m_module->title().isEmpty() || poppedOut) {
         removeHeader();
     } else {
         if (!m_header)

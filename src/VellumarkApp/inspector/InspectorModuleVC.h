@@ -17,8 +17,9 @@ namespace vellumark {
 class InspectorItemVC;
 class InspectorVC;
 
-// One module as a panel of the inspector column: a header (bold title and
-// disclosure triangle) unless the title is empty, then one row per item, a
+// One module as a panel of the inspector column: a header (bold title, a
+// pop-out button for a module that can pop out, and disclosure triangle)
+// unless the title is empty or the panel is popped out, then one row per item, a
 // label to the left of its control. An update changes only the rows whose
 // identity (identifier and kind) came or went; the other rows keep their
 // view controllers and only take the new values.
@@ -41,6 +42,7 @@ public:
     const QList<RealizedItem>& realizedItems() const { return m_rows; }
     QWidget* titleField() const;
     QToolButton* disclosureTriangle() const { return m_disclosure; }
+    QToolButton* popoutButton() const { return m_popoutButton; }
 
     // Brings the rows in line with the module's items.
     void updateItems();
@@ -62,6 +64,7 @@ private:
     QWidget* m_header = nullptr;
     QLabel* m_titleField = nullptr;
     QToolButton* m_disclosure = nullptr;
+    QToolButton* m_popoutButton = nullptr;
     QWidget* m_body = nullptr;
     QGridLayout* m_grid = nullptr;
 };

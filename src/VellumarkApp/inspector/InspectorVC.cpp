@@ -3,6 +3,7 @@
 #include "VellumarkApp/inspector/InspectorEditingHost.h"
 #include "VellumarkApp/inspector/InspectorItemVC.h"
 #include "VellumarkApp/inspector/InspectorModuleVC.h"
+#include "VellumarkApp/inspector/InspectorPopoutWindow.h"
 
 #include <VellumarkCoreUI/assets/CoreAssets.h>
 #include <VellumarkCoreUI/assets/VkSymbol.h>
@@ -75,6 +76,9 @@ InspectorVC::~InspectorVC()
 {
     if (m_guardInstalled)
         qApp->removeEventFilter(this);
+    // The windows go with their panels, which refer to this column.
+    for (const Popout& popout : std::as_const(m_popouts))
+        delete popout.window;
 }
 
 std::shared_ptr<EditingHost> InspectorVC::editingHost() const
@@ -186,21 +190,142 @@ void InspectorVC::updateModules()
     }
     for (InspectorModuleVC* old : std::as_const(m_realizedModules)) {
         if (!realized.contains(old)) {
+            // A retired module's window closes; it opens again when the
+            // module comes back still popped out.
+            dropPopout(old->moduleID());
             m_stack->removeWidget(old);
             old->tearDown();
             old->hide();
             old->deleteLater();
         }
     }
-    for (InspectorModuleVC* panel : std::as_const(realized))
+    for (InspectorModuleVC* panel : std::as_const(realized)) {
         m_stack->removeWidget(panel);
+        if (QWidget* placeholder = poppedOutPlaceholder(panel->moduleID()))
+            m_stack->removeWidget(placeholder);
+    }
+    QList<InspectorModuleVC*> newlyPoppedOut;
     for (qsizetype i = 0; i < realized.size(); ++i) {
-        m_stack->insertWidget(int(i), realized.at(i));
-        realized.at(i)->show();
+        InspectorModuleVC* panel = realized.at(i);
+        const QString id = panel->moduleID();
+        if (presentation(id) == ModulePresentation::poppedOut) {
+            Popout& popout = m_popouts[id];
+            if (!popout.placeholder) {
+                popout.placeholder = makePoppedOutPlaceholder(panel->module().title(),
+                    namedImage(QStringLiteral("window.popin")), [this, id] { popinModule(id); }, this);
+            }
+            if (!popout.window)
+                newlyPoppedOut.append(panel);
+            m_stack->insertWidget(int(i), popout.placeholder);
+            popout.placeholder->show();
+        } else {
+            dropPopout(id);
+            if (panel->parentWidget() != this)
+                panel->setParent(this);
+            m_stack->insertWidget(int(i), panel);
+            panel->show();
+        }
     }
     m_realizedModules = realized;
-    for (InspectorModuleVC* panel : std::as_const(m_realizedModules))
+    for (InspectorModuleVC* panel : newlyPoppedOut)
+        m_popouts[panel->moduleID()].window = makePopoutWindow(*panel);
+    for (InspectorModuleVC* panel : std::as_const(m_realizedModules)) {
         panel->updateItems();
+        InspectorPopoutWindow* window = popoutWindow(panel->moduleID());
+        if (window)
+            window->setWindowTitle(panel->module().displayTitle(*this));
+        for (const auto& row : panel->realizedItems())
+            row.vc->popoutWindowDidChange(window);
+    }
+    // A module just popped out takes the keyboard in its window.
+    for (InspectorModuleVC* panel : newlyPoppedOut) {
+        InspectorPopoutWindow* window = popoutWindow(panel->moduleID());
+        window->raise();
+        window->activateWindow();
+        if (QWidget* focus = panel->firstFocusableItemView())
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+InspectorPopoutWindow* InspectorVC::popoutWindow(const QString& moduleID) const
+{
+    const auto found = m_popouts.constFind(moduleID);
+    return found == m_popouts.constEnd() ? nullptr : found->window.data();
+}
+
+QWidget* InspectorVC::poppedOutPlaceholder(const QString& moduleID) const
+{
+    const auto found = m_popouts.constFind(moduleID);
+    return found == m_popouts.constEnd() ? nullptr : found->placeholder.data();
+}
+
+InspectorPopoutWindow* InspectorVC::makePopoutWindow(InspectorModuleVC& panel)
+{
+    const QString id = panel.moduleID();
+    m_stack->removeWidget(&panel);
+    auto* window = new InspectorPopoutWindow(
+        &panel, [this](InspectorPopoutWindow& closing) { return windowShouldClose(closing); }, this->window());
+    window->setWindowTitle(panel.module().displayTitle(*this));
+    // The default frame: beside the column, as large as the panel wants.
+    const QSize wanted = window->sizeHint().expandedTo(QSize(340, 220));
+    const QPoint columnCorner = mapToGlobal(QPoint(0, 0));
+    window->setGeometry(QRect(QPoint(std::max(0, columnCorner.x() - wanted.width() - 16), columnCorner.y()), wanted));
+    window->show();
+    if (!window->setFrameAutosaveName(InspectorPopoutWindow::autosaveName(id)))
+        logMessage(QStringLiteral("attempted to reuse autosave name ") + id);
+    return window;
+}
+
+void InspectorVC::dropPopout(const QString& moduleID)
+{
+    const Popout popout = m_popouts.take(moduleID);
+    if (popout.window) {
+        if (QWidget* panel = popout.window->takePanel())
+            panel->setParent(this);
+        popout.window->releaseFrameAutosaveName();
+        popout.window->hide();
+        popout.window->deleteLater();
+    }
+    if (popout.placeholder) {
+        m_stack->removeWidget(popout.placeholder);
+        popout.placeholder->hide();
+        popout.placeholder->deleteLater();
+    }
+}
+
+void InspectorVC::popinModule(const QString& moduleID)
+{
+    if (presentation(moduleID) == ModulePresentation::poppedOut)
+        setPresentation(std::nullopt, moduleID);
+}
+
+bool InspectorVC::windowShouldClose(InspectorPopoutWindow& window)
+{
+    QString moduleID;
+    bool known = false;
+    for (auto it = m_popouts.constBegin(); it != m_popouts.constEnd(); ++it) {
+        if (it->window == &window) {
+            moduleID = it.key();
+            known = true;
+        }
+    }
+    if (!known) {
+        logSNO(QStringLiteral("windowShouldClose from unknown window"));
+        return true;
+    }
+    const std::optional<ModulePresentation> current = presentation(moduleID);
+    if (current == ModulePresentation::poppedOut) {
+        // Not from inside the window's own close request.
+        const QPointer<InspectorVC> self(this);
+        QTimer::singleShot(0, this, [self, moduleID] {
+            if (self)
+                self->popinModule(moduleID);
+        });
+        return false;
+    }
+    logSNO(QStringLiteral("windowShouldClosed but presentation is ")
+        + (current == ModulePresentation::collapsed ? QStringLiteral("collapsed") : QStringLiteral("normal")));
+    return true;
 }
 
 void InspectorVC::setPresentation(std::optional<ModulePresentation> presentation, const QString& moduleID)
@@ -212,7 +337,9 @@ void InspectorVC::setPresentation(std::optional<ModulePresentation> presentation
         m_modulePresentations.insert(moduleID, *presentation);
     else
         m_modulePresentations.remove(moduleID);
-    if (Preferences::shared().reduceMotion()) {
+    // Popping out or in moves the panel between windows: nothing to animate.
+    if (Preferences::shared().reduceMotion() || old == ModulePresentation::poppedOut
+        || presentation == ModulePresentation::poppedOut) {
         updateModules();
         return;
     }

@@ -25,6 +25,7 @@ namespace vellumark {
 class EditingHost;
 class InspectorEditingHost;
 class InspectorModuleVC;
+class InspectorPopoutWindow;
 
 // The inspector column of one document window: for the current selection
 // it offers the applicable groups of the catalogue, shows the applicable
@@ -34,7 +35,7 @@ class InspectorModuleVC;
 class InspectorVC final : public QWidget, public InspectorEnvironment {
     Q_OBJECT
 public:
-    enum class ModulePresentation { collapsed };
+    enum class ModulePresentation { collapsed, poppedOut };
 
     // The delay after the last change notice before the column updates.
     static constexpr int updateDelayMilliseconds = 50;
@@ -65,6 +66,15 @@ public:
     std::optional<ModulePresentation> presentation(const QString& moduleID) const;
 
     const QList<InspectorModuleVC*>& realizedModules() const { return m_realizedModules; }
+    // The window and the placeholder row of a popped-out module while it
+    // is realized; none otherwise.
+    InspectorPopoutWindow* popoutWindow(const QString& moduleID) const;
+    QWidget* poppedOutPlaceholder(const QString& moduleID) const;
+    // The placeholder's pin button: the module comes back into the column.
+    void popinModule(const QString& moduleID);
+    // A close request of a pop-out window: refused for a popped-out module,
+    // which is popped in by the next turn of the event loop.
+    bool windowShouldClose(InspectorPopoutWindow& window);
     int inFlightAnimations() const { return m_inFlightAnimations; }
     // A change notice waits for the update it asks for.
     bool isUpdatePending() const;
@@ -87,6 +97,15 @@ protected:
 private:
     bool shouldSwallowPress(QWidget* receiver, const QPoint& globalPosition);
     void animatePanels(const QHash<QString, int>& oldHeights);
+    InspectorPopoutWindow* makePopoutWindow(InspectorModuleVC& panel);
+    // Closes the module's window, taking its panel back, and removes the
+    // placeholder; the module's presentation stays.
+    void dropPopout(const QString& moduleID);
+
+    struct Popout {
+        QPointer<InspectorPopoutWindow> window;
+        QPointer<QWidget> placeholder;
+    };
 
     std::shared_ptr<EditingContext> m_ec;
     std::shared_ptr<InspectorEditingHost> m_host;
@@ -97,6 +116,7 @@ private:
     std::optional<int> m_initialGroupSelection;
     QHash<QString, ModulePresentation> m_modulePresentations;
     QList<InspectorModuleVC*> m_realizedModules;
+    QHash<QString, Popout> m_popouts;
     int m_inFlightAnimations = 0;
     int m_lineHeight = 0;
     bool m_loaded = false;

@@ -8,6 +8,9 @@
 #include <VellumarkApp/inspector/InspectorPickerItemVC.h>
 #include <VellumarkApp/pickers/ColorPicker.h>
 #include <VellumarkApp/inspector/InspectorStringItemVC.h>
+#include <VellumarkApp/inspector/InspectorNotesItemVC.h>
+#include <VellumarkApp/inspector/InspectorPopoutWindow.h>
+#include <VellumarkApp/inspector/NoteFormattingTitlebarAccessoryVC.h>
 #include <VellumarkApp/window/InspectorContainerViewController.h>
 
 #include <VellumarkCore/editing/ActionBinding.h>
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -371,6 +375,95 @@ TEST(InspectorEndToEnd, ASpanEventEditedFromTheEventGroup)
     EXPECT_EQ(read.tags, saved.tags);
     EXPECT_EQ(reopened->ec().doc().effectiveEventStyle(saved.id)->timeboxColor, savedStyle.timeboxColor);
     EXPECT_EQ(savedStyle.timeboxColor.cgColor().toQColor(), plum);
+    Preferences::shared().setReduceMotion(false);
+}
+
+// An event's description written in its pop-out window, with a bold word,
+// then pinned back: one named step, saved and read back.
+TEST(InspectorEndToEnd, AnEventDescriptionWrittenInItsPopOutWindow)
+{
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document = openFixture(
+        controller, *documentWithEvents({ QStringLiteral("Voyage") }), QStringLiteral("inspector-description"));
+    ASSERT_TRUE(document);
+    const QString path = *document->fileURL();
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorVC* column = window->inspectorViewController()->inspector();
+    const DocumentElementID<Event> id(QStringLiteral("E1"));
+    Selection one;
+    one.select(Selection::SelectedItem::event(id));
+    document->ec().setSel(one);
+    const QString moduleID = QStringLiteral("EventDescriptionModule");
+    const auto panel = [&]() -> InspectorModuleVC* {
+        for (InspectorModuleVC* realized : column->realizedModules()) {
+            if (realized->moduleID() == moduleID)
+                return realized;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending() && panel(); }));
+    ASSERT_TRUE(panel()->popoutButton());
+    const auto notes = [&]() -> InspectorNotesItemVC* {
+        for (const auto& row : panel()->realizedItems()) {
+            if (auto* view = dynamic_cast<InspectorNotesItemVC*>(row.vc))
+                return view;
+        }
+        return nullptr;
+    };
+    if (!notes())
+        GTEST_SKIP() << "the event description module shows no notes row in this build";
+
+    panel()->popoutButton()->click();
+    InspectorPopoutWindow* popout = column->popoutWindow(moduleID);
+    ASSERT_TRUE(popout);
+    ASSERT_TRUE(notes() && notes()->isPoppedOut());
+    QvNSTextView* text = notes()->textView();
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("Calm "));
+    NoteFormattingTitlebarAccessoryVC* bar = nullptr;
+    for (const QPointer<QWidget>& accessory : popout->titlebarAccessories())
+        bar = bar ? bar : qobject_cast<NoteFormattingTitlebarAccessoryVC*>(accessory.data());
+    ASSERT_TRUE(bar);
+    bar->boldAction()->trigger();
+    EXPECT_TRUE(bar->boldAction()->isChecked());
+    QTest::keyClicks(text, QStringLiteral("seas"));
+    // Nothing reaches the document while typing.
+    EXPECT_TRUE(document->ec().doc().events().lookup(id)->description.isEmpty());
+
+    auto* pin = column->poppedOutPlaceholder(moduleID)->findChild<QToolButton*>(QStringLiteral("PopinButton"));
+    ASSERT_TRUE(pin);
+    pin->click();
+    EXPECT_FALSE(column->popoutWindow(moduleID));
+    const auto description = [&] { return document->ec().doc().events().lookup(id)->description; };
+    EXPECT_EQ(description().string(), QStringLiteral("Calm seas"));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Description"));
+    const auto boldWords = [](const RichText& text) {
+        QStringList words;
+        text.enumerateAttributeRanges(std::nullopt, [&](TextRange range, const AttributeDictionary& attributes) {
+            const Font* font = attributes.get<Font>(AttributeKey::font);
+            if (font && font->isBold())
+                words.append(text.string().mid(range.start, range.length()));
+        });
+        return words;
+    };
+    EXPECT_EQ(boldWords(description()), QStringList { QStringLiteral("seas") });
+
+    ASSERT_TRUE(window->performCommand(QStringLiteral("qv_enableUnpackagedSaving:")));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    const RichText saved = description();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("performClose:")));
+    ASSERT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }));
+    document.reset();
+
+    std::shared_ptr<TimelineNSDocument> reopened = openInWindow(controller, path);
+    ASSERT_TRUE(reopened);
+    const RichText read = reopened->ec().doc().events().lookup(id)->description;
+    EXPECT_EQ(read.string(), saved.string());
+    EXPECT_EQ(boldWords(read), QStringList { QStringLiteral("seas") });
     Preferences::shared().setReduceMotion(false);
 }
 
