@@ -3,6 +3,9 @@
 #include "VellumarkApp/inspector/InspectorActionBarItemVC.h"
 #include "VellumarkApp/inspector/InspectorColorItemVC.h"
 #include "VellumarkApp/inspector/InspectorDateItemVC.h"
+#include "VellumarkApp/inspector/InspectorFlagSetItemVC.h"
+#include "VellumarkApp/inspector/InspectorFontItemVC.h"
+#include "VellumarkApp/inspector/InspectorLocaleItemVC.h"
 #include "VellumarkApp/inspector/InspectorPointShapeItemVC.h"
 #include "VellumarkApp/inspector/InspectorTagListItemVC.h"
 #include "VellumarkApp/inspector/InspectorNumberItemVC.h"
@@ -14,6 +17,7 @@
 #include <VellumarkCore/elements/EventDurationType.h>
 #include <VellumarkCore/styles/GridlineStyle.h>
 #include <VellumarkCore/styles/StyleOptions.h>
+#include <VellumarkCore/styles/TimeIndexStyle.h>
 #include <VellumarkInspector/kinds/ValueItems.h>
 #include <VellumarkInspector/modules/InspectorEnvironment.h>
 
@@ -213,6 +217,32 @@ InspectorItemViewBinding actionBarBinding()
     };
 }
 
+// The Timeline group's pickers, and the font, flag-set and locale views.
+void addTimelineBindings(std::unordered_map<std::type_index, InspectorItemViewBinding>& bindings)
+{
+    bindings.emplace(typeid(PickerItem<QString>), pickerBinding<QString>());
+    bindings.emplace(typeid(PickerItem<TimeUnit>), pickerBinding<TimeUnit>());
+    bindings.emplace(typeid(PickerItem<std::optional<TimeIndexLabelFormat>>),
+        pickerBinding<std::optional<TimeIndexLabelFormat>>());
+    bindings.emplace(typeid(PickerItem<TimeIndexStyle::RowTextStyle>), pickerBinding<TimeIndexStyle::RowTextStyle>());
+    bindings.emplace(typeid(PickerItem<DayOfWeek>), pickerBinding<DayOfWeek>());
+    bindings.emplace(typeid(PickerItem<TimeIndexTextAlignment>), pickerBinding<TimeIndexTextAlignment>());
+    bindings.emplace(typeid(FlagSetItem<TimeIndexHorizontalLineStyle>), flagSetBinding<TimeIndexHorizontalLineStyle>());
+    bindings.emplace(typeid(LocaleChooserItem),
+        standardBinding<LocaleChooserItem, InspectorLocaleItemVC>(
+            [](const LocaleChooserItem&, InspectorEnvironment&) { return new InspectorLocaleItemVC; }));
+    bindings.emplace(typeid(FontItem),
+        InspectorItemViewBinding {
+            [](const AnyInspectorItem&, InspectorEnvironment& env) -> InspectorItemVC* {
+                return new InspectorFontItemVC(env.editingContext());
+            },
+            [](InspectorItemVC& vc, const AnyInspectorItem&, bool isEditable, InspectorEnvironment&) {
+                static_cast<InspectorFontItemVC&>(vc).setEditable(isEditable);
+            },
+            [](InspectorItemVC&, const AnyInspectorItem&) { },
+        });
+}
+
 std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
 {
     std::unordered_map<std::type_index, InspectorItemViewBinding> bindings;
@@ -243,6 +273,7 @@ std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
         }));
     bindings.emplace(typeid(ColorItem), colorBinding<ColorItem, InspectorColorItemVC>());
     bindings.emplace(typeid(OptionalColorItem), colorBinding<OptionalColorItem, InspectorOptionalColorItemVC>());
+    addTimelineBindings(bindings);
     return bindings;
 }
 
