@@ -97,7 +97,8 @@ TEST_P(FontSizeEntry, IsHeldToTheAllowedSizes)
     EXPECT_EQ(shown.storedSize(), SelectionAttributeValue<double>::commonValue(*c.stored));
     EXPECT_EQ(log.intents, QStringList { QStringLiteral("Change Font Size") });
     // The published selection shows what was stored.
-    EXPECT_TRUE(runUntil([&] { return shown.view->sizeField()->text() == QString::number(*c.stored); }));
+    EXPECT_TRUE(test::processEventsUntil(
+        [&] { return shown.view->sizeField()->text() == QString::number(*c.stored); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(InspectorFontItemVC, FontSizeEntry,
@@ -127,7 +128,8 @@ TEST(InspectorFontItemVC, ControlsStayOffWhileReadOnlyAndDifferingSizesShowNoSiz
     both.select(Selection::SelectedItem::event(eventID("E1")));
     both.add(Selection::SelectedItem::event(eventID("E2")));
     shown.ec->setSel(both);
-    ASSERT_TRUE(runUntil([&] { return shown.ec->fontSel().selectedFont.size.isMultipleValues(); }));
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return shown.ec->fontSel().selectedFont.size.isMultipleValues(); }));
     for (QWidget* control : controls)
         EXPECT_FALSE(control->isEnabled());
     EXPECT_TRUE(shown.view->sizeField()->text().isEmpty());
