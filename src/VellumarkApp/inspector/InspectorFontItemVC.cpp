@@ -1,5 +1,6 @@
 #include "VellumarkApp/inspector/InspectorFontItemVC.h"
 
+#include "VellumarkApp/controls/SmallControls.h"
 #include "VellumarkApp/inspector/InspectorFieldCommitFilter.h"
 #include "VellumarkApp/textviews/QvNSTextView.h"
 #include "VellumarkApp/window/TimelineNSWindowController.h"
@@ -142,6 +143,10 @@ void InspectorFontItemVC::showFontSelection(const FontSelection& selection)
     showTitles(*m_familyPicker, FontSelection::availableFontFamilies());
     m_familyPicker->setCurrentIndex(
         font.family.isCommonValue() ? m_familyPicker->findText(*font.family.value()) : -1);
+    // A family this system lacks is still named.
+    m_familyPicker->setPlaceholderText(font.family.isCommonValue() ? *font.family.value()
+            : font.family.isMultipleValues()                       ? multipleValuesPlaceholder()
+                                                                   : QString());
 
     QStringList faces;
     for (const FontSelection::FaceForFamily& face : selection.facesForFamily)
@@ -155,6 +160,7 @@ void InspectorFontItemVC::showFontSelection(const FontSelection& selection)
             faceIndex = int(found - selection.facesForFamily.cbegin());
     }
     m_facePicker->setCurrentIndex(faceIndex);
+    m_facePicker->setPlaceholderText(font.face.isMultipleValues() ? multipleValuesPlaceholder() : QString());
 
     if (font.size.isCommonValue()) {
         m_sizeField->setText(m_sizeNumberFormatter->stringFromNumber(*font.size.value()));
