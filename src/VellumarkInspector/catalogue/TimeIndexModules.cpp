@@ -19,7 +19,7 @@ namespace vellumark {
 
 namespace {
 
-using Row = TimeIndexStyle::Row;
+using IndexRow = TimeIndexStyle::Row;
 
 bool isBuiltInConfig(const QString& id)
 {
@@ -49,22 +49,22 @@ TimeIndexStyle configBeingEdited(const EditingContext& ec)
 }
 
 template <class Item>
-InspectorItemWithDisplayAttributes<Item> subItem(Item item, std::optional<QString> tooltip)
+InspectorItemWithDisplayAttributes<Item> timeIndexSubItem(Item item, std::optional<QString> tooltip)
 {
     return { std::move(item), { true, std::move(tooltip), true } };
 }
 
-InspectorItemWithDisplayAttributes<ActionBarItem> actionBar(ActionBarItem item)
+InspectorItemWithDisplayAttributes<ActionBarItem> timeIndexActionBar(ActionBarItem item)
 {
     return { std::move(item), { false, std::nullopt, true } };
 }
 
 // The titles of the stored designs, by identifier, for the picker's labels.
-using ConfigTitles = QHash<QString, QString>;
+using TimeIndexConfigTitles = QHash<QString, QString>;
 
 // The label of a design in the picker; an unknown identifier labels itself
 // (and is logged once per labelling).
-QString configLabel(const ConfigTitles& titles, const QString& id)
+QString configLabel(const TimeIndexConfigTitles& titles, const QString& id)
 {
     const auto found = titles.constFind(id);
     if (found != titles.cend())
@@ -79,7 +79,7 @@ InspectorItemList TimeIndexConfigPickerModule::items(InspectorEnvironment& envir
     const EditingContext& ec = *environment.editingContext();
     const DocumentTheme& theme = ec.doc().theme();
     QStringList ids;
-    ConfigTitles titles;
+    TimeIndexConfigTitles titles;
     for (const TimeIndexStyle& style : theme.timeIndexStyles) {
         ids.append(style.id.rawValue());
         titles.insert(style.id.rawValue(), style.title);
@@ -113,7 +113,7 @@ InspectorItemList TimeIndexConfigPickerModule::items(InspectorEnvironment& envir
                                                   "rows, and vertical date gridlines"),
                                    false } },
         ItemList::optional(ec.isEditing(), [&] {
-            return actionBar(ActionBarItem { QStringLiteral("Time Unit Config Actions"),
+            return timeIndexActionBar(ActionBarItem { QStringLiteral("Time Unit Config Actions"),
                 {
                     ActionBarItem::Action::withText(QStringLiteral("cust"), QStringLiteral("Customize"),
                         QStringLiteral(
@@ -140,15 +140,15 @@ InspectorItemList TimeIndexConfigEditorModule::items(InspectorEnvironment& envir
     InspectorEnvironment* env = &environment;
 
     // Each row value goes through the command, which keeps the labeling fitting the unit.
-    const auto rowSetter = [env]<class T>(qsizetype row, T Row::*member) {
+    const auto rowSetter = [env]<class T>(qsizetype row, T IndexRow::*member) {
         return [env, row, member](const T& value) {
             env->runActionHandler<TimeIndexActions>([&](TimeIndexActions& actions) {
-                actions.setUnitRowValue(row, WritableKeyPath<Row, T>(member), value);
+                actions.setUnitRowValue(row, WritableKeyPath<IndexRow, T>(member), value);
             });
         };
     };
     // The rows after one change, committed as one edit of the design.
-    const auto rowEdit = [env, edited](std::function<void(QList<Row>&)> change) {
+    const auto rowEdit = [env, edited](std::function<void(QList<IndexRow>&)> change) {
         return [env, edited, change] {
             TimeIndexStyle copy = edited;
             change(copy.rows);
@@ -162,7 +162,7 @@ InspectorItemList TimeIndexConfigEditorModule::items(InspectorEnvironment& envir
         indexes.append(i);
 
     return ItemList::array(indexes, [&](qsizetype i) {
-        const Row& row = edited.rows[i];
+        const IndexRow& row = edited.rows[i];
         const QString n = QString::number(i + 1);
         const QString o = ordinalFormatter.format(i + 1);
 
@@ -177,7 +177,7 @@ InspectorItemList TimeIndexConfigEditorModule::items(InspectorEnvironment& envir
                 return format ? UserPickable<TimeIndexLabelFormat>::title(*format) : QStringLiteral("None");
             },
             row.labeling);
-        labels.setter.setter = rowSetter(i, &Row::labeling);
+        labels.setter.setter = rowSetter(i, &IndexRow::labeling);
 
         PickerItem<GridlineStyle> gridlines
             = PickerItem<GridlineStyle>(QStringLiteral("Gridlines"), PickerItemStyle::popUpButton,
@@ -186,7 +186,7 @@ InspectorItemList TimeIndexConfigEditorModule::items(InspectorEnvironment& envir
                   .withImageRenderer([](const GridlineStyle& line, QSizeF size) {
                       return gridlineSwatchImage(line, Size(size.width(), size.height()), false);
                   });
-        gridlines.setter.setter = rowSetter(i, &Row::gridStyle);
+        gridlines.setter.setter = rowSetter(i, &IndexRow::gridStyle);
 
         return ItemList::block(
             ItemList::either(
@@ -195,7 +195,7 @@ InspectorItemList TimeIndexConfigEditorModule::items(InspectorEnvironment& envir
                     PickerItem<TimeUnit> unit = PickerItem<TimeUnit>(QStringLiteral("Unit ") + n,
                         PickerItemStyle::popUpButton, UserPickable<TimeUnit>::allChoices())
                                                     .withValue(row.unit);
-                    unit.setter.setter = rowSetter(i, &Row::unit);
+                    unit.setter.setter = rowSetter(i, &IndexRow::unit);
                     return withTooltip(std::move(unit),
                         QStringLiteral("The ") + o
                             + QStringLiteral(
@@ -208,7 +208,7 @@ InspectorItemList TimeIndexConfigEditorModule::items(InspectorEnvironment& envir
                         QStringLiteral("The ") + o
                             + QStringLiteral(" unit in the timeline header and/or vertical gridlines"));
                 }),
-            subItem(std::move(labels),
+            timeIndexSubItem(std::move(labels),
                 QStringLiteral("How to present this unit in the timeline header, if at all")),
             ItemList::optional(row.labeling.has_value(),
                 [&] {
@@ -216,36 +216,37 @@ InspectorItemList TimeIndexConfigEditorModule::items(InspectorEnvironment& envir
                         QStringLiteral("Label Style"), PickerItemStyle::popUpButton,
                         UserPickable<TimeIndexStyle::RowTextStyle>::allChoices())
                                                                          .withValue(row.textStyle);
-                    style.setter.setter = rowSetter(i, &Row::textStyle);
-                    return subItem(std::move(style),
+                    style.setter.setter = rowSetter(i, &IndexRow::textStyle);
+                    return timeIndexSubItem(std::move(style),
                         QStringLiteral("Variation of the timeline header font to use for this row"));
                 }),
-            subItem(std::move(gridlines),
+            timeIndexSubItem(std::move(gridlines),
                 QStringLiteral("Optional vertical lines to draw on boundaries of this unit")),
             ItemList::optional(!builtIn && editing, [&] {
-                return actionBar(ActionBarItem { QStringLiteral("Level Actions"),
+                return timeIndexActionBar(ActionBarItem { QStringLiteral("Level Actions"),
                     {
                         ActionBarItem::Action::withImage(QStringLiteral("mvup"),
                             env->namedImage(QStringLiteral("Button-Move-Up")),
                             QStringLiteral(
                                 "Move up; its labels will be placed in a higher row in the timeline header"),
-                            i > 0, rowEdit([i](QList<Row>& rows) { rows.swapItemsAt(i, i - 1); })),
+                            i > 0, rowEdit([i](QList<IndexRow>& rows) { rows.swapItemsAt(i, i - 1); })),
                         ActionBarItem::Action::withImage(QStringLiteral("mvdn"),
                             env->namedImage(QStringLiteral("Button-Move-Down")),
                             QStringLiteral(
                                 "Move down; its labels will be placed in a lower row in the timeline header"),
-                            i + 1 < rowCount, rowEdit([i](QList<Row>& rows) { rows.swapItemsAt(i, i + 1); })),
+                            i + 1 < rowCount,
+                            rowEdit([i](QList<IndexRow>& rows) { rows.swapItemsAt(i, i + 1); })),
                         ActionBarItem::Action::withImage(QStringLiteral("remo"),
                             env->namedImage(QStringLiteral("btn-minus")),
                             QStringLiteral("Remove this time unit from the configuration"), rowCount > 1,
-                            rowEdit([i](QList<Row>& rows) { rows.removeAt(i); })),
+                            rowEdit([i](QList<IndexRow>& rows) { rows.removeAt(i); })),
                         ActionBarItem::Action::withImage(QStringLiteral("dupe"),
                             env->namedImage(QStringLiteral("btn-plus")),
                             QStringLiteral(
                                 "Duplicate this time unit, creating a new row; you can then change the unit, "
                                 "labeling, and gridline options"),
                             rowCount < TimeIndexStyle::maximumRowCount,
-                            rowEdit([i](QList<Row>& rows) { rows.insert(i, rows.at(i)); })),
+                            rowEdit([i](QList<IndexRow>& rows) { rows.insert(i, rows.at(i)); })),
                     } });
             }));
     });

@@ -28,7 +28,7 @@ using namespace test;
 
 // The view of a module's row with the item identifier, once the column shows it
 // and nothing is waiting to update.
-InspectorItemVC* rowWithID(InspectorVC* column, const QString& moduleID, const QString& itemID)
+InspectorItemVC* timelineRowWithID(InspectorVC* column, const QString& moduleID, const QString& itemID)
 {
     InspectorItemVC* found = nullptr;
     runUntil([&] {
@@ -48,7 +48,7 @@ InspectorItemVC* rowWithID(InspectorVC* column, const QString& moduleID, const Q
     return found;
 }
 
-QToolButton* actionButton(InspectorItemVC* bar, const QString& actionID)
+QToolButton* timelineActionButton(InspectorItemVC* bar, const QString& actionID)
 {
     auto* actions = dynamic_cast<InspectorActionBarItemVC*>(bar);
     if (!actions)
@@ -60,7 +60,7 @@ QToolButton* actionButton(InspectorItemVC* bar, const QString& actionID)
     return nullptr;
 }
 
-RenameItemVC* shownRenameSheet()
+RenameItemVC* shownDesignRenameSheet()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* sheet = qobject_cast<RenameItemVC*>(widget); sheet && sheet->isVisible())
@@ -94,25 +94,26 @@ TEST(InspectorTimelineEndToEnd, ACustomDesignIsMadeRenamedAndEditedFromTheTimeli
     const QString design = QStringLiteral("TimeIndexConfigEditorModule");
 
     // The shown design is built in: only Customize.
-    InspectorItemVC* bar = rowWithID(column, picker, QStringLiteral("1.?."));
+    InspectorItemVC* bar = timelineRowWithID(column, picker, QStringLiteral("1.?."));
     ASSERT_TRUE(bar);
-    ASSERT_TRUE(actionButton(bar, QStringLiteral("cust")));
-    EXPECT_TRUE(actionButton(bar, QStringLiteral("cust"))->isEnabled());
-    EXPECT_FALSE(actionButton(bar, QStringLiteral("rena"))->isEnabled());
-    actionButton(bar, QStringLiteral("cust"))->click();
+    ASSERT_TRUE(timelineActionButton(bar, QStringLiteral("cust")));
+    EXPECT_TRUE(timelineActionButton(bar, QStringLiteral("cust"))->isEnabled());
+    EXPECT_FALSE(timelineActionButton(bar, QStringLiteral("rena"))->isEnabled());
+    timelineActionButton(bar, QStringLiteral("cust"))->click();
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Create Custom Calendar Design"));
     const TimeIndexStyle::ID customID = document->ec().wholeLayout()->time().config().id;
     ASSERT_FALSE(customID.rawValue().startsWith(u'#'));
 
     // Rename through the sheet.
     ASSERT_TRUE(runUntil([&] {
-        InspectorItemVC* now = rowWithID(column, picker, QStringLiteral("1.?."));
-        QToolButton* rename = actionButton(now, QStringLiteral("rena"));
+        InspectorItemVC* now = timelineRowWithID(column, picker, QStringLiteral("1.?."));
+        QToolButton* rename = timelineActionButton(now, QStringLiteral("rena"));
         return rename && rename->isEnabled();
     }));
-    actionButton(rowWithID(column, picker, QStringLiteral("1.?.")), QStringLiteral("rena"))->click();
+    timelineActionButton(timelineRowWithID(column, picker, QStringLiteral("1.?.")), QStringLiteral("rena"))
+        ->click();
     RenameItemVC* sheet = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (sheet = shownRenameSheet()) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return (sheet = shownDesignRenameSheet()) != nullptr; }));
     sheet->newNameField->setText(QStringLiteral("Quarterly"));
     sheet->doRename();
     EXPECT_EQ(document->ec().doc().theme().timeIndexStyle(customID)->title, QStringLiteral("Quarterly"));
@@ -121,17 +122,18 @@ TEST(InspectorTimelineEndToEnd, ACustomDesignIsMadeRenamedAndEditedFromTheTimeli
     // Duplicate the second row, then label the copy by month number.
     const QList<TimeIndexStyle::Row> before = document->ec().doc().theme().timeIndexStyle(customID)->rows;
     ASSERT_EQ(before.size(), 2);
-    QToolButton* duplicate
-        = actionButton(rowWithID(column, design, QStringLiteral("[1].4.?.")), QStringLiteral("dupe"));
+    QToolButton* duplicate = timelineActionButton(
+        timelineRowWithID(column, design, QStringLiteral("[1].4.?.")), QStringLiteral("dupe"));
     ASSERT_TRUE(duplicate);
-    EXPECT_FALSE(actionButton(rowWithID(column, design, QStringLiteral("[0].4.?.")), QStringLiteral("mvup"))
+    EXPECT_FALSE(timelineActionButton(
+        timelineRowWithID(column, design, QStringLiteral("[0].4.?.")), QStringLiteral("mvup"))
                      ->isEnabled());
     duplicate->click();
     EXPECT_EQ(document->undoManager().undoActionName(), unitsAndHeadings);
     ASSERT_EQ(document->ec().doc().theme().timeIndexStyle(customID)->rows.size(), 3);
 
     auto* labels = dynamic_cast<InspectorPickerItemVC<std::optional<TimeIndexLabelFormat>>*>(
-        rowWithID(column, design, QStringLiteral("[2].1.")));
+        timelineRowWithID(column, design, QStringLiteral("[2].1.")));
     ASSERT_TRUE(labels);
     qsizetype monthNumber = -1;
     for (qsizetype i = 0; i < labels->choices().size(); ++i) {
@@ -152,7 +154,7 @@ TEST(InspectorTimelineEndToEnd, ACustomDesignIsMadeRenamedAndEditedFromTheTimeli
 
     // The header font row shows, and changes go to the document's header.
     auto* font = dynamic_cast<InspectorFontItemVC*>(
-        rowWithID(column, QStringLiteral("TimeIndexStyleModule"), QStringLiteral("0.")));
+        timelineRowWithID(column, QStringLiteral("TimeIndexStyleModule"), QStringLiteral("0.")));
     ASSERT_TRUE(font);
     EXPECT_EQ(&font->fontChangeTarget(), static_cast<FontChanging*>(&document->ec()));
     font->sizeChanged(21);
@@ -191,7 +193,7 @@ TEST(InspectorTimelineEndToEnd, TheFocusedTextViewTakesFontChanges)
     ASSERT_TRUE(runUntil([&] { return column->availableGroupNames().size() == 2; }));
     container->groupChooser()->setCurrentIndex(1);
     auto* font = dynamic_cast<InspectorFontItemVC*>(
-        rowWithID(column, QStringLiteral("TimeIndexStyleModule"), QStringLiteral("0.")));
+        timelineRowWithID(column, QStringLiteral("TimeIndexStyleModule"), QStringLiteral("0.")));
     ASSERT_TRUE(font);
 
     auto* text = new QvNSTextView(window);

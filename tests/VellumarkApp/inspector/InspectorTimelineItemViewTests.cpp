@@ -30,7 +30,7 @@ namespace {
 
 using namespace test;
 
-void hidePopover(QWidget& window)
+void hideTimelineViewPopover(QWidget& window)
 {
     if (QFrame* popover = ErrorPopoverManager::shared().popover(&window))
         popover->hide();
@@ -204,7 +204,7 @@ TEST(InspectorFlagSetItemVC, AClickOnMixedFlagsCommitsTheSegmentsThenOnARefusalS
     QFrame* popover = ErrorPopoverManager::shared().popover(&shown.window);
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isVisible());
-    hidePopover(shown.window);
+    hideTimelineViewPopover(shown.window);
 
     shown.view->setEditable(false);
     EXPECT_FALSE(shown.view->field()->isEnabled());
@@ -242,7 +242,7 @@ TEST(InspectorLocaleItemVC, NamesTheChoiceAndARefusalBringsThePreviousNameBack)
     QFrame* popover = ErrorPopoverManager::shared().popover(&window);
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isVisible());
-    hidePopover(window);
+    hideTimelineViewPopover(window);
 
     view->setValue(SelectionAttributeValue<LocaleChoice>::multipleValues());
     EXPECT_TRUE(view->label()->text().isEmpty());

@@ -63,7 +63,7 @@ const Row weekRow { TimeUnit::week, Format::rangeOfWeek, TimeIndexStyle::RowText
 const Row quarterRow { TimeUnit::quarter, std::nullopt, TimeIndexStyle::RowTextStyle::regular,
     GridlineStyle::none() };
 
-QList<bool> enabledStates(const ActionBarItem& bar)
+QList<bool> barEnabledStates(const ActionBarItem& bar)
 {
     QList<bool> states;
     for (const ActionBarItem::Action& action : bar.actions)
@@ -71,7 +71,7 @@ QList<bool> enabledStates(const ActionBarItem& bar)
     return states;
 }
 
-QStringList actionIDs(const ActionBarItem& bar)
+QStringList barActionIDs(const ActionBarItem& bar)
 {
     QStringList ids;
     for (const ActionBarItem::Action& action : bar.actions)
@@ -79,7 +79,7 @@ QStringList actionIDs(const ActionBarItem& bar)
     return ids;
 }
 
-template <class V> QStringList menuLabels(const PickerItem<V>& picker)
+template <class V> QStringList designMenuLabels(const PickerItem<V>& picker)
 {
     QStringList labels;
     for (const PickerItemChoice<V>& choice : picker.menuChoices())
@@ -109,9 +109,9 @@ TEST(TimeIndexConfigPickerModule, ABuiltInDesignOffersOnlyCustomizeAndEveryDesig
     ASSERT_TRUE(bar);
     EXPECT_TRUE(items[1].displayAttributes.isSubItem);
     EXPECT_FALSE(items[1].displayAttributes.isTitleVisible);
-    EXPECT_EQ(actionIDs(*bar),
+    EXPECT_EQ(barActionIDs(*bar),
         (QStringList { QStringLiteral("cust"), QStringLiteral("rena"), QStringLiteral("dele") }));
-    EXPECT_EQ(enabledStates(*bar), (QList<bool> { true, false, false }));
+    EXPECT_EQ(barEnabledStates(*bar), (QList<bool> { true, false, false }));
 }
 
 TEST(TimeIndexConfigPickerModule, CustomizeMakesACustomDesignThatCanBeRenamedAndDeleted)
@@ -127,7 +127,7 @@ TEST(TimeIndexConfigPickerModule, CustomizeMakesACustomDesignThatCanBeRenamedAnd
     EXPECT_EQ(picker->currentValue(), SelectionAttributeValue<QString>::commonValue(custom.id.rawValue()));
     EXPECT_EQ(picker->menuChoices().last().sublabel, std::nullopt);
     const ActionBarItem& bar = *items[1].itemAs<ActionBarItem>();
-    EXPECT_EQ(enabledStates(bar), (QList<bool> { true, true, true }));
+    EXPECT_EQ(barEnabledStates(bar), (QList<bool> { true, true, true }));
 
     sample.env.host->nextRenameAnswer = QStringLiteral("Quarterly");
     bar.actions[1].action();
@@ -183,7 +183,7 @@ TEST(TimeIndexConfigEditorModule, BuiltInAndCustomRows)
     EXPECT_FALSE(items[4].displayAttributes.isSubItem);
     for (int i : { 1, 2, 3 })
         EXPECT_TRUE(items[i].displayAttributes.isSubItem) << i;
-    EXPECT_EQ(menuLabels(*items[3].itemAs<PickerItem<GridlineStyle>>()).size(), 19);
+    EXPECT_EQ(designMenuLabels(*items[3].itemAs<PickerItem<GridlineStyle>>()).size(), 19);
 
     TimeIndexSample custom({ quarterRow, monthRow, dayRow });
     EXPECT_EQ(idsOf(custom.editorItems()),
@@ -198,12 +198,12 @@ TEST(TimeIndexConfigEditorModule, BuiltInAndCustomRows)
     EXPECT_EQ(picker->title, QStringLiteral("Unit 3"));
     EXPECT_EQ(third.displayAttributes.tooltip,
         QStringLiteral("The 3rd unit to use in the timeline header and/or vertical gridlines"));
-    EXPECT_EQ(menuLabels(*picker),
+    EXPECT_EQ(designMenuLabels(*picker),
         (QStringList { QStringLiteral("Days"), QStringLiteral("Weeks"), QStringLiteral("Months"),
             QStringLiteral("Quarters"), QStringLiteral("Years") }));
     // A quarter row is labelled as a quarter or not at all.
-    EXPECT_EQ(
-        menuLabels(*custom.editorItem(QStringLiteral("[0].1.")).itemAs<PickerItem<std::optional<Format>>>()),
+    EXPECT_EQ(designMenuLabels(
+                  *custom.editorItem(QStringLiteral("[0].1.")).itemAs<PickerItem<std::optional<Format>>>()),
         (QStringList { QStringLiteral("None"), UserPickable<Format>::title(Format::quarter) }));
     const AnyInspectorItem& actions = custom.editorItem(QStringLiteral("[1].4.?."));
     EXPECT_EQ(actions.title(), QStringLiteral("Level Actions"));
@@ -230,10 +230,10 @@ TEST_P(RowActions, EnablingAndEffect)
     const AnyInspectorItem& any = sample.editorItem(QStringLiteral("[%1].4.?.").arg(c.row));
     const auto* bar = any.itemAs<ActionBarItem>();
     ASSERT_TRUE(bar);
-    EXPECT_EQ(actionIDs(*bar),
+    EXPECT_EQ(barActionIDs(*bar),
         (QStringList { QStringLiteral("mvup"), QStringLiteral("mvdn"), QStringLiteral("remo"),
             QStringLiteral("dupe") }));
-    EXPECT_EQ(enabledStates(*bar), c.enabled);
+    EXPECT_EQ(barEnabledStates(*bar), c.enabled);
     if (std::string(c.run).empty())
         return;
     for (const ActionBarItem::Action& action : bar->actions) {
@@ -276,9 +276,9 @@ TEST_P(UnitChanges, DayToWeek)
     EXPECT_EQ(changed.labeling, c.after);
     EXPECT_EQ(sample.log.intents.last(), QStringLiteral("Change Units & Headings"));
     // A week row offers the week formats.
-    EXPECT_EQ(
-        menuLabels(*sample.editorItem(QStringLiteral("[1].1.")).itemAs<PickerItem<std::optional<Format>>>())
-            .size(),
+    EXPECT_EQ(designMenuLabels(
+                  *sample.editorItem(QStringLiteral("[1].1.")).itemAs<PickerItem<std::optional<Format>>>())
+                  .size(),
         4);
 }
 
@@ -317,7 +317,7 @@ TEST(TimeContextModule, MondayStopsFollowingTheSystemInOneNamedEdit)
     const auto* weekStart = items[0].itemAs<PickerItem<DayOfWeek>>();
     ASSERT_TRUE(weekStart);
     EXPECT_EQ(weekStart->title, QStringLiteral("Weeks Start On"));
-    EXPECT_EQ(menuLabels(*weekStart).size(), 7);
+    EXPECT_EQ(designMenuLabels(*weekStart).size(), 7);
     EXPECT_EQ(weekStart->choices.first(), DayOfWeek::sunday);
     weekStart->setter.set(DayOfWeek::monday);
     EXPECT_EQ(sample.env.editNames, QStringList { QStringLiteral("Change First Weekday") });
