@@ -9,18 +9,44 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
 #include <QToolButton>
 
 namespace vellumark {
 
+namespace {
+
+// A label that keeps its whole text but draws it cut at the tail where it
+// lacks the room, offering the whole text as tool tip only then.
+class LocaleNameLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return { 0, QLabel::minimumSizeHint().height() }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+        setToolTip(shown == text() ? QString() : text());
+        painter.setPen(
+            palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(contentsRect(), int(alignment()), shown);
+    }
+};
+
+} // namespace
+
 InspectorLocaleItemVC::InspectorLocaleItemVC(QWidget* parent)
     : SingleEditableValueInspectorItemVC<LocaleChoice>(parent)
-    , m_label(new QLabel(this))
+    , m_label(new LocaleNameLabel(this))
     , m_button(new QToolButton(this))
 {
     m_label->setTextFormat(Qt::PlainText);
-    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_button->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     m_button->setAutoRaise(true);
     m_button->setAccessibleName(QStringLiteral("Choose"));
@@ -39,15 +65,11 @@ void InspectorLocaleItemVC::refreshLabel()
     const SelectionAttributeValue<LocaleChoice>& shown = value();
     if (!shown.isCommonValue()) {
         m_label->clear();
-        m_label->setToolTip(QString());
         m_button->setEnabled(false);
         return;
     }
     // The name in the current locale, or the identifier where it has none.
-    const QString name = shown.value()->title();
-    m_label->setText(name);
-    // The whole name where the column cuts it short.
-    m_label->setToolTip(name);
+    m_label->setText(shown.value()->title());
     m_button->setEnabled(isEditable());
 }
 

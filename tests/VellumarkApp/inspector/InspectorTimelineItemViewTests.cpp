@@ -244,6 +244,11 @@ TEST(InspectorLocaleItemVC, NamesTheChoiceAndARefusalBringsThePreviousNameBack)
     EXPECT_TRUE(popover->isVisible());
     hideTimelineViewPopover(window);
 
+    // Cut short, the whole name is the tool tip.
+    view->label()->resize(12, view->label()->height());
+    view->label()->grab();
+    EXPECT_EQ(view->label()->toolTip(), german);
+
     view->setValue(SelectionAttributeValue<LocaleChoice>::multipleValues());
     EXPECT_TRUE(view->label()->text().isEmpty());
     EXPECT_FALSE(view->button()->isEnabled());
