@@ -6,17 +6,20 @@
 #include <VellumarkApp/inspector/InspectorFlagSetItemVC.h>
 #include <VellumarkApp/inspector/InspectorFontItemVC.h>
 #include <VellumarkApp/inspector/InspectorLocaleItemVC.h>
+#include <VellumarkApp/locale/LocaleChooserVC.h>
 #include <VellumarkApp/popovers/ErrorPopoverManager.h>
 
 #include <VellumarkCore/locale/LocaleNames.h>
 #include <VellumarkCore/styles/StyleOptions.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -243,6 +246,21 @@ TEST(InspectorLocaleItemVC, NamesTheChoiceAndARefusalBringsThePreviousNameBack)
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isVisible());
     hideTimelineViewPopover(window);
+
+    // The button opens the chooser sheet; cancelling it changes nothing.
+    view->button()->click();
+    LocaleChooserVC* chooser = nullptr;
+    ASSERT_TRUE(test::processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* sheet = qobject_cast<LocaleChooserVC*>(widget); sheet && sheet->isVisible())
+                chooser = sheet;
+        }
+        return chooser != nullptr;
+    }));
+    EXPECT_TRUE(chooser->radioSpecific()->isChecked());
+    chooser->cancel();
+    EXPECT_EQ(chosen.size(), 1);
+    EXPECT_EQ(view->label()->text(), german);
 
     // Cut short, the whole name is the tool tip.
     view->label()->resize(12, view->label()->height());
