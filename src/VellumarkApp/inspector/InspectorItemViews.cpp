@@ -3,6 +3,9 @@
 #include "VellumarkApp/inspector/InspectorActionBarItemVC.h"
 #include "VellumarkApp/inspector/InspectorColorItemVC.h"
 #include "VellumarkApp/inspector/InspectorDateItemVC.h"
+#include "VellumarkApp/inspector/InspectorFlagSetItemVC.h"
+#include "VellumarkApp/inspector/InspectorFontItemVC.h"
+#include "VellumarkApp/inspector/InspectorLocaleItemVC.h"
 #include "VellumarkApp/inspector/InspectorPointShapeItemVC.h"
 #include "VellumarkApp/inspector/InspectorTagListItemVC.h"
 #include "VellumarkApp/inspector/InspectorNotesItemVC.h"
@@ -18,6 +21,7 @@
 #include <VellumarkCore/elements/EventDurationType.h>
 #include <VellumarkCore/styles/GridlineStyle.h>
 #include <VellumarkCore/styles/StyleOptions.h>
+#include <VellumarkCore/styles/TimeIndexStyle.h>
 #include <VellumarkInspector/kinds/ValueItems.h>
 #include <VellumarkInspector/modules/InspectorEnvironment.h>
 
@@ -225,6 +229,32 @@ InspectorItemViewBinding notesBinding()
     });
 }
 
+// The Timeline group's pickers, and the font, flag-set and locale views.
+void addTimelineBindings(std::unordered_map<std::type_index, InspectorItemViewBinding>& bindings)
+{
+    bindings.emplace(typeid(PickerItem<QString>), pickerBinding<QString>());
+    bindings.emplace(typeid(PickerItem<TimeUnit>), pickerBinding<TimeUnit>());
+    bindings.emplace(typeid(PickerItem<std::optional<TimeIndexLabelFormat>>),
+        pickerBinding<std::optional<TimeIndexLabelFormat>>());
+    bindings.emplace(typeid(PickerItem<TimeIndexStyle::RowTextStyle>), pickerBinding<TimeIndexStyle::RowTextStyle>());
+    bindings.emplace(typeid(PickerItem<DayOfWeek>), pickerBinding<DayOfWeek>());
+    bindings.emplace(typeid(PickerItem<TimeIndexTextAlignment>), pickerBinding<TimeIndexTextAlignment>());
+    bindings.emplace(typeid(FlagSetItem<TimeIndexHorizontalLineStyle>), flagSetBinding<TimeIndexHorizontalLineStyle>());
+    bindings.emplace(typeid(LocaleChooserItem),
+        standardBinding<LocaleChooserItem, InspectorLocaleItemVC>(
+            [](const LocaleChooserItem&, InspectorEnvironment&) { return new InspectorLocaleItemVC; }));
+    bindings.emplace(typeid(FontItem),
+        InspectorItemViewBinding {
+            [](const AnyInspectorItem&, InspectorEnvironment& env) -> InspectorItemVC* {
+                return new InspectorFontItemVC(env.editingContext());
+            },
+            [](InspectorItemVC& vc, const AnyInspectorItem&, bool isEditable, InspectorEnvironment&) {
+                static_cast<InspectorFontItemVC&>(vc).setEditable(isEditable);
+            },
+            [](InspectorItemVC&, const AnyInspectorItem&) { },
+        });
+}
+
 std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
 {
     std::unordered_map<std::type_index, InspectorItemViewBinding> bindings;
@@ -267,6 +297,7 @@ std::unordered_map<std::type_index, InspectorItemViewBinding> standardBindings()
         standardBinding<ToggleButtonItem, InspectorToggleButtonItemVC>(
             [](const ToggleButtonItem& item, InspectorEnvironment&) { return new InspectorToggleButtonItemVC(item); }));
     bindings.emplace(typeid(NotesItem), notesBinding());
+    addTimelineBindings(bindings);
     return bindings;
 }
 

@@ -193,6 +193,7 @@ public:
 class TimeIndexConfigPickerModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class TimeIndexConfigEditorModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
@@ -201,16 +202,19 @@ public:
         , ordinalFormatter(std::move(ordinalFormatter))
     {
     }
+    InspectorItemList items(InspectorEnvironment& environment) const override;
     // Renders 1 as "1st", for the row tooltips.
     const OrdinalFormatter ordinalFormatter;
 };
 class TimeContextModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 class TimeIndexStyleModule final : public CatalogueModule<ModuleApplicability::emptySelection> {
 public:
     using CatalogueModule::CatalogueModule;
+    InspectorItemList items(InspectorEnvironment& environment) const override;
 };
 
 } // namespace vellumark
