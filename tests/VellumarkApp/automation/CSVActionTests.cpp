@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 using namespace vellumark;
@@ -182,5 +184,114 @@ TEST(ImportableCSVColumnTitles, EndWithIgnoredAndAnEmptySearchFiltersNothing)
     EXPECT_EQ(importableCSVColumnTitles(QStringLiteral("end")),
         (QStringList { QStringLiteral("End Date"), QStringLiteral("Day After End"), QStringLiteral("End Shape") }));
 }
+
+} // namespace
+
+namespace {
+
+QVariantMap fileOutput(const ShortcutResponse& answer, const char* name)
+{
+    return answer.outputs.value(QString::fromLatin1(name)).toMap();
+}
+
+TEST_F(CSVActionsTest, ExportingThreeEventsGivesTheDefaultTable)
+{
+    const ShortcutResponse answer = perform(QStringLiteral("ExportEventsAsCSV"),
+        { { QStringLiteral("events"), eventRefs({ QStringLiteral("E2"), QStringLiteral("E1"), QStringLiteral("E4") }) } });
+    ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    const QVariantMap file = fileOutput(answer, "csvData");
+    EXPECT_EQ(file.value(QStringLiteral("name")), QStringLiteral("events.csv"));
+    EXPECT_EQ(file.value(QStringLiteral("type")), QStringLiteral("text/csv"));
+    // The default specification: a byte order mark, a title row, the events in
+    // the order given, a point event without an end date.
+    EXPECT_EQ(file.value(QStringLiteral("data")).toByteArray(),
+        QByteArray("\xEF\xBB\xBF\"Date\",\"End Date\",\"Title\",\"All Enclosing Sections\",\"Description\"\r\n"
+                   "\"3/3/2024\",\"3/5/2024\",\"Trip\",\"Journeys\",\r\n"
+                   "\"3/1/2024\",,\"Packing\",\"Journeys\",\r\n"
+                   "\"3/4/2024\",\"3/4/2024\",\"Caf\xC3\xA9 meeting\",\"Work\","));
+    EXPECT_FALSE(document()->undoManager().canUndo());
+}
+
+TEST_F(CSVActionsTest, ExportingAnEmptyListGivesAnEmptyFileAndOpensNothing)
+{
+    const ShortcutResponse answer
+        = perform(QStringLiteral("ExportEventsAsCSV"), { { QStringLiteral("events"), QVariantList() } });
+    ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    const QVariantMap file = fileOutput(answer, "csvData");
+    EXPECT_EQ(file.value(QStringLiteral("name")), QStringLiteral("events.csv"));
+    EXPECT_EQ(file.value(QStringLiteral("data")).metaType(), QMetaType::fromType<QByteArray>());
+    EXPECT_TRUE(file.value(QStringLiteral("data")).toByteArray().isEmpty());
+    EXPECT_FALSE(document());
+}
+
+// The width of the one page of the PDF, in points; 0 when there is none.
+double pdfPageWidth(const QByteArray& pdf)
+{
+    static const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)"));
+    const QRegularExpressionMatch match = mediaBox.match(QString::fromLatin1(pdf));
+    return match.hasMatch() ? match.captured(1).toDouble() : 0;
+}
+
+class ExportToPDF : public CSVActionsTest {
+protected:
+    ShortcutResponse exportPDF(QVariantMap parameters)
+    {
+        parameters.insert(QStringLiteral("document"), fileValue(plan));
+        return perform(QStringLiteral("ExportToPDF"), parameters);
+    }
+    static QByteArray pdfData(const ShortcutResponse& answer)
+    {
+        return fileOutput(answer, "pdfFile").value(QStringLiteral("data")).toByteArray();
+    }
+};
+
+TEST_F(ExportToPDF, TheWholeTimelineIsOnePageNamedAfterTheFile)
+{
+    // The area left empty renders everything, whatever dates are given.
+    const ShortcutResponse answer = exportPDF({ { QStringLiteral("startDate"), dateValue(1900, 1, 1) } });
+    ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    const QVariantMap file = fileOutput(answer, "pdfFile");
+    EXPECT_EQ(file.value(QStringLiteral("name")), QStringLiteral("Plan.vellumark"));
+    EXPECT_EQ(file.value(QStringLiteral("type")), QStringLiteral("application/pdf"));
+    const QByteArray pdf = pdfData(answer);
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 1);
+}
+
+TEST_F(ExportToPDF, ADateRangeRendersOnlyThatRange)
+{
+    const ShortcutResponse whole = exportPDF({ { QStringLiteral("areaToExport"), qlonglong(1) } });
+    const ShortcutResponse range = exportPDF({ { QStringLiteral("areaToExport"), qlonglong(2) },
+        { QStringLiteral("startDate"), dateValue(2024, 3, 1) }, { QStringLiteral("endDate"), dateValue(2024, 3, 4) } });
+    ASSERT_EQ(whole.code, 4) << errorString(whole).toStdString();
+    ASSERT_EQ(range.code, 4) << errorString(range).toStdString();
+    const double wholeWidth = pdfPageWidth(pdfData(whole));
+    const double rangeWidth = pdfPageWidth(pdfData(range));
+    EXPECT_GT(rangeWidth, 0);
+    EXPECT_LT(rangeWidth, wholeWidth);
+}
+
+struct RangeCase {
+    const char* name;
+    QVariantMap dates;
+};
+
+class ExportToPDFRange : public ExportToPDF, public ::testing::WithParamInterface<RangeCase> { };
+
+TEST_P(ExportToPDFRange, WithoutTwoDaysInOrderAnswers101)
+{
+    QVariantMap parameters = GetParam().dates;
+    parameters.insert(QStringLiteral("areaToExport"), qlonglong(2));
+    const ShortcutResponse answer = exportPDF(parameters);
+    EXPECT_EQ(answer.code, 101);
+    EXPECT_TRUE(answer.outputs.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportToPDFRange,
+    ::testing::Values(RangeCase { "EqualDays", { { "startDate", dateValue(1900, 1, 1) }, { "endDate", dateValue(1900, 1, 1) } } },
+        RangeCase { "EndMissing", { { "startDate", dateValue(1900, 1, 1) } } },
+        RangeCase { "StartMissing", { { "endDate", dateValue(1950, 1, 1) } } },
+        RangeCase { "EndBeforeStart", { { "startDate", dateValue(1950, 1, 1) }, { "endDate", dateValue(1900, 1, 1) } } }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
