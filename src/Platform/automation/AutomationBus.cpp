@@ -4,11 +4,94 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 
+#include <optional>
+
 namespace vellumark {
+
+QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventStruct& event)
+{
+    argument.beginStructure();
+    argument << event.identifier << event.displayString << event.subtitle << event.type << event.filePath
+             << event.fileName << event.fileType;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventStruct& event)
+{
+    argument.beginStructure();
+    argument >> event.identifier >> event.displayString >> event.subtitle >> event.type >> event.filePath
+        >> event.fileName >> event.fileType;
+    argument.endStructure();
+    return argument;
+}
 
 namespace {
 
+const QLatin1StringView eventStructSignature("(sssxsss)");
+const QLatin1StringView eventStructListSignature("a(sssxsss)");
+
 QVariant demarshal(const QDBusArgument& argument);
+
+bool isStringValue(const QVariant& value) { return value.metaType() == QMetaType::fromType<QString>(); }
+
+// The struct of a plain event reference of exactly the program's shape
+// ("identifier", "displayString", "subtitle", "type" and, optionally,
+// "originFile" with "path", "name" and "type"); none for any other map, which
+// then travels as a dictionary and comes back as it was.
+std::optional<AutomationEventStruct> eventStructOf(const QVariantMap& map)
+{
+    if (map.size() != 4 && map.size() != 5)
+        return std::nullopt;
+    const auto identifier = map.constFind(QStringLiteral("identifier"));
+    const auto displayString = map.constFind(QStringLiteral("displayString"));
+    const auto subtitle = map.constFind(QStringLiteral("subtitle"));
+    const auto type = map.constFind(QStringLiteral("type"));
+    if (identifier == map.cend() || displayString == map.cend() || subtitle == map.cend() || type == map.cend()
+        || !isStringValue(*identifier) || !isStringValue(*displayString) || !isStringValue(*subtitle)
+        || type->metaType() != QMetaType::fromType<qlonglong>())
+        return std::nullopt;
+    AutomationEventStruct event { identifier->toString(), displayString->toString(), subtitle->toString(),
+        type->toLongLong(), {}, {}, {} };
+    if (map.size() == 5) {
+        const auto file = map.constFind(QStringLiteral("originFile"));
+        if (file == map.cend() || file->metaType() != QMetaType::fromType<QVariantMap>())
+            return std::nullopt;
+        const QVariantMap fileMap = file->toMap();
+        const auto path = fileMap.constFind(QStringLiteral("path"));
+        const auto name = fileMap.constFind(QStringLiteral("name"));
+        const auto fileType = fileMap.constFind(QStringLiteral("type"));
+        if (fileMap.size() != 3 || path == fileMap.cend() || name == fileMap.cend() || fileType == fileMap.cend()
+            || !isStringValue(*path) || !isStringValue(*name) || !isStringValue(*fileType) || path->toString().isEmpty())
+            return std::nullopt;
+        event.filePath = path->toString();
+        event.fileName = name->toString();
+        event.fileType = fileType->toString();
+    }
+    return event;
+}
+
+QVariantMap plainEventMap(const AutomationEventStruct& event)
+{
+    QVariantMap map { { QStringLiteral("identifier"), event.identifier },
+        { QStringLiteral("displayString"), event.displayString }, { QStringLiteral("subtitle"), event.subtitle },
+        { QStringLiteral("type"), event.type } };
+    if (!event.filePath.isEmpty()) {
+        map.insert(QStringLiteral("originFile"),
+            QVariantMap { { QStringLiteral("path"), event.filePath }, { QStringLiteral("name"), event.fileName },
+                { QStringLiteral("type"), event.fileType } });
+    }
+    return map;
+}
+
+QVariantList plainEventList(const AutomationEventStructList& events)
+{
+    QVariantList list;
+    list.reserve(events.size());
+    for (const AutomationEventStruct& event : events)
+        list.append(plainEventMap(event));
+    return list;
+}
 
 QVariant plainOf(const QVariant& value)
 {
@@ -23,6 +106,10 @@ QVariant plainOf(const QVariant& value)
             map.insert(it.key(), it.value());
         return map;
     }
+    if (value.metaType() == QMetaType::fromType<AutomationEventStruct>())
+        return plainEventMap(value.value<AutomationEventStruct>());
+    if (value.metaType() == QMetaType::fromType<AutomationEventStructList>())
+        return plainEventList(value.value<AutomationEventStructList>());
     if (value.metaType() == QMetaType::fromType<QVariantMap>())
         return plainAutomationMap(value.toMap());
     if (value.metaType() == QMetaType::fromType<QVariantList>()) {
@@ -53,10 +140,16 @@ QVariant demarshal(const QDBusArgument& argument)
         return map;
     }
     case QDBusArgument::ArrayType: {
-        if (argument.currentSignature() == QLatin1String("ay")) {
+        const QString signature = argument.currentSignature();
+        if (signature == QLatin1String("ay")) {
             QByteArray bytes;
             argument >> bytes;
             return bytes;
+        }
+        if (signature == eventStructListSignature) {
+            AutomationEventStructList events;
+            argument >> events;
+            return plainEventList(events);
         }
         QVariantList list;
         argument.beginArray();
@@ -66,6 +159,11 @@ QVariant demarshal(const QDBusArgument& argument)
         return list;
     }
     case QDBusArgument::StructureType: {
+        if (argument.currentSignature() == eventStructSignature) {
+            AutomationEventStruct event;
+            argument >> event;
+            return plainEventMap(event);
+        }
         QVariantList fields;
         argument.beginStructure();
         while (!argument.atEnd())
@@ -86,6 +184,8 @@ void registerAutomationBusTypes()
 {
     static const bool registered = [] {
         qDBusRegisterMetaType<AutomationDateComponents>();
+        qDBusRegisterMetaType<AutomationEventStruct>();
+        qDBusRegisterMetaType<AutomationEventStructList>();
         return true;
     }();
     Q_UNUSED(registered);
@@ -127,11 +227,27 @@ QVariant busAutomationValue(const QVariant& value)
                 components.insert(it.key(), it.value().toInt());
             return QVariant::fromValue(components);
         }
+        if (std::optional<AutomationEventStruct> event = eventStructOf(map))
+            return QVariant::fromValue(*event);
         return busAutomationMap(map);
     }
     if (value.metaType() == QMetaType::fromType<QVariantList>()) {
+        const QVariantList items = value.toList();
+        // A list of event references only travels as one typed array.
+        AutomationEventStructList events;
+        events.reserve(items.size());
+        for (const QVariant& item : items) {
+            if (item.metaType() != QMetaType::fromType<QVariantMap>())
+                break;
+            std::optional<AutomationEventStruct> event = eventStructOf(item.toMap());
+            if (!event)
+                break;
+            events.append(std::move(*event));
+        }
+        if (!items.isEmpty() && events.size() == items.size())
+            return QVariant::fromValue(events);
         QVariantList list;
-        for (const QVariant& item : value.toList())
+        for (const QVariant& item : items)
             list.append(busAutomationValue(item));
         return list;
     }

@@ -7,9 +7,16 @@
 // dates `a{si}` ("era", "year", "month", "day", each optional); files
 // `a{sv}` ("path"; answers add "name", "type" and "data" `ay`); events
 // `a{sv}` ("identifier", "displayString", "subtitle", "type", "originFile");
-// lists `av`.
+// lists `av`. In answers, an event reference of the program's own shape
+// travels as the struct `(sssxsss)` (identifier, display string, subtitle,
+// type, and the origin file's path, name and type, all three empty without
+// a file) and a list of them as `a(sssxsss)`: a long list of events then
+// costs a few values each rather than a dictionary of variants each. Both
+// forms are read back into the same plain map, and both are taken as input.
 
+#include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -24,6 +31,22 @@ inline const QString automationInterfaceName = QStringLiteral("app.vellumark.Aut
 
 // The date components of the bus (`a{si}`).
 using AutomationDateComponents = QMap<QString, int>;
+
+// An event reference of an answer (`(sssxsss)`).
+struct AutomationEventStruct {
+    QString identifier;
+    QString displayString;
+    QString subtitle;
+    qint64 type = 0;
+    QString filePath;
+    QString fileName;
+    QString fileType;
+
+    bool operator==(const AutomationEventStruct&) const = default;
+};
+using AutomationEventStructList = QList<AutomationEventStruct>;
+QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventStruct& event);
+const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventStruct& event);
 
 // Registers the bus types above with Qt's type system; safe to call again.
 void registerAutomationBusTypes();
@@ -46,3 +69,5 @@ QVariantMap busAutomationMap(const QVariantMap& map);
 bool isAutomationDateMap(const QVariantMap& map);
 
 } // namespace vellumark
+
+Q_DECLARE_METATYPE(vellumark::AutomationEventStruct)

@@ -5,11 +5,14 @@
 #include "VellumarkApp/automation/CopyEventStyleHandler.h"
 #include "VellumarkApp/automation/DeleteEventHandler.h"
 #include "VellumarkApp/automation/EditEventsHandler.h"
+#include "VellumarkApp/automation/ExportEventsAsCSVHandler.h"
+#include "VellumarkApp/automation/ExportToPDFHandler.h"
 #include "VellumarkApp/automation/FindEventsHandler.h"
 #include "VellumarkApp/automation/FindEventsUsingFilterSyntaxHandler.h"
 #include "VellumarkApp/automation/GetDateFromEventsHandler.h"
 #include "VellumarkApp/automation/GetDetailsFromEventsHandler.h"
 #include "VellumarkApp/automation/GetTopmostOpenTimelineHandler.h"
+#include "VellumarkApp/automation/ImportEventsFromCSVHandler.h"
 #include "VellumarkApp/automation/NewDocumentIntentHandler.h"
 #include "VellumarkApp/automation/RemoveTagFromEventsHandler.h"
 #include "VellumarkApp/automation/OpenTimelineWindowHandler.h"
@@ -32,6 +35,9 @@ QHash<QString, AutomationActionHandler> makeAutomationActionHandlers(const Inten
         { QStringLiteral("GetTopmostOpenTimeline"), getTopmostOpenTimelineHandler(handling) },
         { QStringLiteral("OpenTimelineWindow"), openTimelineWindowHandler(handling) },
         { QStringLiteral("NewDocument"), newDocumentIntentHandler(handling) },
+        { QStringLiteral("ImportEventsFromCSV"), importEventsFromCSVHandler(handling) },
+        { QStringLiteral("ExportEventsAsCSV"), exportEventsAsCSVHandler(handling) },
+        { QStringLiteral("ExportToPDF"), exportToPDFHandler(handling) },
     };
 }
 

@@ -1,0 +1,297 @@
+#include "VellumarkApp/automation/EventActionsFixture.h"
+
+#include <VellumarkApp/automation/ImportEventsFromCSVHandler.h>
+
+#include "support/LogProbe.h"
+
+#include <QFile>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using namespace vellumark;
+using namespace vellumark::test;
+
+namespace {
+
+class CSVActionsTest : public EventActionsTest {
+protected:
+    QString writeCSV(const QByteArray& text)
+    {
+        const QString csv = path(QStringLiteral("rows.csv"));
+        QFile file(csv);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return csv;
+    }
+
+    ShortcutResponse importCSV(const QByteArray& text, QVariantMap parameters = {})
+    {
+        parameters.insert(QStringLiteral("document"), fileValue(plan));
+        parameters.insert(QStringLiteral("csvFile"), fileValue(writeCSV(text)));
+        return perform(QStringLiteral("ImportEventsFromCSV"), parameters);
+    }
+
+    // The titles of the events not in the fixture, sorted.
+    QStringList addedTitles() const
+    {
+        static const QStringList fixture { QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3"),
+            QStringLiteral("E4"), QStringLiteral("E5") };
+        QStringList titles;
+        for (const Event& event : doc().events()) {
+            if (!fixture.contains(event.id.rawValue()))
+                titles.append(event.title.string());
+        }
+        std::sort(titles.begin(), titles.end());
+        return titles;
+    }
+};
+
+QVariantList texts(const QStringList& list)
+{
+    QVariantList values;
+    for (const QString& text : list)
+        values.append(text);
+    return values;
+}
+
+QVariantMap titleAndDate(QVariantMap more = {})
+{
+    more.insert(QStringLiteral("columns"), texts({ QStringLiteral("Title"), QStringLiteral("Date") }));
+    return more;
+}
+
+// Eleven good rows, then one whose third field is no date.
+QByteArray twelfthRowBad()
+{
+    QByteArray text;
+    for (int row = 1; row <= 11; ++row)
+        text += "Row " + QByteArray::number(row) + ",Fine,2024-05-" + QByteArray::number(row) + "\n";
+    return text + "Row 12,Broken,not a date\n";
+}
+
+struct ImportCase {
+    const char* name;
+    QByteArray csv;
+    QVariantMap parameters;
+    QStringList added;
+};
+
+class ImportEventsFromCSV : public CSVActionsTest, public ::testing::WithParamInterface<ImportCase> { };
+
+TEST_P(ImportEventsFromCSV, AddsTheReadableRows)
+{
+    const ShortcutResponse answer = importCSV(GetParam().csv, GetParam().parameters);
+    ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    EXPECT_EQ(addedTitles(), GetParam().added);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportEventsFromCSV,
+    ::testing::Values(
+        ImportCase { "GivenTitlesWithAnUnknownOneIgnored", "Beach,2024-05-01,Sun,not a date\n",
+            { { "columns", texts({ "Title", "Date", "Description", "No such column" }) } }, { "Beach" } },
+        ImportCase { "IgnoredColumnSkipsItsField", "not a date,Beach,2024-05-01\n",
+            { { "columns", texts({ "(Ignored)", "Title", "Date" }) } }, { "Beach" } },
+        ImportCase { "DetectedHeaderAndColumns", "Title,Date\nBeach,2024-05-01\nHike,2024-06-01\n", {},
+            { "Beach", "Hike" } },
+        ImportCase { "DetectedHeaderWithGivenColumns", "Title,Date\nBeach,2024-05-01\n",
+            titleAndDate({ { "firstRowIsHeader", qlonglong(3) } }), { "Beach" } },
+        ImportCase { "HeaderYesSkipsTheFirstRow", "Beach,2024-05-01\nHike,2024-06-01\n",
+            titleAndDate({ { "firstRowIsHeader", qlonglong(1) } }), { "Hike" } },
+        ImportCase { "HeaderNoReadsTheFirstRow", "Beach,2024-05-01\nHike,2024-06-01\n",
+            titleAndDate({ { "firstRowIsHeader", qlonglong(2) } }), { "Beach", "Hike" } },
+        ImportCase { "SkippingPassesOverTheBadRow", "Beach,2024-05-01\nBad,not a date\nHike,2024-06-01\n",
+            titleAndDate({ { "firstRowIsHeader", qlonglong(2) }, { "skippingUnreadableRows", true } }),
+            { "Beach", "Hike" } },
+        ImportCase { "WithoutUpdatingANamesakeIsAdded", "Packing,2024-05-01\n",
+            titleAndDate({ { "firstRowIsHeader", qlonglong(2) } }), { "Packing" } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CSVActionsTest, AnUnreadableRowFailsWithItsColumnAndRowAndAddsNothing)
+{
+    const ShortcutResponse answer = importCSV(twelfthRowBad(),
+        { { "columns", texts({ "Title", "Description", "Date" }) }, { "firstRowIsHeader", qlonglong(2) },
+            { "skippingUnreadableRows", false } });
+    EXPECT_EQ(answer.code, 100);
+    EXPECT_TRUE(errorString(answer).endsWith(QStringLiteral(" (column 3, row 12)"))) << errorString(answer).toStdString();
+    EXPECT_TRUE(addedTitles().isEmpty());
+    EXPECT_FALSE(document()->undoManager().canUndo());
+}
+
+TEST_F(CSVActionsTest, UpdatingMatchesByTheTitleColumn)
+{
+    const ShortcutResponse answer = importCSV("2024-03-01,Bags ready,Packing\n2024-07-01,Sea,Holiday\n",
+        { { "columns", texts({ "Date", "Description", "Title" }) }, { "firstRowIsHeader", qlonglong(2) },
+            { "updatingExistingEvents", true } });
+    ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    EXPECT_EQ(addedTitles(), QStringList { QStringLiteral("Holiday") });
+    EXPECT_EQ(event(QStringLiteral("E1"))->description.string(), QStringLiteral("Bags ready"));
+}
+
+// The engine cannot import without a title column: the import is refused
+// after the log line, and nothing is added.
+TEST_F(CSVActionsTest, UpdatingWithoutATitleColumnLogsAndTheImportIsRefused)
+{
+    const QString line = QStringLiteral("intent requested update-by-title, but no title column present");
+    const int before = timesLogged(line);
+    const ShortcutResponse answer = importCSV("2024-03-01,Bags ready\n",
+        { { "columns", texts({ "Date", "Description" }) }, { "firstRowIsHeader", qlonglong(2) },
+            { "updatingExistingEvents", true } });
+    EXPECT_EQ(timesLogged(line), before + 1);
+    EXPECT_EQ(answer.code, 100);
+    EXPECT_EQ(errorString(answer), QStringLiteral("Missing Title field"));
+    EXPECT_EQ(doc().events().size(), 5);
+}
+
+TEST_F(CSVActionsTest, TheImportIsOneUndoStep)
+{
+    const ShortcutResponse answer
+        = importCSV("Beach,2024-05-01\nHike,2024-06-01\n", titleAndDate({ { "firstRowIsHeader", qlonglong(2) } }));
+    ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    ASSERT_EQ(addedTitles(), (QStringList { QStringLiteral("Beach"), QStringLiteral("Hike") }));
+    EXPECT_EQ(document()->undoManager().undoActionName(), QStringLiteral("Import Events from CSV (Shortcuts Action)"));
+    document()->undoManager().undo();
+    EXPECT_TRUE(addedTitles().isEmpty());
+    EXPECT_EQ(doc().events().size(), 5);
+}
+
+TEST_F(CSVActionsTest, WithoutACSVFileTheAnswerIsFailure)
+{
+    const ShortcutResponse answer
+        = perform(QStringLiteral("ImportEventsFromCSV"), { { QStringLiteral("document"), fileValue(plan) } });
+    EXPECT_EQ(answer.code, 5);
+    EXPECT_TRUE(errorString(answer).isEmpty());
+}
+
+TEST_F(CSVActionsTest, AnUnreadableCSVFileFailsWithItsText)
+{
+    const ShortcutResponse answer = perform(QStringLiteral("ImportEventsFromCSV"),
+        { { QStringLiteral("document"), fileValue(plan) },
+            { QStringLiteral("csvFile"), fileValue(path(QStringLiteral("missing.csv"))) } });
+    EXPECT_EQ(answer.code, 100);
+    EXPECT_FALSE(errorString(answer).isEmpty());
+    EXPECT_EQ(doc().events().size(), 5);
+}
+
+TEST(ImportableCSVColumnTitles, EndWithIgnoredAndAnEmptySearchFiltersNothing)
+{
+    const QStringList all = importableCSVColumnTitles(std::nullopt);
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(all.first(), QStringLiteral("Title"));
+    EXPECT_EQ(all.last(), QStringLiteral("(Ignored)"));
+    EXPECT_EQ(importableCSVColumnTitles(QString()), all);
+    EXPECT_EQ(importableCSVColumnTitles(QStringLiteral("end")),
+        (QStringList { QStringLiteral("End Date"), QStringLiteral("Day After End"), QStringLiteral("End Shape") }));
+}
+
+} // namespace
+
+namespace {
+
+QVariantMap fileOutput(const ShortcutResponse& answer, const char* name)
+{
+    return answer.outputs.value(QString::fromLatin1(name)).toMap();
+}
+
+TEST_F(CSVActionsTest, ExportingThreeEventsGivesTheDefaultTable)
+{
+    const ShortcutResponse answer = perform(QStringLiteral("ExportEventsAsCSV"),
+        { { QStringLiteral("events"), eventRefs({ QStringLiteral("E2"), QStringLiteral("E1"), QStringLiteral("E4") }) } });
+    ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    const QVariantMap file = fileOutput(answer, "csvData");
+    EXPECT_EQ(file.value(QStringLiteral("name")), QStringLiteral("events.csv"));
+    EXPECT_EQ(file.value(QStringLiteral("type")), QStringLiteral("text/csv"));
+    // The default specification: a byte order mark, a title row, the events in
+    // the order given, a point event without an end date.
+    EXPECT_EQ(file.value(QStringLiteral("data")).toByteArray(),
+        QByteArray("\xEF\xBB\xBF\"Date\",\"End Date\",\"Title\",\"All Enclosing Sections\",\"Description\"\r\n"
+                   "\"3/3/2024\",\"3/5/2024\",\"Trip\",\"Journeys\",\r\n"
+                   "\"3/1/2024\",,\"Packing\",\"Journeys\",\r\n"
+                   "\"3/4/2024\",\"3/4/2024\",\"Caf\xC3\xA9 meeting\",\"Work\","));
+    EXPECT_FALSE(document()->undoManager().canUndo());
+}
+
+TEST_F(CSVActionsTest, ExportingAnEmptyListGivesAnEmptyFileAndOpensNothing)
+{
+    const ShortcutResponse answer
+        = perform(QStringLiteral("ExportEventsAsCSV"), { { QStringLiteral("events"), QVariantList() } });
+    ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    const QVariantMap file = fileOutput(answer, "csvData");
+    EXPECT_EQ(file.value(QStringLiteral("name")), QStringLiteral("events.csv"));
+    EXPECT_EQ(file.value(QStringLiteral("data")).metaType(), QMetaType::fromType<QByteArray>());
+    EXPECT_TRUE(file.value(QStringLiteral("data")).toByteArray().isEmpty());
+    EXPECT_FALSE(document());
+}
+
+// The width of the one page of the PDF, in points; 0 when there is none.
+double pdfPageWidth(const QByteArray& pdf)
+{
+    static const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)"));
+    const QRegularExpressionMatch match = mediaBox.match(QString::fromLatin1(pdf));
+    return match.hasMatch() ? match.captured(1).toDouble() : 0;
+}
+
+class ExportToPDF : public CSVActionsTest {
+protected:
+    ShortcutResponse exportPDF(QVariantMap parameters)
+    {
+        parameters.insert(QStringLiteral("document"), fileValue(plan));
+        return perform(QStringLiteral("ExportToPDF"), parameters);
+    }
+    static QByteArray pdfData(const ShortcutResponse& answer)
+    {
+        return fileOutput(answer, "pdfFile").value(QStringLiteral("data")).toByteArray();
+    }
+};
+
+TEST_F(ExportToPDF, TheWholeTimelineIsOnePageNamedAfterTheFile)
+{
+    // The area left empty renders everything, whatever dates are given.
+    const ShortcutResponse answer = exportPDF({ { QStringLiteral("startDate"), dateValue(1900, 1, 1) } });
+    ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    const QVariantMap file = fileOutput(answer, "pdfFile");
+    EXPECT_EQ(file.value(QStringLiteral("name")), QStringLiteral("Plan.vellumark"));
+    EXPECT_EQ(file.value(QStringLiteral("type")), QStringLiteral("application/pdf"));
+    const QByteArray pdf = pdfData(answer);
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 1);
+}
+
+TEST_F(ExportToPDF, ADateRangeRendersOnlyThatRange)
+{
+    const ShortcutResponse whole = exportPDF({ { QStringLiteral("areaToExport"), qlonglong(1) } });
+    const ShortcutResponse range = exportPDF({ { QStringLiteral("areaToExport"), qlonglong(2) },
+        { QStringLiteral("startDate"), dateValue(2024, 3, 1) }, { QStringLiteral("endDate"), dateValue(2024, 3, 4) } });
+    ASSERT_EQ(whole.code, 4) << errorString(whole).toStdString();
+    ASSERT_EQ(range.code, 4) << errorString(range).toStdString();
+    const double wholeWidth = pdfPageWidth(pdfData(whole));
+    const double rangeWidth = pdfPageWidth(pdfData(range));
+    EXPECT_GT(rangeWidth, 0);
+    EXPECT_LT(rangeWidth, wholeWidth);
+}
+
+struct RangeCase {
+    const char* name;
+    QVariantMap dates;
+};
+
+class ExportToPDFRange : public ExportToPDF, public ::testing::WithParamInterface<RangeCase> { };
+
+TEST_P(ExportToPDFRange, WithoutTwoDaysInOrderAnswers101)
+{
+    QVariantMap parameters = GetParam().dates;
+    parameters.insert(QStringLiteral("areaToExport"), qlonglong(2));
+    const ShortcutResponse answer = exportPDF(parameters);
+    EXPECT_EQ(answer.code, 101);
+    EXPECT_TRUE(answer.outputs.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExportToPDFRange,
+    ::testing::Values(RangeCase { "EqualDays", { { "startDate", dateValue(1900, 1, 1) }, { "endDate", dateValue(1900, 1, 1) } } },
+        RangeCase { "EndMissing", { { "startDate", dateValue(1900, 1, 1) } } },
+        RangeCase { "StartMissing", { { "endDate", dateValue(1950, 1, 1) } } },
+        RangeCase { "EndBeforeStart", { { "startDate", dateValue(1950, 1, 1) }, { "endDate", dateValue(1900, 1, 1) } } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
