@@ -56,14 +56,6 @@ void showAboutPanel(QWidget* parent)
     panel->open();
 }
 
-const QString recoveryOptionsKey = QStringLiteral("NSLocalizedRecoveryOptions");
-const QString underlyingErrorKey = QStringLiteral("NSUnderlyingError");
-
-bool offersRecovery(const Error& error)
-{
-    return error.userInfo().contains(recoveryOptionsKey);
-}
-
 int senderTag(QObject* sender)
 {
     if (const auto* action = qobject_cast<QAction*>(sender))
@@ -154,14 +146,7 @@ bool AppDelegate::applicationShouldOpenUntitledFile(bool applicationIsActive) co
 
 Error AppDelegate::presentableError(const Error& error)
 {
-    if (offersRecovery(error))
-        return error;
-    const auto underlying = error.userInfo().constFind(underlyingErrorKey);
-    if (underlying != error.userInfo().cend()) {
-        if (const auto* inner = std::any_cast<Error>(&*underlying); inner && offersRecovery(*inner))
-            return *inner;
-    }
-    return error;
+    return AppPrompts::presentableError(error);
 }
 
 bool AppDelegate::continueUserActivity(const QString& activityType, const QVariantMap& userInfo)

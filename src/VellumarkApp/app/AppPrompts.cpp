@@ -62,6 +62,20 @@ void AppPrompts::install(std::shared_ptr<AppPrompts> prompts)
     installed() = prompts ? std::move(prompts) : std::make_shared<DialogPrompts>();
 }
 
+Error AppPrompts::presentableError(const Error& error)
+{
+    const auto offersRecovery
+        = [](const Error& e) { return e.userInfo().contains(QStringLiteral("NSLocalizedRecoveryOptions")); };
+    if (offersRecovery(error))
+        return error;
+    const auto underlying = error.userInfo().constFind(QStringLiteral("NSUnderlyingError"));
+    if (underlying != error.userInfo().cend()) {
+        if (const auto* inner = std::any_cast<Error>(&*underlying); inner && offersRecovery(*inner))
+            return *inner;
+    }
+    return error;
+}
+
 int AppPrompts::presentError(const Error& error, QWidget* parent, const QStringList& buttons)
 {
     return runAlert({ AlertRequest::Style::warning, error.localizedDescription(), error.recoverySuggestion(),

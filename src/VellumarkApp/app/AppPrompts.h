@@ -55,6 +55,9 @@ public:
     // An error with its description and recovery suggestion, and the given
     // buttons ("OK" when none); the button chosen.
     int presentError(const Error& error, QWidget* parent, const QStringList& buttons = {});
+    // The error to show: the error itself when it offers recovery options,
+    // else an underlying error that does, else the error.
+    static Error presentableError(const Error& error);
 
     static AppPrompts& current();
     static void install(std::shared_ptr<AppPrompts> prompts);

@@ -3,6 +3,7 @@
 #include "VellumarkApp/app/AppDelegate.h"
 #include "VellumarkApp/app/AppPrompts.h"
 #include "VellumarkApp/app/SingleInstance.h"
+#include "VellumarkApp/app/StartupHooks.h"
 #include "VellumarkApp/app/ToolTipWrapping.h"
 #include "VellumarkApp/automation/AutomationService.h"
 #include "VellumarkApp/document/DraftStore.h"
@@ -52,6 +53,8 @@ std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
 {
     // Buttons that name a symbol draw it from the application's catalogue.
     installVkSymbolResolver();
+    // The hooks through which lower folders reach this one.
+    installStartupHooks();
     auto delegate = std::make_unique<AppDelegate>();
     delegate->applicationWillFinishLaunching();
     TimelineDocumentController& controller = delegate->documentController();

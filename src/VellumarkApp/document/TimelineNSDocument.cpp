@@ -8,7 +8,6 @@
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/password/PasswordSheets.h"
 #include "VellumarkApp/print/PrintOperation.h"
-#include "VellumarkApp/templates/DocumentTemplatesWindowController.h"
 #include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/TimelineNSWindowController.h"
 
@@ -56,6 +55,12 @@ TimelineNSDocument::ColorDragProbe& colorDragProbe()
 }
 
 constexpr int colorDragCleanupPollMilliseconds = 30;
+
+TimelineNSDocument::TemplateSavedHandler& templateSavedHandler()
+{
+    static TimelineNSDocument::TemplateSavedHandler handler;
+    return handler;
+}
 
 } // namespace
 
@@ -208,6 +213,11 @@ void TimelineNSDocument::scheduleAutosave()
 void TimelineNSDocument::handleChange(const DocumentChange& change)
 {
     registerUndo(change);
+}
+
+void TimelineNSDocument::setTemplateSavedHandler(TemplateSavedHandler handler)
+{
+    templateSavedHandler() = std::move(handler);
 }
 
 void TimelineNSDocument::setColorDragProbe(ColorDragProbe probe)
@@ -516,7 +526,8 @@ void TimelineNSDocument::saveAsTemplate(QWidget* parent)
     try {
         const DocumentTemplate saved = DocumentTemplateLibrary::shared().saveAsNewTemplate(*m_ec);
         // The browser, with the new template's name ready for editing.
-        DocumentTemplatesWindowController::showAfterSavingTemplate(saved);
+        if (templateSavedHandler())
+            templateSavedHandler()(saved);
     } catch (const std::exception& error) {
         AppPrompts::current().presentError(
             errorFromException(error, QStringLiteral("The template could not be saved.")), parent);

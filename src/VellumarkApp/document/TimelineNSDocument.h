@@ -28,6 +28,7 @@ class QWidget;
 namespace vellumark {
 
 class EditingContext;
+struct DocumentTemplate;
 class PrintOperation;
 class TimelineNSWindowController;
 
@@ -145,6 +146,10 @@ public:
     // Undo registration for each change of the document.
     void registerUndo(const DocumentChange& change);
     static void setColorDragProbe(ColorDragProbe probe);
+    // What follows saving a document as a template: the application shows the
+    // templates browser with the new template (set at start-up); nothing when unset.
+    using TemplateSavedHandler = std::function<void(const DocumentTemplate&)>;
+    static void setTemplateSavedHandler(TemplateSavedHandler handler);
     static bool colorDragInProgress();
     bool alreadyRegisteredFirstUndoForColorPanelDrag() const
     {

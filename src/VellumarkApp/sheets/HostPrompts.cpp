@@ -2,7 +2,6 @@
 
 #include "VellumarkApp/sheets/RenameItemVC.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
-#include "VellumarkApp/templates/DocumentTemplatesVC.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -17,6 +16,12 @@ namespace vellumark::HostPrompts {
 namespace {
 
 constexpr int firstButtonResponse = 1000;
+
+TemplateChooser& templateChooser()
+{
+    static TemplateChooser chooser;
+    return chooser;
+}
 
 } // namespace
 
@@ -72,16 +77,16 @@ void promptRename(QWidget* host, const QString& currentName, const EditingHost::
     presentSheet(sheet, host);
 }
 
+void setTemplateChooser(TemplateChooser chooser)
+{
+    templateChooser() = std::move(chooser);
+}
+
 void chooseTemplate(
     QWidget* host, const QString& actionName, const std::function<void(const DocumentTemplate&)>& callback)
 {
-    auto* sheet = new QDialog;
-    sheet->setObjectName(QStringLiteral("TemplateChooserSheet"));
-    sheet->setWindowTitle(actionName);
-    auto* root = new QVBoxLayout(sheet);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(new DocumentTemplatesVC(DocumentTemplatesVC::ForChoosingTemplate { actionName, callback }, sheet));
-    presentSheet(sheet, host);
+    if (templateChooser())
+        templateChooser()(host, actionName, callback);
 }
 
 } // namespace vellumark::HostPrompts

@@ -34,6 +34,11 @@ void promptRename(QWidget* host, const QString& currentName, const EditingHost::
 
 void chooseTemplate(
     QWidget* host, const QString& actionName, const std::function<void(const DocumentTemplate&)>& callback);
+// Presents the template chooser for chooseTemplate: the templates browser,
+// set at start-up; nothing is shown while none is set.
+using TemplateChooser = std::function<void(
+    QWidget* host, const QString& actionName, const std::function<void(const DocumentTemplate&)>& callback)>;
+void setTemplateChooser(TemplateChooser chooser);
 
 } // namespace HostPrompts
 

@@ -4,6 +4,7 @@
 #include "VellumarkApp/app/SelectorTarget.h"
 #include "VellumarkApp/developer/RevealInFileManager.h"
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
+#include "VellumarkApp/sheets/SheetPresentation.h"
 #include "VellumarkApp/templates/DocumentTemplatesWindowController.h"
 #include "VellumarkApp/welcome/DocumentPreviewImage.h"
 
@@ -38,6 +39,19 @@
 #include <QVBoxLayout>
 
 namespace vellumark {
+
+void DocumentTemplatesVC::presentChooser(
+    QWidget* host, const QString& actionName, const std::function<void(const DocumentTemplate&)>& callback)
+{
+    auto* sheet = new QDialog;
+    sheet->setObjectName(QStringLiteral("TemplateChooserSheet"));
+    sheet->setWindowTitle(actionName);
+    auto* root = new QVBoxLayout(sheet);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(new DocumentTemplatesVC(ForChoosingTemplate { actionName, callback }, sheet));
+    presentSheet(sheet, host);
+}
+
 
 namespace {
 

@@ -75,6 +75,10 @@ public:
     explicit DocumentTemplatesVC(Mode mode, QWidget* parent = nullptr);
     ~DocumentTemplatesVC() override;
 
+    // The browser choosing a template, as a sheet on the host's window.
+    static void presentChooser(
+        QWidget* host, const QString& actionName, const std::function<void(const DocumentTemplate&)>& callback);
+
     bool isChoosing() const { return std::holds_alternative<ForChoosingTemplate>(m_mode); }
     const QList<TemplateWithPreview>& templatesWithPreviews() const;
     QListView* collectionView() const { return m_collectionView; }

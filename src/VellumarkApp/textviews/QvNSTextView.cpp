@@ -1,8 +1,6 @@
 #include "VellumarkApp/textviews/QvNSTextView.h"
 
 #include "VellumarkApp/app/SelectorTarget.h"
-#include "VellumarkApp/sheets/BasicSheetVC.h"
-#include "VellumarkApp/sheets/HyperlinkInput.h"
 #include "VellumarkApp/textviews/ColorAdaptiveLayoutManager.h"
 
 #include <VellumarkCore/editing/ValidatedItems.h>
@@ -508,17 +506,19 @@ void QvNSTextView::presentLinkSheet(const std::optional<QUrl>& initial)
         if (self)
             self->applyLinkToSelectedRanges(url);
     };
-    if (m_linkSheetPresenter) {
-        m_linkSheetPresenter(*this, initial, answer);
-        return;
-    }
-    // Without a window there is nothing to present the sheet on.
-    QWidget* host = window();
-    if (!host || host == this)
-        return;
-    auto* sheet = new BasicSheetVC(std::make_unique<HyperlinkInput>(answer, initial), host);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
+    if (const LinkSheetPresenter& presenter = m_linkSheetPresenter ? m_linkSheetPresenter : defaultLinkSheetPresenter())
+        presenter(*this, initial, answer);
+}
+
+QvNSTextView::LinkSheetPresenter& QvNSTextView::defaultLinkSheetPresenter()
+{
+    static LinkSheetPresenter presenter;
+    return presenter;
+}
+
+void QvNSTextView::setDefaultLinkSheetPresenter(LinkSheetPresenter presenter)
+{
+    defaultLinkSheetPresenter() = std::move(presenter);
 }
 
 // --- underline and fonts

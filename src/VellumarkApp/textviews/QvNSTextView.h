@@ -165,6 +165,9 @@ public:
     using LinkSheetPresenter = std::function<void(QvNSTextView& view, const std::optional<QUrl>& initial,
         std::function<void(const std::optional<QUrl>&)>)>;
     void setLinkSheetPresenter(LinkSheetPresenter presenter) { m_linkSheetPresenter = std::move(presenter); }
+    // The link sheet of views that set none: the application's hyperlink
+    // sheet, set at start-up; no sheet while none is set.
+    static void setDefaultLinkSheetPresenter(LinkSheetPresenter presenter);
 
     // --- colour from the shared colour panel: colours the selection (the
     // typing colour with a caret); with a fixed colour, or where the text
@@ -233,6 +236,7 @@ private:
     QCompleter* m_completer = nullptr;
     QStringListModel* m_completionModel = nullptr;
     std::optional<TextRange> m_completionRange;
+    static LinkSheetPresenter& defaultLinkSheetPresenter();
     LinkSheetPresenter m_linkSheetPresenter;
     std::shared_ptr<CommandTarget> m_commandTarget;
     int m_lastRevision = 0;

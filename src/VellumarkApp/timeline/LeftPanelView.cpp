@@ -1,6 +1,6 @@
 #include "VellumarkApp/timeline/LeftPanelView.h"
 
-#include "VellumarkApp/window/ContextMenuManager.h"
+#include "VellumarkApp/timeline/TimelineContextMenuDelegate.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
@@ -44,7 +44,7 @@ protected:
 } // namespace
 
 LeftPanelView::LeftPanelView(
-    std::shared_ptr<EditingContext> editingContext, ContextMenuManager& contextMenuManager)
+    std::shared_ptr<EditingContext> editingContext, TimelineContextMenuDelegate& contextMenuManager)
     : m_ec(std::move(editingContext))
     , m_contextMenuManager(contextMenuManager)
     , m_changePort(QStringLiteral("left panel view"), m_ec->doc().changeRouter())
@@ -218,14 +218,14 @@ void LeftPanelView::draw(QPainter& painter, const Rect& dirtyRect)
 void LeftPanelView::contextMenuEvent(QContextMenuEvent* event)
 {
     if (m_ec->sel().selectedItems.size() < 2)
-        ContextMenuManager::forwardAsClick(this, *event);
+        TimelineContextMenuDelegate::forwardAsClick(this, *event);
     const Point p = Point::from(boundsToWidget().inverted().map(QPointF(event->pos())));
     // The panel's right edge stands for the left edge of the document content.
     const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
     const Rect content = layout ? layout->contentRect() : Rect();
     const Point atContent { content.minX() - (bounds().maxX() - p.x), p.y };
     if (QMenu* menu = m_contextMenuManager.menuForSelection(*m_ec, atContent))
-        ContextMenuManager::popUp(menu, this, event->globalPos());
+        m_contextMenuManager.popUpMenu(menu, this, event->globalPos());
 }
 
 } // namespace vellumark

@@ -23,7 +23,7 @@
 
 namespace vellumark {
 
-class ContextMenuManager;
+class TimelineContextMenuDelegate;
 class EditingContext;
 class EditingHost;
 struct DocumentChange;
@@ -49,7 +49,7 @@ class LeftPanelView final : public CocoaView {
 public:
     static constexpr double headerMargin = 500.0;
 
-    LeftPanelView(std::shared_ptr<EditingContext> editingContext, ContextMenuManager& contextMenuManager);
+    LeftPanelView(std::shared_ptr<EditingContext> editingContext, TimelineContextMenuDelegate& contextMenuManager);
     ~LeftPanelView() override;
 
     std::weak_ptr<HeaderColumnEditingDelegate> columnEditingDelegate;
@@ -93,7 +93,7 @@ private:
     QList<CocoaView*> headerViewList() const;
 
     std::shared_ptr<EditingContext> m_ec;
-    ContextMenuManager& m_contextMenuManager;
+    TimelineContextMenuDelegate& m_contextMenuManager;
     ChangePort m_changePort;
     SelectionView* m_selectionOverlay;
     SectionHeaderViewRecycler m_headerViews;

@@ -1,7 +1,7 @@
 #include "VellumarkApp/timeline/TimelineBodyNSView.h"
 
 #include "VellumarkApp/timeline/EventAX.h"
-#include "VellumarkApp/window/ContextMenuManager.h"
+#include "VellumarkApp/timeline/TimelineContextMenuDelegate.h"
 
 #include <VellumarkCoreUI/overlays/SelectionView.h>
 
@@ -95,7 +95,7 @@ bool isInsidePositioning(EventTitlePositioning positioning)
 } // namespace
 
 TimelineBodyNSView::TimelineBodyNSView(
-    std::shared_ptr<EditingContext> editingContext, ContextMenuManager& contextMenuManager)
+    std::shared_ptr<EditingContext> editingContext, TimelineContextMenuDelegate& contextMenuManager)
     : m_ec(std::move(editingContext))
     , m_changePort(QStringLiteral("body view"), m_ec->doc().changeRouter())
     , m_contextMenuManager(contextMenuManager)
@@ -336,12 +336,12 @@ void TimelineBodyNSView::contextMenuEvent(QContextMenuEvent* event)
 {
     // With at most one item selected the click first selects what lies under it.
     if (m_ec->sel().selectedItems.size() < 2)
-        ContextMenuManager::forwardAsClick(this, *event);
+        TimelineContextMenuDelegate::forwardAsClick(this, *event);
     const Point p = Point::from(boundsToWidget().inverted().map(QPointF(event->pos())));
     QMenu* menu = m_contextMenuManager.menuForSelection(*m_ec, p);
     if (!menu)
         return;
-    ContextMenuManager::popUp(menu, this, event->globalPos());
+    m_contextMenuManager.popUpMenu(menu, this, event->globalPos());
 }
 
 void TimelineBodyNSView::focusOutEvent(QFocusEvent* event)
@@ -500,7 +500,7 @@ void TimelineBodyNSView::endInlineTitleEditing(bool commit)
 
     m_ec->updateFontSelection(*m_ec);
 
-    if (inlineEditingDelegate && inlineEditingDelegate->state().is<TimelineVCState::EditingTitleOfEvent>()) {
+    if (inlineEditingDelegate && inlineEditingDelegate->isEditingTitleOfEvent()) {
         inlineEditingDelegate->resetToNormalState();
         const QPointer<TimelineBodyNSView> self(this);
         QTimer::singleShot(0, this, [self] {

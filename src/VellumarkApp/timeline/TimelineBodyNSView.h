@@ -27,7 +27,7 @@
 namespace vellumark {
 
 class ActiveRegionMap;
-class ContextMenuManager;
+class TimelineContextMenuDelegate;
 class EditingContext;
 class EventAX;
 class SelectionView;
@@ -57,14 +57,14 @@ public:
     static inline const QString resignNotificationName = QStringLiteral("com.marrowby.vellumark.body.resign");
 
     TimelineBodyNSView(
-        std::shared_ptr<EditingContext> editingContext, ContextMenuManager& contextMenuManager);
+        std::shared_ptr<EditingContext> editingContext, TimelineContextMenuDelegate& contextMenuManager);
     ~TimelineBodyNSView() override;
 
     // The window's view controller; it clears it before it goes.
     TimelineBodyInlineEditingDelegate* inlineEditingDelegate = nullptr;
 
     const std::shared_ptr<EditingContext>& ec() const { return m_ec; }
-    ContextMenuManager& contextMenuManager() const { return m_contextMenuManager; }
+    TimelineContextMenuDelegate& contextMenuManager() const { return m_contextMenuManager; }
     SelectionView* selectionView() const { return m_selectionView; }
     const QSet<EventID>& eventsWithSuppressedTitles() const { return m_eventsWithSuppressedTitles; }
     const std::shared_ptr<ActiveRegionMap>& activeRegionMap() const { return m_activeRegionMap; }
@@ -125,7 +125,7 @@ private:
     std::shared_ptr<EditingContext> m_ec;
     ChangePort m_changePort;
     std::vector<Subscription> m_subs;
-    ContextMenuManager& m_contextMenuManager;
+    TimelineContextMenuDelegate& m_contextMenuManager;
     SelectionView* m_selectionView;
     QSet<EventID> m_eventsWithSuppressedTitles;
     std::shared_ptr<ActiveRegionMap> m_activeRegionMap;

@@ -36,7 +36,7 @@
 namespace vellumark {
 
 TimelineView::TimelineView(
-    std::shared_ptr<EditingContext> editingContext, ContextMenuManager& contextMenuManager)
+    std::shared_ptr<EditingContext> editingContext, TimelineContextMenuDelegate& contextMenuManager)
     : m_ec(std::move(editingContext))
     , m_changePort(QStringLiteral("TimelineView"), m_ec->doc().changeRouter())
     , m_contextMenuManager(contextMenuManager)

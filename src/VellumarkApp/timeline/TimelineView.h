@@ -33,7 +33,7 @@ namespace vellumark {
 class AcrossTopSectionHeadersOverlay;
 class AutonomousDocumentUpdater;
 class CollapsedHeaderRowIndicator;
-class ContextMenuManager;
+class TimelineContextMenuDelegate;
 class DragStatusDisplay;
 class EditingContext;
 class LeftPanelView;
@@ -98,7 +98,7 @@ public:
     static constexpr double maximumMagnification = 4.0;
     static constexpr int animationMilliseconds = 200;
 
-    TimelineView(std::shared_ptr<EditingContext> editingContext, ContextMenuManager& contextMenuManager);
+    TimelineView(std::shared_ptr<EditingContext> editingContext, TimelineContextMenuDelegate& contextMenuManager);
     ~TimelineView() override;
 
     // Fields.
@@ -111,7 +111,7 @@ public:
     Point targetPosition() const { return m_targetPosition; }
     const LayoutStatus& layoutStatus() const { return m_layoutStatus; }
     const std::shared_ptr<EditingContext>& ec() const { return m_ec; }
-    ContextMenuManager& contextMenuManager() const { return m_contextMenuManager; }
+    TimelineContextMenuDelegate& contextMenuManager() const { return m_contextMenuManager; }
     TimelineScrollView* mainScrollView() const { return m_mainScrollView; }
     TimelineScrollView* leftSectionHeadersScrollView() const { return m_leftSectionHeadersScrollView; }
     ScrollSync& scrollSync() const { return *m_scrollSync; }
@@ -262,7 +262,7 @@ private:
     std::shared_ptr<EditingContext> m_ec;
     ChangePort m_changePort;
     std::vector<Subscription> m_subs;
-    ContextMenuManager& m_contextMenuManager;
+    TimelineContextMenuDelegate& m_contextMenuManager;
     TimelineScrollView* m_mainScrollView;
     TimelineScrollView* m_leftSectionHeadersScrollView;
     std::unique_ptr<ScrollSync> m_scrollSync;

@@ -1,6 +1,5 @@
 #include "VellumarkApp/welcome/WelcomeViewController.h"
 
-#include "VellumarkApp/app/AppDelegate.h"
 #include "VellumarkApp/app/AppPrompts.h"
 #include "VellumarkApp/document/DocumentFileIO.h"
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
@@ -338,7 +337,7 @@ void WelcomeViewController::presentOpeningError(const std::optional<Error>& erro
     // A cancelled password prompt is the user's choice, not a failure to show.
     if (!error || isUserCancelled(*error) || VellumarkNSErrors::encryptionParameters(*error))
         return;
-    AppPrompts::current().presentError(AppDelegate::presentableError(*error), window());
+    AppPrompts::current().presentError(AppPrompts::presentableError(*error), window());
 }
 
 void WelcomeViewController::openSelection()

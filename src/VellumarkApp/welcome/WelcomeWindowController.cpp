@@ -3,7 +3,11 @@
 #include "VellumarkApp/welcome/WelcomeSidebarController.h"
 #include "VellumarkApp/welcome/WelcomeViewController.h"
 
+#include "VellumarkApp/window/WindowNotifications.h"
+
 #include <VellumarkCore/editing/CommandDispatcher.h>
+
+#include <Platform/notifications/NotificationCenter.h>
 
 #include <QAction>
 #include <QActionGroup>
@@ -107,6 +111,10 @@ WelcomeWindowController::WelcomeWindowController()
     connect(close, &QShortcut::activated, this, &QWidget::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+
+    // A document on screen replaces the welcome window, however it was opened.
+    m_documentViewDidAppear = NotificationCenter::defaultCenter().addObserver(
+        WindowNotifications::documentViewDidAppear(), [](const Notification&) { closeIfShown(); });
 }
 
 void WelcomeWindowController::showWindow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Platform/publish/Subscription.h>
+
 #include <QMainWindow>
 
 #include <memory>
@@ -22,7 +24,7 @@ public:
     // The application link through which the sidebar's commands go.
     static void setApplicationResponder(std::shared_ptr<CommandResponder> responder);
     static bool isVisibleNow();
-    // Every document window calls it once its timeline view has been shown.
+    // Called when a document window's timeline view has been shown.
     static void closeIfShown();
 
     WelcomeViewController* mainVC() const { return m_mainVC; }
@@ -38,6 +40,7 @@ private:
 
     WelcomeViewController* m_mainVC = nullptr;
     WelcomeSidebarController* m_sidebar = nullptr;
+    Subscription m_documentViewDidAppear;
 };
 
 } // namespace vellumark

@@ -278,20 +278,6 @@ void ContextMenuManager::popUp(QMenu* menu, QWidget* host, const QPoint& globalP
     menu->popup(globalPosition);
 }
 
-void ContextMenuManager::forwardAsClick(QWidget* receiver, const QContextMenuEvent& event)
-{
-    const QPointF local(event.pos());
-    const QPointF global(event.globalPos());
-    const QPointF scene
-        = receiver->window() ? QPointF(receiver->mapTo(receiver->window(), event.pos())) : local;
-    QMouseEvent press(
-        QEvent::MouseButtonPress, local, scene, global, Qt::LeftButton, Qt::LeftButton, event.modifiers());
-    QCoreApplication::sendEvent(receiver, &press);
-    QMouseEvent release(
-        QEvent::MouseButtonRelease, local, scene, global, Qt::LeftButton, Qt::NoButton, event.modifiers());
-    QCoreApplication::sendEvent(receiver, &release);
-}
-
 QMenu* ContextMenuManager::menuWithIdentifier(const QString& identifier)
 {
     return menuTable().menus.value(identifier);

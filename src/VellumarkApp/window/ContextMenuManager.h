@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VellumarkApp/timeline/TimelineContextMenuDelegate.h"
+
 #include <Platform/geometry/Point.h>
 #include <Platform/publish/Subscription.h>
 
@@ -22,7 +24,7 @@ class EditingContext;
 // controller, the timeline body and the left panel. It chooses the menu for
 // the selection and remembers where it was opened, so that a command chosen
 // from it can act at that place.
-class ContextMenuManager {
+class ContextMenuManager : public TimelineContextMenuDelegate {
 public:
     // The identifiers (object names) of the four menus.
     static inline const QString eventMenuIdentifier = QStringLiteral("eventContextMenu");
@@ -38,7 +40,7 @@ public:
         = QStringLiteral("com.marrowby.vellumark.menu.didEndTracking");
 
     ContextMenuManager();
-    virtual ~ContextMenuManager();
+    ~ContextMenuManager() override;
     ContextMenuManager(const ContextMenuManager&) = delete;
     ContextMenuManager& operator=(const ContextMenuManager&) = delete;
 
@@ -50,14 +52,15 @@ public:
     // (body coordinates). The event, section and image menus are shared by
     // all windows; the document menu is a fresh copy that deletes itself
     // once it has closed. None for a mixed selection.
-    virtual QMenu* menuForSelection(const EditingContext& ec, Point point);
+    QMenu* menuForSelection(const EditingContext& ec, Point point) override;
 
     // Shows the menu at a global position; its commands go to the window of
     // the host widget.
     static void popUp(QMenu* menu, QWidget* host, const QPoint& globalPosition);
-    // Offers a secondary click to the receiver as a primary press and
-    // release at the same place, so that it selects what lies under it.
-    static void forwardAsClick(QWidget* receiver, const QContextMenuEvent& event);
+    void popUpMenu(QMenu* menu, QWidget* host, const QPoint& globalPosition) override
+    {
+        popUp(menu, host, globalPosition);
+    }
 
     // The process-wide table, loaded at the first menuForSelection; none
     // for an identifier it does not hold.

@@ -11,7 +11,6 @@
 #include "VellumarkApp/timeline/LeftPanelView.h"
 #include "VellumarkApp/timeline/TimelineBodyNSView.h"
 #include "VellumarkApp/timeline/TimelineView.h"
-#include "VellumarkApp/welcome/WelcomeWindowController.h"
 #include "VellumarkApp/window/ContextMenuManager.h"
 #include "VellumarkApp/window/InputBarViewController.h"
 #include "VellumarkApp/window/WindowNotifications.h"
@@ -391,7 +390,7 @@ void TimelineNSViewController::viewWillAppear()
 void TimelineNSViewController::viewDidAppear()
 {
     // A document on screen replaces the welcome window, however it was opened.
-    WelcomeWindowController::closeIfShown();
+    NotificationCenter::defaultCenter().post(WindowNotifications::documentViewDidAppear());
     focusDocumentView();
     NotificationCenter::defaultCenter().post(WindowNotifications::toolbarUpdate());
 }

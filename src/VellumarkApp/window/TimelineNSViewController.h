@@ -103,7 +103,8 @@ public:
 
     // What the pointer is doing on the canvas. Every change goes through
     // setState, so that what follows the state (the drag status label) keeps up.
-    const TimelineVCState& state() const override { return m_state; }
+    const TimelineVCState& state() const { return m_state; }
+    bool isEditingTitleOfEvent() const override { return m_state.is<TimelineVCState::EditingTitleOfEvent>(); }
     void setState(TimelineVCState state);
 
     // Opens the title editor in place on the event (only while the document
