@@ -64,14 +64,7 @@ std::optional<qint64> PreferenceCoding<qint64>::exact(const QVariant& stored)
 
 QString PreferenceCoding<double>::encode(double value)
 {
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    bool integral = true;
-    for (QChar c : text)
-        if (!(c.isDigit() || c == u'-'))
-            integral = false;
-    if (integral)
-        text += QStringLiteral(".0");
-    return text;
+    return shortestDecimalText(value);
 }
 
 std::optional<double> PreferenceCoding<double>::decode(const QString& text)

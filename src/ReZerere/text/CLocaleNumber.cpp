@@ -1,5 +1,8 @@
 #include <ReZerere/text/CLocaleNumber.h>
 
+#include <QLocale>
+
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 
@@ -33,6 +36,14 @@ std::optional<double> storedCLocaleDouble(const QString& text)
     default:
         return wholeCLocaleDouble(text.toUtf8());
     }
+}
+
+QString shortestDecimalText(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
 }
 
 } // namespace vellumark

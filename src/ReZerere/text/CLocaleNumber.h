@@ -17,4 +17,9 @@ std::optional<double> wholeCLocaleDouble(const QByteArray& text);
 // starts with white space or NUL (which strtod would skip).
 std::optional<double> storedCLocaleDouble(const QString& text);
 
+// The shortest text that reads back as the same double, always with a
+// decimal point or exponent ("2.0", "0.1", "1e+20"), so stored and logged
+// numbers read as numbers and round-trip exactly.
+QString shortestDecimalText(double value);
+
 } // namespace vellumark

@@ -7,6 +7,7 @@
 
 #include <Platform/errors/Error.h>
 #include <ReZerere/numberentry/BlockingNumberFormatter.h>
+#include <ReZerere/text/CLocaleNumber.h>
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -196,10 +197,7 @@ bool InspectorNumberItemVC::commitPendingEdits()
 
 QString InspectorNumberItemVC::boundText(double bound)
 {
-    QString text = QString::number(bound, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text;
+    return shortestDecimalText(bound);
 }
 
 void InspectorNumberItemVC::checkboxChecked()

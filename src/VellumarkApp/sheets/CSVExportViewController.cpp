@@ -8,9 +8,9 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/locale/LocaleNames.h>
-#include <VellumarkCore/styles/GridlineStyle.h>
 
 #include <Platform/publish/Debounce.h>
+#include <ReZerere/text/CLocaleNumber.h>
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -1,7 +1,5 @@
 #include <VellumarkCore/fileformat/StoredNumbers.h>
 
-#include <VellumarkCore/styles/GridlineStyle.h>
-
 #include <ReZerere/text/CLocaleNumber.h>
 
 #include <cmath>

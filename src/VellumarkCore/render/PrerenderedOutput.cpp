@@ -8,6 +8,7 @@
 
 #include <ReZerere/bundle/QvBundleInfo.h>
 #include <ReZerere/logging/Log.h>
+#include <ReZerere/text/CLocaleNumber.h>
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -1,4 +1,5 @@
 #include <VellumarkCore/styles/GridlineStyle.h>
+#include <ReZerere/text/CLocaleNumber.h>
 
 #include <Roza/render/SVGPainterSemantics.h>
 
@@ -51,14 +52,6 @@ std::optional<std::int64_t> readInteger(QStringView text)
 }
 
 } // namespace
-
-QString shortestDecimalText(double value)
-{
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
-        text += QStringLiteral(".0");
-    return text;
-}
 
 QString GridlineStyle::stringValue() const
 {

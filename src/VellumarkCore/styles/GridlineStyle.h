@@ -69,8 +69,4 @@ template <> struct UserPickable<GridlineStyle> {
     static QString title(const GridlineStyle& style) { return style.title(); }
 };
 
-// The shortest decimal text that reads back as the same number, with ".0"
-// kept for whole numbers ("0.25", "1.0").
-QString shortestDecimalText(double value);
-
 } // namespace vellumark

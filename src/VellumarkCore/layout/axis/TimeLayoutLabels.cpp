@@ -1,8 +1,9 @@
 #include "VellumarkCore/layout/axis/LabelLine.h"
+
 #include "VellumarkCore/layout/axis/TimeLayout.h"
 
 #include <ReZerere/logging/Log.h>
-#include <VellumarkCore/styles/GridlineStyle.h>
+#include <ReZerere/text/CLocaleNumber.h>
 
 #include <QHash>
 #include <QStringList>
