@@ -21,7 +21,7 @@ Event dayEvent(const QString& id, const QString& title, DateValue day, std::opti
     return event;
 }
 
-Section section(const QString& id, const QString& title, std::optional<SectionID> parent = std::nullopt)
+Section makeSection(const QString& id, const QString& title, std::optional<SectionID> parent = std::nullopt)
 {
     Section made;
     made.id = SectionID(id);
@@ -49,11 +49,11 @@ std::unique_ptr<TimelineDocument> plainDocument()
 std::unique_ptr<TimelineDocument> sectionedDocument()
 {
     return TimelineDocument::build([](TimelineDocument::Mutation& m) {
-        m.addOrReplace(section(QStringLiteral("S1"), QStringLiteral("Work")));
-        m.addOrReplace(section(QStringLiteral("S2"), QStringLiteral("Home")));
-        m.addOrReplace(section(QStringLiteral("S3"), QStringLiteral("Garden"), SectionID(QStringLiteral("S2"))));
-        m.addOrReplace(section(QStringLiteral("S4"), QStringLiteral("Empty")));
-        m.addOrReplace(section(QStringLiteral("S5"), QStringLiteral("Void"), SectionID(QStringLiteral("S4"))));
+        m.addOrReplace(makeSection(QStringLiteral("S1"), QStringLiteral("Work")));
+        m.addOrReplace(makeSection(QStringLiteral("S2"), QStringLiteral("Home")));
+        m.addOrReplace(makeSection(QStringLiteral("S3"), QStringLiteral("Garden"), SectionID(QStringLiteral("S2"))));
+        m.addOrReplace(makeSection(QStringLiteral("S4"), QStringLiteral("Empty")));
+        m.addOrReplace(makeSection(QStringLiteral("S5"), QStringLiteral("Void"), SectionID(QStringLiteral("S4"))));
         m.addOrReplace(dayEvent(QStringLiteral("E1"), QStringLiteral("Meeting"), DateValue(2024, 5, 1),
             SectionID(QStringLiteral("S1"))));
         m.addOrReplace(dayEvent(QStringLiteral("E2"), QStringLiteral("Planting"), DateValue(2024, 5, 2),
@@ -90,6 +90,8 @@ TEST_F(ScriptableObjectTest, TheApplicationListsDocumentsAndTheirElements)
 {
     const std::shared_ptr<TimelineNSDocument> document = open(*sectionedDocument(), QStringLiteral("Sections"));
     ASSERT_TRUE(document);
+    // Numbers are there before any listing, from 1.
+    EXPECT_EQ(paths(call(QStringLiteral("/app/vellumark/document/1"), documentInterface, QStringLiteral("Events"))).size(), 2);
     const QDBusMessage documents = call(ScriptingObjects::applicationPath, applicationInterface, QStringLiteral("Documents"));
     EXPECT_EQ(paths(documents), QStringList { documentPath(*document) });
     const QString plan = documentPath(*document);

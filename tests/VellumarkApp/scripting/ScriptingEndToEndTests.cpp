@@ -41,6 +41,11 @@ TEST_F(ScriptingEndToEnd, ATitleSetOverTheBusShowsOnTheCanvasAndUndoesAsAScriptC
     ASSERT_TRUE(runUntil([&] { return drawnTitle(*document, QStringLiteral("E1")) == u"Launch"; }));
     const RichText description = document->ec().doc().events().lookup(DocumentElementID<Event>(QStringLiteral("E1")))->description;
 
+    // The first window is window 1, as a client addressing it blindly expects.
+    ASSERT_EQ(set(QStringLiteral("/app/vellumark/window/1"), windowInterface, QStringLiteral("percentZoom"), 250.0).type(),
+        QDBusMessage::ReplyMessage);
+    EXPECT_DOUBLE_EQ(window.timelineView()->magnification(), 2.5);
+
     const QString launch = service.scripting().eventPath(*document, QStringLiteral("E1"));
     const QDBusMessage written = set(launch, eventInterface, QStringLiteral("title"), QStringLiteral("Lift-off day"));
     ASSERT_EQ(written.type(), QDBusMessage::ReplyMessage) << written.errorMessage().toStdString();

@@ -17,7 +17,7 @@ using EventID = DocumentElementID<Event>;
 using SectionID = DocumentElementID<Section>;
 
 // The section the event goes into, or the reason it cannot.
-std::optional<std::optional<SectionID>> placement(const TimelineDocument& doc, const QString& sectionID)
+std::optional<std::optional<SectionID>> sectionPlacement(const TimelineDocument& doc, const QString& sectionID)
 {
     if (doc.usesSections()) {
         if (sectionID.isEmpty()) {
@@ -88,7 +88,7 @@ bool ScriptableEvent::commit(TimelineNSDocument& document)
 
     const bool sectionChanged = !existing || (existing->sectionID ? existing->sectionID->rawValue() : QString()) != sectionID;
     if (sectionChanged) {
-        const std::optional<std::optional<SectionID>> section = placement(doc, sectionID);
+        const std::optional<std::optional<SectionID>> section = sectionPlacement(doc, sectionID);
         if (!section)
             return false;
         event.sectionID = *section;

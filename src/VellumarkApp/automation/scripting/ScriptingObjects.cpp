@@ -237,19 +237,19 @@ QString ScriptingObjects::unescapedID(QStringView element)
     return QString::fromUtf8(bytes);
 }
 
-int ScriptingObjects::numberOf(QObject& object)
+int ScriptingObjects::numberOf(QObject& object, int& nextNumber)
 {
     const QVariant number = object.property(numberProperty);
     if (number.isValid())
         return number.toInt();
-    const int assigned = m_nextNumber++;
+    const int assigned = nextNumber++;
     object.setProperty(numberProperty, assigned);
     return assigned;
 }
 
 QString ScriptingObjects::documentPath(const TimelineNSDocument& document)
 {
-    return documentsPath + QLatin1Char('/') + QString::number(numberOf(const_cast<TimelineNSDocument&>(document)));
+    return documentsPath + QLatin1Char('/') + QString::number(numberOf(const_cast<TimelineNSDocument&>(document), m_nextDocumentNumber));
 }
 
 QString ScriptingObjects::eventPath(const TimelineNSDocument& document, const QString& eventID)
@@ -264,7 +264,7 @@ QString ScriptingObjects::sectionPath(const TimelineNSDocument& document, const 
 
 QString ScriptingObjects::windowPath(QWidget* window)
 {
-    return windowsPath + QLatin1Char('/') + QString::number(numberOf(*window));
+    return windowsPath + QLatin1Char('/') + QString::number(numberOf(*window, m_nextWindowNumber));
 }
 
 QList<std::shared_ptr<TimelineNSDocument>> ScriptingObjects::documents() const { return m_controller.documents(); }
@@ -281,17 +281,22 @@ QList<QWidget*> ScriptingObjects::windows() const
     return list;
 }
 
-ScriptingObjects::Target ScriptingObjects::resolve(const QString& path) const
+ScriptingObjects::Target ScriptingObjects::resolve(const QString& path)
 {
     Target target;
     if (path == applicationPath) {
         target.kind = Target::Kind::application;
         return target;
     }
+    // Numbers are given in list order to what a client has not seen yet.
     const auto numbered = [](const QString& text, QObject& object) {
         const QVariant number = object.property(numberProperty);
         return number.isValid() && QString::number(number.toInt()) == text;
     };
+    for (const std::shared_ptr<TimelineNSDocument>& document : documents())
+        numberOf(*document, m_nextDocumentNumber);
+    for (QWidget* window : windows())
+        numberOf(*window, m_nextWindowNumber);
     if (path == windowsPath) {
         target.kind = Target::Kind::windows;
         return target;
@@ -354,7 +359,7 @@ ScriptingObjects::Target ScriptingObjects::resolve(const QString& path) const
     return target;
 }
 
-QString ScriptingObjects::introspect(const QString& path) const
+QString ScriptingObjects::introspect(const QString& path)
 {
     const Target target = resolve(path);
     QString xml;
@@ -407,7 +412,7 @@ bool ScriptingObjects::refuseForeignCaller(const QDBusMessage& message, const QD
     return true;
 }
 
-std::optional<QList<QString>> ScriptingObjects::eventIDsOfPaths(const QList<QDBusObjectPath>& paths) const
+std::optional<QList<QString>> ScriptingObjects::eventIDsOfPaths(const QList<QDBusObjectPath>& paths)
 {
     QList<QString> ids;
     for (const QDBusObjectPath& path : paths) {

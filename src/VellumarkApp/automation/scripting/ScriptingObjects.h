@@ -62,24 +62,26 @@ public:
 
     // Answers one call (for the bus objects).
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection);
-    QString introspect(const QString& path) const;
+    QString introspect(const QString& path);
 
 private:
     struct Target;
     enum class Outcome { answered, unknownMember, badArguments, readOnly };
-    Target resolve(const QString& path) const;
+    Target resolve(const QString& path);
     QVariant readProperty(const Target& target, const QString& name, Outcome& outcome);
     Outcome writeProperty(const Target& target, const QString& name, const QVariant& value);
     Outcome callMethod(const Target& target, const QString& member, const QList<QVariant>& arguments, QVariant& result);
     // The event identifiers of event object paths; none when one is not such a path.
-    std::optional<QList<QString>> eventIDsOfPaths(const QList<QDBusObjectPath>& paths) const;
-    int numberOf(QObject& object);
+    std::optional<QList<QString>> eventIDsOfPaths(const QList<QDBusObjectPath>& paths);
+    // The object's number, given on first sight: documents and windows count apart.
+    int numberOf(QObject& object, int& nextNumber);
     bool refuseForeignCaller(const QDBusMessage& message, const QDBusConnection& connection);
 
     TimelineDocumentController& m_controller;
     std::vector<std::unique_ptr<QDBusVirtualObject>> m_objects;
     std::optional<QDBusConnection> m_connection;
-    int m_nextNumber = 1;
+    int m_nextDocumentNumber = 1;
+    int m_nextWindowNumber = 1;
     QHash<QString, bool> m_callerAllowed;
 };
 
