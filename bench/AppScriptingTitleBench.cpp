@@ -136,7 +136,8 @@ static void BM_AppScriptingTitleOverBus(benchmark::State& state)
         Event event = *doc.events().lookup(id);
         event.title = RichText::fromString(QStringLiteral("Direct title %1").arg(++count));
         const StepTimes::Mark start = StepTimes::now();
-        doc.update(QStringLiteral("Script Command (Set)"), [&event](TimelineDocument::Mutation& m) { m.addOrReplace(event); });
+        doc.update(QStringLiteral("Script Command (Set)"),
+            [&event](TimelineDocument::Mutation& m) { m.addOrReplace(event); });
         peer.add(start);
         peerSeconds += StepTimes::secondsSince(start.wall);
     };

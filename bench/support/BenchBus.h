@@ -32,7 +32,8 @@ public:
                        .toUtf8());
         file.close();
         m_daemon.start(program,
-            { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address") });
+            { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                QStringLiteral("--print-address") });
         while (m_daemon.state() != QProcess::NotRunning && !m_daemon.canReadLine())
             m_daemon.waitForReadyRead(10000);
         if (m_daemon.canReadLine())

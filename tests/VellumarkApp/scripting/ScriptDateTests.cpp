@@ -22,7 +22,7 @@ struct DateCommandCase {
     const char* expected;
 };
 
-class DateCommandTest : public ::testing::TestWithParam<DateCommandCase> {};
+class DateCommandTest : public ::testing::TestWithParam<DateCommandCase> { };
 
 TEST_P(DateCommandTest, AnswersTheStartOfTheDayInTheUsersZone)
 {
@@ -36,20 +36,19 @@ TEST_P(DateCommandTest, AnswersTheStartOfTheDayInTheUsersZone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripting, DateCommandTest,
-    ::testing::Values(
-        DateCommandCase { "thisMonthOn31March", "Europe/Berlin", "2026-03-31T15:00:00+02:00", "DateThMo",
-            "2026-03-01T00:00:00+01:00" },
+    ::testing::Values(DateCommandCase { "thisMonthOn31March", "Europe/Berlin", "2026-03-31T15:00:00+02:00",
+                          "DateThMo", "2026-03-01T00:00:00+01:00" },
         DateCommandCase { "lastMonthInJanuary", "Europe/Berlin", "2026-01-10T09:00:00+01:00", "DateLaMo",
             "2025-12-01T00:00:00+01:00" },
         DateCommandCase { "nextMonthAtYearEnd", "Europe/Berlin", "2026-12-31T09:00:00+01:00", "DateNeMo",
             "2027-01-01T00:00:00+01:00" },
         // Already 16 June in UTC: still the 15th here.
-        DateCommandCase { "todayLateWestOfUTC", "America/Los_Angeles", "2026-06-15T23:30:00-07:00", "DateToda",
-            "2026-06-15T00:00:00-07:00" },
-        DateCommandCase { "tomorrowLateWestOfUTC", "America/Los_Angeles", "2026-06-15T23:30:00-07:00", "DateTomo",
-            "2026-06-16T00:00:00-07:00" },
-        DateCommandCase { "yesterdayEarlyEastOfUTC", "Pacific/Auckland", "2026-06-15T00:30:00+12:00", "DateYest",
-            "2026-06-14T00:00:00+12:00" },
+        DateCommandCase { "todayLateWestOfUTC", "America/Los_Angeles", "2026-06-15T23:30:00-07:00",
+            "DateToda", "2026-06-15T00:00:00-07:00" },
+        DateCommandCase { "tomorrowLateWestOfUTC", "America/Los_Angeles", "2026-06-15T23:30:00-07:00",
+            "DateTomo", "2026-06-16T00:00:00-07:00" },
+        DateCommandCase { "yesterdayEarlyEastOfUTC", "Pacific/Auckland", "2026-06-15T00:30:00+12:00",
+            "DateYest", "2026-06-14T00:00:00+12:00" },
         DateCommandCase { "thisYear", "America/Los_Angeles", "2026-06-15T12:00:00-07:00", "DateThYr",
             "2026-01-01T00:00:00-08:00" },
         DateCommandCase { "nextYear", "America/Los_Angeles", "2026-06-15T12:00:00-07:00", "DateNeYr",
@@ -71,7 +70,7 @@ struct DateTextCase {
     const char* text;
 };
 
-class DateTextTest : public ::testing::TestWithParam<DateTextCase> {};
+class DateTextTest : public ::testing::TestWithParam<DateTextCase> { };
 
 TEST_P(DateTextTest, WritesAndReadsTheDay)
 {
@@ -119,12 +118,15 @@ using ScriptDateBusTest = ScriptingBusTest;
 TEST_F(ScriptDateBusTest, TheApplicationAnswersDatesAndErrors)
 {
     const QString application = ScriptingObjects::applicationPath;
-    const QDBusMessage today = call(application, applicationInterface, QStringLiteral("Date"), { QStringLiteral("DateToda") });
+    const QDBusMessage today
+        = call(application, applicationInterface, QStringLiteral("Date"), { QStringLiteral("DateToda") });
     ASSERT_EQ(today.type(), QDBusMessage::ReplyMessage) << today.errorMessage().toStdString();
     EXPECT_EQ(scriptDateValue(today.arguments().value(0).toString()), TimeContext::current().today);
-    EXPECT_EQ(scriptError(call(application, applicationInterface, QStringLiteral("Date"), { QStringLiteral("Nope") })),
+    EXPECT_EQ(scriptError(call(
+                  application, applicationInterface, QStringLiteral("Date"), { QStringLiteral("Nope") })),
         QStringLiteral("-1728: Bad command Nope"));
-    EXPECT_FALSE(value(application, applicationInterface, QStringLiteral("fullVersionString")).toString().isEmpty());
+    EXPECT_FALSE(
+        value(application, applicationInterface, QStringLiteral("fullVersionString")).toString().isEmpty());
 }
 
 } // namespace

@@ -43,13 +43,15 @@ TEST(ScriptingActionHost, PromptsEndTheActionWithAnErrorWithoutText)
     ScriptingActionHost host(std::make_shared<DataDrivenEditingHost>());
     ScriptCommand command(QStringLiteral("Set"));
     bool renamed = false;
-    host.promptForNewName(QStringLiteral("Name"), QStringLiteral("Old"),
+    host.promptForNewName(
+        QStringLiteral("Name"), QStringLiteral("Old"),
         [](const QString&) { return std::pair<bool, QString>(true, QString()); },
         [&](const QString&) { return renamed = true; });
     EXPECT_FALSE(renamed);
     EXPECT_EQ(command.errorMessage(), QStringLiteral("-2700: not specified"));
     bool templateChosen = false;
-    host.chooseDocumentTemplate(QStringLiteral("New"), [&](const DocumentTemplate&) { templateChosen = true; });
+    host.chooseDocumentTemplate(
+        QStringLiteral("New"), [&](const DocumentTemplate&) { templateChosen = true; });
     EXPECT_FALSE(templateChosen);
 }
 
@@ -57,8 +59,8 @@ TEST(ScriptingActionHost, AnActionOfADocumentWindowReportsItsRefusal)
 {
     ScriptedPromptsScope prompts;
     TimelineDocumentController controller;
-    const std::shared_ptr<TimelineNSDocument> document = openFixture(controller, *documentWithEvents({ QStringLiteral("One") }),
-        QStringLiteral("HostWindow"));
+    const std::shared_ptr<TimelineNSDocument> document = openFixture(
+        controller, *documentWithEvents({ QStringLiteral("One") }), QStringLiteral("HostWindow"));
     ASSERT_TRUE(document);
     const std::shared_ptr<ScriptingActionHost> host = ScriptingActionHost::make(document->window());
     EXPECT_EQ(host->delegate(), document->window()->docViewController()->host());
@@ -66,10 +68,12 @@ TEST(ScriptingActionHost, AnActionOfADocumentWindowReportsItsRefusal)
     const TimeIndexStyle::ID shown = document->ec().wholeLayout()->time().config().id;
     EXPECT_FALSE(TimeIndexActions(document->editingContext(), host).renameCalendarDesign(shown, QString()));
     EXPECT_EQ(command.errorMessage(),
-        QStringLiteral("-2700: ") + localizedDescriptionOf(InputError(InputError::ErrorType::Case::emptyConfigName)));
+        QStringLiteral("-2700: ")
+            + localizedDescriptionOf(InputError(InputError::ErrorType::Case::emptyConfigName)));
 
     QWidget plain;
-    EXPECT_NE(std::dynamic_pointer_cast<DataDrivenEditingHost>(ScriptingActionHost::make(&plain)->delegate()), nullptr)
+    EXPECT_NE(std::dynamic_pointer_cast<DataDrivenEditingHost>(ScriptingActionHost::make(&plain)->delegate()),
+        nullptr)
         << "a window without a timeline gets the headless stand-in";
 }
 

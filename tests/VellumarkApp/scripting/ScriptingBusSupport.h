@@ -13,8 +13,8 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMetaType>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -62,7 +62,8 @@ protected:
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         return reply.arguments().value(0).value<QDBusVariant>().variant();
     }
-    QDBusMessage set(const QString& path, const QString& interface, const QString& property, const QVariant& value)
+    QDBusMessage set(
+        const QString& path, const QString& interface, const QString& property, const QVariant& value)
     {
         return call(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
             { interface, property, QVariant::fromValue(QDBusVariant(value)) });
@@ -89,7 +90,10 @@ protected:
             list.append(path.path());
         return list;
     }
-    static QString objectPath(const QDBusMessage& reply) { return reply.arguments().value(0).value<QDBusObjectPath>().path(); }
+    static QString objectPath(const QDBusMessage& reply)
+    {
+        return reply.arguments().value(0).value<QDBusObjectPath>().path();
+    }
 
     PrivateBus bus;
     std::optional<QDBusConnection> client;

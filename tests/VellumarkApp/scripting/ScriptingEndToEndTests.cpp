@@ -28,7 +28,8 @@ using ScriptingEndToEnd = ScriptingBusTest;
 
 TEST_F(ScriptingEndToEnd, ATitleSetOverTheBusShowsOnTheCanvasAndUndoesAsAScriptCommand)
 {
-    std::unique_ptr<TimelineDocument> fixture = documentWithEvents({ QStringLiteral("Launch"), QStringLiteral("Review") });
+    std::unique_ptr<TimelineDocument> fixture
+        = documentWithEvents({ QStringLiteral("Launch"), QStringLiteral("Review") });
     fixture->update(QStringLiteral("Notes"), [](TimelineDocument::Mutation& m) {
         m.updateEvent(DocumentElementID<Event>(QStringLiteral("E1")), [](Event& event) {
             event.description = RichText::fromMultilineString(QStringLiteral("Countdown\nLift-off"));
@@ -39,19 +40,25 @@ TEST_F(ScriptingEndToEnd, ATitleSetOverTheBusShowsOnTheCanvasAndUndoesAsAScriptC
     ASSERT_TRUE(document);
     TimelineNSWindowController& window = *document->window();
     ASSERT_TRUE(runUntil([&] { return drawnTitle(*document, QStringLiteral("E1")) == u"Launch"; }));
-    const RichText description = document->ec().doc().events().lookup(DocumentElementID<Event>(QStringLiteral("E1")))->description;
+    const RichText description
+        = document->ec().doc().events().lookup(DocumentElementID<Event>(QStringLiteral("E1")))->description;
 
     // The first window is window 1, as a client addressing it blindly expects.
-    ASSERT_EQ(set(QStringLiteral("/app/vellumark/window/1"), windowInterface, QStringLiteral("percentZoom"), 250.0).type(),
+    ASSERT_EQ(
+        set(QStringLiteral("/app/vellumark/window/1"), windowInterface, QStringLiteral("percentZoom"), 250.0)
+            .type(),
         QDBusMessage::ReplyMessage);
     EXPECT_DOUBLE_EQ(window.timelineView()->magnification(), 2.5);
 
     const QString launch = service.scripting().eventPath(*document, QStringLiteral("E1"));
-    const QDBusMessage written = set(launch, eventInterface, QStringLiteral("title"), QStringLiteral("Lift-off day"));
+    const QDBusMessage written
+        = set(launch, eventInterface, QStringLiteral("title"), QStringLiteral("Lift-off day"));
     ASSERT_EQ(written.type(), QDBusMessage::ReplyMessage) << written.errorMessage().toStdString();
     EXPECT_TRUE(runUntil([&] { return drawnTitle(*document, QStringLiteral("E1")) == u"Lift-off day"; }))
         << drawnTitle(*document, QStringLiteral("E1")).toStdString();
-    EXPECT_EQ(document->ec().doc().events().lookup(DocumentElementID<Event>(QStringLiteral("E1")))->description, description);
+    EXPECT_EQ(
+        document->ec().doc().events().lookup(DocumentElementID<Event>(QStringLiteral("E1")))->description,
+        description);
 
     QAction* undo = window.commandAction(QStringLiteral("undo:"));
     ASSERT_NE(undo, nullptr);
@@ -61,11 +68,13 @@ TEST_F(ScriptingEndToEnd, ATitleSetOverTheBusShowsOnTheCanvasAndUndoesAsAScriptC
     EXPECT_TRUE(runUntil([&] { return drawnTitle(*document, QStringLiteral("E1")) == u"Launch"; }));
 
     // Selecting over the bus selects on the canvas.
-    const QDBusMessage selected = set(service.scripting().windowPath(&window), windowInterface,
-        QStringLiteral("qv_selectedEvents"),
-        QVariant::fromValue(QList<QDBusObjectPath> { QDBusObjectPath(service.scripting().eventPath(*document, QStringLiteral("E2"))) }));
+    const QDBusMessage selected
+        = set(service.scripting().windowPath(&window), windowInterface, QStringLiteral("qv_selectedEvents"),
+            QVariant::fromValue(QList<QDBusObjectPath> {
+                QDBusObjectPath(service.scripting().eventPath(*document, QStringLiteral("E2"))) }));
     ASSERT_EQ(selected.type(), QDBusMessage::ReplyMessage) << selected.errorMessage().toStdString();
-    EXPECT_TRUE(document->ec().sel().isOnly(Selection::SelectedItem::event(Selection::EventID(QStringLiteral("E2")))));
+    EXPECT_TRUE(document->ec().sel().isOnly(
+        Selection::SelectedItem::event(Selection::EventID(QStringLiteral("E2")))));
 }
 
 } // namespace

@@ -36,7 +36,8 @@ protected:
     void SetUp() override
     {
         ScriptingBusTest::SetUp();
-        document = openInWindow(controller, writeDocument(path(QStringLiteral("Window.vellumark")), *windowFixture()));
+        document = openInWindow(
+            controller, writeDocument(path(QStringLiteral("Window.vellumark")), *windowFixture()));
         ASSERT_TRUE(document);
         window = service.scripting().windowPath(document->window());
     }
@@ -71,18 +72,23 @@ TEST_F(WindowScriptabilityTest, TheWelcomeWindowAnswersNeutralValues)
 {
     WelcomeWindowController::shared().showWindow();
     ASSERT_TRUE(runUntil([] { return WelcomeWindowController::isVisibleNow(); }));
-    const QStringList windows = paths(call(ScriptingObjects::applicationPath, applicationInterface, QStringLiteral("Windows")));
+    const QStringList windows
+        = paths(call(ScriptingObjects::applicationPath, applicationInterface, QStringLiteral("Windows")));
     ASSERT_EQ(windows.size(), 2);
     EXPECT_EQ(windows[0], window);
     const QString welcome = windows[1];
     EXPECT_DOUBLE_EQ(value(welcome, windowInterface, QStringLiteral("percentZoom")).toDouble(), 100);
-    EXPECT_EQ(set(welcome, windowInterface, QStringLiteral("percentZoom"), 250.0).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(set(welcome, windowInterface, QStringLiteral("percentZoom"), 250.0).type(),
+        QDBusMessage::ReplyMessage);
     EXPECT_DOUBLE_EQ(value(welcome, windowInterface, QStringLiteral("percentZoom")).toDouble(), 100);
     EXPECT_DOUBLE_EQ(value(welcome, windowInterface, QStringLiteral("scriptableTimeScale")).toDouble(), 50);
-    const QString notADocumentWindow = QStringLiteral("-1728: The target window is not a Vellumark document window");
+    const QString notADocumentWindow
+        = QStringLiteral("-1728: The target window is not a Vellumark document window");
     EXPECT_EQ(scriptError(get(welcome, windowInterface, QStringLiteral("centerDate"))), notADocumentWindow);
-    EXPECT_EQ(scriptError(get(welcome, windowInterface, QStringLiteral("qv_selectedEvents"))), notADocumentWindow);
-    EXPECT_EQ(scriptError(set(welcome, windowInterface, QStringLiteral("scriptableTimeScale"), 80.0)), notADocumentWindow);
+    EXPECT_EQ(
+        scriptError(get(welcome, windowInterface, QStringLiteral("qv_selectedEvents"))), notADocumentWindow);
+    EXPECT_EQ(scriptError(set(welcome, windowInterface, QStringLiteral("scriptableTimeScale"), 80.0)),
+        notADocumentWindow);
     WelcomeWindowController::closeIfShown();
 }
 
@@ -93,18 +99,22 @@ TEST_F(WindowScriptabilityTest, AFilterThatDoesNotParseIsReportedWithItsText)
     EXPECT_TRUE(message.startsWith(QStringLiteral("-10006: "))) << message.toStdString();
     EXPECT_NE(message, QStringLiteral("-10006: not specified"));
 
-    ASSERT_EQ(write(QStringLiteral("qv_eventFilterString"), QStringLiteral("Launch")).type(), QDBusMessage::ReplyMessage);
-    EXPECT_TRUE(runUntil([&] { return read(QStringLiteral("qv_eventFilterString")).toString() == u"Launch"; }));
+    ASSERT_EQ(write(QStringLiteral("qv_eventFilterString"), QStringLiteral("Launch")).type(),
+        QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(
+        runUntil([&] { return read(QStringLiteral("qv_eventFilterString")).toString() == u"Launch"; }));
 }
 
 TEST_F(WindowScriptabilityTest, TimeUnitCodesSelectTheBuiltInTimeIndex)
 {
-    ASSERT_EQ(write(QStringLiteral("scriptableTimeUnit"), QVariant::fromValue(uint(fourCharCode(u"TuWk")))).type(),
+    ASSERT_EQ(
+        write(QStringLiteral("scriptableTimeUnit"), QVariant::fromValue(uint(fourCharCode(u"TuWk")))).type(),
         QDBusMessage::ReplyMessage);
     const Layout& layout = *document->ec().wholeLayout();
     EXPECT_EQ(layout.time().config().id.rawValue(), QStringLiteral("#week"));
     EXPECT_EQ(read(QStringLiteral("scriptableTimeUnit")).toUInt(), fourCharCode(u"TuWk"));
-    EXPECT_EQ(scriptError(write(QStringLiteral("scriptableTimeUnit"), QVariant::fromValue(uint(fourCharCode(u"TuXx"))))),
+    EXPECT_EQ(scriptError(write(
+                  QStringLiteral("scriptableTimeUnit"), QVariant::fromValue(uint(fourCharCode(u"TuXx"))))),
         QStringLiteral("-10006: not specified"));
     EXPECT_EQ(scriptError(write(QStringLiteral("scriptableTimeIndexConfig"), QStringLiteral("No such mode"))),
         QStringLiteral("-10006: The given string doesn't name a timeline mode in this document"));
@@ -116,7 +126,8 @@ TEST_F(WindowScriptabilityTest, TheSelectionReadsEventsOnly)
 {
     EditingContext& ec = document->ec();
     Selection both;
-    both.selectContentsOf(QList<Selection::SelectedItem> { Selection::SelectedItem::section(Selection::SectionID(QStringLiteral("S1"))),
+    both.selectContentsOf(QList<Selection::SelectedItem> {
+        Selection::SelectedItem::section(Selection::SectionID(QStringLiteral("S1"))),
         Selection::SelectedItem::event(Selection::EventID(QStringLiteral("E1"))) });
     ec.setSel(both);
     const QVariant selected = read(QStringLiteral("qv_selectedEvents"));
@@ -126,9 +137,11 @@ TEST_F(WindowScriptabilityTest, TheSelectionReadsEventsOnly)
     EXPECT_EQ(events[0].path(), service.scripting().eventPath(*document, QStringLiteral("E1")));
 
     const QDBusMessage written = write(QStringLiteral("qv_selectedEvents"),
-        QVariant::fromValue(QList<QDBusObjectPath> { QDBusObjectPath(service.scripting().eventPath(*document, QStringLiteral("E2"))) }));
+        QVariant::fromValue(QList<QDBusObjectPath> {
+            QDBusObjectPath(service.scripting().eventPath(*document, QStringLiteral("E2"))) }));
     ASSERT_EQ(written.type(), QDBusMessage::ReplyMessage) << written.errorMessage().toStdString();
-    EXPECT_EQ(ec.sel().selectedEventIDs(), QList<Selection::EventID> { Selection::EventID(QStringLiteral("E2")) });
+    EXPECT_EQ(
+        ec.sel().selectedEventIDs(), QList<Selection::EventID> { Selection::EventID(QStringLiteral("E2")) });
     EXPECT_FALSE(ec.sel().containsAnySection());
 }
 

@@ -21,9 +21,15 @@ ScriptCommand::ScriptCommand(QString name)
     innermostCommand() = this;
 }
 
-ScriptCommand::~ScriptCommand() { innermostCommand() = m_outer; }
+ScriptCommand::~ScriptCommand()
+{
+    innermostCommand() = m_outer;
+}
 
-ScriptCommand* ScriptCommand::current() { return innermostCommand(); }
+ScriptCommand* ScriptCommand::current()
+{
+    return innermostCommand();
+}
 
 void ScriptCommand::setError(int number, const std::optional<QString>& text)
 {
@@ -40,8 +46,8 @@ QString ScriptCommand::errorMessage() const
 
 void reportScriptError(int number, const std::optional<QString>& text)
 {
-    logMessage(QStringLiteral("reporting AppleScript error ") + QString::number(number) + QStringLiteral(" with message ")
-        + text.value_or(QStringLiteral("not specified")));
+    logMessage(QStringLiteral("reporting AppleScript error ") + QString::number(number)
+        + QStringLiteral(" with message ") + text.value_or(QStringLiteral("not specified")));
     if (ScriptCommand* command = ScriptCommand::current())
         command->setError(number, text);
 }

@@ -24,7 +24,10 @@ std::unique_ptr<icu::GregorianCalendar> userCalendar()
     return TimeObjects::gregorianCalendar(*TimeObjects::currentCalendar(), TimeObjects::currentLocale());
 }
 
-QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 
 QString yearText(std::int64_t year)
 {
@@ -68,10 +71,10 @@ QString scriptDateText(UDate moment)
     const int offsetMinutes
         = (calendar->get(UCAL_ZONE_OFFSET, status) + calendar->get(UCAL_DST_OFFSET, status)) / 60000;
     const int absoluteOffset = std::abs(offsetMinutes);
-    return yearText(year) + QLatin1Char('-') + twoDigits(month) + QLatin1Char('-') + twoDigits(day) + QLatin1Char('T')
-        + twoDigits(hour) + QLatin1Char(':') + twoDigits(minute) + QLatin1Char(':') + twoDigits(second)
-        + (offsetMinutes < 0 ? QLatin1Char('-') : QLatin1Char('+')) + twoDigits(absoluteOffset / 60) + QLatin1Char(':')
-        + twoDigits(absoluteOffset % 60);
+    return yearText(year) + QLatin1Char('-') + twoDigits(month) + QLatin1Char('-') + twoDigits(day)
+        + QLatin1Char('T') + twoDigits(hour) + QLatin1Char(':') + twoDigits(minute) + QLatin1Char(':')
+        + twoDigits(second) + (offsetMinutes < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+        + twoDigits(absoluteOffset / 60) + QLatin1Char(':') + twoDigits(absoluteOffset % 60);
 }
 
 std::optional<QString> scriptDateText(DateValue day)

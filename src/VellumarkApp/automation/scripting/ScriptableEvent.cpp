@@ -17,12 +17,14 @@ using EventID = DocumentElementID<Event>;
 using SectionID = DocumentElementID<Section>;
 
 // The section the event goes into, or the reason it cannot.
-std::optional<std::optional<SectionID>> sectionPlacement(const TimelineDocument& doc, const QString& sectionID)
+std::optional<std::optional<SectionID>> sectionPlacement(
+    const TimelineDocument& doc, const QString& sectionID)
 {
     if (doc.usesSections()) {
         if (sectionID.isEmpty()) {
             reportScriptError(ScriptErrorNumber::cannotMake,
-                QStringLiteral("This document uses sections, but the requested event does not belong to any section"));
+                QStringLiteral(
+                    "This document uses sections, but the requested event does not belong to any section"));
             return std::nullopt;
         }
         if (!doc.sections().contains(SectionID(sectionID))) {
@@ -34,7 +36,8 @@ std::optional<std::optional<SectionID>> sectionPlacement(const TimelineDocument&
     }
     if (!sectionID.isEmpty()) {
         reportScriptError(ScriptErrorNumber::cannotMake,
-            QStringLiteral("Attempted to place this event in a section, but this document does not use sections"));
+            QStringLiteral(
+                "Attempted to place this event in a section, but this document does not use sections"));
         return std::nullopt;
     }
     return std::optional<SectionID>();
@@ -56,8 +59,8 @@ std::optional<ScriptableEvent> ScriptableEvent::make(
     const std::optional<Event> event = document->ec().doc().events().lookup(EventID(eventID));
     if (!event)
         return std::nullopt;
-    return ScriptableEvent { event->id.rawValue(), event->title.string(), event->description.string(), event->end,
-        event->date, event->sectionID ? event->sectionID->rawValue() : QString(), document };
+    return ScriptableEvent { event->id.rawValue(), event->title.string(), event->description.string(),
+        event->end, event->date, event->sectionID ? event->sectionID->rawValue() : QString(), document };
 }
 
 bool ScriptableEvent::commit(TimelineNSDocument& document)
@@ -86,7 +89,8 @@ bool ScriptableEvent::commit(TimelineNSDocument& document)
             event.makePoint();
     }
 
-    const bool sectionChanged = !existing || (existing->sectionID ? existing->sectionID->rawValue() : QString()) != sectionID;
+    const bool sectionChanged
+        = !existing || (existing->sectionID ? existing->sectionID->rawValue() : QString()) != sectionID;
     if (sectionChanged) {
         const std::optional<std::optional<SectionID>> section = sectionPlacement(doc, sectionID);
         if (!section)
@@ -134,7 +138,8 @@ bool ScriptableEvent::commit(TimelineNSDocument& document)
     if (existing && event == *existing)
         return true;
     eventID = doc.update(scriptCommandUndoName(),
-        [&event](TimelineDocument::Mutation& m) { return m.addOrReplace(event); }).rawValue();
+                     [&event](TimelineDocument::Mutation& m) { return m.addOrReplace(event); })
+                  .rawValue();
     return true;
 }
 
@@ -169,7 +174,8 @@ QList<QString> ids(const TimelineNSDocument& document)
     return identifiers;
 }
 
-std::optional<ScriptableEvent> withUniqueID(const std::shared_ptr<TimelineNSDocument>& document, const QString& id)
+std::optional<ScriptableEvent> withUniqueID(
+    const std::shared_ptr<TimelineNSDocument>& document, const QString& id)
 {
     const std::shared_ptr<Layout> layout = document->ec().wholeLayout();
     if (id.isEmpty() || !layout || !layout->positionedEvent(EventID(id)))

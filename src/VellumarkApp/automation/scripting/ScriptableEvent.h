@@ -47,9 +47,11 @@ namespace ScriptableEvents {
 // Every event, in collection order.
 QList<QString> ids(const TimelineNSDocument& document);
 // The event the layout positions with that identifier.
-std::optional<ScriptableEvent> withUniqueID(const std::shared_ptr<TimelineNSDocument>& document, const QString& id);
+std::optional<ScriptableEvent> withUniqueID(
+    const std::shared_ptr<TimelineNSDocument>& document, const QString& id);
 // The first event in collection order whose plain title is the name.
-std::optional<ScriptableEvent> named(const std::shared_ptr<TimelineNSDocument>& document, const QString& name);
+std::optional<ScriptableEvent> named(
+    const std::shared_ptr<TimelineNSDocument>& document, const QString& name);
 // The make command (and moving an event into the document): an event proxy of
 // another document comes in as a new event, its identifier and section
 // cleared. False when refused.

@@ -45,10 +45,11 @@ const std::uint32_t ScriptableSection::normalCode = fourCharCode(u"SeNo");
 const std::uint32_t ScriptableSection::collapsedCode = fourCharCode(u"SeCo");
 const std::uint32_t ScriptableSection::hiddenCode = fourCharCode(u"SeHi");
 
-ScriptableSection ScriptableSection::make(const Section& section, const std::shared_ptr<TimelineNSDocument>& document)
+ScriptableSection ScriptableSection::make(
+    const Section& section, const std::shared_ptr<TimelineNSDocument>& document)
 {
-    return { section.id.rawValue(), section.title.string(), section.description.string(), stateCode(section.state),
-        document };
+    return { section.id.rawValue(), section.title.string(), section.description.string(),
+        stateCode(section.state), document };
 }
 
 std::optional<ScriptableSection> ScriptableSection::make(
@@ -88,7 +89,8 @@ void ScriptableSection::commit(TimelineNSDocument& document)
     if (existing && section == *existing)
         return;
     sectionID = doc.update(scriptCommandUndoName(),
-        [&section](TimelineDocument::Mutation& m) { return m.addOrReplace(section); }).rawValue();
+                       [&section](TimelineDocument::Mutation& m) { return m.addOrReplace(section); })
+                    .rawValue();
 }
 
 QList<QString> ScriptableSection::eventIDs() const
@@ -138,7 +140,8 @@ void ScriptableSection::removeEventAt(qsizetype index) const
     if (index < 0 || index >= ids.size())
         return;
     const DocumentElementID<Event> id(ids[index]);
-    nsdoc->ec().doc().update(scriptCommandUndoName(), [&id](TimelineDocument::Mutation& m) { m.deleteEvent(id); });
+    nsdoc->ec().doc().update(
+        scriptCommandUndoName(), [&id](TimelineDocument::Mutation& m) { m.deleteEvent(id); });
 }
 
 namespace ScriptableSections {

@@ -28,7 +28,8 @@ struct ScriptableSection {
     std::uint32_t sectionState = normalCode;
     std::shared_ptr<TimelineNSDocument> nsdoc;
 
-    static ScriptableSection make(const Section& section, const std::shared_ptr<TimelineNSDocument>& document);
+    static ScriptableSection make(
+        const Section& section, const std::shared_ptr<TimelineNSDocument>& document);
     static std::optional<ScriptableSection> make(
         const QString& sectionID, const std::shared_ptr<TimelineNSDocument>& document);
 

@@ -37,7 +37,8 @@ void ScriptingActionHost::promptForNewName(const QString&, const QString&, const
     reportScriptError(ScriptErrorNumber::generalFailure);
 }
 
-void ScriptingActionHost::chooseDocumentTemplate(const QString&, const std::function<void(const DocumentTemplate&)>&)
+void ScriptingActionHost::chooseDocumentTemplate(
+    const QString&, const std::function<void(const DocumentTemplate&)>&)
 {
     reportScriptError(ScriptErrorNumber::generalFailure);
 }

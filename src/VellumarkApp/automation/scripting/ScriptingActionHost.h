@@ -31,8 +31,8 @@ public:
     void presentAlert(const QString& message, const std::optional<QString>& informativeText,
         const QList<AlertChoice>& choices, const std::function<void()>& onCancel) override;
     // Reports -2700; the renamer never runs.
-    void promptForNewName(
-        const QString& title, const QString& currentName, const RenameCheck& check, const Renamer& rename) override;
+    void promptForNewName(const QString& title, const QString& currentName, const RenameCheck& check,
+        const Renamer& rename) override;
     void focusTimelineBody() override { m_delegate->focusTimelineBody(); }
     std::optional<Point> invocationLocationInDocument() const override { return std::nullopt; }
     void invalidateRestorableState() override { m_delegate->invalidateRestorableState(); }

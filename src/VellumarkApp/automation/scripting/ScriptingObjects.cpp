@@ -57,15 +57,16 @@ struct InterfaceSpec {
     QList<MethodSpec> methods;
 };
 
-const InterfaceSpec applicationInterface { "app.vellumark.Application", { { "fullVersionString", "s", false } },
+const InterfaceSpec applicationInterface { "app.vellumark.Application",
+    { { "fullVersionString", "s", false } },
     { { "Date", "s", "s" }, { "Documents", "", "ao" }, { "Windows", "", "ao" } } };
 const InterfaceSpec documentInterface { "app.vellumark.Document", {},
-    { { "Events", "", "ao" }, { "Sections", "", "ao" }, { "EventWithUniqueID", "s", "o" }, { "EventNamed", "s", "o" },
-        { "InsertEvent", "a{sv}", "o" }, { "InsertSection", "a{sv}", "o" }, { "RemoveEventAt", "i", "" },
-        { "RemoveSectionAt", "i", "" } } };
+    { { "Events", "", "ao" }, { "Sections", "", "ao" }, { "EventWithUniqueID", "s", "o" },
+        { "EventNamed", "s", "o" }, { "InsertEvent", "a{sv}", "o" }, { "InsertSection", "a{sv}", "o" },
+        { "RemoveEventAt", "i", "" }, { "RemoveSectionAt", "i", "" } } };
 const InterfaceSpec eventInterface { "app.vellumark.Event",
-    { { "eventID", "s", true }, { "title", "s", true }, { "eventDescription", "s", true }, { "startDate", "s", true },
-        { "endDate", "s", true } },
+    { { "eventID", "s", true }, { "title", "s", true }, { "eventDescription", "s", true },
+        { "startDate", "s", true }, { "endDate", "s", true } },
     {} };
 const InterfaceSpec sectionInterface { "app.vellumark.Section",
     { { "sectionID", "s", true }, { "sectionTitle", "s", true }, { "sectionDescription", "s", true },
@@ -73,9 +74,9 @@ const InterfaceSpec sectionInterface { "app.vellumark.Section",
     { { "Events", "", "ao" }, { "EventWithUniqueID", "s", "o" }, { "EventNamed", "s", "o" },
         { "InsertEvent", "a{sv}", "o" }, { "RemoveEventAt", "i", "" } } };
 const InterfaceSpec windowInterface { "app.vellumark.Window",
-    { { "isInspectorVisible", "b", true }, { "qv_eventFilterString", "s", true }, { "qv_isQuickAddVisible", "b", true },
-        { "percentZoom", "d", true }, { "centerDate", "s", true }, { "todayLine", "b", true },
-        { "qv_selectedEvents", "ao", true }, { "scriptableTimeScale", "d", true },
+    { { "isInspectorVisible", "b", true }, { "qv_eventFilterString", "s", true },
+        { "qv_isQuickAddVisible", "b", true }, { "percentZoom", "d", true }, { "centerDate", "s", true },
+        { "todayLine", "b", true }, { "qv_selectedEvents", "ao", true }, { "scriptableTimeScale", "d", true },
         { "scriptableTimeUnit", "u", true }, { "scriptableTimeIndexConfig", "s", true } },
     {} };
 
@@ -90,9 +91,11 @@ QString interfaceXML(const InterfaceSpec& spec)
     for (const MethodSpec& method : spec.methods) {
         xml += QStringLiteral("    <method name=\"%1\">\n").arg(QLatin1String(method.name));
         if (*method.in)
-            xml += QStringLiteral("      <arg direction=\"in\" type=\"%1\"/>\n").arg(QLatin1String(method.in));
+            xml += QStringLiteral("      <arg direction=\"in\" type=\"%1\"/>\n")
+                       .arg(QLatin1String(method.in));
         if (*method.out)
-            xml += QStringLiteral("      <arg direction=\"out\" type=\"%1\"/>\n").arg(QLatin1String(method.out));
+            xml += QStringLiteral("      <arg direction=\"out\" type=\"%1\"/>\n")
+                       .arg(QLatin1String(method.out));
         xml += QStringLiteral("    </method>\n");
     }
     return xml + QStringLiteral("  </interface>\n");
@@ -135,7 +138,8 @@ std::optional<std::optional<DateValue>> dateArgument(const QString& text)
         return std::optional<DateValue>();
     const std::optional<DateValue> day = scriptDateValue(text);
     if (!day) {
-        reportScriptError(ScriptErrorNumber::dateOutOfRange, QStringLiteral("Can't make \"%1\" into a date").arg(text));
+        reportScriptError(
+            ScriptErrorNumber::dateOutOfRange, QStringLiteral("Can't make \"%1\" into a date").arg(text));
         return std::nullopt;
     }
     return std::optional<DateValue>(day);
@@ -146,7 +150,8 @@ QString dateText(const std::optional<DateValue>& day)
     return day ? scriptDateText(*day).value_or(QString()) : QString();
 }
 
-// Forwards the bus's calls below one path to the objects.
+// Forwards the bus's calls below one path to the objects. Qt delivers them
+// on the thread the bus object lives on: the main thread.
 class ScriptingBusObject final : public QDBusVirtualObject {
 public:
     explicit ScriptingBusObject(ScriptingObjects& objects)
@@ -207,8 +212,8 @@ QString ScriptingObjects::escapedID(QStringView id)
     QString escaped;
     escaped.reserve(id.size());
     for (const char byte : id.toUtf8()) {
-        const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
-            || byte == '_';
+        const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
+            || (byte >= '0' && byte <= '9') || byte == '_';
         if (kept)
             escaped.append(QLatin1Char(byte));
         else
@@ -249,7 +254,8 @@ int ScriptingObjects::numberOf(QObject& object, int& nextNumber)
 
 QString ScriptingObjects::documentPath(const TimelineNSDocument& document)
 {
-    return documentsPath + QLatin1Char('/') + QString::number(numberOf(const_cast<TimelineNSDocument&>(document), m_nextDocumentNumber));
+    return documentsPath + QLatin1Char('/')
+        + QString::number(numberOf(const_cast<TimelineNSDocument&>(document), m_nextDocumentNumber));
 }
 
 QString ScriptingObjects::eventPath(const TimelineNSDocument& document, const QString& eventID)
@@ -267,7 +273,10 @@ QString ScriptingObjects::windowPath(QWidget* window)
     return windowsPath + QLatin1Char('/') + QString::number(numberOf(*window, m_nextWindowNumber));
 }
 
-QList<std::shared_ptr<TimelineNSDocument>> ScriptingObjects::documents() const { return m_controller.documents(); }
+QList<std::shared_ptr<TimelineNSDocument>> ScriptingObjects::documents() const
+{
+    return m_controller.documents();
+}
 
 QList<QWidget*> ScriptingObjects::windows() const
 {
@@ -276,7 +285,8 @@ QList<QWidget*> ScriptingObjects::windows() const
         if (TimelineNSWindowController* window = document->window())
             list.append(window);
     }
-    if (WelcomeWindowController* welcome = WelcomeWindowController::existing(); welcome && welcome->isVisible())
+    if (WelcomeWindowController* welcome = WelcomeWindowController::existing();
+        welcome && welcome->isVisible())
         list.append(welcome);
     return list;
 }
@@ -377,7 +387,8 @@ QString ScriptingObjects::introspect(const QString& path)
         }
         break;
     case Target::Kind::document:
-        xml = interfaceXML(documentInterface) + QStringLiteral("  <node name=\"event\"/>\n  <node name=\"section\"/>\n");
+        xml = interfaceXML(documentInterface)
+            + QStringLiteral("  <node name=\"event\"/>\n  <node name=\"section\"/>\n");
         break;
     case Target::Kind::event:
         xml = interfaceXML(eventInterface);
@@ -408,7 +419,8 @@ bool ScriptingObjects::refuseForeignCaller(const QDBusMessage& message, const QD
     }
     if (*known)
         return false;
-    connection.send(message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Calls from other users are refused")));
+    connection.send(message.createErrorReply(
+        QDBusError::AccessDenied, QStringLiteral("Calls from other users are refused")));
     return true;
 }
 
@@ -442,7 +454,8 @@ QVariant ScriptingObjects::readProperty(const Target& target, const QString& nam
             return QvBundleProperties::fullVersionString();
         break;
     case Target::Kind::event:
-        if (const std::optional<ScriptableEvent> event = ScriptableEvent::make(target.elementID, target.document)) {
+        if (const std::optional<ScriptableEvent> event
+            = ScriptableEvent::make(target.elementID, target.document)) {
             if (name == u"eventID")
                 return event->eventID;
             if (name == u"title")
@@ -456,7 +469,8 @@ QVariant ScriptingObjects::readProperty(const Target& target, const QString& nam
         }
         break;
     case Target::Kind::section:
-        if (const std::optional<ScriptableSection> section = ScriptableSection::make(target.elementID, target.document)) {
+        if (const std::optional<ScriptableSection> section
+            = ScriptableSection::make(target.elementID, target.document)) {
             if (name == u"sectionID")
                 return section->sectionID;
             if (name == u"sectionTitle")
@@ -509,12 +523,14 @@ QVariant ScriptingObjects::readProperty(const Target& target, const QString& nam
     return {};
 }
 
-ScriptingObjects::Outcome ScriptingObjects::writeProperty(const Target& target, const QString& name, const QVariant& value)
+ScriptingObjects::Outcome ScriptingObjects::writeProperty(
+    const Target& target, const QString& name, const QVariant& value)
 {
     const bool isText = value.metaType() == QMetaType::fromType<QString>();
     const bool isBool = value.metaType() == QMetaType::fromType<bool>();
-    const bool isNumber = value.metaType() == QMetaType::fromType<double>() || value.metaType() == QMetaType::fromType<int>()
-        || value.metaType() == QMetaType::fromType<uint>() || value.metaType() == QMetaType::fromType<qlonglong>()
+    const bool isNumber = value.metaType() == QMetaType::fromType<double>()
+        || value.metaType() == QMetaType::fromType<int>() || value.metaType() == QMetaType::fromType<uint>()
+        || value.metaType() == QMetaType::fromType<qlonglong>()
         || value.metaType() == QMetaType::fromType<qulonglong>();
     switch (target.kind) {
     case Target::Kind::application:
@@ -525,8 +541,8 @@ ScriptingObjects::Outcome ScriptingObjects::writeProperty(const Target& target, 
         std::optional<ScriptableEvent> event = ScriptableEvent::make(target.elementID, target.document);
         if (!event)
             break;
-        const QStringList keys { QStringLiteral("eventID"), QStringLiteral("title"), QStringLiteral("eventDescription"),
-            QStringLiteral("startDate"), QStringLiteral("endDate") };
+        const QStringList keys { QStringLiteral("eventID"), QStringLiteral("title"),
+            QStringLiteral("eventDescription"), QStringLiteral("startDate"), QStringLiteral("endDate") };
         if (!keys.contains(name))
             break;
         if (!isText)
@@ -560,7 +576,8 @@ ScriptingObjects::Outcome ScriptingObjects::writeProperty(const Target& target, 
                 return Outcome::badArguments;
             if (name == u"sectionID")
                 return Outcome::answered;
-            (name == u"sectionTitle" ? section->sectionTitle : section->sectionDescription) = value.toString();
+            (name == u"sectionTitle" ? section->sectionTitle : section->sectionDescription)
+                = value.toString();
         } else {
             break;
         }
@@ -578,14 +595,16 @@ ScriptingObjects::Outcome ScriptingObjects::writeProperty(const Target& target, 
         if (name == u"isInspectorVisible")
             return needs(isBool, [&] { WindowScriptability::setInspectorVisible(window, value.toBool()); });
         if (name == u"qv_eventFilterString")
-            return needs(isText, [&] { WindowScriptability::setEventFilterString(window, value.toString()); });
+            return needs(
+                isText, [&] { WindowScriptability::setEventFilterString(window, value.toString()); });
         if (name == u"qv_isQuickAddVisible")
             return needs(isBool, [&] { WindowScriptability::setQuickAddVisible(window, value.toBool()); });
         if (name == u"percentZoom")
             return needs(isNumber, [&] { WindowScriptability::setPercentZoom(window, value.toDouble()); });
         if (name == u"centerDate") {
             return needs(isText, [&] {
-                if (const std::optional<std::optional<DateValue>> day = dateArgument(value.toString()); day && *day)
+                if (const std::optional<std::optional<DateValue>> day = dateArgument(value.toString());
+                    day && *day)
                     WindowScriptability::setCenterDate(window, **day);
             });
         }
@@ -599,7 +618,8 @@ ScriptingObjects::Outcome ScriptingObjects::writeProperty(const Target& target, 
         if (name == u"scriptableTimeScale")
             return needs(isNumber, [&] { WindowScriptability::setTimeScale(window, value.toDouble()); });
         if (name == u"scriptableTimeUnit")
-            return needs(isNumber, [&] { WindowScriptability::setTimeUnit(window, std::uint32_t(value.toULongLong())); });
+            return needs(isNumber,
+                [&] { WindowScriptability::setTimeUnit(window, std::uint32_t(value.toULongLong())); });
         if (name == u"scriptableTimeIndexConfig")
             return needs(isText, [&] { WindowScriptability::setTimeIndexConfig(window, value.toString()); });
         break;
@@ -630,7 +650,8 @@ ScriptingObjects::Outcome ScriptingObjects::callMethod(
         if (index >= arguments.size())
             return std::nullopt;
         const QVariant& argument = arguments[index];
-        if (argument.metaType() != QMetaType::fromType<QDBusArgument>() && argument.metaType() != QMetaType::fromType<QVariantMap>())
+        if (argument.metaType() != QMetaType::fromType<QDBusArgument>()
+            && argument.metaType() != QMetaType::fromType<QVariantMap>())
             return std::nullopt;
         return mapArgument(argument);
     };
@@ -643,7 +664,8 @@ ScriptingObjects::Outcome ScriptingObjects::callMethod(
         return Outcome::answered;
     };
     const auto eventObject = [&](const std::optional<ScriptableEvent>& event) {
-        result = QVariant::fromValue(QDBusObjectPath(event ? eventPath(*target.document, event->eventID) : QStringLiteral("/")));
+        result = QVariant::fromValue(
+            QDBusObjectPath(event ? eventPath(*target.document, event->eventID) : QStringLiteral("/")));
         return Outcome::answered;
     };
     // The make command's properties, into a proxy of no document (or, with
@@ -730,7 +752,8 @@ ScriptingObjects::Outcome ScriptingObjects::callMethod(
             if (member == u"EventWithUniqueID")
                 return eventObject(isSection ? section->eventWithUniqueID(*key)
                                              : ScriptableEvents::withUniqueID(target.document, *key));
-            return eventObject(isSection ? section->eventNamed(*key) : ScriptableEvents::named(target.document, *key));
+            return eventObject(
+                isSection ? section->eventNamed(*key) : ScriptableEvents::named(target.document, *key));
         }
         if (member == u"InsertEvent") {
             const std::optional<QVariantMap> values = properties(0);
@@ -739,7 +762,8 @@ ScriptingObjects::Outcome ScriptingObjects::callMethod(
                 return Outcome::badArguments;
             if (ScriptCommand::current()->failed())
                 return Outcome::answered;
-            const bool inserted = isSection ? section->insertEvent(*event) : ScriptableEvents::insert(*target.document, *event);
+            const bool inserted = isSection ? section->insertEvent(*event)
+                                            : ScriptableEvents::insert(*target.document, *event);
             return eventObject(inserted ? event : std::nullopt);
         }
         if (member == u"InsertSection" && !isSection) {
@@ -761,9 +785,9 @@ ScriptingObjects::Outcome ScriptingObjects::callMethod(
                     return Outcome::badArguments;
             }
             ScriptableSections::insert(*target.document, made);
-            result = QVariant::fromValue(QDBusObjectPath(made.sectionID.isEmpty()
-                    ? QStringLiteral("/")
-                    : sectionPath(*target.document, made.sectionID)));
+            result = QVariant::fromValue(
+                QDBusObjectPath(made.sectionID.isEmpty() ? QStringLiteral("/")
+                                                         : sectionPath(*target.document, made.sectionID)));
             return Outcome::answered;
         }
         if (member == u"RemoveEventAt" || (member == u"RemoveSectionAt" && !isSection)) {
@@ -803,23 +827,28 @@ bool ScriptingObjects::handleMessage(const QDBusMessage& message, const QDBusCon
     const QString& member = message.member();
     const QList<QVariant> arguments = message.arguments();
     if (message.interface() == introspectableInterface && member == u"Introspect") {
-        return send(message.createReply(QString(QStringLiteral(
-            "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
-            " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n")
-            + introspect(message.path()) + QStringLiteral("</node>\n"))));
+        return send(message.createReply(
+            QString(QStringLiteral(
+                        "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+                        " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n")
+                + introspect(message.path()) + QStringLiteral("</node>\n"))));
     }
     const Target target = resolve(message.path());
     if (target.kind == Target::Kind::none)
-        return send(message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No such object ") + message.path()));
+        return send(message.createErrorReply(
+            QDBusError::UnknownObject, QStringLiteral("No such object ") + message.path()));
 
     const auto answer = [&](const ScriptCommand& command, Outcome outcome, const QVariant& result) {
         switch (outcome) {
         case Outcome::unknownMember:
-            return send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method or property")));
+            return send(message.createErrorReply(
+                QDBusError::UnknownMethod, QStringLiteral("No such method or property")));
         case Outcome::badArguments:
-            return send(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Invalid arguments")));
+            return send(
+                message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Invalid arguments")));
         case Outcome::readOnly:
-            return send(message.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("The property is read-only")));
+            return send(message.createErrorReply(
+                QDBusError::PropertyReadOnly, QStringLiteral("The property is read-only")));
         case Outcome::answered:
             break;
         }
@@ -872,7 +901,8 @@ bool ScriptingObjects::handleMessage(const QDBusMessage& message, const QDBusCon
             }
             return send(message.createReply(QVariant::fromValue(all)));
         }
-        return send(message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method ") + member));
+        return send(
+            message.createErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such method ") + member));
     }
 
     ScriptCommand command(member);

@@ -70,7 +70,8 @@ private:
     Target resolve(const QString& path);
     QVariant readProperty(const Target& target, const QString& name, Outcome& outcome);
     Outcome writeProperty(const Target& target, const QString& name, const QVariant& value);
-    Outcome callMethod(const Target& target, const QString& member, const QList<QVariant>& arguments, QVariant& result);
+    Outcome callMethod(
+        const Target& target, const QString& member, const QList<QVariant>& arguments, QVariant& result);
     // The event identifiers of event object paths; none when one is not such a path.
     std::optional<QList<QString>> eventIDsOfPaths(const QList<QDBusObjectPath>& paths);
     // The object's number, given on first sight: documents and windows count apart.

@@ -75,7 +75,8 @@ bool isInspectorVisible(QWidget* window)
 
 void setInspectorVisible(QWidget* window, bool visible)
 {
-    if (TimelineNSWindowController* controller = documentWindow(window); controller && controller->inspectorViewController())
+    if (TimelineNSWindowController* controller = documentWindow(window);
+        controller && controller->inspectorViewController())
         controller->setInspectorVisible(visible);
 }
 
@@ -84,7 +85,8 @@ QString eventFilterString(QWidget* window)
     TimelineNSViewController* controller = scriptingTimelineViewController(window);
     if (!controller)
         return {};
-    const auto* bar = qobject_cast<FilterEventsInputBarViewController*>(controller->commandBarViewController());
+    const auto* bar
+        = qobject_cast<FilterEventsInputBarViewController*>(controller->commandBarViewController());
     return bar ? bar->text() : QString();
 }
 
@@ -103,7 +105,8 @@ void setEventFilterString(QWidget* window, const QString& text)
 bool isQuickAddVisible(QWidget* window)
 {
     TimelineNSViewController* controller = scriptingTimelineViewController(window);
-    return controller && qobject_cast<QuickAddInputBarViewController*>(controller->commandBarViewController());
+    return controller
+        && qobject_cast<QuickAddInputBarViewController*>(controller->commandBarViewController());
 }
 
 void setQuickAddVisible(QWidget* window, bool visible)
@@ -153,7 +156,8 @@ QString centerDate(QWidget* window)
     }
     const TimelineView& view = *controller->timelineView();
     const double x = view.targetPosition().x + view.bounds().width() / (2 * view.magnification());
-    const DateValue day = controller->ec().layout().time().dateForX(x, TimeUnit::day, DateValueRole::pointInTime);
+    const DateValue day
+        = controller->ec().layout().time().dateForX(x, TimeUnit::day, DateValueRole::pointInTime);
     const std::optional<QString> text = scriptDateText(day);
     if (!text) {
         reportScriptError(ScriptErrorNumber::dateOutOfRange,
@@ -281,8 +285,8 @@ void setTimeIndexConfig(QWidget* window, const QString& title)
             }
         }
     }
-    reportScriptError(
-        ScriptErrorNumber::cannotSet, QStringLiteral("The given string doesn't name a timeline mode in this document"));
+    reportScriptError(ScriptErrorNumber::cannotSet,
+        QStringLiteral("The given string doesn't name a timeline mode in this document"));
 }
 
 } // namespace vellumark::WindowScriptability

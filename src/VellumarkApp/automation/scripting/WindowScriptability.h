@@ -22,7 +22,8 @@ class TimelineNSViewController;
 // change view state only: nothing is committed, nothing is undone.
 namespace WindowScriptability {
 
-inline const QString notADocumentWindow = QStringLiteral("The target window is not a Vellumark document window");
+inline const QString notADocumentWindow
+    = QStringLiteral("The target window is not a Vellumark document window");
 
 // The window's timeline view controller; none for other windows.
 TimelineNSViewController* scriptingTimelineViewController(QWidget* window);
