@@ -313,3 +313,33 @@ TEST_F(ScriptableObjectTest, IdentifiersAreEscapedInPaths)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScriptableObjectTest, AHiddenSectionsEventsAreFoundOnlyThroughTheSection)
+{
+    const std::shared_ptr<TimelineNSDocument> document
+        = open(*sectionedDocument(), QStringLiteral("Sections"));
+    ASSERT_TRUE(document);
+    const QString work = sectionPath(*document, QStringLiteral("S1"));
+    const QDBusMessage hidden = set(work, sectionInterface, QStringLiteral("sectionState"),
+        QVariant::fromValue(uint(0x53654869))); // 'SeHi'
+    ASSERT_EQ(hidden.type(), QDBusMessage::ReplyMessage) << hidden.errorMessage().toStdString();
+    EXPECT_EQ(document->ec().doc().sections().lookup(SectionID(QStringLiteral("S1")))->state,
+        Section::State::hidden);
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Script Command (Set)"));
+
+    const QString plan = documentPath(*document);
+    const QString meeting = eventPath(*document, QStringLiteral("E1"));
+    EXPECT_TRUE(runUntil([&] {
+        return objectPath(call(
+                   plan, documentInterface, QStringLiteral("EventWithUniqueID"), { QStringLiteral("E1") }))
+            == u"/";
+    }));
+    EXPECT_TRUE(paths(call(plan, documentInterface, QStringLiteral("Events"))).contains(meeting));
+    EXPECT_EQ(objectPath(call(
+                  work, sectionInterface, QStringLiteral("EventWithUniqueID"), { QStringLiteral("E1") })),
+        meeting);
+}
+
+} // namespace
