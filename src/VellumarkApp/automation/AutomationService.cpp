@@ -49,6 +49,7 @@ AutomationService::AutomationService(TimelineDocumentController& controller)
     : m_autocleanup(controller)
     , m_handling(controller, m_autocleanup)
     , m_handlers(makeAutomationActionHandlers(m_handling))
+    , m_scripting(controller)
 {
     registerAutomationBusTypes();
 }
@@ -149,6 +150,8 @@ bool AutomationService::registerOn(QDBusConnection connection)
         return false;
     }
     m_connection = connection;
+    // The scripting objects answer on the same name.
+    m_scripting.registerOn(connection);
     if (!connection.registerService(automationServiceName)) {
         logError(QStringLiteral("automation: could not take the name ") + automationServiceName + QStringLiteral(": ")
             + connection.lastError().message());

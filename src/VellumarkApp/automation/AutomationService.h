@@ -3,6 +3,7 @@
 #include "VellumarkApp/automation/AutomationActionHandler.h"
 #include "VellumarkApp/automation/DocumentAutocleanup.h"
 #include "VellumarkApp/automation/IntentHandling.h"
+#include "VellumarkApp/automation/scripting/ScriptingObjects.h"
 
 #include <QDBusConnection>
 #include <QHash>
@@ -30,6 +31,7 @@ public:
 
     IntentHandling& handling() { return m_handling; }
     DocumentAutocleanup& autocleanup() { return m_autocleanup; }
+    ScriptingObjects& scripting() { return m_scripting; }
 
     // Runs the action with plain parameter values; a call the action table
     // refuses (unknown action or parameter, a value of the wrong kind)
@@ -62,6 +64,7 @@ private:
     DocumentAutocleanup m_autocleanup;
     IntentHandling m_handling;
     QHash<QString, AutomationActionHandler> m_handlers;
+    ScriptingObjects m_scripting;
     std::optional<QDBusConnection> m_connection;
     int m_callsInFlight = 0;
 };
