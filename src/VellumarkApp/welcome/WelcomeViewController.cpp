@@ -14,6 +14,7 @@
 #include <Platform/notifications/NotificationCenter.h>
 #include <ReZerere/logging/Log.h>
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QActionGroup>
 #include <QDesktopServices>
