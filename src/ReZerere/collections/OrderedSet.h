@@ -100,6 +100,17 @@ public:
         m_slots.emplace_back(element);
         return true;
     }
+    // The same, moving the element into its place once the index holds it.
+    bool insert(T&& element)
+    {
+        const qsizetype before = m_index.size();
+        std::size_t& position = m_index[element];
+        if (m_index.size() == before)
+            return false;
+        position = std::size_t(m_slots.size());
+        m_slots.emplace_back(std::move(element));
+        return true;
+    }
 
     // False when the element was not there.
     bool remove(const T& element)

@@ -3,6 +3,7 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace vellumark {
 
@@ -57,136 +58,180 @@ QList<bool> keptInPlace(const QList<qsizetype>& oldIndexOfNew)
     return kept;
 }
 
-} // namespace
-
-QList<SectionTreeDelta> SectionManagementTree::update(const NodePtr& node, const TreeIndexPath& path,
-    const Section* section, const ContentSummary& summary,
-    QList<std::pair<NodePtr, QList<SectionTreeDelta>>> children)
+// Whether the path is the parent's path with the index appended.
+bool isChildPath(const TreeIndexPath& path, const TreeIndexPath& parent, qsizetype index)
 {
-    using Kind = SectionTreeDelta::Kind;
-    QList<SectionTreeDelta> deltas;
-    // Stored only when they differ: most nodes are unchanged by an edit.
-    const bool sectionChanged
-        = node->section.has_value() != (section != nullptr) || (section && *node->section != *section);
-    if ((sectionChanged && node->section && section) || node->summary != summary)
-        deltas.append(SectionTreeDelta { Kind::changed, node, 0, 0 });
-    if (node->path != path)
-        node->path = path;
-    if (sectionChanged)
-        node->section = section ? std::optional<Section>(*section) : std::nullopt;
-    node->summary = summary;
-
-    const QList<NodePtr>& oldChildren = node->children;
-    bool same = oldChildren.size() == children.size();
-    for (qsizetype i = 0; same && i < children.size(); ++i)
-        same = oldChildren.at(i) == children.at(i).first;
-    if (!same) {
-        QHash<const SectionTreeNode*, qsizetype> oldIndex;
-        oldIndex.reserve(oldChildren.size());
-        for (qsizetype i = 0; i < oldChildren.size(); ++i)
-            oldIndex.insert(oldChildren.at(i).get(), i);
-        QList<qsizetype> oldIndexOfNew;
-        oldIndexOfNew.reserve(children.size());
-        for (const auto& child : children)
-            oldIndexOfNew.append(oldIndex.value(child.first.get(), -1));
-        const QList<bool> kept = keptInPlace(oldIndexOfNew);
-        QList<bool> oldKept(oldChildren.size(), false);
-        for (qsizetype i = 0; i < children.size(); ++i)
-            if (kept.at(i))
-                oldKept[oldIndexOfNew.at(i)] = true;
-        for (qsizetype i = oldChildren.size() - 1; i >= 0; --i)
-            if (!oldKept.at(i))
-                deltas.append(SectionTreeDelta { Kind::removed, node, i, i + 1 });
-        for (qsizetype i = 0; i < children.size(); ++i) {
-            if (kept.at(i))
-                continue;
-            deltas.append(SectionTreeDelta { Kind::added, node, i, i + 1 });
-            children[i].second.clear();
-        }
-    }
-    for (auto& [child, childDeltas] : children)
-        deltas.append(std::move(childDeltas));
-    if (!same) {
-        QList<NodePtr> newChildren;
-        newChildren.reserve(children.size());
-        for (auto& child : children)
-            newChildren.append(std::move(child.first));
-        node->children = std::move(newChildren);
-    }
-    return deltas;
+    if (path.count() != parent.count() + 1 || path.last() != index)
+        return false;
+    for (qsizetype i = 0; i < parent.count(); ++i)
+        if (path[i] != parent[i])
+            return false;
+    return true;
 }
+
+} // namespace
 
 SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
 {
-    // The map is kept and stamped: a section entered in this walk carries
+    using Kind = SectionTreeDelta::Kind;
+    // The map is kept and stamped: a section reached in this walk carries
     // its generation, and the sections left unstamped are gone.
     const std::uint64_t generation = ++m_generation;
+    const auto& sections = doc.sections().inOrder();
+    const qsizetype count = sections.size();
+
+    // Every section's entry, found once by identifier.
+    m_nodeByID.reserve(size_t(count));
+    struct Listed {
+        const SharedValue<Section>* handle = nullptr;
+        NodeEntry* entry = nullptr;
+        // The child lists, as links between positions in collection order.
+        qsizetype firstChild = -1;
+        qsizetype lastChild = -1;
+        qsizetype nextSibling = -1;
+    };
+    std::vector<Listed> listed;
+    listed.resize(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const SharedValue<Section>& handle = sections.sharedAt(i);
+        NodeEntry& entry = m_nodeByID[handle->id];
+        entry.listed = generation;
+        entry.position = i;
+        listed[size_t(i)].handle = &handle;
+        listed[size_t(i)].entry = &entry;
+    }
+    qsizetype rootFirst = -1;
+    qsizetype rootLast = -1;
+    const auto link = [&](qsizetype& first, qsizetype& last, qsizetype child) {
+        (last < 0 ? first : listed[size_t(last)].nextSibling) = child;
+        last = child;
+    };
+    for (qsizetype i = 0; i < count; ++i) {
+        const Section& section = **listed[size_t(i)].handle;
+        if (!section.parentID) {
+            link(rootFirst, rootLast, i);
+            continue;
+        }
+        // The parent's entry is kept with an unchanged section: an entry
+        // outlives its children's, as a child is only reached through it.
+        NodeEntry& entry = *listed[size_t(i)].entry;
+        if (entry.source.get() != &section || !entry.parent) {
+            const auto found = m_nodeByID.find(*section.parentID);
+            entry.parent = found == m_nodeByID.end() ? nullptr : &found->second;
+        }
+        // A section whose parent is missing is not shown.
+        if (!entry.parent || entry.parent->listed != generation)
+            continue;
+        Listed& parent = listed[size_t(entry.parent->position)];
+        link(parent.firstChild, parent.lastChild, i);
+    }
+
+    // Depth first, parents before their children, so that the changes come
+    // out in the outline's order: a node's own change, its child list's
+    // removals (highest index first) and insertions (lowest first), then
+    // its children's. The changes inside an inserted child are dropped: its
+    // rows load afresh. A section is reached once only, so a damaged parent
+    // chain cannot loop.
+    struct Visit {
+        qsizetype position = 0;
+        const SectionTreeNode* parent = nullptr;
+        qsizetype index = 0;
+        bool quiet = false;
+        // The parent's path is the one it had after the last rebuild.
+        bool parentPathKept = true;
+    };
+    std::vector<Visit> pending;
+    QList<SectionTreeDelta> deltas;
     qsizetype entered = 0;
-
-    // The sections by parent, each group in collection order.
-    QHash<std::optional<SectionID>, QList<const Section*>> groups;
-    groups.reserve(doc.sections().count() / 2 + 1);
-    for (const Section& section : doc.sections())
-        groups[section.parentID].append(&section);
-
-    // Depth first without recursion: each frame builds its children before
-    // itself. A section is entered once only, so a damaged parent chain
-    // cannot loop.
-    struct Frame {
-        const Section* section = nullptr; // none: the root
-        TreeIndexPath path;
-        const QList<const Section*>* group = nullptr;
-        qsizetype next = 0;
-        QList<std::pair<NodePtr, QList<SectionTreeDelta>>> built;
-    };
-    const auto groupOf = [&](const std::optional<SectionID>& parent) {
-        const auto found = groups.constFind(parent);
-        return found == groups.cend() ? nullptr : &found.value();
-    };
-    QList<Frame> stack;
-    stack.append(Frame { nullptr, {}, groupOf(std::nullopt), 0, {} });
-    QList<SectionTreeDelta> rootDeltas;
-    while (!stack.isEmpty()) {
-        Frame& top = stack.last();
-        if (top.group && top.next < top.group->size()) {
-            const Section* child = top.group->at(top.next);
-            const TreeIndexPath childPath = top.path.appending(top.built.size());
-            ++top.next;
-            NodeEntry& entry = m_nodeByID[child->id];
+    const auto reachChildren = [&](const NodePtr& node, qsizetype first, bool quiet, bool pathKept) {
+        const size_t base = pending.size();
+        const QList<NodePtr>& oldChildren = node->children;
+        bool same = true;
+        qsizetype reached = 0;
+        for (qsizetype c = first; c >= 0; c = listed[size_t(c)].nextSibling) {
+            NodeEntry& entry = *listed[size_t(c)].entry;
             if (entry.generation == generation)
                 continue;
             entry.generation = generation;
             ++entered;
-            stack.append(Frame { child, childPath, groupOf(child->id), 0, {} });
-            continue;
+            if (!entry.node)
+                entry.node = std::make_shared<SectionTreeNode>();
+            same = same && reached < oldChildren.size() && oldChildren.at(reached).get() == entry.node.get();
+            pending.push_back(Visit { c, node.get(), reached++, quiet, pathKept });
         }
-        Frame done = stack.takeLast();
-        if (!done.section) {
-            rootDeltas = update(m_root, {}, nullptr, doc.summary().document, std::move(done.built));
-            break;
+        same = same && reached == oldChildren.size();
+        if (!same) {
+            QList<NodePtr> children;
+            children.reserve(reached);
+            for (size_t k = base; k < pending.size(); ++k)
+                children.append(listed[size_t(pending[k].position)].entry->node);
+            QHash<const SectionTreeNode*, qsizetype> oldIndex;
+            oldIndex.reserve(oldChildren.size());
+            for (qsizetype i = 0; i < oldChildren.size(); ++i)
+                oldIndex.insert(oldChildren.at(i).get(), i);
+            QList<qsizetype> oldIndexOfNew;
+            oldIndexOfNew.reserve(children.size());
+            for (const NodePtr& child : std::as_const(children))
+                oldIndexOfNew.append(oldIndex.value(child.get(), -1));
+            const QList<bool> kept = keptInPlace(oldIndexOfNew);
+            QList<bool> oldKept(oldChildren.size(), false);
+            for (qsizetype i = 0; i < children.size(); ++i)
+                if (kept.at(i))
+                    oldKept[oldIndexOfNew.at(i)] = true;
+            for (qsizetype i = oldChildren.size() - 1; i >= 0; --i)
+                if (!quiet && !oldKept.at(i))
+                    deltas.append(SectionTreeDelta { Kind::removed, node, i, i + 1 });
+            for (qsizetype i = 0; i < children.size(); ++i) {
+                if (kept.at(i))
+                    continue;
+                if (!quiet)
+                    deltas.append(SectionTreeDelta { Kind::added, node, i, i + 1 });
+                pending[base + size_t(i)].quiet = true;
+            }
+            node->children = std::move(children);
         }
-        const ContentSummary summary = doc.summary().summary(done.section->id);
-        std::pair<NodePtr, QList<SectionTreeDelta>> result;
-        NodePtr& node = m_nodeByID[done.section->id].node;
-        if (node) {
-            result.second = update(node, done.path, done.section, summary, std::move(done.built));
-            result.first = node;
-        } else {
-            auto made = std::make_shared<SectionTreeNode>();
-            made->path = done.path;
-            made->section = *done.section;
-            made->summary = summary;
-            for (auto& child : done.built)
-                made->children.append(std::move(child.first));
-            node = made;
-            result.first = std::move(made);
-        }
-        stack.last().built.append(std::move(result));
+        // First child on top.
+        std::reverse(pending.begin() + qsizetype(base), pending.end());
+    };
+
+    if (m_root->summary != doc.summary().document) {
+        deltas.append(SectionTreeDelta { Kind::changed, m_root, 0, 0 });
+        m_root->summary = doc.summary().document;
     }
-    if (entered != m_nodeByID.size())
-        m_nodeByID.removeIf(
-            [generation](const auto& entry) { return entry.value().generation != generation; });
-    return SectionTreeUpdate { m_root, std::move(rootDeltas) };
+    reachChildren(m_root, rootFirst, false, true);
+    while (!pending.empty()) {
+        const Visit visit = pending.back();
+        pending.pop_back();
+        const Listed& item = listed[size_t(visit.position)];
+        NodeEntry& entry = *item.entry;
+        SectionTreeNode& node = *entry.node;
+        const Section& section = **item.handle;
+        const ContentSummary summary = doc.summary().summary(section.id);
+        // Most sections are the very elements the nodes copied last time.
+        const bool sectionChanged
+            = entry.source.get() != &section && (!node.section || *node.section != section);
+        if (!visit.quiet && ((sectionChanged && node.section) || node.summary != summary))
+            deltas.append(SectionTreeDelta { Kind::changed, entry.node, 0, 0 });
+        if (sectionChanged)
+            node.section = section;
+        if (entry.source.get() != &section)
+            entry.source = *item.handle;
+        if (node.summary != summary)
+            node.summary = summary;
+        // The path is read only when the parent, its path or the index changed.
+        const bool pathKept
+            = visit.parentPathKept && entry.index == visit.index && entry.parentNode == visit.parent;
+        if (!pathKept) {
+            if (!isChildPath(node.path, visit.parent->path, visit.index))
+                node.path = visit.parent->path.appending(visit.index);
+            entry.index = visit.index;
+            entry.parentNode = visit.parent;
+        }
+        reachChildren(entry.node, item.firstChild, visit.quiet, pathKept);
+    }
+    if (size_t(entered) != m_nodeByID.size())
+        std::erase_if(m_nodeByID, [generation](const auto& entry) { return entry.second.generation != generation; });
+    return SectionTreeUpdate { m_root, std::move(deltas) };
 }
 
 } // namespace vellumark

@@ -8,6 +8,8 @@
 #include <VellumarkCore/elements/Section.h>
 #include <VellumarkCore/trackmap/TreeIndexPath.h>
 
+#include <ReZerere/collections/SharedValue.h>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace vellumark {
 
@@ -57,31 +60,40 @@ public:
     SectionManagementTree();
 
     const std::shared_ptr<SectionTreeNode>& root() const { return m_root; }
-    std::shared_ptr<SectionTreeNode> node(const SectionID& id) const { return m_nodeByID.value(id).node; }
-    qsizetype nodeCount() const { return m_nodeByID.size(); }
+    std::shared_ptr<SectionTreeNode> node(const SectionID& id) const
+    {
+        const auto found = m_nodeByID.find(id);
+        return found == m_nodeByID.end() ? nullptr : found->second.node;
+    }
+    qsizetype nodeCount() const { return qsizetype(m_nodeByID.size()); }
 
     // Brings the tree in step with the document, keeping the node of every
     // section that is still there; the changes for the outline, parents'
     // child lists before the changes inside those children.
     SectionTreeUpdate rebuild(const TimelineDocument& doc);
 
-    // Stores the new values in the node; its own change (section, else
-    // summary), then its child list's removals (highest index first) and
-    // insertions (lowest first), then the deltas of the children kept. An
-    // inserted child's deltas are dropped: its rows load afresh.
-    static QList<SectionTreeDelta> update(const std::shared_ptr<SectionTreeNode>& node,
-        const TreeIndexPath& path, const Section* section, const ContentSummary& summary,
-        QList<std::pair<std::shared_ptr<SectionTreeNode>, QList<SectionTreeDelta>>> children);
-
 private:
     struct NodeEntry {
         std::shared_ptr<SectionTreeNode> node;
+        // The document's element the node last copied. Held, so that it can
+        // neither change in place nor be replaced at the same address: the
+        // same address then means the same section, without a comparison.
+        SharedValue<Section> source;
         // The rebuild that last reached the section.
         std::uint64_t generation = 0;
+        // The rebuild that last listed the section, and its position then.
+        std::uint64_t listed = 0;
+        qsizetype position = 0;
+        // The node's parent and its index there, as its path ends.
+        const SectionTreeNode* parentNode = nullptr;
+        qsizetype index = -1;
+        // The parent's entry, found while the section stays the same.
+        NodeEntry* parent = nullptr;
     };
 
     std::shared_ptr<SectionTreeNode> m_root;
-    QHash<SectionID, NodeEntry> m_nodeByID;
+    // Node-based, so that an entry stays where it is while others are added.
+    std::unordered_map<SectionID, NodeEntry> m_nodeByID;
     std::uint64_t m_generation = 0;
 };
 

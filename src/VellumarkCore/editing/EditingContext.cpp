@@ -7,7 +7,11 @@
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/syntax/TagIndex.h>
 
+#include <Platform/attributed/AttributedString.h>
+
+#include <array>
 #include <utility>
+#include <vector>
 
 namespace vellumark {
 
@@ -263,17 +267,41 @@ void EditingContext::computeFontSelection(SelectionFontAccumulator& accumulator)
         accumulator.add(theme.documentStyle.timelineHeader.primaryLabelFont);
         return;
     }
-    // Read in place: thousands of events may be selected.
+    // Read in place: thousands of events may be selected. The look-ups run
+    // ahead of the reading, and each title's runs are fetched a few events
+    // before they are read, so that the misses overlap.
+    std::vector<const Selection::EventID*> eventIDs;
+    eventIDs.reserve(size_t(selection.selectedItems.size()));
     for (const Selection::SelectedItem& item : selection.selectedItems) {
-        if (const auto* id = std::get_if<Selection::EventID>(&item.id)) {
-            if (const Event* event = m_doc->events().byKey().find(*id)) {
-                if (!event->title.isEmpty())
-                    accumulator.addFontsOf(event->title);
-                else
-                    accumulator.add(theme.eventStyle(event->id, event->durationType()).baseFont);
-            }
-        }
+        if (const auto* id = std::get_if<Selection::EventID>(&item.id))
+            eventIDs.push_back(id);
     }
+    const auto addEvent = [&](const Event* event) {
+        if (!event)
+            return;
+        if (!event->title.isEmpty())
+            accumulator.addFontsOf(event->title);
+        else
+            accumulator.add(theme.eventStyle(event->id, event->durationType()).baseFont);
+    };
+    constexpr qsizetype readDelay = 8;
+    std::array<const Event*, readDelay> waiting {};
+    const qsizetype eventCount = qsizetype(eventIDs.size());
+    m_doc->events().byKey().findEach(
+        eventCount, [&](qsizetype i) -> const Selection::EventID& { return *eventIDs[size_t(i)]; },
+        [&](qsizetype i, const Event* event) {
+            // The slot holds the event found readDelay look-ups ago.
+            const Event*& slot = waiting[size_t(i % readDelay)];
+            addEvent(slot);
+            slot = event;
+            if (event) {
+                const auto& runs = event->title.attributedStringUsingCGFillColor().runs();
+                if (!runs.isEmpty())
+                    __builtin_prefetch(runs.constData());
+            }
+        });
+    for (qsizetype i = eventCount; i < eventCount + readDelay; ++i)
+        addEvent(waiting[size_t(i % readDelay)]);
     for (const Selection::SelectedItem& item : selection.selectedItems) {
         if (const std::optional<Selection::SectionID> id = item.sectionID()) {
             if (const std::optional<Section> section = m_doc->sections().lookup(*id)) {

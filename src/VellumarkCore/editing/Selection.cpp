@@ -400,8 +400,9 @@ void Selection::modifySelectedSections(DocumentElementCollection<Section>& secti
 
 std::size_t qHash(const Selection::SelectedItem& item, std::size_t seed) noexcept
 {
-    seed = qHashMulti(seed, static_cast<std::size_t>(item.kind()));
-    return canonicalHash(item.rawID(), seed);
+    // The identifier's hash was taken when it was made: no characters read.
+    const std::size_t idHash = std::visit([](const auto& id) { return id.canonicalTextHash(); }, item.id);
+    return qHashMulti(seed, static_cast<std::size_t>(item.kind()), idHash);
 }
 
 std::size_t qHash(const Selection::State& state, std::size_t seed) noexcept

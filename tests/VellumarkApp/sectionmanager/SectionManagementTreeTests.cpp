@@ -182,6 +182,27 @@ TEST(TreeDeltas, AMovedSectionKeepsItsNodeObject)
             u"P[0]"_s, u"-P1[0, 0]"_s, u"-P3[0, 1]"_s, u"Q[1]"_s, u"-Q1[1, 0]"_s, u"-P2[1, 1]"_s }));
 }
 
+// A subsection whose parent is missing leaves the outline, and comes back
+// as a new row once its parent link is mended.
+TEST(TreeDeltas, ASubsectionWithAMissingParentLeavesAndReturns)
+{
+    const std::shared_ptr<EditingContext> ec
+        = contextWith({ Element { section("A", 0) }, Element { section("A1", 1, sectionID("A")) } });
+    SectionManagementTree tree;
+    tree.rebuild(ec->doc());
+    const auto reparent = [&](const char* parent) {
+        ec->doc().update(u"Reparent"_s, [&](TimelineDocument::Mutation& m) {
+            m.updateSection(sectionID("A1"), [&](Section& s) { s.parentID = sectionID(parent); });
+        });
+        return described(tree.rebuild(ec->doc()).deltas);
+    };
+    EXPECT_EQ(reparent("X"), (QStringList { u"(properties changed for A)"_s, u"(removed 0..<1 under A)"_s }));
+    EXPECT_EQ(tree.nodeCount(), 1);
+    EXPECT_FALSE(tree.node(sectionID("A1")));
+    EXPECT_EQ(reparent("A"), (QStringList { u"(properties changed for A)"_s, u"(added 0..<1 under A)"_s }));
+    EXPECT_EQ(shape(*tree.root()), (QStringList { u"A[0]"_s, u"-A1[0, 0]"_s }));
+}
+
 TEST(TreeModel, LoadsInFullWhileTheRootHadNoRowsAndAnswersForeignItemsEmpty)
 {
     const std::shared_ptr<EditingContext> ec = contextWith({});

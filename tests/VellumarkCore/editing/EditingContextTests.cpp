@@ -368,6 +368,38 @@ TEST(EditingContext, NothingSelectedMeansTheTimeIndexHeaderFont)
     EXPECT_EQ(ec->doc().events().lookup(eventID("E1"))->title, titled("a", serif12));
 }
 
+// Many selected events are read ahead of their turn: the fonts still come
+// in selection order, and a missing event adds nothing.
+TEST(EditingContext, ManySelectedEventsAddTheirFontsInSelectionOrder)
+{
+    const auto name = [](int i) { return QByteArray::number(i).prepend('E'); };
+    QList<TimelineDocumentBuilderElement> elements;
+    QList<Selection::SelectedItem> items;
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray id = name(i);
+        const Font& font = i == 17 ? sans14 : serif12;
+        elements.append(Element { pointEvent(id.constData(), 3, 1 + i % 28, titled(id.constData(), font)) });
+    }
+    // The sans event first, one missing event among them, the rest backwards.
+    items.append(ev("E17"));
+    items.append(ev("missing"));
+    for (int i = 29; i >= 0; --i)
+        if (i != 17)
+            items.append(ev(name(i).constData()));
+    auto ec = contextWith(elements);
+    Selection selection;
+    selection.selectContentsOf(items);
+    SelectionFontAccumulator accumulator;
+    ec->setSel(selection);
+    ec->computeFontSelection(accumulator);
+
+    SelectionFontAccumulator expected;
+    expected.add(sans14);
+    expected.add(serif12);
+    EXPECT_EQ(accumulator, expected);
+    EXPECT_EQ(accumulator.firstFont, sans14);
+}
+
 TEST(EditingContext, SameFontTwiceThenAnotherMakesMultiple)
 {
     auto ec = contextWith({ Element { pointEvent("E1", 3, 1, titled("a", serif12)) },
