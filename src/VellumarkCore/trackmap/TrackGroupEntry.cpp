@@ -15,13 +15,6 @@ namespace vellumark {
 
 namespace {
 
-// A group with its own fields and no contents: the step of a walk that
-// copies a tree level by level.
-TrackGroupEntry withoutContents(const TrackGroupEntry& group)
-{
-    return { group.section, group.hideIfEmpty, group.placedSinceLastBuild, TrackGroupContents() };
-}
-
 // Whether two groups agree on everything but their contents.
 bool sameOwnFields(const TrackGroupEntry& a, const TrackGroupEntry& b)
 {
@@ -31,36 +24,41 @@ bool sameOwnFields(const TrackGroupEntry& a, const TrackGroupEntry& b)
 
 } // namespace
 
-TrackGroupContents::TrackGroupContents(const TrackGroupContents& other)
+const TrackGroupList* TrackGroupContents::subgroupList() const
 {
-    if (const TrackList* tracks = other.trackList()) {
-        value = *tracks;
-        return;
-    }
-    struct Copy {
-        const TrackGroupList* from;
-        TrackGroupList* to;
-    };
-    value.emplace<TrackGroupList>();
-    std::vector<Copy> pending { { other.subgroupList(), subgroupList() } };
-    while (!pending.empty()) {
-        const Copy copy = pending.back();
-        pending.pop_back();
-        // Reserved in full: the pending copies below point into the list.
-        copy.to->reserve(copy.from->size());
-        for (const TrackGroupEntry& group : *copy.from) {
-            TrackGroupEntry& made = copy.to->emplace_back(withoutContents(group));
-            if (const TrackList* tracks = group.contents.trackList()) {
-                made.contents.value = *tracks;
-            } else {
-                made.contents.value.emplace<TrackGroupList>();
-                pending.push_back({ group.contents.subgroupList(), made.contents.subgroupList() });
-            }
-        }
-    }
+    const SharedGroupList* shared = std::get_if<SharedGroupList>(&value);
+    if (!shared)
+        return nullptr;
+    static const TrackGroupList none;
+    return *shared ? shared->get() : &none;
 }
 
-TrackGroupContents::TrackGroupContents(TrackGroupContents&& other) noexcept = default;
+TrackGroupList* TrackGroupContents::subgroupList()
+{
+    SharedGroupList* shared = std::get_if<SharedGroupList>(&value);
+    if (!shared)
+        return nullptr;
+    if (!*shared)
+        *shared = std::make_shared<TrackGroupList>();
+    else if (shared->use_count() > 1)
+        *shared = std::make_shared<TrackGroupList>(**shared);
+    return shared->get();
+}
+
+TrackGroupList& TrackGroupContents::emplaceSubgroups()
+{
+    // The old contents go through the destructor's flat walk.
+    TrackGroupContents old;
+    old.value.swap(value);
+    return *value.emplace<SharedGroupList>(std::make_shared<TrackGroupList>());
+}
+
+bool TrackGroupContents::sharesSubgroupsWith(const TrackGroupContents& other) const
+{
+    const SharedGroupList* a = std::get_if<SharedGroupList>(&value);
+    const SharedGroupList* b = std::get_if<SharedGroupList>(&other.value);
+    return a && b && *a && *a == *b;
+}
 
 TrackGroupContents& TrackGroupContents::operator=(const TrackGroupContents& other)
 {
@@ -82,19 +80,22 @@ TrackGroupContents& TrackGroupContents::operator=(TrackGroupContents&& other) no
 
 TrackGroupContents::~TrackGroupContents()
 {
-    TrackGroupList* subgroups = subgroupList();
-    if (!subgroups || subgroups->empty())
+    SharedGroupList* shared = std::get_if<SharedGroupList>(&value);
+    if (!shared || !*shared)
         return;
-    // Each group is emptied of its subgroups before it goes, so no
-    // destructor below this one has more than one level to destroy.
-    TrackGroupList pending = std::move(*subgroups);
+    // A list this holds alone is emptied of its groups' lists before it
+    // goes, so no destructor below this one has more than one level to
+    // destroy; a list another tree still holds is only let go of.
+    std::vector<SharedGroupList> pending;
+    pending.push_back(std::move(*shared));
     while (!pending.empty()) {
-        TrackGroupEntry last = std::move(pending.back());
+        const SharedGroupList list = std::move(pending.back());
         pending.pop_back();
-        if (TrackGroupList* children = last.contents.subgroupList()) {
-            for (TrackGroupEntry& child : *children)
-                pending.push_back(std::move(child));
-            children->clear();
+        if (list.use_count() != 1)
+            continue;
+        for (TrackGroupEntry& group : *list) {
+            if (SharedGroupList* children = std::get_if<SharedGroupList>(&group.contents.value); children && *children)
+                pending.push_back(std::move(*children));
         }
     }
 }
@@ -112,6 +113,9 @@ bool TrackGroupContents::operator==(const TrackGroupContents& other) const
                 return false;
             continue;
         }
+        // A shared list is equal to itself without a look inside.
+        if (a->sharesSubgroupsWith(*b))
+            continue;
         const TrackGroupList& left = *a->subgroupList();
         const TrackGroupList& right = *b->subgroupList();
         if (left.size() != right.size())

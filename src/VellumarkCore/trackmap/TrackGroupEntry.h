@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -37,20 +38,25 @@ using EventReferencesBySection = QHash<std::optional<DocumentElementID<Section>>
 
 // What a group holds: tracks (a leaf; possibly none) or one subgroup per
 // child section.
+// A list of subgroups is shared between copies of the contents and copied
+// (one level: its groups share theirs in turn) on the first write through
+// a copy, so a copy of a whole tree costs nothing and an edit rewrites only
+// the lists on the path to its change. A pointer to a list got for writing
+// stays valid until the contents are copied and written again.
 // A tree may be as deep as a document's sections nest (tens of thousands of
-// levels in a hostile file), so copying, comparing and destroying contents
-// walk the tree with a list of pending groups instead of recursing per level.
+// levels in a hostile file), so comparing and destroying contents walk the
+// tree with a list of pending lists instead of recursing per level.
 struct TrackGroupContents {
-    // Default-constructed, the variant holds an empty track list. (An
-    // initializer here would need TrackGroupEntry complete.)
-    std::variant<TrackList, TrackGroupList> value;
+    using SharedGroupList = std::shared_ptr<TrackGroupList>;
+    // Default-constructed, the variant holds an empty track list. A list of
+    // subgroups left null by a move reads as an empty one.
+    std::variant<TrackList, SharedGroupList> value;
 
     TrackGroupContents() = default;
     explicit TrackGroupContents(TrackList list);
     explicit TrackGroupContents(TrackGroupList list);
-    // Defined below TrackGroupEntry, which they need complete.
-    TrackGroupContents(const TrackGroupContents& other);
-    TrackGroupContents(TrackGroupContents&& other) noexcept;
+    TrackGroupContents(const TrackGroupContents& other) = default;
+    TrackGroupContents(TrackGroupContents&& other) noexcept = default;
     TrackGroupContents& operator=(const TrackGroupContents& other);
     TrackGroupContents& operator=(TrackGroupContents&& other) noexcept;
     ~TrackGroupContents();
@@ -64,8 +70,13 @@ struct TrackGroupContents {
     // Null when the contents are of the other kind.
     const TrackList* trackList() const { return std::get_if<TrackList>(&value); }
     TrackList* trackList() { return std::get_if<TrackList>(&value); }
-    const TrackGroupList* subgroupList() const { return std::get_if<TrackGroupList>(&value); }
-    TrackGroupList* subgroupList() { return std::get_if<TrackGroupList>(&value); }
+    const TrackGroupList* subgroupList() const;
+    // For writing: a list shared with a copy is copied first.
+    TrackGroupList* subgroupList();
+    // Replaces the contents with an empty list of subgroups, this one's own.
+    TrackGroupList& emplaceSubgroups();
+    // Whether both hold the same list of subgroups (not a copy of it).
+    bool sharesSubgroupsWith(const TrackGroupContents& other) const;
 
     bool operator==(const TrackGroupContents& other) const;
 };
@@ -199,7 +210,7 @@ inline TrackGroupContents::TrackGroupContents(TrackList list)
 }
 
 inline TrackGroupContents::TrackGroupContents(TrackGroupList list)
-    : value(std::move(list))
+    : value(std::make_shared<TrackGroupList>(std::move(list)))
 {
 }
 
@@ -266,6 +277,12 @@ void forEachLeafGroup(Group& root, TreeIndexPath& path, const Skip& skip, const 
 // passed over. Visibility is found once for the whole tree.
 template <class Leaf> void forEachVisibleLeafGroup(TrackGroupEntry& root, const Leaf& leaf)
 {
+    // The tree takes its own copy of every list it shares before the
+    // visibility is found: the leaves written are then the groups it was
+    // found for.
+    TreeIndexPath all;
+    forEachLeafGroup(
+        root, all, [](const TrackGroupEntry&) { return false; }, [](TrackGroupEntry&, const TreeIndexPath&) {});
     const GroupVisibility visibility(root);
     const auto hidden
         = [&](const TrackGroupEntry& group) { return group.section && !visibility.isVisible(group); };

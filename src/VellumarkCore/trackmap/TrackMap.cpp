@@ -270,7 +270,7 @@ TrackGroupEntry refiltered(const TrackGroupEntry& built, const LeafEventsBySecti
         const Refilter step = pending.back();
         pending.pop_back();
         const TrackGroupList& subgroups = *step.from->contents.subgroupList();
-        TrackGroupList& list = step.to->contents.value.emplace<TrackGroupList>();
+        TrackGroupList& list = step.to->contents.emplaceSubgroups();
         // Reserved in full: the pending steps point into the list.
         list.reserve(subgroups.size());
         for (const TrackGroupEntry& subgroup : subgroups) {
