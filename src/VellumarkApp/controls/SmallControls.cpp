@@ -1,5 +1,6 @@
 #include "VellumarkApp/controls/SmallControls.h"
 
+#include <QWheelEvent>
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -183,6 +184,11 @@ void TextFieldWhichReactsToFirstResponderChanges::focusOutEvent(QFocusEvent* eve
 QString multipleValuesPlaceholder()
 {
     return QStringLiteral("multiple values");
+}
+
+void WheelPassingComboBox::wheelEvent(QWheelEvent* event)
+{
+    event->ignore();
 }
 
 } // namespace vellumark

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QColor>
+#include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointer>
@@ -85,6 +86,17 @@ protected:
 
 // A horizontal scroll bar that takes no room and is hidden from assistive
 // technology, for a view that scrolls sideways without showing a scroller.
+// A pop-up button in a scrolling column: the wheel scrolls the column and
+// never steps through the choices, so scrolling past a pop-up cannot change
+// the document.
+class WheelPassingComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
+
 class EternallyHiddenScroller final : public QScrollBar {
 public:
     explicit EternallyHiddenScroller(QWidget* parent = nullptr);

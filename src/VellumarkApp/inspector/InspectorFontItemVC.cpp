@@ -3,7 +3,6 @@
 #include "VellumarkApp/controls/SmallControls.h"
 #include "VellumarkApp/inspector/InspectorFieldCommitFilter.h"
 #include "VellumarkApp/textviews/QvNSTextView.h"
-#include "VellumarkApp/window/TimelineNSWindowController.h"
 
 #include <ReZerere/numberentry/BlockingNumberFormatter.h>
 #include <VellumarkCore/editing/EditingContext.h>
@@ -45,8 +44,8 @@ void showTitles(QComboBox& box, const QStringList& titles)
 InspectorFontItemVC::InspectorFontItemVC(std::shared_ptr<EditingContext> ec, QWidget* parent)
     : EditableInspectorItemVC(parent)
     , m_ec(std::move(ec))
-    , m_familyPicker(new QComboBox(this))
-    , m_facePicker(new QComboBox(this))
+    , m_familyPicker(new WheelPassingComboBox(this))
+    , m_facePicker(new WheelPassingComboBox(this))
     , m_sizeField(new QLineEdit(this))
     , m_stepUp(new QToolButton(this))
     , m_stepDown(new QToolButton(this))
@@ -126,12 +125,11 @@ bool InspectorFontItemVC::commitPendingEdits()
 
 FontChanging& InspectorFontItemVC::fontChangeTarget() const
 {
-    if (auto* window = qobject_cast<TimelineNSWindowController*>(this->window())) {
-        QvNSTextView* view = QvNSTextView::focusedTextView(window);
-        if (view && view->qv_fontSelectionOwner())
-            return *view;
-        return window->editingContext();
-    }
+    // The column's editing context is its window's; a pop-out window has no
+    // text view of the document's, so it ends there too.
+    QvNSTextView* view = QvNSTextView::focusedTextView(window());
+    if (view && view->qv_fontSelectionOwner())
+        return *view;
     return *m_ec;
 }
 

@@ -73,10 +73,10 @@ public:
 };
 
 // A combo box whose closed face may show only the chosen entry's image.
-class PickerComboBox final : public QComboBox {
+class PickerComboBox final : public WheelPassingComboBox {
 public:
     PickerComboBox(bool imageOnly, QWidget* parent)
-        : QComboBox(parent)
+        : WheelPassingComboBox(parent)
         , m_imageOnly(imageOnly)
     {
     }

@@ -3,8 +3,10 @@
 #include <VellumarkApp/inspector/InspectorPickerItemVC.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,26 @@ TEST_P(PickerView, ARefusedPickShowsTheDocumentsChoiceAgain)
     EXPECT_TRUE(picks.isEmpty());
     EXPECT_EQ(view->field()->selectedIndex(), 0);
     EXPECT_TRUE(view->field()->isEnabled());
+}
+
+// The column scrolls under the pointer: a wheel turn over a pop-up passes
+// on to the column and changes nothing.
+TEST_P(PickerView, AWheelTurnOverThePickerChangesNothing)
+{
+    QComboBox* combo = view->field()->comboBox();
+    if (!combo)
+        GTEST_SKIP() << "segments take no wheel";
+    view->setValue(Shown::commonValue(1));
+    combo->setFocus();
+    const QPointF centre = QPointF(combo->rect().center());
+    for (const int delta : { -120, 120 }) {
+        QWheelEvent turn(centre, combo->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(combo, &turn);
+        EXPECT_FALSE(turn.isAccepted()) << "the wheel goes on to the column";
+    }
+    EXPECT_EQ(view->field()->selectedIndex(), 0);
+    EXPECT_TRUE(picks.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, PickerView,
