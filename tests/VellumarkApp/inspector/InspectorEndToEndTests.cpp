@@ -1,3 +1,4 @@
+#include "VellumarkApp/inspector/InspectorTestSupport.h"
 #include "VellumarkApp/window/WindowTestSupport.h"
 
 #include <VellumarkApp/inspector/InspectorModuleVC.h>
@@ -278,24 +279,6 @@ TEST(InspectorEndToEnd, TodayHighlightAndSectionHeadersFromTheDocumentGroup)
     EXPECT_EQ(read.sectionDividerGridStyles, storedDividers);
     EXPECT_EQ(read.toplevelSectionHeaderStyle, ToplevelSectionHeaderStyle::headerOnLeft);
     Preferences::shared().setReduceMotion(false);
-}
-
-// The row of a realized module titled so, once shown.
-InspectorItemVC* rowTitled(InspectorVC* column, const QString& moduleID, const QString& title)
-{
-    InspectorItemVC* found = nullptr;
-    runUntil([&] {
-        for (InspectorModuleVC* panel : column->realizedModules()) {
-            if (panel->moduleID() != moduleID)
-                continue;
-            for (const auto& row : panel->realizedItems()) {
-                if (row.item.title() == title)
-                    found = row.vc;
-            }
-        }
-        return found != nullptr;
-    });
-    return found;
 }
 
 // A span event edited from the Event group: title, typed start, tags and

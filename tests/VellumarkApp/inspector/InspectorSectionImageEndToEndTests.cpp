@@ -1,3 +1,4 @@
+#include "VellumarkApp/inspector/InspectorTestSupport.h"
 #include "VellumarkApp/window/WindowTestSupport.h"
 #include "VellumarkCore/editing/SelectionTestSupport.h"
 
@@ -27,24 +28,6 @@ namespace {
 using namespace test;
 
 using ObjectID = DocumentElementID<EmbeddedObject>;
-
-// The row of a shown module with that title, once it is there.
-InspectorItemVC* shownRow(InspectorVC* column, const QString& moduleID, const QString& title)
-{
-    InspectorItemVC* found = nullptr;
-    runUntil([&] {
-        for (InspectorModuleVC* panel : column->realizedModules()) {
-            if (panel->moduleID() != moduleID)
-                continue;
-            for (const auto& row : panel->realizedItems()) {
-                if (row.item.title() == title)
-                    found = row.vc;
-            }
-        }
-        return found != nullptr;
-    });
-    return found;
-}
 
 QStringList shownModuleIDs(InspectorVC* column)
 {
@@ -93,7 +76,7 @@ TEST(InspectorEndToEnd, ASectionAndAnImageEditedFromTheirGroups)
 
     document->ec().setSel(selectionOf({ sec("S1") }));
     auto* title = dynamic_cast<InspectorStringItemVC*>(
-        shownRow(column, QStringLiteral("SectionPropertiesModule"), QStringLiteral("Title")));
+        rowTitled(column, QStringLiteral("SectionPropertiesModule"), QStringLiteral("Title")));
     ASSERT_TRUE(title);
     EXPECT_EQ(shownModuleIDs(column),
         (QStringList { QStringLiteral("SectionPropertiesModule"), QStringLiteral("SectionDescriptionModule"),
@@ -107,7 +90,7 @@ TEST(InspectorEndToEnd, ASectionAndAnImageEditedFromTheirGroups)
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Section Title"));
 
     auto* tags = dynamic_cast<InspectorTagListItemVC*>(
-        shownRow(column, QStringLiteral("SectionPropertiesModule"), QStringLiteral("Tags")));
+        rowTitled(column, QStringLiteral("SectionPropertiesModule"), QStringLiteral("Tags")));
     ASSERT_TRUE(tags);
     tags->field()->setFocus();
     QTest::keyClicks(tags->field(), QStringLiteral("port"));
@@ -116,15 +99,15 @@ TEST(InspectorEndToEnd, ASectionAndAnImageEditedFromTheirGroups)
 
     // Standard Colors on brings the three colours in.
     auto* standard = dynamic_cast<InspectorSwitchItemVC*>(
-        shownRow(column, QStringLiteral("SectionEventStyleOverrideModule"), QStringLiteral("Standard Colors")));
+        rowTitled(column, QStringLiteral("SectionEventStyleOverrideModule"), QStringLiteral("Standard Colors")));
     ASSERT_TRUE(standard);
     QTest::mouseClick(standard->field(), Qt::LeftButton);
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change Standard Colors"));
-    EXPECT_TRUE(shownRow(column, QStringLiteral("SectionEventStyleOverrideModule"), QStringLiteral("Event Titles")));
+    EXPECT_TRUE(rowTitled(column, QStringLiteral("SectionEventStyleOverrideModule"), QStringLiteral("Event Titles")));
 
     document->ec().setSel(selectionOf({ img("O1") }));
     auto* size = dynamic_cast<InspectorRectSizeItemVC*>(
-        shownRow(column, QStringLiteral("ImageDisplayModule"), QStringLiteral("Size")));
+        rowTitled(column, QStringLiteral("ImageDisplayModule"), QStringLiteral("Size")));
     ASSERT_TRUE(size);
     EXPECT_EQ(size->value(), SelectionAttributeValue<QSizeF>::commonValue(QSizeF(40, 20)));
     size->widthField()->setFocus();
@@ -180,10 +163,10 @@ TEST(InspectorEndToEnd, CustomPropertiesOfTheSelectedEvents)
     document->ec().setSel(selectionOf({ ev("E1"), ev("E2") }));
 
     auto* venue = dynamic_cast<InspectorStringItemVC*>(
-        shownRow(column, QStringLiteral("EventCustomPropertiesModule"), QStringLiteral("Venue")));
+        rowTitled(column, QStringLiteral("EventCustomPropertiesModule"), QStringLiteral("Venue")));
     ASSERT_TRUE(venue);
     auto* cost = dynamic_cast<InspectorNumberItemVC*>(
-        shownRow(column, QStringLiteral("EventCustomPropertiesModule"), QStringLiteral("Cost")));
+        rowTitled(column, QStringLiteral("EventCustomPropertiesModule"), QStringLiteral("Cost")));
     ASSERT_TRUE(cost);
     EXPECT_EQ(cost->params().step, 0.01);
     for (InspectorModuleVC* panel : column->realizedModules()) {
