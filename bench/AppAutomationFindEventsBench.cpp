@@ -22,6 +22,7 @@
 
 #include "support/BenchBus.h"
 #include "support/GeneratedDocuments.h"
+#include "support/OpenedDocuments.h"
 #include "support/StepTiming.h"
 
 #include <QDBusConnection>
@@ -53,16 +54,7 @@ std::shared_ptr<TimelineNSDocument> openTaggedDocument(const QString& path, int 
                 [](Event& event) { event.tags.insert(findTag); });
     });
     writeDocumentFile(path, composeDocument(*generated, std::nullopt, DocumentSavingOptions::standard()));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    DocumentReadResult read = readDocumentData(file.readAll(), DocumentEncryptionCache::shared());
-    if (!read.loaded)
-        return nullptr;
-    auto document = std::make_shared<TimelineNSDocument>();
-    document->readFromLoaded(std::move(*read.loaded), Identifiers::documentTypeIdentifier, path);
-    document->setFileURL(path);
-    return document;
+    return openDocumentFile(path);
 }
 
 // The number of events a FindEvents answer lists, or -1 for a failed call.

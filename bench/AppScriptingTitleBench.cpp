@@ -20,6 +20,7 @@
 
 #include "support/BenchBus.h"
 #include "support/GeneratedDocuments.h"
+#include "support/OpenedDocuments.h"
 #include "support/StepTiming.h"
 
 #include <QDBusConnection>
@@ -43,16 +44,7 @@ std::shared_ptr<TimelineNSDocument> openGeneratedDocument(const QString& path, i
 {
     std::unique_ptr<TimelineDocument> generated = generateddocuments::generatedDocument(events);
     writeDocumentFile(path, composeDocument(*generated, std::nullopt, DocumentSavingOptions::standard()));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    DocumentReadResult read = readDocumentData(file.readAll(), DocumentEncryptionCache::shared());
-    if (!read.loaded)
-        return nullptr;
-    auto document = std::make_shared<TimelineNSDocument>();
-    document->readFromLoaded(std::move(*read.loaded), Identifiers::documentTypeIdentifier, path);
-    document->setFileURL(path);
-    return document;
+    return openDocumentFile(path);
 }
 
 // One property write over the bus, from the thread the program answers on:

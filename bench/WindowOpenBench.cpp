@@ -22,6 +22,7 @@
 #include <QvAppKitExtensions/views/CocoaView.h>
 
 #include "support/ForeignDocuments.h"
+#include "support/OpenedDocuments.h"
 #include "support/RealisticDocuments.h"
 #include "support/StepTiming.h"
 
@@ -62,21 +63,6 @@ qint64 nowNanoseconds()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// Reads the file and makes the document of it, as opening does before any window exists.
-std::shared_ptr<TimelineNSDocument> load(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    DocumentReadResult read = readDocumentData(file.readAll(), DocumentEncryptionCache::shared());
-    if (!read.loaded)
-        return nullptr;
-    auto document = std::make_shared<TimelineNSDocument>();
-    document->readFromLoaded(std::move(*read.loaded), Identifiers::documentTypeIdentifier, path);
-    document->setFileURL(path);
-    return document;
-}
-
 // In the child: opens the file to a drawn window once and prints the
 // steady clock (shared by every process) at the start of reading, once read,
 // once laid out and once drawn, and the heap the open window holds beyond
@@ -87,7 +73,7 @@ void openOnceInChild(benchmark::State& state)
     for (auto _ : state) {
         const long long heapBefore = heapInUse();
         const qint64 start = nowNanoseconds();
-        std::shared_ptr<TimelineNSDocument> document = load(path);
+        std::shared_ptr<TimelineNSDocument> document = openDocumentFile(path);
         if (!document) {
             state.SkipWithError("the file did not open");
             return;
