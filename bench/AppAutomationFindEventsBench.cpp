@@ -33,7 +33,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -95,14 +94,9 @@ std::pair<int, QVariantMap> performOverBus(QDBusConnection& client, const QVaria
 // body's. Goal: ratio under 1.5, first and slowest included.
 static void BM_AppAutomationFindEventsOverBus(benchmark::State& state)
 {
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty()) {
-        state.SkipWithError("no dbus-daemon found");
-        return;
-    }
-    BenchBus bus(daemon);
+    BenchBus bus;
     if (!bus.isRunning()) {
-        state.SkipWithError("dbus-daemon did not start");
+        state.SkipWithError(bus.failure());
         return;
     }
     QTemporaryDir folder;

@@ -31,7 +31,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -75,14 +74,9 @@ bool setTitleOverBus(QDBusConnection& client, const QString& eventPath, const QS
 // over the commits'. Goal: ratio within 1.3.
 static void BM_AppScriptingTitleOverBus(benchmark::State& state)
 {
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty()) {
-        state.SkipWithError("no dbus-daemon found");
-        return;
-    }
-    BenchBus bus(daemon);
+    BenchBus bus;
     if (!bus.isRunning()) {
-        state.SkipWithError("dbus-daemon did not start");
+        state.SkipWithError(bus.failure());
         return;
     }
     QTemporaryDir folder;

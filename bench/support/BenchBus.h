@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -16,8 +17,18 @@ namespace vellumark {
 // session bus).
 class BenchBus {
 public:
+    // The dbus-daemon found on the path.
+    BenchBus()
+        : BenchBus(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")))
+    {
+    }
+
     explicit BenchBus(const QString& program)
     {
+        if (program.isEmpty()) {
+            m_failure = "no dbus-daemon found";
+            return;
+        }
         const QString config = QDir(m_folder.path()).filePath(QStringLiteral("bus.conf"));
         QFile file(config);
         if (!m_folder.isValid() || !file.open(QIODevice::WriteOnly))
@@ -38,6 +49,8 @@ public:
             m_daemon.waitForReadyRead(10000);
         if (m_daemon.canReadLine())
             m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        if (m_address.isEmpty())
+            m_failure = "dbus-daemon did not start";
     }
 
     ~BenchBus()
@@ -56,12 +69,15 @@ public:
     }
 
     bool isRunning() const { return !m_address.isEmpty(); }
+    // Why the bus is not running, for the benchmark's skip message.
+    const char* failure() const { return m_failure; }
 
 private:
     QTemporaryDir m_folder;
     QProcess m_daemon;
     QString m_address;
     QStringList m_names;
+    const char* m_failure = "";
 };
 
 } // namespace vellumark
