@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QVariantAnimation>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,6 +101,13 @@ public:
 
     TimelineView(std::shared_ptr<EditingContext> editingContext, TimelineContextMenuDelegate& contextMenuManager);
     ~TimelineView() override;
+
+    // Lays out the rows a visible-rows pass left out in slices of the
+    // event loop's turns, each well under a frame, so input and drawing go
+    // on between them; a newer change drops them (the layout starts over).
+    void scheduleDeferredRows();
+    // The longest a slice of that work runs.
+    static constexpr std::chrono::milliseconds deferredRowsSliceBudget { 6 };
 
     // Fields.
     double magnification() const { return m_magnification; }
@@ -243,9 +251,8 @@ private:
     void invalidateRestorableState();
     void postZoomed() const;
     void performDocumentLayoutIfNeeded();
-    // Lays out the rows a visible-first pass left out once the event loop
-    // is idle, unless another such pass came first.
-    void scheduleDeferredRows();
+    // One slice of the rows left for later, then the next on the next turn.
+    void continueDeferredRows(quint64 ticket);
     bool isAnimationAllowed() const;
     bool isFullyOperational() const { return m_layoutStatus.kind == LayoutStatus::Kind::fullyOperational; }
     // The clip view's visible rectangle in the body's coordinates.

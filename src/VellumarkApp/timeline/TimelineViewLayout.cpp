@@ -70,9 +70,10 @@ void TimelineView::performDocumentLayoutIfNeeded()
     const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
     if (!layout || layout->layoutInvalidations().rawValue == 0)
         return;
-    // A new filter (a keystroke in the filter bar): the rows in view and a
-    // view's height around them first, the rest once the event loop is idle.
-    if (layout->hasPendingFilterChangeOnly() && m_layoutStatus.kind == LayoutStatus::Kind::fullyOperational) {
+    // A change that makes the pass lay out every row (a filter keystroke, a
+    // paste, a drag's commit): the rows in view and a view's height around
+    // them first, the rest in slices of the event loop's turns.
+    if (layout->laysOutVisibleRowsFirst() && m_layoutStatus.kind == LayoutStatus::Kind::fullyOperational) {
         const Rect visible = visibleBodyRect();
         layout->performLayoutVisibleFirst(
             { visible.minY() - visible.height(), visible.maxY() + visible.height() });
@@ -86,12 +87,24 @@ void TimelineView::performDocumentLayoutIfNeeded()
 void TimelineView::scheduleDeferredRows()
 {
     const quint64 ticket = ++m_deferredRowsTicket;
-    QTimer::singleShot(0, this, [this, ticket] {
-        if (ticket != m_deferredRowsTicket)
-            return;
-        if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout(); layout && layout->hasDeferredRows())
-            layout->performLayout();
-    });
+    QTimer::singleShot(0, this, [this, ticket] { continueDeferredRows(ticket); });
+}
+
+void TimelineView::continueDeferredRows(quint64 ticket)
+{
+    if (ticket != m_deferredRowsTicket)
+        return;
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    if (!layout)
+        return;
+    // A move of the visible range keeps the rows; any other change lays
+    // out what it needs and schedules its own.
+    if (layout->layoutInvalidations().rawValue == Layout::LayoutInvalidations::timeLayout)
+        layout->performLayout();
+    if (layout->layoutInvalidations().rawValue != 0)
+        return;
+    if (layout->finishDeferredRowsSlice(deferredRowsSliceBudget))
+        QTimer::singleShot(0, this, [this, ticket] { continueDeferredRows(ticket); });
 }
 
 void TimelineView::layoutView()
@@ -272,6 +285,12 @@ void TimelineView::bodyBoundsDidChange()
         m_targetPosition = p;
     if (m_indexViewTransitionProgress)
         return;
+    // Scrolled to rows still being finished: they are finished at once.
+    if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout(); layout && layout->isFinishingDeferredRows()) {
+        const Rect visible = visibleBodyRect();
+        if (!layout->rowsAreCurrent(visible.minY(), visible.maxY()))
+            layout->finishDeferredRows();
+    }
     const double w = safeAreaWidth() / m_magnification;
     const Rect body = m_bodyView->bounds();
     if (m_targetPosition.x - w < body.minX() || body.maxX() < m_targetPosition.x + 2 * w) {

@@ -125,7 +125,18 @@ void TimelineNSViewController::finishAnimatedTimeScale()
 {
     if (m_animatedTimeScaleChange && m_animatedTimeScaleChange->state() == QAbstractAnimation::Running)
         return;
-    if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout())
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    if (!layout)
+        return;
+    // Whatever else is pending first; the rows the frames left at earlier
+    // scales then in slices that leave input and drawing free.
+    if (layout->layoutInvalidations().rawValue != 0)
+        layout->performLayout();
+    if (!layout->hasDeferredRows())
+        return;
+    if (m_timelineView->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational)
+        m_timelineView->scheduleDeferredRows();
+    else
         layout->performLayout();
 }
 

@@ -76,6 +76,13 @@ private:
     std::shared_ptr<const TimelineDocument> m_document;
 };
 
+// The other layout with its deferred rows laid out: a copy is a whole layout.
+const Layout& finishedLayout(const Layout& layout)
+{
+    layout.finishDeferredRows();
+    return layout;
+}
+
 // A copy of the other map's tree that reads the given document.
 TrackMap reboundTrackMap(const TrackMap& other, const TimelineDocument& document)
 {
@@ -128,7 +135,7 @@ Layout::Layout(std::shared_ptr<TimelineDocument> document)
 }
 
 Layout::Layout(Copying, const Layout& other)
-    : trackMap(other.trackMap)
+    : trackMap(finishedLayout(other).trackMap)
     , positionedSections(other.positionedSections)
     , positionedTrackDividers(other.positionedTrackDividers)
     , positionedEvents(other.positionedEvents)
@@ -160,8 +167,6 @@ std::shared_ptr<EditingLayout> Layout::makeCopy() const
     return std::make_shared<Layout>(Copying {}, *this);
 }
 
-Layout::~Layout() = default;
-
 void Layout::setTime(TimeLayout time)
 {
     m_time = std::move(time);
@@ -171,6 +176,11 @@ void Layout::setTime(TimeLayout time)
 void Layout::publishTimeLayoutChanges()
 {
     const TimeLayout::UpdatedInputs inputs = m_time.updatedInputs();
+    // Rows laid out at another scale or on another axis are of no use.
+    if (inputs.contains(TimeLayout::UpdatedInputs::timeContextChanged
+            | TimeLayout::UpdatedInputs::indexConfigChanged | TimeLayout::UpdatedInputs::zeroDateChanged
+            | TimeLayout::UpdatedInputs::timeScaleChanged))
+        cancelFinishing();
     if (inputs.contains(TimeLayout::UpdatedInputs::indexConfigChanged))
         m_changePort.post(TimeConfigChanged {});
     if (!inputs.isEmpty())
@@ -181,6 +191,9 @@ void Layout::invalidateLayout(LayoutInvalidations bits)
 {
     if (m_performingLayout)
         return;
+    // Rows being finished in the background are of the layout before.
+    if (bits.rawValue != LayoutInvalidations::timeLayout)
+        cancelFinishing();
     m_filterChangeOnly = false;
     // A change of the time axis alone decides for itself (by how much the
     // axis moved) whether rows can be kept.
@@ -245,6 +258,7 @@ void Layout::pruneUpdateDrivers()
 
 void Layout::relayoutFromScratch()
 {
+    cancelFinishing();
     cachedEventLayoutInfo = {};
     cachedEventLayoutInfo.reserve(m_document->events().count());
     invalidateLayout(LayoutInvalidations::everything);
@@ -278,6 +292,9 @@ void Layout::rebuildTrackMap()
 
 void Layout::applyDocumentChange(const DocumentChange& change)
 {
+    // The change wins over a pass finishing rows of the document before it;
+    // what that pass measured is forgotten below like the rest.
+    cancelFinishing();
     const TimelineDocument& document = *m_document;
     const DocumentStyle& style = documentStyleOf(document);
 

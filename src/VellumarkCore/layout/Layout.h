@@ -42,6 +42,7 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,7 @@
 
 namespace vellumark {
 
+class SlicedRun;
 class TimelineDocument;
 struct DocumentChange;
 struct RestorableState;
@@ -203,19 +205,41 @@ public:
     // than a move of the visible range, lays out everything. Any other
     // pending change gets a full pass here.
     void performVisibleLayout(HalfOpenRange<double> yRange);
-    // Whether rows were left out by performVisibleLayout since the last full pass.
+    // Whether rows were left out by a visible-rows pass since the last full pass.
     bool hasDeferredRows() const { return m_restDeferred; }
-    // For a keystroke in the filter bar: when a new filter is all that is
-    // pending, lays out the track rows meeting yRange (and those below that
-    // their labels go on into) exactly as a full pass would, and drops the
-    // other rows' events until the next performLayout; sections, dividers,
-    // the content's height, dates, track count and highlights are already
-    // those of the full pass, the content's width holds the old width too.
-    // Otherwise a full pass.
+    // After a change that makes the next pass lay out every row (a new
+    // filter, a pasted or dragged set of events, a rebuilt track map): lays
+    // out the track rows meeting yRange (and those below that their labels
+    // go on into) exactly as a full pass would, drops the other rows'
+    // events, and begins finishing the rest (finishDeferredRowsSlice);
+    // sections, dividers, the content's height, dates, track count and
+    // highlights are already those of the full pass, the content's width
+    // holds the old width too. Otherwise (an edit the pass keeps most rows
+    // of, a move of the visible range) a full pass.
     void performLayoutVisibleFirst(HalfOpenRange<double> yRange);
+    bool laysOutVisibleRowsFirst() const;
     bool hasPendingFilterChangeOnly() const
     {
         return m_filterChangeOnly && m_layoutInvalidations.rawValue == LayoutInvalidations::everything;
+    }
+    // The rows left out are laid out by a full pass on a copy of this
+    // layout (its document a copy sharing the collections), run a slice at
+    // a time on this thread; the finished pass is taken over here. Any
+    // change that invalidates the rows (an edit, a drag step, a new filter
+    // or scale) drops the unfinished pass: the change wins, and the next
+    // pass starts over. True while rows are still deferred after the slice.
+    bool finishDeferredRowsSlice(std::chrono::nanoseconds budget);
+    // Whether a finish is under way.
+    bool isFinishingDeferredRows() const { return m_finishing != nullptr; }
+    // Takes the finish to its end at once: for readers of rows outside
+    // those laid out (whole-document queries, copies, scrolling far).
+    // Nothing while no finish is under way.
+    void finishDeferredRows() const;
+    // Whether the rows from minY to maxY hold what a full pass gives them.
+    bool rowsAreCurrent(double minY, double maxY) const
+    {
+        return !m_restDeferred
+            || (m_rowsLaidOut && minY >= m_rowsLaidOut->lowerBound && maxY <= m_rowsLaidOut->upperBound);
     }
 
     // Accessors.
@@ -226,8 +250,17 @@ public:
     std::optional<PositionedSection> topmostPositionedSection() const;
     TreeIndexPath indexPathForNewToplevelSection() const;
     qsizetype positionedSectionCount() const override { return positionedSections.size(); }
-    qsizetype positionedEventCount() const { return positionedEvents.size(); }
-    const QList<PositionedEvent>& allPositionedEvents() const { return positionedEvents.values(); }
+    // Of the whole document: a finish under way is taken to its end first.
+    qsizetype positionedEventCount() const
+    {
+        finishDeferredRows();
+        return positionedEvents.size();
+    }
+    const QList<PositionedEvent>& allPositionedEvents() const
+    {
+        finishDeferredRows();
+        return positionedEvents.values();
+    }
     qsizetype positionedImageCount() const { return positionedImages.size(); }
 
     // Highlights.
@@ -382,6 +415,15 @@ private:
     // lists of the last pass's rows that the map still hands out.
     void markRunsWithChangedRows(
         std::vector<char>& edited, std::vector<RunPlacement>& placements, PassRows& rows);
+    // The unfinished full pass of the rows left out, on a copy.
+    struct DeferredFinish;
+    void beginFinishingDeferredRows();
+    // Drops an unfinished pass, keeping what it measured of the events.
+    void cancelFinishing();
+    // Takes over the outputs of the copy's finished pass.
+    void adoptFinishedPass(Layout& finished);
+    // The edit generation event geometry keys its memo on.
+    std::uint64_t passGeneration() const;
     // The pass of performLayout; with onlyRows, that of performLayoutVisibleFirst.
     void performPass(const std::optional<HalfOpenRange<double>>& onlyRows);
     // The rows of a visible-rows pass: those meeting the range and those
@@ -433,6 +475,14 @@ private:
     std::shared_ptr<const VisibleRowsWalk> m_visibleRowsWalk;
     // A new filter is the only change since the last pass.
     bool m_filterChangeOnly = false;
+    // The rows a visible-rows pass laid out since the last full pass.
+    std::optional<HalfOpenRange<double>> m_rowsLaidOut;
+    // The pass finishing the deferred rows, while under way.
+    std::unique_ptr<DeferredFinish> m_finishing;
+    // For a copy finishing another layout's rows: the generation of that
+    // layout's document, and the run whose slices its pass yields between.
+    std::optional<std::uint64_t> m_finishingGeneration;
+    SlicedRun* m_passSlices = nullptr;
     // What visible-first passes let go of the passes before, freed by the
     // pass that lays out the rest rather than in the keystroke.
     std::vector<std::vector<RowRun>> m_droppedRuns;

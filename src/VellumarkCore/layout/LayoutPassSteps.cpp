@@ -12,7 +12,7 @@ EventLayoutContext Layout::eventLayoutContext()
     // The theme changes only with an edit of the document, which counts
     // one more edit generation.
     return EventLayoutContext { *m_document, m_time, *m_eventDateLabeler, cachedEventLayoutInfo,
-        positionedTrackDividers, positionedEvents, m_document->editGeneration() + 1 };
+        positionedTrackDividers, positionedEvents, passGeneration() + 1 };
 }
 
 void Layout::layoutTrackRow(

@@ -195,13 +195,22 @@ std::optional<Layout::SectionID> Layout::adjacentSection(StepDirection direction
 
 std::optional<PositionedEvent> Layout::positionedEvent(const EventID& id) const
 {
-    if (const PositionedEvent* found = positionedEvents.find(id))
+    const PositionedEvent* found = positionedEvents.find(id);
+    // An event not placed, or placed in a row left from before, may be
+    // placed otherwise by the rest of the pass.
+    if (m_finishing && (!found || !rowsAreCurrent(found->trackTopY, found->trackTopY))) {
+        finishDeferredRows();
+        found = positionedEvents.find(id);
+    }
+    if (found)
         return *found;
     return std::nullopt;
 }
 
 QList<PositionedEvent> Layout::positionedEventsIntersecting(const Rect& rect) const
 {
+    if (!rowsAreCurrent(rect.minY(), rect.maxY()))
+        finishDeferredRows();
     const std::vector<qsizetype> indexes = positionedEvents.indexesIntersecting(rect);
     const QList<PositionedEvent>& events = positionedEvents.values();
     QList<PositionedEvent> found;
@@ -213,6 +222,8 @@ QList<PositionedEvent> Layout::positionedEventsIntersecting(const Rect& rect) co
 
 QList<PositionedEvent> Layout::positionedEventsTimeBoundsIntersecting(const Rect& rect) const
 {
+    if (!rowsAreCurrent(rect.minY(), rect.maxY()))
+        finishDeferredRows();
     QList<PositionedEvent> found;
     for (const PositionedEvent& event : positionedEvents) {
         const Rect& bounds = event.timeBounds;
@@ -224,6 +235,7 @@ QList<PositionedEvent> Layout::positionedEventsTimeBoundsIntersecting(const Rect
 
 QList<Layout::EventAnchor> Layout::eventAnchors(double nearX, double within) const
 {
+    finishDeferredRows();
     QList<EventAnchor> anchors;
     for (const PositionedEvent& event : positionedEvents) {
         const EventID& id = event.positionableEvent.id;
@@ -248,6 +260,7 @@ QList<Layout::EventAnchor> Layout::eventAnchors(double nearX, double within) con
 
 std::optional<PositionedEvent> Layout::firstPositionedEvent(const std::optional<SectionID>& inSection) const
 {
+    finishDeferredRows();
     const Qualifier qualifies(*this, inSection);
     for (const Event& event : m_document->events()) {
         if (const PositionedEvent* positioned = qualifies(event))
@@ -258,6 +271,7 @@ std::optional<PositionedEvent> Layout::firstPositionedEvent(const std::optional<
 
 std::optional<PositionedEvent> Layout::lastPositionedEvent(const std::optional<SectionID>& inSection) const
 {
+    finishDeferredRows();
     const Qualifier qualifies(*this, inSection);
     const DocumentElementCollection<Event>& events = m_document->events();
     for (qsizetype i = events.count() - 1; i >= 0; --i) {
@@ -270,6 +284,7 @@ std::optional<PositionedEvent> Layout::lastPositionedEvent(const std::optional<S
 std::optional<PositionedEvent> Layout::positionedEventAfter(
     const EventID& after, const std::optional<SectionID>& inSection) const
 {
+    finishDeferredRows();
     const DocumentElementCollection<Event>& events = m_document->events();
     const std::optional<qsizetype> position = positionInOrder(events, after);
     if (!position)
@@ -285,6 +300,7 @@ std::optional<PositionedEvent> Layout::positionedEventAfter(
 std::optional<PositionedEvent> Layout::positionedEventBefore(
     const EventID& before, const std::optional<SectionID>& inSection) const
 {
+    finishDeferredRows();
     const DocumentElementCollection<Event>& events = m_document->events();
     const std::optional<qsizetype> position = positionInOrder(events, before);
     if (!position)

@@ -94,6 +94,7 @@ void Layout::performVisibleLayout(HalfOpenRange<double> yRange)
         performLayout();
         return;
     }
+    // A finish under way is of another scale: the scale's change dropped it.
     std::optional<VisibleRowsPassScope> scope(std::in_place, m_performingLayout);
     m_layoutInvalidations = {};
     const int level = m_time.updateTimeLayout();
@@ -106,6 +107,7 @@ void Layout::performVisibleLayout(HalfOpenRange<double> yRange)
     // Whatever the next full pass finds, it lays out every row again and
     // keeps no run of the pass before.
     m_restDeferred = true;
+    m_rowsLaidOut = yRange;
     m_eventsEditedInPlace.reset();
     if (level == 3) {
         // A new axis: the cached positions no longer hold, every row moves.
@@ -124,7 +126,7 @@ void Layout::performVisibleLayout(HalfOpenRange<double> yRange)
     // the full pass already (they depend on the rows alone).
     QList<PositionedTrackDivider> dividers;
     EventLayoutContext context { *m_document, m_time, *m_eventDateLabeler, cachedEventLayoutInfo, dividers,
-        positionedEvents, m_document->editGeneration() + 1 };
+        positionedEvents, passGeneration() + 1 };
     TrackRowPassState state;
     state.halfGap = style.pointsBetweenTracks * 0.5;
 

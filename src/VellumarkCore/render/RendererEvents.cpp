@@ -22,7 +22,7 @@ QList<PositionedEvent> QuartzDocumentRenderer::visibleEventsInDrawingOrder(const
         return visible;
     const double half = layout->document().theme().documentStyle.eventSpanHeight / 2;
     const Rect widened(body.minX() - half, body.minY(), body.width() + 2 * half, body.height());
-    const QList<PositionedEvent>& events = layout->allPositionedEvents();
+    const QList<PositionedEvent>& events = layout->positionedEvents.values();
     for (const qsizetype i : layout->positionedEvents.indexesIntersecting(widened))
         visible.append(events.at(i));
     const QSet<DocumentElementID<Event>>* selected = selectedEvents ? &*selectedEvents : nullptr;

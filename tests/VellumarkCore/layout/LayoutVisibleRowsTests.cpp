@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <ostream>
 #include <tuple>
 
@@ -184,7 +186,8 @@ TEST_P(VisibleRowsAfterScaleChange, MatchesAFullPass)
         EXPECT_EQ(live.positionedEventCount(), full.positionedEventCount());
     }
 
-    live.performLayout();
+    // The settle: the rest in slices, then taken over.
+    while (live.finishDeferredRowsSlice(std::chrono::nanoseconds(0))) { }
     EXPECT_FALSE(live.hasDeferredRows());
     expectAsFullPass(live, full);
 }
@@ -284,7 +287,7 @@ TEST_P(VisibleRowsFirstAfterFilterChange, MatchesAFullPass)
         EXPECT_EQ(live.hasDeferredRows(), filtering.defers);
 
         // What was laid out is the full pass's; the rows in range all are.
-        for (const PositionedEvent& event : live.allPositionedEvents()) {
+        for (const PositionedEvent& event : live.positionedEvents) {
             const PositionedEvent* expected = full.positionedEvents.find(event.positionableEvent.id);
             ASSERT_NE(expected, nullptr) << qPrintable(event.positionableEvent.id.rawValue());
             EXPECT_EQ(zoomedEvent(event), zoomedEvent(*expected));
@@ -389,6 +392,192 @@ TEST(VisibleRowsFirstAfterFilterChange, OtherChangesAfterTheFilterGetTheFullPass
     EXPECT_FALSE(live.hasDeferredRows());
     full.performLayout();
     expectAsFullPass(live, full);
+}
+
+// A change that makes every row move: the rows between the gaps grow and
+// some events go (a pasted or deleted set of events does alike).
+void changeEveryRow(TimelineDocument& document, int step)
+{
+    document.update(QStringLiteral("Gaps"), [step](Mutation& m) {
+        m.updateTheme([step](DocumentTheme& theme) { theme.documentStyle.pointsBetweenTracks += 1 + step; });
+        m.deleteEvents({ EventID(QStringLiteral("z%1").arg(3 + step)), EventID(QStringLiteral("z%1").arg(100 + step)) });
+    });
+}
+
+constexpr std::chrono::nanoseconds noTime { 0 };
+
+struct FinishCase {
+    friend void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    ToplevelSectionHeaderStyle headers;
+    // The rows in view, as fractions of the content's height.
+    double top;
+    double bottom;
+};
+
+class RestFinishedInSlices : public ::testing::TestWithParam<FinishCase> { };
+
+// After a change the pass lays out every row for, the rows in view come
+// first; the rest, finished a row at a time on a copy and taken over, is
+// what a full pass gives.
+TEST_P(RestFinishedInSlices, MatchesAFullPass)
+{
+    const FinishCase& finish = GetParam();
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentForZooming(router, finish.headers);
+    Layout live(document);
+    live.performLayout();
+    const HalfOpenRange<double> range { finish.top * live.contentHeight(), finish.bottom * live.contentHeight() };
+    changeEveryRow(*document, 0);
+    ASSERT_TRUE(live.laysOutVisibleRowsFirst());
+    live.performLayoutVisibleFirst(range);
+    EXPECT_EQ(live.layoutInvalidations().rawValue, 0);
+    ASSERT_TRUE(live.hasDeferredRows());
+    EXPECT_TRUE(live.isFinishingDeferredRows());
+    int slices = 0;
+    while (live.finishDeferredRowsSlice(noTime))
+        ++slices;
+    EXPECT_GT(slices, 10);
+    EXPECT_FALSE(live.isFinishingDeferredRows());
+
+    Layout full(document);
+    full.performLayout();
+    expectAsFullPass(live, full);
+    // The next edit's pass builds on the one taken over: it keeps the rows
+    // the edit did not touch and still gives the full pass's.
+    document->update(QStringLiteral("Edit"), [](Mutation& m) {
+        m.updateEvent(EventID("z40"), [](Event& e) { e.title = RichText::fromString(QStringLiteral("Forty")); });
+    });
+    EXPECT_FALSE(live.laysOutVisibleRowsFirst());
+    live.performLayoutVisibleFirst(range);
+    full.performLayout();
+    expectAsFullPass(live, full);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestFinishedInSlices,
+    ::testing::Values(FinishCase { "rows_at_the_top", ToplevelSectionHeaderStyle::headerAbove, 0, 0.1 },
+        FinishCase { "rows_in_the_middle", ToplevelSectionHeaderStyle::headerAbove, 0.4, 0.6 },
+        FinishCase { "rows_at_the_bottom_headers_on_the_left", ToplevelSectionHeaderStyle::headerOnLeft, 0.85,
+            1.0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Changes made while the rest is being finished win: the unfinished pass,
+// of the document before, is dropped, and what follows is the full pass of
+// the document as it is now.
+TEST(RestFinishedInSlices, ChangesMadeMeanwhileWin)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto retitle = [](TimelineDocument& document) {
+        document.update(QStringLiteral("Title"), [](Mutation& m) {
+            m.updateEvent(
+                EventID("z7"), [](Event& e) { e.title = RichText::fromString(QStringLiteral("Seven")); });
+        });
+    };
+    // What changes the document, then what each layout is told.
+    const struct {
+        const char* name;
+        std::function<void(TimelineDocument&)> edit;
+        std::function<void(Layout&)> tell;
+    } changes[] = {
+        { "an edit of every row", [](TimelineDocument& d) { changeEveryRow(d, 1); }, [](Layout&) {} },
+        { "an edit in place", retitle, [](Layout&) {} },
+        { "a new scale", [](TimelineDocument&) {}, [](Layout& l) { setTimeScale(l, 80); } },
+        { "a new filter", [](TimelineDocument&) {},
+            [](Layout& l) { l.setEventFilter(EventFilter::textContains(QStringLiteral("1")), {}); } },
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
+        // The full pass goes through the same scales: positions kept across
+        // passes are measured at the first.
+        Layout live(document);
+        Layout full(document);
+        live.performLayout();
+        full.performLayout();
+        changeEveryRow(*document, 2);
+        full.performLayout();
+        live.performLayoutVisibleFirst({ 0, 0.1 * live.contentHeight() });
+        ASSERT_TRUE(live.isFinishingDeferredRows());
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(live.finishDeferredRowsSlice(noTime));
+
+        change.edit(*document);
+        for (Layout* layout : { &live, &full })
+            change.tell(*layout);
+        EXPECT_FALSE(live.isFinishingDeferredRows());
+        EXPECT_NE(live.layoutInvalidations().rawValue, 0);
+        live.performLayoutVisibleFirst({ 0, 0.1 * live.contentHeight() });
+        while (live.finishDeferredRowsSlice(noTime)) { }
+        full.performLayout();
+        expectAsFullPass(live, full);
+    }
+    // A layout that goes while finishing unwinds the unfinished pass.
+    {
+        const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
+        Layout live(document);
+        live.performLayout();
+        changeEveryRow(*document, 3);
+        live.performLayoutVisibleFirst({ 0, 100 });
+        ASSERT_TRUE(live.finishDeferredRowsSlice(noTime));
+    }
+}
+
+// Whole-document queries while the rest is being finished answer as after
+// the full pass: the finish is taken to its end first. Queries of the rows
+// laid out do not wait for it.
+TEST(RestFinishedInSlices, WholeDocumentQueriesAnswerAsAfterTheFullPass)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const std::function<void(const Layout&, const Layout&)> queries[] = {
+        [](const Layout& live, const Layout& full) {
+            const PositionedEvent below = full.allPositionedEvents().last();
+            ASSERT_GT(below.trackTopY, 0.5 * full.contentHeight());
+            EXPECT_EQ(zoomedEvent(*live.positionedEvent(below.positionableEvent.id)), zoomedEvent(below));
+        },
+        [](const Layout& live, const Layout& full) { EXPECT_EQ(zoomedEvents(live), zoomedEvents(full)); },
+        [](const Layout& live, const Layout& full) {
+            const Rect content = full.contentRect();
+            const Rect lowRows(content.minX(), 0.7 * content.height(), content.width(), 0.2 * content.height());
+            QList<ZoomedEvent> seen;
+            QList<ZoomedEvent> expected;
+            for (const PositionedEvent& e : live.positionedEventsIntersecting(lowRows))
+                seen.append(zoomedEvent(e));
+            for (const PositionedEvent& e : full.positionedEventsIntersecting(lowRows))
+                expected.append(zoomedEvent(e));
+            EXPECT_FALSE(expected.isEmpty());
+            EXPECT_EQ(seen, expected);
+        },
+        [](const Layout& live, const Layout& full) {
+            EXPECT_EQ(zoomedEvent(*live.lastPositionedEvent(std::nullopt)),
+                zoomedEvent(*full.lastPositionedEvent(std::nullopt)));
+        },
+        [](const Layout& live, const Layout& full) {
+            const auto copy = std::static_pointer_cast<Layout>(live.makeCopy());
+            EXPECT_FALSE(copy->hasDeferredRows());
+            EXPECT_EQ(zoomedEvents(*copy), zoomedEvents(full));
+        },
+    };
+    int index = 0;
+    for (const auto& query : queries) {
+        SCOPED_TRACE(index++);
+        const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
+        Layout live(document);
+        live.performLayout();
+        changeEveryRow(*document, 0);
+        live.performLayoutVisibleFirst({ 0, 0.1 * live.contentHeight() });
+        ASSERT_TRUE(live.isFinishingDeferredRows());
+        ASSERT_TRUE(live.finishDeferredRowsSlice(noTime));
+        Layout full(document);
+        full.performLayout();
+        // An event in view is answered at once.
+        const PositionedEvent top = full.allPositionedEvents().first();
+        EXPECT_EQ(zoomedEvent(*live.positionedEvent(top.positionableEvent.id)), zoomedEvent(top));
+        EXPECT_TRUE(live.isFinishingDeferredRows());
+        query(live, full);
+        EXPECT_FALSE(live.isFinishingDeferredRows());
+        EXPECT_FALSE(live.hasDeferredRows());
+        expectAsFullPass(live, full);
+    }
 }
 
 } // namespace

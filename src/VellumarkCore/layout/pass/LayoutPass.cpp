@@ -1,5 +1,6 @@
 #include "VellumarkCore/layout/Layout.h"
 #include "VellumarkCore/layout/pass/OverflowLabelRows.h"
+#include "VellumarkCore/layout/pass/SlicedRun.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/layout/geometry/EventGeometry.h>
@@ -379,20 +380,13 @@ void Layout::markRunsWithChangedRows(
 
 void Layout::performLayout()
 {
-    performPass(std::nullopt);
-}
-
-void Layout::performLayoutVisibleFirst(HalfOpenRange<double> yRange)
-{
-    if (!hasPendingFilterChangeOnly() || m_performingLayout || m_laidOutTimeScale <= 0) {
-        performLayout();
+    // Nothing changed since the rest began: it is taken to its end rather
+    // than laid out again.
+    if (m_finishing && m_layoutInvalidations.rawValue == 0) {
+        finishDeferredRows();
         return;
     }
-    performPass(yRange);
-    // Scrolled below all the rows the filter leaves: the view moves up to
-    // rows this pass did not reach.
-    if (yRange.lowerBound > m_contentHeight)
-        performLayout();
+    performPass(std::nullopt);
 }
 
 void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
@@ -417,8 +411,11 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             return;
         }
     }
-    // Rows left out by a visible-rows pass are laid out now with the others.
+    // Rows left out by a visible-rows pass are laid out now with the others;
+    // a finish under way is of an older layout.
+    cancelFinishing();
     m_restDeferred = false;
+    m_rowsLaidOut = onlyRows;
     m_visibleRowsWalk.reset();
     if (onlyRows) {
         if (!m_rowRuns.empty())
@@ -648,6 +645,9 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     // Most rows are passed over: only those laid out are copied from the map.
     // The section comes as the map holds it from a walk, as its identifier from a replay.
     const auto track = [&](const PositionedTrackRef& row, const auto& section) {
+        // A pass finishing deferred rows yields between rows.
+        if (m_passSlices)
+            m_passSlices->checkpoint();
         if constexpr (std::is_same_v<std::decay_t<decltype(section)>, std::optional<Section>>) {
             if (!rowsKnown)
                 walkedRows.append(row.yrange.lowerBound, row.events, section);
@@ -692,6 +692,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     const auto passOver = [&](std::size_t from, std::size_t end) -> std::size_t {
         if (rowIndex >= skipUntil)
             return 0;
+        if (m_passSlices)
+            m_passSlices->checkpoint();
         end = std::min(end, std::size_t(skipUntil));
         const std::vector<PassRow>& rows = walkedRows.rows;
         const auto passed = qsizetype(end - from);
@@ -767,6 +769,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     }
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
     m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
+    if (m_passSlices)
+        m_passSlices->checkpoint();
 
     for (const EmbeddedObject& object : document.embeddedObjects()) {
         if (std::optional<PositionedImage> image = placeImage(object)) {
@@ -783,6 +787,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     }
     runOverflowCycles(state);
     widenLeftPanelHeaders();
+    if (m_passSlices)
+        m_passSlices->checkpoint();
 
     m_startDate = state.earliestStart.value_or(m_time.zeroDate());
     m_endDate = state.latestEnd.value_or(m_time.zeroDate());

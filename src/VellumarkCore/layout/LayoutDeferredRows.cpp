@@ -1,0 +1,186 @@
+#include "VellumarkCore/layout/Layout.h"
+#include "VellumarkCore/layout/pass/SlicedRun.h"
+
+#include <VellumarkCore/document/TimelineDocument.h>
+
+#include <ReZerere/logging/Log.h>
+
+#include <utility>
+
+namespace vellumark {
+
+namespace {
+
+// Sets a flag for the life of a scope.
+struct AdoptingScope {
+    bool& flag;
+    explicit AdoptingScope(bool& flag)
+        : flag(flag)
+    {
+        flag = true;
+    }
+    ~AdoptingScope() { flag = false; }
+};
+
+} // namespace
+
+// The copy is declared first: the run, which unwinds the copy's pass when
+// dropped unfinished, goes first.
+struct Layout::DeferredFinish {
+    std::unique_ptr<Layout> copy;
+    std::unique_ptr<SlicedRun> run;
+};
+
+Layout::~Layout() = default;
+
+std::uint64_t Layout::passGeneration() const
+{
+    return m_finishingGeneration.value_or(m_document->editGeneration());
+}
+
+bool Layout::laysOutVisibleRowsFirst() const
+{
+    const int pending = m_layoutInvalidations.rawValue;
+    // A move of the visible range lays out no row; an edit the pass keeps
+    // the other rows of costs what its rows cost.
+    // A new scale or axis pending with it: everything at once.
+    constexpr std::uint64_t newAxis = TimeLayout::UpdatedInputs::timeContextChanged
+        | TimeLayout::UpdatedInputs::indexConfigChanged | TimeLayout::UpdatedInputs::zeroDateChanged
+        | TimeLayout::UpdatedInputs::timeScaleChanged;
+    return !m_performingLayout && m_laidOutTimeScale > 0 && pending != 0
+        && pending != LayoutInvalidations::timeLayout && !m_time.updatedInputs().contains(newAxis)
+        && (hasPendingFilterChangeOnly() || !m_eventsEditedInPlace);
+}
+
+void Layout::performLayoutVisibleFirst(HalfOpenRange<double> yRange)
+{
+    if (!laysOutVisibleRowsFirst()) {
+        performLayout();
+        return;
+    }
+    performPass(yRange);
+    // Scrolled below all the rows left: the view moves up to rows this pass
+    // did not reach.
+    if (yRange.lowerBound > m_contentHeight) {
+        performLayout();
+        return;
+    }
+    beginFinishingDeferredRows();
+}
+
+void Layout::beginFinishingDeferredRows()
+{
+    if (m_finishing || !m_restDeferred || m_performingLayout || m_layoutInvalidations.rawValue != 0
+        || m_passSlices)
+        return;
+    auto finishing = std::make_unique<DeferredFinish>();
+    finishing->copy = std::make_unique<Layout>(Copying {}, *this);
+    Layout& copy = *finishing->copy;
+    // The copy's pass writes outputs of its own rather than into storage it
+    // would share with this layout's, and measures with this layout's memo
+    // (this layout lays out no row meanwhile): keyed on this document's
+    // generation, it comes back whole.
+    copy.positionedEvents = PositionedEventMap();
+    copy.positionedSections.clear();
+    copy.positionedTrackDividers.clear();
+    copy.positionedImages.clear();
+    copy.cachedEventLayoutInfo = std::exchange(cachedEventLayoutInfo, {});
+    copy.m_finishingGeneration = m_document->editGeneration();
+    finishing->run = std::make_unique<SlicedRun>([&copy] { copy.performLayout(); });
+    copy.m_passSlices = finishing->run.get();
+    m_finishing = std::move(finishing);
+}
+
+void Layout::cancelFinishing()
+{
+    if (!m_finishing)
+        return;
+    const std::unique_ptr<DeferredFinish> finishing = std::move(m_finishing);
+    finishing->run->cancel();
+    // What the copy measured holds for the document it read, which is still
+    // this layout's until the change that cancels is applied; what this
+    // layout measured since is newer.
+    QHash<EventID, CachedEventLayoutInfo> measured = std::move(finishing->copy->cachedEventLayoutInfo);
+    for (auto each = cachedEventLayoutInfo.cbegin(); each != cachedEventLayoutInfo.cend(); ++each)
+        measured.insert(each.key(), each.value());
+    cachedEventLayoutInfo = std::move(measured);
+}
+
+bool Layout::finishDeferredRowsSlice(std::chrono::nanoseconds budget)
+{
+    if (m_performingLayout)
+        return m_restDeferred;
+    if (!m_finishing)
+        beginFinishingDeferredRows();
+    if (!m_finishing)
+        return m_restDeferred;
+    bool ended = false;
+    try {
+        ended = m_finishing->run->resume(budget);
+    } catch (...) {
+        cancelFinishing();
+        throw;
+    }
+    if (ended)
+        adoptFinishedPass(*std::exchange(m_finishing, nullptr)->copy);
+    return m_restDeferred;
+}
+
+void Layout::finishDeferredRows() const
+{
+    if (!m_finishing || m_performingLayout)
+        return;
+    // Only the deferred rows change: a query answers as after the full pass.
+    Layout& self = const_cast<Layout&>(*this);
+    try {
+        self.m_finishing->run->finish();
+    } catch (...) {
+        self.cancelFinishing();
+        throw;
+    }
+    const std::unique_ptr<DeferredFinish> finishing = std::move(self.m_finishing);
+    self.adoptFinishedPass(*finishing->copy);
+}
+
+void Layout::adoptFinishedPass(Layout& finished)
+{
+    const AdoptingScope scope(m_performingLayout);
+    positionedSections = std::move(finished.positionedSections);
+    positionedTrackDividers = std::move(finished.positionedTrackDividers);
+    positionedEvents = std::move(finished.positionedEvents);
+    positionedImages = std::move(finished.positionedImages);
+    cachedEventLayoutInfo = std::move(finished.cachedEventLayoutInfo);
+    m_startDate = finished.m_startDate;
+    m_endDate = finished.m_endDate;
+    m_trackIndexRange = finished.m_trackIndexRange;
+    m_contentOriginX = finished.m_contentOriginX;
+    m_contentWidth = finished.m_contentWidth;
+    m_contentHeight = finished.m_contentHeight;
+    m_laidOutTimeScale = finished.m_laidOutTimeScale;
+    // What the next pass compares with: the rows the copy walked hold this
+    // map's lists, as the map has not changed since.
+    m_rowRuns = std::move(finished.m_rowRuns);
+    m_passHighlights = std::move(finished.m_passHighlights);
+    m_walkedRows = std::move(finished.m_walkedRows);
+    m_walkedRowCount = finished.m_walkedRowCount;
+    m_walkedHeadersOnTop = finished.m_walkedHeadersOnTop;
+    m_walkEndedWithPendingLabels = finished.m_walkEndedWithPendingLabels;
+    m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
+    m_eventsEditedInPlace = QSet<EventID>();
+    m_restDeferred = false;
+    m_rowsLaidOut.reset();
+    m_visibleRowsWalk.reset();
+    m_droppedRuns.clear();
+    m_droppedRows.clear();
+
+    QList<HighlightLayout::HighlightedEvent> highlighted;
+    highlighted.reserve(m_passHighlights.size());
+    for (const auto& [event, eventStyle] : std::as_const(m_passHighlights))
+        highlighted.append(HighlightLayout::HighlightedEvent { event, eventStyle });
+    m_highlights.setHighlightedEvents(std::move(highlighted));
+    m_highlights.setNeedsUpdate(false);
+    m_highlights.setHighlights(m_highlights.computeHighlights(m_time));
+    m_changePort.post(Change { false });
+}
+
+} // namespace vellumark
