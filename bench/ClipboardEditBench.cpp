@@ -19,6 +19,7 @@
 #include <QvAppKitExtensions/views/CocoaView.h>
 
 #include "support/ForeignDocuments.h"
+#include "support/DeferredRows.h"
 #include "support/StepTiming.h"
 
 #include <QApplication>
@@ -158,7 +159,8 @@ BENCHMARK(BM_CopyAndPasteTenThousandEventsUnnumbered)
 // of state.range(0) events read from its file (shape state.range(1)), up to
 // the redrawn canvas: the paste's edit, the layout pass it causes and the
 // repaint. Each paste is a step (first, median, slowest); settle_* is the
-// rows left for the idle loop, laid out and drawn. Undone outside the timing.
+// rows left for the event loop's turns, laid out and drawn, and slice_* each
+// of those turns (slice_slowest_ms the longest). Undone outside the timing.
 void BM_PasteTenThousandEventsAtTopToRedrawnCanvas(benchmark::State& state)
 {
     ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::newUnique());
@@ -188,6 +190,7 @@ void BM_PasteTenThousandEventsAtTopToRedrawnCanvas(benchmark::State& state)
 
     StepTimes shown;
     StepTimes settle;
+    StepTimes slices;
     for (auto _ : state) {
         auto start = StepTimes::now();
         if (!CopyPasteDupeActions(ec, controller.host()).paste(std::nullopt))
@@ -196,10 +199,8 @@ void BM_PasteTenThousandEventsAtTopToRedrawnCanvas(benchmark::State& state)
         canvas->repaint();
         shown.add(state, start);
         start = StepTimes::now();
-        for (int turn = 0; turn < 100 && layout.hasDeferredRows(); ++turn)
-            QApplication::processEvents();
-        if (layout.hasDeferredRows())
-            layout.performLayout();
+        if (!runDeferredRowSlices(layout, slices))
+            state.SkipWithError("the rows left out were not laid out");
         view.layoutSubtreeIfNeeded();
         canvas->repaint();
         settle.add(start);
@@ -211,6 +212,7 @@ void BM_PasteTenThousandEventsAtTopToRedrawnCanvas(benchmark::State& state)
     }
     shown.report(state);
     settle.report(state, "settle_");
+    slices.report(state, "slice_");
 }
 BENCHMARK(BM_PasteTenThousandEventsAtTopToRedrawnCanvas)
     ->ArgNames({ "events", "shape" })

@@ -17,6 +17,7 @@
 #include <VellumarkCore/layout/Layout.h>
 
 #include "support/ForeignDocuments.h"
+#include "support/DeferredRows.h"
 #include "support/StepTiming.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
 
     StepTimes shown;
     StepTimes settle;
+    StepTimes slices;
     bool laidOut = true;
     bool typing = true;
     for (auto _ : state) {
@@ -89,10 +91,8 @@ static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
         shown.add(state, start);
         laidOut = laidOut && layout.layoutInvalidations().rawValue == 0;
         start = StepTimes::now();
-        for (int turn = 0; turn < 100 && layout.hasDeferredRows(); ++turn)
-            QApplication::processEvents();
-        if (layout.hasDeferredRows())
-            layout.performLayout();
+        if (!runDeferredRowSlices(layout, slices))
+            state.SkipWithError("the rows left out were not laid out");
         view.layoutSubtreeIfNeeded();
         canvas->repaint();
         settle.add(start);
@@ -102,6 +102,8 @@ static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
     state.counters["shown_events"] = double(layout.positionedEventCount());
     shown.report(state);
     settle.report(state, "settle_");
+    // The longest turn of the settle is slice_slowest_ms.
+    slices.report(state, "slice_");
 }
 BENCHMARK(BM_FilterBarKeystrokeToRedrawnCanvas)
     ->ArgNames({ "events", "shape" })

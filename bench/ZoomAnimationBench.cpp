@@ -18,6 +18,7 @@
 #include <QvAppKitExtensions/views/CocoaView.h>
 
 #include "support/ForeignDocuments.h"
+#include "support/DeferredRows.h"
 #include "support/StepTiming.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,7 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
     }
     StepTimes frameTimes;
     StepTimes settleTimes;
+    StepTimes sliceTimes;
     double scaling = 0;
     double relayout = 0;
     long count = 0;
@@ -99,9 +101,12 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
         benchmark::DoNotOptimize(ec->layout().time().timeScalePoints());
         if (step % frames == frames - 1) {
             // The animation is over: the rows the frames left out are laid
-            // out and the window drawn with them.
+            // out in the event loop's turns, as the end of an animation
+            // leaves them, and the window drawn with them.
             const StepTimes::Mark settleStart = StepTimes::now();
-            ec->layout().performLayout();
+            vc.finishAnimatedTimeScale();
+            if (!runDeferredRowSlices(*ec->wholeLayout(), sliceTimes))
+                state.SkipWithError("the rows left out were not laid out");
             view.layoutSubtreeIfNeeded();
             QPainter painter(&frame);
             vc.render(&painter);
@@ -111,6 +116,8 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
     }
     frameTimes.report(state);
     settleTimes.report(state, "settle_");
+    // The longest turn of the settle is slice_slowest_ms.
+    sliceTimes.report(state, "slice_");
     // Of the mean: setting the scale (with the document's layout pass) and the view's relayout.
     state.counters["meanScaleMs"] = count ? scaling / double(count) : 0;
     state.counters["meanViewLayoutMs"] = count ? relayout / double(count) : 0;
