@@ -5,6 +5,7 @@
 
 #include <ReZerere/logging/Log.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace vellumark {
@@ -86,7 +87,47 @@ void Layout::beginFinishingDeferredRows()
     copy.positionedImages.clear();
     copy.cachedEventLayoutInfo = std::exchange(cachedEventLayoutInfo, {});
     copy.m_finishingGeneration = m_document->editGeneration();
-    finishing->run = std::make_unique<SlicedRun>([&copy] { copy.performLayout(); });
+    // What the visible-rows pass let go of (most of the pass before) is
+    // freed first, a piece at a time, rather than all at once when the
+    // result is taken over.
+    struct Released {
+        PositionedEventMap::Dropped events;
+        std::vector<PassRows> rows;
+    };
+    auto released = std::make_shared<Released>(
+        Released { positionedEvents.takeDropped(), std::exchange(m_droppedRows, {}) });
+    m_droppedRuns.clear();
+    finishing->run = std::make_unique<SlicedRun>([&copy, released = std::move(released)] {
+        SlicedRun& run = *SlicedRun::current();
+        constexpr qsizetype piece = 2048;
+        for (QList<PositionedEvent>& values : released->events.values) {
+            // Storage another map still shares is only let go.
+            if (!values.isDetached())
+                values = {};
+            while (!values.isEmpty()) {
+                values.erase(values.cend() - std::min(values.size(), piece), values.cend());
+                run.checkpoint();
+            }
+        }
+        for (QHash<EventID, qsizetype>& index : released->events.indexes) {
+            if (!index.isDetached())
+                index = {};
+            while (!index.isEmpty()) {
+                auto each = index.begin();
+                for (qsizetype i = 0; i < piece && each != index.end(); ++i)
+                    each = index.erase(each);
+                run.checkpoint();
+            }
+        }
+        for (PassRows& rows : released->rows) {
+            while (!rows.rows.empty()) {
+                rows.rows.erase(rows.rows.cend() - std::ptrdiff_t(std::min<std::size_t>(rows.rows.size(), piece)),
+                    rows.rows.cend());
+                run.checkpoint();
+            }
+        }
+        copy.performLayout();
+    });
     copy.m_passSlices = finishing->run.get();
     m_finishing = std::move(finishing);
 }

@@ -45,6 +45,16 @@ public:
     // by freeDropped() when there is time (copies share it).
     void dropUnplaced();
     void freeDropped();
+    // Hands over what dropUnplaced() set aside, for a caller that frees it
+    // a piece at a time.
+    struct Dropped {
+        QList<QList<PositionedEvent>> values;
+        QList<QHash<EventID, qsizetype>> indexes;
+    };
+    Dropped takeDropped()
+    {
+        return { std::exchange(m_droppedValues, {}), std::exchange(m_droppedIndexes, {}) };
+    }
     // Starts placing anew, in an order that may differ from the last pass's,
     // into which stretches of the last pass's entries may be carried whole.
     // While the order holds, entries stay in place as after restart(); from
