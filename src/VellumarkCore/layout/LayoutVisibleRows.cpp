@@ -135,6 +135,10 @@ void Layout::performVisibleLayout(HalfOpenRange<double> yRange)
         walk->gap = style.pointsBetweenTracks;
         walk->headerHeight = style.sectionHeaderHeight;
         walk->headersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
+        // Sized once from the last pass's rows and sections: grown step by
+        // step, each doubling copied the steps so far into fresh pages, in
+        // the first frame of an animation.
+        walk->steps.reserve(std::size_t(m_walkedRowCount + positionedSections.size()) + 64);
         trackMap.walkPositioned(
             [&](const PositionedTrackGroup& group) {
                 if (group.section && group.path.count() == 1)
