@@ -53,6 +53,14 @@ struct Layout::VisibleRowsWalk {
     }
 };
 
+void Layout::dropStaleVisibleRowsWalk()
+{
+    // A walk kept after the map changed would also hold on to the lists
+    // it shares with the old map.
+    if (m_visibleRowsWalk && !m_visibleRowsWalk->holdsFor(trackMap, m_document->theme().documentStyle))
+        m_visibleRowsWalk.reset();
+}
+
 void Layout::layoutVisibleRows(const VisibleRowsWalk& walk, HalfOpenRange<double> yRange, bool headerAbove,
     EventLayoutContext& context, TrackRowPassState& state)
 {

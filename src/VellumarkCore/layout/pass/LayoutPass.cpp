@@ -419,7 +419,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     }
     // Rows left out by a visible-rows pass are laid out now with the others.
     m_restDeferred = false;
-    m_visibleRowsWalk.reset();
+    dropStaleVisibleRowsWalk();
     if (onlyRows) {
         if (!m_rowRuns.empty())
             m_droppedRuns.push_back(std::move(m_rowRuns));
