@@ -51,6 +51,9 @@ public:
         , m_pixelsPerPoint(pixelsPerPoint)
         , m_image(1600 * pixelsPerPoint, 1000 * pixelsPerPoint, QImage::Format_ARGB32_Premultiplied)
     {
+        // The window's surface is there before the body draws into it: the window system
+        // maps it and the window's background is painted over it first.
+        m_image.fill(Qt::white);
         m_indexHeight = m_layout->time().fitHeight();
         // Around an event in the middle of the document, where a window would show a crowd of them.
         const Rect middle = m_layout->allPositionedEvents()[m_layout->positionedEventCount() / 2].timeBounds;

@@ -29,6 +29,48 @@ namespace vellumark {
 // refused, and a run is a match. The key records the weights and whether that
 // holds; the offsets come from the same element iterator the search uses.
 
+// Characters below U+0300 that the collator maps one at a time (in no
+// contraction, with no prefix) have the same weights in any text as alone,
+// and each starts its cluster (CR aside). The key of a text made of those
+// that also start their weights (no expansions) comes from a table, without
+// collating, and a run of its weights equal to the searched ones is a match.
+struct LocalizedCharacterTable {
+    struct Weights {
+        std::array<std::uint16_t, 3> primaries {};
+        std::uint8_t count = 0;
+        bool neverAlone = false;
+        bool startsContext = false;
+    };
+    std::array<Weights, 0x300> characters;
+    // The contractions and prefixed mappings, by their first character.
+    QHash<char16_t, QList<QString>> contexts;
+
+    // Appends the weights of `text` when the table serves all of it.
+    bool weigh(QStringView text, std::vector<std::uint16_t>& weights) const
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i].unicode();
+            if (unit >= characters.size())
+                return false;
+            const Weights& character = characters[unit];
+            if (character.neverAlone || (character.startsContext && contextAt(text, i)))
+                return false;
+            weights.insert(
+                weights.end(), character.primaries.cbegin(), character.primaries.cbegin() + character.count);
+        }
+        return true;
+    }
+
+    // Whether one of the contexts starts at `position` of `text`.
+    bool contextAt(QStringView text, qsizetype position) const
+    {
+        const auto found = contexts.constFind(text[position].unicode());
+        return found != contexts.cend() && std::ranges::any_of(*found, [&](const QString& context) {
+            return text.sliced(position).startsWith(context);
+        });
+    }
+};
+
 namespace {
 
 const UChar* icuChars(QStringView text)
@@ -135,54 +177,12 @@ private:
     std::uint32_t m_variableTop = 0;
 };
 
-// Characters below U+0300 that the collator maps one at a time (in no
-// contraction, with no prefix) have the same weights in any text as alone,
-// and each starts its cluster (CR aside). The key of a text made of those
-// that also start their weights (no expansions) comes from a table, without
-// collating, and a run of its weights equal to the searched ones is a match.
-struct CharacterTable {
-    struct Weights {
-        std::array<std::uint16_t, 3> primaries {};
-        std::uint8_t count = 0;
-        bool neverAlone = false;
-        bool startsContext = false;
-    };
-    std::array<Weights, 0x300> characters;
-    // The contractions and prefixed mappings, by their first character.
-    QHash<char16_t, QList<QString>> contexts;
-
-    // Appends the weights of `text` when the table serves all of it.
-    bool weigh(QStringView text, std::vector<std::uint16_t>& weights) const
-    {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t unit = text[i].unicode();
-            if (unit >= characters.size())
-                return false;
-            const Weights& character = characters[unit];
-            if (character.neverAlone || (character.startsContext && contextAt(text, i)))
-                return false;
-            weights.insert(
-                weights.end(), character.primaries.cbegin(), character.primaries.cbegin() + character.count);
-        }
-        return true;
-    }
-
-    // Whether one of the contexts starts at `position` of `text`.
-    bool contextAt(QStringView text, qsizetype position) const
-    {
-        const auto found = contexts.constFind(text[position].unicode());
-        return found != contexts.cend() && std::ranges::any_of(*found, [&](const QString& context) {
-            return text.sliced(position).startsWith(context);
-        });
-    }
-};
-
 // Reads the collator's contractions and prefixed mappings made of
 // characters below U+0300 into the table: a single character is never taken
 // alone; a longer context is kept under its first character, to be looked
 // for in the text. Contexts with a higher character cannot occur in a text
 // that the table serves. False when the collator does not tell.
-bool readContexts(const UCollator* collator, CharacterTable& table)
+bool readContexts(const UCollator* collator, LocalizedCharacterTable& table)
 {
     UErrorCode status = U_ZERO_ERROR;
     USet* contexts = uset_openEmpty();
@@ -218,14 +218,14 @@ bool readContexts(const UCollator* collator, CharacterTable& table)
     return U_SUCCESS(status);
 }
 
-std::shared_ptr<const CharacterTable> makeCharacterTable(const UCollator* collator)
+std::shared_ptr<const LocalizedCharacterTable> makeCharacterTable(const UCollator* collator)
 {
-    auto table = std::make_shared<CharacterTable>();
+    auto table = std::make_shared<LocalizedCharacterTable>();
     ElementReader& reader = ElementReader::forCollator(collator);
     if (!reader.isOpen() || !readContexts(collator, *table))
         return {};
     for (char16_t unit = 0; unit < 0x300; ++unit) {
-        CharacterTable::Weights& weights = table->characters[unit];
+        LocalizedCharacterTable::Weights& weights = table->characters[unit];
         if (weights.neverAlone || unit == u'\r') {
             weights.neverAlone = true;
             continue;
@@ -246,9 +246,9 @@ std::shared_ptr<const CharacterTable> makeCharacterTable(const UCollator* collat
 }
 
 // The tables of the collators this thread used; collators live as long.
-std::shared_ptr<const CharacterTable> characterTable(const UCollator* collator)
+std::shared_ptr<const LocalizedCharacterTable> characterTable(const UCollator* collator)
 {
-    thread_local std::map<const UCollator*, std::shared_ptr<const CharacterTable>> tables;
+    thread_local std::map<const UCollator*, std::shared_ptr<const LocalizedCharacterTable>> tables;
     auto& table = tables[collator];
     if (!table)
         table = makeCharacterTable(collator);
@@ -268,7 +268,7 @@ LocalizedSearchKey::LocalizedSearchKey(QStringView text, const QLocale& locale)
     // its weights once and at their size.
     thread_local std::vector<std::uint16_t> primaries;
     primaries.clear();
-    if (const std::shared_ptr<const CharacterTable> table = characterTable(collator);
+    if (const std::shared_ptr<const LocalizedCharacterTable> table = characterTable(collator);
         table && table->weigh(text, primaries)) {
         for (const std::uint16_t primary : primaries)
             m_signature |= signatureBit(primary);
@@ -310,7 +310,9 @@ LocalizedStandardSearch::LocalizedStandardSearch(QString searched, const QLocale
 {
     if (m_searched.isEmpty())
         return;
-    ElementReader& reader = ElementReader::forCollator(standardSearchCollator(*m_collators));
+    const UCollator* collator = standardSearchCollator(*m_collators);
+    m_table = characterTable(collator);
+    ElementReader& reader = ElementReader::forCollator(collator);
     if (!reader.isOpen())
         return;
     bool keptByFirstTest = false;
@@ -340,6 +342,21 @@ bool LocalizedStandardSearch::isContainedIn(QStringView text, const LocalizedSea
     if (run == key.m_primaries.cend())
         return false;
     return key.m_weightsDecide || localizedStandardContains(text, m_searched, m_locale);
+}
+
+std::optional<bool> LocalizedStandardSearch::isContainedInWithoutKey(QStringView text) const
+{
+    if (m_searched.isEmpty() || text.isEmpty())
+        return false;
+    // As a key made from the table: its weights decide.
+    if (!m_weightsDecide || !m_table)
+        return std::nullopt;
+    thread_local std::vector<std::uint16_t> weights;
+    weights.clear();
+    if (!m_table->weigh(text, weights))
+        return std::nullopt;
+    return std::search(weights.cbegin(), weights.cend(), m_primaries.cbegin(), m_primaries.cend())
+        != weights.cend();
 }
 
 } // namespace vellumark

@@ -14,9 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vellumark {
+
+struct LocalizedCharacterTable;
 
 // A text's primary collation weights in a locale, as the standard search
 // sees them, and whether a run of them equal to a searched text's weights is
@@ -54,9 +57,14 @@ public:
     // localizedStandardContains(text, searched(), locale()), given the key of
     // `text`. A key of another locale is not used: the full search answers.
     bool isContainedIn(QStringView text, const LocalizedSearchKey& key) const;
+    // The same answer without a key, for a text whose weights come from the
+    // collator's table of single characters (most Latin texts): weighing it
+    // costs less than keeping its key. None when the text needs collating.
+    std::optional<bool> isContainedInWithoutKey(QStringView text) const;
 
 private:
     std::shared_ptr<const LocalizedStandardComparator::Collators> m_collators;
+    std::shared_ptr<const LocalizedCharacterTable> m_table;
     QString m_searched;
     QLocale m_locale;
     std::vector<std::uint16_t> m_primaries;

@@ -46,6 +46,11 @@ bool TextSearchKeyCache::containsStandard(const QString& text, const QString& se
     useLocale(QLocale());
     if (!m_search || m_search->searched() != searched)
         m_search.emplace(searched, *m_locale);
+    // Texts that the collator's character table weighs need no key: the
+    // first search after opening a document then keeps no key for most of
+    // its texts, rather than making one for each.
+    if (const std::optional<bool> answer = m_search->isContainedInWithoutKey(text))
+        return *answer;
     return m_search->isContainedIn(text, key(text));
 }
 

@@ -14,7 +14,10 @@ namespace vellumark {
 // The standard containment of texts that filters look into, answered from
 // search keys kept by text: each keystroke in a filter field searches the
 // same titles, descriptions and tags for a new word, and the collation work
-// on a text is most of a search. Keys belong to the locale they were made in;
+// on a text is most of a search. Texts that the collator's table of single
+// characters weighs (most Latin ones) are searched without a key, which would
+// cost more to make and keep than to weigh them again. Keys belong to the
+// locale they were made in;
 // a change of locale drops them. The cache keeps two generations of keys,
 // each bounded by weight: a full generation becomes the previous one, and
 // texts still searched move back from it, so that what one filter pass

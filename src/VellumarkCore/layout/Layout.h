@@ -431,6 +431,8 @@ private:
     struct VisibleRowsWalk;
     void layoutVisibleRows(const VisibleRowsWalk& walk, HalfOpenRange<double> yRange, bool headerAbove,
         EventLayoutContext& context, TrackRowPassState& state);
+    // Drops the walk once it no longer holds for the track map.
+    void dropStaleVisibleRowsWalk();
 
     std::shared_ptr<TimelineDocument> m_document;
     EventFilter m_currentEventFilter = EventFilter::any();
@@ -471,7 +473,8 @@ private:
     bool m_restDeferred = false;
     double m_laidOutTimeScale = 0;
     // The rows of the track map with their positions, kept by
-    // performVisibleLayout from one frame to the next; a full pass drops it.
+    // performVisibleLayout from one frame to the next, and by a full pass
+    // while the map stays as walked (the next zoom then starts with it).
     std::shared_ptr<const VisibleRowsWalk> m_visibleRowsWalk;
     // A new filter is the only change since the last pass.
     bool m_filterChangeOnly = false;

@@ -53,6 +53,14 @@ struct Layout::VisibleRowsWalk {
     }
 };
 
+void Layout::dropStaleVisibleRowsWalk()
+{
+    // A walk kept after the map changed would also hold on to the lists
+    // it shares with the old map.
+    if (m_visibleRowsWalk && !m_visibleRowsWalk->holdsFor(trackMap, m_document->theme().documentStyle))
+        m_visibleRowsWalk.reset();
+}
+
 void Layout::layoutVisibleRows(const VisibleRowsWalk& walk, HalfOpenRange<double> yRange, bool headerAbove,
     EventLayoutContext& context, TrackRowPassState& state)
 {
@@ -137,6 +145,10 @@ void Layout::performVisibleLayout(HalfOpenRange<double> yRange)
         walk->gap = style.pointsBetweenTracks;
         walk->headerHeight = style.sectionHeaderHeight;
         walk->headersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
+        // Sized once from the last pass's rows and sections: grown step by
+        // step, each doubling copied the steps so far into fresh pages, in
+        // the first frame of an animation.
+        walk->steps.reserve(std::size_t(m_walkedRowCount + positionedSections.size()) + 64);
         trackMap.walkPositioned(
             [&](const PositionedTrackGroup& group) {
                 if (group.section && group.path.count() == 1)

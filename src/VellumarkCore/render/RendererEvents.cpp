@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vellumark {
 
@@ -23,7 +24,9 @@ QList<PositionedEvent> QuartzDocumentRenderer::visibleEventsInDrawingOrder(const
     const double half = layout->document().theme().documentStyle.eventSpanHeight / 2;
     const Rect widened(body.minX() - half, body.minY(), body.width() + 2 * half, body.height());
     const QList<PositionedEvent>& events = layout->positionedEvents.values();
-    for (const qsizetype i : layout->positionedEvents.indexesIntersecting(widened))
+    const std::vector<qsizetype> indexes = layout->positionedEvents.indexesIntersecting(widened);
+    visible.reserve(qsizetype(indexes.size()));
+    for (const qsizetype i : indexes)
         visible.append(events.at(i));
     const QSet<DocumentElementID<Event>>* selected = selectedEvents ? &*selectedEvents : nullptr;
     std::stable_sort(

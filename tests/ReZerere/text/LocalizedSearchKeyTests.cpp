@@ -134,6 +134,11 @@ TEST(KeyedStandardSearch, AgreesWithTheFullSearchOnRandomTexts)
                 ASSERT_EQ(search.isContainedIn(text, key), expected)
                     << locale.name().toStdString() << " text " << test::caseName(text) << " searched "
                     << test::caseName(searched);
+                if (const std::optional<bool> unkeyed = search.isContainedInWithoutKey(text)) {
+                    ASSERT_EQ(*unkeyed, expected) << locale.name().toStdString() << " text "
+                                                  << test::caseName(text) << " searched (no key) "
+                                                  << test::caseName(searched);
+                }
             }
         }
     }
@@ -161,19 +166,31 @@ TEST(KeyedStandardSearch, LatinTextsAgreeWithTheFullSearchInTailoredLocales)
         QLocale(QLocale::Welsh), QLocale(QLocale::Catalan), QLocale(QLocale::Polish),
         QLocale(QLocale::Vietnamese), QLocale(QLocale::NorwegianBokmal), QLocale(QLocale::Finnish),
         QLocale(QLocale::Icelandic) };
+    int servedWithoutKey = 0;
     for (const QLocale& locale : locales) {
         for (int round = 0; round < 300; ++round) {
             const QString text = word(10);
             const qsizetype from = std::uniform_int_distribution<qsizetype>(0, text.size() - 1)(random);
             const qsizetype length = std::uniform_int_distribution<qsizetype>(1, text.size() - from)(random);
             for (const QString& searched : { text.mid(from, length), word(3), word(1) }) {
-                ASSERT_EQ(
-                    keyedContains(text, searched, locale), localizedStandardContains(text, searched, locale))
+                const bool expected = localizedStandardContains(text, searched, locale);
+                ASSERT_EQ(keyedContains(text, searched, locale), expected)
                     << locale.name().toStdString() << " text " << test::caseName(text) << " searched "
                     << test::caseName(searched);
+                // Without a key, where the table serves the text, the answer is the same.
+                const std::optional<bool> unkeyed
+                    = LocalizedStandardSearch(searched, locale).isContainedInWithoutKey(text);
+                if (unkeyed) {
+                    ASSERT_EQ(*unkeyed, expected) << locale.name().toStdString() << " text "
+                                                  << test::caseName(text) << " searched (no key) "
+                                                  << test::caseName(searched);
+                }
+                servedWithoutKey += unkeyed.has_value();
             }
         }
     }
+    // Most of these texts are weighed by the table: the path is exercised.
+    EXPECT_GT(servedWithoutKey, 1000);
 }
 
 TEST(KeyedStandardSearch, AKeyOfAnotherLocaleIsNotTrusted)

@@ -26,10 +26,13 @@ TEST(TextSearchKeyCache, KeysFollowTheDefaultLocale)
     TextSearchKeyCache cache;
     DefaultLocale scope(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_TRUE(cache.containsStandard(u"Aarhus"_s, u"a"_s));
+    // A Latin text weighed letter by letter keeps no key.
+    EXPECT_EQ(cache.keyCount(), 0);
     // Danish reads "aa" as one letter: the English key must not answer.
     QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
     EXPECT_FALSE(cache.containsStandard(u"Aarhus"_s, u"a"_s));
     EXPECT_TRUE(cache.containsStandard(u"Aarhus"_s, u"\u00E5"_s));
+    EXPECT_EQ(cache.keyCount(), 1);
 }
 
 TEST(TextSearchKeyCache, AnswersStayRightAsKeysAreDropped)

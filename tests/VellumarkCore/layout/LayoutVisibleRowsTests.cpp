@@ -190,6 +190,36 @@ TEST_P(VisibleRowsAfterScaleChange, MatchesAFullPass)
     while (live.finishDeferredRowsSlice(std::chrono::nanoseconds(0))) { }
     EXPECT_FALSE(live.hasDeferredRows());
     expectAsFullPass(live, full);
+
+    // The settled layout keeps its rows' walk for the next zoom, back to
+    // where this one began; after an edit it walks the map anew.
+    for (const bool edited : { false, true }) {
+        if (edited) {
+            document->update(QStringLiteral("Edit"), [](Mutation& m) {
+                m.updateEvent(EventID("z9"), [](Event& e) {
+                    e.title = RichText::fromString(QStringLiteral("Nine, now long enough for the rows below"));
+                });
+            });
+            live.performLayout();
+            full.performLayout();
+        }
+        for (const double scale : { zoom.frames.constLast(), zoom.fromScale }) {
+            setTimeScale(live, scale);
+            live.performVisibleLayout(range);
+            setTimeScale(full, scale);
+            full.performLayout();
+            for (const PositionedEvent& event : full.allPositionedEvents()) {
+                if (event.trackTopY >= range.upperBound || event.trackTopY + rowHeight <= range.lowerBound)
+                    continue;
+                const PositionedEvent* seen = live.positionedEvents.find(event.positionableEvent.id);
+                ASSERT_NE(seen, nullptr) << qPrintable(event.positionableEvent.id.rawValue());
+                EXPECT_EQ(zoomedEvent(*seen), zoomedEvent(event))
+                    << (edited ? "after the edit: " : "") << qPrintable(event.positionableEvent.id.rawValue());
+            }
+        }
+        live.performLayout();
+        expectAsFullPass(live, full);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VisibleRowsAfterScaleChange,

@@ -416,7 +416,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     cancelFinishing();
     m_restDeferred = false;
     m_rowsLaidOut = onlyRows;
-    m_visibleRowsWalk.reset();
+    dropStaleVisibleRowsWalk();
     if (onlyRows) {
         if (!m_rowRuns.empty())
             m_droppedRuns.push_back(std::move(m_rowRuns));
