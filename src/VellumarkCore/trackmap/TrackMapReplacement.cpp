@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vellumark {
@@ -30,21 +31,52 @@ bool samePlacement(const Event& a, const Event& b)
     return a.sectionID == b.sectionID && a.track == b.track && a.date == b.date && a.end == b.end;
 }
 
-// The leaf groups of the tree by section (none: the root of a document
-// without sections). Events of any other section are in no track.
-QHash<std::optional<SectionID>, TrackGroupEntry*> leafGroups(TrackGroupEntry& root)
+// The leaf groups of the given sections (none: the root of a document
+// without sections), got for writing. The tree is read to find them; then
+// only the lists of subgroups on the paths to them are written, so a tree
+// that shares the others (an earlier tree a record holds) keeps sharing
+// them rather than having every level copied. Events of any other section
+// are in no track.
+using LeafSections = QSet<std::optional<SectionID>>;
+QHash<std::optional<SectionID>, TrackGroupEntry*> leafGroups(
+    TrackGroupEntry& root, const LeafSections& sections)
 {
     QHash<std::optional<SectionID>, TrackGroupEntry*> leaves;
-    std::vector<TrackGroupEntry*> pending { &root };
-    while (!pending.empty()) {
-        TrackGroupEntry* group = pending.back();
-        pending.pop_back();
-        if (TrackGroupList* subgroups = group->contents.subgroupList()) {
-            for (TrackGroupEntry& subgroup : *subgroups)
-                pending.push_back(&subgroup);
-        } else {
-            leaves.insert(group->section ? std::optional(group->section->id) : std::nullopt, group);
+    if (sections.isEmpty())
+        return leaves;
+    struct Level {
+        const TrackGroupEntry* group;
+        std::size_t next = 0;
+    };
+    std::vector<Level> levels { { &root } };
+    std::vector<std::size_t> path;
+    std::vector<std::pair<std::optional<SectionID>, std::vector<std::size_t>>> found;
+    while (!levels.empty() && qsizetype(found.size()) < sections.size()) {
+        Level& level = levels.back();
+        const TrackGroupList* subgroups = level.group->contents.subgroupList();
+        if (!subgroups) {
+            std::optional<SectionID> section
+                = level.group->section ? std::optional(level.group->section->id) : std::nullopt;
+            if (sections.contains(section))
+                found.emplace_back(std::move(section), path);
+        } else if (level.next < subgroups->size()) {
+            const std::size_t i = level.next++;
+            path.push_back(i);
+            levels.push_back({ &(*subgroups)[i] });
+            continue;
         }
+        levels.pop_back();
+        if (!path.empty())
+            path.pop_back();
+    }
+    // Written from the root down: a level written once is this tree's own,
+    // so writing it again for the next path neither copies it nor moves the
+    // groups already handed out.
+    for (const auto& [section, indexes] : found) {
+        TrackGroupEntry* group = &root;
+        for (const std::size_t i : indexes)
+            group = &(*group->contents.subgroupList())[i];
+        leaves.insert(section, group);
     }
     return leaves;
 }
@@ -524,7 +556,14 @@ bool TrackMap::replaceEventsInPlaceOf(const Events& oldEvents, const Events& new
     TrackGroupEntry tree = std::move(m_lastBuilt);
     rootTrackGroup = TrackGroupEntry();
     releaseStaleBuildTree();
-    QHash<std::optional<SectionID>, TrackGroupEntry*> leaves = leafGroups(tree);
+    LeafSections sections;
+    for (const EditedEvent& event : replaced)
+        sections.insert(event.replacement->sectionID);
+    for (const Event* event : leaving)
+        sections.insert(event->sectionID);
+    for (const Event* event : arriving)
+        sections.insert(event->sectionID);
+    const QHash<std::optional<SectionID>, TrackGroupEntry*> leaves = leafGroups(tree, sections);
     const auto leafOf = [&](const Event& event) { return leaves.value(event.sectionID, nullptr); };
 
     // Per leaf, the new versions of the events that stay and the events
