@@ -3,8 +3,11 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
 
 #include <array>
+#include <mutex>
 #include <utility>
 
 namespace vellumark {
@@ -17,6 +20,30 @@ bool fontDatabaseAvailable()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// The faces of a family as `ask` finds them in the font database. Asking
+// costs a fontconfig match, far more than the font selection that asks after
+// every edit of a selected title: each family is asked once, until the
+// database changes.
+std::optional<QList<FontManager::Member>> knownFamilyMembers(
+    const QString& family, std::optional<QList<FontManager::Member>> (*ask)(const QString&))
+{
+    static std::mutex mutex;
+    static QHash<QString, std::optional<QList<FontManager::Member>>> known;
+    static QPointer<QGuiApplication> watched;
+    std::lock_guard lock(mutex);
+    if (watched != qGuiApp) {
+        known.clear();
+        watched = qGuiApp;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
+            std::lock_guard changedLock(mutex);
+            known.clear();
+        });
+    }
+    if (const auto found = known.constFind(family); found != known.cend())
+        return *found;
+    return *known.insert(family, ask(family));
+}
+
 class FontDatabaseManager final : public FontManager {
 public:
     QStringList availableFontFamilies() const override
@@ -26,19 +53,9 @@ public:
 
     std::optional<QList<Member>> availableMembers(const QString& family) const override
     {
-        if (!fontDatabaseAvailable() || !QFontDatabase::hasFamily(family))
+        if (!fontDatabaseAvailable())
             return std::nullopt;
-        QList<Member> members;
-        for (const QString& style : QFontDatabase::styles(family)) {
-            const int weight = QFontDatabase::weight(family, style);
-            quint32 traits = 0;
-            if (weight >= QFont::DemiBold)
-                traits |= boldTrait;
-            if (QFontDatabase::italic(family, style))
-                traits |= italicTrait;
-            members.append({ fontNameOfStyle(family, style, traits), style, weightOnScale(weight), traits });
-        }
-        return members;
+        return knownFamilyMembers(family, membersOf);
     }
 
     Font convertFont(const Font& font, const QString& family) const override
@@ -72,6 +89,24 @@ public:
             }
         }
         return std::nullopt;
+    }
+
+private:
+    static std::optional<QList<Member>> membersOf(const QString& family)
+    {
+        if (!QFontDatabase::hasFamily(family))
+            return std::nullopt;
+        QList<Member> members;
+        for (const QString& style : QFontDatabase::styles(family)) {
+            const int weight = QFontDatabase::weight(family, style);
+            quint32 traits = 0;
+            if (weight >= QFont::DemiBold)
+                traits |= boldTrait;
+            if (QFontDatabase::italic(family, style))
+                traits |= italicTrait;
+            members.append({ fontNameOfStyle(family, style, traits), style, weightOnScale(weight), traits });
+        }
+        return members;
     }
 };
 
