@@ -1,10 +1,10 @@
 #include "VellumarkCore/editing/FontManager.h"
 
+#include <Platform/attributed/FontFamilyCache.h>
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QHash>
-#include <QPointer>
 
 #include <array>
 #include <mutex>
@@ -20,30 +20,6 @@ bool fontDatabaseAvailable()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-// The faces of a family as `ask` finds them in the font database. Asking
-// costs a fontconfig match, far more than the font selection that asks after
-// every edit of a selected title: each family is asked once, until the
-// database changes.
-std::optional<QList<FontManager::Member>> knownFamilyMembers(
-    const QString& family, std::optional<QList<FontManager::Member>> (*ask)(const QString&))
-{
-    static std::mutex mutex;
-    static QHash<QString, std::optional<QList<FontManager::Member>>> known;
-    static QPointer<QGuiApplication> watched;
-    std::lock_guard lock(mutex);
-    if (watched != qGuiApp) {
-        known.clear();
-        watched = qGuiApp;
-        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
-            std::lock_guard changedLock(mutex);
-            known.clear();
-        });
-    }
-    if (const auto found = known.constFind(family); found != known.cend())
-        return *found;
-    return *known.insert(family, ask(family));
-}
-
 class FontDatabaseManager final : public FontManager {
 public:
     QStringList availableFontFamilies() const override
@@ -55,7 +31,10 @@ public:
     {
         if (!fontDatabaseAvailable())
             return std::nullopt;
-        return knownFamilyMembers(family, membersOf);
+        // Asked after every edit of a selected title: each family once, until
+        // the font database changes.
+        static FontFamilyCache<std::optional<QList<Member>>> known;
+        return known.valueFor(family, membersOf);
     }
 
     Font convertFont(const Font& font, const QString& family) const override
