@@ -1,4 +1,5 @@
 #include <Platform/attributed/Font.h>
+#include <Platform/attributed/FontFamilyCache.h>
 
 #include <QFont>
 #include <QFontDatabase>
@@ -7,6 +8,7 @@
 #include <QHashFunctions>
 #include <QPointer>
 
+#include <atomic>
 #include <mutex>
 
 namespace vellumark {
@@ -47,22 +49,8 @@ struct FamilyFaces {
     bool faces[4] = {};
 };
 
-FamilyFaces familyFaces(const QString& familyName)
+FamilyFaces askFamilyFaces(const QString& familyName)
 {
-    static std::mutex mutex;
-    static QHash<QString, FamilyFaces> known;
-    static QPointer<QGuiApplication> watched;
-    std::lock_guard lock(mutex);
-    if (watched != qGuiApp) {
-        known.clear();
-        watched = qGuiApp;
-        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
-            std::lock_guard changedLock(mutex);
-            known.clear();
-        });
-    }
-    if (const auto found = known.constFind(familyName); found != known.cend())
-        return *found;
     FamilyFaces faces;
     faces.installed = QFontDatabase::hasFamily(familyName);
     if (faces.installed) {
@@ -73,11 +61,31 @@ FamilyFaces familyFaces(const QString& familyName)
             faces.faces[(bold ? 2 : 0) + (italic ? 1 : 0)] = true;
         }
     }
-    known.insert(familyName, faces);
     return faces;
 }
 
+FamilyFaces familyFaces(const QString& familyName)
+{
+    static FontFamilyCache<FamilyFaces> known;
+    return known.valueFor(familyName, askFamilyFaces);
+}
+
 } // namespace
+
+std::uint64_t fontDatabaseGeneration()
+{
+    static std::mutex mutex;
+    static QPointer<QGuiApplication> watched;
+    static std::atomic<std::uint64_t> generation { 1 };
+    std::lock_guard lock(mutex);
+    if (watched != qGuiApp) {
+        watched = qGuiApp;
+        ++generation;
+        if (qGuiApp)
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { ++generation; });
+    }
+    return generation;
+}
 
 Font Font::systemFont(double pointSize)
 {

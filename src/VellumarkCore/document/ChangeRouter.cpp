@@ -32,7 +32,9 @@ void ChangeRouter::drainChanges()
     while (!m_changeQueue.empty()) {
         // The head stays queued while it is delivered, so a handler that
         // posts appends behind it instead of starting a second delivery.
-        const std::any head = m_changeQueue.front();
+        // Delivered where it stands, not copied: appending to a deque keeps
+        // its elements in place.
+        const std::any& head = m_changeQueue.front();
         try {
             m_changes.send(head);
         } catch (...) {

@@ -1,10 +1,13 @@
 #include "VellumarkCore/editing/FontManager.h"
 
+#include <Platform/attributed/FontFamilyCache.h>
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 
 #include <array>
+#include <mutex>
 #include <utility>
 
 namespace vellumark {
@@ -26,19 +29,12 @@ public:
 
     std::optional<QList<Member>> availableMembers(const QString& family) const override
     {
-        if (!fontDatabaseAvailable() || !QFontDatabase::hasFamily(family))
+        if (!fontDatabaseAvailable())
             return std::nullopt;
-        QList<Member> members;
-        for (const QString& style : QFontDatabase::styles(family)) {
-            const int weight = QFontDatabase::weight(family, style);
-            quint32 traits = 0;
-            if (weight >= QFont::DemiBold)
-                traits |= boldTrait;
-            if (QFontDatabase::italic(family, style))
-                traits |= italicTrait;
-            members.append({ fontNameOfStyle(family, style, traits), style, weightOnScale(weight), traits });
-        }
-        return members;
+        // Asked after every edit of a selected title: each family once, until
+        // the font database changes.
+        static FontFamilyCache<std::optional<QList<Member>>> known;
+        return known.valueFor(family, membersOf);
     }
 
     Font convertFont(const Font& font, const QString& family) const override
@@ -72,6 +68,24 @@ public:
             }
         }
         return std::nullopt;
+    }
+
+private:
+    static std::optional<QList<Member>> membersOf(const QString& family)
+    {
+        if (!QFontDatabase::hasFamily(family))
+            return std::nullopt;
+        QList<Member> members;
+        for (const QString& style : QFontDatabase::styles(family)) {
+            const int weight = QFontDatabase::weight(family, style);
+            quint32 traits = 0;
+            if (weight >= QFont::DemiBold)
+                traits |= boldTrait;
+            if (QFontDatabase::italic(family, style))
+                traits |= italicTrait;
+            members.append({ fontNameOfStyle(family, style, traits), style, weightOnScale(weight), traits });
+        }
+        return members;
     }
 };
 

@@ -51,6 +51,8 @@ public:
     using EventIDPair = DocumentElementIDPair<Event>;
     using EventGroup = QList<PositionableEvent>;
     using Insertions = TrackMapInsertions;
+    // Paths to leaf groups by section (none: the root of a document without sections).
+    using LeafPaths = QHash<std::optional<SectionID>, std::vector<std::size_t>>;
 
     // An empty map; the document must outlive it. Build it before use.
     explicit TrackMap(const TimelineDocument& document);
@@ -238,6 +240,10 @@ private:
         std::uint64_t generation = 0;
     };
     std::optional<StoredNumbers> m_storedNumbers;
+    // Where the leaves of the tree were when it was last walked for them;
+    // a path is checked before it is used, so a tree edited since costs a
+    // walk, never a wrong leaf.
+    LeafPaths m_leafPaths;
 };
 
 // The document's events by section, each list in the order the build places

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vellumark {
@@ -30,23 +31,93 @@ bool samePlacement(const Event& a, const Event& b)
     return a.sectionID == b.sectionID && a.track == b.track && a.date == b.date && a.end == b.end;
 }
 
-// The leaf groups of the tree by section (none: the root of a document
-// without sections). Events of any other section are in no track.
-QHash<std::optional<SectionID>, TrackGroupEntry*> leafGroups(TrackGroupEntry& root)
+using LeafSections = QSet<std::optional<SectionID>>;
+using LeafPaths = TrackMap::LeafPaths;
+
+// Whether the path leads from the root to the leaf of the section.
+bool leadsToLeaf(const TrackGroupEntry& root, const std::vector<std::size_t>& path,
+    const std::optional<SectionID>& section)
 {
-    QHash<std::optional<SectionID>, TrackGroupEntry*> leaves;
-    std::vector<TrackGroupEntry*> pending { &root };
-    while (!pending.empty()) {
-        TrackGroupEntry* group = pending.back();
-        pending.pop_back();
-        if (TrackGroupList* subgroups = group->contents.subgroupList()) {
-            for (TrackGroupEntry& subgroup : *subgroups)
-                pending.push_back(&subgroup);
-        } else {
-            leaves.insert(group->section ? std::optional(group->section->id) : std::nullopt, group);
+    const TrackGroupEntry* group = &root;
+    for (const std::size_t i : path) {
+        const TrackGroupList* subgroups = group->contents.subgroupList();
+        if (!subgroups || i >= subgroups->size())
+            return false;
+        group = &(*subgroups)[i];
+    }
+    if (group->contents.holdsSubgroups())
+        return false;
+    return section ? group->section && group->section->id == *section : !group->section;
+}
+
+// The path to every leaf of the tree, by section (none: the root of a
+// document without sections).
+LeafPaths leafPathsOf(const TrackGroupEntry& root)
+{
+    struct Level {
+        const TrackGroupEntry* group;
+        std::size_t next = 0;
+    };
+    LeafPaths paths;
+    std::vector<Level> levels { { &root } };
+    std::vector<std::size_t> path;
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        const TrackGroupList* subgroups = level.group->contents.subgroupList();
+        if (!subgroups) {
+            paths.insert(level.group->section ? std::optional(level.group->section->id) : std::nullopt, path);
+        } else if (level.next < subgroups->size()) {
+            const std::size_t i = level.next++;
+            path.push_back(i);
+            levels.push_back({ &(*subgroups)[i] });
+            continue;
         }
+        levels.pop_back();
+        if (!path.empty())
+            path.pop_back();
+    }
+    return paths;
+}
+
+// The leaf groups of the given sections, got for writing. `known` holds
+// the paths to the leaves as a walk of the tree found them; each is checked
+// on the way down, and the tree is walked again only when one no longer
+// leads to its leaf. Only the lists of subgroups on the paths are written,
+// so a tree that shares the others (an earlier tree a record holds) keeps
+// sharing them rather than having every level copied. Events of any other
+// section are in no track.
+QHash<std::optional<SectionID>, TrackGroupEntry*> leafGroups(
+    TrackGroupEntry& root, const LeafSections& sections, LeafPaths& known)
+{
+    const bool allKnown = std::all_of(sections.cbegin(), sections.cend(), [&](const auto& section) {
+        const auto path = known.constFind(section);
+        return path != known.cend() && leadsToLeaf(root, *path, section);
+    });
+    if (!allKnown)
+        known = leafPathsOf(root);
+    // Written from the root down: a level written once is this tree's own,
+    // so writing it again for the next path neither copies it nor moves the
+    // groups already handed out.
+    QHash<std::optional<SectionID>, TrackGroupEntry*> leaves;
+    for (const std::optional<SectionID>& section : sections) {
+        const auto path = known.constFind(section);
+        if (path == known.cend())
+            continue;
+        TrackGroupEntry* group = &root;
+        for (const std::size_t i : *path)
+            group = &(*group->contents.subgroupList())[i];
+        leaves.insert(section, group);
     }
     return leaves;
+}
+
+// Whether two trees hold one and the same root list.
+bool sharesRootList(const TrackGroupEntry& a, const TrackGroupEntry& b)
+{
+    if (a.contents.holdsSubgroups())
+        return a.contents.sharesSubgroupsWith(b.contents);
+    const TrackList* other = b.contents.trackList();
+    return other && a.contents.trackList()->isSharedWith(*other);
 }
 
 // One event of a leaf to edit: the version the tree holds and the new one
@@ -524,7 +595,23 @@ bool TrackMap::replaceEventsInPlaceOf(const Events& oldEvents, const Events& new
     TrackGroupEntry tree = std::move(m_lastBuilt);
     rootTrackGroup = TrackGroupEntry();
     releaseStaleBuildTree();
-    QHash<std::optional<SectionID>, TrackGroupEntry*> leaves = leafGroups(tree);
+    LeafSections sections;
+    for (const EditedEvent& event : replaced)
+        sections.insert(event.replacement->sectionID);
+    for (const Event* event : leaving)
+        sections.insert(event->sectionID);
+    for (const Event* event : arriving)
+        sections.insert(event->sectionID);
+    // A record of the numbers the document stores that holds this very
+    // tree would have every list on the path to an edited row copied. When
+    // no event moves, every row keeps its number and each event its stored
+    // number, so the record lets go of the tree before the writes and holds
+    // the edited one after them.
+    const bool recordHoldsTree = m_storedNumbers && leaving.empty() && arriving.empty()
+        && sharesRootList(m_storedNumbers->tree, tree);
+    if (recordHoldsTree)
+        m_storedNumbers->tree = TrackGroupEntry();
+    const QHash<std::optional<SectionID>, TrackGroupEntry*> leaves = leafGroups(tree, sections, m_leafPaths);
     const auto leafOf = [&](const Event& event) { return leaves.value(event.sectionID, nullptr); };
 
     // Per leaf, the new versions of the events that stay and the events
@@ -564,6 +651,8 @@ bool TrackMap::replaceEventsInPlaceOf(const Events& oldEvents, const Events& new
             placement.place(*leaf->contents.trackList(), *event);
     }
     rootTrackGroup = tree;
+    if (recordHoldsTree)
+        m_storedNumbers->tree = tree;
     m_lastBuilt = std::move(tree);
     m_lastReplacementMoved = !leaving.empty() || !arriving.empty();
     // Every row holding an event the change names was rewritten; the rows

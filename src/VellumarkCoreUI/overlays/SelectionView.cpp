@@ -306,20 +306,72 @@ void SelectionView::updateForBody(const Rect& rect, const CocoaView* sourceView,
     shapesDidChange();
 }
 
+namespace {
+
+// The events `before` held that `after` no longer holds. Chunks of the order
+// the two share hold the same events and are passed over unread, so an edit
+// of a few events reads the chunk or two it wrote.
+std::vector<DocumentElementID<Event>> eventsThatLeft(
+    const DocumentElementCollection<Event>& before, const DocumentElementCollection<Event>& after)
+{
+    std::vector<const void*> kept;
+    kept.reserve(std::size_t(after.inOrder().chunks().size()));
+    for (const auto& chunk : after.inOrder().chunks())
+        kept.push_back(chunk.constData());
+    std::ranges::sort(kept);
+    std::vector<DocumentElementID<Event>> left;
+    for (const auto& chunk : before.inOrder().chunks()) {
+        if (std::ranges::binary_search(kept, static_cast<const void*>(chunk.constData())))
+            continue;
+        for (const auto& handle : chunk) {
+            if (!after.contains(handle.get()->id))
+                left.push_back(handle.get()->id);
+        }
+    }
+    return left;
+}
+
+} // namespace
+
 const std::vector<qsizetype>& SelectionView::eventsNotInDocument(
     const PositionedEventMap& placed, const TimelineDocument& document)
 {
-    if (m_eventsNotInDocument && m_eventsNotInDocument->placements == placed.stamp()
-        && m_eventsNotInDocument->placedCount == placed.size() && m_eventsNotInDocument->document == &document
-        && m_eventsNotInDocument->documentGeneration == document.editGeneration())
-        return m_eventsNotInDocument->indices;
-    EventsNotInDocument found { placed.stamp(), placed.size(), &document, document.editGeneration(), {} };
+    std::optional<EventsNotInDocument>& known = m_eventsNotInDocument;
+    const bool samePlacements = known && known->placements == placed.stamp()
+        && known->placedCount == placed.size() && known->document == &document;
+    if (samePlacements && known->documentGeneration == document.editGeneration())
+        return known->indices;
     const DocumentElementCollection<Event>& documentEvents = document.events();
     const QList<PositionedEvent>& events = placed.values();
-    for (qsizetype i = 0; i < placed.size(); ++i)
-        if (!documentEvents.contains(events[i].positionableEvent.id))
-            found.indices.push_back(i);
-    return m_eventsNotInDocument.emplace(std::move(found)).indices;
+    std::vector<qsizetype> indices;
+    if (samePlacements) {
+        // The same events are placed where they were: those missing before
+        // are looked up again, and of the others only those that left the
+        // document since can be missing now.
+        for (const qsizetype i : known->indices) {
+            if (!documentEvents.contains(events[i].positionableEvent.id))
+                indices.push_back(i);
+        }
+        for (const EventID& id : eventsThatLeft(known->events, documentEvents)) {
+            if (const std::optional<qsizetype> index = placed.placedIndex(id))
+                indices.push_back(*index);
+        }
+        std::ranges::sort(indices);
+        indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    } else {
+        // Looked up in bulk, which overlaps the look-ups' cache misses.
+        documentEvents.byKey().findEach(
+            placed.size(), [&](qsizetype i) -> const EventID& { return events[i].positionableEvent.id; },
+            [&](qsizetype i, const Event* stored) {
+                if (!stored)
+                    indices.push_back(i);
+            });
+        std::ranges::sort(indices);
+    }
+    return known
+        .emplace(EventsNotInDocument { placed.stamp(), placed.size(), &document, document.editGeneration(),
+            documentEvents, std::move(indices) })
+        .indices;
 }
 
 QPainterPath SelectionView::eventOutlinePath(const PositionedEvent& event, const CocoaView* sourceView) const

@@ -2,6 +2,7 @@
 
 #include <VellumarkCoreUI/overlays/SectionHeaderViewProtocol.h>
 
+#include <VellumarkCore/elements/DocumentElementCollection.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
 #include <VellumarkCore/elements/Event.h>
 
@@ -121,12 +122,15 @@ private:
     std::vector<DrawnPath> m_shapes;
     // The placing indices of laid-out events missing from the document (being
     // placed), for the placements and document state they were found in: a
-    // rebuild then looks up only the selected events.
+    // rebuild then looks up only the selected events. After an edit of the
+    // document alone, only the events that left it are looked for among the
+    // placed ones; the document's events as they were are held to tell.
     struct EventsNotInDocument {
         std::uint64_t placements = 0;
         qsizetype placedCount = 0;
         const TimelineDocument* document = nullptr;
         std::uint64_t documentGeneration = 0;
+        DocumentElementCollection<Event> events;
         std::vector<qsizetype> indices;
     };
     std::optional<EventsNotInDocument> m_eventsNotInDocument;

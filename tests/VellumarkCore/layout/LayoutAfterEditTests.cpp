@@ -240,7 +240,8 @@ void restyleEvent(TimelineDocument& document, const char* id, EventTitlePosition
         EventStyle style = m.doc().theme().defaultEventStyle(EventDurationType::span);
         style.titlePositioning = titlePositioning;
         style.timeRangeHighlightColor = ColorChoice::automatic();
-        m.updateTheme([&](DocumentTheme& theme) { theme.setEventStyle(EventID(QString::fromUtf8(id)), style); });
+        m.updateTheme(
+            [&](DocumentTheme& theme) { theme.setEventStyle(EventID(QString::fromUtf8(id)), style); });
     });
 }
 
@@ -499,7 +500,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEditOfManyRows,
         ManyRowsCase { "give_an_event_a_style_of_its_own", ToplevelSectionHeaderStyle::headerAbove,
             [](TimelineDocument& d) { restyleEvent(d, "m200", EventTitlePositioning::hidden); }, true },
         ManyRowsCase { "change_the_style_an_event_has", ToplevelSectionHeaderStyle::headerAbove,
-            [](TimelineDocument& d) { restyleEvent(d, "m251", EventTitlePositioning::beforeGraphic); }, true },
+            [](TimelineDocument& d) { restyleEvent(d, "m251", EventTitlePositioning::beforeGraphic); },
+            true },
         ManyRowsCase { "take_away_the_style_of_a_highlighted_event", ToplevelSectionHeaderStyle::headerOnLeft,
             [](TimelineDocument& d) {
                 d.update(QStringLiteral("Restyle"), [](Mutation& m) {
@@ -1155,6 +1157,9 @@ struct SecondPasteCase {
     // A far event is retitled before the second paste (a change the map
     // takes in place).
     bool retitleBetween = false;
+    // A far event moves a day later before the second paste (a change the
+    // map takes in place, moving the event to another row).
+    bool moveBetween = false;
 };
 
 class WriteBackAfterCommittedPaste : public ::testing::TestWithParam<SecondPasteCase> { };
@@ -1187,6 +1192,15 @@ TEST_P(WriteBackAfterCommittedPaste, LeavesWhatTheFullWriteLeaves)
         editTitles(*document, { "m398" }, QStringLiteral("Far"));
         EXPECT_TRUE(live.trackMap.storedRows());
     }
+    if (c.moveBetween) {
+        document->update(QStringLiteral("Move"), [](Mutation& m) {
+            m.updateEvent(EventID("m398"), [](Event& e) {
+                e.date = dayLater(e.date);
+                e.end = dayLater(e.end);
+            });
+        });
+        EXPECT_TRUE(live.trackMap.storedRows());
+    }
     live.performLayout();
 
     TimelineDocument copy(*document, false);
@@ -1209,6 +1223,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteBackAfterCommittedPaste,
     ::testing::Values(SecondPasteCase { "paste_again" },
         SecondPasteCase { "paste_after_undoing_the_first", [](TimelineDocument&) {}, true },
         SecondPasteCase { "paste_after_a_far_retitle", [](TimelineDocument&) {}, false, true },
+        SecondPasteCase { "paste_after_a_far_move", [](TimelineDocument&) {}, false, false, true },
         SecondPasteCase { "copy_renumbers_an_event_of_a_kept_row",
             [](TimelineDocument& copy) {
                 Mutation(copy).updateEvent(EventID("m4"), [](Event& e) { e.track = 999; });

@@ -91,6 +91,47 @@ TEST(TrackMapReplacementSharing, LeavesATreeHandedOutBeforeAsItWas)
     EXPECT_EQ(handedOut, builtBefore);
 }
 
+// A tree handed out before the change (as a record of the numbers written
+// holds one) keeps every level as it was, and the map writes only the lists
+// on the path to the edited leaf: the other groups still share theirs.
+TEST(TrackMapReplacementSharing, WritesOnlyThePathToTheEditedLeaf)
+{
+    const QList<SectionSpec> sections { { "P" }, { "C1", "P" }, { "C2", "P" }, { "Q" }, { "D", "Q" } };
+    const QList<EventSpec> events {
+        { "c1", "C1", 2, 4, 0 },
+        { "c2", "C1", 5, 5 },
+        { "c3", "C2", 3, 3, 0 },
+        { "d1", "D", 2, 6, 0 },
+    };
+    const std::unique_ptr<TimelineDocument> document = makeDocument(sections, events);
+    TrackMap map = builtMap(*document);
+    const TrackGroupEntry handedOut = map.rootTrackGroup;
+    const TrackGroupEntry builtBefore = builtMap(*document).rootTrackGroup;
+    const QList<Event> oldEvents { *document->events().lookup(EventID(QStringLiteral("c2"))) };
+    document->update(QStringLiteral("Rename"), [](TimelineDocument::Mutation& m) {
+        m.updateEvent(EventID(QStringLiteral("c2")),
+            [](Event& e) { e.title = RichText::fromString(QStringLiteral("New")); });
+    });
+
+    ASSERT_TRUE(
+        map.replaceEventsInPlace(oldEvents, { *document->events().lookup(EventID(QStringLiteral("c2"))) }));
+    EXPECT_EQ(map.rootTrackGroup, builtMap(*document).rootTrackGroup);
+    EXPECT_EQ(handedOut, builtBefore);
+
+    // Root: [P: [C1, C2], Q: [D]].
+    const auto child = [](const TrackGroupEntry& group, std::size_t i) -> const TrackGroupEntry& {
+        return std::as_const(group.contents).subgroupList()->at(i);
+    };
+    const TrackGroupEntry& p = child(map.rootTrackGroup, 0);
+    const TrackGroupEntry& pBefore = child(handedOut, 0);
+    ASSERT_EQ(p.section->id, SectionID(QStringLiteral("P")));
+    EXPECT_FALSE(map.rootTrackGroup.contents.sharesSubgroupsWith(handedOut.contents));
+    EXPECT_FALSE(p.contents.sharesSubgroupsWith(pBefore.contents));
+    EXPECT_TRUE(child(map.rootTrackGroup, 1).contents.sharesSubgroupsWith(child(handedOut, 1).contents));
+    EXPECT_FALSE(child(p, 0).contents.trackList()->isSharedWith(*child(pBefore, 0).contents.trackList()));
+    EXPECT_TRUE(child(p, 1).contents.trackList()->isSharedWith(*child(pBefore, 1).contents.trackList()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, TrackMapReplacement,
     ::testing::Values(ReplacementCase { "retitle_events_of_two_leaves", { "a2", "b1" }, {} },
         ReplacementCase {

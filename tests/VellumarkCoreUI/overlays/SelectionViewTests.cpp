@@ -5,6 +5,8 @@
 
 #include <VellumarkCoreUI/overlays/OverlayGeometry.h>
 
+#include <VellumarkCore/document/ChangePort.h>
+
 #include <ReZerere/graphics/ColorUtilities.h>
 #include <ReZerereImages/RozaSVGDocument.h>
 #include <ReZerereImages/VectorImage.h>
@@ -231,6 +233,59 @@ TEST(SelectionView, EventsBeingPlacedFollowTheLayoutAndTheDocument)
         [](const TimelineDocument::Mutation& m) { m.deleteEvent(EventID("Other")); });
     canvas.updateBody();
     EXPECT_EQ(std::ranges::count(kindsOf(canvas.overlay->shapes()), 'O'), 2) << "after an edit";
+}
+
+// After an edit of the document alone only the events that left it are
+// looked for among the laid-out ones: one being placed stays outlined
+// through a title edit, and events that leave while still laid out (a
+// paste undone, a deletion) are outlined until the next pass.
+TEST(SelectionView, EventsThatLeaveTheDocumentAreFoundAfterEachEdit)
+{
+    OverlayCanvas canvas([](TimelineDocument::Mutation& m) {
+        m.addOrReplace(titledEvent("Kept", day2020(1, 10), day2020(1, 30)));
+        m.addOrReplace(titledEvent("Other", day2020(3, 1), day2020(3, 20)));
+    });
+    std::optional<DocumentUndoRecord> lastRecord;
+    ChangePort undoRegistration(QStringLiteral("undo"), canvas.router);
+    undoRegistration.handle<DocumentChange>(
+        [&](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
+    const auto outlines = [&] {
+        canvas.updateBody();
+        return std::ranges::count(kindsOf(canvas.overlay->shapes()), 'O');
+    };
+    canvas.select({ Item::event(EventID("Kept")) });
+    canvas.ec->doc().update(QStringLiteral("Paste"), [](TimelineDocument::Mutation& m) {
+        m.addOrReplace(titledEvent("Pasted1", day2020(2, 1), day2020(2, 10)));
+        m.addOrReplace(titledEvent("Pasted2", day2020(2, 12), day2020(2, 20)));
+    });
+    const std::optional<DocumentUndoRecord> paste = lastRecord;
+    ASSERT_TRUE(paste);
+    canvas.layout->performLayout();
+    // Room for the rows of the pasted events.
+    const Rect bounds = canvas.body->bounds();
+    const Size taller { bounds.width(), bounds.height() * 4 };
+    canvas.body->setFrame({ canvas.body->frame().origin, taller });
+    canvas.body->setBounds({ bounds.origin, taller });
+    PositionedEvent ghost = canvas.positioned(QStringLiteral("Other"));
+    ghost.positionableEvent.id = EventID("Ghost");
+    canvas.layout->positionedEvents.insertOrAssign(ghost);
+    EXPECT_EQ(outlines(), 2) << "the selected one and the one being placed";
+
+    canvas.ec->doc().update(QStringLiteral("Rename"), [](TimelineDocument::Mutation& m) {
+        m.updateEvent(
+            EventID("Kept"), [](Event& e) { e.title = RichText::fromString(QStringLiteral("New")); });
+    });
+    EXPECT_EQ(outlines(), 2) << "after a title edit";
+
+    canvas.ec->doc().applyUndo(paste);
+    EXPECT_EQ(outlines(), 4) << "after the paste is undone";
+
+    canvas.ec->doc().update(QStringLiteral("Delete"),
+        [](const TimelineDocument::Mutation& m) { m.deleteEvent(EventID("Other")); });
+    EXPECT_EQ(outlines(), 5) << "after a deletion";
+
+    canvas.layout->performLayout();
+    EXPECT_EQ(outlines(), 1) << "after a pass";
 }
 
 TEST(SelectionView, SuppressedTitlesAndTitlesInsideTheBarGetNoDashedOutline)
