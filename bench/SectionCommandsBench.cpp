@@ -138,11 +138,12 @@ void besideTitleEdit(benchmark::State& state, const std::function<void(SectionsW
         window.undoLast();
         const double title = window.timed(
             [&] {
-                window.ec->doc().update(QStringLiteral("Change Title"), [s](const TimelineDocument::Mutation& m) {
-                    m.updateSection(sectionNumber(s), [](Section& section) {
-                        section.title = RichText::fromString(QStringLiteral("Renamed"));
+                window.ec->doc().update(
+                    QStringLiteral("Change Title"), [s](const TimelineDocument::Mutation& m) {
+                        m.updateSection(sectionNumber(s), [](Section& section) {
+                            section.title = RichText::fromString(QStringLiteral("Renamed"));
+                        });
                     });
-                });
             },
             &wall);
         titleSeconds += title;

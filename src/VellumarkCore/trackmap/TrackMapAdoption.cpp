@@ -202,7 +202,8 @@ private:
         const TrackList& tracks = *std::as_const(group).contents.trackList();
         if (m_leaves.contains(section) || numbers == m_rowNumbers.cend()
             || qsizetype(numbers->size()) != tracks.size()
-            || std::adjacent_find(numbers->cbegin(), numbers->cend(), std::greater_equal<>()) != numbers->cend())
+            || std::adjacent_find(numbers->cbegin(), numbers->cend(), std::greater_equal<>())
+                != numbers->cend())
             return false;
         m_leaves.insert(section, { &group, &numbers.value() });
         // A leaf the edit did not write holds the build's rows only.
@@ -272,9 +273,8 @@ void takeEdits(
 void TrackMap::noteNumbersWritten(
     qsizetype eventCount, StoredRowNumbers rowNumbers, QHash<SectionID, std::int64_t> sectionNumbers)
 {
-    m_written = WrittenNumbers {
-        rootTrackGroup, m_lastBuilt, m_buildCount, eventCount, std::move(rowNumbers), std::move(sectionNumbers)
-    };
+    m_written = WrittenNumbers { rootTrackGroup, m_lastBuilt, m_buildCount, eventCount, std::move(rowNumbers),
+        std::move(sectionNumbers) };
 }
 
 bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& eventChange,

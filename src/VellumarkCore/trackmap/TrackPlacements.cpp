@@ -62,7 +62,8 @@ std::vector<std::int64_t> keptOrFilledNumbers(
             tails[position] = i;
     }
     std::vector<bool> kept(count, false);
-    for (std::ptrdiff_t i = tails.empty() ? -1 : std::ptrdiff_t(tails.back()); i >= 0; i = before[std::size_t(i)])
+    for (std::ptrdiff_t i = tails.empty() ? -1 : std::ptrdiff_t(tails.back()); i >= 0;
+         i = before[std::size_t(i)])
         kept[std::size_t(i)] = true;
 
     // The others fill the gaps: each at its fresh number where that lies in
@@ -162,7 +163,8 @@ struct TreeNumbering {
         if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
             for (const TrackGroupEntry& subgroup : *subgroups) {
                 if (subgroup.section)
-                    sections.push_back({ &subgroup.section->id, group.section ? std::optional(group.section->id) : std::nullopt, number });
+                    sections.push_back({ &subgroup.section->id,
+                        group.section ? std::optional(group.section->id) : std::nullopt, number });
                 number = collect(subgroup, number + 1);
             }
             return number;
@@ -217,7 +219,8 @@ void freshRowNumbers(const TrackGroupEntry& group, std::int64_t& number, StoredR
         }
         return;
     }
-    std::vector<std::int64_t>& rows = numbers[group.section ? std::optional(group.section->id) : std::nullopt];
+    std::vector<std::int64_t>& rows
+        = numbers[group.section ? std::optional(group.section->id) : std::nullopt];
     for (qsizetype i = 0; i < group.contents.trackList()->size(); ++i)
         rows.push_back(number++);
 }
@@ -255,7 +258,8 @@ bool touchedOutsidePassedOverRows(const PassedOverRows& passed, const StoredRows
 }
 
 // Looks up the placements' events in the copy where not yet done.
-void lookUpPlacements(std::vector<EventPlacementRef>& placements, const ShardedIndex<DocumentElementID<Event>, Event>& index)
+void lookUpPlacements(
+    std::vector<EventPlacementRef>& placements, const ShardedIndex<DocumentElementID<Event>, Event>& index)
 {
     std::vector<std::size_t> pending;
     for (std::size_t i = 0; i < placements.size(); ++i)
@@ -272,11 +276,14 @@ void lookUpPlacements(std::vector<EventPlacementRef>& placements, const ShardedI
         __builtin_prefetch(placements[pending[i]].event->id.rawValue().constData());
     index.findEach(
         qsizetype(count),
-        [&](qsizetype i) -> const DocumentElementID<Event>& { return placements[pending[std::size_t(i)]].event->id; },
+        [&](qsizetype i) -> const DocumentElementID<Event>& {
+            return placements[pending[std::size_t(i)]].event->id;
+        },
         [&](qsizetype i, const Event* stored) {
             const std::size_t at = std::size_t(i);
             if (at + charactersAhead < count)
-                __builtin_prefetch(placements[pending[at + charactersAhead]].event->id.rawValue().constData());
+                __builtin_prefetch(
+                    placements[pending[at + charactersAhead]].event->id.rawValue().constData());
             EventPlacementRef& placement = placements[pending[at]];
             placement.stored = stored;
             placement.lookedUp = true;
@@ -441,7 +448,8 @@ std::optional<StoredTrackPlacements> writeNumbering(
     }
     if (!passed.isEmpty() && !touchedOutsidePassedOverRows(passed, *known))
         return std::nullopt;
-    std::optional<StoredTrackPlacements> met = writePlacements(placements, passedOverEvents, passed, mutation);
+    std::optional<StoredTrackPlacements> met
+        = writePlacements(placements, passedOverEvents, passed, mutation);
     if (!met)
         return std::nullopt;
 

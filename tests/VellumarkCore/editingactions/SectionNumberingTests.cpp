@@ -36,9 +36,10 @@ QList<Element> denseDocument()
     return { Element { Element::ThemePatch([](DocumentTheme& theme) {
                 theme.documentStyle.toplevelSectionHeaderStyle = ToplevelSectionHeaderStyle::headerOnLeft;
             }) },
-        Element { section("A", 0) }, Element { eventIn("E1", 1, "A", 1) }, Element { eventIn("E2", 2, "A", 2) },
-        Element { eventIn("E3", 3, "A", 2) }, Element { section("B", 3) }, Element { eventIn("E4", 1, "B", 4) },
-        Element { section("C", 5) }, Element { section("D", 6) }, Element { eventIn("E5", 1, "D", 7) },
+        Element { section("A", 0) }, Element { eventIn("E1", 1, "A", 1) },
+        Element { eventIn("E2", 2, "A", 2) }, Element { eventIn("E3", 3, "A", 2) },
+        Element { section("B", 3) }, Element { eventIn("E4", 1, "B", 4) }, Element { section("C", 5) },
+        Element { section("D", 6) }, Element { eventIn("E5", 1, "D", 7) },
         Element { eventIn("E6", 1, "D", 8) } };
 }
 
@@ -94,7 +95,8 @@ TEST_P(SectionNumbering, WritesOnlyWhatMovesAndBuildsTheSameRows)
         }
     }
 
-    const QByteArray bytes = composeDocument(ec->doc(), std::nullopt, { DocumentContainerFormat::plainFile(), false, false });
+    const QByteArray bytes
+        = composeDocument(ec->doc(), std::nullopt, { DocumentContainerFormat::plainFile(), false, false });
     DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
     DocumentLoadResult<LoadedDocumentContents> loaded = loadDocumentWithoutPassword(bytes, problems);
     ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocumentContents>::Kind::success);
@@ -102,13 +104,12 @@ TEST_P(SectionNumbering, WritesOnlyWhatMovesAndBuildsTheSameRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SectionNumbering,
-    ::testing::Values(
-        NumberingCase { "divide_a_section_with_two_rows",
-            [](SectionManagementActions& actions) {
-                return actions.divideSections(QList<SectionID> { sectionID("A") });
-            },
-            QStringLiteral("- {A {N {[E1]} N {[E2 E3]}} B {[E4]} C {} D {[E5] [E6]}}"),
-            { QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3") } },
+    ::testing::Values(NumberingCase { "divide_a_section_with_two_rows",
+                          [](SectionManagementActions& actions) {
+                              return actions.divideSections(QList<SectionID> { sectionID("A") });
+                          },
+                          QStringLiteral("- {A {N {[E1]} N {[E2 E3]}} B {[E4]} C {} D {[E5] [E6]}}"),
+                          { QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3") } },
         // C has no room below D's number for its new subsection: D moves up,
         // its rows keep their numbers.
         NumberingCase { "divide_a_section_whose_gap_ran_out",
@@ -145,7 +146,8 @@ TEST(SectionNumbering, ANudgeAfterAMergeKeepsTheMap)
     ASSERT_EQ(ec->doc().events().lookup(eventID("E4"))->track, 4);
 
     const QList<PositionableEvent> farRow
-        = (*std::get<0>(layout.trackMap.rootTrackGroup.findSection(sectionID("D")).value()).contents.trackList())
+        = (*std::get<0>(layout.trackMap.rootTrackGroup.findSection(sectionID("D")).value())
+                .contents.trackList())
               .at(0)
               .assignedEvents;
     const std::uint64_t builds = layout.trackMap.buildCount();
@@ -161,7 +163,8 @@ TEST(SectionNumbering, ANudgeAfterAMergeKeepsTheMap)
 
     EXPECT_EQ(layout.trackMap.buildCount(), builds + 1);
     const QList<PositionableEvent>& row
-        = (*std::get<0>(layout.trackMap.rootTrackGroup.findSection(sectionID("D")).value()).contents.trackList())
+        = (*std::get<0>(layout.trackMap.rootTrackGroup.findSection(sectionID("D")).value())
+                .contents.trackList())
               .at(0)
               .assignedEvents;
     EXPECT_EQ(row.constData(), farRow.constData());
