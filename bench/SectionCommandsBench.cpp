@@ -10,8 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,13 +77,18 @@ struct SectionsWindow {
         lastRecord.reset();
         layout().performLayout();
     }
-    // The edit and the next layout pass, on this thread's processor clock.
-    double timed(const std::function<void()>& edit) const
+    // The edit and the next layout pass, on this thread's processor clock;
+    // `wall` gets the same on the wall clock.
+    double timed(const std::function<void()>& edit, double* wall = nullptr) const
     {
+        const auto wallStart = std::chrono::steady_clock::now();
         const double start = threadSeconds();
         edit();
         layout().performLayout();
-        return threadSeconds() - start;
+        const double seconds = threadSeconds() - start;
+        if (wall)
+            *wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        return seconds;
     }
 
     std::shared_ptr<EditingContext> ec;
@@ -91,27 +99,57 @@ struct SectionsWindow {
 
 // A section command and its layout pass, beside a title edit of one section
 // and its layout pass on the same document; each undone outside the timing.
-// `ratio` is the command's time over the title edit's (goal: 1.5 at most).
+// `ratio` is the command's time over the title edit's (goal: 1.5 at most);
+// `wall_ratio` the same on the wall clock. First, median and slowest of
+// each, in milliseconds.
+void reportSpread(benchmark::State& state, const char* name, std::vector<double> seconds)
+{
+    if (seconds.empty())
+        return;
+    const double first = seconds.front();
+    std::sort(seconds.begin(), seconds.end());
+    state.counters[std::string(name) + "_first_ms"] = first * 1e3;
+    state.counters[std::string(name) + "_median_ms"] = seconds[seconds.size() / 2] * 1e3;
+    state.counters[std::string(name) + "_slowest_ms"] = seconds.back() * 1e3;
+}
+
 void besideTitleEdit(benchmark::State& state, const std::function<void(SectionsWindow&, int)>& command)
 {
     SectionsWindow window;
     double commandSeconds = 0;
     double titleSeconds = 0;
+    double commandWall = 0;
+    double titleWall = 0;
+    std::vector<double> commandTimes;
+    std::vector<double> titleTimes;
+    std::vector<double> commandWalls;
+    std::vector<double> titleWalls;
     int round = 0;
     for (auto _ : state) {
         const int s = 2 * (round++ % (sectionCount / 2 - 1));
         const qsizetype before = window.ec->doc().sections().count();
-        const double ours = window.timed([&] { command(window, s); });
+        double wall = 0;
+        const double ours = window.timed([&] { command(window, s); }, &wall);
+        commandTimes.push_back(ours);
+        commandWalls.push_back(wall);
+        commandWall += wall;
         if (window.ec->doc().sections().count() == before)
             state.SkipWithError("the command changed no section");
         window.undoLast();
-        titleSeconds += window.timed([&] {
-            window.ec->doc().update(QStringLiteral("Change Title"), [s](const TimelineDocument::Mutation& m) {
-                m.updateSection(sectionNumber(s), [](Section& section) {
-                    section.title = RichText::fromString(QStringLiteral("Renamed"));
-                });
-            });
-        });
+        const double title = window.timed(
+            [&] {
+                window.ec->doc().update(
+                    QStringLiteral("Change Title"), [s](const TimelineDocument::Mutation& m) {
+                        m.updateSection(sectionNumber(s), [](Section& section) {
+                            section.title = RichText::fromString(QStringLiteral("Renamed"));
+                        });
+                    });
+            },
+            &wall);
+        titleSeconds += title;
+        titleTimes.push_back(title);
+        titleWalls.push_back(wall);
+        titleWall += wall;
         window.undoLast();
         commandSeconds += ours;
         state.SetIterationTime(ours);
@@ -119,6 +157,11 @@ void besideTitleEdit(benchmark::State& state, const std::function<void(SectionsW
     state.counters["title_edit_ms"]
         = benchmark::Counter(titleSeconds * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = titleSeconds > 0 ? commandSeconds / titleSeconds : 0;
+    state.counters["wall_ratio"] = titleWall > 0 ? commandWall / titleWall : 0;
+    reportSpread(state, "command", commandTimes);
+    reportSpread(state, "title", titleTimes);
+    reportSpread(state, "command_wall", commandWalls);
+    reportSpread(state, "title_wall", titleWalls);
 }
 
 // One section's four tracks become four subsections.

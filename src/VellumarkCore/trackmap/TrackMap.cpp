@@ -354,7 +354,7 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
 std::optional<TrackMap::StoredRows> TrackMap::storedRows() const
 {
     if (m_storedNumbers && m_storedNumbers->generation == m_document->editGeneration())
-        return StoredRows { m_storedNumbers->tree };
+        return StoredRows { m_storedNumbers->tree, &m_storedNumbers->numbers };
     // The build's record, while the document is as it found it.
     if (m_reuse && m_reuse->generation == m_document->editGeneration() && !m_reuse->packUntrackedEvents)
         return StoredRows { m_reuse->tree, &m_reuse->rowNumbers };

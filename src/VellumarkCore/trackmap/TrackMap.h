@@ -90,11 +90,13 @@ public:
     std::uint64_t buildCount() const { return m_buildCount; }
     bool isAsBuilt() const { return rootTrackGroup == m_lastBuilt; }
 
-    // The numbering pass of the tree as it is now was written into a working
-    // copy holding `eventCount` events, every event of the tree among them
-    // (TrackWriteBack). The record serves the change that commits that copy,
-    // and only it: the next change forgets it.
-    void noteNumbersWritten(qsizetype eventCount);
+    // The numbering of the tree as it is now was written into a working copy
+    // holding `eventCount` events, every event of the tree among them
+    // (TrackWriteBack): each leaf's rows and each section under the numbers
+    // given. The record serves the change that commits that copy, and only
+    // it: the next change forgets it.
+    void noteNumbersWritten(
+        qsizetype eventCount, StoredRowNumbers rowNumbers, QHash<SectionID, std::int64_t> sectionNumbers);
     void forgetWrittenNumbers() { m_written.reset(); }
     // Takes the tree whose numbers the committed change holds as the build
     // of the document (as a rebuild would give it) instead of building it:
@@ -107,12 +109,11 @@ public:
         const DocumentElementCollection<Section>::Change& sectionChange);
 
     // A tree whose rows the document, as it is now, stores with numbers,
-    // where the map's tree still shares them. Without `numbers`, the last
-    // tree adopted, each row under its number in the tree's pass from 0 (as
-    // its write-back numbered them; changes applied in place since rewrote
-    // every row holding an event they name). With them, the tree of the
-    // last build of the document as it is, whose stored numbers order its
-    // rows: the numbers of its rows that hold the events of one number.
+    // where the map's tree still shares them, and the numbers of its rows
+    // that hold the events of one number: the last tree adopted, under the
+    // numbers its write-back gave (changes applied in place since rewrote
+    // every row holding an event they name), or the tree of the last build
+    // of the document as it is, whose stored numbers order its rows.
     struct StoredRows {
         const TrackGroupEntry& tree;
         const StoredRowNumbers* numbers = nullptr;
@@ -224,13 +225,15 @@ private:
     // which no build reads again: while it holds the tree's lists, an edit
     // of them copies them. The rest of the record goes at the next build.
     void releaseStaleBuildTree();
-    // The tree whose numbers were last written, the build it came from and
-    // the working copy's event count then.
+    // The tree whose numbers were last written, the build it came from, the
+    // working copy's event count then and the numbers written.
     struct WrittenNumbers {
         TrackGroupEntry tree;
         TrackGroupEntry lastBuilt;
         std::uint64_t buildCount = 0;
         qsizetype eventCount = 0;
+        StoredRowNumbers rowNumbers;
+        QHash<SectionID, std::int64_t> sectionNumbers;
     };
     std::optional<WrittenNumbers> m_written;
     // The tree last adopted, with the document's generation that stores
@@ -238,6 +241,7 @@ private:
     struct StoredNumbers {
         TrackGroupEntry tree;
         std::uint64_t generation = 0;
+        StoredRowNumbers numbers;
     };
     std::optional<StoredNumbers> m_storedNumbers;
     // Where the leaves of the tree were when it was last walked for them;

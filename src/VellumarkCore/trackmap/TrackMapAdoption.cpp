@@ -3,6 +3,7 @@
 #include "VellumarkCore/document/TimelineDocument.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -112,12 +113,12 @@ private:
     bool m_isSorted = false;
 };
 
-// Walks the written tree beside the build it was edited from, numbering it
-// as the write-back did, and checks it against the committed document
-// where the edit may have left it apart from a build: the shape, each
-// section's stored place, and the order of every row the edit rewrote.
-// Each leaf is noted with its first number, for the events the change
-// names.
+// Walks the written tree beside the build it was edited from, with the
+// numbers the write-back gave it, and checks it against the committed
+// document where the edit may have left it apart from a build: the shape,
+// each section's stored place, and the order of every row the edit
+// rewrote. Each leaf is noted with its rows' numbers, for the events the
+// change names.
 //
 // The events of the rows are not looked up. Those the change does not name
 // are stored as before the commit: the write-back found or wrote the number
@@ -129,17 +130,19 @@ class WrittenTreeCheck {
 public:
     struct Leaf {
         TrackGroupEntry* group = nullptr;
-        std::int64_t first = 0;
+        const std::vector<std::int64_t>* numbers = nullptr;
     };
 
-    explicit WrittenTreeCheck(const DocumentElementCollection<Section>& sections)
+    WrittenTreeCheck(const DocumentElementCollection<Section>& sections, const StoredRowNumbers& rowNumbers,
+        const QHash<SectionID, std::int64_t>& sectionNumbers)
         : m_sections(sections)
+        , m_rowNumbers(rowNumbers)
+        , m_sectionNumbers(sectionNumbers)
     {
     }
 
-    // The next free number, or none where a build would differ.
-    std::optional<std::int64_t> group(
-        TrackGroupEntry& group, const TrackGroupEntry& built, std::int64_t number)
+    // False where a build would differ.
+    bool group(TrackGroupEntry& group, const TrackGroupEntry& built)
     {
         const std::optional<SectionID> ownID
             = group.section ? std::optional(group.section->id) : std::nullopt;
@@ -147,23 +150,21 @@ public:
             = built.section ? std::optional(built.section->id) : std::nullopt;
         if (ownID != builtID || group.placedSinceLastBuild || group.hideIfEmpty != built.hideIfEmpty
             || group.contents.holdsTracks() != built.contents.holdsTracks())
-            return std::nullopt;
+            return false;
         if (TrackGroupList* subgroups = group.contents.subgroupList()) {
             const TrackGroupList& builtSubgroups = *built.contents.subgroupList();
             if (subgroups->size() != builtSubgroups.size())
-                return std::nullopt;
+                return false;
             for (std::size_t i = 0; i < subgroups->size(); ++i) {
                 TrackGroupEntry& subgroup = (*subgroups)[i];
-                if (subgroup.section && !takeStoredSection(subgroup, ownID, number))
-                    return std::nullopt;
-                const std::optional<std::int64_t> next = this->group(subgroup, builtSubgroups[i], number + 1);
-                if (!next)
-                    return std::nullopt;
-                number = *next;
+                if (subgroup.section && !takeStoredSection(subgroup, ownID))
+                    return false;
+                if (!this->group(subgroup, builtSubgroups[i]))
+                    return false;
             }
-            return number;
+            return true;
         }
-        return leaf(group, *built.contents.trackList(), ownID, number);
+        return leaf(group, *built.contents.trackList(), ownID);
     }
 
     const QHash<std::optional<SectionID>, Leaf>& leaves() const { return m_leaves; }
@@ -172,16 +173,20 @@ public:
 
 private:
     const DocumentElementCollection<Section>& m_sections;
+    const StoredRowNumbers& m_rowNumbers;
+    const QHash<SectionID, std::int64_t>& m_sectionNumbers;
     QHash<std::optional<SectionID>, Leaf> m_leaves;
     QSet<const TrackGroupEntry*> m_sectionsTaken;
     std::vector<std::pair<const PositionableEvent*, qsizetype>> m_builtLists;
 
-    // A build holds the stored section, placed where the numbering put it.
-    bool takeStoredSection(
-        TrackGroupEntry& group, const std::optional<SectionID>& parent, std::int64_t number)
+    // A build holds the stored section, placed where the numbering put it
+    // (sibling sections in the order of their numbers).
+    bool takeStoredSection(TrackGroupEntry& group, const std::optional<SectionID>& parent)
     {
         const Section* stored = m_sections.byKey().find(group.section->id);
-        if (!stored || stored->track != number || stored->parentID != parent)
+        const auto number = m_sectionNumbers.constFind(group.section->id);
+        if (!stored || number == m_sectionNumbers.cend() || stored->track != *number
+            || stored->parentID != parent)
             return false;
         if (!(*group.section == *stored)) {
             group.section = *stored;
@@ -190,27 +195,31 @@ private:
         return true;
     }
 
-    std::optional<std::int64_t> leaf(TrackGroupEntry& group, const TrackList& built,
-        const std::optional<SectionID>& section, std::int64_t number)
+    // The rows in the order of their numbers, as a build orders them.
+    bool leaf(TrackGroupEntry& group, const TrackList& built, const std::optional<SectionID>& section)
     {
-        if (m_leaves.contains(section))
-            return std::nullopt;
-        m_leaves.insert(section, { &group, number });
+        const auto numbers = m_rowNumbers.constFind(section);
         const TrackList& tracks = *std::as_const(group).contents.trackList();
+        if (m_leaves.contains(section) || numbers == m_rowNumbers.cend()
+            || qsizetype(numbers->size()) != tracks.size()
+            || std::adjacent_find(numbers->cbegin(), numbers->cend(), std::greater_equal<>())
+                != numbers->cend())
+            return false;
+        m_leaves.insert(section, { &group, &numbers.value() });
         // A leaf the edit did not write holds the build's rows only.
         const bool asBuilt = tracks.isSharedWith(built);
         BuiltRows builtRows(built, m_builtLists);
-        for (qsizetype i = 0; i < tracks.size(); ++i, ++number) {
+        for (qsizetype i = 0; i < tracks.size(); ++i) {
             const TrackEntry& track = tracks.at(i);
             if (track.keepEvenIfEmpty || track.assignedEvents.isEmpty()
                 || !(track.visibleEvents == track.assignedEvents))
-                return std::nullopt;
+                return false;
             if (asBuilt || builtRows.holds(track.assignedEvents.constData()))
                 continue;
             if (!orderRow(group, i))
-                return std::nullopt;
+                return false;
         }
-        return number;
+        return true;
     }
 
 public:
@@ -261,9 +270,11 @@ void takeEdits(
 
 } // namespace
 
-void TrackMap::noteNumbersWritten(qsizetype eventCount)
+void TrackMap::noteNumbersWritten(
+    qsizetype eventCount, StoredRowNumbers rowNumbers, QHash<SectionID, std::int64_t> sectionNumbers)
 {
-    m_written = WrittenNumbers { rootTrackGroup, m_lastBuilt, m_buildCount, eventCount };
+    m_written = WrittenNumbers { rootTrackGroup, m_lastBuilt, m_buildCount, eventCount, std::move(rowNumbers),
+        std::move(sectionNumbers) };
 }
 
 bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& eventChange,
@@ -283,8 +294,8 @@ bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& 
     // holds, and only where the check wrote.
     const DocumentElementCollection<Event>& events = m_document->events();
     TrackGroupEntry& tree = written->tree;
-    WrittenTreeCheck check(m_document->sections());
-    if (!check.group(tree, m_lastBuilt, 0))
+    WrittenTreeCheck check(m_document->sections(), written->rowNumbers, written->sectionNumbers);
+    if (!check.group(tree, m_lastBuilt))
         return false;
 
     // The events the change names: the commit may have finished them after
@@ -307,11 +318,13 @@ bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& 
             if (!held)
                 return;
             TrackGroupEntry& group = *leaf->group;
-            const qsizetype index = qsizetype(*stored->track - leaf->first);
-            const TrackList& tracks = *std::as_const(group).contents.trackList();
-            held = index >= 0 && index < tracks.size();
+            const std::vector<std::int64_t>& numbers = *leaf->numbers;
+            const auto at = std::lower_bound(numbers.cbegin(), numbers.cend(), *stored->track);
+            held = at != numbers.cend() && *at == *stored->track;
             if (!held)
                 return;
+            const qsizetype index = qsizetype(at - numbers.cbegin());
+            const TrackList& tracks = *std::as_const(group).contents.trackList();
             const QList<PositionableEvent>& row = tracks.at(index).assignedEvents;
             const std::optional<qsizetype> position = positionInRow(row, *stored);
             held = position.has_value();
@@ -335,7 +348,8 @@ bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& 
 
     // The commit holds the numbers of every row: the next write-back need
     // not look up the events of rows that keep their list and number.
-    m_storedNumbers = StoredNumbers { rootTrackGroup, m_document->editGeneration() };
+    m_storedNumbers
+        = StoredNumbers { rootTrackGroup, m_document->editGeneration(), std::move(written->rowNumbers) };
     return true;
 }
 

@@ -40,261 +40,206 @@ TrackGroupEntry::EventPlacement storeEventPlacement(const TimelineDocument::Muta
     };
 }
 
+std::vector<std::int64_t> keptOrFilledNumbers(
+    const std::vector<std::int64_t>& preferred, const std::vector<std::int64_t>& fresh)
+{
+    const std::size_t count = preferred.size();
+    // The longest strictly increasing run of preferred numbers (patience
+    // sorting), each step noting the kept item before it.
+    std::vector<std::size_t> tails;
+    std::vector<std::ptrdiff_t> before(count, -1);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (preferred[i] == unstoredRow || preferred[i] < 0)
+            continue;
+        const auto at = std::lower_bound(tails.cbegin(), tails.cend(), preferred[i],
+            [&](std::size_t tail, std::int64_t sought) { return preferred[tail] < sought; });
+        const std::size_t position = std::size_t(at - tails.cbegin());
+        if (position > 0)
+            before[i] = std::ptrdiff_t(tails[position - 1]);
+        if (position == tails.size())
+            tails.push_back(i);
+        else
+            tails[position] = i;
+    }
+    std::vector<bool> kept(count, false);
+    for (std::ptrdiff_t i = tails.empty() ? -1 : std::ptrdiff_t(tails.back()); i >= 0;
+         i = before[std::size_t(i)])
+        kept[std::size_t(i)] = true;
+
+    // The others fill the gaps: each at its fresh number where that lies in
+    // the gap and leaves room for the rest, else as low as it can. A gap too
+    // small for its run takes in the kept number that closes it.
+    std::vector<std::int64_t> numbers(count, 0);
+    std::int64_t previous = -1;
+    std::vector<std::size_t> run;
+    const auto place = [&](std::optional<std::int64_t> upper) {
+        const std::int64_t size = std::int64_t(run.size());
+        for (std::int64_t j = 0; j < size; ++j) {
+            const std::size_t at = run[std::size_t(j)];
+            std::int64_t number = std::max(previous + 1, fresh[at]);
+            if (upper)
+                number = std::min(number, *upper - (size - j));
+            numbers[at] = number;
+            previous = number;
+        }
+        run.clear();
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (kept[i] && preferred[i] - previous - 1 >= std::int64_t(run.size())) {
+            place(preferred[i]);
+            numbers[i] = preferred[i];
+            previous = preferred[i];
+        } else {
+            run.push_back(i);
+        }
+    }
+    place(std::nullopt);
+    return numbers;
+}
+
 namespace {
+
+using SectionID = DocumentElementID<Section>;
 
 // One event as the numbering pass meets it.
 struct EventPlacementRef {
     const PositionableEvent* event;
     // Null for the root of a document without sections.
-    const DocumentElementID<Section>* section;
+    const SectionID* section;
     std::int64_t number;
+    // The copy's version, once looked up (null: the copy lacks it).
+    const Event* stored = nullptr;
+    bool lookedUp = false;
 };
 
-bool sameSection(
-    const std::optional<DocumentElementID<Section>>& stored, const DocumentElementID<Section>* placed)
+bool sameSection(const std::optional<SectionID>& stored, const SectionID* placed)
 {
     return placed ? stored == *placed : !stored.has_value();
 }
 
-// A run of rows passed over as stored: numbers [first, end) of one leaf
-// (null for the root).
-struct StoredRun {
-    std::int64_t first = 0;
-    std::int64_t end = 0;
-    const DocumentElementID<Section>* leaf = nullptr;
-};
-
-// The events of the rows to look up, and the rows passed over as stored.
-struct GatheredRows {
-    std::vector<EventPlacementRef> placements;
-    qsizetype storedEvents = 0;
-    // The passed-over rows by number: the pass meets the rows in that
-    // order, so a list that grows at its end serves as the map of them.
-    std::vector<StoredRun> storedRuns;
-
-    void lookUp(const TrackEntry& track, const DocumentElementID<Section>* leaf, std::int64_t number)
-    {
-        for (const PositionableEvent& event : track.assignedEvents)
-            placements.push_back({ &event, leaf, number });
-    }
-
-    void passOver(const TrackEntry& track, const DocumentElementID<Section>* leaf, std::int64_t number)
-    {
-        storedEvents += track.assignedEvents.size();
-        if (!storedRuns.empty() && storedRuns.back().end == number && storedRuns.back().leaf == leaf)
-            ++storedRuns.back().end;
-        else
-            storedRuns.push_back({ number, number + 1, leaf });
-    }
-};
-
-const DocumentElementID<Section>* leafIDOf(const TrackGroupEntry& group)
+const SectionID* leafIDOf(const TrackGroupEntry& group)
 {
     return group.section ? &group.section->id : nullptr;
 }
 
-// The numbering pass over a group (TrackGroupEntry::visitTrackRows), each
-// row handed to `row` with its leaf's identifier, without a call through
-// std::function per row.
-template <class Row>
-std::int64_t visitRows(const TrackGroupEntry& group, std::int64_t number,
-    const TrackGroupEntry::SectionPlacement& sectionPlaced, const Row& row)
+std::optional<SectionID> optionalID(const SectionID* id)
 {
-    if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
-        const std::optional<DocumentElementID<Section>> ownID
-            = group.section ? std::optional(group.section->id) : std::nullopt;
-        for (const TrackGroupEntry& subgroup : *subgroups) {
-            if (subgroup.section)
-                sectionPlaced(subgroup.section->id, ownID, number);
-            number = visitRows(subgroup, number + 1, sectionPlaced, row);
-        }
-        return number;
-    }
-    const DocumentElementID<Section>* leaf = leafIDOf(group);
-    for (const TrackEntry& track : *group.contents.trackList())
-        row(track, leaf, number++);
-    return number;
+    return id ? std::optional(*id) : std::nullopt;
 }
 
-bool sameSectionOf(const TrackGroupEntry& a, const TrackGroupEntry& b)
-{
-    return a.section ? b.section && a.section->id == b.section->id : !b.section;
-}
+// A row of the tree being written.
+struct TreeRow {
+    const TrackEntry* track = nullptr;
+    // Its number in the pass from 0.
+    std::int64_t fresh = 0;
+    // The number the copy stores all its events under, if one.
+    std::int64_t preferred = unstoredRow;
+    // Where the source stores it, when it is a row of the stored tree.
+    const std::optional<SectionID>* storedLeaf = nullptr;
+    // Its events' copies, where looked up: [firstLookedUp, + size).
+    std::size_t firstLookedUp = 0;
+    bool lookedUp = false;
+};
 
-// The numbering pass over a group beside the group of the stored tree in
-// its place, from the numbers each starts at: a row whose list the stored
-// leaf holds, as large and under the same number, is passed over, every
-// other row is looked up. Rows keep their lists through the edits that
-// leave them alone, and a leaf whose track list no edit wrote is passed over
-// whole. None when the trees differ in shape: the stored one then tells
-// nothing.
-class StoredRowsWalk {
-public:
-    StoredRowsWalk(const TrackGroupEntry::SectionPlacement& sectionPlaced, const StoredRowNumbers* numbers,
-        GatheredRows& gathered)
-        : m_sectionPlaced(sectionPlaced)
-        , m_numbers(numbers)
-        , m_gathered(gathered)
-    {
-    }
+struct TreeLeaf {
+    const SectionID* id = nullptr;
+    std::vector<TreeRow> rows;
+};
 
-    // The next free numbers of the group and of the stored one.
-    std::optional<std::pair<std::int64_t, std::int64_t>> group(const TrackGroupEntry& group,
-        const TrackGroupEntry& stored, std::int64_t number, std::int64_t storedNumber)
+struct TreeSection {
+    const SectionID* id = nullptr;
+    std::optional<SectionID> parent;
+    std::int64_t fresh = 0;
+};
+
+// The tree's sections (in walk order) and leaves, each row and section with
+// its number in the pass from 0.
+struct TreeNumbering {
+    std::vector<TreeSection> sections;
+    std::vector<TreeLeaf> leaves;
+
+    std::int64_t collect(const TrackGroupEntry& group, std::int64_t number)
     {
-        if (!sameSectionOf(group, stored) || group.contents.holdsTracks() != stored.contents.holdsTracks())
-            return std::nullopt;
         if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
-            const TrackGroupList& storedSubgroups = *stored.contents.subgroupList();
-            if (subgroups->size() != storedSubgroups.size())
-                return std::nullopt;
-            const std::optional<DocumentElementID<Section>> ownID
-                = group.section ? std::optional(group.section->id) : std::nullopt;
-            for (std::size_t i = 0; i < subgroups->size(); ++i) {
-                const TrackGroupEntry& subgroup = (*subgroups)[i];
+            for (const TrackGroupEntry& subgroup : *subgroups) {
                 if (subgroup.section)
-                    m_sectionPlaced(subgroup.section->id, ownID, number);
-                const auto next = this->group(subgroup, storedSubgroups[i], number + 1, storedNumber + 1);
-                if (!next)
-                    return std::nullopt;
-                std::tie(number, storedNumber) = *next;
+                    sections.push_back({ &subgroup.section->id,
+                        group.section ? std::optional(group.section->id) : std::nullopt, number });
+                number = collect(subgroup, number + 1);
             }
-            return std::pair(number, storedNumber);
+            return number;
         }
+        TreeLeaf leaf { leafIDOf(group), {} };
         const TrackList& tracks = *group.contents.trackList();
-        const TrackList& storedTracks = *stored.contents.trackList();
-        leaf(tracks, storedTracks, leafIDOf(group), number, storedNumber);
-        return std::pair(number + tracks.size(), storedNumber + storedTracks.size());
-    }
-
-private:
-    const TrackGroupEntry::SectionPlacement& m_sectionPlaced;
-    const StoredRowNumbers* m_numbers;
-    GatheredRows& m_gathered;
-    // The stored leaf's rows by the address of their lists, sorted; one
-    // buffer serves every leaf.
-    std::vector<std::pair<const PositionableEvent*, qsizetype>> m_storedLists;
-
-    void leaf(const TrackList& tracks, const TrackList& stored, const DocumentElementID<Section>* leafID,
-        std::int64_t number, std::int64_t storedNumber)
-    {
-        // The number the source stores the stored leaf's row at an index under.
-        const std::vector<std::int64_t>* numbers = nullptr;
-        if (m_numbers) {
-            const auto found = m_numbers->constFind(leafID ? std::optional(*leafID) : std::nullopt);
-            if (found == m_numbers->cend() || qsizetype(found->size()) != stored.size()) {
-                for (const TrackEntry& track : tracks)
-                    m_gathered.lookUp(track, leafID, number++);
-                return;
-            }
-            numbers = &found.value();
-        }
-        const auto storedUnder = [&](qsizetype index) {
-            return numbers ? (*numbers)[std::size_t(index)] : storedNumber + index;
-        };
-        if (tracks.isSharedWith(stored)) {
-            for (qsizetype i = 0; i < tracks.size(); ++i, ++number) {
-                const TrackEntry& track = tracks.at(i);
-                if (track.assignedEvents.isEmpty())
-                    continue;
-                if (storedUnder(i) == number)
-                    m_gathered.passOver(track, leafID, number);
-                else
-                    m_gathered.lookUp(track, leafID, number);
-            }
-            return;
-        }
-        bool sorted = false;
-        // Rows keep their order through an edit: the stored row after the
-        // last one found is tried first. A row not found is taken as one
-        // rewritten in place of the one expected, as a nudge rewrites rows.
-        qsizetype expected = 0;
-        for (const TrackEntry& track : tracks) {
-            const QList<PositionableEvent>& events = track.assignedEvents;
-            if (events.isEmpty()) {
-                ++number;
-                continue;
-            }
-            std::optional<qsizetype> at;
-            if (expected < stored.size()
-                && stored.at(expected).assignedEvents.constData() == events.constData()) {
-                at = expected;
-            } else {
-                if (!sorted) {
-                    sortStoredLists(stored);
-                    sorted = true;
-                }
-                at = storedIndexOf(events.constData());
-            }
-            expected = at ? *at + 1 : expected + 1;
-            if (at && stored.at(*at).assignedEvents.size() == events.size() && storedUnder(*at) == number)
-                m_gathered.passOver(track, leafID, number);
-            else
-                m_gathered.lookUp(track, leafID, number);
-            ++number;
-        }
-    }
-
-    void sortStoredLists(const TrackList& stored)
-    {
-        m_storedLists.clear();
-        for (qsizetype i = 0; i < stored.size(); ++i) {
-            if (!stored.at(i).assignedEvents.isEmpty())
-                m_storedLists.emplace_back(stored.at(i).assignedEvents.constData(), i);
-        }
-        std::sort(m_storedLists.begin(), m_storedLists.end());
-    }
-
-    std::optional<qsizetype> storedIndexOf(const PositionableEvent* list) const
-    {
-        const auto found = std::lower_bound(m_storedLists.cbegin(), m_storedLists.cend(), list,
-            [](const auto& stored, const PositionableEvent* sought) { return stored.first < sought; });
-        if (found == m_storedLists.cend() || found->first != list)
-            return std::nullopt;
-        return found->second;
+        leaf.rows.reserve(std::size_t(tracks.size()));
+        for (const TrackEntry& track : tracks)
+            leaf.rows.push_back({ &track, number++ });
+        leaves.push_back(std::move(leaf));
+        return number;
     }
 };
 
-GatheredRows gatherRows(
-    const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation, const StoredRowsOfSource* stored)
+// Where the source stores the rows of the stored tree, by the address of
+// their lists.
+struct StoredRowPlace {
+    std::optional<SectionID> leaf;
+    std::int64_t number = 0;
+    qsizetype size = 0;
+};
+using StoredRowIndex = QHash<const PositionableEvent*, StoredRowPlace>;
+
+void indexStoredRows(const TrackGroupEntry& group, const StoredRowNumbers& numbers, StoredRowIndex& index)
 {
-    const TrackGroupEntry::SectionPlacement sectionPlaced = storeSectionPlacement(mutation);
-    if (stored) {
-        GatheredRows gathered;
-        if (StoredRowsWalk(sectionPlaced, stored->numbers, gathered).group(root, stored->tree, 0, 0))
-            return gathered;
+    if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
+        for (const TrackGroupEntry& subgroup : *subgroups)
+            indexStoredRows(subgroup, numbers, index);
+        return;
     }
-    // Every row looked up; sections placed again where a walk beside the
-    // stored tree stopped part-way (the placements are written where they
-    // differ, so a second write changes nothing).
-    GatheredRows gathered;
-    visitRows(root, 0, sectionPlaced,
-        [&gathered](const TrackEntry& track, const DocumentElementID<Section>* leaf, std::int64_t number) {
-            gathered.lookUp(track, leaf, number);
-        });
-    return gathered;
+    const std::optional<SectionID> leaf = group.section ? std::optional(group.section->id) : std::nullopt;
+    const auto found = numbers.constFind(leaf);
+    const TrackList& tracks = *group.contents.trackList();
+    if (found == numbers.cend() || qsizetype(found->size()) != tracks.size())
+        return;
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        const QList<PositionableEvent>& events = tracks.at(i).assignedEvents;
+        const std::int64_t number = (*found)[std::size_t(i)];
+        if (!events.isEmpty() && number != unstoredRow)
+            index.insert(events.constData(), { leaf, number, events.size() });
+    }
 }
 
-// Whether the event is held in a row passed over: where the source holds
-// it so, an event written elsewhere too, or one the edit touched, whose
-// copy's placement the passed-over row does not tell.
-bool inStoredRow(const Event& held, const GatheredRows& gathered)
+// The numbers of a tree's pass from 0, by leaf: what a tree adopted without
+// recorded numbers stores.
+void freshRowNumbers(const TrackGroupEntry& group, std::int64_t& number, StoredRowNumbers& numbers)
+{
+    if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
+        for (const TrackGroupEntry& subgroup : *subgroups) {
+            ++number;
+            freshRowNumbers(subgroup, number, numbers);
+        }
+        return;
+    }
+    std::vector<std::int64_t>& rows
+        = numbers[group.section ? std::optional(group.section->id) : std::nullopt];
+    for (qsizetype i = 0; i < group.contents.trackList()->size(); ++i)
+        rows.push_back(number++);
+}
+
+// The rows passed over as stored, by leaf: their numbers, ascending.
+using PassedOverRows = QHash<std::optional<SectionID>, std::vector<std::int64_t>>;
+
+bool inPassedOverRow(const Event& held, const PassedOverRows& passed)
 {
     if (!held.track)
         return false;
-    const std::int64_t number = *held.track;
-    auto run = std::upper_bound(gathered.storedRuns.cbegin(), gathered.storedRuns.cend(), number,
-        [](std::int64_t sought, const StoredRun& stored) { return sought < stored.first; });
-    if (run == gathered.storedRuns.cbegin())
-        return false;
-    --run;
-    return number < run->end && sameSection(held.sectionID, run->leaf);
+    const auto leaf = passed.constFind(held.sectionID);
+    return leaf != passed.cend() && std::binary_search(leaf->cbegin(), leaf->cend(), *held.track);
 }
 
 // Whether no event the copy's edits touched is held by the source in a row
 // passed over. (The copy holds every other event as the source does: the
 // events of the rows looked up are checked as the copy holds them.)
-bool touchedOutsideStoredRows(const GatheredRows& gathered, const StoredRowsOfSource& known)
+bool touchedOutsidePassedOverRows(const PassedOverRows& passed, const StoredRowsOfSource& known)
 {
     // Looked up together, so that the cache misses of several overlap.
     std::vector<const DocumentElementID<Event>*> ids;
@@ -306,10 +251,43 @@ bool touchedOutsideStoredRows(const GatheredRows& gathered, const StoredRowsOfSo
         qsizetype(ids.size()),
         [&](qsizetype i) -> const DocumentElementID<Event>& { return *ids[std::size_t(i)]; },
         [&](qsizetype, const Event* held) {
-            if (outside && held && inStoredRow(*held, gathered))
+            if (outside && held && inPassedOverRow(*held, passed))
                 outside = false;
         });
     return outside;
+}
+
+// Looks up the placements' events in the copy where not yet done.
+void lookUpPlacements(
+    std::vector<EventPlacementRef>& placements, const ShardedIndex<DocumentElementID<Event>, Event>& index)
+{
+    std::vector<std::size_t> pending;
+    for (std::size_t i = 0; i < placements.size(); ++i)
+        if (!placements[i].lookedUp)
+            pending.push_back(i);
+    // Each look-up misses the cache on the index's slot and on the stored
+    // event, and where the identifiers do not share their text, on its
+    // characters: the bulk look-up fetches the first two some events
+    // ahead, the characters are fetched further ahead still, so that the
+    // misses overlap.
+    constexpr std::size_t charactersAhead = 16;
+    const std::size_t count = pending.size();
+    for (std::size_t i = 0; i < std::min(count, charactersAhead); ++i)
+        __builtin_prefetch(placements[pending[i]].event->id.rawValue().constData());
+    index.findEach(
+        qsizetype(count),
+        [&](qsizetype i) -> const DocumentElementID<Event>& {
+            return placements[pending[std::size_t(i)]].event->id;
+        },
+        [&](qsizetype i, const Event* stored) {
+            const std::size_t at = std::size_t(i);
+            if (at + charactersAhead < count)
+                __builtin_prefetch(
+                    placements[pending[at + charactersAhead]].event->id.rawValue().constData());
+            EventPlacementRef& placement = placements[pending[at]];
+            placement.stored = stored;
+            placement.lookedUp = true;
+        });
 }
 
 // The placements still to be written, compared as the per-event writes
@@ -317,76 +295,182 @@ bool touchedOutsideStoredRows(const GatheredRows& gathered, const StoredRowsOfSo
 // this pass, else against the stored event; then written in one bulk write.
 // None, and nothing written, when rows were passed over and the copy holds
 // an event of a row looked up in one of them.
-std::optional<StoredTrackPlacements> writePlacements(
-    const GatheredRows& gathered, const TimelineDocument::Mutation& mutation)
+std::optional<StoredTrackPlacements> writePlacements(std::vector<EventPlacementRef>& placements,
+    qsizetype passedOverEvents, const PassedOverRows& passed, const TimelineDocument::Mutation& mutation)
 {
     StoredTrackPlacements met;
-    const std::vector<EventPlacementRef>& placements = gathered.placements;
-    met.events = qsizetype(placements.size()) + gathered.storedEvents;
-    const bool passedOver = !gathered.storedRuns.empty();
+    met.events = qsizetype(placements.size()) + passedOverEvents;
+    lookUpPlacements(placements, mutation.doc().events().byKey());
 
     // Gathered as references and copied once into a list sized at the end:
     // a growing list of whole events would copy each again at every growth.
     struct Pending {
         const Event* stored;
-        const DocumentElementID<Section>* sectionID;
+        const SectionID* sectionID;
         std::int64_t track;
     };
     std::vector<Pending> pending;
     QHash<DocumentElementID<Event>, std::size_t> pendingByID;
-    const ShardedIndex<DocumentElementID<Event>, Event>& index = mutation.doc().events().byKey();
-    // Most events keep their placement, and each look-up misses the cache
-    // on the index's slot and on the stored event, and where the
-    // identifiers do not share their text, on its characters: the bulk
-    // look-up fetches the first two some events ahead, the characters are
-    // fetched further ahead still, so that the misses overlap.
-    constexpr std::size_t charactersAhead = 16;
-    const std::size_t count = placements.size();
-    for (std::size_t i = 0; i < std::min(count, charactersAhead); ++i)
-        __builtin_prefetch(placements[i].event->id.rawValue().constData());
-    bool refused = false;
-    index.findEach(
-        qsizetype(count),
-        [&](qsizetype i) -> const DocumentElementID<Event>& { return placements[std::size_t(i)].event->id; },
-        [&](qsizetype i, const Event* stored) {
-            const std::size_t at = std::size_t(i);
-            if (at + charactersAhead < count)
-                __builtin_prefetch(placements[at + charactersAhead].event->id.rawValue().constData());
-            if (refused)
-                return;
-            const EventPlacementRef& placement = placements[at];
-            const DocumentElementID<Event>& id = placement.event->id;
-            const auto earlier = pendingByID.isEmpty() ? pendingByID.cend() : pendingByID.constFind(id);
-            if (earlier != pendingByID.cend()) {
-                Pending& placed = pending[*earlier];
-                placed.sectionID = placement.section;
-                placed.track = placement.number;
-                return;
-            }
-            if (!stored) {
-                ++met.missing;
-                return;
-            }
-            if (passedOver && inStoredRow(*stored, gathered)) {
-                refused = true;
-                return;
-            }
-            if (sameSection(stored->sectionID, placement.section) && stored->track == placement.number)
-                return;
-            pendingByID.insert(id, pending.size());
-            pending.push_back({ stored, placement.section, placement.number });
-        });
-    if (refused)
-        return std::nullopt;
+    for (const EventPlacementRef& placement : placements) {
+        const DocumentElementID<Event>& id = placement.event->id;
+        const auto earlier = pendingByID.isEmpty() ? pendingByID.cend() : pendingByID.constFind(id);
+        if (earlier != pendingByID.cend()) {
+            Pending& placed = pending[*earlier];
+            placed.sectionID = placement.section;
+            placed.track = placement.number;
+            continue;
+        }
+        const Event* stored = placement.stored;
+        if (!stored) {
+            ++met.missing;
+            continue;
+        }
+        if (!passed.isEmpty() && inPassedOverRow(*stored, passed))
+            return std::nullopt;
+        if (sameSection(stored->sectionID, placement.section) && stored->track == placement.number)
+            continue;
+        pendingByID.insert(id, pending.size());
+        pending.push_back({ stored, placement.section, placement.number });
+    }
     QList<Event> placed;
     placed.reserve(qsizetype(pending.size()));
     for (const Pending& each : pending) {
         Event event = *each.stored;
-        event.sectionID = each.sectionID ? std::optional(*each.sectionID) : std::nullopt;
+        event.sectionID = optionalID(each.sectionID);
         event.track = each.track;
         placed.append(std::move(event));
     }
     mutation.addOrReplace(std::move(placed));
+    return met;
+}
+
+// The write-back beside the stored tree where given; none, and nothing
+// written, when what the source stores may not hold for the copy.
+std::optional<StoredTrackPlacements> writeNumbering(
+    const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation, const StoredRowsOfSource* known)
+{
+    TreeNumbering tree;
+    tree.collect(root, 0);
+
+    StoredRowIndex storedRows;
+    if (known) {
+        if (known->numbers) {
+            indexStoredRows(known->tree, *known->numbers, storedRows);
+        } else {
+            StoredRowNumbers fresh;
+            std::int64_t number = 0;
+            freshRowNumbers(known->tree, number, fresh);
+            indexStoredRows(known->tree, fresh, storedRows);
+        }
+    }
+
+    // Each row's preferred number: where the source stores it, for a row of
+    // the stored tree; else the number its events share in the copy.
+    std::vector<EventPlacementRef> lookedUp;
+    for (TreeLeaf& leaf : tree.leaves) {
+        for (TreeRow& row : leaf.rows) {
+            const QList<PositionableEvent>& events = row.track->assignedEvents;
+            if (events.isEmpty())
+                continue;
+            if (!storedRows.isEmpty()) {
+                const auto found = storedRows.constFind(events.constData());
+                if (found != storedRows.cend() && found->size == events.size()) {
+                    row.preferred = found->number;
+                    row.storedLeaf = &found->leaf;
+                    continue;
+                }
+            }
+            row.lookedUp = true;
+            row.firstLookedUp = lookedUp.size();
+            for (const PositionableEvent& event : events)
+                lookedUp.push_back({ &event, leaf.id, 0 });
+        }
+    }
+    lookUpPlacements(lookedUp, mutation.doc().events().byKey());
+
+    StoredTrackPlacements numbering;
+    std::vector<EventPlacementRef> placements;
+    PassedOverRows passed;
+    qsizetype passedOverEvents = 0;
+    std::vector<std::int64_t> preferred;
+    std::vector<std::int64_t> fresh;
+    for (TreeLeaf& leaf : tree.leaves) {
+        preferred.clear();
+        fresh.clear();
+        for (TreeRow& row : leaf.rows) {
+            if (row.lookedUp) {
+                const qsizetype size = row.track->assignedEvents.size();
+                std::optional<std::int64_t> shared;
+                for (qsizetype i = 0; i < size; ++i) {
+                    const Event* stored = lookedUp[row.firstLookedUp + std::size_t(i)].stored;
+                    if (!stored || !stored->track || (i > 0 && shared != stored->track)) {
+                        shared.reset();
+                        break;
+                    }
+                    shared = stored->track;
+                }
+                row.preferred = shared.value_or(unstoredRow);
+            }
+            // Rows without events store nothing: they take no number.
+            if (!row.track->assignedEvents.isEmpty()) {
+                preferred.push_back(row.preferred);
+                fresh.push_back(row.fresh);
+            }
+        }
+        const std::vector<std::int64_t> numbers = keptOrFilledNumbers(preferred, fresh);
+        std::vector<std::int64_t>& recorded = numbering.rowNumbers[optionalID(leaf.id)];
+        recorded.reserve(leaf.rows.size());
+        std::size_t next = 0;
+        for (TreeRow& row : leaf.rows) {
+            const QList<PositionableEvent>& events = row.track->assignedEvents;
+            if (events.isEmpty()) {
+                recorded.push_back(unstoredRow);
+                continue;
+            }
+            const std::int64_t number = numbers[next++];
+            recorded.push_back(number);
+            if (row.storedLeaf && row.preferred == number && sameSection(*row.storedLeaf, leaf.id)) {
+                passed[optionalID(leaf.id)].push_back(number);
+                passedOverEvents += events.size();
+                continue;
+            }
+            if (row.lookedUp) {
+                for (qsizetype i = 0; i < events.size(); ++i) {
+                    EventPlacementRef placement = lookedUp[row.firstLookedUp + std::size_t(i)];
+                    placement.number = number;
+                    placements.push_back(placement);
+                }
+            } else {
+                for (const PositionableEvent& event : events)
+                    placements.push_back({ &event, leaf.id, number });
+            }
+        }
+    }
+    if (!passed.isEmpty() && !touchedOutsidePassedOverRows(passed, *known))
+        return std::nullopt;
+    std::optional<StoredTrackPlacements> met
+        = writePlacements(placements, passedOverEvents, passed, mutation);
+    if (!met)
+        return std::nullopt;
+
+    // Sections: ordered among their siblings by number, so numbered in walk
+    // order, each keeping its number where it can.
+    const DocumentElementCollection<Section>& sections = mutation.doc().sections();
+    preferred.clear();
+    fresh.clear();
+    for (const TreeSection& section : tree.sections) {
+        const Section* stored = sections.byKey().find(*section.id);
+        preferred.push_back(stored && stored->track ? *stored->track : unstoredRow);
+        fresh.push_back(section.fresh);
+    }
+    const std::vector<std::int64_t> sectionNumbers = keptOrFilledNumbers(preferred, fresh);
+    const TrackGroupEntry::SectionPlacement sectionPlaced = storeSectionPlacement(mutation);
+    for (std::size_t i = 0; i < tree.sections.size(); ++i) {
+        const TreeSection& section = tree.sections[i];
+        sectionPlaced(*section.id, section.parent, sectionNumbers[i]);
+        met->sectionNumbers.insert(*section.id, sectionNumbers[i]);
+    }
+    met->rowNumbers = std::move(numbering.rowNumbers);
     return met;
 }
 
@@ -395,20 +479,15 @@ std::optional<StoredTrackPlacements> writePlacements(
 StoredTrackPlacements storeTrackPlacements(
     const TrackGroupEntry& root, const TimelineDocument::Mutation& mutation, const StoredRowsOfSource* known)
 {
-    GatheredRows gathered = gatherRows(root, mutation, known);
-    if (!gathered.storedRuns.empty()) {
-        if (touchedOutsideStoredRows(gathered, *known)) {
-            if (std::optional<StoredTrackPlacements> met = writePlacements(gathered, mutation))
-                return *met;
-        }
-        gathered = gatherRows(root, mutation, nullptr);
+    if (known) {
+        if (std::optional<StoredTrackPlacements> met = writeNumbering(root, mutation, known))
+            return *met;
     }
-    return *writePlacements(gathered, mutation);
+    return *writeNumbering(root, mutation, nullptr);
 }
 
 namespace {
 
-using SectionID = DocumentElementID<Section>;
 using EventReferences = QHash<std::optional<SectionID>, std::vector<const Event*>>;
 
 // Numbers the events of a leaf group: numbered events share the track of

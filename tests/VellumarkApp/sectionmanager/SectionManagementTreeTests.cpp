@@ -143,9 +143,10 @@ INSTANTIATE_TEST_SUITE_P(Table, TreeDeltas,
                 SectionManagementActions(ec, std::make_shared<DataDrivenEditingHost>())
                     .moveSections({ sectionID("P2") }, SectionInsertionLocation { TreeIndexPath { 1, 0 } });
             },
-            // The track write-back renumbers P3.
-            { u"(properties changed for P)"_s, u"(removed 1..<2 under P)"_s, u"(properties changed for P3)"_s,
-                u"(properties changed for Q)"_s, u"(added 0..<1 under Q)"_s } },
+            // The track write-back renumbers Q1: no number is free between
+            // Q and Q1 for P2, while P3 keeps its own.
+            { u"(properties changed for P)"_s, u"(removed 1..<2 under P)"_s, u"(properties changed for Q)"_s,
+                u"(added 0..<1 under Q)"_s, u"(properties changed for Q1)"_s } },
         DeltaCase { "two_adjacent_deletions",
             [](const std::shared_ptr<EditingContext>& ec) {
                 ec->doc().update(u"Delete"_s, [](TimelineDocument::Mutation& m) {

@@ -67,12 +67,13 @@ TEST_F(SectionPlacementOnLayout, FinalPlacementWritesTheTidiedNumbers)
     EXPECT_EQ(invalidations, 1);
     EXPECT_EQ(map.debugDescription().toStdString(), "- {C {} A {[E1] [E2]} B {}}");
 
-    // One increasing sequence in display order, sections just before their rows.
-    EXPECT_EQ(copy.sections().lookup(sid("C"))->track, 0);
-    EXPECT_EQ(copy.sections().lookup(sid("A"))->track, 1);
-    EXPECT_EQ(copy.events().lookup(eid("E1"))->track, 2);
-    EXPECT_EQ(copy.events().lookup(eid("E2"))->track, 3);
-    EXPECT_EQ(copy.sections().lookup(sid("B"))->track, 4);
+    // Sections numbered in display order; A's rows keep the numbers that
+    // still order them.
+    EXPECT_LT(copy.sections().lookup(sid("C"))->track, copy.sections().lookup(sid("A"))->track);
+    EXPECT_LT(copy.sections().lookup(sid("A"))->track, copy.sections().lookup(sid("B"))->track);
+    EXPECT_EQ(copy.events().lookup(eid("E1")), document->events().lookup(eid("E1")));
+    EXPECT_EQ(copy.events().lookup(eid("E2")), document->events().lookup(eid("E2")));
+    EXPECT_LT(copy.events().lookup(eid("E1"))->track, copy.events().lookup(eid("E2"))->track);
     // The moved section's events left the map with its old group.
     EXPECT_EQ(copy.events().lookup(eid("E3")), document->events().lookup(eid("E3")));
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vellumark {
 namespace {
 
@@ -35,23 +37,64 @@ QList<EventSpec> untrackedSpecs(const QString& section, int count)
 
 class TrackPlacementWriting : public ::testing::TestWithParam<WriteBackCase> { };
 
-// Writing a map's numbering pass with the bulk writer leaves a working copy
-// exactly as the per-element callbacks do.
-TEST_P(TrackPlacementWriting, EqualsWritingEachPlacement)
+// The bulk write leaves numbers a build reads as the map's rows; without
+// stored numbers they are the pass from 0, as the per-element callbacks
+// write it.
+TEST_P(TrackPlacementWriting, BuildsTheMapAgainAndNumbersFromZeroWithoutStoredNumbers)
 {
     const WriteBackCase& c = GetParam();
     const auto document = makeDocument(c.sections, c.events);
     const TrackMap map = builtMap(*document, c.pack);
 
-    TimelineDocument perElement(*document, false);
-    const TimelineDocument::Mutation each(perElement);
-    map.rootTrackGroup.visitTracks(0, storeSectionPlacement(each), storeEventPlacement(each));
     TimelineDocument bulk(*document, false);
     storeTrackPlacements(map.rootTrackGroup, TimelineDocument::Mutation(bulk));
-
-    EXPECT_EQ(DocumentState::of(bulk), DocumentState::of(perElement));
+    EXPECT_EQ(builtMap(bulk).debugDescription().toStdString(), map.debugDescription().toStdString());
     EXPECT_FALSE(DocumentState::of(bulk) == DocumentState::of(*document));
+
+    const bool numbered = std::any_of(
+        c.events.cbegin(), c.events.cend(), [](const EventSpec& event) { return event.track.has_value(); });
+    if (!numbered) {
+        TimelineDocument perElement(*document, false);
+        const TimelineDocument::Mutation each(perElement);
+        map.rootTrackGroup.visitTracks(0, storeSectionPlacement(each), storeEventPlacement(each));
+        EXPECT_EQ(DocumentState::of(bulk), DocumentState::of(perElement));
+    }
 }
+
+struct NumbersCase {
+    const char* name;
+    std::vector<std::int64_t> preferred;
+    std::vector<std::int64_t> fresh;
+    std::vector<std::int64_t> numbers;
+};
+
+void PrintTo(const NumbersCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class KeptOrFilledNumbers : public ::testing::TestWithParam<NumbersCase> { };
+
+TEST_P(KeptOrFilledNumbers, KeepWhatStillIncreasesAndFillTheGaps)
+{
+    EXPECT_EQ(keptOrFilledNumbers(GetParam().preferred, GetParam().fresh), GetParam().numbers);
+}
+
+constexpr std::int64_t none = unstoredRow;
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptOrFilledNumbers,
+    ::testing::Values(NumbersCase { "nothing_stored_takes_the_fresh_numbers", { none, none, none }, { 0, 2, 3 },
+                          { 0, 2, 3 } },
+        NumbersCase { "gaps_kept", { 10, 20, 30 }, { 0, 1, 2 }, { 10, 20, 30 } },
+        NumbersCase { "new_item_in_a_gap_at_its_fresh_number", { 1, none, 9 }, { 0, 5, 6 }, { 1, 5, 9 } },
+        NumbersCase { "new_item_in_a_gap_below_its_fresh_number", { 1, none, 3 }, { 0, 5, 6 }, { 1, 2, 3 } },
+        NumbersCase { "new_items_before_the_first", { none, none, 2 }, { 7, 8, 9 }, { 0, 1, 2 } },
+        // No room between 1 and 2: 2 moves up, and so does 3; 9 keeps.
+        NumbersCase { "gap_ran_out", { 1, none, 2, 3, 9 }, { 0, 0, 0, 0, 0 }, { 1, 2, 3, 4, 9 } },
+        NumbersCase { "out_of_order_item_renumbered", { 4, 1, 2, 3 }, { 0, 1, 2, 3 }, { 0, 1, 2, 3 } },
+        NumbersCase { "equal_numbers_keep_one", { 2, 2, 2 }, { 0, 1, 2 }, { 0, 1, 2 } },
+        NumbersCase { "negative_numbers_are_not_kept", { -5, 1 }, { 0, 1 }, { 0, 1 } }),
+    test::PrintedName {});
 
 // A map edited apart from the copy: one event in two rows (the later row's
 // number wins, as with the per-element writes) and one event the copy does

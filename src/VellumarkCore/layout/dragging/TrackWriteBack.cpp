@@ -17,12 +17,12 @@ void writeTrackNumbers(TrackMap& trackMap, TimelineDocument& workingCopy)
     if (stored)
         known.emplace(
             StoredRowsOfSource { stored->tree, stored->numbers, *touched, trackMap.document().events() });
-    const StoredTrackPlacements met
+    StoredTrackPlacements met
         = storeTrackPlacements(trackMap.rootTrackGroup, mutation, known ? &*known : nullptr);
     // A copy with events the map does not place (or a map with events the
     // copy lacks) is left to a build.
     if (met.missing == 0 && met.events == workingCopy.events().count())
-        trackMap.noteNumbersWritten(met.events);
+        trackMap.noteNumbersWritten(met.events, std::move(met.rowNumbers), std::move(met.sectionNumbers));
     else
         trackMap.forgetWrittenNumbers();
 }

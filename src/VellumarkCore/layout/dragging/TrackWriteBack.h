@@ -5,7 +5,8 @@ namespace vellumark {
 class TimelineDocument;
 class TrackMap;
 
-// The numbering pass over the map's root group from 0, writing each
+// The numbering of the map's root group (storeTrackPlacements: stored
+// numbers kept where they still order the rows and sections), writing each
 // section's parent and number and each event's section and number into the
 // working copy where they differ. When the copy holds just the map's events,
 // the map notes that its tree wrote the numbers, so that the layout can take
