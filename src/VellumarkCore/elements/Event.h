@@ -58,6 +58,19 @@ struct Event {
 
     // The collection order: start day, then track (absent last), then identifier.
     static bool sortsBefore(const Event& a, const Event& b);
+    // The start day and track of that order, which only the identifier refines.
+    struct SortKey {
+        DateValue date;
+        bool hasNoTrack;
+        std::int64_t track;
+
+        constexpr auto operator<=>(const SortKey&) const = default;
+        constexpr bool operator==(const SortKey&) const = default;
+    };
+    static SortKey sortKey(const Event& event)
+    {
+        return { event.date, !event.track.has_value(), event.track.value_or(0) };
+    }
 
     // The simplified formulas are equal, or the end is the start itself.
     bool isPoint() const;
