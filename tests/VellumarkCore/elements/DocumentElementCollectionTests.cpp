@@ -105,7 +105,11 @@ TEST(EventOrder, SortingAListKeepsTheElementOrder)
         const DateValue day(int(random() % 5) - 2, 1 + int(random() % 12), 1 + int(random() % 3));
         const std::optional<std::int64_t> track
             = random() % 3 == 0 ? std::nullopt : std::optional<std::int64_t>(int(random() % 5) - 1);
-        shuffled.append(eventOn(QStringLiteral("E%1").arg(i), day, track));
+        // Identifiers that differ early, late, past a long shared start, in
+        // composed and decomposed accents and above U+FFFF.
+        static const QStringList stems { u"E"_s, u"Identifier shared by many "_s, u"\u00e9"_s, u"e\u0301x"_s,
+            u"\U0001F600"_s, u"\uFF21"_s };
+        shuffled.append(eventOn(stems.at(i % stems.size()) + QString::number(i * 7 % 3000), day, track));
     }
     QList<Event> expected = shuffled;
     std::stable_sort(expected.begin(), expected.end(), &Event::sortsBefore);
