@@ -121,7 +121,8 @@ const bool childRegistered = [] {
 // paint_ms: the first drawing; launch_ms: process start up to reading.
 // heap_bytes_per_event: the heap the open window holds, by event. Goal:
 // under 2 KB. read_ and laid_out_heap_bytes_per_event: the same once the
-// document is read and once the window is laid out (before drawing).
+// file is opened (the document and the layout opening makes for it) and
+// once the window is laid out (before drawing).
 static void BM_WindowOpenToFirstPaint(benchmark::State& state)
 {
     if (qEnvironmentVariableIsSet(childVariable)) {
