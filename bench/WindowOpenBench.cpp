@@ -66,7 +66,8 @@ qint64 nowNanoseconds()
 // In the child: opens the file to a drawn window once and prints the
 // steady clock (shared by every process) at the start of reading, once read,
 // once laid out and once drawn, and the heap the open window holds beyond
-// what the process held before reading.
+// what the process held before reading; then the same heap once read and
+// once laid out.
 void openOnceInChild(benchmark::State& state)
 {
     const QString path = qEnvironmentVariable(childVariable);
@@ -79,6 +80,7 @@ void openOnceInChild(benchmark::State& state)
             return;
         }
         const qint64 loaded = nowNanoseconds();
+        const long long heapRead = heapInUse() - heapBefore;
         TimelineDocumentController controller;
         controller.addDocument(document);
         controller.showDocument(document);
@@ -94,9 +96,10 @@ void openOnceInChild(benchmark::State& state)
             window.render(&painter);
         }
         const qint64 painted = nowNanoseconds();
-        std::printf("%s %lld %lld %lld %lld %lld\n", childLine, static_cast<long long>(start),
+        const long long heapLaidOut = heapInUse() - heapBefore;
+        std::printf("%s %lld %lld %lld %lld %lld %lld %lld\n", childLine, static_cast<long long>(start),
             static_cast<long long>(loaded), static_cast<long long>(laidOut), static_cast<long long>(painted),
-            heapInUse() - heapBefore);
+            heapInUse() - heapBefore, heapRead, heapLaidOut);
         std::fflush(stdout);
         if (const QByteArray shot = qgetenv("VELLUMARK_BENCH_SCREENSHOT"); !shot.isEmpty())
             frame.save(QString::fromLocal8Bit(shot));
@@ -117,7 +120,9 @@ const bool childRegistered = [] {
 // reading and decoding; layout_ms: building the window and laying out;
 // paint_ms: the first drawing; launch_ms: process start up to reading.
 // heap_bytes_per_event: the heap the open window holds, by event. Goal:
-// under 2 KB.
+// under 2 KB. read_ and laid_out_heap_bytes_per_event: the same once the
+// file is opened (the document and the layout opening makes for it) and
+// once the window is laid out (before drawing).
 static void BM_WindowOpenToFirstPaint(benchmark::State& state)
 {
     if (qEnvironmentVariableIsSet(childVariable)) {
@@ -142,6 +147,8 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
     StepTimes paint;
     StepTimes launch;
     double heapPerEvent = 0;
+    double readHeapPerEvent = 0;
+    double laidOutHeapPerEvent = 0;
     for (auto _ : state) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -157,7 +164,7 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
         bool found = false;
         for (const QByteArray& line : lines) {
             const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() != 6 || fields[0] != childLine)
+            if (fields.size() != 8 || fields[0] != childLine)
                 continue;
             const auto seconds = [&](int from, int to) {
                 return double(fields[to].toLongLong() - fields[from].toLongLong()) * 1e-9;
@@ -168,6 +175,8 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
             layout.add(seconds(2, 3));
             paint.add(seconds(3, 4));
             heapPerEvent = double(fields[5].toLongLong()) / double(state.range(0));
+            readHeapPerEvent = double(fields[6].toLongLong()) / double(state.range(0));
+            laidOutHeapPerEvent = double(fields[7].toLongLong()) / double(state.range(0));
             found = true;
         }
         if (!found) {
@@ -181,6 +190,8 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
     paint.report(state, "paint_");
     launch.report(state, "launch_");
     state.counters["heap_bytes_per_event"] = heapPerEvent;
+    state.counters["read_heap_bytes_per_event"] = readHeapPerEvent;
+    state.counters["laid_out_heap_bytes_per_event"] = laidOutHeapPerEvent;
 }
 // Fixed iterations: each one opens 100,000 events in a new process.
 BENCHMARK(BM_WindowOpenToFirstPaint)

@@ -254,6 +254,30 @@ std::strong_ordering plainTextOrder(QStringView a, QStringView b)
     return codePointCompare(canonicalComposition(a), canonicalComposition(b));
 }
 
+std::array<std::uint64_t, 2> plainTextOrderPrefix(QStringView text)
+{
+    QString composed;
+    if (!isTriviallyNormalized(text)) {
+        composed = canonicalComposition(text);
+        text = composed;
+    }
+    // Ten bits a character, six to a number: 0 past the end, a unit below
+    // U+0300 plus one, and one mark above them all for any other, after
+    // which the code point order is left to the full comparison.
+    constexpr int bits = 10;
+    constexpr int perNumber = 6;
+    constexpr std::uint64_t beyond = 0x301;
+    std::array<std::uint64_t, 2> prefix {};
+    for (int i = 0; i < perNumber * 2 && i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        const std::uint64_t field = unit < 0x300 ? std::uint64_t(unit) + 1 : beyond;
+        prefix[std::size_t(i / perNumber)] |= field << (bits * (perNumber - 1 - i % perNumber));
+        if (field == beyond)
+            break;
+    }
+    return prefix;
+}
+
 std::size_t canonicalHash(QStringView text, std::size_t seed) noexcept
 {
     if (isTriviallyNormalized(text))

@@ -4,8 +4,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 
 namespace vellumark {
 
@@ -45,6 +47,10 @@ QString canonicalComposition(QStringView text);
 // composed, then compared code point by code point (which differs from UTF-16
 // order only above U+FFFF). Canonically equivalent texts are equal.
 std::strong_ordering plainTextOrder(QStringView a, QStringView b);
+// The first characters of that order packed into two numbers: texts whose
+// prefixes differ are in the order of their prefixes; equal prefixes say
+// nothing. A character from U+0300 up ends the prefix.
+std::array<std::uint64_t, 2> plainTextOrderPrefix(QStringView text);
 // A hash that agrees with canonicallyEqual.
 std::size_t canonicalHash(QStringView text, std::size_t seed = 0) noexcept;
 

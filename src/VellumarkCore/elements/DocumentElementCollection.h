@@ -449,9 +449,8 @@ private:
             return;
         m_byKey.insertEach(
             newcomers.size(), [&](qsizetype i) -> const Shared& { return incoming.at(newcomers.at(i)); });
+        sortIfNeeded(incoming);
         const auto before = [](const Shared& a, const Shared& b) { return Element::sortsBefore(*a, *b); };
-        if (!std::is_sorted(incoming.cbegin(), incoming.cend(), before))
-            std::stable_sort(incoming.begin(), incoming.end(), before);
         typename Sequence::Appender merged(count() - replaced.size() + incoming.size());
         auto next = incoming.cbegin();
         // Kept elements first among ties: a newcomer goes after the elements
@@ -885,8 +884,38 @@ private:
     static void sortIfNeeded(QList<Shared>& elements)
     {
         const auto before = [](const Shared& a, const Shared& b) { return Element::sortsBefore(*a, *b); };
-        if (!std::is_sorted(elements.cbegin(), elements.cend(), before))
+        if (std::is_sorted(elements.cbegin(), elements.cend(), before))
+            return;
+        if constexpr (requires(const Element& e) { Element::sortKey(e); })
+            sortByKeys(elements);
+        else
             std::stable_sort(elements.begin(), elements.end(), before);
+    }
+
+    // A kind whose order starts with a key cheap to compare is sorted on a
+    // side table of those keys: the compares stay in the cache instead of
+    // reaching into every element, which only ties on the key still do.
+    static void sortByKeys(QList<Shared>& elements)
+    {
+        using Key = decltype(Element::sortKey(std::declval<const Element&>()));
+        struct Keyed {
+            Key key;
+            qsizetype position;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(std::size_t(elements.size()));
+        for (qsizetype i = 0; i < elements.size(); ++i)
+            keyed.push_back({ Element::sortKey(*elements.at(i)), i });
+        std::stable_sort(keyed.begin(), keyed.end(), [&elements](const Keyed& a, const Keyed& b) {
+            if (const auto order = a.key <=> b.key; order != 0)
+                return order < 0;
+            return Element::sortsBefore(*elements.at(a.position), *elements.at(b.position));
+        });
+        QList<Shared> sorted;
+        sorted.reserve(elements.size());
+        for (const Keyed& entry : keyed)
+            sorted.append(std::move(elements[entry.position]));
+        elements = std::move(sorted);
     }
 
     // Sorts the order again after elements were changed where they stand.

@@ -8,10 +8,12 @@
 #include "VellumarkCore/elements/InputError.h"
 
 #include <ReZerere/richtext/RichText.h>
+#include <ReZerere/text/UserCharacters.h>
 
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -58,6 +60,22 @@ struct Event {
 
     // The collection order: start day, then track (absent last), then identifier.
     static bool sortsBefore(const Event& a, const Event& b);
+    // The start day, the track and the identifier's first characters of
+    // that order: events with different keys are in the order of their keys.
+    struct SortKey {
+        DateValue date;
+        bool hasNoTrack;
+        std::int64_t track;
+        std::array<std::uint64_t, 2> idPrefix;
+
+        auto operator<=>(const SortKey&) const = default;
+        bool operator==(const SortKey&) const = default;
+    };
+    static SortKey sortKey(const Event& event)
+    {
+        return { event.date, !event.track.has_value(), event.track.value_or(0),
+            plainTextOrderPrefix(event.id.rawValue()) };
+    }
 
     // The simplified formulas are equal, or the end is the start itself.
     bool isPoint() const;

@@ -95,6 +95,29 @@ TEST(EventOrder, StartDayThenTrackAbsentLastThenIdentifierText)
     EXPECT_EQ(events.byKey().size(), 6);
 }
 
+// Built from an unordered list, a collection sorts on its order's keys and
+// falls back to the identifiers on ties; the result is the element order.
+TEST(EventOrder, SortingAListKeepsTheElementOrder)
+{
+    std::mt19937 random(11);
+    QList<Event> shuffled;
+    for (int i = 0; i < 3000; ++i) {
+        const DateValue day(int(random() % 5) - 2, 1 + int(random() % 12), 1 + int(random() % 3));
+        const std::optional<std::int64_t> track
+            = random() % 3 == 0 ? std::nullopt : std::optional<std::int64_t>(int(random() % 5) - 1);
+        // Identifiers that differ early, late, past a long shared start, in
+        // composed and decomposed accents and above U+FFFF.
+        static const QStringList stems { u"E"_s, u"Identifier shared by many "_s, u"\u00e9"_s, u"e\u0301x"_s,
+            u"\U0001F600"_s, u"\uFF21"_s };
+        shuffled.append(eventOn(stems.at(i % stems.size()) + QString::number(i * 7 % 3000), day, track));
+    }
+    QList<Event> expected = shuffled;
+    std::stable_sort(expected.begin(), expected.end(), &Event::sortsBefore);
+    const Events events(shuffled);
+    EXPECT_TRUE(events.inOrder() == expected);
+    expectConsistent(events);
+}
+
 TEST(DocumentElementCollection, ReplacingMovesOnlyWhenTheOrderKeyChanges)
 {
     Events events;
