@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReZerere/collections/LargeBlocks.h"
+
 #include <QHashFunctions>
 #include <QtGlobal>
 
@@ -8,6 +10,8 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -31,10 +35,10 @@ template <class T> class OrderedSet {
         std::uint32_t hash = 0;
     };
     struct Data {
-        std::vector<T> elements;
+        std::vector<T, LargeBlockAllocator<T>> elements;
         // Empty while there are no gaps; otherwise one flag per element.
         std::vector<std::uint8_t> removed;
-        std::vector<Bucket> buckets;
+        std::vector<Bucket, LargeBlockAllocator<Bucket>> buckets;
         qsizetype count = 0;
 
         bool isGap(std::size_t at) const { return !removed.empty() && removed[at] != 0; }
@@ -103,6 +107,16 @@ public:
     const_iterator end() const { return const_iterator(m_d.get(), m_d ? m_d->elements.size() : 0); }
 
     qsizetype size() const { return m_d ? m_d->count : 0; }
+    // The elements in order as one array, for readers that look ahead; none
+    // while a removal has left a gap.
+    std::optional<std::span<const T>> contiguousElements() const
+    {
+        if (!m_d)
+            return std::span<const T>();
+        if (!m_d->removed.empty())
+            return std::nullopt;
+        return std::span<const T>(m_d->elements.data(), m_d->elements.size());
+    }
     bool isEmpty() const { return size() == 0; }
     // Room for that many elements without growing.
     void reserve(qsizetype count)
@@ -264,7 +278,7 @@ private:
 
     static void compact(Data& d)
     {
-        std::vector<T> kept;
+        std::vector<T, LargeBlockAllocator<T>> kept;
         kept.reserve(std::size_t(d.count));
         for (std::size_t position = 0; position < d.elements.size(); ++position) {
             if (!d.isGap(position))
