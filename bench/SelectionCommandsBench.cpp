@@ -4,6 +4,8 @@
 #include <VellumarkCore/editing/actions/SelectionActions.h>
 #include <VellumarkCore/layout/Layout.h>
 
+#include "support/ThreadClock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QHash>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,26 +72,35 @@ struct SectionedWindow {
 };
 
 // Times the command alone (the selection it starts from is set outside the
-// timing) and reports the first, median and slowest iteration.
+// timing) and reports the first, median and slowest iteration; the same in
+// the thread's processor time (page faults included, other load on a shared
+// machine not) as *_cpu_ms.
 void timeCommand(benchmark::State& state, const std::function<void()>& prepare,
     const std::function<void()>& command, const std::function<qsizetype()>& selectedCount)
 {
     std::vector<double> milliseconds;
+    std::vector<double> cpuMilliseconds;
     for (auto _ : state) {
         prepare();
+        const double cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         command();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        cpuMilliseconds.push_back((threadSeconds() - cpuStart) * 1000);
         state.SetIterationTime(elapsed.count());
         milliseconds.push_back(elapsed.count() * 1000);
     }
     if (milliseconds.empty())
         return;
-    state.counters["first_ms"] = milliseconds.front();
     state.counters["selected"] = double(selectedCount());
-    std::sort(milliseconds.begin(), milliseconds.end());
-    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
-    state.counters["slowest_ms"] = milliseconds.back();
+    const auto report = [&](std::vector<double> figures, const std::string& suffix) {
+        state.counters["first" + suffix] = figures.front();
+        std::sort(figures.begin(), figures.end());
+        state.counters["median" + suffix] = figures[figures.size() / 2];
+        state.counters["slowest" + suffix] = figures.back();
+    };
+    report(std::move(milliseconds), "_ms");
+    report(std::move(cpuMilliseconds), "_cpu_ms");
 }
 
 // "Select All Events": every event of the last layout pass. Goal: under 50 ms.

@@ -94,7 +94,10 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
     listed.resize(size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
         const SharedValue<Section>& handle = sections.sharedAt(i);
-        NodeEntry& entry = m_nodeByID[handle->id];
+        const ListedAt* before = size_t(i) < m_listedAt.size() ? &m_listedAt[size_t(i)] : nullptr;
+        NodeEntry& entry = before && before->entry && before->section == handle.get()
+            ? *before->entry
+            : m_nodeByID[handle->id];
         entry.listed = generation;
         entry.position = i;
         listed[size_t(i)].handle = &handle;
@@ -229,8 +232,16 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
         }
         reachChildren(entry.node, item.firstChild, visit.quiet, pathKept);
     }
+    // Kept before the unreached entries go: only reached ones are read.
+    m_listedAt.assign(size_t(count), ListedAt {});
+    for (qsizetype i = 0; i < count; ++i) {
+        NodeEntry* entry = listed[size_t(i)].entry;
+        if (entry->generation == generation)
+            m_listedAt[size_t(i)] = ListedAt { listed[size_t(i)].handle->get(), entry };
+    }
     if (size_t(entered) != m_nodeByID.size())
-        std::erase_if(m_nodeByID, [generation](const auto& entry) { return entry.second.generation != generation; });
+        std::erase_if(
+            m_nodeByID, [generation](const auto& entry) { return entry.second.generation != generation; });
     return SectionTreeUpdate { m_root, std::move(deltas) };
 }
 

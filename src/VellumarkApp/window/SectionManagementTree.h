@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace vellumark {
 
@@ -91,7 +92,16 @@ private:
         NodeEntry* parent = nullptr;
     };
 
+    // Each position of the collection at the last rebuild: the section
+    // element there and its entry, found again without a lookup while the
+    // same element stands at the same position.
+    struct ListedAt {
+        const Section* section = nullptr;
+        NodeEntry* entry = nullptr;
+    };
+
     std::shared_ptr<SectionTreeNode> m_root;
+    std::vector<ListedAt> m_listedAt;
     // Node-based, so that an entry stays where it is while others are added.
     std::unordered_map<SectionID, NodeEntry> m_nodeByID;
     std::uint64_t m_generation = 0;

@@ -9,7 +9,9 @@
 
 #include <Platform/attributed/AttributedString.h>
 
+#include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -270,12 +272,25 @@ void EditingContext::computeFontSelection(SelectionFontAccumulator& accumulator)
     // Read in place: thousands of events may be selected. The look-ups run
     // ahead of the reading, and each title's runs are fetched a few events
     // before they are read, so that the misses overlap.
+    // A selection of events only is read where it stands; otherwise its
+    // event identifiers are listed first.
+    const std::optional<std::span<const Selection::SelectedItem>> inPlace
+        = selection.selectedItems.contiguousElements();
+    const bool eventsInPlace
+        = inPlace && std::all_of(inPlace->begin(), inPlace->end(), [](const Selection::SelectedItem& item) {
+              return item.kind() == Selection::SelectedItem::Kind::event;
+          });
     std::vector<const Selection::EventID*> eventIDs;
-    eventIDs.reserve(size_t(selection.selectedItems.size()));
-    for (const Selection::SelectedItem& item : selection.selectedItems) {
-        if (const auto* id = std::get_if<Selection::EventID>(&item.id))
-            eventIDs.push_back(id);
+    if (!eventsInPlace) {
+        eventIDs.reserve(size_t(selection.selectedItems.size()));
+        for (const Selection::SelectedItem& item : selection.selectedItems) {
+            if (const auto* id = std::get_if<Selection::EventID>(&item.id))
+                eventIDs.push_back(id);
+        }
     }
+    const auto eventIDAt = [&](qsizetype i) -> const Selection::EventID& {
+        return eventsInPlace ? std::get<Selection::EventID>((*inPlace)[size_t(i)].id) : *eventIDs[size_t(i)];
+    };
     const auto addEvent = [&](const Event* event) {
         if (!event)
             return;
@@ -286,20 +301,18 @@ void EditingContext::computeFontSelection(SelectionFontAccumulator& accumulator)
     };
     constexpr qsizetype readDelay = 8;
     std::array<const Event*, readDelay> waiting {};
-    const qsizetype eventCount = qsizetype(eventIDs.size());
-    m_doc->events().byKey().findEach(
-        eventCount, [&](qsizetype i) -> const Selection::EventID& { return *eventIDs[size_t(i)]; },
-        [&](qsizetype i, const Event* event) {
-            // The slot holds the event found readDelay look-ups ago.
-            const Event*& slot = waiting[size_t(i % readDelay)];
-            addEvent(slot);
-            slot = event;
-            if (event) {
-                const auto& runs = event->title.attributedStringUsingCGFillColor().runs();
-                if (!runs.isEmpty())
-                    __builtin_prefetch(runs.constData());
-            }
-        });
+    const qsizetype eventCount = eventsInPlace ? qsizetype(inPlace->size()) : qsizetype(eventIDs.size());
+    m_doc->events().byKey().findEach(eventCount, eventIDAt, [&](qsizetype i, const Event* event) {
+        // The slot holds the event found readDelay look-ups ago.
+        const Event*& slot = waiting[size_t(i % readDelay)];
+        addEvent(slot);
+        slot = event;
+        if (event) {
+            const auto& runs = event->title.attributedStringUsingCGFillColor().runs();
+            if (!runs.isEmpty())
+                __builtin_prefetch(runs.constData());
+        }
+    });
     for (qsizetype i = eventCount; i < eventCount + readDelay; ++i)
         addEvent(waiting[size_t(i % readDelay)]);
     for (const Selection::SelectedItem& item : selection.selectedItems) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace vellumark {
 namespace {
 
@@ -55,6 +57,44 @@ TEST(OrderedSet, EqualityIgnoresOrder)
     EXPECT_EQ(emptied, OrderedSet<int>());
     EXPECT_TRUE(emptied.isEmpty());
     EXPECT_EQ(emptied.begin(), emptied.end());
+}
+
+TEST(OrderedSet, ACopyKeepsItsElementsWhenTheOriginalChanges)
+{
+    OrderedSet<QString> original { QStringLiteral("a"), QStringLiteral("b") };
+    const OrderedSet<QString> copy = original;
+    original.remove(QStringLiteral("a"));
+    original.insert(QStringLiteral("c"));
+    EXPECT_EQ(QList<QString>(copy.begin(), copy.end()),
+        (QList<QString> { QStringLiteral("a"), QStringLiteral("b") }));
+    EXPECT_EQ(QList<QString>(original.begin(), original.end()),
+        (QList<QString> { QStringLiteral("b"), QStringLiteral("c") }));
+    EXPECT_TRUE(copy.contains(QStringLiteral("a")));
+    EXPECT_FALSE(original.contains(QStringLiteral("a")));
+}
+
+// Inserts and removals interleaved over few distinct values, so that runs of
+// neighbouring buckets form and break up, checked against a plain list.
+TEST(OrderedSet, InterleavedInsertsAndRemovalsAgreeWithAList)
+{
+    OrderedSet<int> set;
+    QList<int> expected;
+    std::uint32_t state = 12345;
+    for (int step = 0; step < 20000; ++step) {
+        state = state * 1664525u + 1013904223u;
+        const int value = int((state >> 8) % 300);
+        if ((state >> 4) % 3 == 0) {
+            EXPECT_EQ(set.remove(value), expected.removeOne(value)) << "step " << step;
+        } else {
+            EXPECT_EQ(set.insert(value), !expected.contains(value)) << "step " << step;
+            if (!expected.contains(value))
+                expected.append(value);
+        }
+        ASSERT_EQ(set.size(), expected.size()) << "step " << step;
+    }
+    EXPECT_EQ(listOf(set), expected);
+    for (int value = 0; value < 300; ++value)
+        EXPECT_EQ(set.contains(value), expected.contains(value)) << value;
 }
 
 } // namespace

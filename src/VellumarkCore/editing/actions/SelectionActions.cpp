@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 namespace vellumark {
 
 namespace {
@@ -20,6 +22,22 @@ const QString selectAllImagesSelector = QStringLiteral("qv_selectAllImages:");
 ActionAvailability readyIf(bool ready)
 {
     return ready ? ActionAvailability::ready : ActionAvailability::unready;
+}
+
+// Adds the count identifiers that idAt gives, in order. Copying an
+// identifier writes its text's shared count, one miss per event in a large
+// document: the texts are fetched a few events ahead so the misses overlap.
+template <class IDAt> void selectEachEvent(Selection::Items& items, qsizetype count, IDAt&& idAt)
+{
+    constexpr qsizetype fetchAhead = 8;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i + fetchAhead < count) {
+            // The header with the count; d_ptr() only reads, but is not const.
+            auto& text = const_cast<QString::DataPointer&>(idAt(i + fetchAhead).rawValue().data_ptr());
+            __builtin_prefetch(text.d_ptr(), 1);
+        }
+        items.insert(Selection::SelectedItem::event(idAt(i)));
+    }
 }
 
 // The new selection: exactly the items, no baseline.
@@ -81,9 +99,10 @@ void SelectionActions::selectAllEvents()
 {
     Selection::Items items;
     if (const std::shared_ptr<Layout> layout = ec()->wholeLayout()) {
-        items.reserve(layout->positionedEventCount());
-        for (const PositionedEvent& event : layout->allPositionedEvents())
-            items.insert(Selection::SelectedItem::event(event.positionableEvent.id));
+        const QList<PositionedEvent>& events = layout->allPositionedEvents();
+        items.reserve(events.size());
+        selectEachEvent(items, events.size(),
+            [&](qsizetype i) -> const Selection::EventID& { return events.at(i).positionableEvent.id; });
     }
     replaceSelection(*ec(), std::move(items));
 }
@@ -130,19 +149,21 @@ bool SelectionActions::selectEventsInSelectedSections()
         pending.append(children.value(id));
     }
 
-    QList<Selection::EventID> found;
+    // The events are listed by address first, so that the set takes
+    // exactly the room it needs.
+    std::vector<const Event*> found;
     if (!within.isEmpty()) {
         for (const Event& event : doc.events()) {
             if (event.sectionID && within.contains(*event.sectionID))
-                found.append(event.id);
+                found.push_back(&event);
         }
     }
-    if (found.isEmpty())
+    if (found.empty())
         return false;
     Selection::Items items;
-    items.reserve(found.size());
-    for (const Selection::EventID& id : std::as_const(found))
-        items.insert(Selection::SelectedItem::event(id));
+    items.reserve(qsizetype(found.size()));
+    selectEachEvent(items, qsizetype(found.size()),
+        [&](qsizetype i) -> const Selection::EventID& { return found[size_t(i)]->id; });
     replaceSelection(*ec(), std::move(items));
     return true;
 }
