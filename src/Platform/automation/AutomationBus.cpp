@@ -26,12 +26,44 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventSt
     return argument;
 }
 
+QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventStructList& events)
+{
+    argument.beginArray(QMetaType::fromType<AutomationEventStruct>());
+    for (const AutomationEventStruct& event : events)
+        argument << event;
+    argument.endArray();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventStructList& events)
+{
+    events.clear();
+    argument.beginArray();
+    while (!argument.atEnd())
+        argument >> events.emplace_back();
+    argument.endArray();
+    return argument;
+}
+
+QVariantMap plainAutomationEventMap(const AutomationEventStruct& event)
+{
+    QVariantMap map { { QStringLiteral("identifier"), event.identifier },
+        { QStringLiteral("displayString"), event.displayString }, { QStringLiteral("subtitle"), event.subtitle },
+        { QStringLiteral("type"), event.type } };
+    if (!event.filePath.isEmpty()) {
+        map.insert(QStringLiteral("originFile"),
+            QVariantMap { { QStringLiteral("path"), event.filePath }, { QStringLiteral("name"), event.fileName },
+                { QStringLiteral("type"), event.fileType } });
+    }
+    return map;
+}
+
 namespace {
 
 const QLatin1StringView eventStructSignature("(sssxsss)");
 const QLatin1StringView eventStructListSignature("a(sssxsss)");
 
-QVariant demarshal(const QDBusArgument& argument);
+QVariant demarshal(const QDBusArgument& argument, AutomationEventForm form);
 
 bool isStringValue(const QVariant& value) { return value.metaType() == QMetaType::fromType<QString>(); }
 
@@ -71,34 +103,31 @@ std::optional<AutomationEventStruct> eventStructOf(const QVariantMap& map)
     return event;
 }
 
-QVariantMap plainEventMap(const AutomationEventStruct& event)
-{
-    QVariantMap map { { QStringLiteral("identifier"), event.identifier },
-        { QStringLiteral("displayString"), event.displayString }, { QStringLiteral("subtitle"), event.subtitle },
-        { QStringLiteral("type"), event.type } };
-    if (!event.filePath.isEmpty()) {
-        map.insert(QStringLiteral("originFile"),
-            QVariantMap { { QStringLiteral("path"), event.filePath }, { QStringLiteral("name"), event.fileName },
-                { QStringLiteral("type"), event.fileType } });
-    }
-    return map;
-}
-
 QVariantList plainEventList(const AutomationEventStructList& events)
 {
     QVariantList list;
     list.reserve(events.size());
     for (const AutomationEventStruct& event : events)
-        list.append(plainEventMap(event));
+        list.append(plainAutomationEventMap(event));
     return list;
 }
 
-QVariant plainOf(const QVariant& value)
+QVariant eventValue(const AutomationEventStruct& event, AutomationEventForm form)
+{
+    return form == AutomationEventForm::typed ? QVariant::fromValue(event) : QVariant(plainAutomationEventMap(event));
+}
+
+QVariant eventListValue(AutomationEventStructList events, AutomationEventForm form)
+{
+    return form == AutomationEventForm::typed ? QVariant::fromValue(std::move(events)) : QVariant(plainEventList(events));
+}
+
+QVariant plainOf(const QVariant& value, AutomationEventForm form)
 {
     if (value.metaType() == QMetaType::fromType<QDBusArgument>())
-        return demarshal(value.value<QDBusArgument>());
+        return demarshal(value.value<QDBusArgument>(), form);
     if (value.metaType() == QMetaType::fromType<QDBusVariant>())
-        return plainOf(value.value<QDBusVariant>().variant());
+        return plainOf(value.value<QDBusVariant>().variant(), form);
     if (value.metaType() == QMetaType::fromType<AutomationDateComponents>()) {
         QVariantMap map;
         const AutomationDateComponents components = value.value<AutomationDateComponents>();
@@ -107,33 +136,38 @@ QVariant plainOf(const QVariant& value)
         return map;
     }
     if (value.metaType() == QMetaType::fromType<AutomationEventStruct>())
-        return plainEventMap(value.value<AutomationEventStruct>());
+        return eventValue(value.value<AutomationEventStruct>(), form);
     if (value.metaType() == QMetaType::fromType<AutomationEventStructList>())
-        return plainEventList(value.value<AutomationEventStructList>());
-    if (value.metaType() == QMetaType::fromType<QVariantMap>())
-        return plainAutomationMap(value.toMap());
+        return eventListValue(value.value<AutomationEventStructList>(), form);
+    if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
+        QVariantMap plain;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            plain.insert(it.key(), plainOf(it.value(), form));
+        return plain;
+    }
     if (value.metaType() == QMetaType::fromType<QVariantList>()) {
         QVariantList list;
         for (const QVariant& item : value.toList())
-            list.append(plainOf(item));
+            list.append(plainOf(item, form));
         return list;
     }
     return value;
 }
 
-QVariant demarshal(const QDBusArgument& argument)
+QVariant demarshal(const QDBusArgument& argument, AutomationEventForm form)
 {
     switch (argument.currentType()) {
     case QDBusArgument::BasicType:
     case QDBusArgument::VariantType:
-        return plainOf(argument.asVariant());
+        return plainOf(argument.asVariant(), form);
     case QDBusArgument::MapType: {
         QVariantMap map;
         argument.beginMap();
         while (!argument.atEnd()) {
             argument.beginMapEntry();
-            const QString key = plainOf(argument.asVariant()).toString();
-            map.insert(key, plainOf(argument.asVariant()));
+            const QString key = plainOf(argument.asVariant(), form).toString();
+            map.insert(key, plainOf(argument.asVariant(), form));
             argument.endMapEntry();
         }
         argument.endMap();
@@ -149,12 +183,12 @@ QVariant demarshal(const QDBusArgument& argument)
         if (signature == eventStructListSignature) {
             AutomationEventStructList events;
             argument >> events;
-            return plainEventList(events);
+            return eventListValue(std::move(events), form);
         }
         QVariantList list;
         argument.beginArray();
         while (!argument.atEnd())
-            list.append(plainOf(argument.asVariant()));
+            list.append(plainOf(argument.asVariant(), form));
         argument.endArray();
         return list;
     }
@@ -162,12 +196,12 @@ QVariant demarshal(const QDBusArgument& argument)
         if (argument.currentSignature() == eventStructSignature) {
             AutomationEventStruct event;
             argument >> event;
-            return plainEventMap(event);
+            return eventValue(event, form);
         }
         QVariantList fields;
         argument.beginStructure();
         while (!argument.atEnd())
-            fields.append(plainOf(argument.asVariant()));
+            fields.append(plainOf(argument.asVariant(), form));
         argument.endStructure();
         return fields;
     }
@@ -186,22 +220,21 @@ void registerAutomationBusTypes()
         qDBusRegisterMetaType<AutomationDateComponents>();
         qDBusRegisterMetaType<AutomationEventStruct>();
         qDBusRegisterMetaType<AutomationEventStructList>();
+        QMetaType::registerConverter<AutomationEventStruct, QVariantMap>(plainAutomationEventMap);
+        QMetaType::registerConverter<AutomationEventStructList, QVariantList>(plainEventList);
         return true;
     }();
     Q_UNUSED(registered);
 }
 
-QVariant plainAutomationValue(const QVariant& value)
+QVariant plainAutomationValue(const QVariant& value, AutomationEventForm form)
 {
-    return plainOf(value);
+    return plainOf(value, form);
 }
 
 QVariantMap plainAutomationMap(const QVariantMap& map)
 {
-    QVariantMap plain;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        plain.insert(it.key(), plainOf(it.value()));
-    return plain;
+    return plainOf(QVariant(map), AutomationEventForm::maps).toMap();
 }
 
 bool isAutomationDateMap(const QVariantMap& map)

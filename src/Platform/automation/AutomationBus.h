@@ -13,6 +13,9 @@
 // a file) and a list of them as `a(sssxsss)`: a long list of events then
 // costs a few values each rather than a dictionary of variants each. Both
 // forms are read back into the same plain map, and both are taken as input.
+// An answer may hold the typed list itself (AutomationEventStructList in a
+// QVariant): it is marshalled as it stands, and a client may read it back
+// typed; either converts to the plain maps through QVariant (toList, toMap).
 
 #include <QList>
 #include <QMap>
@@ -47,15 +50,27 @@ struct AutomationEventStruct {
 using AutomationEventStructList = QList<AutomationEventStruct>;
 QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventStruct& event);
 const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventStruct& event);
+// The list's own: the generic QList ones copy every element read.
+QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventStructList& events);
+const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventStructList& events);
 
-// Registers the bus types above with Qt's type system; safe to call again.
+// The plain map of a reference, as an untyped answer carries it.
+QVariantMap plainAutomationEventMap(const AutomationEventStruct& event);
+
+// Registers the bus types above with Qt's type system, and their
+// conversions to plain maps and lists; safe to call again.
 void registerAutomationBusTypes();
+
+// How plainAutomationValue gives event references: as plain maps, or typed
+// (AutomationEventStruct, AutomationEventStructList), which saves a map per
+// event of a long answer.
+enum class AutomationEventForm { maps, typed };
 
 // A value as it came off the bus, with every nested structure turned into
 // plain values: maps into QVariantMap (date components too, their values
 // ints), arrays into QVariantList (bytes stay QByteArray, texts QStringList
-// stay lists of texts).
-QVariant plainAutomationValue(const QVariant& value);
+// stay lists of texts), event references as `form` says.
+QVariant plainAutomationValue(const QVariant& value, AutomationEventForm form = AutomationEventForm::maps);
 QVariantMap plainAutomationMap(const QVariantMap& map);
 
 // A plain value made ready for the bus: a map holding only date components

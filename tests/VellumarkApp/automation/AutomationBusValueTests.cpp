@@ -77,7 +77,25 @@ TEST_F(AutomationBusValues, EventListsTravelTypedAndReadBackAsInProcess)
     const QDBusMessage reply = performOverBus(QStringLiteral("FindEvents"), parameters);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     EXPECT_EQ(outputSignatures(reply).value(QStringLiteral("events")), QStringLiteral("a(sssxsss)"));
-    EXPECT_EQ(plainAutomationValue(reply.arguments().value(1)).toMap(), inProcess.outputs);
+
+    // The action answers the typed list; read typed, the bus gives that list back.
+    const QVariant made = inProcess.outputs.value(QStringLiteral("events"));
+    ASSERT_EQ(made.metaType(), QMetaType::fromType<AutomationEventStructList>());
+    const QVariant typed
+        = plainAutomationValue(reply.arguments().value(1), AutomationEventForm::typed).toMap().value(QStringLiteral("events"));
+    ASSERT_EQ(typed.metaType(), QMetaType::fromType<AutomationEventStructList>());
+    EXPECT_EQ(typed.value<AutomationEventStructList>(), made.value<AutomationEventStructList>());
+
+    // Read as maps, the answer is the references' plain maps, the same the
+    // typed list converts to, each as one event's value always was.
+    const QVariantList maps = plainAutomationValue(reply.arguments().value(1)).toMap().value(QStringLiteral("events")).toList();
+    EXPECT_EQ(maps, typed.toList());
+    EXPECT_EQ(maps, made.toList());
+    for (const QVariant& map : maps) {
+        ASSERT_EQ(map.metaType(), QMetaType::fromType<QVariantMap>());
+        EXPECT_EQ(map.toMap(), shortcutEventValue(shortcutEventFromValue(map))) << map.toMap().value("identifier").toString().toStdString();
+    }
+    EXPECT_EQ(shortcutEventFromValue(maps.value(0)).originFile, plan);
 }
 
 TEST_F(AutomationBusValues, OneEventTravelsAsAStructAndOtherMapsAsDictionaries)
