@@ -4,6 +4,7 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 
+#include <algorithm>
 #include <optional>
 
 namespace vellumark {
@@ -26,11 +27,85 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventSt
     return argument;
 }
 
+// A list of references travels as runs: consecutive references of one file
+// whose identifiers share their text up to the last "#" (the document's
+// URL) give that text and the file once, then their own parts as columns.
+// A long answer of one document is then one run of plain string arrays: a
+// third of the bytes of a struct per reference, and no structure per
+// reference for either side to open and close.
+struct AutomationEventRun {
+    QString identifierPrefix;
+    QString filePath;
+    QString fileName;
+    QString fileType;
+    QStringList identifierTails;
+    QStringList displayStrings;
+    QStringList subtitles;
+    QList<qint64> types;
+};
+
+} // namespace vellumark
+
+Q_DECLARE_METATYPE(vellumark::AutomationEventRun)
+
+namespace vellumark {
+
+namespace {
+
+// The identifier's text up to and including its last "#"; empty without one.
+QStringView identifierPrefixOf(const QString& identifier)
+{
+    return QStringView(identifier).left(identifier.lastIndexOf(u'#') + 1);
+}
+
+} // namespace
+
+QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventRun& run)
+{
+    argument.beginStructure();
+    argument << run.identifierPrefix << run.filePath << run.fileName << run.fileType << run.identifierTails
+             << run.displayStrings << run.subtitles << run.types;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventRun& run)
+{
+    argument.beginStructure();
+    argument >> run.identifierPrefix >> run.filePath >> run.fileName >> run.fileType >> run.identifierTails
+        >> run.displayStrings >> run.subtitles >> run.types;
+    argument.endStructure();
+    return argument;
+}
+
 QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventStructList& events)
 {
-    argument.beginArray(QMetaType::fromType<AutomationEventStruct>());
-    for (const AutomationEventStruct& event : events)
-        argument << event;
+    argument.beginArray(QMetaType::fromType<AutomationEventRun>());
+    AutomationEventRun run;
+    const auto flush = [&] {
+        if (!run.identifierTails.isEmpty())
+            argument << run;
+    };
+    for (qsizetype index = 0; index < events.size(); ++index) {
+        const AutomationEventStruct& event = events[index];
+        const QStringView prefix = identifierPrefixOf(event.identifier);
+        if (run.identifierTails.isEmpty() || prefix != run.identifierPrefix || event.filePath != run.filePath
+            || event.fileName != run.fileName || event.fileType != run.fileType) {
+            flush();
+            run = { prefix.toString(), event.filePath, event.fileName, event.fileType, {}, {}, {}, {} };
+            if (index == 0) {
+                run.identifierTails.reserve(events.size());
+                run.displayStrings.reserve(events.size());
+                run.subtitles.reserve(events.size());
+                run.types.reserve(events.size());
+            }
+        }
+        run.identifierTails.append(event.identifier.mid(prefix.size()));
+        run.displayStrings.append(event.displayString);
+        run.subtitles.append(event.subtitle);
+        run.types.append(event.type);
+    }
+    flush();
     argument.endArray();
     return argument;
 }
@@ -39,8 +114,18 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventSt
 {
     events.clear();
     argument.beginArray();
-    while (!argument.atEnd())
-        argument >> events.emplace_back();
+    while (!argument.atEnd()) {
+        AutomationEventRun run;
+        argument >> run;
+        // Columns of unequal length (a foreign writer's) give the references all of them have.
+        const qsizetype count = std::min({ run.identifierTails.size(), run.displayStrings.size(),
+            run.subtitles.size(), run.types.size() });
+        events.reserve(events.size() + count);
+        for (qsizetype index = 0; index < count; ++index) {
+            events.append({ run.identifierPrefix + run.identifierTails[index], run.displayStrings[index],
+                run.subtitles[index], run.types[index], run.filePath, run.fileName, run.fileType });
+        }
+    }
     argument.endArray();
     return argument;
 }
@@ -61,7 +146,9 @@ QVariantMap plainAutomationEventMap(const AutomationEventStruct& event)
 namespace {
 
 const QLatin1StringView eventStructSignature("(sssxsss)");
-const QLatin1StringView eventStructListSignature("a(sssxsss)");
+const QLatin1StringView eventStructListSignature("a(ssssasasasax)");
+// How lists travelled before runs; still read.
+const QLatin1StringView eventStructArraySignature("a(sssxsss)");
 
 QVariant demarshal(const QDBusArgument& argument, AutomationEventForm form);
 
@@ -185,6 +272,14 @@ QVariant demarshal(const QDBusArgument& argument, AutomationEventForm form)
             argument >> events;
             return eventListValue(std::move(events), form);
         }
+        if (signature == eventStructArraySignature) {
+            AutomationEventStructList events;
+            argument.beginArray();
+            while (!argument.atEnd())
+                argument >> events.emplace_back();
+            argument.endArray();
+            return eventListValue(std::move(events), form);
+        }
         QVariantList list;
         argument.beginArray();
         while (!argument.atEnd())
@@ -219,6 +314,7 @@ void registerAutomationBusTypes()
     static const bool registered = [] {
         qDBusRegisterMetaType<AutomationDateComponents>();
         qDBusRegisterMetaType<AutomationEventStruct>();
+        qDBusRegisterMetaType<AutomationEventRun>();
         qDBusRegisterMetaType<AutomationEventStructList>();
         QMetaType::registerConverter<AutomationEventStruct, QVariantMap>(plainAutomationEventMap);
         QMetaType::registerConverter<AutomationEventStructList, QVariantList>(plainEventList);

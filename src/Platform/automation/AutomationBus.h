@@ -10,9 +10,15 @@
 // lists `av`. In answers, an event reference of the program's own shape
 // travels as the struct `(sssxsss)` (identifier, display string, subtitle,
 // type, and the origin file's path, name and type, all three empty without
-// a file) and a list of them as `a(sssxsss)`: a long list of events then
-// costs a few values each rather than a dictionary of variants each. Both
-// forms are read back into the same plain map, and both are taken as input.
+// a file). A list of them travels as runs `a(ssssasasasax)`: consecutive
+// references of one file whose identifiers agree up to their last "#" give
+// that identifier prefix and the file's path, name and type once, then
+// arrays of the identifiers' remaining text, display strings, subtitles and
+// types; the references are the run's elements in order, each identifier
+// being the prefix followed by its remaining text. A long list of one
+// document's events then costs a few strings each rather than a dictionary
+// of variants each. Every form is read back into the same plain map, and
+// taken as input; lists are also read as the older `a(sssxsss)`.
 // An answer may hold the typed list itself (AutomationEventStructList in a
 // QVariant): it is marshalled as it stands, and a client may read it back
 // typed; either converts to the plain maps through QVariant (toList, toMap).
@@ -50,7 +56,7 @@ struct AutomationEventStruct {
 using AutomationEventStructList = QList<AutomationEventStruct>;
 QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventStruct& event);
 const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventStruct& event);
-// The list's own: the generic QList ones copy every element read.
+// The list as runs (above).
 QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventStructList& events);
 const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventStructList& events);
 
