@@ -2,9 +2,10 @@
 // leaves a client connection, passes a private bus daemon, runs in the
 // program's automation service on the main thread, and its answer (10,000
 // event references of a 100,000-event document) comes back and is read into
-// plain values. Beside it, in every iteration, the action's own body: the
-// filter of the same parameters and the references it finds, called
-// directly on the same open document.
+// plain values, the references into the typed list the action made.
+// Beside it, in every iteration, the action's own body: the filter of the
+// same parameters and the typed references it finds, called directly on the
+// same open document.
 #include <VellumarkApp/automation/AutomationService.h>
 #include <VellumarkApp/automation/FindEventsHandler.h>
 #include <VellumarkApp/automation/ShortcutParameters.h>
@@ -56,10 +57,14 @@ std::shared_ptr<TimelineNSDocument> openTaggedDocument(const QString& path, int 
     return openDocumentFile(path);
 }
 
-// The number of events a FindEvents answer lists, or -1 for a failed call.
+// The number of events a FindEvents answer lists, or -1 for a failed call
+// or an answer whose events are not the typed list.
 qsizetype answeredEvents(int code, const QVariantMap& outputs)
 {
-    return code == 4 ? outputs.value(QStringLiteral("events")).toList().size() : -1;
+    const QVariant events = outputs.value(QStringLiteral("events"));
+    if (code != 4 || events.metaType() != QMetaType::fromType<AutomationEventStructList>())
+        return -1;
+    return events.value<AutomationEventStructList>().size();
 }
 
 // One Perform over the bus, from the thread the service answers on: the
@@ -81,7 +86,8 @@ std::pair<int, QVariantMap> performOverBus(QDBusConnection& client, const QVaria
     const QDBusMessage reply = pending.reply();
     if (reply.type() != QDBusMessage::ReplyMessage)
         return { -1, {} };
-    return { reply.arguments().value(0).toInt(), plainAutomationValue(reply.arguments().value(1)).toMap() };
+    return { reply.arguments().value(0).toInt(),
+        plainAutomationValue(reply.arguments().value(1), AutomationEventForm::typed).toMap() };
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 
+#include <algorithm>
 #include <optional>
 
 namespace vellumark {
@@ -26,12 +27,130 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventSt
     return argument;
 }
 
+// A list of references travels as runs: consecutive references of one file
+// whose identifiers share their text up to the last "#" (the document's
+// URL) give that text and the file once, then their own parts as columns.
+// A long answer of one document is then one run of plain string arrays: a
+// third of the bytes of a struct per reference, and no structure per
+// reference for either side to open and close.
+struct AutomationEventRun {
+    QString identifierPrefix;
+    QString filePath;
+    QString fileName;
+    QString fileType;
+    QStringList identifierTails;
+    QStringList displayStrings;
+    QStringList subtitles;
+    QList<qint64> types;
+};
+
+} // namespace vellumark
+
+Q_DECLARE_METATYPE(vellumark::AutomationEventRun)
+
+namespace vellumark {
+
+namespace {
+
+// The identifier's text up to and including its last "#"; empty without one.
+QStringView identifierPrefixOf(const QString& identifier)
+{
+    return QStringView(identifier).left(identifier.lastIndexOf(u'#') + 1);
+}
+
+} // namespace
+
+QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventRun& run)
+{
+    argument.beginStructure();
+    argument << run.identifierPrefix << run.filePath << run.fileName << run.fileType << run.identifierTails
+             << run.displayStrings << run.subtitles << run.types;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventRun& run)
+{
+    argument.beginStructure();
+    argument >> run.identifierPrefix >> run.filePath >> run.fileName >> run.fileType >> run.identifierTails
+        >> run.displayStrings >> run.subtitles >> run.types;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventStructList& events)
+{
+    argument.beginArray(QMetaType::fromType<AutomationEventRun>());
+    AutomationEventRun run;
+    const auto flush = [&] {
+        if (!run.identifierTails.isEmpty())
+            argument << run;
+    };
+    for (qsizetype index = 0; index < events.size(); ++index) {
+        const AutomationEventStruct& event = events[index];
+        const QStringView prefix = identifierPrefixOf(event.identifier);
+        if (run.identifierTails.isEmpty() || prefix != run.identifierPrefix || event.filePath != run.filePath
+            || event.fileName != run.fileName || event.fileType != run.fileType) {
+            flush();
+            run = { prefix.toString(), event.filePath, event.fileName, event.fileType, {}, {}, {}, {} };
+            if (index == 0) {
+                run.identifierTails.reserve(events.size());
+                run.displayStrings.reserve(events.size());
+                run.subtitles.reserve(events.size());
+                run.types.reserve(events.size());
+            }
+        }
+        run.identifierTails.append(event.identifier.mid(prefix.size()));
+        run.displayStrings.append(event.displayString);
+        run.subtitles.append(event.subtitle);
+        run.types.append(event.type);
+    }
+    flush();
+    argument.endArray();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventStructList& events)
+{
+    events.clear();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        AutomationEventRun run;
+        argument >> run;
+        // Columns of unequal length (a foreign writer's) give the references all of them have.
+        const qsizetype count = std::min({ run.identifierTails.size(), run.displayStrings.size(),
+            run.subtitles.size(), run.types.size() });
+        events.reserve(events.size() + count);
+        for (qsizetype index = 0; index < count; ++index) {
+            events.append({ run.identifierPrefix + run.identifierTails[index], run.displayStrings[index],
+                run.subtitles[index], run.types[index], run.filePath, run.fileName, run.fileType });
+        }
+    }
+    argument.endArray();
+    return argument;
+}
+
+QVariantMap plainAutomationEventMap(const AutomationEventStruct& event)
+{
+    QVariantMap map { { QStringLiteral("identifier"), event.identifier },
+        { QStringLiteral("displayString"), event.displayString }, { QStringLiteral("subtitle"), event.subtitle },
+        { QStringLiteral("type"), event.type } };
+    if (!event.filePath.isEmpty()) {
+        map.insert(QStringLiteral("originFile"),
+            QVariantMap { { QStringLiteral("path"), event.filePath }, { QStringLiteral("name"), event.fileName },
+                { QStringLiteral("type"), event.fileType } });
+    }
+    return map;
+}
+
 namespace {
 
 const QLatin1StringView eventStructSignature("(sssxsss)");
-const QLatin1StringView eventStructListSignature("a(sssxsss)");
+const QLatin1StringView eventStructListSignature("a(ssssasasasax)");
+// How lists travelled before runs; still read.
+const QLatin1StringView eventStructArraySignature("a(sssxsss)");
 
-QVariant demarshal(const QDBusArgument& argument);
+QVariant demarshal(const QDBusArgument& argument, AutomationEventForm form);
 
 bool isStringValue(const QVariant& value) { return value.metaType() == QMetaType::fromType<QString>(); }
 
@@ -71,34 +190,31 @@ std::optional<AutomationEventStruct> eventStructOf(const QVariantMap& map)
     return event;
 }
 
-QVariantMap plainEventMap(const AutomationEventStruct& event)
-{
-    QVariantMap map { { QStringLiteral("identifier"), event.identifier },
-        { QStringLiteral("displayString"), event.displayString }, { QStringLiteral("subtitle"), event.subtitle },
-        { QStringLiteral("type"), event.type } };
-    if (!event.filePath.isEmpty()) {
-        map.insert(QStringLiteral("originFile"),
-            QVariantMap { { QStringLiteral("path"), event.filePath }, { QStringLiteral("name"), event.fileName },
-                { QStringLiteral("type"), event.fileType } });
-    }
-    return map;
-}
-
 QVariantList plainEventList(const AutomationEventStructList& events)
 {
     QVariantList list;
     list.reserve(events.size());
     for (const AutomationEventStruct& event : events)
-        list.append(plainEventMap(event));
+        list.append(plainAutomationEventMap(event));
     return list;
 }
 
-QVariant plainOf(const QVariant& value)
+QVariant eventValue(const AutomationEventStruct& event, AutomationEventForm form)
+{
+    return form == AutomationEventForm::typed ? QVariant::fromValue(event) : QVariant(plainAutomationEventMap(event));
+}
+
+QVariant eventListValue(AutomationEventStructList events, AutomationEventForm form)
+{
+    return form == AutomationEventForm::typed ? QVariant::fromValue(std::move(events)) : QVariant(plainEventList(events));
+}
+
+QVariant plainOf(const QVariant& value, AutomationEventForm form)
 {
     if (value.metaType() == QMetaType::fromType<QDBusArgument>())
-        return demarshal(value.value<QDBusArgument>());
+        return demarshal(value.value<QDBusArgument>(), form);
     if (value.metaType() == QMetaType::fromType<QDBusVariant>())
-        return plainOf(value.value<QDBusVariant>().variant());
+        return plainOf(value.value<QDBusVariant>().variant(), form);
     if (value.metaType() == QMetaType::fromType<AutomationDateComponents>()) {
         QVariantMap map;
         const AutomationDateComponents components = value.value<AutomationDateComponents>();
@@ -107,33 +223,38 @@ QVariant plainOf(const QVariant& value)
         return map;
     }
     if (value.metaType() == QMetaType::fromType<AutomationEventStruct>())
-        return plainEventMap(value.value<AutomationEventStruct>());
+        return eventValue(value.value<AutomationEventStruct>(), form);
     if (value.metaType() == QMetaType::fromType<AutomationEventStructList>())
-        return plainEventList(value.value<AutomationEventStructList>());
-    if (value.metaType() == QMetaType::fromType<QVariantMap>())
-        return plainAutomationMap(value.toMap());
+        return eventListValue(value.value<AutomationEventStructList>(), form);
+    if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
+        QVariantMap plain;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            plain.insert(it.key(), plainOf(it.value(), form));
+        return plain;
+    }
     if (value.metaType() == QMetaType::fromType<QVariantList>()) {
         QVariantList list;
         for (const QVariant& item : value.toList())
-            list.append(plainOf(item));
+            list.append(plainOf(item, form));
         return list;
     }
     return value;
 }
 
-QVariant demarshal(const QDBusArgument& argument)
+QVariant demarshal(const QDBusArgument& argument, AutomationEventForm form)
 {
     switch (argument.currentType()) {
     case QDBusArgument::BasicType:
     case QDBusArgument::VariantType:
-        return plainOf(argument.asVariant());
+        return plainOf(argument.asVariant(), form);
     case QDBusArgument::MapType: {
         QVariantMap map;
         argument.beginMap();
         while (!argument.atEnd()) {
             argument.beginMapEntry();
-            const QString key = plainOf(argument.asVariant()).toString();
-            map.insert(key, plainOf(argument.asVariant()));
+            const QString key = plainOf(argument.asVariant(), form).toString();
+            map.insert(key, plainOf(argument.asVariant(), form));
             argument.endMapEntry();
         }
         argument.endMap();
@@ -149,12 +270,20 @@ QVariant demarshal(const QDBusArgument& argument)
         if (signature == eventStructListSignature) {
             AutomationEventStructList events;
             argument >> events;
-            return plainEventList(events);
+            return eventListValue(std::move(events), form);
+        }
+        if (signature == eventStructArraySignature) {
+            AutomationEventStructList events;
+            argument.beginArray();
+            while (!argument.atEnd())
+                argument >> events.emplace_back();
+            argument.endArray();
+            return eventListValue(std::move(events), form);
         }
         QVariantList list;
         argument.beginArray();
         while (!argument.atEnd())
-            list.append(plainOf(argument.asVariant()));
+            list.append(plainOf(argument.asVariant(), form));
         argument.endArray();
         return list;
     }
@@ -162,12 +291,12 @@ QVariant demarshal(const QDBusArgument& argument)
         if (argument.currentSignature() == eventStructSignature) {
             AutomationEventStruct event;
             argument >> event;
-            return plainEventMap(event);
+            return eventValue(event, form);
         }
         QVariantList fields;
         argument.beginStructure();
         while (!argument.atEnd())
-            fields.append(plainOf(argument.asVariant()));
+            fields.append(plainOf(argument.asVariant(), form));
         argument.endStructure();
         return fields;
     }
@@ -185,23 +314,23 @@ void registerAutomationBusTypes()
     static const bool registered = [] {
         qDBusRegisterMetaType<AutomationDateComponents>();
         qDBusRegisterMetaType<AutomationEventStruct>();
+        qDBusRegisterMetaType<AutomationEventRun>();
         qDBusRegisterMetaType<AutomationEventStructList>();
+        QMetaType::registerConverter<AutomationEventStruct, QVariantMap>(plainAutomationEventMap);
+        QMetaType::registerConverter<AutomationEventStructList, QVariantList>(plainEventList);
         return true;
     }();
     Q_UNUSED(registered);
 }
 
-QVariant plainAutomationValue(const QVariant& value)
+QVariant plainAutomationValue(const QVariant& value, AutomationEventForm form)
 {
-    return plainOf(value);
+    return plainOf(value, form);
 }
 
 QVariantMap plainAutomationMap(const QVariantMap& map)
 {
-    QVariantMap plain;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        plain.insert(it.key(), plainOf(it.value()));
-    return plain;
+    return plainOf(QVariant(map), AutomationEventForm::maps).toMap();
 }
 
 bool isAutomationDateMap(const QVariantMap& map)

@@ -10,9 +10,18 @@
 // lists `av`. In answers, an event reference of the program's own shape
 // travels as the struct `(sssxsss)` (identifier, display string, subtitle,
 // type, and the origin file's path, name and type, all three empty without
-// a file) and a list of them as `a(sssxsss)`: a long list of events then
-// costs a few values each rather than a dictionary of variants each. Both
-// forms are read back into the same plain map, and both are taken as input.
+// a file). A list of them travels as runs `a(ssssasasasax)`: consecutive
+// references of one file whose identifiers agree up to their last "#" give
+// that identifier prefix and the file's path, name and type once, then
+// arrays of the identifiers' remaining text, display strings, subtitles and
+// types; the references are the run's elements in order, each identifier
+// being the prefix followed by its remaining text. A long list of one
+// document's events then costs a few strings each rather than a dictionary
+// of variants each. Every form is read back into the same plain map, and
+// taken as input; lists are also read as the older `a(sssxsss)`.
+// An answer may hold the typed list itself (AutomationEventStructList in a
+// QVariant): it is marshalled as it stands, and a client may read it back
+// typed; either converts to the plain maps through QVariant (toList, toMap).
 
 #include <QList>
 #include <QMap>
@@ -47,15 +56,27 @@ struct AutomationEventStruct {
 using AutomationEventStructList = QList<AutomationEventStruct>;
 QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventStruct& event);
 const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventStruct& event);
+// The list as runs (above).
+QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventStructList& events);
+const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventStructList& events);
 
-// Registers the bus types above with Qt's type system; safe to call again.
+// The plain map of a reference, as an untyped answer carries it.
+QVariantMap plainAutomationEventMap(const AutomationEventStruct& event);
+
+// Registers the bus types above with Qt's type system, and their
+// conversions to plain maps and lists; safe to call again.
 void registerAutomationBusTypes();
+
+// How plainAutomationValue gives event references: as plain maps, or typed
+// (AutomationEventStruct, AutomationEventStructList), which saves a map per
+// event of a long answer.
+enum class AutomationEventForm { maps, typed };
 
 // A value as it came off the bus, with every nested structure turned into
 // plain values: maps into QVariantMap (date components too, their values
 // ints), arrays into QVariantList (bytes stay QByteArray, texts QStringList
-// stay lists of texts).
-QVariant plainAutomationValue(const QVariant& value);
+// stay lists of texts), event references as `form` says.
+QVariant plainAutomationValue(const QVariant& value, AutomationEventForm form = AutomationEventForm::maps);
 QVariantMap plainAutomationMap(const QVariantMap& map);
 
 // A plain value made ready for the bus: a map holding only date components

@@ -9,11 +9,8 @@
 
 #include <ReZerere/logging/Log.h>
 
-#include <QDBusConnectionInterface>
 #include <QDBusMetaType>
 #include <QJsonDocument>
-
-#include <unistd.h>
 
 namespace vellumark {
 
@@ -172,8 +169,7 @@ AutomationAdaptor::AutomationAdaptor(AutomationService* service)
 bool AutomationAdaptor::refuseForeignCaller(const QDBusMessage& message)
 {
     const QDBusConnection& connection = *m_service->m_connection;
-    const QDBusReply<uint> uid = connection.interface()->serviceUid(message.service());
-    if (uid.isValid() && uid.value() == uint(::getuid()))
+    if (m_service->m_scripting.isLocalUserCall(message, connection))
         return false;
     message.setDelayedReply(true);
     connection.send(message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Calls from other users are refused")));

@@ -100,11 +100,12 @@ EventFilter findEventsFilter(const ShortcutParameters& parameters, const TimeCon
 
 ShortcutResponse foundEventsResponse(const TimelineNSDocument& document, const EventFilter& filter)
 {
-    QVariantList events;
-    for (const ShortcutEvent& event :
-        IntentHandling::makeShortcutEvents(document.ec().doc().findAllEventsMatching(filter), document))
-        events.append(shortcutEventValue(event));
-    return { 4, { { QStringLiteral("events"), events } } };
+    // Typed as the bus sends it; readers in process get the plain maps through QVariant.
+    registerAutomationBusTypes();
+    return { 4,
+        { { QStringLiteral("events"),
+            QVariant::fromValue(IntentHandling::makeAutomationEvents(
+                document.ec().doc().findAllEventsMatching(filter), document)) } } };
 }
 
 AutomationActionHandler findEventsHandler(const IntentHandling& handling)

@@ -195,6 +195,23 @@ QList<ShortcutEvent> IntentHandling::makeShortcutEvents(const QList<Event>& even
     return references;
 }
 
+AutomationEventStructList IntentHandling::makeAutomationEvents(
+    const QList<Event>& events, const TimelineNSDocument& document)
+{
+    const DateValueFormatter formatter = shortcutEventDateFormatter(document);
+    const QString filePath = document.fileURL().value_or(QString());
+    const QString identifierPrefix = shortcutDocumentURLText(filePath) + u'#';
+    const QString fileName = filePath.isEmpty() ? QString() : QFileInfo(filePath).fileName();
+    const QString fileType = filePath.isEmpty() ? QString() : Identifiers::documentTypeIdentifier;
+    AutomationEventStructList references;
+    references.reserve(events.size());
+    for (const Event& event : events) {
+        references.append({ identifierPrefix + event.id.rawValue(), event.title.string(),
+            formatter.rangeString(DateRange::range(event.date, event.end)), 0, filePath, fileName, fileType });
+    }
+    return references;
+}
+
 QVariantMap IntentHandling::documentFileValue(const TimelineNSDocument& document)
 {
     if (!document.fileURL())

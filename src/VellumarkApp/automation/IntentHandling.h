@@ -4,6 +4,8 @@
 #include <VellumarkCore/automation/ShortcutResponse.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
 
+#include <Platform/automation/AutomationBus.h>
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -75,6 +77,10 @@ public:
     static ShortcutEvent makeShortcutEvent(const Event& event, const TimelineNSDocument& document);
     // The references of many events, with one date formatter for all of them.
     static QList<ShortcutEvent> makeShortcutEvents(const QList<Event>& events, const TimelineNSDocument& document);
+    // The same references typed as the bus carries them, for long answers:
+    // the document's file texts are made once and shared by all of them.
+    static AutomationEventStructList makeAutomationEvents(
+        const QList<Event>& events, const TimelineNSDocument& document);
     // The document's file as a file value ("path", "name", "type"); empty without a file.
     static QVariantMap documentFileValue(const TimelineNSDocument& document);
 

@@ -5,6 +5,8 @@
 
 #include <QDBusArgument>
 #include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 
 using namespace vellumark;
 using namespace vellumark::test;
@@ -76,8 +78,26 @@ TEST_F(AutomationBusValues, EventListsTravelTypedAndReadBackAsInProcess)
 
     const QDBusMessage reply = performOverBus(QStringLiteral("FindEvents"), parameters);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    EXPECT_EQ(outputSignatures(reply).value(QStringLiteral("events")), QStringLiteral("a(sssxsss)"));
-    EXPECT_EQ(plainAutomationValue(reply.arguments().value(1)).toMap(), inProcess.outputs);
+    EXPECT_EQ(outputSignatures(reply).value(QStringLiteral("events")), QStringLiteral("a(ssssasasasax)"));
+
+    // The action answers the typed list; read typed, the bus gives that list back.
+    const QVariant made = inProcess.outputs.value(QStringLiteral("events"));
+    ASSERT_EQ(made.metaType(), QMetaType::fromType<AutomationEventStructList>());
+    const QVariant typed
+        = plainAutomationValue(reply.arguments().value(1), AutomationEventForm::typed).toMap().value(QStringLiteral("events"));
+    ASSERT_EQ(typed.metaType(), QMetaType::fromType<AutomationEventStructList>());
+    EXPECT_EQ(typed.value<AutomationEventStructList>(), made.value<AutomationEventStructList>());
+
+    // Read as maps, the answer is the references' plain maps, the same the
+    // typed list converts to, each as one event's value always was.
+    const QVariantList maps = plainAutomationValue(reply.arguments().value(1)).toMap().value(QStringLiteral("events")).toList();
+    EXPECT_EQ(maps, typed.toList());
+    EXPECT_EQ(maps, made.toList());
+    for (const QVariant& map : maps) {
+        ASSERT_EQ(map.metaType(), QMetaType::fromType<QVariantMap>());
+        EXPECT_EQ(map.toMap(), shortcutEventValue(shortcutEventFromValue(map))) << map.toMap().value("identifier").toString().toStdString();
+    }
+    EXPECT_EQ(shortcutEventFromValue(maps.value(0)).originFile, plan);
 }
 
 TEST_F(AutomationBusValues, OneEventTravelsAsAStructAndOtherMapsAsDictionaries)
@@ -99,6 +119,116 @@ TEST_F(AutomationBusValues, OneEventTravelsAsAStructAndOtherMapsAsDictionaries)
         { QStringLiteral("type"), 0 } };
     EXPECT_EQ(busAutomationValue(extra).metaType(), QMetaType::fromType<QVariantMap>()) << "an int type is not the event shape";
     EXPECT_EQ(busAutomationValue(QVariantList { extra }).metaType(), QMetaType::fromType<QVariantList>());
+}
+
+// Answers every call with its first argument read as plain values (event
+// references typed) and made ready for the bus again, as the service does.
+class EchoObject final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        const QVariant plain = plainAutomationValue(message.arguments().value(0), AutomationEventForm::typed);
+        connection.send(message.createReply(QVariant::fromValue(QDBusVariant(busAutomationValue(plain)))));
+        return true;
+    }
+};
+
+const QString echoPath = QStringLiteral("/test/Echo");
+
+class EventListWire : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerAutomationBusTypes();
+        ASSERT_TRUE(bus.isRunning()) << "dbus-daemon could not be started";
+        ASSERT_TRUE(bus.connection().registerVirtualObject(echoPath, &echo));
+        client = QDBusConnection::connectToBus(bus.address(), QStringLiteral("vellumark-test-wire-client"));
+        ASSERT_TRUE(client->isConnected());
+    }
+
+    void TearDown() override
+    {
+        bus.connection().unregisterObject(echoPath);
+        client.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("vellumark-test-wire-client"));
+    }
+
+    // The echo's reply to the value.
+    QDBusMessage echoed(const QVariant& value)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            bus.connection().baseService(), echoPath, QStringLiteral("test.Echo"), QStringLiteral("Echo"));
+        message.setArguments({ QVariant::fromValue(QDBusVariant(value)) });
+        QDBusPendingCall pending = client->asyncCall(message);
+        EXPECT_TRUE(runUntil([&] { return pending.isFinished(); }));
+        return pending.reply();
+    }
+
+    PrivateBus bus;
+    EchoObject echo;
+    std::optional<QDBusConnection> client;
+};
+
+AutomationEventStruct reference(const QString& identifier, const QString& file, qint64 type = 0)
+{
+    return { identifier, QStringLiteral("Title of ") + identifier, QStringLiteral("3 March 2024"), type, file,
+        file.isEmpty() ? QString() : file.section(u'/', -1), file.isEmpty() ? QString() : QStringLiteral("com.marrowby.vellumark.doc") };
+}
+
+struct WireCase {
+    const char* name;
+    AutomationEventStructList events;
+};
+
+class EventListsOnTheWire : public EventListWire, public ::testing::WithParamInterface<WireCase> { };
+
+// A list goes out as runs and comes back the same list, in order, whatever
+// its documents, files and identifiers.
+TEST_P(EventListsOnTheWire, ComeBackAsTheSameList)
+{
+    const QDBusMessage reply = echoed(QVariant::fromValue(GetParam().events));
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const QVariant typed = plainAutomationValue(reply.arguments().value(0), AutomationEventForm::typed);
+    ASSERT_EQ(typed.metaType(), QMetaType::fromType<AutomationEventStructList>());
+    EXPECT_EQ(typed.value<AutomationEventStructList>(), GetParam().events);
+    QVariantList maps;
+    for (const AutomationEventStruct& event : GetParam().events)
+        maps.append(plainAutomationEventMap(event));
+    EXPECT_EQ(plainAutomationValue(reply.arguments().value(0)).toList(), maps);
+}
+
+const QString planFile = QStringLiteral("/work/Plan.vellumark");
+const QString tripFile = QStringLiteral("/work/Trip #2.vellumark");
+const QString planURL = QStringLiteral("file:///work/Plan.vellumark#");
+const QString tripURL = QStringLiteral("file:///work/Trip%20%232.vellumark#");
+
+INSTANTIATE_TEST_SUITE_P(Cases, EventListsOnTheWire,
+    ::testing::Values(WireCase { "Empty", {} },
+        WireCase { "OneDocument",
+            { reference(planURL + "E1", planFile), reference(planURL + "E2", planFile, 7), reference(planURL + "E10", planFile) } },
+        WireCase { "WithoutAFile", { reference("#E1", {}), reference("#E2", {}) } },
+        WireCase { "DocumentsTakingTurns",
+            { reference(planURL + "E1", planFile), reference(tripURL + "E1", tripFile), reference(planURL + "E2", planFile),
+                reference("#E3", {}), reference(tripURL + "E4", tripFile) } },
+        WireCase { "IdentifiersOfOtherShapes",
+            { reference("E1", planFile), reference(planURL + "E2", planFile), reference("##E3#", planFile),
+                reference(QString(), planFile), reference(planURL + "E4", QString()) } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A list in the older form, a struct per reference, is still read.
+TEST_F(EventListWire, ReadsTheOlderStructArray)
+{
+    const AutomationEventStructList events { reference(planURL + "E1", planFile), reference("#E2", {}) };
+    QDBusArgument older;
+    older.beginArray(QMetaType::fromType<AutomationEventStruct>());
+    for (const AutomationEventStruct& event : events)
+        older << event;
+    older.endArray();
+    const QDBusMessage reply = echoed(QVariant::fromValue(older));
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(plainAutomationValue(reply.arguments().value(0), AutomationEventForm::typed).value<AutomationEventStructList>(),
+        events);
 }
 
 } // namespace

@@ -410,14 +410,19 @@ QString ScriptingObjects::introspect(const QString& path)
     return xml;
 }
 
-bool ScriptingObjects::refuseForeignCaller(const QDBusMessage& message, const QDBusConnection& connection)
+bool ScriptingObjects::isLocalUserCall(const QDBusMessage& message, const QDBusConnection& connection)
 {
     auto known = m_callerAllowed.constFind(message.service());
     if (known == m_callerAllowed.constEnd()) {
         const QDBusReply<uint> uid = connection.interface()->serviceUid(message.service());
         known = m_callerAllowed.insert(message.service(), uid.isValid() && uid.value() == uint(::getuid()));
     }
-    if (*known)
+    return *known;
+}
+
+bool ScriptingObjects::refuseForeignCaller(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    if (isLocalUserCall(message, connection))
         return false;
     connection.send(message.createErrorReply(
         QDBusError::AccessDenied, QStringLiteral("Calls from other users are refused")));

@@ -62,6 +62,10 @@ public:
 
     // Answers one call (for the bus objects).
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection);
+    // Whether the call comes from this user's processes; asked of the bus
+    // once per caller (a connection's unique name is never given again), for
+    // these objects and the automation service alike.
+    bool isLocalUserCall(const QDBusMessage& message, const QDBusConnection& connection);
     QString introspect(const QString& path);
 
 private:
