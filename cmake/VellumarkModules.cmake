@@ -24,7 +24,10 @@ function(vellumark_add_module name)
   vellumark_module_compile_options(${name})
   target_precompile_headers(${name} REUSE_FROM vellumark_module_pch)
   if(VELLUMARK_UNITY_BUILD)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    # Every batch instantiates the templates of the project headers it
+    # includes again (about 14 s of a batch that includes the document's):
+    # fewer, larger batches build the libraries faster.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   endif()
 endfunction()
 
@@ -100,7 +103,10 @@ function(vellumark_add_module_tests module)
     # is not: GoogleTest's expansions take much longer to optimise than to run.
     target_compile_options(${target} PRIVATE -O0)
     if(VELLUMARK_UNITY_BUILD)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      # A batch large enough for a whole folder: each batch pays again for the
+      # precompiled header, the project headers and their template
+      # instantiations, which cost more than most test files themselves.
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
     endif()
     if(TARGET vellumark_test_pch)
       target_precompile_headers(${target} REUSE_FROM vellumark_test_pch)

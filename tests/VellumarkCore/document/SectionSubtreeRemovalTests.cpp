@@ -21,7 +21,7 @@ struct SubtreeCase {
 
 class SectionSubtreeRemoval : public ::testing::TestWithParam<SubtreeCase> { };
 
-QStringList idsOf(const auto& sections)
+QStringList sectionIdsOf(const auto& sections)
 {
     QStringList ids;
     for (const Section& section : sections)
@@ -34,9 +34,9 @@ TEST_P(SectionSubtreeRemoval, RemovesLevelByLevel)
     DocumentElementCollection<Section> sections(GetParam().sections);
     const DocumentElementCollection<Section>::Change change
         = removeSectionAndAllSubsections(sections, sid(GetParam().removing));
-    EXPECT_EQ(idsOf(change.old), GetParam().removed);
+    EXPECT_EQ(sectionIdsOf(change.old), GetParam().removed);
     EXPECT_TRUE(change.new_.isEmpty());
-    EXPECT_EQ(idsOf(listOf(sections)), GetParam().remaining);
+    EXPECT_EQ(sectionIdsOf(listOf(sections)), GetParam().remaining);
     for (const QString& id : GetParam().removed)
         EXPECT_FALSE(sections.contains(sid(id)));
 }

@@ -232,7 +232,7 @@ TEST(ShardedIndex, AgreesWithAMapUnderRandomEdits)
 // lengths around the distance the bulk calls work ahead, with keys that
 // repeat within one call, keys that are absent, keys that share a hash
 // (and so a shard and a run of slots), and an index shared with a copy.
-struct BulkCase {
+struct ShardedBulkCase {
     const char* name;
     int stored;
     int keys;
@@ -240,7 +240,7 @@ struct BulkCase {
     int hashes;
 };
 
-class BulkCalls : public ::testing::TestWithParam<BulkCase> {
+class BulkCalls : public ::testing::TestWithParam<ShardedBulkCase> {
 protected:
     Name name(int k) const
     {
@@ -394,12 +394,12 @@ TEST_P(BulkCalls, UpdateEachEqualsLookingUpAndReplacingInTurn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BulkCalls,
-    ::testing::Values(BulkCase { "NoKeys", 50, 0, 0 }, BulkCase { "OneKey", 50, 1, 0 },
-        BulkCase { "ShorterThanTheLookAhead", 50, 7, 0 }, BulkCase { "JustPastTheLookAhead", 50, 9, 0 },
-        BulkCase { "JustPastTwiceTheLookAhead", 50, 17, 0 }, BulkCase { "EmptyIndex", 0, 40, 0 },
-        BulkCase { "ManyKeysManyShards", 5000, 3000, 0 }, BulkCase { "KeysSharingFewHashes", 200, 300, 3 },
-        BulkCase { "KeysSharingOneHash", 30, 60, 1 }),
-    [](const ::testing::TestParamInfo<BulkCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(ShardedBulkCase { "NoKeys", 50, 0, 0 }, ShardedBulkCase { "OneKey", 50, 1, 0 },
+        ShardedBulkCase { "ShorterThanTheLookAhead", 50, 7, 0 }, ShardedBulkCase { "JustPastTheLookAhead", 50, 9, 0 },
+        ShardedBulkCase { "JustPastTwiceTheLookAhead", 50, 17, 0 }, ShardedBulkCase { "EmptyIndex", 0, 40, 0 },
+        ShardedBulkCase { "ManyKeysManyShards", 5000, 3000, 0 }, ShardedBulkCase { "KeysSharingFewHashes", 200, 300, 3 },
+        ShardedBulkCase { "KeysSharingOneHash", 30, 60, 1 }),
+    [](const ::testing::TestParamInfo<ShardedBulkCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vellumark
