@@ -104,7 +104,9 @@ TEST(EventPropertiesModule, TagsAreTheUnionAndChangesGoToTheTagCommand)
     const auto ec = selecting({ { first }, { second } }, { QStringLiteral("P1"), QStringLiteral("P2") });
     IntentLog log(*ec);
     RecordingEnvironment env(ec);
-    const TagsItem* tags = EventPropertiesModule().items(env).last().itemAs<TagsItem>();
+    // The items own what itemAs points into: keep them while the item is read.
+    const InspectorItemList items = EventPropertiesModule().items(env);
+    const TagsItem* tags = items.last().itemAs<TagsItem>();
     ASSERT_TRUE(tags);
     EXPECT_EQ(tags->tags, (QSet<QString> { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }));
     tags->updater({ QStringLiteral("d") }, { QStringLiteral("b") });
@@ -196,7 +198,8 @@ TEST(PointGraphicStyleModule, AColourClearsKeepingAutomaticKeepsTheStoredColour)
     EXPECT_TRUE(style().pointShapeKeepColor);
     EXPECT_EQ(style().timeboxColor, red);
     EXPECT_EQ(log.intents, (QStringList { QStringLiteral("Change Event Style"), QStringLiteral("Change Event Style") }));
-    const auto* size = module.items(env)[2].itemAs<OptionalNumberItem<double>>();
+    const InspectorItemList items = module.items(env);
+    const auto* size = items[2].itemAs<OptionalNumberItem<double>>();
     ASSERT_TRUE(size);
     EXPECT_EQ(size->params, (NumberItemParams<double> { 10, 400, 0.5, 1 }));
     EXPECT_EQ(size->sentinelValue, 0);
