@@ -31,6 +31,15 @@ inline Event spanEvent(const char* id, DateValue start, DateValue end,
     return event;
 }
 
+// A point event on a January day of 2021, titled by its identifier, in the section
+// on the stored track.
+inline Event eventIn(const char* id, int day, const char* section, std::int64_t track)
+{
+    Event event = pointEvent(id, 1, day, RichText::fromString(QString::fromUtf8(id)), sectionID(section));
+    event.track = track;
+    return event;
+}
+
 inline EmbeddedObject imageOn(const char* id, const char* event)
 {
     EmbeddedObject image;

@@ -21,13 +21,6 @@ using namespace test;
 using Element = TimelineDocumentBuilderElement;
 using SectionID = SectionManagementActions::SectionID;
 
-Event eventIn(const char* id, int day, const char* section, std::int64_t track)
-{
-    Event event = pointEvent(id, 1, day, RichText::fromString(QString::fromUtf8(id)), sectionID(section));
-    event.track = track;
-    return event;
-}
-
 // Headers on the left, numbered as the document check numbers an opened
 // file, with no gaps: A (0) holds E1 on 1, E2 and E3 on 2; B (3) holds E4
 // on 4; C (5) is empty; D (6) holds E5 on 7 and E6 on 8.

@@ -17,13 +17,6 @@ using namespace Qt::StringLiterals;
 using Element = TimelineDocumentBuilderElement;
 using SectionID = SectionManagementActions::SectionID;
 
-Event eventIn(const char* id, int day, const char* section, std::int64_t track)
-{
-    Event event = pointEvent(id, 1, day, RichText::fromString(QString::fromUtf8(id)), sectionID(section));
-    event.track = track;
-    return event;
-}
-
 struct PlacementFixture {
     std::shared_ptr<EditingContext> ec;
     std::shared_ptr<DataDrivenEditingHost> host = std::make_shared<DataDrivenEditingHost>();
