@@ -16,6 +16,21 @@ ChangeRouter::ChangeRouter(QString name)
 {
 }
 
+Publisher<Unit> ChangeRouter::objectWillChangePublisher() const
+{
+    return guarded(m_objectWillChange);
+}
+
+Publisher<std::any> ChangeRouter::changePublisher() const
+{
+    return guarded(m_changes);
+}
+
+void ChangeRouter::sendObjectWillChange() const
+{
+    m_objectWillChange.send();
+}
+
 void ChangeRouter::post(std::any change)
 {
     if (m_suppressionCount > 0)

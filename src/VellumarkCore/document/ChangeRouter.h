@@ -33,11 +33,13 @@ public:
     // Posts are dropped while this is above zero.
     int suppressionCount() const { return m_suppressionCount; }
 
+    // Both publishers are built out of line, not in every file that includes
+    // this header.
     // The value-less signal that the document is about to change; it bypasses
     // the queue and the suppression.
-    Publisher<Unit> objectWillChangePublisher() const { return guarded(m_objectWillChange); }
+    Publisher<Unit> objectWillChangePublisher() const;
     // Every delivered change, untyped.
-    Publisher<std::any> changePublisher() const { return guarded(m_changes); }
+    Publisher<std::any> changePublisher() const;
 
     // The delivered changes that are a T; the others are left out.
     template <class T> Publisher<T> publisher() const
@@ -58,7 +60,7 @@ private:
     friend class ChangePort;
 
     void post(std::any change);
-    void sendObjectWillChange() const { m_objectWillChange.send(); }
+    void sendObjectWillChange() const;
     void drainChanges();
 
     // Runs one subscriber's receiver; what it throws is logged, not passed on.

@@ -122,6 +122,71 @@ EditingContext::EditingContext(Parts parts, bool isEditing, std::optional<QStrin
 
 EditingContext::~EditingContext() = default;
 
+bool EditingContext::isEditing() const
+{
+    return m_isEditing.get();
+}
+
+void EditingContext::setIsEditing(bool editing)
+{
+    m_isEditing.set(editing);
+}
+
+Publisher<bool> EditingContext::isEditingPublisher() const
+{
+    return m_isEditing.publisher();
+}
+
+std::optional<QString> EditingContext::bundledExampleBasename() const
+{
+    return m_bundledExampleBasename.get();
+}
+
+void EditingContext::setBundledExampleBasename(std::optional<QString> basename)
+{
+    m_bundledExampleBasename.set(std::move(basename));
+}
+
+Publisher<std::optional<QString>> EditingContext::bundledExampleBasenamePublisher() const
+{
+    return m_bundledExampleBasename.publisher();
+}
+
+Selection EditingContext::sel() const
+{
+    return m_sel.get();
+}
+
+Publisher<Selection> EditingContext::selPublisher() const
+{
+    return m_sel.publisher();
+}
+
+FontSelection EditingContext::fontSel() const
+{
+    return m_fontSel.get();
+}
+
+Publisher<FontSelection> EditingContext::fontSelPublisher() const
+{
+    return m_fontSel.publisher();
+}
+
+EventFilterInput EditingContext::eventFilter() const
+{
+    return m_eventFilter.get();
+}
+
+void EditingContext::setEventFilter(EventFilterInput filter)
+{
+    m_eventFilter.set(std::move(filter));
+}
+
+Publisher<EventFilterInput> EditingContext::eventFilterPublisher() const
+{
+    return m_eventFilter.publisher();
+}
+
 std::shared_ptr<EditingContext> EditingContext::create(bool isEditing, const EditingLayoutFactory& makeLayout)
 {
     auto document = std::make_shared<TimelineDocument>(nullptr, nullptr, std::make_shared<ChangeRouter>());

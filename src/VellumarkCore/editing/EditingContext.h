@@ -98,19 +98,15 @@ public:
     EditingContext& operator=(const EditingContext&) = delete;
     ~EditingContext() override;
 
-    bool isEditing() const { return m_isEditing.get(); }
-    void setIsEditing(bool editing) { m_isEditing.set(editing); }
-    Publisher<bool> isEditingPublisher() const { return m_isEditing.publisher(); }
+    // The property accessors are out of line: their bodies would build the
+    // publishers' code in every file that includes this header.
+    bool isEditing() const;
+    void setIsEditing(bool editing);
+    Publisher<bool> isEditingPublisher() const;
 
-    std::optional<QString> bundledExampleBasename() const { return m_bundledExampleBasename.get(); }
-    void setBundledExampleBasename(std::optional<QString> basename)
-    {
-        m_bundledExampleBasename.set(std::move(basename));
-    }
-    Publisher<std::optional<QString>> bundledExampleBasenamePublisher() const
-    {
-        return m_bundledExampleBasename.publisher();
-    }
+    std::optional<QString> bundledExampleBasename() const;
+    void setBundledExampleBasename(std::optional<QString> basename);
+    Publisher<std::optional<QString>> bundledExampleBasenamePublisher() const;
     std::optional<UneditableReason> uneditableReason() const
     {
         return bundledExampleBasename() ? std::optional(UneditableReason::bundledExample) : std::nullopt;
@@ -129,19 +125,19 @@ public:
     }
     TagIndex& tagIndex() const { return *m_tagIndex; }
 
-    Selection sel() const { return m_sel.get(); }
+    Selection sel() const;
     // Publishes, then recomputes the font selection unless both sets stayed.
     void setSel(Selection selection);
     void modifySel(const std::function<void(Selection&)>& change);
-    Publisher<Selection> selPublisher() const { return m_sel.publisher(); }
+    Publisher<Selection> selPublisher() const;
 
-    FontSelection fontSel() const { return m_fontSel.get(); }
-    Publisher<FontSelection> fontSelPublisher() const { return m_fontSel.publisher(); }
+    FontSelection fontSel() const;
+    Publisher<FontSelection> fontSelPublisher() const;
 
-    EventFilterInput eventFilter() const { return m_eventFilter.get(); }
+    EventFilterInput eventFilter() const;
     // Does not touch the layout; applyEventFilter does.
-    void setEventFilter(EventFilterInput filter) { m_eventFilter.set(std::move(filter)); }
-    Publisher<EventFilterInput> eventFilterPublisher() const { return m_eventFilter.publisher(); }
+    void setEventFilter(EventFilterInput filter);
+    Publisher<EventFilterInput> eventFilterPublisher() const;
     void applyEventFilter(const EventFilterInput& filter);
 
     // The ad-hoc highlight last switched off, for switching it on again.

@@ -11,6 +11,40 @@
 
 namespace vellumark {
 
+DocumentTheme::DocumentTheme() = default;
+DocumentTheme::DocumentTheme(const DocumentTheme&) = default;
+DocumentTheme::DocumentTheme(DocumentTheme&&) noexcept = default;
+DocumentTheme& DocumentTheme::operator=(const DocumentTheme&) = default;
+DocumentTheme& DocumentTheme::operator=(DocumentTheme&&) noexcept = default;
+DocumentTheme::~DocumentTheme() = default;
+
+bool DocumentTheme::operator==(const DocumentTheme&) const = default;
+
+void DocumentTheme::setEventStyle(const EventID& id, const EventStyle& style)
+{
+    eventStyles.insert(id, style);
+}
+
+void DocumentTheme::setSectionStyle(const SectionID& id, const SectionStyle& style)
+{
+    sectionStyles.insert(id, style);
+}
+
+void DocumentTheme::setImageStyle(const ImageID& id, const EmbeddedImageStyle& style)
+{
+    imageStyles.insert(id, style);
+}
+
+void DocumentTheme::removeEventStyle(const EventID& id)
+{
+    eventStyles.remove(id);
+}
+
+void DocumentTheme::removeSectionStyle(const SectionID& id)
+{
+    sectionStyles.remove(id);
+}
+
 DocumentTheme DocumentTheme::standard()
 {
     static const DocumentTheme theme = [] {

@@ -80,8 +80,17 @@ struct DocumentTheme {
     DocumentElementCollection<TimeIndexStyle> timeIndexStyles;
     IconSet documentIconSet;
 
+    // Out of line, as are the table edits below: their bodies would build the
+    // style tables' code in every file that includes this header.
+    DocumentTheme();
+    DocumentTheme(const DocumentTheme&);
+    DocumentTheme(DocumentTheme&&) noexcept;
+    DocumentTheme& operator=(const DocumentTheme&);
+    DocumentTheme& operator=(DocumentTheme&&) noexcept;
+    ~DocumentTheme();
+
     // Field by field, in declaration order.
-    bool operator==(const DocumentTheme&) const = default;
+    bool operator==(const DocumentTheme&) const;
 
     // The theme of a new document; built once, handed out as a copy.
     static DocumentTheme standard();
@@ -129,11 +138,11 @@ struct DocumentTheme {
     // style for its duration type, with the base font of the title's first
     // non-emoji font run unless the title's styling is indeterminate.
     EventStyle assignEventStyle(const Event& event);
-    void setEventStyle(const EventID& id, const EventStyle& style) { eventStyles.insert(id, style); }
-    void setSectionStyle(const SectionID& id, const SectionStyle& style) { sectionStyles.insert(id, style); }
-    void setImageStyle(const ImageID& id, const EmbeddedImageStyle& style) { imageStyles.insert(id, style); }
-    void removeEventStyle(const EventID& id) { eventStyles.remove(id); }
-    void removeSectionStyle(const SectionID& id) { sectionStyles.remove(id); }
+    void setEventStyle(const EventID& id, const EventStyle& style);
+    void setSectionStyle(const SectionID& id, const SectionStyle& style);
+    void setImageStyle(const ImageID& id, const EmbeddedImageStyle& style);
+    void removeEventStyle(const EventID& id);
+    void removeSectionStyle(const SectionID& id);
     // Stores the style unchanged; under the empty name too it keeps its
     // time-range highlight.
     void setSavedEventStyle(EventDurationType type, const QString& name, const EventStyle& style);
