@@ -5,7 +5,11 @@
 // plain values, the references into the typed list the action made.
 // Beside it, in every iteration, the action's own body: the filter of the
 // same parameters and the typed references it finds, called directly on the
-// same open document.
+// same open document. And, as reported figures, two floors through the same
+// daemon and client code with no action behind them: the same answer made
+// in advance and sent as it stands (the typed form's own cost: marshalling,
+// the daemon, reading it back typed), and a byte array as long as that
+// answer (what the daemon's copy of those bytes alone costs).
 #include <VellumarkApp/automation/AutomationService.h>
 #include <VellumarkApp/automation/FindEventsHandler.h>
 #include <VellumarkApp/automation/ShortcutParameters.h>
@@ -30,12 +34,15 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 using namespace vellumark;
 
@@ -67,14 +74,71 @@ qsizetype answeredEvents(int code, const QVariantMap& outputs)
     return events.value<AutomationEventStructList>().size();
 }
 
+// The bytes the typed list's runs take in a message body: strings as a
+// length, their UTF-8 and a NUL; structures and 64-bit numbers aligned to 8.
+qsizetype wireBytes(const AutomationEventStructList& events)
+{
+    qsizetype size = 4;
+    const auto align = [&size](qsizetype to) { size = (size + to - 1) / to * to; };
+    const auto text = [&](const QString& value) {
+        align(4);
+        size += 4 + value.toUtf8().size() + 1;
+    };
+    QString prefix;
+    for (qsizetype index = 0; index < events.size(); ++index) {
+        const AutomationEventStruct& event = events[index];
+        const QString eventPrefix = event.identifier.left(event.identifier.lastIndexOf(u'#') + 1);
+        if (index == 0 || eventPrefix != prefix || event.type != events[index - 1].type
+            || event.filePath != events[index - 1].filePath) {
+            prefix = eventPrefix;
+            align(8);
+            for (const QString& value : { prefix, event.filePath, event.fileName, event.fileType })
+                text(value);
+            align(8);
+            size += 8;
+            for (int column = 0; column < 3; ++column) {
+                align(4);
+                size += 4;
+            }
+        }
+        text(event.identifier.mid(prefix.size()));
+        text(event.displayString);
+        text(event.subtitle);
+    }
+    return size;
+}
+
+// Answers "Typed" with an answer made in advance, as the service would
+// send it, and "Bytes" with that many bytes: the bus's part of a call.
+class FloorObject final : public QDBusVirtualObject {
+public:
+    FloorObject(QVariantMap typed, qsizetype bytes)
+        : m_typed(busAutomationMap(typed))
+        , m_bytes(bytes, 'x')
+    {
+    }
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        const QVariantMap outputs = message.member() == u"Typed"
+            ? m_typed
+            : QVariantMap { { QStringLiteral("events"), m_bytes } };
+        connection.send(message.createReply({ QVariant::fromValue(4), QVariant(outputs) }));
+        return true;
+    }
+
+private:
+    QVariantMap m_typed;
+    QByteArray m_bytes;
+};
+
+const QString floorPath = QStringLiteral("/bench/Floor");
+
 // One Perform over the bus, from the thread the service answers on: the
 // call goes out asynchronously and a local loop serves the service until
 // the answer is in.
-std::pair<int, QVariantMap> performOverBus(QDBusConnection& client, const QVariantMap& parameters)
+std::pair<int, QVariantMap> performOverBus(QDBusConnection& client, const QDBusMessage& message)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        automationServiceName, automationObjectPath, automationInterfaceName, QStringLiteral("Perform"));
-    message.setArguments({ QStringLiteral("FindEvents"), QVariant(busAutomationMap(parameters)) });
     QDBusPendingCall pending = client.asyncCall(message, 120000);
     if (!pending.isFinished()) {
         QEventLoop loop;
@@ -90,14 +154,27 @@ std::pair<int, QVariantMap> performOverBus(QDBusConnection& client, const QVaria
         plainAutomationValue(reply.arguments().value(1), AutomationEventForm::typed).toMap() };
 }
 
+// The Perform message of a FindEvents with the parameters.
+QDBusMessage findEventsMessage(const QVariantMap& parameters)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        automationServiceName, automationObjectPath, automationInterfaceName, QStringLiteral("Perform"));
+    message.setArguments({ QStringLiteral("FindEvents"), QVariant(busAutomationMap(parameters)) });
+    return message;
+}
+
 } // namespace
 
 // One FindEvents over the private bus beside the same action's body run in
-// process, taking turns to go first. Times are wall clock (the bus side's
-// work is spread over the bus connection's thread and the daemon): the
-// benchmark's time is the bus call's; first/median/slowest_ms are the bus
-// call's, peer_* the body's, and ratio the bus calls' total over the
-// body's. Goal: ratio under 1.5, first and slowest included.
+// process, and the two floors, taking turns to go first. Times are wall
+// clock (the bus side's work is spread over the bus connection's thread
+// and the daemon): the benchmark's time is the bus call's;
+// first/median/slowest_ms are the bus call's, peer_* the body's, wire_* the
+// answer made in advance, bytes_* the byte array's; ratio is the bus
+// calls' total over the body's, wire_ratio and bytes_ratio the floors'
+// over the body's (the bus call cannot beat 1 + wire_ratio), and
+// bytes_per_event the answer's body bytes per reference. Goal: ratio under
+// 1.5, first and slowest included.
 static void BM_AppAutomationFindEventsOverBus(benchmark::State& state)
 {
     BenchBus bus;
@@ -118,7 +195,8 @@ static void BM_AppAutomationFindEventsOverBus(benchmark::State& state)
     // The clean-up's clock stands still, so the windowless document is never
     // closed under the benchmark and every call finds it open.
     service.autocleanup().setClock([] { return qint64(0); });
-    if (!service.registerOn(bus.connect(QStringLiteral("vellumark-bench-service")))) {
+    QDBusConnection serviceConnection = bus.connect(QStringLiteral("vellumark-bench-service"));
+    if (!service.registerOn(serviceConnection)) {
         state.SkipWithError("the automation service could not take its name on the bus");
         return;
     }
@@ -132,23 +210,43 @@ static void BM_AppAutomationFindEventsOverBus(benchmark::State& state)
         return foundEventsResponse(*document, findEventsFilter(shortcutParameters, timeContext));
     };
     const qsizetype expected = state.range(0) / 10;
+    QVariantMap answer;
     {
         const ShortcutResponse direct = body();
         if (answeredEvents(direct.code, direct.outputs) != expected) {
             state.SkipWithError("the body does not find every tenth event");
             return;
         }
+        answer = direct.outputs;
     }
+    const qsizetype bytes = wireBytes(answer.value(QStringLiteral("events")).value<AutomationEventStructList>());
+    FloorObject floorObject(answer, bytes);
+    if (!serviceConnection.registerVirtualObject(floorPath, &floorObject)) {
+        state.SkipWithError("the floor's object could not be registered");
+        return;
+    }
+    const QDBusMessage findMessage = findEventsMessage(parameters);
+    const auto floorMessage = [&](const QString& member) {
+        return QDBusMessage::createMethodCall(serviceConnection.baseService(),
+            floorPath, QStringLiteral("bench.Floor"), member);
+    };
+    const QDBusMessage typedMessage = floorMessage(QStringLiteral("Typed"));
+    const QDBusMessage bytesMessage = floorMessage(QStringLiteral("Bytes"));
 
     StepTimes ours;
     StepTimes peer;
+    StepTimes wire;
+    StepTimes bytesFloor;
     double oursSeconds = 0;
     double peerSeconds = 0;
-    bool peerFirst = true;
+    double wireSeconds = 0;
+    double bytesSeconds = 0;
     qsizetype busAnswered = expected;
+    qsizetype wireAnswered = expected;
+    bool bytesAnswered = true;
     const auto timeBus = [&] {
         const StepTimes::Mark start = StepTimes::now();
-        const auto [code, outputs] = performOverBus(client, parameters);
+        const auto [code, outputs] = performOverBus(client, findMessage);
         ours.add(state, start);
         oursSeconds += StepTimes::secondsSince(start.wall);
         if (const qsizetype found = answeredEvents(code, outputs); found != expected)
@@ -161,25 +259,45 @@ static void BM_AppAutomationFindEventsOverBus(benchmark::State& state)
         peer.add(start);
         peerSeconds += StepTimes::secondsSince(start.wall);
     };
+    const auto timeWire = [&] {
+        const StepTimes::Mark start = StepTimes::now();
+        const auto [code, outputs] = performOverBus(client, typedMessage);
+        wire.add(start);
+        wireSeconds += StepTimes::secondsSince(start.wall);
+        if (const qsizetype found = answeredEvents(code, outputs); found != expected)
+            wireAnswered = found;
+    };
+    const auto timeBytes = [&] {
+        const StepTimes::Mark start = StepTimes::now();
+        const auto [code, outputs] = performOverBus(client, bytesMessage);
+        bytesFloor.add(start);
+        bytesSeconds += StepTimes::secondsSince(start.wall);
+        bytesAnswered = bytesAnswered && code == 4 && outputs.value(QStringLiteral("events")).toByteArray().size() == bytes;
+    };
+    const std::function<void()> steps[] = { timeBody, timeBus, timeWire, timeBytes };
+    int turn = 0;
     for (auto _ : state) {
-        if (peerFirst) {
-            timeBody();
-            timeBus();
-        } else {
-            timeBus();
-            timeBody();
-        }
-        peerFirst = !peerFirst;
+        for (int step = 0; step < 4; ++step)
+            steps[(turn + step) % 4]();
+        ++turn;
     }
-    if (busAnswered != expected) {
-        state.SkipWithError(busAnswered < 0 ? "the bus call failed" : "the bus answer lists the wrong events");
+    serviceConnection.unregisterObject(floorPath);
+    if (busAnswered != expected || wireAnswered != expected || !bytesAnswered) {
+        state.SkipWithError(busAnswered < 0 ? "the bus call failed"
+                : busAnswered != expected   ? "the bus answer lists the wrong events"
+                                            : "a floor's call failed");
         return;
     }
     ours.report(state);
     peer.report(state, "peer_");
+    wire.report(state, "wire_");
+    bytesFloor.report(state, "bytes_");
     state.counters["ratio"] = peerSeconds > 0 ? oursSeconds / peerSeconds : 0;
+    state.counters["wire_ratio"] = peerSeconds > 0 ? wireSeconds / peerSeconds : 0;
+    state.counters["bytes_ratio"] = peerSeconds > 0 ? bytesSeconds / peerSeconds : 0;
+    state.counters["bytes_per_event"] = double(bytes) / double(expected);
 }
-// Fixed iterations: each runs both sides over 100,000 events, seconds apiece.
+// Fixed iterations: each runs both sides and the floors over 100,000 events, seconds apiece.
 BENCHMARK(BM_AppAutomationFindEventsOverBus)
     ->Arg(100'000)
     ->Iterations(5)

@@ -28,12 +28,25 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventSt
 }
 
 // A list of references travels as runs: consecutive references of one file
-// whose identifiers share their text up to the last "#" (the document's
-// URL) give that text and the file once, then their own parts as columns.
-// A long answer of one document is then one run of plain string arrays: a
-// third of the bytes of a struct per reference, and no structure per
-// reference for either side to open and close.
+// and one type whose identifiers share their text up to the last "#" (the
+// document's URL) give that text, the file and the type once, then their
+// own parts as columns. A long answer of one document is then one run of
+// plain string arrays: a third of the bytes of a struct per reference, and
+// no structure per reference for either side to open and close.
 struct AutomationEventRun {
+    QString identifierPrefix;
+    QString filePath;
+    QString fileName;
+    QString fileType;
+    qint64 type = 0;
+    QStringList identifierTails;
+    QStringList displayStrings;
+    QStringList subtitles;
+};
+
+// How runs travelled before the type moved into the run: a type per
+// reference, as the last column. Still read.
+struct AutomationEventTypedColumnsRun {
     QString identifierPrefix;
     QString filePath;
     QString fileName;
@@ -52,10 +65,32 @@ namespace vellumark {
 
 namespace {
 
-// The identifier's text up to and including its last "#"; empty without one.
-QStringView identifierPrefixOf(const QString& identifier)
+// The length of the identifier's text up to and including its last "#"; 0 without one.
+qsizetype identifierPrefixSize(const QString& identifier)
 {
-    return QStringView(identifier).left(identifier.lastIndexOf(u'#') + 1);
+    return identifier.lastIndexOf(u'#') + 1;
+}
+
+// Whether the event continues the run that `first` opened with an identifier prefix of `prefixSize`.
+bool continuesRun(const AutomationEventStruct& first, qsizetype prefixSize, const AutomationEventStruct& event)
+{
+    return identifierPrefixSize(event.identifier) == prefixSize
+        && QStringView(event.identifier).left(prefixSize) == QStringView(first.identifier).left(prefixSize)
+        && event.type == first.type && event.filePath == first.filePath && event.fileName == first.fileName
+        && event.fileType == first.fileType;
+}
+
+// Appends the references' texts as one string array, each from `offset` on,
+// without copying them first.
+void appendColumn(QDBusArgument& argument, const AutomationEventStruct* begin, const AutomationEventStruct* end,
+    QString AutomationEventStruct::*field, qsizetype offset = 0)
+{
+    argument.beginArray(QMetaType::fromType<QString>());
+    for (const AutomationEventStruct* event = begin; event != end; ++event) {
+        const QString& text = event->*field;
+        argument << (offset == 0 ? text : QString::fromRawData(text.constData() + offset, text.size() - offset));
+    }
+    argument.endArray();
 }
 
 } // namespace
@@ -63,13 +98,22 @@ QStringView identifierPrefixOf(const QString& identifier)
 QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventRun& run)
 {
     argument.beginStructure();
-    argument << run.identifierPrefix << run.filePath << run.fileName << run.fileType << run.identifierTails
-             << run.displayStrings << run.subtitles << run.types;
+    argument << run.identifierPrefix << run.filePath << run.fileName << run.fileType << run.type << run.identifierTails
+             << run.displayStrings << run.subtitles;
     argument.endStructure();
     return argument;
 }
 
 const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventRun& run)
+{
+    argument.beginStructure();
+    argument >> run.identifierPrefix >> run.filePath >> run.fileName >> run.fileType >> run.type
+        >> run.identifierTails >> run.displayStrings >> run.subtitles;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventTypedColumnsRun& run)
 {
     argument.beginStructure();
     argument >> run.identifierPrefix >> run.filePath >> run.fileName >> run.fileType >> run.identifierTails
@@ -81,34 +125,56 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventRu
 QDBusArgument& operator<<(QDBusArgument& argument, const AutomationEventStructList& events)
 {
     argument.beginArray(QMetaType::fromType<AutomationEventRun>());
-    AutomationEventRun run;
-    const auto flush = [&] {
-        if (!run.identifierTails.isEmpty())
-            argument << run;
-    };
-    for (qsizetype index = 0; index < events.size(); ++index) {
-        const AutomationEventStruct& event = events[index];
-        const QStringView prefix = identifierPrefixOf(event.identifier);
-        if (run.identifierTails.isEmpty() || prefix != run.identifierPrefix || event.filePath != run.filePath
-            || event.fileName != run.fileName || event.fileType != run.fileType) {
-            flush();
-            run = { prefix.toString(), event.filePath, event.fileName, event.fileType, {}, {}, {}, {} };
-            if (index == 0) {
-                run.identifierTails.reserve(events.size());
-                run.displayStrings.reserve(events.size());
-                run.subtitles.reserve(events.size());
-                run.types.reserve(events.size());
-            }
-        }
-        run.identifierTails.append(event.identifier.mid(prefix.size()));
-        run.displayStrings.append(event.displayString);
-        run.subtitles.append(event.subtitle);
-        run.types.append(event.type);
+    const AutomationEventStruct* const all = events.constData();
+    for (qsizetype start = 0; start < events.size();) {
+        const AutomationEventStruct& first = events[start];
+        const qsizetype prefixSize = identifierPrefixSize(first.identifier);
+        qsizetype end = start + 1;
+        while (end < events.size() && continuesRun(first, prefixSize, events[end]))
+            ++end;
+        argument.beginStructure();
+        argument << first.identifier.left(prefixSize) << first.filePath << first.fileName << first.fileType
+                 << first.type;
+        appendColumn(argument, all + start, all + end, &AutomationEventStruct::identifier, prefixSize);
+        appendColumn(argument, all + start, all + end, &AutomationEventStruct::displayString);
+        appendColumn(argument, all + start, all + end, &AutomationEventStruct::subtitle);
+        argument.endStructure();
+        start = end;
     }
-    flush();
     argument.endArray();
     return argument;
 }
+
+namespace {
+
+// The two texts as one, allocated once at its length (operator+ grows the copy of the first).
+QString joined(const QString& first, const QString& second)
+{
+    QString text(first.size() + second.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    out = std::copy(first.cbegin(), first.cend(), out);
+    std::copy(second.cbegin(), second.cend(), out);
+    return text;
+}
+
+// Appends the run's references: each identifier is the prefix followed by
+// its tail. Columns of unequal length (a foreign writer's) give the
+// references all of them have.
+void appendRunEvents(AutomationEventStructList& events, const QString& identifierPrefix, const QString& filePath,
+    const QString& fileName, const QString& fileType, const QStringList& identifierTails,
+    const QStringList& displayStrings, const QStringList& subtitles, const QList<qint64>* types, qint64 type)
+{
+    qsizetype count = std::min({ identifierTails.size(), displayStrings.size(), subtitles.size() });
+    if (types)
+        count = std::min(count, types->size());
+    events.reserve(events.size() + count);
+    for (qsizetype index = 0; index < count; ++index) {
+        events.append({ joined(identifierPrefix, identifierTails[index]), displayStrings[index], subtitles[index],
+            types ? (*types)[index] : type, filePath, fileName, fileType });
+    }
+}
+
+} // namespace
 
 const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventStructList& events)
 {
@@ -117,14 +183,8 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, AutomationEventSt
     while (!argument.atEnd()) {
         AutomationEventRun run;
         argument >> run;
-        // Columns of unequal length (a foreign writer's) give the references all of them have.
-        const qsizetype count = std::min({ run.identifierTails.size(), run.displayStrings.size(),
-            run.subtitles.size(), run.types.size() });
-        events.reserve(events.size() + count);
-        for (qsizetype index = 0; index < count; ++index) {
-            events.append({ run.identifierPrefix + run.identifierTails[index], run.displayStrings[index],
-                run.subtitles[index], run.types[index], run.filePath, run.fileName, run.fileType });
-        }
+        appendRunEvents(events, run.identifierPrefix, run.filePath, run.fileName, run.fileType, run.identifierTails,
+            run.displayStrings, run.subtitles, nullptr, run.type);
     }
     argument.endArray();
     return argument;
@@ -146,8 +206,10 @@ QVariantMap plainAutomationEventMap(const AutomationEventStruct& event)
 namespace {
 
 const QLatin1StringView eventStructSignature("(sssxsss)");
-const QLatin1StringView eventStructListSignature("a(ssssasasasax)");
-// How lists travelled before runs; still read.
+const QLatin1StringView eventStructListSignature("a(ssssxasasas)");
+// How lists travelled before: a type per reference in the runs, or a struct
+// per reference; both still read.
+const QLatin1StringView eventTypedColumnsSignature("a(ssssasasasax)");
 const QLatin1StringView eventStructArraySignature("a(sssxsss)");
 
 QVariant demarshal(const QDBusArgument& argument, AutomationEventForm form);
@@ -270,6 +332,18 @@ QVariant demarshal(const QDBusArgument& argument, AutomationEventForm form)
         if (signature == eventStructListSignature) {
             AutomationEventStructList events;
             argument >> events;
+            return eventListValue(std::move(events), form);
+        }
+        if (signature == eventTypedColumnsSignature) {
+            AutomationEventStructList events;
+            argument.beginArray();
+            while (!argument.atEnd()) {
+                AutomationEventTypedColumnsRun run;
+                argument >> run;
+                appendRunEvents(events, run.identifierPrefix, run.filePath, run.fileName, run.fileType,
+                    run.identifierTails, run.displayStrings, run.subtitles, &run.types, 0);
+            }
+            argument.endArray();
             return eventListValue(std::move(events), form);
         }
         if (signature == eventStructArraySignature) {

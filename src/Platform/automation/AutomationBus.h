@@ -10,15 +10,17 @@
 // lists `av`. In answers, an event reference of the program's own shape
 // travels as the struct `(sssxsss)` (identifier, display string, subtitle,
 // type, and the origin file's path, name and type, all three empty without
-// a file). A list of them travels as runs `a(ssssasasasax)`: consecutive
-// references of one file whose identifiers agree up to their last "#" give
-// that identifier prefix and the file's path, name and type once, then
-// arrays of the identifiers' remaining text, display strings, subtitles and
-// types; the references are the run's elements in order, each identifier
-// being the prefix followed by its remaining text. A long list of one
-// document's events then costs a few strings each rather than a dictionary
-// of variants each. Every form is read back into the same plain map, and
-// taken as input; lists are also read as the older `a(sssxsss)`.
+// a file). A list of them travels as runs `a(ssssxasasas)`: consecutive
+// references of one file and one type whose identifiers agree up to their
+// last "#" give that identifier prefix, the file's path, name and type and
+// the references' type once, then arrays of the identifiers' remaining
+// text, display strings and subtitles; the references are the run's
+// elements in order, each identifier being the prefix followed by its
+// remaining text. A long list of one document's events then costs three
+// strings each rather than a dictionary of variants each. Every form is
+// read back into the same plain map, and taken as input; lists are also
+// read in the older forms `a(ssssasasasax)` (a type per reference) and
+// `a(sssxsss)`.
 // An answer may hold the typed list itself (AutomationEventStructList in a
 // QVariant): it is marshalled as it stands, and a client may read it back
 // typed; either converts to the plain maps through QVariant (toList, toMap).

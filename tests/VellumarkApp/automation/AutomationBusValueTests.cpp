@@ -4,9 +4,12 @@
 #include <Platform/automation/AutomationBus.h>
 
 #include <QDBusArgument>
+#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+
+#include <functional>
 
 using namespace vellumark;
 using namespace vellumark::test;
@@ -78,7 +81,7 @@ TEST_F(AutomationBusValues, EventListsTravelTypedAndReadBackAsInProcess)
 
     const QDBusMessage reply = performOverBus(QStringLiteral("FindEvents"), parameters);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    EXPECT_EQ(outputSignatures(reply).value(QStringLiteral("events")), QStringLiteral("a(ssssasasasax)"));
+    EXPECT_EQ(outputSignatures(reply).value(QStringLiteral("events")), QStringLiteral("a(ssssxasasas)"));
 
     // The action answers the typed list; read typed, the bus gives that list back.
     const QVariant made = inProcess.outputs.value(QStringLiteral("events"));
@@ -216,19 +219,101 @@ INSTANTIATE_TEST_SUITE_P(Cases, EventListsOnTheWire,
                 reference(QString(), planFile), reference(planURL + "E4", QString()) } }),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A list in the older form, a struct per reference, is still read.
-TEST_F(EventListWire, ReadsTheOlderStructArray)
+// Runs as they travelled with a type per reference.
+struct TypedColumnsRun {
+    QString identifierPrefix;
+    QString filePath;
+    QString fileName;
+    QString fileType;
+    QStringList identifierTails;
+    QStringList displayStrings;
+    QStringList subtitles;
+    QList<qint64> types;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const TypedColumnsRun& run)
 {
-    const AutomationEventStructList events { reference(planURL + "E1", planFile), reference("#E2", {}) };
-    QDBusArgument older;
-    older.beginArray(QMetaType::fromType<AutomationEventStruct>());
-    for (const AutomationEventStruct& event : events)
-        older << event;
-    older.endArray();
+    argument.beginStructure();
+    argument << run.identifierPrefix << run.filePath << run.fileName << run.fileType << run.identifierTails
+             << run.displayStrings << run.subtitles << run.types;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, TypedColumnsRun& run)
+{
+    argument.beginStructure();
+    argument >> run.identifierPrefix >> run.filePath >> run.fileName >> run.fileType >> run.identifierTails
+        >> run.displayStrings >> run.subtitles >> run.types;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TypedColumnsRun)
+
+namespace {
+
+struct OlderFormCase {
+    const char* name;
+    QString signature;
+    // The events in that form.
+    std::function<QDBusArgument(const AutomationEventStructList&)> write;
+};
+
+class OlderEventListForms : public EventListWire, public ::testing::WithParamInterface<OlderFormCase> { };
+
+// Lists in the older forms are still read: a struct per reference, and
+// runs with a type per reference (a run's columns of unequal length give
+// the references all of them have).
+TEST_P(OlderEventListForms, AreStillRead)
+{
+    const AutomationEventStructList events { reference(planURL + "E1", planFile), reference(planURL + "E2", planFile, 3),
+        reference("#E3", {}) };
+    const QDBusArgument older = GetParam().write(events);
+    ASSERT_EQ(older.currentSignature(), GetParam().signature);
     const QDBusMessage reply = echoed(QVariant::fromValue(older));
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     EXPECT_EQ(plainAutomationValue(reply.arguments().value(0), AutomationEventForm::typed).value<AutomationEventStructList>(),
         events);
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, OlderEventListForms,
+    ::testing::Values(OlderFormCase { "StructPerReference", QStringLiteral("a(sssxsss)"),
+                          [](const AutomationEventStructList& events) {
+                              QDBusArgument older;
+                              older.beginArray(QMetaType::fromType<AutomationEventStruct>());
+                              for (const AutomationEventStruct& event : events)
+                                  older << event;
+                              older.endArray();
+                              return older;
+                          } },
+        OlderFormCase { "RunsWithATypePerReference", QStringLiteral("a(ssssasasasax)"),
+            [](const AutomationEventStructList& events) {
+                qDBusRegisterMetaType<TypedColumnsRun>();
+                // The first two in one run, one subtitle short of a third
+                // reference; the last in a run of its own.
+                TypedColumnsRun plan { planURL, planFile, QStringLiteral("Plan.vellumark"),
+                    QStringLiteral("com.marrowby.vellumark.doc"), {}, {}, {}, {} };
+                for (const AutomationEventStruct& event : events.mid(0, 2)) {
+                    plan.identifierTails.append(event.identifier.mid(planURL.size()));
+                    plan.displayStrings.append(event.displayString);
+                    plan.subtitles.append(event.subtitle);
+                    plan.types.append(event.type);
+                }
+                plan.identifierTails.append(QStringLiteral("E9"));
+                plan.displayStrings.append(QStringLiteral("Cut short"));
+                plan.types.append(0);
+                const AutomationEventStruct& last = events[2];
+                const TypedColumnsRun unfiled { QStringLiteral("#"), {}, {}, {}, { last.identifier.mid(1) },
+                    { last.displayString }, { last.subtitle }, { last.type } };
+                QDBusArgument older;
+                older.beginArray(QMetaType::fromType<TypedColumnsRun>());
+                older << plan << unfiled;
+                older.endArray();
+                return older;
+            } }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
