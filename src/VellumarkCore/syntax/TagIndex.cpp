@@ -12,6 +12,41 @@ namespace vellumark {
 
 namespace {
 
+// Equal down to the spelling of every tag, not only canonically.
+bool sameSpelling(const TagIndex::TagSet& a, const TagIndex::TagSet& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (const IndexedTagName& tag : a) {
+        const auto found = b.constFind(tag);
+        if (found == b.cend() || found->text != tag.text)
+            return false;
+    }
+    return true;
+}
+
+// A set of even one tag holds a whole bucket block (over a kilobyte), and
+// most elements of a document carry one of a few combinations: a set equal
+// to one made lately is handed out as a copy of it, which shares its storage.
+TagIndex::TagSet sharedTagSet(TagIndex::TagSet tags)
+{
+    if (tags.isEmpty())
+        return tags;
+    constexpr qsizetype limit = 4096;
+    thread_local QMultiHash<std::size_t, TagIndex::TagSet> made;
+    std::size_t key = std::size_t(tags.size());
+    for (const IndexedTagName& tag : tags)
+        key += qHash(tag);
+    for (auto it = made.constFind(key); it != made.cend() && it.key() == key; ++it) {
+        if (sameSpelling(*it, tags))
+            return *it;
+    }
+    if (made.size() >= limit)
+        made.clear();
+    made.insert(key, tags);
+    return tags;
+}
+
 TagIndex::TagSet elementTags(const QSet<QString>& stored, const RichText& title, const RichText& description)
 {
     TagIndex::TagSet tags;
@@ -21,7 +56,7 @@ TagIndex::TagSet elementTags(const QSet<QString>& stored, const RichText& title,
         for (IdentifiedTag& tag : TagLexer::identifyTags(text->string()))
             tags.insert({ std::move(tag.name) });
     }
-    return tags;
+    return sharedTagSet(std::move(tags));
 }
 
 // Whether the characters of text begin with those of prefix.

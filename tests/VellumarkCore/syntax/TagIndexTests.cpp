@@ -220,6 +220,29 @@ TEST(TagIndex, FollowsEditsThatKeepOrChangeTheSources)
     EXPECT_EQ(count(index, "home"), 1);
 }
 
+// Elements with the same tags may share one set; each keeps its own
+// spelling all the same, and unindexing one leaves the other's tags.
+TEST(TagIndex, EqualTagSetsKeepEachElementsSpelling)
+{
+    const QString composed = QStringLiteral("caf\u00e9");
+    const QString decomposed = QStringLiteral("cafe\u0301");
+    const Event e1 = event("E1", { composed, QStringLiteral("plan") });
+    const Event e2 = event("E2", { decomposed, QStringLiteral("plan") });
+    const Event e3 = event("E3", { composed, QStringLiteral("plan") });
+    TagIndex index;
+    index.rebuild({ e1, e2, e3 }, {});
+    for (const auto& [id, spelling] : { std::pair { e1.id, composed }, std::pair { e2.id, decomposed } }) {
+        SCOPED_TRACE(id.rawValue().toStdString());
+        const TagIndex::TagSet tags = index.tagsByEvent().value(id);
+        ASSERT_EQ(tags.size(), 2);
+        EXPECT_EQ(tags.constFind({ composed })->text, spelling);
+    }
+    index.unindex(e1.id);
+    EXPECT_EQ(index.tagsByEvent().value(e3.id), (TagIndex::TagSet { { composed }, { QStringLiteral("plan") } }));
+    EXPECT_EQ(count(index, "plan"), 2);
+    expectConsistent(index);
+}
+
 TEST(TagIndex, WithoutRouterKeepsItsFirstState)
 {
     TimelineDocument doc;

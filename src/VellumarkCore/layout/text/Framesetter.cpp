@@ -47,7 +47,13 @@ TextLineMemo::ParagraphList Framesetter::paragraphsOf(const RichText& source) co
     }
     auto paragraphs = std::make_shared<std::vector<RichText>>();
     source.enumerateParagraphs([&](const RichText& paragraph, bool&) { paragraphs->push_back(paragraph); });
-    if (m_memo)
+    // Most sources are one paragraph that shares the source's text: split
+    // again at next to no cost, they are not worth the memo's room.
+    const bool isTheSource = paragraphs->size() == 1
+        && paragraphs->front().string().constData() == source.string().constData()
+        && paragraphs->front().attributedStringUsingCGFillColor().runs().constData()
+            == source.attributedStringUsingCGFillColor().runs().constData();
+    if (m_memo && !isTheSource)
         m_memo->insertParagraphs(source, paragraphs);
     return paragraphs;
 }

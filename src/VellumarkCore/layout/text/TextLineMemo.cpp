@@ -60,7 +60,9 @@ void TextLineMemo::insertTruncated(
     const AttributedString& text, const AttributedString& marker, double room, const TextLine& line)
 {
     makeRoom();
-    reserveFirst(m_truncated);
+    // Few labels are shortened, and mostly one line of them: room for one.
+    if (m_truncated.capacity() == 0)
+        m_truncated.reserve(1);
     m_truncated.push_back({ text, marker, room, line });
 }
 
