@@ -120,6 +120,9 @@ QString DateFormulaFormatter::text(const DateFormula& formula) const
 
 DateFormula DateFormulaFormatter::parseFormula(const QString& text) const
 {
+    // Terms as they are written out need none of the general reader's work.
+    if (std::optional<DateFormula> written = formulaFromWrittenTerm(text))
+        return std::move(*written);
     const FunctionalTerm term = FunctionalTerm::parse(text, m_locale, DateFormula::maximumNestingDepth + 1);
     return formulaFromTerm(term, InputError::Range { 0, text.size() });
 }

@@ -5,8 +5,10 @@
 #include <VellumarkCore/syntax/FunctionalTerm.h>
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
+#include <optional>
 
 namespace vellumark {
 
@@ -26,6 +28,13 @@ struct FormulaTermRules {
 // than DateFormula::maximumNestingDepth.
 DateFormula formulaFromFunctionalTerm(
     const FunctionalTerm& term, const InputError::Range& range, const FormulaTermRules& rules);
+
+// The formula of a term text exactly as formula terms are written out:
+// add(count,unit,…) around today, start or date(ISO day), lower case, no
+// spaces. Nothing for any other text, which is then the general reader's
+// (FunctionalTerm::parse and formulaFromFunctionalTerm) to read or refuse;
+// what it reads agrees with that reader.
+std::optional<DateFormula> formulaFromWrittenTerm(QStringView text);
 
 // Refuses (notValidFunctionalTerm, the given range) a formula nested deeper
 // than DateFormula::maximumNestingDepth.

@@ -1,4 +1,5 @@
 #include <VellumarkCore/dateformat/DateFormulaFormatter.h>
+#include <VellumarkCore/dateformat/FormulaTermReading.h>
 
 #include "DateTextTesting.h"
 
@@ -162,6 +163,60 @@ TEST(DateFormulaFormatter, TermTextsRoundTrip)
         FunctionalTerm::functional(QStringLiteral("add"),
             { FunctionalTerm::atom(QStringLiteral("-2")), FunctionalTerm::atom(QStringLiteral("week")),
                 FunctionalTerm::atom(QStringLiteral("start")) }));
+}
+
+// A reading's formula, or the input error it threw.
+struct FormulaReading {
+    std::optional<DateFormula> formula;
+    std::optional<InputError> error;
+    bool operator==(const FormulaReading&) const = default;
+};
+
+template <class Read> FormulaReading reading(Read&& read)
+{
+    try {
+        return { read(), std::nullopt };
+    } catch (const InputError& error) {
+        return { std::nullopt, error };
+    }
+}
+
+TEST(DateFormulaFormatter, WrittenTermsAreReadAsTheGeneralReaderReadsThem)
+{
+    const DateFormulaFormatter posix = DateFormulaFormatter::standard();
+    // The general reader alone: the term, then its formula.
+    const auto generalReading = [&](const QString& text) {
+        return reading([&] {
+            return posix.formulaFromTerm(
+                FunctionalTerm::parse(text, posix.locale(), DateFormula::maximumNestingDepth + 1),
+                InputError::Range { 0, text.size() });
+        });
+    };
+    // Texts as they are written out: taken without the general reader.
+    const char* const written[] = { "today", "start", "date(2020-05-06)", "date(-0044-03-15)",
+        "add(-14,day,today)", "add(3,month,date(1950-01-01))", "add(1,day,add(3,quarter,start))",
+        "add(-9223372036854775808,year,date(2020-01-31))", "add(+2,week,start)", "date(2020)" };
+    // Anything else is the general reader's, read or refused as before.
+    const char* const others[] = { "=add(1,day,today)", "ADD(1,day,today)", "add(1,day,Today)",
+        "add( 1,day,today)", "add(1,day,today) ", "date(\"May 6, 2020\")", "date(2020-05-06T10:00)", "",
+        "add(1,day,today", "add(1,day,today))", "add(1,days,today)", "add(x,day,today)", "add(1,day)",
+        "add(1,day,today,1)", "add(,day,today)", "date()", "date(2020-13-45)", "date(2020-05-06",
+        "add(99999999999999999999,day,today)", "add(1-2,day,start)", "soon", "start()", "today,", ",today",
+        "date(2020-05-06)x", "add(1,day,date(today))", "date(#1)", "add(1,day,start)add(1,day,start)" };
+    for (const char* text : written) {
+        SCOPED_TRACE(text);
+        const QString formulaText = QString::fromUtf8(text);
+        const std::optional<DateFormula> quick = formulaFromWrittenTerm(formulaText);
+        ASSERT_TRUE(quick);
+        EXPECT_EQ(generalReading(formulaText), (FormulaReading { quick, std::nullopt }));
+        EXPECT_EQ(posix.parseFormula(formulaText), *quick);
+    }
+    for (const char* text : others) {
+        SCOPED_TRACE(text);
+        const QString formulaText = QString::fromUtf8(text);
+        EXPECT_FALSE(formulaFromWrittenTerm(formulaText));
+        EXPECT_EQ(reading([&] { return posix.parseFormula(formulaText); }), generalReading(formulaText));
+    }
 }
 
 TEST(DateFormulaFormatter, FormulaFromTermReportsTheGivenRange)
