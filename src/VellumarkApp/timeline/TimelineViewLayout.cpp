@@ -77,11 +77,12 @@ void TimelineView::performDocumentLayoutIfNeeded()
         const Rect visible = visibleBodyRect();
         layout->performLayoutVisibleFirst(
             { visible.minY() - visible.height(), visible.maxY() + visible.height() });
-        if (layout->hasDeferredRows())
-            scheduleDeferredRows();
-        return;
+    } else {
+        layout->performLayout();
     }
-    layout->performLayout();
+    // Rows left, or what the last finish let go still being freed.
+    if (layout->hasDeferredRows() || layout->isFinishingDeferredRows())
+        scheduleDeferredRows();
 }
 
 void TimelineView::scheduleDeferredRows()
