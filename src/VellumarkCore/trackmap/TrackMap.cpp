@@ -239,10 +239,16 @@ TrackGroupEntry refilteredLeaf(const TrackGroupEntry& built, const LeafEventsByS
             const bool visible = eventMatches(*events[i], filter, chain);
             if (allVisible && !visible) {
                 allVisible = false;
-                track.visibleEvents.reserve(assigned.size());
-                for (qsizetype k = 0; k < qsizetype(i); ++k)
-                    track.visibleEvents.append(assigned[k]);
+                // Reserved only when something goes in: most rows hold one
+                // event, and a row that shows none then allocates nothing.
+                if (i > 0) {
+                    track.visibleEvents.reserve(assigned.size() - 1);
+                    for (qsizetype k = 0; k < qsizetype(i); ++k)
+                        track.visibleEvents.append(assigned[k]);
+                }
             } else if (!allVisible && visible) {
+                if (track.visibleEvents.capacity() == 0)
+                    track.visibleEvents.reserve(assigned.size() - qsizetype(i));
                 track.visibleEvents.append(assigned[qsizetype(i)]);
             }
         }
@@ -347,6 +353,9 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
     }
     m_lastBuilt = rootTrackGroup;
     m_lastBuildUnfiltered = filter == EventFilter::any() && !packUntrackedEvents;
+    // Only an unfiltered tree is edited in place; a filtered one may hide groups.
+    if (matchesAll)
+        noteLeafPaths();
     ++m_buildCount;
     m_storedNumbers.reset();
 }

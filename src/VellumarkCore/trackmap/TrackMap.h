@@ -89,6 +89,8 @@ public:
     // a reader of the tree whether its rows are still those it walked.
     std::uint64_t buildCount() const { return m_buildCount; }
     bool isAsBuilt() const { return rootTrackGroup == m_lastBuilt; }
+    // Where the leaves of the tree were when last looked for, by section.
+    const LeafPaths& knownLeafPaths() const { return m_leafPaths; }
 
     // The numbering of the tree as it is now was written into a working copy
     // holding `eventCount` events, every event of the tree among them
@@ -225,6 +227,9 @@ private:
     // which no build reads again: while it holds the tree's lists, an edit
     // of them copies them. The rest of the record goes at the next build.
     void releaseStaleBuildTree();
+    // Notes where the leaves of the tree just built are, for the first
+    // change applied in place (which otherwise walks the tree to find them).
+    void noteLeafPaths();
     // The tree whose numbers were last written, the build it came from, the
     // working copy's event count then and the numbers written.
     struct WrittenNumbers {

@@ -111,6 +111,15 @@ QHash<std::optional<SectionID>, TrackGroupEntry*> leafGroups(
     return leaves;
 }
 
+} // namespace
+
+void TrackMap::noteLeafPaths()
+{
+    m_leafPaths = leafPathsOf(m_lastBuilt);
+}
+
+namespace {
+
 // Whether two trees hold one and the same root list.
 bool sharesRootList(const TrackGroupEntry& a, const TrackGroupEntry& b)
 {

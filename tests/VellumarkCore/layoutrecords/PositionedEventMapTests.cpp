@@ -352,5 +352,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, PositionedEventMapReorder,
             { place("f"), carry(0, 5), carry(6, 1) }, { "f", "a", "b", "c", "d", "e", "g" } }),
     [](const testing::TestParamInfo<ReorderCase>& info) { return std::string(info.param.name); });
 
+// Each pass of a drag reorders the entries: the storage one pass set aside
+// takes the next pass's order, and must hold none of the entries it had.
+TEST(PositionedEventMap, PassesThatReorderInTurnKeepOnlyTheirOwnEntries)
+{
+    PositionedEventMap map;
+    for (const char* id : { "a", "b", "c", "d" })
+        map.insertOrAssign(placed(id, 1));
+    const std::vector<std::vector<std::string>> passes {
+        { "x", "a", "b", "c", "d" }, { "y", "a", "b", "c", "d" }, { "a", "b", "z", "c", "d" } };
+    for (const std::vector<std::string>& expected : passes) {
+        const std::vector<std::string> last = idsOf(map);
+        map.restartCarrying();
+        for (const std::string& id : expected) {
+            const auto at = std::find(last.cbegin(), last.cend(), id);
+            if (at == last.cend())
+                map.insertOrAssign(placed(id, 2));
+            else
+                map.carry(at - last.cbegin(), 1);
+        }
+        map.dropUnplaced();
+
+        ASSERT_EQ(idsOf(map), expected);
+        for (const std::string id : { "x", "y", "z" }) {
+            const auto at = std::find(expected.cbegin(), expected.cend(), id);
+            EXPECT_EQ(map.placedIndex(eventID(id)),
+                at == expected.cend() ? std::nullopt : std::optional<qsizetype>(at - expected.cbegin()))
+                << id;
+        }
+    }
+}
+
 } // namespace
 } // namespace vellumark

@@ -132,6 +132,31 @@ TEST(TrackMapReplacementSharing, WritesOnlyThePathToTheEditedLeaf)
     EXPECT_TRUE(child(p, 1).contents.trackList()->isSharedWith(*child(pBefore, 1).contents.trackList()));
 }
 
+// An unfiltered build notes where each leaf is, so that the first change
+// applied in place need not walk the tree for them: every leaf's path, and
+// only leaves', leading to that leaf.
+TEST(TrackMapReplacementLeafPaths, NotedByAnUnfilteredBuildForEveryLeaf)
+{
+    const QList<SectionSpec> sections { { "P" }, { "C1", "P" }, { "C2", "P" }, { "G", "C2" }, { "Q" } };
+    const QList<EventSpec> events { { "c1", "C1", 2, 4, 0 }, { "g1", "G", 3, 3 }, { "q1", "Q", 2, 6 } };
+    const std::unique_ptr<TimelineDocument> document = makeDocument(sections, events);
+    const TrackMap map = builtMap(*document);
+
+    QHash<std::optional<SectionID>, QList<qsizetype>> expected;
+    map.rootTrackGroup.walkTrackMap(
+        TreeIndexPath(),
+        [&](const TrackGroupEntry& group, const TreeIndexPath& path) {
+            if (group.contents.holdsTracks())
+                expected.insert(group.section ? std::optional(group.section->id) : std::nullopt, path.indexes);
+        },
+        nullptr, nullptr);
+    QHash<std::optional<SectionID>, QList<qsizetype>> noted;
+    for (auto it = map.knownLeafPaths().cbegin(); it != map.knownLeafPaths().cend(); ++it)
+        noted.insert(it.key(), QList<qsizetype>(it->cbegin(), it->cend()));
+    EXPECT_EQ(noted, expected);
+    EXPECT_EQ(noted.size(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, TrackMapReplacement,
     ::testing::Values(ReplacementCase { "retitle_events_of_two_leaves", { "a2", "b1" }, {} },
         ReplacementCase {

@@ -225,8 +225,12 @@ void PositionedEventMap::diverge()
     // The entries placed so far move to a new list (few, when the order
     // differs early); the others stay where they are, in m_previous.
     m_previousBase = m_placed;
-    m_previous = std::move(m_values);
-    m_values = QList<PositionedEvent>();
+    // The storage the last divergence set aside (emptied, its capacity
+    // kept) takes the new order: a full list is written into memory
+    // already mapped rather than a fresh one every pass of a drag.
+    QList<PositionedEvent> spare = std::exchange(m_previous, std::move(m_values));
+    spare.clear();
+    m_values = std::move(spare);
     m_values.reserve(m_previous.size());
     for (qsizetype i = 0; i < m_placed; ++i)
         m_values.append(std::move(m_previous[i]));
