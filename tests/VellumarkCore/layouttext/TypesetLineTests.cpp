@@ -272,6 +272,15 @@ AttributedString kerningPairSplit()
     return text;
 }
 
+// Runs in their own colour, the context's and black, none underlined.
+AttributedString colouredRuns()
+{
+    AttributedString text = plain(QStringLiteral("Red, context "), dejaVu(13));
+    text.addAttribute(AttributeKey::foregroundColor, QColor(200, 30, 0), { 0, 4 });
+    text.append(AttributedString(QStringLiteral("and black AV"), AttributeDictionary { { AttributeKey::font, dejaVu(13) } }));
+    return text;
+}
+
 AttributedString twoFonts()
 {
     AttributedString text = plain(QStringLiteral("Plain "));
@@ -289,6 +298,7 @@ const MeasuringCase measuringCases[] = {
     { "bold_small", [] { return plain(QStringLiteral("War of 1812"), dejaVu(9.5, boldTrait)); }, true },
     { "tag_and_link_runs", tagged, true },
     { "kerning_pair_split_by_runs", kerningPairSplit, true },
+    { "coloured_runs", colouredRuns, true },
     { "marker", [] { return plain(QStringLiteral("\u2026")); }, true },
     { "ligature_candidates", [] { return plain(QStringLiteral("office affinity fjord")); }, std::nullopt },
     { "two_fonts", twoFonts, false },
@@ -386,6 +396,36 @@ TEST_P(TypesetLineMeasuring, TruncatesAtARoomExactlyAsWideAsACandidate)
                 << candidate;
         }
     }
+}
+
+QImage drawnLine(const TypesetLine& line, double scale, Point origin)
+{
+    QImage image(int(360 * scale), int(40 * scale), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(scale, scale);
+    painter.setPen(QColor(0, 90, 200));
+    line.draw(painter, origin);
+    painter.end();
+    return image;
+}
+
+// A line measured from advances is drawn from its own glyphs, without the
+// full layout: it must mark the very pixels the full layout marks, in the
+// same colours, at any device scale and on any grid, with the same ink.
+TEST_P(TypesetLineMeasuring, DrawsAsTheFullLayout)
+{
+    const AttributedString text = GetParam().text();
+    const TypesetLine line(text);
+    const TypesetLine full = TypesetLine::measuredInFull(text);
+    for (const double scale : { 1.0, 2.0 }) {
+        for (const Point origin : { Point { 3, 28 }, Point { 3.5, 27.75 }, Point { 10.25, 30.5 } }) {
+            EXPECT_EQ(drawnLine(line, scale, origin), drawnLine(full, scale, origin))
+                << "scale " << scale << " at " << origin.x << ", " << origin.y;
+        }
+    }
+    EXPECT_EQ(line.inkBounds(), full.inkBounds());
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TypesetLineMeasuring, testing::ValuesIn(measuringCases),

@@ -113,6 +113,15 @@ std::unique_ptr<QTextLayout> layOutText(const AttributedString& text)
 
 } // namespace
 
+// One stretch of a line's glyphs placed as the full layout places them,
+// with the pen it is drawn in.
+struct PlacedGlyphRun {
+    QGlyphRun glyphs;
+    // The run's own colour; else the context's when it asks for that, else black.
+    std::optional<QColor> color;
+    bool colorFromContext = false;
+};
+
 struct TypesetLine::Set {
     AttributedString text;
     double ascent = 0;
@@ -120,6 +129,15 @@ struct TypesetLine::Set {
     double leading = 0;
     double width = 0;
     double minX = 0;
+    // Measured from the font's advances: such a line is drawn from its
+    // glyphs without the full layout, unless it has to be underlined.
+    bool fromAdvances = false;
+
+    template <typename Place> const std::optional<std::vector<PlacedGlyphRun>>& placed(const Place& place) const
+    {
+        std::call_once(m_placedOnce, [&] { m_placed = place(); });
+        return m_placed;
+    }
 
     // The set line; none for the empty text, which sets nothing at all.
     // Built on first use when the line was measured from advances alone.
@@ -140,6 +158,8 @@ struct TypesetLine::Set {
     }
 
 private:
+    mutable std::once_flag m_placedOnce;
+    mutable std::optional<std::vector<PlacedGlyphRun>> m_placed;
     mutable std::once_flag m_laidOut;
     mutable std::unique_ptr<QTextLayout> m_layout;
     mutable std::once_flag m_inkFound;
@@ -227,7 +247,7 @@ public:
         std::optional<double> advance;
         if (m_rawFont.isValid() && m_rawFont.supportsCharacter(QChar(code))) {
             const Probe probe = set(QString(QChar(code)));
-            if (probe.glyphs == 1) {
+            if (probe.glyphs == 1 && probe.glyphsAsMapped) {
                 advance = probe.measures.width;
                 if (!m_measures)
                     m_measures = probe.measures;
@@ -261,7 +281,7 @@ public:
         std::optional<double> kerning;
         const QChar pair[] = { QChar(first), QChar(second) };
         const Probe probe = set(QString(pair, 2));
-        if (probe.glyphs == 2)
+        if (probe.glyphs == 2 && probe.glyphsAsMapped)
             kerning = probe.measures.width - *advance(first) - *advance(second);
         if (ascii) {
             if (m_asciiKernings.empty())
@@ -278,6 +298,12 @@ public:
     // The line metrics of the font; known once a character was set.
     const std::optional<LineMeasures>& lineMeasures() const { return m_measures; }
 
+    // The font the full layout draws these characters in (its size that of
+    // the measuring device); known once a character was set.
+    const QRawFont& drawingFont() const { return m_drawingFont; }
+    // The glyphs of characters that have advances, as the font maps them.
+    QList<quint32> glyphIndexes(const QString& text) const { return m_rawFont.glyphIndexesForString(text); }
+
 private:
     static constexpr qsizetype characterLimit = 4096;
     static constexpr qsizetype pairLimit = 16384;
@@ -292,6 +318,9 @@ private:
     struct Probe {
         LineMeasures measures;
         qsizetype glyphs = 0;
+        // Each character set as the glyph the font maps it to, in the font
+        // drawn with: what drawing from advances relies on.
+        bool glyphsAsMapped = true;
     };
 
     static bool sameLineMetrics(const LineMeasures& a, const LineMeasures& b)
@@ -299,17 +328,30 @@ private:
         return a.ascent == b.ascent && a.descent == b.descent && a.leading == b.leading && a.minX == b.minX;
     }
 
-    Probe set(const QString& text) const
+    Probe set(const QString& text)
     {
         const std::unique_ptr<QTextLayout> layout = layOutText(AttributedString(text, m_attributes));
         Probe probe { measuresOf(*layout), 0 };
-        for (const QGlyphRun& run : layout->glyphRuns())
-            probe.glyphs += run.glyphIndexes().size();
+        const QList<quint32> mapped = m_rawFont.glyphIndexesForString(text);
+        for (const QGlyphRun& run : layout->glyphRuns()) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            if (!m_drawingFont.isValid())
+                m_drawingFont = run.rawFont();
+            else if (run.rawFont() != m_drawingFont)
+                probe.glyphsAsMapped = false;
+            for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                const qsizetype at = probe.glyphs + i;
+                if (at >= mapped.size() || glyphs[i] != mapped[at])
+                    probe.glyphsAsMapped = false;
+            }
+            probe.glyphs += glyphs.size();
+        }
         return probe;
     }
 
     AttributeDictionary m_attributes;
     QRawFont m_rawFont;
+    QRawFont m_drawingFont;
     std::optional<LineMeasures> m_measures;
     QHash<char16_t, std::optional<double>> m_advances;
     QHash<quint32, std::optional<double>> m_kernings;
@@ -521,6 +563,50 @@ private:
     bool m_usable = false;
 };
 
+// The glyphs of a text measured from advances, placed where the full layout
+// places them (each at the caret before its character, on the baseline), so
+// that drawing needs no layout; nothing when a run is underlined (the full
+// layout draws that) or the font maps a character otherwise.
+std::optional<std::vector<PlacedGlyphRun>> placeFromAdvances(const AttributedString& text)
+{
+    std::vector<double> carets;
+    if (!measureFromAdvances(text, &carets))
+        return std::nullopt;
+    const Font* textFont = text.runs().first().attributes.get<Font>(AttributeKey::font);
+    const FontAdvances& advances = fontAdvances(textFont ? *textFont : Font::systemFont());
+    const QRawFont& font = advances.drawingFont();
+    const QString& string = text.string();
+    const QList<quint32> glyphs = advances.glyphIndexes(string);
+    if (!font.isValid() || glyphs.size() != string.size())
+        return std::nullopt;
+    std::vector<PlacedGlyphRun> runs;
+    bool drawable = true;
+    forEachRun(text, [&](const AttributeDictionary& attributes, qsizetype start, qsizetype end) {
+        const qint64* underline = attributes.get<qint64>(AttributeKey::underlineStyle);
+        if (underline && *underline != 0) {
+            drawable = false;
+            return false;
+        }
+        PlacedGlyphRun run;
+        QList<QPointF> positions;
+        positions.reserve(end - start);
+        for (qsizetype i = start; i < end; ++i)
+            positions.append(QPointF(carets[std::size_t(i)], 0));
+        run.glyphs.setRawFont(font);
+        run.glyphs.setGlyphIndexes(glyphs.mid(start, end - start));
+        run.glyphs.setPositions(positions);
+        if (const QColor* color = attributes.get<QColor>(AttributeKey::foregroundColor))
+            run.color = *color;
+        else if (const bool* fromContext = attributes.get<bool>(AttributeKey::foregroundColorFromContext))
+            run.colorFromContext = *fromContext;
+        runs.push_back(std::move(run));
+        return true;
+    });
+    if (!drawable)
+        return std::nullopt;
+    return runs;
+}
+
 } // namespace
 
 TypesetLine::TypesetLine()
@@ -534,6 +620,7 @@ TypesetLine::TypesetLine(const AttributedString& text)
     set->text = text;
     if (!text.isEmpty()) {
         std::optional<LineMeasures> measures = measureFromAdvances(text);
+        set->fromAdvances = measures.has_value();
         if (!measures) {
             std::unique_ptr<QTextLayout> layout = layOutText(text);
             measures = measuresOf(*layout);
@@ -721,10 +808,36 @@ std::vector<TypesetLine::GlyphRun> TypesetLine::glyphRuns() const
     return result;
 }
 
+const std::optional<std::vector<PlacedGlyphRun>>& TypesetLine::placedGlyphs() const
+{
+    return m_set->placed([this]() -> std::optional<std::vector<PlacedGlyphRun>> {
+        if (!m_set->fromAdvances)
+            return std::nullopt;
+        return placeFromAdvances(m_set->text);
+    });
+}
+
 std::optional<Rect> TypesetLine::inkBounds() const
 {
     return m_set->inkBounds([this]() -> std::optional<Rect> {
         Rect ink = Rect::null();
+        if (const std::optional<std::vector<PlacedGlyphRun>>& placed = placedGlyphs()) {
+            // As glyphRuns() finds it, from the same boxes at the same places.
+            const double ascent = m_set->ascent;
+            for (const PlacedGlyphRun& run : *placed) {
+                const QList<quint32> glyphs = run.glyphs.glyphIndexes();
+                const QList<QPointF> positions = run.glyphs.positions();
+                const QRawFont font = run.glyphs.rawFont();
+                for (qsizetype i = 0; i < glyphs.size(); ++i) {
+                    const QRectF box = font.boundingRect(glyphs[i]);
+                    if (box.isEmpty())
+                        continue;
+                    const QPointF at(positions[i].x(), positions[i].y() + ascent);
+                    ink = ink.unionWith(Rect::from(box.translated(at)).offsetBy(0, -ascent));
+                }
+            }
+            return ink;
+        }
         for (const GlyphRun& run : glyphRuns()) {
             const qint64* underline = run.attributes.get<qint64>(AttributeKey::underlineStyle);
             if (underline && *underline != 0)
@@ -737,6 +850,22 @@ std::optional<Rect> TypesetLine::inkBounds() const
 
 void TypesetLine::draw(QPainter& painter, Point origin) const
 {
+    if (const std::optional<std::vector<PlacedGlyphRun>>& placed = placedGlyphs()) {
+        // The pens the full layout would set for each run.
+        const QPen context = painter.pen();
+        const QPointF baseline(origin.x, origin.y);
+        for (const PlacedGlyphRun& run : *placed) {
+            if (run.color)
+                painter.setPen(QPen(QBrush(*run.color), 0));
+            else if (!run.colorFromContext)
+                painter.setPen(QPen(QBrush(Qt::black), 0));
+            else
+                painter.setPen(context);
+            painter.drawGlyphRun(baseline, run.glyphs);
+        }
+        painter.setPen(context);
+        return;
+    }
     if (const QTextLayout* layout = m_set->layout())
         layout->draw(&painter, QPointF(origin.x, origin.y - m_set->ascent));
 }

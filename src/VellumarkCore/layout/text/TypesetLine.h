@@ -12,6 +12,8 @@ class QPaintDevice;
 
 namespace vellumark {
 
+struct PlacedGlyphRun;
+
 // One line of attributed text set without line breaking, immutable; copies
 // share the set line. Fonts come from the runs (the system font where a run
 // has none), measured so that a font's point size is layout points. A run is
@@ -73,6 +75,10 @@ public:
 
 private:
     struct Set;
+    // The glyphs of a line measured from advances, placed without the full
+    // layout; nothing when the line needs it to be drawn.
+    const std::optional<std::vector<PlacedGlyphRun>>& placedGlyphs() const;
+
     std::shared_ptr<const Set> m_set;
 };
 
