@@ -233,17 +233,11 @@ bool Layout::finishDeferredRowsSlice(std::chrono::nanoseconds budget)
 
 void Layout::finishDeferredRows() const
 {
-    if (!m_finishing || m_performingLayout)
+    // A release under way leaves nothing to finish.
+    if (!m_finishing || m_finishing->releasing || m_performingLayout)
         return;
     // Only the deferred rows change: a query answers as after the full pass.
     Layout& self = const_cast<Layout&>(*this);
-    if (m_finishing->releasing) {
-        // Rows deferred while the last finish is still being freed have no
-        // finish of their own yet: they are laid out now.
-        if (m_restDeferred)
-            self.performPass(std::nullopt);
-        return;
-    }
     try {
         self.m_finishing->run->finish();
     } catch (...) {
