@@ -77,12 +77,11 @@ void TimelineView::performDocumentLayoutIfNeeded()
         const Rect visible = visibleBodyRect();
         layout->performLayoutVisibleFirst(
             { visible.minY() - visible.height(), visible.maxY() + visible.height() });
-    } else {
-        layout->performLayout();
+        if (layout->hasDeferredRows())
+            scheduleDeferredRows();
+        return;
     }
-    // Rows left, or what the last finish let go still being freed.
-    if (layout->hasDeferredRows() || layout->isFinishingDeferredRows())
-        scheduleDeferredRows();
+    layout->performLayout();
 }
 
 void TimelineView::scheduleDeferredRows()

@@ -23,57 +23,13 @@ struct AdoptingScope {
     ~AdoptingScope() { flag = false; }
 };
 
-constexpr qsizetype releasePiece = 2048;
-
-// Empties a list a piece at a time, yielding between pieces; storage
-// another list still shares is only let go.
-template <class List> void releaseInPieces(List& list, SlicedRun& run)
-{
-    if (!list.isDetached())
-        list = {};
-    while (!list.isEmpty()) {
-        list.erase(list.cend() - std::min(list.size(), releasePiece), list.cend());
-        run.checkpoint();
-    }
-}
-
-template <class Key, class Value> void releaseInPieces(QHash<Key, Value>& hash, SlicedRun& run)
-{
-    if (!hash.isDetached())
-        hash = {};
-    while (!hash.isEmpty()) {
-        auto each = hash.begin();
-        for (qsizetype i = 0; i < releasePiece && each != hash.end(); ++i)
-            each = hash.erase(each);
-        run.checkpoint();
-    }
-}
-
-template <class Item> void releaseInPieces(std::vector<Item>& items, SlicedRun& run)
-{
-    while (!items.empty()) {
-        items.erase(items.cend() - std::ptrdiff_t(std::min<std::size_t>(items.size(), releasePiece)), items.cend());
-        run.checkpoint();
-    }
-    std::vector<Item>().swap(items);
-}
-
 } // namespace
 
 // The copy is declared first: the run, which unwinds the copy's pass when
-// dropped unfinished, goes first. Once the pass has ended and is taken
-// over, the copy holds what the take-over let go (the outputs and walked
-// rows of the visible-rows pass) and a second run frees it, with the copy,
-// over the next turns rather than in the turn that takes over.
+// dropped unfinished, goes first.
 struct Layout::DeferredFinish {
     std::unique_ptr<Layout> copy;
-    // A release still under way when this finish began: this run ends it first.
-    std::unique_ptr<DeferredFinish> previous;
     std::unique_ptr<SlicedRun> run;
-    // The pass ended; it is taken over at the next slice.
-    bool passEnded = false;
-    // Taken over: the run frees what the take-over let go.
-    bool releasing = false;
 };
 
 Layout::~Layout() = default;
@@ -115,11 +71,10 @@ void Layout::performLayoutVisibleFirst(HalfOpenRange<double> yRange)
 
 void Layout::beginFinishingDeferredRows()
 {
-    if ((m_finishing && !m_finishing->releasing) || !m_restDeferred || m_performingLayout
-        || m_layoutInvalidations.rawValue != 0 || m_passSlices)
+    if (m_finishing || !m_restDeferred || m_performingLayout || m_layoutInvalidations.rawValue != 0
+        || m_passSlices)
         return;
     auto finishing = std::make_unique<DeferredFinish>();
-    finishing->previous = std::move(m_finishing);
     finishing->copy = std::make_unique<Layout>(Copying {}, *this);
     Layout& copy = *finishing->copy;
     // The copy's pass writes outputs of its own rather than into storage it
@@ -142,21 +97,35 @@ void Layout::beginFinishingDeferredRows()
     auto released = std::make_shared<Released>(
         Released { positionedEvents.takeDropped(), std::exchange(m_droppedRows, {}) });
     m_droppedRuns.clear();
-    DeferredFinish& self = *finishing;
-    finishing->run = std::make_unique<SlicedRun>([&self, &copy, released = std::move(released)] {
+    finishing->run = std::make_unique<SlicedRun>([&copy, released = std::move(released)] {
         SlicedRun& run = *SlicedRun::current();
-        if (self.previous) {
-            while (!self.previous->run->resume(std::chrono::nanoseconds(0)))
+        constexpr qsizetype piece = 2048;
+        for (QList<PositionedEvent>& values : released->events.values) {
+            // Storage another map still shares is only let go.
+            if (!values.isDetached())
+                values = {};
+            while (!values.isEmpty()) {
+                values.erase(values.cend() - std::min(values.size(), piece), values.cend());
                 run.checkpoint();
-            self.previous.reset();
-            run.checkpoint();
+            }
         }
-        for (QList<PositionedEvent>& values : released->events.values)
-            releaseInPieces(values, run);
-        for (QHash<EventID, qsizetype>& index : released->events.indexes)
-            releaseInPieces(index, run);
-        for (PassRows& rows : released->rows)
-            releaseInPieces(rows.rows, run);
+        for (QHash<EventID, qsizetype>& index : released->events.indexes) {
+            if (!index.isDetached())
+                index = {};
+            while (!index.isEmpty()) {
+                auto each = index.begin();
+                for (qsizetype i = 0; i < piece && each != index.end(); ++i)
+                    each = index.erase(each);
+                run.checkpoint();
+            }
+        }
+        for (PassRows& rows : released->rows) {
+            while (!rows.rows.empty()) {
+                rows.rows.erase(rows.rows.cend() - std::ptrdiff_t(std::min<std::size_t>(rows.rows.size(), piece)),
+                    rows.rows.cend());
+                run.checkpoint();
+            }
+        }
         copy.performLayout();
     });
     copy.m_passSlices = finishing->run.get();
@@ -165,8 +134,7 @@ void Layout::beginFinishingDeferredRows()
 
 void Layout::cancelFinishing()
 {
-    // A release goes on whatever changes: it holds nothing the layout reads.
-    if (!m_finishing || m_finishing->releasing)
+    if (!m_finishing)
         return;
     const std::unique_ptr<DeferredFinish> finishing = std::move(m_finishing);
     finishing->run->cancel();
@@ -182,59 +150,26 @@ void Layout::cancelFinishing()
 bool Layout::finishDeferredRowsSlice(std::chrono::nanoseconds budget)
 {
     if (m_performingLayout)
-        return m_restDeferred || m_finishing;
-    if (!m_finishing || m_finishing->releasing)
+        return m_restDeferred;
+    if (!m_finishing)
         beginFinishingDeferredRows();
     if (!m_finishing)
         return m_restDeferred;
-    DeferredFinish& finishing = *m_finishing;
-    // The turn after the pass ended takes it over, and the listeners of the
-    // change and the redraw they ask for have that turn to themselves.
-    if (finishing.passEnded && !finishing.releasing) {
-        adoptFinishedPass(*finishing.copy);
-        finishing.releasing = true;
-        finishing.run = std::make_unique<SlicedRun>([&copy = finishing.copy] {
-            SlicedRun& run = *SlicedRun::current();
-            Layout& old = *copy;
-            releaseInPieces(old.m_walkedRows.rows, run);
-            for (PassRows& rows : old.m_droppedRows)
-                releaseInPieces(rows.rows, run);
-            old.m_droppedRows.clear();
-            old.positionedEvents.clear();
-            run.checkpoint();
-            releaseInPieces(old.positionedSections, run);
-            releaseInPieces(old.positionedTrackDividers, run);
-            releaseInPieces(old.m_passHighlights, run);
-            old.positionedImages.clear();
-            old.m_rowRuns.clear();
-            old.m_droppedRuns.clear();
-            old.m_visibleRowsWalk.reset();
-            run.checkpoint();
-            copy.reset();
-        });
-        return true;
-    }
     bool ended = false;
     try {
-        ended = finishing.run->resume(budget);
+        ended = m_finishing->run->resume(budget);
     } catch (...) {
-        if (finishing.releasing)
-            m_finishing.reset();
-        else
-            cancelFinishing();
+        cancelFinishing();
         throw;
     }
-    if (ended && finishing.releasing)
-        m_finishing.reset();
-    else if (ended)
-        finishing.passEnded = true;
-    return m_restDeferred || m_finishing;
+    if (ended)
+        adoptFinishedPass(*std::exchange(m_finishing, nullptr)->copy);
+    return m_restDeferred;
 }
 
 void Layout::finishDeferredRows() const
 {
-    // A release under way leaves nothing to finish.
-    if (!m_finishing || m_finishing->releasing || m_performingLayout)
+    if (!m_finishing || m_performingLayout)
         return;
     // Only the deferred rows change: a query answers as after the full pass.
     Layout& self = const_cast<Layout&>(*this);
@@ -251,11 +186,10 @@ void Layout::finishDeferredRows() const
 void Layout::adoptFinishedPass(Layout& finished)
 {
     const AdoptingScope scope(m_performingLayout);
-    // What is replaced goes to the finished copy, to be freed with it.
-    std::swap(positionedSections, finished.positionedSections);
-    std::swap(positionedTrackDividers, finished.positionedTrackDividers);
-    std::swap(positionedEvents, finished.positionedEvents);
-    std::swap(positionedImages, finished.positionedImages);
+    positionedSections = std::move(finished.positionedSections);
+    positionedTrackDividers = std::move(finished.positionedTrackDividers);
+    positionedEvents = std::move(finished.positionedEvents);
+    positionedImages = std::move(finished.positionedImages);
     cachedEventLayoutInfo = std::move(finished.cachedEventLayoutInfo);
     m_startDate = finished.m_startDate;
     m_endDate = finished.m_endDate;
@@ -266,9 +200,9 @@ void Layout::adoptFinishedPass(Layout& finished)
     m_laidOutTimeScale = finished.m_laidOutTimeScale;
     // What the next pass compares with: the rows the copy walked hold this
     // map's lists, as the map has not changed since.
-    std::swap(m_rowRuns, finished.m_rowRuns);
-    std::swap(m_passHighlights, finished.m_passHighlights);
-    std::swap(m_walkedRows, finished.m_walkedRows);
+    m_rowRuns = std::move(finished.m_rowRuns);
+    m_passHighlights = std::move(finished.m_passHighlights);
+    m_walkedRows = std::move(finished.m_walkedRows);
     m_walkedRowCount = finished.m_walkedRowCount;
     m_walkedHeadersOnTop = finished.m_walkedHeadersOnTop;
     m_walkEndedWithPendingLabels = finished.m_walkEndedWithPendingLabels;
@@ -276,11 +210,7 @@ void Layout::adoptFinishedPass(Layout& finished)
     m_eventsEditedInPlace = QSet<EventID>();
     m_restDeferred = false;
     m_rowsLaidOut.reset();
-    finished.m_visibleRowsWalk = std::exchange(m_visibleRowsWalk, nullptr);
-    for (std::vector<RowRun>& runs : m_droppedRuns)
-        finished.m_droppedRuns.push_back(std::move(runs));
-    for (PassRows& rows : m_droppedRows)
-        finished.m_droppedRows.push_back(std::move(rows));
+    m_visibleRowsWalk.reset();
     m_droppedRuns.clear();
     m_droppedRows.clear();
 

@@ -552,38 +552,6 @@ TEST(RestFinishedInSlices, ChangesMadeMeanwhileWin)
     }
 }
 
-// What the take-over lets go (the visible-rows pass's outputs and rows,
-// the copy) is freed over the slices after it: meanwhile the layout is the
-// full pass's, and a change made meanwhile is laid out as usual, its finish
-// ending the release first.
-TEST(RestFinishedInSlices, ReleaseAfterTheTakeOverKeepsTheLayout)
-{
-    const auto router = std::make_shared<ChangeRouter>();
-    const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
-    Layout live(document);
-    live.performLayout();
-    changeEveryRow(*document, 0);
-    live.performLayoutVisibleFirst({ 0, 0.1 * live.contentHeight() });
-    while (live.hasDeferredRows())
-        ASSERT_TRUE(live.finishDeferredRowsSlice(noTime));
-    ASSERT_TRUE(live.isFinishingDeferredRows());
-    Layout full(document);
-    full.performLayout();
-    expectAsFullPass(live, full);
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(live.finishDeferredRowsSlice(noTime));
-    expectAsFullPass(live, full);
-
-    changeEveryRow(*document, 1);
-    ASSERT_TRUE(live.laysOutVisibleRowsFirst());
-    live.performLayoutVisibleFirst({ 0, 0.1 * live.contentHeight() });
-    ASSERT_TRUE(live.hasDeferredRows());
-    while (live.finishDeferredRowsSlice(noTime)) { }
-    EXPECT_FALSE(live.isFinishingDeferredRows());
-    full.performLayout();
-    expectAsFullPass(live, full);
-}
-
 // Whole-document queries while the rest is being finished answer as after
 // the full pass: the finish is taken to its end first. Queries of the rows
 // laid out do not wait for it.
