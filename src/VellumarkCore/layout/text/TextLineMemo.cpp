@@ -6,10 +6,10 @@ namespace {
 
 // A label has a title and mostly a date line: room for both is taken at
 // once rather than by growing one entry at a time.
-template <class Entries> void reserveFirst(Entries& entries)
+template <class Entries> void reserveFirst(Entries& entries, std::size_t room = 2)
 {
     if (entries.capacity() == 0)
-        entries.reserve(2);
+        entries.reserve(room);
 }
 
 } // namespace
@@ -61,8 +61,7 @@ void TextLineMemo::insertTruncated(
 {
     makeRoom();
     // Few labels are shortened, and mostly one line of them: room for one.
-    if (m_truncated.capacity() == 0)
-        m_truncated.reserve(1);
+    reserveFirst(m_truncated, 1);
     m_truncated.push_back({ text, marker, room, line });
 }
 
