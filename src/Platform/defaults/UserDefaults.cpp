@@ -421,9 +421,11 @@ void UserDefaults::synchronize()
         std::lock_guard lock(m_mutex);
         snapshot = m_values;
         written.swap(m_pendingKeys);
+        m_ownWriteInFlight = true;
     }
     const std::optional<FileStamp> stamp = writeFile(m_filePath, snapshot);
     std::lock_guard lock(m_mutex);
+    m_ownWriteInFlight = false;
     if (stamp) {
         m_diskStamp = *stamp;
         m_diskValues = snapshot;
@@ -439,7 +441,9 @@ void UserDefaults::reloadFromDisk()
     const FileStamp now = stampOf(m_filePath);
     {
         std::lock_guard lock(m_mutex);
-        if (now == m_diskStamp)
+        // What is on disk during our own write is that write (recorded when
+        // it ends) or what the write is about to replace.
+        if (now == m_diskStamp || m_ownWriteInFlight)
             return;
         m_diskStamp = now;
     }

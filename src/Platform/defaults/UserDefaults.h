@@ -106,6 +106,9 @@ private:
     QSet<QString> m_pendingKeys;
     QVariantMap m_diskValues;
     bool m_writeScheduled = false;
+    // Set while this store replaces the file: a reload then would take our
+    // own write for another writer's and drop changes made since its snapshot.
+    bool m_ownWriteInFlight = false;
     bool m_closing = false;
     std::condition_variable m_closingSignal;
     FileStamp m_diskStamp;

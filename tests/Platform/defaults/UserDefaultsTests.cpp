@@ -135,6 +135,23 @@ TEST(UserDefaults, WritingKeepsWhatAnotherProcessWrote)
     EXPECT_EQ(reopened.integerForKey("mine"), 2);
 }
 
+// The store's own background writes must never read back as another
+// writer's change: a value set while a write is on its way stays set.
+TEST(UserDefaults, ChangesMadeDuringItsOwnWriteSurviveIt)
+{
+    UserDefaults store(scratchStore());
+    QElapsedTimer timer;
+    timer.start();
+    qint64 value = 0;
+    while (timer.elapsed() < 400) {
+        store.setInteger(++value, "n");
+        store.reloadFromDisk();
+        ASSERT_EQ(store.integerForKey("n"), value);
+    }
+    store.synchronize();
+    EXPECT_EQ(UserDefaults(store.filePath()).integerForKey("n"), value);
+}
+
 struct DamagedFile {
     const char* name;
     QByteArray text;
