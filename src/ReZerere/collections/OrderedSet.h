@@ -179,6 +179,8 @@ private:
     static std::size_t hashOf(const T& element)
     {
         // Mixed again, so that plain hashes (small integers) spread over the buckets.
+        // Qt's overloads stay visible beside any qHash of this namespace.
+        using ::qHash;
         std::uint64_t h = std::uint64_t(qHash(element, 0));
         h ^= h >> 33;
         h *= 0xff51afd7ed558ccdULL;

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include <exception>
-#include <future>
 #include <optional>
 #include <source_location>
 #include <utility>
@@ -40,9 +39,6 @@ void logLaunchTimer(const std::optional<QString>& label = std::nullopt,
 // Flips the elapsed-time switch and remembers it in the user defaults; the
 // stored value is read again only when a buffer is made (the next launch).
 void toggleElapsedTimeLogging();
-
-// The shared buffer's report, made after every line queued before the call.
-std::future<QString> logBufferReport();
 
 // Logs with the error tag, then answers the fallback's result.
 template <class Fallback>

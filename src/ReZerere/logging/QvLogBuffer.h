@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -95,5 +96,8 @@ private:
     QList<std::pair<QString, bool>> m_waiting;
     std::unique_ptr<SerialExecutor> m_executor;
 };
+
+// The shared buffer's report, made after every line queued before the call.
+std::future<QString> logBufferReport();
 
 } // namespace vellumark
