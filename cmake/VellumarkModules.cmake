@@ -72,8 +72,12 @@ function(vellumark_cache_precompiled target)
   endif()
 endfunction()
 
-# One GoogleTest executable per folder of tests/<Module>/, linked with that
-# module. Every test runs headless with its settings in a temporary folder.
+# One GoogleTest executable per module, built from every folder of
+# tests/<Module>/ and linked with that module; each folder is one CTest entry
+# that runs the program on that folder's tests only (--vellumark-area). One
+# program per module rather than per folder: every program pays again for the
+# precompiled header, the project headers' templates and a link. Every test
+# runs headless with its settings in a temporary folder.
 function(vellumark_add_module_tests module)
   if(NOT TARGET ${module})
     return()
@@ -83,40 +87,55 @@ function(vellumark_add_module_tests module)
     set(main_lib vellumark_test_main_widgets)
   endif()
   file(GLOB areas LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/${module}/*")
+  set(all_sources "")
+  set(area_names "")
   foreach(area_dir ${areas})
     if(NOT IS_DIRECTORY "${area_dir}")
       continue()
     endif()
     get_filename_component(area "${area_dir}" NAME)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${area_dir}/*.cpp" "${area_dir}/*.h")
-    if(NOT sources)
-      continue()
+    if(sources)
+      list(APPEND all_sources ${sources})
+      list(APPEND area_names ${area})
     endif()
-    set(target "${module}_${area}_tests")
-    add_executable(${target} ${sources})
-    vellumark_moc_if_needed(${target} ${sources})
-    target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
-    target_compile_definitions(${target} PRIVATE
-      VELLUMARK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-    target_link_libraries(${target} PRIVATE ${module} ${main_lib} GTest::gtest GTest::gmock)
-    # The code under test is optimised with its library; the test code itself
-    # is not: GoogleTest's expansions take much longer to optimise than to run.
-    target_compile_options(${target} PRIVATE -O0)
-    if(VELLUMARK_UNITY_BUILD)
-      # A batch large enough for a whole folder: each batch pays again for the
-      # precompiled header, the project headers and their template
-      # instantiations, which cost more than most test files themselves.
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
-    endif()
-    if(TARGET vellumark_test_pch)
-      target_precompile_headers(${target} REUSE_FROM vellumark_test_pch)
-      vellumark_cache_precompiled(${target})
-    endif()
-    # One CTest entry per program: a process per case would start Qt 2,000
-    # times. `ctest -R <Module>_<area>` picks a program, labels pick a module,
-    # and --gtest_filter picks cases inside it.
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES
+  endforeach()
+  if(NOT all_sources)
+    return()
+  endif()
+  set(target "${module}_tests")
+  add_executable(${target} ${all_sources})
+  vellumark_moc_if_needed(${target} ${all_sources})
+  target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_compile_definitions(${target} PRIVATE
+    VELLUMARK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  target_link_libraries(${target} PRIVATE ${module} ${main_lib} GTest::gtest GTest::gmock)
+  # The code under test is optimised with its library; the test code itself
+  # is not: GoogleTest's expansions take much longer to optimise than to run.
+  target_compile_options(${target} PRIVATE -O0)
+  # Test files keep their helpers and cases in `namespace VELLUMARK_FILE_SCOPE`,
+  # a name of their own in a batch, where an anonymous namespace would be
+  # shared with the other files of the module.
+  if(VELLUMARK_UNITY_BUILD)
+    # Large batches: each pays again for the precompiled header, the project
+    # headers and their template instantiations, which cost more than most
+    # test files themselves.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32
+      UNITY_BUILD_UNIQUE_ID VELLUMARK_FILE_SCOPE)
+  else()
+    target_compile_definitions(${target} PRIVATE VELLUMARK_FILE_SCOPE=)
+  endif()
+  if(TARGET vellumark_test_pch)
+    target_precompile_headers(${target} REUSE_FROM vellumark_test_pch)
+    vellumark_cache_precompiled(${target})
+  endif()
+  # One CTest entry per folder: a process per case would start Qt 2,000
+  # times. `ctest -R <Module>_<area>` picks a folder, labels pick a module,
+  # and --gtest_filter on the program picks cases.
+  foreach(area ${area_names})
+    set(test_name "${module}_${area}_tests")
+    add_test(NAME ${test_name} COMMAND ${target} --vellumark-area=${module}/${area})
+    set_tests_properties(${test_name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${module};${area}")
   endforeach()
 endfunction()

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace vellumark::test {
 
@@ -34,6 +36,21 @@ QString testDataPath(const QString& relativePath)
 #else
     return relativePath;
 #endif
+}
+
+bool runsTestsFrom(const char* folder)
+{
+    const std::string path = std::string("/tests/") + folder + '/';
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int suiteIndex = 0; suiteIndex < unit.total_test_suite_count(); ++suiteIndex) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(suiteIndex);
+        for (int testIndex = 0; testIndex < suite.total_test_count(); ++testIndex) {
+            const ::testing::TestInfo& test = *suite.GetTestInfo(testIndex);
+            if (test.should_run() && std::string(test.file()).find(path) != std::string::npos)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace vellumark::test

@@ -11,6 +11,11 @@ QString temporaryHome();
 // A fresh empty folder inside temporaryHome(), for one test's files.
 QString makeScratchFolder(const QString& prefix = QStringLiteral("scratch"));
 
+// Whether this run includes a test defined under tests/<folder>/ (for
+// example "VellumarkCore/icons"): a global environment that only one folder
+// needs sets itself up only then. Valid from the environments' SetUp on.
+bool runsTestsFrom(const char* folder);
+
 // Absolute path of a file in tests/data.
 QString testDataPath(const QString& relativePath);
 

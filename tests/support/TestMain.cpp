@@ -6,7 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <cstring>
+#include <fnmatch.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #ifdef VELLUMARK_TEST_WIDGETS
 #include <QApplication>
@@ -15,6 +19,72 @@ using TestApplication = QApplication;
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #endif
+
+namespace {
+
+// Whether a test's full name passes a GoogleTest filter ("a*:b-c*").
+bool passesFilter(const std::string& name, const std::string& filter)
+{
+    const auto matchesAny = [&name](const std::string& patterns) {
+        std::size_t start = 0;
+        while (start <= patterns.size()) {
+            const std::size_t end = std::min(patterns.find(':', start), patterns.size());
+            const std::string pattern = patterns.substr(start, end - start);
+            if (!pattern.empty() && fnmatch(pattern.c_str(), name.c_str(), 0) == 0)
+                return true;
+            start = end + 1;
+        }
+        return false;
+    };
+    const std::size_t dash = filter.find('-');
+    const std::string positive = dash == std::string::npos ? filter : filter.substr(0, dash);
+    const std::string negative = dash == std::string::npos ? std::string() : filter.substr(dash + 1);
+    return (positive.empty() || matchesAny(positive)) && !matchesAny(negative);
+}
+
+// Each module's tests are one program; "--vellumark-area=<Module>/<folder>"
+// narrows it to the tests defined in tests/<Module>/<folder>/, on top of any
+// --gtest_filter. Returns false when the area has no tests.
+bool selectArea(int& argc, char** argv)
+{
+    constexpr const char* flag = "--vellumark-area=";
+    std::string area;
+    int kept = 1;
+    for (int index = 1; index < argc; ++index) {
+        if (std::strncmp(argv[index], flag, std::strlen(flag)) == 0)
+            area = argv[index] + std::strlen(flag);
+        else
+            argv[kept++] = argv[index];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    if (area.empty())
+        return true;
+    const std::string folder = "/tests/" + area + "/";
+    const std::string filter = GTEST_FLAG_GET(filter);
+    std::string selected;
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    for (int suiteIndex = 0; suiteIndex < unit.total_test_suite_count(); ++suiteIndex) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(suiteIndex);
+        for (int testIndex = 0; testIndex < suite.total_test_count(); ++testIndex) {
+            const ::testing::TestInfo& test = *suite.GetTestInfo(testIndex);
+            const std::string name = std::string(test.test_suite_name()) + '.' + test.name();
+            if (std::string(test.file()).find(folder) == std::string::npos || !passesFilter(name, filter))
+                continue;
+            if (!selected.empty())
+                selected += ':';
+            selected += name;
+        }
+    }
+    if (selected.empty()) {
+        std::fprintf(stderr, "No tests in %s match the filter.\n", folder.c_str());
+        return false;
+    }
+    GTEST_FLAG_SET(filter, selected);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,7 +103,11 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", home + "/runtime");
     QStandardPaths::setTestModeEnabled(true);
 
-    ::testing::InitGoogleTest(&argc, argv);
+    // The application first: parameterised cases are made while GoogleTest
+    // starts, and some make documents, fonts or images.
     TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!selectArea(argc, argv))
+        return 1;
     return RUN_ALL_TESTS();
 }

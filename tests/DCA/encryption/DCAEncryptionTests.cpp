@@ -8,7 +8,7 @@
 #include <string>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QByteArray hex(const char* text)
 {

@@ -14,7 +14,7 @@
 #include <limits>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QString scratchStore()
 {

@@ -12,7 +12,7 @@
 #include <thread>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(SerialExecutor, RunsJobsOneAtATimeInPostingOrderOffTheCaller)
 {

@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 

@@ -15,7 +15,7 @@ void PrintTo(const Rect& r, std::ostream* os)
     *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(Rect, NullIsNotZero)
 {

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 std::string nested(
     int depth, const std::string& open, const std::string& close, const std::string& inner = {})

@@ -8,7 +8,7 @@
 #include <thread>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(NotificationCenter, DeliversAPostToTheObserversOfItsNameOnly)
 {

@@ -17,7 +17,7 @@
 #include <thread>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 void processEventsFor(int milliseconds)
 {
@@ -190,7 +190,7 @@ TEST(Debounce, PendingValueIsDroppedWhenTheSubscriptionEnds)
 } // namespace vellumark
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(ThrottleLatest, aFloodArrivesAsAFewValuesEndingWithTheLast)
 {

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // A counter whose changes register their own undo, as editing code does.
 struct Counter {

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Writes every event as one line: "<{uri}local qname a=1 {uri}b/p:b=2", "text",
 // "/{uri}local".

@@ -9,7 +9,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Records what would be shown and lets the test press a button.
 struct FakeAlerts : AlertPresenter {

@@ -9,7 +9,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct Placement {
     double centreX;

@@ -10,7 +10,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 FloatingPointFormat plain()
 {

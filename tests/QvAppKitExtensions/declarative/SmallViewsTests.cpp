@@ -15,7 +15,7 @@
 using namespace vellumark;
 using namespace std::chrono_literals;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(ZigZagUnderline, CornersAlternateAndStopAtTheLastThatFits)
 {

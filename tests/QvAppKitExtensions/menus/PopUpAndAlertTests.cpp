@@ -27,7 +27,7 @@ template <> struct UserPickable<Letter> {
     }
 };
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace Qt::StringLiterals;
 

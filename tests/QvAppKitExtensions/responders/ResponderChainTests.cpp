@@ -33,7 +33,7 @@ public:
     void performSelector(const QString& selector, QObject*) override { performed.append(selector); }
 };
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace Qt::StringLiterals;
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Scroll views of 100 x 100 over 1000 x 1000 documents, each counting the
 // bounds changes of its clip view.
@@ -161,7 +161,7 @@ TEST_F(ScrollGroup, DeletedMemberDropsOut)
 } // namespace vellumark
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(ScrollView, ScrollBarsFollowAndDriveTheClipView)
 {

@@ -10,7 +10,7 @@
 #include <memory>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // A window holding views nested through a magnified, scrolled scroll view and
 // views with scaled bounds and negative bounds origins:

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 const QString versionKey = "com.marrowby.lastConfirmedLaunchVersion";
 const QString firstKey = "com.marrowby.firstLaunchOfThisVersion";

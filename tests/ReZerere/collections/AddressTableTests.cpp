@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Against a plain map: a share of the elements of an array inserted, some
 // twice with another value, then every element asked about. The addresses

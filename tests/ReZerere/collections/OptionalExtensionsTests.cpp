@@ -12,7 +12,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using OptInt = std::optional<int>;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QList<int> listOf(const OrderedSet<int>& set)
 {

@@ -9,7 +9,7 @@
 #include <unordered_set>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Set = std::set<int>;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QByteArray incompressibleBytes(qsizetype size)
 {

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Runs the main event loop for the given time.
 void runEventLoop(int milliseconds)

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Runs an event loop for the given time with a timer that keeps it busy.
 void runBusyLoop(int milliseconds)

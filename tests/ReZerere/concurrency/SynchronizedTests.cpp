@@ -9,7 +9,7 @@
 #include <thread>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace std::chrono_literals;
 

@@ -14,7 +14,7 @@
 #include <thread>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(UTTypes, ConformanceOfTheListedTypes)
 {

@@ -20,7 +20,7 @@ void PrintTo(const BackgroundMap::Region& r, std::ostream* os)
         << ") in space " << int(r.color.space) << "]";
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Region = BackgroundMap::Region;
 

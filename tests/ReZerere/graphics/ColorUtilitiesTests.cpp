@@ -18,7 +18,7 @@ void PrintTo(const Color& c, std::ostream* os)
         << int(c.space) << ")";
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 constexpr double quietNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr Color yellow = Color::sRGB(1, 1, 0);

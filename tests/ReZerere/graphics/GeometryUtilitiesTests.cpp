@@ -21,7 +21,7 @@ void PrintTo(const Size& s, std::ostream* os)
     *os << "(" << s.width << " x " << s.height << ")";
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(PointAndSizeOperations, RoundCeilAndMax)
 {

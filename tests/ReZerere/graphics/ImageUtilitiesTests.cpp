@@ -18,7 +18,7 @@ void PrintTo(const EdgeInsets& e, std::ostream* os)
     *os << "(top " << e.top << ", left " << e.left << ", bottom " << e.bottom << ", right " << e.right << ")";
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QImage filled(int width, int height, QImage::Format format, const QColor& color)
 {

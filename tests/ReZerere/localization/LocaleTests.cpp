@@ -11,7 +11,7 @@
 #include <memory>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(Locale, CanonicalisesIdentifiers)
 {

@@ -8,7 +8,7 @@
 #include <variant>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct FormatCase {
     const char* format;

@@ -19,7 +19,7 @@
 #include <thread>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(LogLine, UsesLastPieceOfFileIdentifier)
 {

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct Section {
     int id;

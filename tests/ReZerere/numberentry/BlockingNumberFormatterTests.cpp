@@ -9,7 +9,7 @@
 #include <ostream>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct PartialCase {
     QString text;

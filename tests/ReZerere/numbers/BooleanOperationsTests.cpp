@@ -7,7 +7,7 @@
 #include <optional>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct LazyOrCase {
     std::optional<bool> left;

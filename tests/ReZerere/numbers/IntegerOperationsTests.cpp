@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct FloorCase {
     int x;

@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Span = HalfOpenRange<double>;
 using Indices = HalfOpenRange<std::int64_t>;

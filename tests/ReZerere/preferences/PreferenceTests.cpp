@@ -25,7 +25,7 @@ template <> struct EnumRawValues<Shade> {
     }
 };
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class Settings final : public PreferenceContainer {
 public:

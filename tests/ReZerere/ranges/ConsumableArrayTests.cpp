@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Strings = std::vector<std::string>;
 

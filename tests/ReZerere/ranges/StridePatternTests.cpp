@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 template <class T, class S> std::vector<T> collect(const StridePattern<T, S>& pattern)
 {

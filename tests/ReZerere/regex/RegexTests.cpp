@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct MatchCase {
     const char* name;

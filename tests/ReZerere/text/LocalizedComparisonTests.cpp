@@ -9,7 +9,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LocalizedStandardContains,
 } // namespace vellumark
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(LocalizedStandardCompare, TheCLocaleStillIgnoresCaseAndReadsNumbers)
 {

@@ -12,7 +12,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 bool keyedContains(const QString& text, const QString& searched, const QLocale& locale)
 {

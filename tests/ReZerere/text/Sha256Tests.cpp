@@ -7,7 +7,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QString hex(const QByteArray& bytes)
 {

@@ -11,7 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 const QString eAcuteComposed = QStringLiteral("\u00E9");
 const QString eAcuteDecomposed = QStringLiteral("e\u0301");

@@ -11,7 +11,7 @@
 #include <thread>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 constexpr qint64 maxQint64 = std::numeric_limits<qint64>::max();
 

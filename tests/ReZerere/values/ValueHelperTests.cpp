@@ -55,7 +55,7 @@ template <> struct UserPickable<Plain> {
     static QString title(Plain p) { return QStringList { "X", "Y", "Z" }.at(int(p)); }
 };
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(UserPickableEnum, ViewTagsArePositionsPlusHundred)
 {

@@ -24,7 +24,7 @@ void PrintTo(const Size& size, std::ostream* os)
     *os << size.width << " × " << size.height;
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::timesLogged;
 

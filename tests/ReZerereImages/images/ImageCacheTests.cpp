@@ -18,7 +18,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QByteArray pngBytes()
 {

@@ -16,7 +16,7 @@
 #include <unordered_set>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::timesLogged;
 

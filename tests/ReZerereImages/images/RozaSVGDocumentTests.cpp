@@ -23,7 +23,7 @@ void PrintTo(const SVGGraphicPaints& paints, std::ostream* out)
          << color(paints.stroke) << " x" << paints.strokeOpacity << "}";
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QByteArray svg(const char* body, const char* rootAttributes = "viewBox=\"0 0 100 50\"")
 {
@@ -116,7 +116,7 @@ TEST(RozaSVGDocument, LeavesOutElementsWithUnreadableValuesInsteadOfFailing)
 } // namespace vellumark
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QImage drawn(const VectorImage& image, const std::optional<Color>& replacement)
 {

@@ -17,7 +17,7 @@ void PrintTo(const Rect& rect, std::ostream* os)
         << rect.size.height << ")";
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::FakeSVGDocument;
 using test::timesLogged;

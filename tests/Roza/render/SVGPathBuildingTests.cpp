@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 

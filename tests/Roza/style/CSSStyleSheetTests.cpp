@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using K = SVGPresentationAttributeKind;
 using A = SVGPresentationAttributeSet::Assignment;

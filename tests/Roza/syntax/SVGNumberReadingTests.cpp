@@ -11,7 +11,7 @@
 #include <cmath>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct LenientCase {
     const char* text;

@@ -12,7 +12,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class AutomationBusTest : public AutomationTest {
 protected:
@@ -127,7 +127,7 @@ TEST_F(AutomationBusTest, ResolveAnswersTheDocumentParameter)
 
 } // namespace
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST_F(AutomationBusTest, EventActionsRunThroughTheClient)
 {

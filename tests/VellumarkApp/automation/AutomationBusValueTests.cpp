@@ -14,7 +14,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class AutomationBusValues : public EventActionsTest {
 protected:
@@ -251,9 +251,9 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, TypedColumnsRun& 
 
 } // namespace
 
-Q_DECLARE_METATYPE(TypedColumnsRun)
+Q_DECLARE_METATYPE(VELLUMARK_FILE_SCOPE::TypedColumnsRun)
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct OlderFormCase {
     const char* name;

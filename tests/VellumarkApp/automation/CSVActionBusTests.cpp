@@ -9,7 +9,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class CSVActionBusTest : public AutomationTest {
 protected:

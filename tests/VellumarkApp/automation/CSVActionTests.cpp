@@ -13,7 +13,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class CSVActionsTest : public EventActionsTest {
 protected:
@@ -187,7 +187,7 @@ TEST(ImportableCSVColumnTitles, EndWithIgnoredAndAnEmptySearchFiltersNothing)
 
 } // namespace
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QVariantMap fileOutput(const ShortcutResponse& answer, const char* name)
 {

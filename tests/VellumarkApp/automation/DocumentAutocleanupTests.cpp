@@ -8,7 +8,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // The clean-up on a clock the test moves; its ticks are called by hand.
 class DocumentAutocleanupTest : public AutomationTest {

@@ -10,7 +10,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct EditCase {
     const char* name;
@@ -141,7 +141,7 @@ TEST(EditEventsShapes, OptionsContainTheSearchTerm)
 
 } // namespace
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST_F(EventActionsTest, CopyStyleLeavesTheWindowsPasteboardAlone)
 {

@@ -3,7 +3,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QStringList ids(const ShortcutResponse& response)
 {

@@ -10,7 +10,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class IntentHandlingTest : public AutomationTest {
 protected:

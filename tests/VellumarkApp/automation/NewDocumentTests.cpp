@@ -7,7 +7,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class NewDocumentTest : public AutomationTest {
 protected:

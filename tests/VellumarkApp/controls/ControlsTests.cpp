@@ -20,7 +20,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct ModifierCase {
     const char* name;
@@ -288,7 +288,7 @@ TEST(MultiActionSegments, OnlySegmentsWithAnActionSendOne)
 
 // --- tool tips
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // A long plain tool tip is shown as a paragraph, which wraps; a short one as
 // it stands.

@@ -19,7 +19,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QColor textColorOf(const QLabel* label)
 {
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImagePastingTester,
 
 } // namespace
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(RevealInFileManagerTest, AsksTheFileManagerAndFallsBackToOpeningTheFolder)
 {

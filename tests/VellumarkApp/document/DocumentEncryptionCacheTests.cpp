@@ -6,7 +6,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Keys made once: a derivation takes a fraction of a second.
 const DCAEncryption& keyA()

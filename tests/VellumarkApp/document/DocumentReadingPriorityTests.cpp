@@ -11,7 +11,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 int nicenessOfThread(pid_t thread)
 {
@@ -23,8 +23,6 @@ pid_t currentThread()
 {
     return pid_t(syscall(SYS_gettid));
 }
-
-} // namespace
 
 // A thread reading a document yields to the window's thread, which keeps
 // its own priority.
@@ -47,3 +45,5 @@ TEST(DocumentReadingPriority, ReadingThreadRunsBelowTheMainThread)
         EXPECT_GT(readerNiceness, mainBefore);
     }
 }
+
+} // namespace

@@ -27,7 +27,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QByteArray emptyTemplateBytes()
 {

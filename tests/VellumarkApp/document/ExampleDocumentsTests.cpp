@@ -12,7 +12,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QByteArray indexOf(const QList<std::pair<QString, QString>>& entries)
 {

@@ -25,7 +25,7 @@
 
 namespace vellumark {
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Clicks the icon at `item` of the section titled `setTitle` in the open
 // picker popover of `picker`, scrolled into view first; the icon's ID, or

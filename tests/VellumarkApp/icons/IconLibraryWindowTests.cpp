@@ -17,7 +17,7 @@
 
 namespace vellumark {
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::IconWindowTest;
 using Kind = IconCollection::IconPackInstallationStatus::Kind;

@@ -12,7 +12,7 @@
 using namespace vellumark;
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 const Locale usEnglish = Locale::withIdentifier(QStringLiteral("en_US"));
 

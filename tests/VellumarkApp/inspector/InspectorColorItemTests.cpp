@@ -17,7 +17,7 @@
 #include <stdexcept>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Choice = SelectionAttributeValue<ColorChoice>;
 using OptionalChoice = SelectionAttributeValue<std::optional<ColorChoice>>;

@@ -32,7 +32,7 @@
 #include <stdexcept>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 
@@ -385,7 +385,7 @@ TEST_F(InspectorColumn, ContainerShowsTheChooserOrTheSingleTitle)
 } // namespace vellumark
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST_F(InspectorColumn, WithoutAWindowHostRequestsAreIgnored)
 {

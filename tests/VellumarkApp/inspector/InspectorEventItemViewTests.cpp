@@ -21,7 +21,7 @@
 #include <stdexcept>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using FormulaValue = SelectionAttributeValue<DateFormula>;
 

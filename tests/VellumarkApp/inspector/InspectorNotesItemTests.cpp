@@ -22,7 +22,7 @@
 #include <stdexcept>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 using NotesValue = SelectionAttributeValue<RichText>;

@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Shown = SelectionAttributeValue<int>;
 

@@ -23,7 +23,7 @@
 #include <stdexcept>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using SizeValue = SelectionAttributeValue<QSizeF>;
 using BoolValue = SelectionAttributeValue<bool>;

@@ -19,7 +19,7 @@
 #include <stdexcept>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using TextValue = SelectionAttributeValue<QString>;
 

@@ -10,7 +10,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Delayed steps wait here until the test lets time pass.
 struct ManualClock {

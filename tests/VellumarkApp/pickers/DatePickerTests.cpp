@@ -12,7 +12,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 DateFormula day(int year, int month, int dayOfMonth)
 {

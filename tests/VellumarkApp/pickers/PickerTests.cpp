@@ -19,7 +19,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct DragProbe final : DraggableCustomPickerItemView {
     int drags = 0;

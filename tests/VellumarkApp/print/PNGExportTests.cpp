@@ -26,7 +26,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Region = PrerenderedOutput::RegionToRender;
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct AccessoryFixture : ::testing::Test {
     PrintInfo info;

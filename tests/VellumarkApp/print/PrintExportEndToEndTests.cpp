@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QString poppler(const QString& tool, const QStringList& arguments)
 {

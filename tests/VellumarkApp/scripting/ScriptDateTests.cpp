@@ -12,7 +12,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct DateCommandCase {
     const char* name;

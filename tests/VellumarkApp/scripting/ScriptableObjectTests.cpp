@@ -8,7 +8,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using EventID = DocumentElementID<Event>;
 using SectionID = DocumentElementID<Section>;
@@ -314,7 +314,7 @@ TEST_F(ScriptableObjectTest, IdentifiersAreEscapedInPaths)
 
 } // namespace
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST_F(ScriptableObjectTest, AHiddenSectionsEventsAreFoundOnlyThroughTheSection)
 {

@@ -16,7 +16,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(ScriptingActionHost, AnAlertBecomesAnErrorAndTheActionCarriesOnAsIfDismissed)
 {

@@ -8,7 +8,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // The title the canvas draws for the event, from the layout the view shows.
 QString drawnTitle(const TimelineNSDocument& document, const QString& id)

@@ -12,7 +12,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Two events in one section.
 std::unique_ptr<TimelineDocument> windowFixture()

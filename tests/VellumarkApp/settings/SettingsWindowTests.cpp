@@ -32,7 +32,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 std::shared_ptr<TimelineNSDocument> readDocumentAt(const QString& path)
 {

@@ -14,7 +14,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // A sheet whose answers the test sets; it records what ran.
 struct ProbeSheet final : BasicSheet {

@@ -24,7 +24,7 @@
 using namespace vellumark;
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 std::shared_ptr<EditingContext> contextWithPoints(int count)
 {

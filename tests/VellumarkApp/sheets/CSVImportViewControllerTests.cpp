@@ -18,7 +18,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 CustomPropertyDef property(const char* id, const char* name)
 {

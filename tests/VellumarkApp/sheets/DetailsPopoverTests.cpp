@@ -13,7 +13,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using EventID = DocumentElementID<Event>;
 

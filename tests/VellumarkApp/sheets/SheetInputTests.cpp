@@ -19,7 +19,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QLabel* visibleErrorLabel(QWidget* window)
 {

@@ -21,7 +21,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // `vellumark a.vellumark`: edit, save, set a password, save, close, reopen
 // with the password, and find the edit and the password there.

@@ -14,7 +14,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // A document stand-in that records what the sheets ask of it.
 class RecordingDelegate final : public SetPasswordDelegate {

@@ -28,7 +28,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Difference = DocumentTemplatesVC::Difference;
 

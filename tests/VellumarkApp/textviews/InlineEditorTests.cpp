@@ -17,7 +17,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Movement = InlineEditingDelegate::TextMovement;
 

@@ -11,7 +11,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(PasteMenuOption, MenuOffersTheFlavourPasteDoesNotGiveAndFollowsThePreference)
 {

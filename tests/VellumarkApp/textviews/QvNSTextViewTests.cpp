@@ -31,7 +31,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 const QUrl site(QStringLiteral("https://example.org/"));
 
@@ -576,8 +576,6 @@ TEST(ColorAdaptiveLayoutManager, TextAcrossTwoBackgroundsTakesTheContrastingColo
     EXPECT_EQ(manager.insertionPointColor(*view, QRectF(250, 5, 1, 20)), QColor(Qt::black));
 }
 
-} // namespace
-
 TEST(QvNSTextView, ColourPanelColoursTheSelectionOfTheFocusedViewUnlessItsColourIsFixed)
 {
     ShownView shown;
@@ -613,3 +611,5 @@ TEST(QvNSTextView, ColourPanelColoursTheSelectionOfTheFocusedViewUnlessItsColour
     panel->setCurrentColor(QColor(10, 10, 200));
     EXPECT_EQ(view.attributedString(), before);
 }
+
+} // namespace

@@ -33,7 +33,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using EventID = DocumentElementID<Event>;
 

@@ -27,7 +27,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using SectionID = DocumentElementID<Section>;
 using EventID = DocumentElementID<Event>;
@@ -529,7 +529,7 @@ TEST(AcrossTopHeaders, ASectionsHeaderRidesAtItsBottomOnceTheNextComesUp)
     EXPECT_EQ(overlay->pinnedHeader()->section.id, first.section.id);
 }
 
-TEST(Revealing, EventOutOfViewIsScrolledIntoTheRevealRectangle)
+TEST(TimelineRevealing, EventOutOfViewIsScrolledIntoTheRevealRectangle)
 {
     HostedTimelineView hosted(monthlyEventsContext(60), 500, 400);
     hosted.open();
@@ -554,7 +554,7 @@ TEST(Revealing, EventOutOfViewIsScrolledIntoTheRevealRectangle)
     EXPECT_EQ(view.eventIDsToReveal(selection), last);
 }
 
-TEST(Revealing, SectionRevealNeverMovesHorizontally)
+TEST(TimelineRevealing, SectionRevealNeverMovesHorizontally)
 {
     HostedTimelineView hosted(acrossTopContext(30), 500, 300);
     hosted.open();
@@ -643,7 +643,7 @@ TEST(TimelineDrops, ViewOutsideAWindowRefusesDrops)
 
 } // namespace
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct TitleFitCase {
     const char* name;

@@ -30,7 +30,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Counts the zoomed notifications posted while it lives.
 struct ZoomedCounter {

@@ -18,7 +18,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Thing = PreviewCollectionItem::ThingToPreview;
 

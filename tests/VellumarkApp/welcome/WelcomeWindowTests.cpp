@@ -40,7 +40,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Mode = WelcomeViewController::Mode;
 using Thing = PreviewCollectionItem::ThingToPreview;
@@ -368,7 +368,7 @@ TEST_F(WelcomeTest, EndToEndFromWelcomeToANewDocumentFromASavedTemplate)
 
 } // namespace
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST_F(WelcomeTest, NewFromTemplateShowsTheTemplatesAndRecentsFollowTheList)
 {

@@ -24,7 +24,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(CSVImportEndToEnd, FileMenuImportValidatesImportsAndUndoesAsOneStep)
 {

@@ -11,7 +11,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using SectionID = DocumentElementID<Section>;
 

@@ -19,7 +19,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Item = Selection::SelectedItem;
 

@@ -17,7 +17,7 @@ using namespace vellumark;
 using namespace vellumark::test;
 using namespace vellumark::test::canvas;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class ContextMenus : public CanvasWindowTest {
 protected:

@@ -16,7 +16,7 @@ using namespace vellumark;
 using namespace vellumark::test;
 using namespace vellumark::test::canvas;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class Dateline : public CanvasWindowTest {
 protected:

@@ -25,7 +25,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // The custom property editor and the timeline bounds dialog as a user meets
 // them: through the window's menus, ending in undoable edits, with the

@@ -25,7 +25,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Position = EventTitlePositioning;
 

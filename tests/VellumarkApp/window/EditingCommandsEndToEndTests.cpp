@@ -15,7 +15,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 Selection::SelectedItem editingSectionItem(const char* id)
 {

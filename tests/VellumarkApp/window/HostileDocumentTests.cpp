@@ -12,7 +12,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct Outcome {
     bool finished = false;

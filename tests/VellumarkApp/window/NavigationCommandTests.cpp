@@ -20,7 +20,7 @@ using namespace vellumark;
 using namespace vellumark::test;
 using namespace vellumark::test::canvas;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class NavigationCommands : public CanvasWindowTest {
 protected:

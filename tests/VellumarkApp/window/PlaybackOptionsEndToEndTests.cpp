@@ -26,7 +26,7 @@ using namespace vellumark;
 using namespace vellumark::test;
 using namespace vellumark::test::canvas;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Rendering = TimelinePlayerOptions::EventAudioRendering;
 

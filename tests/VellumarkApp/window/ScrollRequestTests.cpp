@@ -10,7 +10,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Seventy-two overlapping spans, one a month from 2010, each eight years
 // long: one row each, so the body is far taller than the window.

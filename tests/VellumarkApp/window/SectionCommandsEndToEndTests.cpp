@@ -26,7 +26,7 @@ using namespace vellumark;
 using namespace vellumark::test;
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using SectionID = DocumentElementID<Section>;
 

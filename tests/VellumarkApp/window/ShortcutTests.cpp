@@ -16,7 +16,7 @@ using namespace vellumark;
 using namespace vellumark::test;
 using namespace vellumark::test::canvas;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // A key pressed after the state changed while every menu stayed closed acts
 // on the state at that moment, not on what the menus saw when they last showed.

@@ -33,7 +33,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // One point event a week through 2020.
 std::unique_ptr<TimelineDocument> weekByWeekDocument()

@@ -28,7 +28,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // A year of events, one a week from 2010.
 std::unique_ptr<TimelineDocument> weeklyDocument()
@@ -171,7 +171,7 @@ TEST(TimelineWindow, TimeScaleRequestsKeepTheMiddleDate)
 
 } // namespace
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // `vellumark left-headers.xml`: the left panel shows the section titles;
 // expanding the collapsed subsection through its header is saved with the

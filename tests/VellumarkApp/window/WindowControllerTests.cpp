@@ -22,7 +22,7 @@
 using namespace vellumark;
 using namespace vellumark::test;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Option = TimelineNSWindowController::PresentationOption;
 using Options = TimelineNSWindowController::PresentationOptions;

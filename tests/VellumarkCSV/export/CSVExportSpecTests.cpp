@@ -11,7 +11,7 @@
 using namespace Qt::StringLiterals;
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QStringList columnIDs(const CSVExportSpec& spec)
 {

@@ -18,7 +18,7 @@
 using namespace Qt::StringLiterals;
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 std::shared_ptr<EditingContext> contextWithPoints(int count)
 {

@@ -9,7 +9,7 @@
 using namespace Qt::StringLiterals;
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using M = CSVColumn::DateMode;
 using State = CSVImportStatus::State;

@@ -10,7 +10,7 @@
 using namespace Qt::StringLiterals;
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct TokenizerCase {
     const char* name;

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using EventID = DocumentElementID<Event>;
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Components = DateValueFormatSpec::Components;
 using test::enUS;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Role = DateValueRole;
 using Syntaxes = DateValueParser::SupportedSyntaxes;

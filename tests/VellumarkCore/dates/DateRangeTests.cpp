@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 constexpr DateValue d(int y, int m, int day)
 {

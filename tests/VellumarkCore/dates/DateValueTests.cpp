@@ -11,7 +11,7 @@
 #include <set>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct ParseCase {
     const char* text;

@@ -14,7 +14,7 @@
 #include <memory>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using enum DayOfWeek;
 
@@ -109,7 +109,7 @@ TEST(DurationFormatter, HoldsTheWordsOfFourUnits)
 } // namespace vellumark
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(DayOfWeek, IsStoredAndPickedThroughTheSharedInterfaces)
 {

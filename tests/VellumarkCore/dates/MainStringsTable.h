@@ -4,7 +4,9 @@
 // localization that the user's preferred locale looks at first, before any
 // test asks for a text (tables are read once). It translates only texts that
 // other tests do not expect in English. The .rcc file is MainStrings.qrc
-// compiled with "rcc -binary". Include it in one file per test program.
+// compiled with "rcc -binary". Include it in the files that need it.
+
+#include "support/TestEnvironment.h"
 
 #include <ReZerere/localization/Locale.h>
 #include <ReZerere/localization/StringsBundle.h>
@@ -19,6 +21,9 @@ class MainStringsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // Only where the files that include this run.
+        if (!runsTestsFrom("VellumarkCore/dates") && !runsTestsFrom("VellumarkCore/time"))
+            return;
         const QString localization = localizationFallbacks(Locale::qv_getUserPreferred()).first();
         ASSERT_TRUE(
             QResource::registerResource(QStringLiteral(VELLUMARK_TEST_DATA_DIR "/dates/MainStrings.rcc"),

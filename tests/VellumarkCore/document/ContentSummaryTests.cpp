@@ -9,7 +9,7 @@
 #include <random>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using SectionID = DocumentElementID<Section>;
 

@@ -10,7 +10,7 @@
 #include <functional>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 using Mutation = TimelineDocument::Mutation;
@@ -572,7 +572,11 @@ TEST_P(CheckingWithStorageSharedOrNot, GivesTheSameCheckedDocument)
     EXPECT_TRUE(std::is_sorted(events.begin(), events.end(), &Event::sortsBefore));
 }
 
-const SharingCase sharingCases[] = {
+// Made when the cases are registered, after the test program has set up its
+// environment: the fixtures make documents.
+std::vector<SharingCase> sharingCases()
+{
+    return {
     { "trackless_in_leaves",
         manyEvents({ makeSection("S1"), makeSection("S2") },
             [](int i) {
@@ -650,9 +654,10 @@ const SharingCase sharingCases[] = {
                 return event;
             }),
         false },
-};
+    };
+}
 
-INSTANTIATE_TEST_SUITE_P(Table, CheckingWithStorageSharedOrNot, ::testing::ValuesIn(sharingCases),
+INSTANTIATE_TEST_SUITE_P(Table, CheckingWithStorageSharedOrNot, ::testing::ValuesIn(sharingCases()),
     [](const ::testing::TestParamInfo<SharingCase>& info) { return std::string(info.param.name); });
 
 // A document being opened alone holds its events: the check gives each its

@@ -16,7 +16,7 @@
 #include <mutex>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace Qt::StringLiterals;
 using test::timesLogged;

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 using Mutation = TimelineDocument::Mutation;

@@ -6,7 +6,7 @@
 #include <thread>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class CountingTracker final : public ProgressTracker {
 public:

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace Qt::StringLiterals;
 using std::chrono::milliseconds;

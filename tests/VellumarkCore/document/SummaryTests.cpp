@@ -15,7 +15,7 @@
 #include <string>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::SummaryFixture;
 using SectionID = DocumentElementID<Section>;

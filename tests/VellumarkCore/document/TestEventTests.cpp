@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(TestEvent, SpansTheDocumentsTodayUnderAFreshIdentifier)
 {

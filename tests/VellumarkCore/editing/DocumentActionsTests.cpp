@@ -21,7 +21,7 @@
 #include <string>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct FakeMenuItem final : ValidatedMenuItem {
     std::optional<ActionSelector> selector;

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Value = SelectionAttributeValue<int>;
 

@@ -9,7 +9,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Kind = SelectionHyperlinkState::Kind;
 using A = ActionAvailability;

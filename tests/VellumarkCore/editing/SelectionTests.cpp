@@ -11,7 +11,7 @@
 #include <string>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::ev;
 using test::img;

@@ -15,7 +15,7 @@
 #include <tuple>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 using namespace Qt::StringLiterals;

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 namespace vellumark::sectioncommands {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 using namespace Qt::StringLiterals;

@@ -15,7 +15,7 @@
 #include <functional>
 
 namespace vellumark::sectionnumbering {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 using Element = TimelineDocumentBuilderElement;

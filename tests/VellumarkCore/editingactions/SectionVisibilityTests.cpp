@@ -9,7 +9,7 @@
 #include <algorithm>
 
 namespace vellumark::sectionvisibility {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 using namespace Qt::StringLiterals;

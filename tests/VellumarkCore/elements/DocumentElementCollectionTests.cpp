@@ -15,7 +15,7 @@
 #include <random>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace Qt::StringLiterals;
 using Events = DocumentElementCollection<Event>;

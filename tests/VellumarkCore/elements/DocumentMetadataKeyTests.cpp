@@ -9,7 +9,7 @@
 #include <algorithm>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace Qt::StringLiterals;
 using Key = DocumentMetadataKey;

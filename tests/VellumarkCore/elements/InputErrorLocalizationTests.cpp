@@ -4,13 +4,14 @@
 
 #include "support/LogProbe.h"
 #include "support/QStringPrinting.h"
+#include "support/TestEnvironment.h"
 
 #include <QResource>
 
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Type = InputError::ErrorType;
 using C = Type::Case;
@@ -23,6 +24,10 @@ class CoreStringsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // Only where these tests run: the table changes messages other
+        // folders' tests expect in English.
+        if (!test::runsTestsFrom("VellumarkCore/elements"))
+            return;
         const QString localization = localizationFallbacks(Locale::qv_getUserPreferred()).first();
         ASSERT_TRUE(
             QResource::registerResource(QStringLiteral(VELLUMARK_TEST_DATA_DIR "/elements/ErrorMessages.rcc"),

@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace Qt::StringLiterals;
 using TrackedSectionID = DocumentElementID<Section>;

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // A key whose hash the test chooses, so that keys can share a hash or land
 // at the end of a table's slots.

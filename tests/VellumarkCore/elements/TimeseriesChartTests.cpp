@@ -6,7 +6,7 @@
 #include <cmath>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Point = TimeseriesDataPoint;
 

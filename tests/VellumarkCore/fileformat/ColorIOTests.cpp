@@ -19,7 +19,7 @@ void PrintTo(const Color& c, std::ostream* out)
          << int(c.space) << ")";
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::timesLogged;
 
@@ -39,7 +39,7 @@ TEST(ColorSpaceNames, AreTheSixteenShortNamesWithTheirComponentCounts)
     EXPECT_EQ(colorSpaceNames()[0].space, colorSpaceNames()[1].space);
 }
 
-TEST(ColorText, IsTheSpaceNameThenEveryComponentInTheShortestForm)
+TEST(ColorIOText, IsTheSpaceNameThenEveryComponentInTheShortestForm)
 {
     EXPECT_EQ(encodeColorAttribute(Color::sRGB(1, 0, 0)), QStringLiteral("sRGB 1.0 0.0 0.0 1.0"));
     EXPECT_EQ(encodeColorAttribute(Color::sRGB(0.1 + 0.2, 0.5, 1.0 / 3, 0.25)),
@@ -53,7 +53,7 @@ TEST(ColorText, IsTheSpaceNameThenEveryComponentInTheShortestForm)
     EXPECT_EQ(encodeColorAttribute(Color::sRGB(0, 0, 0, INFINITY)), std::nullopt);
 }
 
-TEST(ColorText, ReadsBackEveryWrittenColourExactly)
+TEST(ColorIOText, ReadsBackEveryWrittenColourExactly)
 {
     for (const Color& color : { Color::sRGB(0.1 + 0.2, 1e-7, 1.0 / 3, 0.75), Color::sRGB(0, 0, 0, 0),
              Color { 1.5, -0.25, 2.0 / 3, 1, ColorSpace::extendedSRGB },

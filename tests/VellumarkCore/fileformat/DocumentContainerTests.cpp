@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Kind = DocumentContainer::ContainerOpenResult::Kind;
 

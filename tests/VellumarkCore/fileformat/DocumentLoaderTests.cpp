@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Stands in for the document check's problem handler.
 struct ProblemHandler {

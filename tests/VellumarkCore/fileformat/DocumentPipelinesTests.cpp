@@ -31,7 +31,7 @@ void PrintTo(const Event& event, std::ostream* os)
         << (event.isBookmarked ? " bookmarked" : "") << " desc " << event.description.string().toStdString();
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace Qt::StringLiterals;
 

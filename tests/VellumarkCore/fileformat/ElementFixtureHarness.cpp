@@ -8,7 +8,7 @@
 
 namespace vellumark::test {
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct ProblemRecorder {
     QStringList reports;
@@ -48,6 +48,7 @@ private:
 std::optional<QString> readFixture(
     const QString& body, const ChildReaderFactory& factory, const ChildReaderFinished& finished)
 {
+    using namespace VELLUMARK_FILE_SCOPE;
     const QString xml = QStringLiteral("<test xmlns=\"%1\" xmlns:html=\"%2\">")
                             .arg(DocumentNamespaces::document, DocumentNamespaces::xhtml)
         + body + QStringLiteral("</test>");

@@ -15,7 +15,7 @@
 #include <optional>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace Qt::StringLiterals;
 using Position = EmbeddedObject::PositionInEvent;

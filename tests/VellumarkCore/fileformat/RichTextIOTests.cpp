@@ -19,7 +19,7 @@ void PrintTo(const RichText& value, std::ostream* out)
     *out << value.formattingDescription().toStdString();
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace Qt::StringLiterals;
 using Attribute = RichText::InlineAttribute;

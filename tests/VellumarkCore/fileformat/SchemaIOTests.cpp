@@ -12,7 +12,7 @@
 #include <optional>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace Qt::StringLiterals;
 using PropID = DocumentElementID<CustomPropertyDef>;

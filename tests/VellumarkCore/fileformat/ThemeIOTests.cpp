@@ -20,7 +20,7 @@
 #include <string>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::docNS;
 using EventID = DocumentTheme::EventID;

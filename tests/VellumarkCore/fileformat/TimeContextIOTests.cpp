@@ -14,7 +14,7 @@
 #include <optional>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace Qt::StringLiterals;
 using Mode = TimeBounds::PrecisionMode;

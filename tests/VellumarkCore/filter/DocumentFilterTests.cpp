@@ -10,7 +10,7 @@
 #include <string>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::FilterFixture;
 using F = EventFilter;

@@ -12,7 +12,7 @@
 #include <variant>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::FilterFixture;
 using ErrorCase = InputError::ErrorType::Case;

@@ -13,7 +13,7 @@ void PrintTo(const EventFilter& filter, std::ostream* out)
     *out << filter.debugDescription().toStdString();
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using F = EventFilter;
 

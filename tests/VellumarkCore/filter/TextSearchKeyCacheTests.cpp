@@ -7,7 +7,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Sets the default locale for one test and puts the previous one back.
 class DefaultLocale {

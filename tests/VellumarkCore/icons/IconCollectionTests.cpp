@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::timesLogged;
 using test::userIcon;

@@ -23,7 +23,7 @@ inline void PrintTo(const IndexPath& path, std::ostream* out)
     *out << "[" << path.section << ", " << path.item << "]";
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::userIcon;
 using Op = UserIconEditOp;

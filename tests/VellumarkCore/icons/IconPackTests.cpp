@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using nlohmann::json;
 using Kind = IconSet::LoadingError::Kind;

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(SystemIconStorage, BuildsTheBuiltInSetFromEveryRowInTableOrder)
 {
@@ -82,7 +82,7 @@ TEST(SystemIconStorage, ListsTheShapesAsCompactHTML)
 } // namespace vellumark
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(SystemIconStorage, EveryBuiltInShapeDrawsInTheColourItIsGiven)
 {

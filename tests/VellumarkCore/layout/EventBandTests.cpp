@@ -8,7 +8,7 @@
 #include <string>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct BandCase {
     const char* name;

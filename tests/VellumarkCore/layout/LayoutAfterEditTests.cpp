@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Mutation = TimelineDocument::Mutation;
 

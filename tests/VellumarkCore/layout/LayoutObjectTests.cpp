@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Counts the calls a layout makes to it as update driver.
 struct CountingView {

@@ -11,7 +11,7 @@
 #include <cmath>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using nlohmann::json;
 

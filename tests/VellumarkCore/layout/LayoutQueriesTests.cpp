@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QStringList ids(const QList<PositionedSection>& sections)
 {

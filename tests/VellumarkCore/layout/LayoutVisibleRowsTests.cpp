@@ -11,7 +11,7 @@
 #include <tuple>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Mutation = TimelineDocument::Mutation;
 

@@ -8,7 +8,7 @@
 #include <limits>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();

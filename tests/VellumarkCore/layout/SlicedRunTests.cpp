@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 constexpr std::chrono::nanoseconds noSliceTime { 0 };
 

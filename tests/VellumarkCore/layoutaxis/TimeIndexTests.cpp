@@ -12,7 +12,7 @@
 #include <string>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::contextWithBounds;
 using test::english;

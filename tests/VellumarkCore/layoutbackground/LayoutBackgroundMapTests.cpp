@@ -12,7 +12,7 @@
 #include <ostream>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using EventID = DocumentElementID<Event>;
 using SectionID = DocumentElementID<Section>;

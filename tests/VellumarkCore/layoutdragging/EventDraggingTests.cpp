@@ -9,7 +9,7 @@
 #include <string>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 using Policy = EventInjectionTrackPolicy;

@@ -9,7 +9,7 @@
 #include <memory>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 

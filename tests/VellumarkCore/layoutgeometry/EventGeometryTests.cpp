@@ -5,19 +5,15 @@
 #include <VellumarkCore/layout/geometry/EventGeometry.h>
 #include <VellumarkCore/layout/labels/EventLabelPlacement.h>
 
+#include "support/GeometryPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 namespace vellumark {
 
-// Readable failures.
-static void PrintTo(const Rect& r, std::ostream* os)
-{
-    *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
-}
-
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::EventLayoutFixture;
 

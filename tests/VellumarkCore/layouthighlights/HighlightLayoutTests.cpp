@@ -9,7 +9,7 @@
 #include <tuple>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::contextWithBounds;
 using test::updatedLayout;

@@ -25,7 +25,7 @@ void PrintTo(const ImageHitTester::Hit& hit, std::ostream* os)
         *os << "handle " << handle->id.rawValue().toStdString() << " " << int(handle->handle);
 }
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using EventID = DocumentElementID<Event>;
 using ImageID = DocumentElementID<EmbeddedObject>;

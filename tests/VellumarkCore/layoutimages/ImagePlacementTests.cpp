@@ -4,6 +4,8 @@
 
 #include <ReZerereImages/PlaceholderImage.h>
 
+#include "support/GeometryPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -12,17 +14,7 @@
 
 namespace vellumark {
 
-// Readable failures.
-static void PrintTo(const Rect& r, std::ostream* os)
-{
-    *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << ", " << r.size.height << ")";
-}
-static void PrintTo(const Point& p, std::ostream* os)
-{
-    *os << "(" << p.x << ", " << p.y << ")";
-}
-
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Position = EmbeddedObject::PositionInEvent;
 
@@ -157,16 +149,16 @@ void PrintTo(const ResizeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ImageResize : public testing::TestWithParam<ResizeCase> { };
+class ImagePlacementResize : public testing::TestWithParam<ResizeCase> { };
 
-TEST_P(ImageResize, KeepsAspectAndOppositeCorner)
+TEST_P(ImagePlacementResize, KeepsAspectAndOppositeCorner)
 {
     const ResizeCase& c = GetParam();
     EXPECT_EQ(resizedRect(c.handle, c.rect, c.to), c.expected);
 }
 
 using H = ImageResizeHandle;
-INSTANTIATE_TEST_SUITE_P(Images, ImageResize,
+INSTANTIATE_TEST_SUITE_P(Images, ImagePlacementResize,
     testing::Values(
         ResizeCase { "se_grows_to_reach_point", H::se, Rect(0, 0, 40, 20), { 100, 10 }, Rect(0, 0, 100, 50) },
         ResizeCase {

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 

@@ -12,7 +12,7 @@
 #include <tuple>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Columns = HalfOpenRange<int>;
 

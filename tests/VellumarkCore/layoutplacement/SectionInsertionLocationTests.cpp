@@ -8,7 +8,7 @@
 #include <ostream>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::PrintedName;
 using Placed = SectionInsertionLocation::PlacedSection;

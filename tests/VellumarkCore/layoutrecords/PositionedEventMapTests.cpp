@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 DocumentElementID<Event> eventID(const std::string& text)
 {
@@ -215,7 +215,7 @@ TEST(PositionedEventMap, IntersectingQueriesSeeEveryChangeOfTheBounds)
 } // namespace vellumark
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Carrying stretches of the last pass into another order (after a new
 // entry), moved down: found at their new places, moved; the entries

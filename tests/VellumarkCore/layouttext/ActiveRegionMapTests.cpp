@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 const ActiveRegionAction linkA = ActiveRegionAction::externalLink(QUrl(QStringLiteral("https://a.example/")));
 const ActiveRegionAction linkB

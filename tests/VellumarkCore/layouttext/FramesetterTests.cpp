@@ -10,7 +10,7 @@
 #include <memory>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::dejaVu;
 using test::plain;

@@ -17,7 +17,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using test::dejaVu;
 using test::metricsOf;
@@ -238,7 +238,7 @@ TEST(TypesetLine, RunsAreDrawnInTheirColourTheContextsOrBlack)
 } // namespace vellumark
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // A text measured from its font's advances must come out as the full
 // layout sets it; texts the advances cannot answer for are set in full.

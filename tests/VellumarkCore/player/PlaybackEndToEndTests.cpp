@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace std::chrono_literals;
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 Event titled(const QString& id, const QString& title, DateValue start, DateValue end)
 {

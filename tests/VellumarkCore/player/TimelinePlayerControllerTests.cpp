@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Rendering = TimelinePlayerOptions::EventAudioRendering;
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // A point on the 5th, spans from the 3rd to the 8th (begun before a start on
 // the 4th), from the 6th past the 15th, and from the 25th; a point on the 20th.

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace std::chrono_literals;
 

@@ -8,7 +8,7 @@
 #include <cmath>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Presentation = Pagination::HeaderPresentation;
 constexpr auto edge = Presentation::edgePagesOnly;

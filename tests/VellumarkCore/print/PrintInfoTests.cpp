@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 std::vector<std::string> keysOf(const QString& json)
 {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Twelve overlapping spans titled e0 … e11, from January into March.
 std::shared_ptr<Layout> printedLayout(double pointsPerMonth = 1000)

@@ -13,7 +13,7 @@
 #include <string>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using E = SpanEventEndStyle;
 

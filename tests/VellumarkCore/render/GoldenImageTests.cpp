@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Set to regenerate the expected images; look at each one before committing it.
 constexpr const char* regenerateVariable = "VELLUMARK_REGENERATE_GOLDEN_IMAGES";

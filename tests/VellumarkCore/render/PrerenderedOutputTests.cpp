@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Region = PrerenderedOutput::RegionToRender;
 

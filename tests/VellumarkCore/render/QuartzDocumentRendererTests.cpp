@@ -18,7 +18,7 @@
 #include <zlib.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Mode = Colors::BackgroundColorMode;
 using Policy = QuartzDocumentRenderer::SectionHeaderPolicy;
@@ -393,7 +393,7 @@ TEST(EventLinks, PDFLinksNeedARegionMap)
 } // namespace vellumark::test
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(UpperLeftCorner, BordersOfStyleNoneAreHalfPointSolidLinesAndTheMiddleOneIsLeftOut)
 {
@@ -435,7 +435,7 @@ TEST(UpperLeftCorner, BordersOfStyleNoneAreHalfPointSolidLinesAndTheMiddleOneIsL
 } // namespace vellumark::test
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(CollapsedIndexRow, APartialRedrawFromInsideTheStripFillsOnlyDownToItsBottom)
 {

@@ -9,7 +9,7 @@
 #include <limits>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // The closed subpaths of a path, each as its list of points (the closing
 // point left out).
@@ -150,7 +150,7 @@ TEST(GridlineSwatch, VerticalSampleLine)
     EXPECT_EQ(image.pixelColor(5, 20).alpha(), 0);
 }
 
-TEST(GridlineStroke, ConfiguresDashesInPoints)
+TEST(GridlineSwatchStroke, ConfiguresDashesInPoints)
 {
     QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);

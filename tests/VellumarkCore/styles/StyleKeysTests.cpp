@@ -11,7 +11,7 @@
 #include <algorithm>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 const Color red = Color::sRGB(1, 0, 0, 1);
 

@@ -11,7 +11,7 @@
 #include <limits>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // One option case: its stored text and picker title.
 template <class E> struct OptionCase {

@@ -11,7 +11,7 @@
 #include <QString>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 const Color recordRed = Color::sRGB(1, 0, 0, 1);
 const Color green = Color::sRGB(0, 1, 0, 1);

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Row = TimeIndexStyle::Row;
 using Text = TimeIndexStyle::RowTextStyle;

@@ -8,7 +8,7 @@
 #include <optional>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct ColorCase {
     const char* name;

@@ -37,7 +37,7 @@ template <> struct LexerSymbolSet<ComparisonSymbols> {
     }
 };
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using TagToken = LexerToken<EmptyLexerSymbols>;
 using FnSymbol = FunctionalTerm::FunctionalSyntaxSymbols;

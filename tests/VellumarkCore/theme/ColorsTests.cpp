@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Mode = Colors::BackgroundColorMode;
 using Source = PositionedTimeHighlight::Source;

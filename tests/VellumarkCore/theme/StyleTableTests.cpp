@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // A value whose table counts its entries by tint.
 struct Tinted {
@@ -25,11 +25,12 @@ struct Tinted {
 
 } // namespace
 
-template <> struct StyleTableTally<Tinted> {
+template <> struct StyleTableTally<VELLUMARK_FILE_SCOPE::Tinted> {
+    using Tinted = VELLUMARK_FILE_SCOPE::Tinted;
     static int tagOf(const Tinted& value) { return value.tint; }
 };
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Table = StyleTable<QString, int>;
 

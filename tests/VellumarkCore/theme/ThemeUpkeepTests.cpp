@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using EventID = DocumentTheme::EventID;
 using SectionID = DocumentTheme::SectionID;

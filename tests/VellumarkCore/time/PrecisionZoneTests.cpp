@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using enum TimeUnit;
 using Zone = TimeContext::PrecisionZone;

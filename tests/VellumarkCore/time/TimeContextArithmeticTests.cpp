@@ -11,7 +11,7 @@
 #include <random>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using enum TimeUnit;
 

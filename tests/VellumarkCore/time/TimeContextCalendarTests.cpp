@@ -16,7 +16,7 @@
 #include <memory>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using enum DayOfWeek;
 

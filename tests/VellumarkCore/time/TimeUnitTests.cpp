@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using enum TimeUnit;
 
@@ -64,7 +64,7 @@ TEST(TimeUnit, PickerChoices)
 } // namespace vellumark
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 TEST(TimeUnit, IsStoredAndPickedThroughTheSharedInterfaces)
 {

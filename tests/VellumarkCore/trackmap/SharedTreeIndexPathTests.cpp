@@ -5,7 +5,7 @@
 #include <string>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Shared paths order and compare as the plain paths they stand for, whether
 // they share a prefix (made from one parent) or were made apart.

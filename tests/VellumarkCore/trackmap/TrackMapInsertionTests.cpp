@@ -8,7 +8,7 @@
 #include <string>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 using Policy = EventInjectionTrackPolicy;
@@ -495,7 +495,7 @@ TEST(TrackMapInsertions, NewTracksBeforeOneIndexShareAnInsertion)
 } // namespace vellumark
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // In this order: S1 with rows of one and two events, S2 with a nested
 // section C, S3, and a hidden section S4. A drag of events from S1, C and S3

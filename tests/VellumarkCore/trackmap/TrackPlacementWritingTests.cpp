@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Points the application's own images at a fixture folder for one test.
 class VellumarkCoreUI_MainBundle : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // A fixed-size block of content.
 QWidget* block(int width, int height)

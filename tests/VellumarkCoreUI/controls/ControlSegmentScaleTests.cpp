@@ -17,7 +17,7 @@
 #include <cmath>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class TimeScaleControl : public ::testing::Test {
 protected:

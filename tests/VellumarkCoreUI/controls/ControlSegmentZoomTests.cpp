@@ -16,7 +16,7 @@
 #include <cmath>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 struct SliderCase {
     std::string name;

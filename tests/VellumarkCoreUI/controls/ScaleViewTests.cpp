@@ -7,7 +7,7 @@
 #include <cmath>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // The x of every tick (a line up to the bar's top) of a path.
 std::vector<double> tickXs(const QPainterPath& path, const QRectF& bar)

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class Strip : public ::testing::Test {
 protected:

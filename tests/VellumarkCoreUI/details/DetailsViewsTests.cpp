@@ -22,7 +22,7 @@
 using namespace vellumark;
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Counts and numbers in US English: the system locale is read from the
 // environment on first use, before the application starts.

@@ -22,7 +22,7 @@ using namespace vellumark;
 using namespace vellumark::test;
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using ID = DocumentElementID<CustomPropertyDef>;
 

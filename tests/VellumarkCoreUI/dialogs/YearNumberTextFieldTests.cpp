@@ -15,7 +15,7 @@ using namespace vellumark;
 using namespace vellumark::test;
 using namespace Qt::StringLiterals;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class YearField : public ::testing::Test {
 protected:

@@ -15,7 +15,7 @@
 #include <memory>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 class MenuValidationTest : public ::testing::Test {
 protected:

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // An icon that records where it was asked to draw.
 class RecordingIcon final : public LoadedImage {

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 QImage drawnOverWhite(QWidget& widget)
 {

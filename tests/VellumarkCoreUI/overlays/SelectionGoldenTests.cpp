@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 namespace vellumark::test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // Set to regenerate the expected image; look at it before committing it.
 constexpr const char* regenerateVariable = "VELLUMARK_REGENERATE_GOLDEN_IMAGES";

@@ -25,7 +25,7 @@ static void PrintTo(const Rect& r, std::ostream* os)
 }
 
 namespace test {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using Item = Selection::SelectedItem;
 

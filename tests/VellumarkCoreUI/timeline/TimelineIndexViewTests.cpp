@@ -14,7 +14,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // The index of a two-year document, its bounds over the first 600 layout units of the axis.
 struct IndexFixture {

@@ -10,7 +10,7 @@
 
 using namespace vellumark;
 
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 // A small action table in the shape the service describes.
 QJsonObject table()

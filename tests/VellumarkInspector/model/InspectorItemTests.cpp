@@ -1,5 +1,6 @@
 #include "support/CaseNames.h"
 #include "support/QStringPrinting.h"
+#include "VellumarkInspector/model/InspectorTestSupport.h"
 
 #include <VellumarkInspector/items/InspectorItemListBuilder.h>
 #include <VellumarkInspector/kinds/NumberItems.h>
@@ -10,7 +11,9 @@
 #include <stdexcept>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
+
+using test::idsOf;
 
 StringItem plain(const char* title)
 {

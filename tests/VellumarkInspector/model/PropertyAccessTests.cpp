@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace vellumark {
-namespace {
+namespace VELLUMARK_FILE_SCOPE {
 
 using namespace test;
 using SAV = SelectionAttributeValue<QString>;
