@@ -236,8 +236,9 @@ TEST(TreeDeltas, ASeriesOfEditsEndsAsAFreshRebuild)
         EXPECT_EQ(tree.nodeCount(), fresh.nodeCount()) << name;
         for (const Section& s : ec->doc().sections()) {
             const std::shared_ptr<SectionTreeNode> node = tree.node(s.id);
-            if (node)
+            if (node) {
                 EXPECT_EQ(*node->section, s) << name << " " << s.id.rawValue().toStdString();
+            }
         }
     }
 }
