@@ -91,4 +91,39 @@ BENCHMARK(BM_RebuildAfterRename)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
+// The least any rebuild reads: each section of the document in order, its
+// parent link and its content summary, without a tree. Its cost per section
+// growing from 1,000 to 10,000 sections as the rebuild's does shows where the
+// rebuild's growth comes from: the document's sections and summaries are
+// scattered over the heap, and at 10,000 they no longer fit the caches.
+void BM_ReadSectionsAndSummaries(benchmark::State& state)
+{
+    const int sections = int(state.range(0));
+    const std::unique_ptr<TimelineDocument> doc = sectionTree(sections);
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        std::int64_t seen = 0;
+        for (const Section& section : doc->sections().inOrder()) {
+            seen += section.parentID ? 1 : 0;
+            seen += doc->summary().summary(section.id).recursiveEventCount;
+        }
+        const double elapsed = threadSeconds() - start;
+        benchmark::DoNotOptimize(seen);
+        state.SetIterationTime(elapsed);
+        milliseconds.push_back(elapsed * 1000);
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["us_per_1000_sections"] = milliseconds[milliseconds.size() / 2] * 1000.0 * 1000 / sections;
+}
+
+BENCHMARK(BM_ReadSectionsAndSummaries)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+
 } // namespace

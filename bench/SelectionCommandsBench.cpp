@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -71,22 +73,34 @@ struct SectionedWindow {
     std::shared_ptr<DataDrivenEditingHost> host = std::make_shared<DataDrivenEditingHost>();
 };
 
+// The calling thread's page faults so far (minor ones: fresh memory mapped in).
+long threadPageFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 // Times the command alone (the selection it starts from is set outside the
 // timing) and reports the first, median and slowest iteration; the same in
 // the thread's processor time (page faults included, other load on a shared
-// machine not) as *_cpu_ms.
+// machine not) as *_cpu_ms, and the page faults the command took as
+// *_faults.
 void timeCommand(benchmark::State& state, const std::function<void()>& prepare,
     const std::function<void()>& command, const std::function<qsizetype()>& selectedCount)
 {
     std::vector<double> milliseconds;
     std::vector<double> cpuMilliseconds;
+    std::vector<double> faults;
     for (auto _ : state) {
         prepare();
+        const long faultsStart = threadPageFaults();
         const double cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         command();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         cpuMilliseconds.push_back((threadSeconds() - cpuStart) * 1000);
+        faults.push_back(double(threadPageFaults() - faultsStart));
         state.SetIterationTime(elapsed.count());
         milliseconds.push_back(elapsed.count() * 1000);
     }
@@ -101,6 +115,7 @@ void timeCommand(benchmark::State& state, const std::function<void()>& prepare,
     };
     report(std::move(milliseconds), "_ms");
     report(std::move(cpuMilliseconds), "_cpu_ms");
+    report(std::move(faults), "_faults");
 }
 
 // "Select All Events": every event of the last layout pass. Goal: under 50 ms.

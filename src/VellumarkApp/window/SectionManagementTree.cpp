@@ -74,59 +74,61 @@ bool isChildPath(const TreeIndexPath& path, const TreeIndexPath& parent, qsizety
 SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
 {
     using Kind = SectionTreeDelta::Kind;
-    // The map is kept and stamped: a section reached in this walk carries
-    // its generation, and the sections left unstamped are gone.
-    const std::uint64_t generation = ++m_generation;
     const auto& sections = doc.sections().inOrder();
     const qsizetype count = sections.size();
 
-    // Every section's entry, found once by identifier.
+    // Every position's record: kept where the same element stands where it
+    // stood, else made from the section's entry, found by identifier. An
+    // entry's position is right wherever a record names the entry.
     m_nodeByID.reserve(size_t(count));
-    struct Listed {
-        const SharedValue<Section>* handle = nullptr;
-        NodeEntry* entry = nullptr;
-        // The child lists, as links between positions in collection order.
-        qsizetype firstChild = -1;
-        qsizetype lastChild = -1;
-        qsizetype nextSibling = -1;
-    };
-    std::vector<Listed> listed;
-    listed.resize(size_t(count));
+    const size_t kept = std::min(m_listed.size(), size_t(count));
+    m_listed.resize(size_t(count));
     for (qsizetype i = 0; i < count; ++i) {
         const SharedValue<Section>& handle = sections.sharedAt(i);
-        const ListedAt* before = size_t(i) < m_listedAt.size() ? &m_listedAt[size_t(i)] : nullptr;
-        NodeEntry& entry = before && before->entry && before->section == handle.get()
-            ? *before->entry
-            : m_nodeByID[handle->id];
-        entry.listed = generation;
-        entry.position = i;
-        listed[size_t(i)].handle = &handle;
-        listed[size_t(i)].entry = &entry;
+        Listed& item = m_listed[size_t(i)];
+        if (size_t(i) >= kept || !item.entry || item.section != handle.get()) {
+            NodeEntry& entry = m_nodeByID[handle->id];
+            entry.position = i;
+            item = Listed { handle.get(), &entry, entry.node.get(), nullptr, entry.parentNode, entry.index };
+        }
+        item.handle = &handle;
+        item.firstChild = item.lastChild = item.nextSibling = -1;
+        item.reached = false;
     }
     qsizetype rootFirst = -1;
     qsizetype rootLast = -1;
     const auto link = [&](qsizetype& first, qsizetype& last, qsizetype child) {
-        (last < 0 ? first : listed[size_t(last)].nextSibling) = child;
+        (last < 0 ? first : m_listed[size_t(last)].nextSibling) = child;
         last = child;
     };
     for (qsizetype i = 0; i < count; ++i) {
-        const Section& section = **listed[size_t(i)].handle;
-        if (!section.parentID) {
+        Listed& item = m_listed[size_t(i)];
+        // The parent's entry is kept with an unchanged section: an entry
+        // outlives its children's records, as a child is only reached
+        // through it. A missing parent is looked for again.
+        if (!item.parentKnown || (!item.topLevel && !item.parent)) {
+            const Section& section = **item.handle;
+            item.topLevel = !section.parentID;
+            item.parent = nullptr;
+            if (section.parentID) {
+                const auto found = m_nodeByID.find(*section.parentID);
+                if (found != m_nodeByID.end())
+                    item.parent = &found->second;
+            }
+            item.parentKnown = true;
+        }
+        if (item.topLevel) {
             link(rootFirst, rootLast, i);
             continue;
         }
-        // The parent's entry is kept with an unchanged section: an entry
-        // outlives its children's, as a child is only reached through it.
-        NodeEntry& entry = *listed[size_t(i)].entry;
-        if (entry.source.get() != &section || !entry.parent) {
-            const auto found = m_nodeByID.find(*section.parentID);
-            entry.parent = found == m_nodeByID.end() ? nullptr : &found->second;
-        }
         // A section whose parent is missing is not shown.
-        if (!entry.parent || entry.parent->listed != generation)
+        if (!item.parent)
             continue;
-        Listed& parent = listed[size_t(entry.parent->position)];
-        link(parent.firstChild, parent.lastChild, i);
+        const qsizetype parent = item.parent->position;
+        if (parent >= count || m_listed[size_t(parent)].entry != item.parent)
+            continue;
+        Listed& parentItem = m_listed[size_t(parent)];
+        link(parentItem.firstChild, parentItem.lastChild, i);
     }
 
     // Depth first, parents before their children, so that the changes come
@@ -146,28 +148,35 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
     std::vector<Visit> pending;
     QList<SectionTreeDelta> deltas;
     qsizetype entered = 0;
-    const auto reachChildren = [&](const NodePtr& node, qsizetype first, bool quiet, bool pathKept) {
+    // The node's pointer is read from its entry only for a change to report.
+    const auto reachChildren = [&](SectionTreeNode& node, NodeEntry* owner, qsizetype first, bool quiet,
+                                   bool pathKept) {
+        const auto nodePointer = [&]() -> const NodePtr& { return owner ? owner->node : m_root; };
         const size_t base = pending.size();
-        const QList<NodePtr>& oldChildren = node->children;
+        const QList<NodePtr>& oldChildren = node.children;
         bool same = true;
         qsizetype reached = 0;
-        for (qsizetype c = first; c >= 0; c = listed[size_t(c)].nextSibling) {
-            NodeEntry& entry = *listed[size_t(c)].entry;
-            if (entry.generation == generation)
+        for (qsizetype c = first; c >= 0; c = m_listed[size_t(c)].nextSibling) {
+            Listed& child = m_listed[size_t(c)];
+            if (child.reached)
                 continue;
-            entry.generation = generation;
+            child.reached = true;
             ++entered;
-            if (!entry.node)
-                entry.node = std::make_shared<SectionTreeNode>();
-            same = same && reached < oldChildren.size() && oldChildren.at(reached).get() == entry.node.get();
-            pending.push_back(Visit { c, node.get(), reached++, quiet, pathKept });
+            if (!child.node) {
+                NodeEntry& entry = *child.entry;
+                if (!entry.node)
+                    entry.node = std::make_shared<SectionTreeNode>();
+                child.node = entry.node.get();
+            }
+            same = same && reached < oldChildren.size() && oldChildren.at(reached).get() == child.node;
+            pending.push_back(Visit { c, &node, reached++, quiet, pathKept });
         }
         same = same && reached == oldChildren.size();
         if (!same) {
             QList<NodePtr> children;
             children.reserve(reached);
             for (size_t k = base; k < pending.size(); ++k)
-                children.append(listed[size_t(pending[k].position)].entry->node);
+                children.append(m_listed[size_t(pending[k].position)].entry->node);
             QHash<const SectionTreeNode*, qsizetype> oldIndex;
             oldIndex.reserve(oldChildren.size());
             for (qsizetype i = 0; i < oldChildren.size(); ++i)
@@ -183,15 +192,15 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
                     oldKept[oldIndexOfNew.at(i)] = true;
             for (qsizetype i = oldChildren.size() - 1; i >= 0; --i)
                 if (!quiet && !oldKept.at(i))
-                    deltas.append(SectionTreeDelta { Kind::removed, node, i, i + 1 });
+                    deltas.append(SectionTreeDelta { Kind::removed, nodePointer(), i, i + 1 });
             for (qsizetype i = 0; i < children.size(); ++i) {
                 if (kept.at(i))
                     continue;
                 if (!quiet)
-                    deltas.append(SectionTreeDelta { Kind::added, node, i, i + 1 });
+                    deltas.append(SectionTreeDelta { Kind::added, nodePointer(), i, i + 1 });
                 pending[base + size_t(i)].quiet = true;
             }
-            node->children = std::move(children);
+            node.children = std::move(children);
         }
         // First child on top.
         std::reverse(pending.begin() + qsizetype(base), pending.end());
@@ -201,47 +210,48 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
         deltas.append(SectionTreeDelta { Kind::changed, m_root, 0, 0 });
         m_root->summary = doc.summary().document;
     }
-    reachChildren(m_root, rootFirst, false, true);
+    reachChildren(*m_root, nullptr, rootFirst, false, true);
     while (!pending.empty()) {
         const Visit visit = pending.back();
         pending.pop_back();
-        const Listed& item = listed[size_t(visit.position)];
-        NodeEntry& entry = *item.entry;
-        SectionTreeNode& node = *entry.node;
+        Listed& item = m_listed[size_t(visit.position)];
+        SectionTreeNode& node = *item.node;
         const Section& section = **item.handle;
         const ContentSummary summary = doc.summary().summary(section.id);
-        // Most sections are the very elements the nodes copied last time.
-        const bool sectionChanged
-            = entry.source.get() != &section && (!node.section || *node.section != section);
+        // Most sections are the very elements the nodes showed last time.
+        const bool elementChanged = node.section.get() != &section;
+        const bool sectionChanged = elementChanged && (!node.section || !(*node.section == section));
         if (!visit.quiet && ((sectionChanged && node.section) || node.summary != summary))
-            deltas.append(SectionTreeDelta { Kind::changed, entry.node, 0, 0 });
-        if (sectionChanged)
-            node.section = section;
-        if (entry.source.get() != &section)
-            entry.source = *item.handle;
+            deltas.append(SectionTreeDelta { Kind::changed, item.entry->node, 0, 0 });
+        if (elementChanged)
+            node.section = SectionTreeNodeSection(*item.handle);
         if (node.summary != summary)
             node.summary = summary;
         // The path is read only when the parent, its path or the index changed.
         const bool pathKept
-            = visit.parentPathKept && entry.index == visit.index && entry.parentNode == visit.parent;
+            = visit.parentPathKept && item.index == visit.index && item.parentNode == visit.parent;
         if (!pathKept) {
             if (!isChildPath(node.path, visit.parent->path, visit.index))
                 node.path = visit.parent->path.appending(visit.index);
-            entry.index = visit.index;
-            entry.parentNode = visit.parent;
+            item.index = item.entry->index = visit.index;
+            item.parentNode = item.entry->parentNode = visit.parent;
         }
-        reachChildren(entry.node, item.firstChild, visit.quiet, pathKept);
+        reachChildren(node, item.entry, item.firstChild, visit.quiet, pathKept);
     }
-    // Kept before the unreached entries go: only reached ones are read.
-    m_listedAt.assign(size_t(count), ListedAt {});
-    for (qsizetype i = 0; i < count; ++i) {
-        NodeEntry* entry = listed[size_t(i)].entry;
-        if (entry->generation == generation)
-            m_listedAt[size_t(i)] = ListedAt { listed[size_t(i)].handle->get(), entry };
+    // A record not reached is made afresh next time: its entry goes now.
+    for (Listed& item : m_listed) {
+        if (!item.reached)
+            item.entry = nullptr;
     }
-    if (size_t(entered) != m_nodeByID.size())
+    if (size_t(entered) != m_nodeByID.size()) {
+        const std::uint64_t generation = ++m_generation;
+        for (const Listed& item : m_listed) {
+            if (item.entry)
+                item.entry->generation = generation;
+        }
         std::erase_if(
             m_nodeByID, [generation](const auto& entry) { return entry.second.generation != generation; });
+    }
     return SectionTreeUpdate { m_root, std::move(deltas) };
 }
 

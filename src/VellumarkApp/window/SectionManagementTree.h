@@ -24,11 +24,32 @@ namespace vellumark {
 
 class TimelineDocument;
 
+// The document's section element a node shows, shared with the document
+// rather than copied: a rebuild reads every node, so nodes stay small. While
+// a node holds it, the element can neither change in place nor be replaced
+// at the same address, so the same address means the same section.
+class SectionTreeNodeSection {
+public:
+    SectionTreeNodeSection() = default;
+    explicit SectionTreeNodeSection(SharedValue<Section> section)
+        : m_section(std::move(section))
+    {
+    }
+
+    explicit operator bool() const { return m_section.get() != nullptr; }
+    const Section& operator*() const { return *m_section; }
+    const Section* operator->() const { return m_section.get(); }
+    const Section* get() const { return m_section.get(); }
+
+private:
+    SharedValue<Section> m_section;
+};
+
 // A row of the section manager's outline; compared by identity. The root
 // has an empty path and no section.
 struct SectionTreeNode {
     TreeIndexPath path;
-    std::optional<Section> section;
+    SectionTreeNodeSection section;
     ContentSummary summary;
     QList<std::shared_ptr<SectionTreeNode>> children;
 };
@@ -74,34 +95,46 @@ public:
     SectionTreeUpdate rebuild(const TimelineDocument& doc);
 
 private:
+    // What is kept of a section across rebuilds, by identifier.
     struct NodeEntry {
         std::shared_ptr<SectionTreeNode> node;
-        // The document's element the node last copied. Held, so that it can
-        // neither change in place nor be replaced at the same address: the
-        // same address then means the same section, without a comparison.
-        SharedValue<Section> source;
-        // The rebuild that last reached the section.
-        std::uint64_t generation = 0;
-        // The rebuild that last listed the section, and its position then.
-        std::uint64_t listed = 0;
+        // The section's position in the collection when last listed.
         qsizetype position = 0;
         // The node's parent and its index there, as its path ends.
         const SectionTreeNode* parentNode = nullptr;
         qsizetype index = -1;
-        // The parent's entry, found while the section stays the same.
-        NodeEntry* parent = nullptr;
+        // Set only when sections went: the rebuild that last reached it.
+        std::uint64_t generation = 0;
     };
 
-    // Each position of the collection at the last rebuild: the section
-    // element there and its entry, found again without a lookup while the
-    // same element stands at the same position.
-    struct ListedAt {
+    // A position of the collection: the section element there, and a copy
+    // of what the rebuild reads of its entry. Kept from one rebuild to the
+    // next while the same element stands at the same position, so that a
+    // rebuild after a small edit reads this array in order rather than the
+    // entries and nodes scattered over the heap.
+    struct Listed {
         const Section* section = nullptr;
+        // Null where the section was not reached: looked up afresh.
         NodeEntry* entry = nullptr;
+        SectionTreeNode* node = nullptr;
+        // The parent's entry, found while the section stays the same; null
+        // for a top-level section or a missing parent.
+        NodeEntry* parent = nullptr;
+        const SectionTreeNode* parentNode = nullptr;
+        qsizetype index = -1;
+        // This rebuild only: the element's handle, the child lists as links
+        // between positions, and whether the walk reached the section.
+        const SharedValue<Section>* handle = nullptr;
+        qsizetype firstChild = -1;
+        qsizetype lastChild = -1;
+        qsizetype nextSibling = -1;
+        bool topLevel = false;
+        bool parentKnown = false;
+        bool reached = false;
     };
 
     std::shared_ptr<SectionTreeNode> m_root;
-    std::vector<ListedAt> m_listedAt;
+    std::vector<Listed> m_listed;
     // Node-based, so that an entry stays where it is while others are added.
     std::unordered_map<SectionID, NodeEntry> m_nodeByID;
     std::uint64_t m_generation = 0;

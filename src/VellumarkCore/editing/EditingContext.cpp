@@ -82,6 +82,70 @@ bool mayChangeSelectedFonts(
 
 } // namespace
 
+// The font selection, held once made: reading the fonts of a hundred
+// thousand selected events takes milliseconds that a selection command
+// need not spend before anything shows them.
+class EditingContext::FontSelectionState {
+public:
+    explicit FontSelectionState(const EditingContext* owner)
+        : m_owner(owner)
+    {
+    }
+
+    FontSelection get()
+    {
+        if (!m_value) {
+            m_value = m_owner ? m_owner->makeFontSelection() : FontSelection {};
+            m_madeHere = m_owner != nullptr;
+        }
+        return *m_value;
+    }
+    // The held value when the owner made it; the state is left empty.
+    std::optional<FontSelection> takeMadeHere()
+    {
+        std::optional<FontSelection> value = m_madeHere ? std::move(m_value) : std::nullopt;
+        clear();
+        return value;
+    }
+    bool holdsValue() const { return m_value.has_value(); }
+    void hold(std::optional<FontSelection> value, bool madeHere)
+    {
+        m_madeHere = value && madeHere;
+        m_value = std::move(value);
+    }
+    void clear() { hold(std::nullopt, false); }
+    void publish()
+    {
+        if (m_changes.subscriberCount() > 0)
+            m_changes.send(get());
+    }
+    void detach()
+    {
+        m_owner = nullptr;
+        if (!m_value)
+            m_value = FontSelection {};
+    }
+
+    static Publisher<FontSelection> publisher(const std::shared_ptr<FontSelectionState>& state)
+    {
+        return Publisher<FontSelection>(
+            [state](Publisher<FontSelection>::Receiver receive, Publisher<FontSelection>::Completion complete) {
+                const Publisher<FontSelection>::Receiver welcome = receive;
+                Subscription subscription = state->m_changes.subscribe(std::move(receive), std::move(complete));
+                welcome(state->get());
+                return subscription;
+            });
+    }
+
+private:
+    const EditingContext* m_owner;
+    std::optional<FontSelection> m_value;
+    // The value was made from the owner's selection and document, not
+    // handed in from another source.
+    bool m_madeHere = false;
+    Subject<FontSelection> m_changes;
+};
+
 EditingContext::Parts EditingContext::makeParts(
     std::shared_ptr<TimelineDocument> document, const EditingLayoutFactory& makeLayout)
 {
@@ -99,7 +163,7 @@ EditingContext::EditingContext(Parts parts, bool isEditing, std::optional<QStrin
     , m_doc(std::move(parts.doc))
     , m_layout(std::move(parts.layout))
     , m_sel(std::move(sel), this)
-    , m_fontSel(FontSelection {}, this)
+    , m_fontSel(std::make_shared<FontSelectionState>(this))
     , m_eventFilter(std::move(eventFilter), this)
     , m_tagIndex(std::move(parts.tagIndex))
     , m_previousAdHocHighlight(m_layout->highlightRange())
@@ -120,7 +184,10 @@ EditingContext::EditingContext(Parts parts, bool isEditing, std::optional<QStrin
         m_layout->performLayout();
 }
 
-EditingContext::~EditingContext() = default;
+EditingContext::~EditingContext()
+{
+    m_fontSel->detach();
+}
 
 bool EditingContext::isEditing() const
 {
@@ -160,16 +227,6 @@ Selection EditingContext::sel() const
 Publisher<Selection> EditingContext::selPublisher() const
 {
     return m_sel.publisher();
-}
-
-FontSelection EditingContext::fontSel() const
-{
-    return m_fontSel.get();
-}
-
-Publisher<FontSelection> EditingContext::fontSelPublisher() const
-{
-    return m_fontSel.publisher();
 }
 
 EventFilterInput EditingContext::eventFilter() const
@@ -257,9 +314,24 @@ void EditingContext::selectionDidChange(const Selection& old)
         return;
     if (!sameItems)
         m_selectionValidated = false;
-    m_fontSelectionCurrent = false;
-    m_fontSel.set(makeFontSelection());
-    m_fontSelectionCurrent = true;
+    fontSelectionDidChange(std::nullopt, true);
+}
+
+FontSelection EditingContext::fontSel() const
+{
+    return m_fontSel->get();
+}
+
+Publisher<FontSelection> EditingContext::fontSelPublisher() const
+{
+    return FontSelectionState::publisher(m_fontSel);
+}
+
+void EditingContext::fontSelectionDidChange(std::optional<FontSelection> value, bool madeHere)
+{
+    objectWillChange().send();
+    m_fontSel->hold(std::move(value), madeHere);
+    m_fontSel->publish();
 }
 
 FontSelection EditingContext::makeFontSelection() const
@@ -273,7 +345,7 @@ void EditingContext::documentChanged(const DocumentChange& change)
 {
     // Cleared first: a receiver that throws leaves both to be made again.
     const bool validated = std::exchange(m_selectionValidated, false);
-    bool fontsCurrent = std::exchange(m_fontSelectionCurrent, false);
+    std::optional<FontSelection> fonts = m_fontSel->takeMadeHere();
     const bool eventsPaired = change.eventChange.pairsInPlace();
     const bool sectionsPaired = change.sectionChange.pairsInPlace();
 
@@ -283,21 +355,24 @@ void EditingContext::documentChanged(const DocumentChange& change)
     // that stood before such a change are not looked up again.
     if (!validated || !keepsItemsStanding(change, eventsPaired, sectionsPaired))
         selection.removeInvalidItems(*m_doc);
-    fontsCurrent = fontsCurrent && !mayChangeSelectedFonts(change, selection, eventsPaired, sectionsPaired);
-    m_fontSelectionCurrent = fontsCurrent;
+    if (fonts && mayChangeSelectedFonts(change, selection, eventsPaired, sectionsPaired))
+        fonts.reset();
     if (selection.selectedItems.size() == itemCount) {
         // Nothing went: the selection is published again as it is, which
         // is all setSel would do with it.
         m_sel.set(std::move(selection));
     } else {
-        // Items that went make the font selection again, for this document.
+        // Items that went: the fonts are those of the new selection.
         setSel(std::move(selection));
+        fonts.reset();
     }
     m_selectionValidated = true;
     // An edit may have changed the fonts of selected elements; subscribers
     // hear of the font selection after every change, made again or not.
-    m_fontSel.set(m_fontSelectionCurrent ? m_fontSel.get() : makeFontSelection());
-    m_fontSelectionCurrent = true;
+    // One made meanwhile, for the document as it is, stands.
+    if (m_fontSel->holdsValue())
+        fonts = m_fontSel->takeMadeHere();
+    fontSelectionDidChange(std::move(fonts), true);
 }
 
 void EditingContext::applyEventFilter(const EventFilterInput& filter)
@@ -425,10 +500,15 @@ void EditingContext::applyFontChange(const QString& intent, const FontTransforma
 
 void EditingContext::updateFontSelection(const FontChanging& source)
 {
+    // The context's own fonts are made when read; another source's now, as
+    // it may not outlive this call.
+    if (&source == this) {
+        fontSelectionDidChange(std::nullopt, true);
+        return;
+    }
     FontSelection selection;
     selection.refresh(source);
-    m_fontSelectionCurrent = false;
-    m_fontSel.set(std::move(selection));
+    fontSelectionDidChange(std::move(selection), false);
 }
 
 } // namespace vellumark

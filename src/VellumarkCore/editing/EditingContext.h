@@ -46,8 +46,9 @@ struct TimelineDocumentBuilderElement;
 // publish their new value (also when it equals the old one). The context
 // re-announces the document's will-change signal and the layout's time
 // configuration changes, and after every committed document change it drops
-// selected items that no longer name visible elements and recomputes the
-// font selection. Main thread only.
+// selected items that no longer name visible elements and announces the
+// font selection again. The font selection is made when first read after
+// the selection or the fonts changed, not on every change. Main thread only.
 class EditingContext final : public ObservableObject, public FontChanging, public FontSelectionOwner {
 public:
     enum class UneditableReason { bundledExample };
@@ -126,12 +127,15 @@ public:
     TagIndex& tagIndex() const { return *m_tagIndex; }
 
     Selection sel() const;
-    // Publishes, then recomputes the font selection unless both sets stayed.
+    // Publishes, then announces the font selection unless both sets stayed.
     void setSel(Selection selection);
     void modifySel(const std::function<void(Selection&)>& change);
     Publisher<Selection> selPublisher() const;
 
+    // Made on the first reading after a change, then held.
     FontSelection fontSel() const;
+    // The current font selection at once, then a new one after every change
+    // of the selection or the document; made only while someone subscribes.
     Publisher<FontSelection> fontSelPublisher() const;
 
     EventFilterInput eventFilter() const;
@@ -230,8 +234,13 @@ private:
     static Parts makeParts(
         std::shared_ptr<TimelineDocument> document, const EditingLayoutFactory& makeLayout);
 
+    class FontSelectionState;
+
     void selectionDidChange(const Selection& old);
     void documentChanged(const DocumentChange& change);
+    // Announces a coming change, holds the value (none: made when read), then
+    // publishes to the font selection's subscribers.
+    void fontSelectionDidChange(std::optional<FontSelection> value, bool madeHere);
     FontSelection makeFontSelection() const;
     void changeEventStyles(const std::function<void(EventStyle&)>& change);
     void changeSectionStyles(const std::function<void(SectionStyle&)>& change);
@@ -243,13 +252,11 @@ private:
     std::shared_ptr<TimelineDocument> m_doc;
     std::shared_ptr<EditingLayout> m_layout;
     Published<Selection> m_sel;
-    Published<FontSelection> m_fontSel;
+    // Shared with the font selection's publishers, which may outlive the context.
+    std::shared_ptr<FontSelectionState> m_fontSel;
     // Every selected item stood when the document last changed, and the
     // items have not changed since.
     bool m_selectionValidated = false;
-    // The font selection is the one made for the selection and the document
-    // as they are.
-    bool m_fontSelectionCurrent = false;
     Published<EventFilterInput> m_eventFilter;
     std::shared_ptr<TagIndex> m_tagIndex;
     DateRange m_previousAdHocHighlight;

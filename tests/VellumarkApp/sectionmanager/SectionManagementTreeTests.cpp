@@ -183,6 +183,66 @@ TEST(TreeDeltas, AMovedSectionKeepsItsNodeObject)
             u"P[0]"_s, u"-P1[0, 0]"_s, u"-P3[0, 1]"_s, u"Q[1]"_s, u"-Q1[1, 0]"_s, u"-P2[1, 1]"_s }));
 }
 
+// What one rebuild keeps for the next (each position's element and entry)
+// must not outlive the change it describes: after every edit of a series,
+// the tree kept across rebuilds and its model equal a tree built afresh.
+TEST(TreeDeltas, ASeriesOfEditsEndsAsAFreshRebuild)
+{
+    const std::shared_ptr<EditingContext> ec = twoParents();
+    SectionManagementTree tree;
+    SectionTreeModel model(tree.root(), {});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.apply(tree.rebuild(ec->doc()), true);
+    const auto actions = [&] { return SectionManagementActions(ec, std::make_shared<DataDrivenEditingHost>()); };
+    const auto reparent = [&](const char* id, const char* parent) {
+        ec->doc().update(u"Reparent"_s, [&](TimelineDocument::Mutation& m) {
+            m.updateSection(sectionID(id), [&](Section& s) { s.parentID = sectionID(parent); });
+        });
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps {
+        { "rename", [&] { renameP2(ec); } },
+        { "move", [&] { actions().moveSections({ sectionID("P3") }, SectionInsertionLocation { TreeIndexPath { 1, 0 } }); } },
+        { "orphan", [&] { reparent("Q1", "X"); } },
+        { "rename orphan", [&] {
+             ec->doc().update(u"Rename"_s, [](TimelineDocument::Mutation& m) {
+                 m.updateSection(sectionID("Q1"), [](Section& s) { s.title = RichText::fromString(u"Lost"_s); });
+             });
+         } },
+        { "adopt", [&] { reparent("Q1", "P"); } },
+        { "delete parent", [&] {
+             ec->doc().update(u"Delete"_s, [](TimelineDocument::Mutation& m) { m.deleteSections({ sectionID("Q") }); });
+         } },
+        { "parent back", [&] {
+             ec->doc().update(u"Add"_s, [](TimelineDocument::Mutation& m) {
+                 m.addOrReplace(section("Q", 4));
+                 m.addOrReplace(section("Q2", 6, sectionID("Q")));
+             });
+         } },
+        { "add", [&] {
+             ec->doc().update(u"Add"_s, [](TimelineDocument::Mutation& m) {
+                 m.addOrReplace(section("A", 0));
+                 m.addOrReplace(section("A1", 1, sectionID("A")));
+             });
+         } },
+        { "no change", [] {} },
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        model.apply(tree.rebuild(ec->doc()), false);
+        SectionManagementTree fresh;
+        fresh.rebuild(ec->doc());
+        EXPECT_EQ(shape(*tree.root()), shape(*fresh.root())) << name;
+        EXPECT_EQ(shape(model), shape(*tree.root(), false)) << name;
+        EXPECT_EQ(tree.nodeCount(), fresh.nodeCount()) << name;
+        for (const Section& s : ec->doc().sections()) {
+            const std::shared_ptr<SectionTreeNode> node = tree.node(s.id);
+            if (node) {
+                EXPECT_EQ(*node->section, s) << name << " " << s.id.rawValue().toStdString();
+            }
+        }
+    }
+}
+
 // A subsection whose parent is missing leaves the outline, and comes back
 // as a new row once its parent link is mended.
 TEST(TreeDeltas, ASubsectionWithAMissingParentLeavesAndReturns)

@@ -1,5 +1,6 @@
 #include "VellumarkCore/editing/EditingContextTestSupport.h"
 
+#include <VellumarkCore/layout/axis/FontVariants.h>
 #include <VellumarkCore/syntax/TagIndex.h>
 
 #include <support/QStringPrinting.h>
@@ -441,6 +442,66 @@ TEST(EditingContext, FontChangeRewritesSelectedTitlesAsOneEdit)
     EXPECT_EQ(ec->doc().theme().explicitEventStyle(eventID("E1"))->baseFont.pointSize, 20);
     EXPECT_EQ(ec->fontSel().selectedFont.size, SelectionAttributeValue<double>::commonValue(20));
 }
+
+// The font selection is made when read and held until a change: read once
+// before each change, without subscribers, it must still follow it.
+struct HeldFontSelectionCase {
+    const char* name;
+    std::function<void(EditingContext&)> change;
+    // None: the time index header's, shown with nothing selected.
+    std::optional<Font> expectedFirstFont;
+};
+
+class HeldFontSelection : public testing::TestWithParam<HeldFontSelectionCase> { };
+
+TEST_P(HeldFontSelection, IsTheFreshlyMadeOneAfterTheChange)
+{
+    const HeldFontSelectionCase& c = GetParam();
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1, titled("a", serif12)) },
+        Element { pointEvent("E2", 3, 2, titled("b", sans14)) } });
+    ec->setSel(selectionOf({ ev("E1") }));
+    ASSERT_EQ(ec->fontSel().selectedFont.firstFont, serif12);
+
+    c.change(*ec);
+    FontSelection fresh;
+    fresh.refresh(*ec);
+    EXPECT_EQ(ec->fontSel(), fresh);
+    EXPECT_EQ(ec->fontSel().selectedFont.firstFont,
+        c.expectedFirstFont.value_or(ec->doc().theme().documentStyle.timelineHeader.primaryLabelFont));
+    // A reader that subscribes now is handed the same at once.
+    std::optional<FontSelection> first;
+    const Subscription subscription
+        = ec->fontSelPublisher().subscribe([&](const FontSelection& fonts) { first = fonts; });
+    EXPECT_EQ(first, fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditingContext, HeldFontSelection,
+    testing::Values(
+        HeldFontSelectionCase { "OtherEventSelected",
+            [](EditingContext& ec) { ec.setSel(selectionOf({ ev("E2") })); }, sans14 },
+        HeldFontSelectionCase { "SelectedEventResizedByFontCommand",
+            [](EditingContext& ec) { ec.fontSel().changeSize(20, ec); }, resized(serif12, 20) },
+        HeldFontSelectionCase { "SelectedEventRetitled",
+            [](EditingContext& ec) {
+                ec.doc().update(u"Font"_s, [](const TimelineDocument::Mutation& m) {
+                    m.updateEvent(eventID("E1"), [](Event& e) { e.title = titled("a", sans14); });
+                });
+            },
+            sans14 },
+        HeldFontSelectionCase { "UnselectedEventRetitled",
+            [](EditingContext& ec) {
+                ec.doc().update(u"Font"_s, [](const TimelineDocument::Mutation& m) {
+                    m.updateEvent(eventID("E2"), [](Event& e) { e.title = titled("b", serif12); });
+                });
+            },
+            serif12 },
+        HeldFontSelectionCase { "SelectedEventDeleted",
+            [](EditingContext& ec) {
+                ec.doc().update(u"Delete"_s,
+                    [](const TimelineDocument::Mutation& m) { m.deleteEvent(eventID("E1")); });
+            },
+            std::nullopt }),
+    [](const testing::TestParamInfo<HeldFontSelectionCase>& info) { return std::string(info.param.name); });
 
 TEST(EditingContext, AppliedEventFilterDecidesWhatTheLayoutPlaces)
 {

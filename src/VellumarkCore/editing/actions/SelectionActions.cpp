@@ -8,7 +8,7 @@
 
 #include <QSet>
 
-#include <vector>
+#include <deque>
 
 namespace vellumark {
 
@@ -150,8 +150,10 @@ bool SelectionActions::selectEventsInSelectedSections()
     }
 
     // The events are listed by address first, so that the set takes
-    // exactly the room it needs.
-    std::vector<const Event*> found;
+    // exactly the room it needs. In small blocks, which the heap usually
+    // has at hand: one growing array of a hundred thousand addresses is
+    // mapped afresh the first time, a page fault every 4 KiB.
+    std::deque<const Event*> found;
     if (!within.isEmpty()) {
         for (const Event& event : doc.events()) {
             if (event.sectionID && within.contains(*event.sectionID))
