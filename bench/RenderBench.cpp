@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -67,7 +68,6 @@ public:
         using Policy = QuartzDocumentRenderer::SectionHeaderPolicy;
         const Colors::BackgroundColorMode mode
             = Colors::BackgroundColorMode::autoUsesReplacementColor(Color::sRGB(1, 1, 1));
-        const auto outward = [](const Rect& rect) { return rect.integral(); };
         QPainter painter(&m_image);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.scale(m_pixelsPerPoint, m_pixelsPerPoint);
@@ -75,13 +75,14 @@ public:
         painter.translate(-m_body.minX(), m_indexHeight - m_body.minY());
         const QuartzDocumentRenderer bodyRenderer(m_layout, std::nullopt,
             { m_layers & ContentToDisplay::allBodyContent & ~ContentToDisplay::attachedImages }, Policy::omit,
-            nullptr, m_map, false, mode, {}, outward, false);
+            nullptr, m_map, false, mode, {}, outwardOnPixels(-m_body.minX(), m_indexHeight - m_body.minY()),
+            false);
         bodyRenderer.drawBody(m_body, painter);
         painter.restore();
         painter.translate(-m_body.minX(), m_indexHeight);
         const QuartzDocumentRenderer indexRenderer(m_layout, std::nullopt,
             { m_layers & ContentToDisplay::allIndexContent }, Policy::omit, nullptr, nullptr, false, mode, {},
-            outward, false);
+            outwardOnPixels(-m_body.minX(), m_indexHeight), false);
         indexRenderer.drawTimeIndex(Rect(m_body.minX(), -m_indexHeight, m_body.width(), m_indexHeight), painter);
         m_drawn = bodyRenderer.visibleEventsInDrawingOrder(m_body).size();
     }
@@ -100,6 +101,22 @@ public:
     }
 
 private:
+    // Outward on the device pixel grid under a translation by (dx, dy), as the window's views align
+    // what they draw: the region starts at a fraction of a point, so whole points are not whole pixels.
+    QuartzDocumentRenderer::AlignRect outwardOnPixels(double dx, double dy) const
+    {
+        const double scale = m_pixelsPerPoint;
+        return [scale, dx, dy](const Rect& rect) {
+            if (rect.isNull())
+                return rect;
+            const double left = std::floor((rect.minX() + dx) * scale) / scale - dx;
+            const double top = std::floor((rect.minY() + dy) * scale) / scale - dy;
+            const double right = std::ceil((rect.maxX() + dx) * scale) / scale - dx;
+            const double bottom = std::ceil((rect.maxY() + dy) * scale) / scale - dy;
+            return Rect(left, top, right - left, bottom - top);
+        };
+    }
+
     std::shared_ptr<Layout> m_layout;
     int m_layers;
     int m_pixelsPerPoint;

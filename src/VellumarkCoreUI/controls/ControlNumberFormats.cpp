@@ -4,6 +4,8 @@
 
 #include <unicode/numberformatter.h>
 
+#include <optional>
+
 namespace vellumark {
 
 namespace {
@@ -20,10 +22,20 @@ QString formatted(const icu::number::LocalizedNumberFormatter& formatter, double
 QString compactSingleDigitText(double number, const Locale& locale)
 {
     using namespace icu::number;
-    const LocalizedNumberFormatter formatter = NumberFormatter::withLocale(toIcuLocale(locale))
-                                                   .notation(Notation::compactShort())
-                                                   .precision(Precision::fixedSignificantDigits(1));
-    return formatted(formatter, number);
+    // The scale's label asks on every repaint of a zoom, and building the formatter costs many times
+    // the formatting: the last locale's is kept (per thread, as the formatter is not shared).
+    struct Cached {
+        QString identifier;
+        std::optional<LocalizedNumberFormatter> formatter;
+    };
+    thread_local Cached cached;
+    if (!cached.formatter || cached.identifier != locale.identifier()) {
+        cached.formatter = NumberFormatter::withLocale(toIcuLocale(locale))
+                               .notation(Notation::compactShort())
+                               .precision(Precision::fixedSignificantDigits(1));
+        cached.identifier = locale.identifier();
+    }
+    return formatted(*cached.formatter, number);
 }
 
 QString wholePercentText(double value, const Locale& locale)

@@ -1,3 +1,4 @@
+#include <VellumarkCoreUI/controls/ControlNumberFormats.h>
 #include <VellumarkCoreUI/controls/ScaleView.h>
 
 #include "support/CaseNames.h"
@@ -103,6 +104,19 @@ TEST(VellumarkCoreUI_ScaleView, SingularUnitOnlyForOne)
     EXPECT_EQ(ScaleView::labelText(TimeUnit::week, english, 0), QStringLiteral("1 week"));
     EXPECT_EQ(ScaleView::labelText(TimeUnit::quarter, english, 0), QStringLiteral("1 quarter"));
     EXPECT_EQ(ScaleView::labelText(TimeUnit::year, english, 6), QStringLiteral("1M years"));
+}
+
+// The formatter is kept between labels: a label in another locale must not come from the last one's.
+TEST(VellumarkCoreUI_ScaleView, CompactNumberFollowsTheLocaleFromOneLabelToTheNext)
+{
+    const Locale english = Locale::withIdentifier(QStringLiteral("en_US"));
+    const Locale german = Locale::withIdentifier(QStringLiteral("de_DE"));
+    const QString englishMillion = compactSingleDigitText(1e6, english);
+    const QString germanMillion = compactSingleDigitText(1e6, german);
+    EXPECT_EQ(englishMillion, QStringLiteral("1M"));
+    EXPECT_EQ(germanMillion, QStringLiteral("1\u00A0Mio."));
+    EXPECT_EQ(compactSingleDigitText(1e6, english), englishMillion);
+    EXPECT_EQ(compactSingleDigitText(1e3, english), QStringLiteral("1K"));
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
+#include <atomic>
+#include <cstdint>
+#include <thread>
 
 namespace vellumark {
 
@@ -122,6 +124,42 @@ struct PlacedGlyphRun {
     bool colorFromContext = false;
 };
 
+namespace {
+
+// Runs a computation once for all threads. std::call_once wakes possible
+// waiters with a system call on every first run, which the first drawing of
+// hundreds of lines paid for each lazily set part of each line; here the
+// rare thread that finds the work under way yields until it is done.
+class Once {
+public:
+    template <typename Compute> void run(const Compute& compute) const
+    {
+        if (m_state.load(std::memory_order_acquire) == done)
+            return;
+        std::uint8_t expected = notRun;
+        if (m_state.compare_exchange_strong(expected, running, std::memory_order_acquire)) {
+            try {
+                compute();
+            } catch (...) {
+                m_state.store(notRun, std::memory_order_release);
+                throw;
+            }
+            m_state.store(done, std::memory_order_release);
+            return;
+        }
+        while (m_state.load(std::memory_order_acquire) != done)
+            std::this_thread::yield();
+    }
+
+private:
+    static constexpr std::uint8_t notRun = 0;
+    static constexpr std::uint8_t running = 1;
+    static constexpr std::uint8_t done = 2;
+    mutable std::atomic<std::uint8_t> m_state { notRun };
+};
+
+} // namespace
+
 struct TypesetLine::Set {
     AttributedString text;
     double ascent = 0;
@@ -135,7 +173,7 @@ struct TypesetLine::Set {
 
     template <typename Place> const std::optional<std::vector<PlacedGlyphRun>>& placed(const Place& place) const
     {
-        std::call_once(m_placedOnce, [&] { m_placed = place(); });
+        m_placedOnce.run([&] { m_placed = place(); });
         return m_placed;
     }
 
@@ -143,7 +181,7 @@ struct TypesetLine::Set {
     // Built on first use when the line was measured from advances alone.
     const QTextLayout* layout() const
     {
-        std::call_once(m_laidOut, [&] {
+        m_laidOut.run([&] {
             if (!m_layout && !text.isEmpty())
                 m_layout = layOutText(text);
         });
@@ -153,16 +191,16 @@ struct TypesetLine::Set {
 
     template <typename Find> const std::optional<Rect>& inkBounds(const Find& find) const
     {
-        std::call_once(m_inkFound, [&] { m_ink = find(); });
+        m_inkFound.run([&] { m_ink = find(); });
         return m_ink;
     }
 
 private:
-    mutable std::once_flag m_placedOnce;
+    Once m_placedOnce;
     mutable std::optional<std::vector<PlacedGlyphRun>> m_placed;
-    mutable std::once_flag m_laidOut;
+    Once m_laidOut;
     mutable std::unique_ptr<QTextLayout> m_layout;
-    mutable std::once_flag m_inkFound;
+    Once m_inkFound;
     mutable std::optional<Rect> m_ink;
 };
 
