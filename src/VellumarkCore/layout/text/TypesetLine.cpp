@@ -134,21 +134,24 @@ class Once {
 public:
     template <typename Compute> void run(const Compute& compute) const
     {
-        if (m_state.load(std::memory_order_acquire) == done)
-            return;
-        std::uint8_t expected = notRun;
-        if (m_state.compare_exchange_strong(expected, running, std::memory_order_acquire)) {
-            try {
-                compute();
-            } catch (...) {
-                m_state.store(notRun, std::memory_order_release);
-                throw;
+        for (;;) {
+            std::uint8_t state = m_state.load(std::memory_order_acquire);
+            if (state == done)
+                return;
+            // A computation that threw leaves the state as it was: the next
+            // caller, or a waiting one, tries again.
+            if (state == notRun && m_state.compare_exchange_strong(state, running, std::memory_order_acquire)) {
+                try {
+                    compute();
+                } catch (...) {
+                    m_state.store(notRun, std::memory_order_release);
+                    throw;
+                }
+                m_state.store(done, std::memory_order_release);
+                return;
             }
-            m_state.store(done, std::memory_order_release);
-            return;
-        }
-        while (m_state.load(std::memory_order_acquire) != done)
             std::this_thread::yield();
+        }
     }
 
 private:
