@@ -212,8 +212,8 @@ void Layout::PassRows::append(
         sections.push_back(section ? std::optional<SectionID>(section->id) : std::nullopt);
     }
     const PositionableEvent* data = events.constData();
-    const qsizetype size = events.size();
-    rows.push_back({ top, std::move(events), sections.size() - 1, data, size });
+    const auto size = std::int32_t(events.size());
+    rows.push_back({ top, std::move(events), data, size, std::uint32_t(sections.size() - 1) });
 }
 
 void Layout::markRunsWithChangedRows(
@@ -282,7 +282,7 @@ void Layout::markRunsWithChangedRows(
             walked.append(top, events, section);
         }
         PassRow& added = walked.rows.back();
-        added.index = index;
+        added.index = std::int32_t(index);
         added.isPlaceholder = isPlaceholder;
     };
     const auto groupBottom = [&](const TrackGroupEntry& group, qsizetype depth, double bottom) {
@@ -298,7 +298,7 @@ void Layout::markRunsWithChangedRows(
     // section indexes found equal.
     std::optional<std::pair<std::size_t, std::size_t>> sameSections;
     const auto sameSection = [&](const PassRow& old, const PassRow& now) {
-        const std::pair indexes(old.section, now.section);
+        const std::pair<std::size_t, std::size_t> indexes(old.section, now.section);
         if (sameSections == indexes)
             return true;
         if (m_walkedRows.sections[old.section] != walked.sections[now.section])
