@@ -360,15 +360,18 @@ private:
         // Held so that the storage cannot go to another list before the
         // next pass compares; that pass may take it over for its own row.
         QList<PositionableEvent> events;
-        // Its group's section, as an index into the walk's sections.
-        std::size_t section = 0;
         // The list's storage and length as the walk handed it out; they
         // stay when the list is taken over.
         const PositionableEvent* data = nullptr;
-        qsizetype size = 0;
+        // The counts below are narrow: a pass holds a row per track twice
+        // over (the walk it compares with and its own), which a drag's
+        // first step writes into fresh memory.
+        std::int32_t size = 0;
+        // Its group's section, as an index into the walk's sections.
+        std::uint32_t section = 0;
         // The track's index in its group and whether the row stands for a
         // leaf without shown tracks, as the walk handed them out.
-        qsizetype index = 0;
+        std::int32_t index = 0;
         bool isPlaceholder = false;
     };
     // A group bottom as the pass reads it: no copy of the section or path.

@@ -212,8 +212,8 @@ void Layout::PassRows::append(
         sections.push_back(section ? std::optional<SectionID>(section->id) : std::nullopt);
     }
     const PositionableEvent* data = events.constData();
-    const qsizetype size = events.size();
-    rows.push_back({ top, std::move(events), sections.size() - 1, data, size });
+    const auto size = std::int32_t(events.size());
+    rows.push_back({ top, std::move(events), data, size, std::uint32_t(sections.size() - 1) });
 }
 
 void Layout::markRunsWithChangedRows(
@@ -282,7 +282,7 @@ void Layout::markRunsWithChangedRows(
             walked.append(top, events, section);
         }
         PassRow& added = walked.rows.back();
-        added.index = index;
+        added.index = std::int32_t(index);
         added.isPlaceholder = isPlaceholder;
     };
     const auto groupBottom = [&](const TrackGroupEntry& group, qsizetype depth, double bottom) {
@@ -298,7 +298,7 @@ void Layout::markRunsWithChangedRows(
     // section indexes found equal.
     std::optional<std::pair<std::size_t, std::size_t>> sameSections;
     const auto sameSection = [&](const PassRow& old, const PassRow& now) {
-        const std::pair indexes(old.section, now.section);
+        const std::pair<std::size_t, std::size_t> indexes(old.section, now.section);
         if (sameSections == indexes)
             return true;
         if (m_walkedRows.sections[old.section] != walked.sections[now.section])
@@ -309,10 +309,12 @@ void Layout::markRunsWithChangedRows(
     // A row's list of events is shared by both trees while no edit touched
     // it, so its storage finds where the row went: most often as far on as
     // the run before it went, or a few rows from there (rows opened or
-    // closed just above), else by an index of every row's storage. No two
-    // rows share a list that holds events: the first match is the row.
+    // closed just above), else, once runs keep being missed, by an index of
+    // every row's storage. No two rows share a list that holds events: the
+    // first match is the row.
     std::optional<QHash<const PositionableEvent*, qsizetype>> rowHolding;
     qsizetype shift = 0;
+    int runsMissedInARow = 0;
     const auto rowHoldingEvents = [&](const PassRow& old, qsizetype oldIndex) -> qsizetype {
         const PositionableEvent* events = old.data;
         const qsizetype guess = oldIndex + shift;
@@ -321,14 +323,22 @@ void Layout::markRunsWithChangedRows(
         };
         constexpr qsizetype nearby = 8;
         for (qsizetype d = 0; d <= nearby; ++d) {
-            if (holds(guess + d))
-                return guess + d;
-            if (d > 0 && holds(guess - d))
-                return guess - d;
+            const qsizetype at = holds(guess + d) ? guess + d : d > 0 && holds(guess - d) ? guess - d : -1;
+            if (at >= 0) {
+                runsMissedInARow = 0;
+                return at;
+            }
         }
         // A list that only the last pass's row still holds is in no row of
         // the map (a row an edit rewrote): no index needs to tell.
         if (old.events.constData() == events && old.events.isDetached())
+            return -1;
+        // Nor does a row missed here and there: one an edit rewrote while
+        // the map's last build still holds its old list, as the first drag
+        // step after a press meets a thousand of; its run is laid out again
+        // rather than every row indexed. Runs missed one after the other
+        // moved further (a section moved): those the index finds.
+        if (++runsMissedInARow < 16 && !rowHolding)
             return -1;
         if (!rowHolding) {
             rowHolding.emplace();
