@@ -422,15 +422,20 @@ TEST(ThemeReading, StopsAtAChildOfAnotherNamespaceAndReportsIt)
 {
     const QString line
         = QStringLiteral("|ERR] theme file: nonrecoverable error: unrecognized element style at 1:");
-    const int before = test::totalLogged();
+    // Counted by this line: a long test run fills the buffer, whose total
+    // then stops growing.
+    const auto timesSeen = [&line] {
+        int times = 0;
+        for (const auto& entry : test::loggedEntries())
+            if (entry.message.contains(line))
+                times += entry.count;
+        return times;
+    };
+    const int before = timesSeen();
     const Result read = readTheme(R"(<x:style xmlns:x="urn:x"/>)");
     EXPECT_EQ(read.kind, Result::Kind::documentError);
     EXPECT_EQ(read.reason, unloadableBecause(DocumentUnloadableReason::Case::schemaError));
-    bool found = false;
-    for (const auto& entry : test::loggedEntries())
-        found = found || entry.message.contains(line);
-    EXPECT_TRUE(found);
-    EXPECT_GT(test::totalLogged(), before);
+    EXPECT_GT(timesSeen(), before);
 }
 
 TEST(ThemeFile, AnyPrefixOfAFileReadsOrFailsCleanly)
