@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 
 namespace vellumark::test {
@@ -38,19 +39,26 @@ QString testDataPath(const QString& relativePath)
 #endif
 }
 
-bool runsTestsFrom(const char* folder)
+std::vector<const ::testing::TestInfo*> testsFrom(const std::string& folder)
 {
-    const std::string path = std::string("/tests/") + folder + '/';
+    const std::string path = "/tests/" + folder + '/';
+    std::vector<const ::testing::TestInfo*> found;
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
     for (int suiteIndex = 0; suiteIndex < unit.total_test_suite_count(); ++suiteIndex) {
         const ::testing::TestSuite& suite = *unit.GetTestSuite(suiteIndex);
         for (int testIndex = 0; testIndex < suite.total_test_count(); ++testIndex) {
-            const ::testing::TestInfo& test = *suite.GetTestInfo(testIndex);
-            if (test.should_run() && std::string(test.file()).find(path) != std::string::npos)
-                return true;
+            const ::testing::TestInfo* test = suite.GetTestInfo(testIndex);
+            if (std::string(test->file()).find(path) != std::string::npos)
+                found.push_back(test);
         }
     }
-    return false;
+    return found;
+}
+
+bool runsTestsFrom(const char* folder)
+{
+    const std::vector<const ::testing::TestInfo*> tests = testsFrom(folder);
+    return std::any_of(tests.begin(), tests.end(), [](const ::testing::TestInfo* test) { return test->should_run(); });
 }
 
 } // namespace vellumark::test

@@ -60,24 +60,18 @@ bool selectArea(int& argc, char** argv)
     argv[argc] = nullptr;
     if (area.empty())
         return true;
-    const std::string folder = "/tests/" + area + "/";
     const std::string filter = GTEST_FLAG_GET(filter);
     std::string selected;
-    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
-    for (int suiteIndex = 0; suiteIndex < unit.total_test_suite_count(); ++suiteIndex) {
-        const ::testing::TestSuite& suite = *unit.GetTestSuite(suiteIndex);
-        for (int testIndex = 0; testIndex < suite.total_test_count(); ++testIndex) {
-            const ::testing::TestInfo& test = *suite.GetTestInfo(testIndex);
-            const std::string name = std::string(test.test_suite_name()) + '.' + test.name();
-            if (std::string(test.file()).find(folder) == std::string::npos || !passesFilter(name, filter))
-                continue;
-            if (!selected.empty())
-                selected += ':';
-            selected += name;
-        }
+    for (const ::testing::TestInfo* test : vellumark::test::testsFrom(area)) {
+        const std::string name = std::string(test->test_suite_name()) + '.' + test->name();
+        if (!passesFilter(name, filter))
+            continue;
+        if (!selected.empty())
+            selected += ':';
+        selected += name;
     }
     if (selected.empty()) {
-        std::fprintf(stderr, "No tests in %s match the filter.\n", folder.c_str());
+        std::fprintf(stderr, "No tests in tests/%s match the filter.\n", area.c_str());
         return false;
     }
     GTEST_FLAG_SET(filter, selected);
