@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <utility>
 
 namespace vellumark {
 
@@ -181,7 +182,8 @@ template <class ID> void TagIndex::add(QHash<ID, TagSet>& byElement, const ID& i
     remove(byElement, id);
     if (tags.isEmpty())
         return;
-    for (const IndexedTagName& tag : tags)
+    // A non-const loop would detach the set from the copies it shares.
+    for (const IndexedTagName& tag : std::as_const(tags))
         ++m_allTags[tag];
     byElement.insert(id, std::move(tags));
 }

@@ -220,6 +220,21 @@ TEST(TagIndex, FollowsEditsThatKeepOrChangeTheSources)
     EXPECT_EQ(count(index, "home"), 1);
 }
 
+// Most elements carry one of a few combinations of tags; a set of even one
+// tag takes over a kilobyte, so elements with equal tags hold one set.
+TEST(TagIndex, ElementsWithTheSameTagsHoldOneSet)
+{
+    const Event e1 = event("E1", { QStringLiteral("home"), QStringLiteral("plan") });
+    const Event e2 = event("E2", { QStringLiteral("plan"), QStringLiteral("home") });
+    TagIndex index;
+    index.rebuild({ e1, e2 }, {});
+    const TagIndex::TagSet& first = *index.tagsByEvent().constFind(e1.id);
+    const TagIndex::TagSet& second = *index.tagsByEvent().constFind(e2.id);
+    ASSERT_EQ(first, second);
+    // Shared storage: the same element at the same address.
+    EXPECT_EQ(&*first.constBegin(), &*second.constBegin());
+}
+
 // Elements with the same tags may share one set; each keeps its own
 // spelling all the same, and unindexing one leaves the other's tags.
 TEST(TagIndex, EqualTagSetsKeepEachElementsSpelling)
