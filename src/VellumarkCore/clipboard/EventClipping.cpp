@@ -153,9 +153,9 @@ std::optional<DragClipping> EventClipping::paste(
     const TimelineDocument::Mutation mutation(workingCopy);
     DragClipping result;
     std::optional<DateValue> earliest;
-    // Stored in one bulk write, then styled: each event's style entry is its
-    // own, so the order of the two does not matter.
-    QList<Event> added;
+    // Stored in one bulk write, each event moved into the handle the
+    // collection keeps.
+    DocumentElementCollection<Event>::List added;
     added.reserve(events.size());
     for (Event event : events) {
         if (!event.id.isValid())
@@ -176,13 +176,24 @@ std::optional<DragClipping> EventClipping::paste(
         }
         added.append(std::move(event));
     }
-    mutation.addOrReplace(added);
+    // The clipping's styles go in first: the bulk write then styles only
+    // the events without one (as assignEventStyle would) and those whose
+    // title asks for another font, which get the clipping's style back.
+    // Styled after the write, every event's style was made and replaced.
     mutation.updateTheme([&](DocumentTheme& theme) {
-        for (const Event& event : std::as_const(added)) {
+        for (const Event& event : added) {
             if (const auto style = eventStyles.constFind(event.id); style != eventStyles.cend())
                 theme.setEventStyle(event.id, *style);
-            else
-                theme.assignEventStyle(event);
+        }
+    });
+    mutation.addOrReplace(added);
+    mutation.updateTheme([&](DocumentTheme& theme) {
+        for (const Event& event : added) {
+            const auto style = eventStyles.constFind(event.id);
+            if (style == eventStyles.cend())
+                continue;
+            if (const EventStyle* own = theme.eventStyles.find(event.id); !own || !(*own == *style))
+                theme.setEventStyle(event.id, *style);
         }
     });
     for (EmbeddedObject object : attachments) {

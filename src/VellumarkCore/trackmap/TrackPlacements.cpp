@@ -4,6 +4,8 @@
 #include "VellumarkCore/trackmap/TrackMap.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -117,6 +119,11 @@ bool sameSection(const std::optional<SectionID>& stored, const SectionID* placed
     return placed ? stored == *placed : !stored.has_value();
 }
 
+bool sameSection(const SectionID* a, const SectionID* b)
+{
+    return a && b ? *a == *b : a == b;
+}
+
 const SectionID* leafIDOf(const TrackGroupEntry& group)
 {
     return group.section ? &group.section->id : nullptr;
@@ -134,8 +141,10 @@ struct TreeRow {
     std::int64_t fresh = 0;
     // The number the copy stores all its events under, if one.
     std::int64_t preferred = unstoredRow;
-    // Where the source stores it, when it is a row of the stored tree.
-    const std::optional<SectionID>* storedLeaf = nullptr;
+    // Where the source stores it, when it is a row of the stored tree (its
+    // leaf's section, null for the root).
+    bool stored = false;
+    const SectionID* storedLeaf = nullptr;
     // Its events' copies, where looked up: [firstLookedUp, + size).
     std::size_t firstLookedUp = 0;
     bool lookedUp = false;
@@ -179,14 +188,44 @@ struct TreeNumbering {
     }
 };
 
-// Where the source stores the rows of the stored tree, by the address of
-// their lists.
+// Where the source stores a row of the stored tree, found by the address of
+// its list of events.
 struct StoredRowPlace {
-    std::optional<SectionID> leaf;
+    const PositionableEvent* events = nullptr;
+    // The leaf's section in the stored tree; null for the root.
+    const SectionID* leaf = nullptr;
     std::int64_t number = 0;
     qsizetype size = 0;
 };
-using StoredRowIndex = QHash<const PositionableEvent*, StoredRowPlace>;
+
+// One sorted list rather than a hash: a write-back after a paste into an
+// unnumbered document indexes every row, and a hash's node storage grown
+// row by row cost as much as the rest of the write-back.
+class StoredRowIndex {
+public:
+    void reserve(std::size_t rows) { m_places.reserve(rows); }
+    void add(const StoredRowPlace& place) { m_places.push_back(place); }
+    // Once every row is added. A list met twice keeps its last place.
+    void sort()
+    {
+        std::stable_sort(m_places.begin(), m_places.end(),
+            [](const StoredRowPlace& a, const StoredRowPlace& b) { return std::less<>()(a.events, b.events); });
+    }
+    bool isEmpty() const { return m_places.empty(); }
+    const StoredRowPlace* find(const PositionableEvent* events) const
+    {
+        const auto after = std::upper_bound(m_places.cbegin(), m_places.cend(), events,
+            [](const PositionableEvent* sought, const StoredRowPlace& place) {
+                return std::less<>()(sought, place.events);
+            });
+        if (after == m_places.cbegin() || std::prev(after)->events != events)
+            return nullptr;
+        return &*std::prev(after);
+    }
+
+private:
+    std::vector<StoredRowPlace> m_places;
+};
 
 void indexStoredRows(const TrackGroupEntry& group, const StoredRowNumbers& numbers, StoredRowIndex& index)
 {
@@ -195,8 +234,7 @@ void indexStoredRows(const TrackGroupEntry& group, const StoredRowNumbers& numbe
             indexStoredRows(subgroup, numbers, index);
         return;
     }
-    const std::optional<SectionID> leaf = group.section ? std::optional(group.section->id) : std::nullopt;
-    const auto found = numbers.constFind(leaf);
+    const auto found = numbers.constFind(group.section ? std::optional(group.section->id) : std::nullopt);
     const TrackList& tracks = *group.contents.trackList();
     if (found == numbers.cend() || qsizetype(found->size()) != tracks.size())
         return;
@@ -204,7 +242,7 @@ void indexStoredRows(const TrackGroupEntry& group, const StoredRowNumbers& numbe
         const QList<PositionableEvent>& events = tracks.at(i).assignedEvents;
         const std::int64_t number = (*found)[std::size_t(i)];
         if (!events.isEmpty() && number != unstoredRow)
-            index.insert(events.constData(), { leaf, number, events.size() });
+            index.add({ events.constData(), leafIDOf(group), number, events.size() });
     }
 }
 
@@ -332,7 +370,10 @@ std::optional<StoredTrackPlacements> writePlacements(std::vector<EventPlacementR
         pendingByID.insert(id, pending.size());
         pending.push_back({ stored, placement.section, placement.number });
     }
-    QList<Event> placed;
+    // Each copy goes straight into the handle the collection keeps: a list
+    // of whole events between would be as much fresh memory again (every
+    // event, the first time an unnumbered document is numbered).
+    DocumentElementCollection<Event>::List placed;
     placed.reserve(qsizetype(pending.size()));
     for (const Pending& each : pending) {
         Event event = *each.stored;
@@ -340,7 +381,7 @@ std::optional<StoredTrackPlacements> writePlacements(std::vector<EventPlacementR
         event.track = each.track;
         placed.append(std::move(event));
     }
-    mutation.addOrReplace(std::move(placed));
+    mutation.addOrReplace(placed);
     return met;
 }
 
@@ -354,6 +395,11 @@ std::optional<StoredTrackPlacements> writeNumbering(
 
     StoredRowIndex storedRows;
     if (known) {
+        // The stored tree has about the rows of the tree written.
+        std::size_t rows = 0;
+        for (const TreeLeaf& leaf : tree.leaves)
+            rows += leaf.rows.size();
+        storedRows.reserve(rows);
         if (known->numbers) {
             indexStoredRows(known->tree, *known->numbers, storedRows);
         } else {
@@ -362,6 +408,7 @@ std::optional<StoredTrackPlacements> writeNumbering(
             freshRowNumbers(known->tree, number, fresh);
             indexStoredRows(known->tree, fresh, storedRows);
         }
+        storedRows.sort();
     }
 
     // Each row's preferred number: where the source stores it, for a row of
@@ -373,10 +420,11 @@ std::optional<StoredTrackPlacements> writeNumbering(
             if (events.isEmpty())
                 continue;
             if (!storedRows.isEmpty()) {
-                const auto found = storedRows.constFind(events.constData());
-                if (found != storedRows.cend() && found->size == events.size()) {
+                const StoredRowPlace* found = storedRows.find(events.constData());
+                if (found && found->size == events.size()) {
                     row.preferred = found->number;
-                    row.storedLeaf = &found->leaf;
+                    row.stored = true;
+                    row.storedLeaf = found->leaf;
                     continue;
                 }
             }
@@ -429,7 +477,7 @@ std::optional<StoredTrackPlacements> writeNumbering(
             }
             const std::int64_t number = numbers[next++];
             recorded.push_back(number);
-            if (row.storedLeaf && row.preferred == number && sameSection(*row.storedLeaf, leaf.id)) {
+            if (row.stored && row.preferred == number && sameSection(row.storedLeaf, leaf.id)) {
                 passed[optionalID(leaf.id)].push_back(number);
                 passedOverEvents += events.size();
                 continue;

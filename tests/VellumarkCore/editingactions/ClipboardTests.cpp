@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/clipboard/ClipboardManager.h>
 #include <VellumarkCore/clipboard/CocoaPasteboard.h>
+#include <VellumarkCore/clipboard/EventClipping.h>
 #include <VellumarkCore/clipboard/PasteboardIO.h>
 #include <VellumarkCore/editing/actions/CopyPasteDupeActions.h>
 #include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
@@ -719,6 +720,63 @@ INSTANTIATE_TEST_SUITE_P(Table, ClipboardPlacement,
         PlacementCase { "span_in_place", { "E2" }, 0, DateValue(2021, 3, 3) },
         PlacementCase { "span_and_points_moved_back", { "E1", "E2", "E3" }, -20, DateValue(2021, 2, 9) },
         PlacementCase { "into_a_section", { "E1", "E2" }, 0, DateValue(2021, 3, 1), true }),
+    ByName {});
+
+struct PastedStyleCase {
+    std::string name;
+    // The clipping carries a style of its own for the event.
+    bool styled = false;
+    // The title has a font of its own, unlike the clipping's style.
+    bool titleFont = false;
+};
+
+void PrintTo(const PastedStyleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PastedEventStyle : public ::testing::TestWithParam<PastedStyleCase> { };
+
+// A pasted event keeps the clipping's style as it is, whatever its title's
+// font; an event without one is styled as adding it alone styles it.
+TEST_P(PastedEventStyle, IsTheClippingsOrWhatAddingTheEventAloneGives)
+{
+    const PastedStyleCase& c = GetParam();
+    const Font system = Font::systemFont();
+    const Font own = Font::withFamily(system.familyName, system.pointSize + 7, italicTrait);
+    Event event = pointEvent("P1", 3, 1,
+        c.titleFont ? RichText::fromString(u"Pasted"_s, own) : RichText::fromString(u"Pasted"_s));
+    event.track = 0;
+    EventStyle clippingStyle = TimelineDocument().theme().eventStyle(event.id, EventDurationType::point);
+    clippingStyle.pointShapeHeight = 33;
+    clippingStyle.baseFont = Font::withFamily(system.familyName, system.pointSize + 3);
+    EventClipping clipping;
+    clipping.events = { event };
+    if (c.styled)
+        clipping.eventStyles.insert(event.id, clippingStyle);
+
+    Window target { contextWith({ Element { pointEvent("E9", 7, 1, RichText::fromString(u"Own"_s)) } }) };
+    TimelineDocument pasted(target.ec->doc(), false);
+    ASSERT_TRUE(clipping.paste(pasted, layoutOf(*target.ec).time()));
+    const EventStyle* stored = pasted.theme().eventStyles.find(event.id);
+    ASSERT_NE(stored, nullptr);
+    if (c.styled) {
+        EXPECT_EQ(*stored, clippingStyle);
+        return;
+    }
+    TimelineDocument alone(target.ec->doc(), false);
+    TimelineDocument::Mutation(alone).addOrReplace(event);
+    const EventStyle* expected = alone.theme().eventStyles.find(event.id);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(*stored, *expected);
+    EXPECT_EQ(stored->baseFont == own, c.titleFont);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PastedEventStyle,
+    ::testing::Values(PastedStyleCase { "styled_plain_title", true, false },
+        PastedStyleCase { "styled_title_with_its_own_font", true, true },
+        PastedStyleCase { "unstyled_plain_title", false, false },
+        PastedStyleCase { "unstyled_title_with_its_own_font", false, true }),
     ByName {});
 
 TEST(PasteboardPayload, EventPayloadHasATheme_AndOneItemPerPicture)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,56 @@ TEST(PositionedEventMap, FindsOnlyWhatThisPassPlacedWhileItRuns)
     EXPECT_EQ(map.find(eventID("B")), nullptr);
     EXPECT_EQ(map.size(), 1);
 }
+
+// Growing the storage (a pass about to place more events than the last)
+// moves the entries when the map alone holds them: both ways, the map and
+// any copy sharing its storage must keep every entry, findable, and the
+// next pass must still overwrite them in place.
+class PositionedEventMapReserve : public testing::TestWithParam<bool> { };
+
+TEST_P(PositionedEventMapReserve, KeepsTheEntriesOfTheMapAndOfItsCopies)
+{
+    const bool copied = GetParam();
+    PositionedEventMap map;
+    map.insertOrAssign(placed("A", 1));
+    map.insertOrAssign(placed("B", 2));
+    map.insertOrAssign(placed("C", 3));
+    std::optional<PositionedEventMap> copy;
+    if (copied)
+        copy = map;
+    const std::uint64_t stamp = map.stamp();
+
+    map.reserve(map.values().capacity() + 100);
+
+    EXPECT_GE(map.values().capacity(), 103);
+    EXPECT_EQ(map.stamp(), stamp);
+    const std::vector<std::string> ids { "A", "B", "C" };
+    EXPECT_EQ(idsOf(map), ids);
+    if (copy) {
+        EXPECT_EQ(idsOf(*copy), ids);
+        ASSERT_NE(copy->find(eventID("B")), nullptr);
+        EXPECT_EQ(copy->find(eventID("B"))->timeBounds.minX(), 2);
+    }
+    for (double x = 1; const std::string& id : ids) {
+        ASSERT_NE(map.find(eventID(id)), nullptr) << id;
+        EXPECT_EQ(map.find(eventID(id))->timeBounds.minX(), x++) << id;
+    }
+
+    map.restart();
+    for (double x = 10; const std::string& id : ids)
+        map.insertOrAssign(placed(id, x++));
+    map.insertOrAssign(placed("D", 13));
+    map.dropUnplaced();
+    EXPECT_EQ(idsOf(map), (std::vector<std::string> { "A", "B", "C", "D" }));
+    ASSERT_NE(map.find(eventID("C")), nullptr);
+    EXPECT_EQ(map.find(eventID("C"))->timeBounds.minX(), 12);
+    if (copy) {
+        EXPECT_EQ(idsOf(*copy), ids);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PositionedEventMapReserve, testing::Values(false, true),
+    [](const testing::TestParamInfo<bool>& info) { return info.param ? "shared_with_a_copy" : "held_alone"; });
 
 // Readers keep what they derived from the identifiers while the stamp holds:
 // every change of which identifier stands where must give a stamp never seen

@@ -516,7 +516,11 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         positionedEvents.restartCarrying();
     } else {
         positionedEvents.restart();
-        positionedEvents.reserve(document.events().count());
+        // Sized for every event only by a pass that places them all: the
+        // rows in view place few, and after an edit that moves rows most of
+        // the entries go at the first row placed.
+        if (!onlyRows)
+            positionedEvents.reserve(document.events().count());
     }
     const DropUnplacedEvents dropUnplaced { positionedEvents };
     positionedTrackDividers.append(

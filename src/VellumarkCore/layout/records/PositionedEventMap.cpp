@@ -170,7 +170,17 @@ void PositionedEventMap::clear()
 
 void PositionedEventMap::reserve(qsizetype size)
 {
-    m_values.reserve(size);
+    // QList::reserve copies every entry into the larger storage; entries
+    // this map alone holds are moved there instead.
+    if (size > m_values.capacity() && !m_values.isEmpty() && m_values.isDetached()) {
+        QList<PositionedEvent> grown;
+        grown.reserve(size);
+        for (PositionedEvent& entry : m_values)
+            grown.append(std::move(entry));
+        m_values.swap(grown);
+    } else {
+        m_values.reserve(size);
+    }
     m_bounds.reserve(std::size_t(size));
     m_cells.reserve(std::size_t(size));
     m_index.reserve(size);
