@@ -87,15 +87,16 @@ BENCHMARK(BM_RebuildAfterRename)
     ->Arg(2000)
     ->Arg(5000)
     ->Arg(10000)
+    ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
-// The least any rebuild reads: each section of the document in order, its
-// parent link and its content summary, without a tree. Its cost per section
-// growing from 1,000 to 10,000 sections as the rebuild's does shows where the
-// rebuild's growth comes from: the document's sections and summaries are
-// scattered over the heap, and at 10,000 they no longer fit the caches.
+// A control: each section of the document in order, its parent link and its
+// content summary, without a tree. The document's sections and summaries are
+// scattered over the heap, so the cost per section grows once they no longer
+// fit the caches; the rebuild after a rename reads neither for the sections
+// it left alone, and stays linear.
 void BM_ReadSectionsAndSummaries(benchmark::State& state)
 {
     const int sections = int(state.range(0));
