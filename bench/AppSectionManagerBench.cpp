@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,7 @@ void BM_RebuildAfterRename(benchmark::State& state)
     model.apply(tree.rebuild(*doc), true);
 
     std::vector<double> milliseconds;
+    std::vector<double> wallMilliseconds;
     int round = 0;
     for (auto _ : state) {
         // A section in the middle renamed, outside the timing.
@@ -65,21 +67,30 @@ void BM_RebuildAfterRename(benchmark::State& state)
                 s.title = RichText::fromString(QStringLiteral("Renamed %1").arg(++round));
             });
         });
+        const auto wallStart = std::chrono::steady_clock::now();
         const double start = threadSeconds();
         const SectionTreeUpdate update = tree.rebuild(*doc);
         model.apply(update, false);
         const double elapsed = threadSeconds() - start;
+        const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - wallStart;
         benchmark::DoNotOptimize(update.deltas.size());
         state.SetIterationTime(elapsed);
         milliseconds.push_back(elapsed * 1000);
+        wallMilliseconds.push_back(wall.count());
     }
     if (milliseconds.empty())
         return;
+    // Processor time of the thread (the figures the goal is judged by on a
+    // shared machine), and wall time beside it.
     state.counters["first_ms"] = milliseconds.front();
     std::sort(milliseconds.begin(), milliseconds.end());
     state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
     state.counters["slowest_ms"] = milliseconds.back();
     state.counters["us_per_1000_sections"] = milliseconds[milliseconds.size() / 2] * 1000.0 * 1000 / sections;
+    state.counters["first_wall_ms"] = wallMilliseconds.front();
+    std::sort(wallMilliseconds.begin(), wallMilliseconds.end());
+    state.counters["median_wall_ms"] = wallMilliseconds[wallMilliseconds.size() / 2];
+    state.counters["slowest_wall_ms"] = wallMilliseconds.back();
 }
 
 BENCHMARK(BM_RebuildAfterRename)
@@ -87,15 +98,16 @@ BENCHMARK(BM_RebuildAfterRename)
     ->Arg(2000)
     ->Arg(5000)
     ->Arg(10000)
+    ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
 
-// The least any rebuild reads: each section of the document in order, its
-// parent link and its content summary, without a tree. Its cost per section
-// growing from 1,000 to 10,000 sections as the rebuild's does shows where the
-// rebuild's growth comes from: the document's sections and summaries are
-// scattered over the heap, and at 10,000 they no longer fit the caches.
+// A control: each section of the document in order, its parent link and its
+// content summary, without a tree. The document's sections and summaries are
+// scattered over the heap, so the cost per section grows once they no longer
+// fit the caches; the rebuild after a rename reads neither for the sections
+// it left alone, and stays linear.
 void BM_ReadSectionsAndSummaries(benchmark::State& state)
 {
     const int sections = int(state.range(0));

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <sys/resource.h>
@@ -85,15 +86,19 @@ long threadPageFaults()
 // timing) and reports the first, median and slowest iteration; the same in
 // the thread's processor time (page faults included, other load on a shared
 // machine not) as *_cpu_ms, and the page faults the command took as
-// *_faults.
+// *_faults. The event loop's turn after the command, where work it left for
+// later runs (the font row's update), is timed apart as turn_*.
 void timeCommand(benchmark::State& state, const std::function<void()>& prepare,
     const std::function<void()>& command, const std::function<qsizetype()>& selectedCount)
 {
     std::vector<double> milliseconds;
     std::vector<double> cpuMilliseconds;
     std::vector<double> faults;
+    std::vector<double> turnMilliseconds;
+    std::vector<double> turnCpuMilliseconds;
     for (auto _ : state) {
         prepare();
+        QCoreApplication::sendPostedEvents();
         const long faultsStart = threadPageFaults();
         const double cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
@@ -103,36 +108,69 @@ void timeCommand(benchmark::State& state, const std::function<void()>& prepare,
         faults.push_back(double(threadPageFaults() - faultsStart));
         state.SetIterationTime(elapsed.count());
         milliseconds.push_back(elapsed.count() * 1000);
+
+        const double turnCpuStart = threadSeconds();
+        const auto turnStart = std::chrono::steady_clock::now();
+        QCoreApplication::sendPostedEvents();
+        const std::chrono::duration<double> turn = std::chrono::steady_clock::now() - turnStart;
+        turnCpuMilliseconds.push_back((threadSeconds() - turnCpuStart) * 1000);
+        turnMilliseconds.push_back(turn.count() * 1000);
     }
     if (milliseconds.empty())
         return;
     state.counters["selected"] = double(selectedCount());
-    const auto report = [&](std::vector<double> figures, const std::string& suffix) {
-        state.counters["first" + suffix] = figures.front();
+    const auto report = [&](std::vector<double> figures, const std::string& name) {
+        state.counters["first" + name] = figures.front();
         std::sort(figures.begin(), figures.end());
-        state.counters["median" + suffix] = figures[figures.size() / 2];
-        state.counters["slowest" + suffix] = figures.back();
+        state.counters["median" + name] = figures[figures.size() / 2];
+        state.counters["slowest" + name] = figures.back();
     };
     report(std::move(milliseconds), "_ms");
     report(std::move(cpuMilliseconds), "_cpu_ms");
     report(std::move(faults), "_faults");
+    report(std::move(turnMilliseconds), "_turn_ms");
+    report(std::move(turnCpuMilliseconds), "_turn_cpu_ms");
 }
+
+// With a second argument of 1, the inspector's font row is showing: it
+// subscribes to the font selection, which follows every new selection.
+struct FontRow {
+    FontRow(const EditingContext& ec, bool showing)
+    {
+        if (showing)
+            subscription = ec.fontSelPublisher().subscribe([this](const FontSelection& fonts) {
+                shown = fonts.selectedFont.multiple;
+                ++updates;
+            });
+    }
+    Subscription subscription;
+    bool shown = false;
+    int updates = 0;
+};
 
 // "Select All Events": every event of the last layout pass. Goal: under 50 ms.
 void BM_SelectAllEvents(benchmark::State& state)
 {
     SectionedWindow window(int(state.range(0)));
+    const FontRow fontRow(*window.ec, state.range(1) != 0);
     timeCommand(
         state, [&] { window.ec->setSel(Selection()); }, [&] { window.actions().selectAllEvents(); },
         [&] { return window.ec->sel().eventCount(); });
+    state.counters["font_row_updates"] = fontRow.updates;
 }
-BENCHMARK(BM_SelectAllEvents)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_SelectAllEvents)
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(15);
 
 // "Select Events in Selected Sections" with every top-level section
 // selected: the section tree walked and every event taken. Goal: under 50 ms.
 void BM_SelectEventsInSelectedSections(benchmark::State& state)
 {
     SectionedWindow window(int(state.range(0)));
+    const FontRow fontRow(*window.ec, state.range(1) != 0);
     Selection sections;
     for (int top = 0; top < topLevelSections; ++top)
         sections.selectedItems.insert(
@@ -144,9 +182,11 @@ void BM_SelectEventsInSelectedSections(benchmark::State& state)
                 state.SkipWithError("no events selected");
         },
         [&] { return window.ec->sel().eventCount(); });
+    state.counters["font_row_updates"] = fontRow.updates;
 }
 BENCHMARK(BM_SelectEventsInSelectedSections)
-    ->Arg(100000)
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 1 })
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(15);

@@ -89,7 +89,14 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
         if (size_t(i) >= kept || !item.entry || item.section != handle.get()) {
             NodeEntry& entry = m_nodeByID[handle->id];
             entry.position = i;
-            item = Listed { handle.get(), &entry, entry.node.get(), nullptr, entry.parentNode, entry.index };
+            item = Listed {};
+            item.section = handle.get();
+            item.entry = &entry;
+            item.node = entry.node.get();
+            item.parentNode = entry.parentNode;
+            item.index = entry.index;
+        } else {
+            item.remade = false;
         }
         item.handle = &handle;
         item.firstChild = item.lastChild = item.nextSibling = -1;
@@ -110,6 +117,7 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
             const Section& section = **item.handle;
             item.topLevel = !section.parentID;
             item.parent = nullptr;
+            item.parentPosition = -1;
             if (section.parentID) {
                 const auto found = m_nodeByID.find(*section.parentID);
                 if (found != m_nodeByID.end())
@@ -124,9 +132,15 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
         // A section whose parent is missing is not shown.
         if (!item.parent)
             continue;
-        const qsizetype parent = item.parent->position;
-        if (parent >= count || m_listed[size_t(parent)].entry != item.parent)
-            continue;
+        // Where the parent stood last time, while a record there still
+        // names it; else where its entry says.
+        qsizetype parent = item.parentPosition;
+        if (parent < 0 || parent >= count || m_listed[size_t(parent)].entry != item.parent) {
+            parent = item.parent->position;
+            if (parent >= count || m_listed[size_t(parent)].entry != item.parent)
+                continue;
+            item.parentPosition = parent;
+        }
         Listed& parentItem = m_listed[size_t(parent)];
         link(parentItem.firstChild, parentItem.lastChild, i);
     }
@@ -148,12 +162,13 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
     std::vector<Visit> pending;
     QList<SectionTreeDelta> deltas;
     qsizetype entered = 0;
-    // The node's pointer is read from its entry only for a change to report.
-    const auto reachChildren = [&](SectionTreeNode& node, NodeEntry* owner, qsizetype first, bool quiet,
-                                   bool pathKept) {
-        const auto nodePointer = [&]() -> const NodePtr& { return owner ? owner->node : m_root; };
+    // The children of the node of `owner` (the root when null). A kept
+    // record knows its child count and a kept child its place, so the node's
+    // child list is read only when something changed.
+    const auto reachChildren = [&](Listed* owner, qsizetype first, bool quiet, bool pathKept) {
+        SectionTreeNode& node = owner ? *owner->node : *m_root;
+        const auto nodePointer = [&]() -> const NodePtr& { return owner ? owner->entry->node : m_root; };
         const size_t base = pending.size();
-        const QList<NodePtr>& oldChildren = node.children;
         bool same = true;
         qsizetype reached = 0;
         for (qsizetype c = first; c >= 0; c = m_listed[size_t(c)].nextSibling) {
@@ -168,11 +183,19 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
                     entry.node = std::make_shared<SectionTreeNode>();
                 child.node = entry.node.get();
             }
-            same = same && reached < oldChildren.size() && oldChildren.at(reached).get() == child.node;
+            if (same) {
+                if (!child.remade)
+                    same = child.parentNode == &node && child.index == reached;
+                else
+                    same = reached < node.children.size() && node.children.at(reached).get() == child.node;
+            }
             pending.push_back(Visit { c, &node, reached++, quiet, pathKept });
         }
-        same = same && reached == oldChildren.size();
+        same = same && reached == (owner && !owner->remade ? owner->childCount : node.children.size());
+        if (owner)
+            owner->childCount = reached;
         if (!same) {
+            const QList<NodePtr>& oldChildren = node.children;
             QList<NodePtr> children;
             children.reserve(reached);
             for (size_t k = base; k < pending.size(); ++k)
@@ -206,42 +229,59 @@ SectionTreeUpdate SectionManagementTree::rebuild(const TimelineDocument& doc)
         std::reverse(pending.begin() + qsizetype(base), pending.end());
     };
 
+    // An edit that leaves every summary as it was (a rename, a new style)
+    // keeps the document's table: the walk then reads the summaries of
+    // records made afresh only.
+    const QHash<SectionID, ContentSummary>& summaries = doc.summary().perSection;
+    const bool summariesKept = m_summaries.isSharedWith(summaries);
+    m_summaries = summaries;
     if (m_root->summary != doc.summary().document) {
         deltas.append(SectionTreeDelta { Kind::changed, m_root, 0, 0 });
         m_root->summary = doc.summary().document;
     }
-    reachChildren(*m_root, nullptr, rootFirst, false, true);
+    reachChildren(nullptr, rootFirst, false, true);
     while (!pending.empty()) {
         const Visit visit = pending.back();
         pending.pop_back();
         Listed& item = m_listed[size_t(visit.position)];
-        SectionTreeNode& node = *item.node;
-        const Section& section = **item.handle;
-        const ContentSummary summary = doc.summary().summary(section.id);
-        // Most sections are the very elements the nodes showed last time.
-        const bool elementChanged = node.section.get() != &section;
-        const bool sectionChanged = elementChanged && (!node.section || !(*node.section == section));
-        if (!visit.quiet && ((sectionChanged && node.section) || node.summary != summary))
+        // A kept record's node shows its element already.
+        bool sectionChanged = false;
+        if (item.remade) {
+            SectionTreeNode& node = *item.node;
+            const Section& section = **item.handle;
+            if (node.section.get() != &section) {
+                sectionChanged = node.section && !(*node.section == section);
+                node.section = SectionTreeNodeSection(*item.handle);
+            }
+        }
+        bool summaryChanged = false;
+        if (!summariesKept || item.remade) {
+            SectionTreeNode& node = *item.node;
+            const ContentSummary summary = summaries.value((*item.handle)->id);
+            summaryChanged = node.summary != summary;
+            if (summaryChanged)
+                node.summary = summary;
+        }
+        if (!visit.quiet && (sectionChanged || summaryChanged))
             deltas.append(SectionTreeDelta { Kind::changed, item.entry->node, 0, 0 });
-        if (elementChanged)
-            node.section = SectionTreeNodeSection(*item.handle);
-        if (node.summary != summary)
-            node.summary = summary;
         // The path is read only when the parent, its path or the index changed.
         const bool pathKept
             = visit.parentPathKept && item.index == visit.index && item.parentNode == visit.parent;
         if (!pathKept) {
+            SectionTreeNode& node = *item.node;
             if (!isChildPath(node.path, visit.parent->path, visit.index))
                 node.path = visit.parent->path.appending(visit.index);
             item.index = item.entry->index = visit.index;
             item.parentNode = item.entry->parentNode = visit.parent;
         }
-        reachChildren(node, item.entry, item.firstChild, visit.quiet, pathKept);
+        reachChildren(&item, item.firstChild, visit.quiet, pathKept);
     }
     // A record not reached is made afresh next time: its entry goes now.
-    for (Listed& item : m_listed) {
-        if (!item.reached)
-            item.entry = nullptr;
+    if (entered != count) {
+        for (Listed& item : m_listed) {
+            if (!item.reached)
+                item.entry = nullptr;
+        }
     }
     if (size_t(entered) != m_nodeByID.size()) {
         const std::uint64_t generation = ++m_generation;

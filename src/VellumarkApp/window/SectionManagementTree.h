@@ -108,8 +108,10 @@ private:
     };
 
     // A position of the collection: the section element there, and a copy
-    // of what the rebuild reads of its entry. Kept from one rebuild to the
-    // next while the same element stands at the same position, so that a
+    // of what the rebuild reads of its entry and node. Kept from one rebuild
+    // to the next while the same element stands at the same position: such
+    // a record was reached by the last rebuild, so its node shows that very
+    // element at the place and with the child count recorded here, and a
     // rebuild after a small edit reads this array in order rather than the
     // entries and nodes scattered over the heap.
     struct Listed {
@@ -122,6 +124,10 @@ private:
         NodeEntry* parent = nullptr;
         const SectionTreeNode* parentNode = nullptr;
         qsizetype index = -1;
+        // Where the parent's record stood when last found; -1 when unknown.
+        qsizetype parentPosition = -1;
+        // The node's children after the last rebuild that reached it.
+        qsizetype childCount = 0;
         // This rebuild only: the element's handle, the child lists as links
         // between positions, and whether the walk reached the section.
         const SharedValue<Section>* handle = nullptr;
@@ -131,10 +137,16 @@ private:
         bool topLevel = false;
         bool parentKnown = false;
         bool reached = false;
+        // Made afresh by this rebuild: nothing above is known of the node.
+        bool remade = true;
     };
 
     std::shared_ptr<SectionTreeNode> m_root;
     std::vector<Listed> m_listed;
+    // The document's per-section summaries the nodes were given: while the
+    // document still holds this very table, a kept record's summary stands
+    // and is not looked up again.
+    QHash<SectionID, ContentSummary> m_summaries;
     // Node-based, so that an entry stays where it is while others are added.
     std::unordered_map<SectionID, NodeEntry> m_nodeByID;
     std::uint64_t m_generation = 0;

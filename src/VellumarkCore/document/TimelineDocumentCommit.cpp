@@ -4,6 +4,7 @@
 #include <VellumarkCore/dates/DateFormulaError.h>
 #include <VellumarkCore/document/CollectionChanges.h>
 #include <VellumarkCore/document/FormulaEvents.h>
+#include <VellumarkCore/document/SectionLinkChanges.h>
 #include <VellumarkCore/icons/IconCollection.h>
 
 #include <ReZerere/collections/AddressTable.h>
@@ -436,7 +437,7 @@ void TimelineDocument::applyCommittedChanges(CommittedChanges changes)
         m_theme.updateDocumentIconSet(*m_iconCollection);
 
     const ContentSummaryIndex summaryBefore = m_summary;
-    updateSummary(changes.eventChange, {}, !changes.sectionChange.isEmpty());
+    updateSummary(changes.eventChange, {}, changesSectionLinks(changes.sectionChange));
     const bool summaryDidChange = !(m_summary == summaryBefore);
 
     updateBookmarks(changes.eventChange);

@@ -1,6 +1,7 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 
 #include <VellumarkCore/document/CollectionChanges.h>
+#include <VellumarkCore/document/SectionLinkChanges.h>
 
 namespace vellumark {
 
@@ -32,7 +33,7 @@ void TimelineDocument::applyUndo(const std::optional<DocumentUndoRecord>& record
     mergeChange<Event>(change.eventChange, recomputeDates(restored));
 
     const ContentSummaryIndex summaryBefore = m_summary;
-    updateSummary(change.eventChange, displaced, !change.sectionChange.isEmpty());
+    updateSummary(change.eventChange, displaced, changesSectionLinks(change.sectionChange));
     change.summaryDidChange = !(m_summary == summaryBefore);
 
     updateBookmarks(change.eventChange);

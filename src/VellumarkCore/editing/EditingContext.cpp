@@ -8,6 +8,7 @@
 #include <VellumarkCore/syntax/TagIndex.h>
 
 #include <Platform/attributed/AttributedString.h>
+#include <Platform/executors/MainThread.h>
 
 #include <algorithm>
 #include <array>
@@ -84,8 +85,11 @@ bool mayChangeSelectedFonts(
 
 // The font selection, held once made: reading the fonts of a hundred
 // thousand selected events takes milliseconds that a selection command
-// need not spend before anything shows them.
-class EditingContext::FontSelectionState {
+// need not spend before anything shows them. Subscribers hear of a held
+// value at once; one still to be made is made and sent at the next turn of
+// the event loop, once for all the changes until then, so that a command
+// does not wait for the font row the inspector updates later anyway.
+class EditingContext::FontSelectionState : public std::enable_shared_from_this<FontSelectionState> {
 public:
     explicit FontSelectionState(const EditingContext* owner)
         : m_owner(owner)
@@ -116,12 +120,24 @@ public:
     void clear() { hold(std::nullopt, false); }
     void publish()
     {
-        if (m_changes.subscriberCount() > 0)
-            m_changes.send(get());
+        if (m_changes.subscriberCount() == 0)
+            return;
+        if (m_value) {
+            m_publishPending = false;
+            m_changes.send(*m_value);
+            return;
+        }
+        if (std::exchange(m_publishPending, true))
+            return;
+        postToMainThread([weak = weak_from_this()] {
+            if (const std::shared_ptr<FontSelectionState> state = weak.lock())
+                state->publishPending();
+        });
     }
     void detach()
     {
         m_owner = nullptr;
+        m_publishPending = false;
         if (!m_value)
             m_value = FontSelection {};
     }
@@ -138,8 +154,16 @@ public:
     }
 
 private:
+    // Unless a value was sent since it was asked for.
+    void publishPending()
+    {
+        if (std::exchange(m_publishPending, false) && m_changes.subscriberCount() > 0)
+            m_changes.send(get());
+    }
+
     const EditingContext* m_owner;
     std::optional<FontSelection> m_value;
+    bool m_publishPending = false;
     // The value was made from the owner's selection and document, not
     // handed in from another source.
     bool m_madeHere = false;

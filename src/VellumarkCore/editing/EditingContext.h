@@ -48,7 +48,8 @@ struct TimelineDocumentBuilderElement;
 // configuration changes, and after every committed document change it drops
 // selected items that no longer name visible elements and announces the
 // font selection again. The font selection is made when first read after
-// the selection or the fonts changed, not on every change. Main thread only.
+// the selection or the fonts changed, not on every change; its subscribers
+// hear of a new one at the next turn of the event loop. Main thread only.
 class EditingContext final : public ObservableObject, public FontChanging, public FontSelectionOwner {
 public:
     enum class UneditableReason { bundledExample };
@@ -134,8 +135,10 @@ public:
 
     // Made on the first reading after a change, then held.
     FontSelection fontSel() const;
-    // The current font selection at once, then a new one after every change
-    // of the selection or the document; made only while someone subscribes.
+    // The current font selection at once, then a new one after changes of
+    // the selection or the document: one handed in at once, one to be made
+    // from the selection at the next turn of the event loop, once for all
+    // the changes until then. Made only while someone subscribes.
     Publisher<FontSelection> fontSelPublisher() const;
 
     EventFilterInput eventFilter() const;

@@ -131,8 +131,7 @@ TEST(InspectorFontItemVC, ControlsStayOffWhileReadOnlyAndDifferingSizesShowNoSiz
     both.select(Selection::SelectedItem::event(eventID("E1")));
     both.add(Selection::SelectedItem::event(eventID("E2")));
     shown.ec->setSel(both);
-    ASSERT_TRUE(
-        test::processEventsUntil([&] { return shown.ec->fontSel().selectedFont.size.isMultipleValues(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return shown.view->sizeField()->text().isEmpty(); }));
     for (QWidget* control : controls)
         EXPECT_FALSE(control->isEnabled());
     EXPECT_TRUE(shown.view->sizeField()->text().isEmpty());

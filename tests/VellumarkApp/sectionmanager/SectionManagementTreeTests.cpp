@@ -183,9 +183,10 @@ TEST(TreeDeltas, AMovedSectionKeepsItsNodeObject)
             u"P[0]"_s, u"-P1[0, 0]"_s, u"-P3[0, 1]"_s, u"Q[1]"_s, u"-Q1[1, 0]"_s, u"-P2[1, 1]"_s }));
 }
 
-// What one rebuild keeps for the next (each position's element and entry)
-// must not outlive the change it describes: after every edit of a series,
-// the tree kept across rebuilds and its model equal a tree built afresh.
+// What one rebuild keeps for the next (each position's element, entry,
+// place and child count, and the summaries' table) must not outlive the
+// change it describes: after every edit of a series, the tree kept across
+// rebuilds and its model equal a tree built afresh.
 TEST(TreeDeltas, ASeriesOfEditsEndsAsAFreshRebuild)
 {
     const std::shared_ptr<EditingContext> ec = twoParents();
@@ -201,6 +202,19 @@ TEST(TreeDeltas, ASeriesOfEditsEndsAsAFreshRebuild)
     };
     const std::vector<std::pair<const char*, std::function<void()>>> steps {
         { "rename", [&] { renameP2(ec); } },
+        { "event added", [&] {
+             ec->doc().update(u"Add"_s, [](TimelineDocument::Mutation& m) {
+                 m.addOrReplace(eventIn("E3", 3, "P3"));
+             });
+         } },
+        // The summaries stay the document's table of the step before.
+        { "rename again", [&] {
+             ec->doc().update(u"Rename"_s, [](TimelineDocument::Mutation& m) {
+                 m.updateSection(sectionID("P3"), [](Section& s) {
+                     s.title = RichText::fromString(u"Three"_s);
+                 });
+             });
+         } },
         { "move", [&] { actions().moveSections({ sectionID("P3") }, SectionInsertionLocation { TreeIndexPath { 1, 0 } }); } },
         { "orphan", [&] { reparent("Q1", "X"); } },
         { "rename orphan", [&] {
@@ -238,6 +252,8 @@ TEST(TreeDeltas, ASeriesOfEditsEndsAsAFreshRebuild)
             const std::shared_ptr<SectionTreeNode> node = tree.node(s.id);
             if (node) {
                 EXPECT_EQ(*node->section, s) << name << " " << s.id.rawValue().toStdString();
+                EXPECT_EQ(node->summary, ec->doc().summary().summary(s.id))
+                    << name << " " << s.id.rawValue().toStdString();
             }
         }
     }

@@ -216,6 +216,83 @@ TEST_F(EditCommit, TheSummaryIsThatOfAFullRebuild)
     EXPECT_TRUE(live.changes.first().summaryDidChange);
 }
 
+// A section edit that keeps which sections there are and their parents
+// keeps the summary's very table, on commit and on undo; any other is the
+// full rebuild's.
+struct SectionSummaryCase {
+    const char* name;
+    std::function<void(Mutation&)> edit;
+    bool tableKept;
+};
+
+void PrintTo(const SectionSummaryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SectionEditSummary : public EditCommit, public ::testing::WithParamInterface<SectionSummaryCase> { };
+
+TEST_P(SectionEditSummary, KeepsTheTableOnlyWhileNoSectionOrParentChanges)
+{
+    commit([](Mutation& m) { m.addOrReplace(makeSection("S3")); });
+    const auto expectSummary = [&](const ContentSummaryIndex& before, const char* when) {
+        ContentSummaryIndex rebuilt;
+        rebuilt.update(live.doc.events().inOrder(), live.doc.sections(), live.doc.timeContext());
+        EXPECT_EQ(live.doc.summary(), rebuilt) << when;
+        EXPECT_EQ(live.doc.summary().perSection.isSharedWith(before.perSection), GetParam().tableKept)
+            << when;
+        ASSERT_EQ(live.changes.size(), 1) << when;
+        EXPECT_EQ(live.changes.first().summaryDidChange, !(live.doc.summary() == before)) << when;
+    };
+    const ContentSummaryIndex before = live.doc.summary();
+    live.forget();
+    commit(GetParam().edit);
+    expectSummary(before, "commit");
+
+    const ContentSummaryIndex edited = live.doc.summary();
+    live.forget();
+    live.undoManager.undo();
+    expectSummary(edited, "undo");
+}
+
+void renameSection(Mutation& m, const char* id)
+{
+    m.updateSection(sid(id), [](Section& s) { s.title = RichText::fromString(QStringLiteral("Renamed")); });
+}
+
+void reparentSection(Mutation& m, const char* id, std::optional<const char*> parent)
+{
+    m.updateSection(
+        sid(id), [&](Section& s) { s.parentID = parent ? std::optional(sid(*parent)) : std::nullopt; });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SectionEditSummary,
+    ::testing::Values(SectionSummaryCase { "rename", [](Mutation& m) { renameSection(m, "S2"); }, true },
+        SectionSummaryCase { "rename_two",
+            [](Mutation& m) {
+                renameSection(m, "S1");
+                renameSection(m, "S3");
+            },
+            true },
+        SectionSummaryCase {
+            "to_another_parent", [](Mutation& m) { reparentSection(m, "S2", "S3"); }, false },
+        SectionSummaryCase {
+            "to_the_top", [](Mutation& m) { reparentSection(m, "S2", std::nullopt); }, false },
+        // The second pair moves: a look at the first alone would miss it.
+        SectionSummaryCase { "rename_and_move",
+            [](Mutation& m) {
+                renameSection(m, "S1");
+                reparentSection(m, "S2", "S3");
+            },
+            false },
+        SectionSummaryCase { "one_out_one_in",
+            [](Mutation& m) {
+                m.deleteSections({ sid("S3") });
+                m.addOrReplace(makeSection("S4"));
+            },
+            false }),
+    [](const ::testing::TestParamInfo<SectionSummaryCase>& info) { return std::string(info.param.name); });
+
 TEST_F(EditCommit, TheChangeListsWhatAFullComparisonFinds)
 {
     // The commit compares only the elements the copy touched; the
@@ -365,5 +442,5 @@ TEST(ZeroDuration, OfFormulaPairs)
         day, DateFormula::fromDateValue(DateValue(2020, 1, 2))));
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

@@ -5,9 +5,12 @@
 
 #include <support/QStringPrinting.h>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vellumark {
@@ -25,15 +28,38 @@ RichText titled(const char* text, const Font& font)
     return RichText::fromString(QString::fromUtf8(text), font);
 }
 
-// Counts the values a publisher sends after subscribing (not the current one).
+// Counts the values a publisher sends after subscribing (not the current
+// one), and keeps the last.
 template <class T> struct Sends {
     explicit Sends(const Publisher<T>& publisher)
-        : subscription(publisher.subscribe([this](const T&) { ++count; }))
+        : subscription(publisher.subscribe([this](const T& value) {
+            ++count;
+            last = value;
+        }))
     {
         count = 0;
+        last.reset();
     }
     int count = 0;
+    std::optional<T> last;
     Subscription subscription;
+};
+
+// The posted work of the event loop's next turn.
+void nextTurn()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+// A source of fonts other than the context, as a rich-text view is.
+struct FixedFonts final : FontChanging {
+    explicit FixedFonts(Font font)
+        : font(std::move(font))
+    {
+    }
+    void computeFontSelection(SelectionFontAccumulator& accumulator) const override { accumulator.add(font); }
+    void applyFontChange(const QString&, const FontTransformation&) override { }
+    Font font;
 };
 
 TEST(EditingContext, WillChangeComesBeforeTheNewSelectionIsStored)
@@ -62,7 +88,40 @@ TEST(EditingContext, EqualSelectionPublishesAgainWithoutNewFontSelection)
     EXPECT_EQ(fonts.count, 0);
 
     ec->modifySel([](Selection& selection) { selection.setBaselineToSelection(); });
+    nextTurn();
     EXPECT_EQ(fonts.count, 1);
+}
+
+// A command that selects a hundred thousand events does not wait for their
+// fonts: subscribers hear of the new font selection at the next turn, once
+// for all the changes until then. One handed in by another source goes out
+// at once and stands.
+TEST(EditingContext, SubscribersHearOfAFontSelectionToMakeAtTheNextTurn)
+{
+    auto ec = contextWith({ Element { pointEvent("E1", 3, 1, titled("a", serif12)) },
+        Element { pointEvent("E2", 3, 2, titled("b", sans14)) } });
+    Sends<FontSelection> fonts(ec->fontSelPublisher());
+    ec->setSel(selectionOf({ ev("E1") }));
+    ec->setSel(selectionOf({ ev("E1"), ev("E2") }));
+    EXPECT_EQ(fonts.count, 0);
+    nextTurn();
+    ASSERT_EQ(fonts.count, 1);
+    EXPECT_TRUE(fonts.last->selectedFont.multiple);
+
+    ec->setSel(selectionOf({ ev("E2") }));
+    const FixedFonts text(serif12);
+    ec->updateFontSelection(text);
+    ASSERT_EQ(fonts.count, 2);
+    EXPECT_EQ(fonts.last->selectedFont.firstFont, serif12);
+    nextTurn();
+    EXPECT_EQ(fonts.count, 2);
+    EXPECT_EQ(ec->fontSel().selectedFont.firstFont, serif12);
+
+    // A context that goes with a turn pending sends nothing after it.
+    ec->setSel(selectionOf({ ev("E1") }));
+    ec.reset();
+    nextTurn();
+    EXPECT_EQ(fonts.count, 2);
 }
 
 TEST(EditingContext, DeletingASelectedEventPrunesTheSelection)
@@ -74,6 +133,7 @@ TEST(EditingContext, DeletingASelectedEventPrunesTheSelection)
     Sends<FontSelection> fonts(ec->fontSelPublisher());
     ec->doc().update(u"Delete"_s, [](const TimelineDocument::Mutation& m) { m.deleteEvent(eventID("E1")); });
     EXPECT_EQ(ec->sel(), selectionOf({ ev("E2") }));
+    nextTurn();
     EXPECT_GE(fonts.count, 1);
     EXPECT_EQ(ec->fontSel().selectedFont.firstFont, sans14);
     EXPECT_FALSE(ec->fontSel().selectedFont.multiple);
@@ -146,7 +206,9 @@ TEST_P(SelectionAfterChange, EqualsTheFreshlyMadeOnes)
     fresh.refresh(*ec);
     EXPECT_EQ(ec->fontSel(), fresh);
     // Published after every change, as a new one or not.
+    nextTurn();
     EXPECT_GE(fonts.count, 1);
+    EXPECT_EQ(fonts.last, fresh);
 
     // A second change on top: the state the first left must hold up too.
     ec->doc().update(u"Move"_s, [](const TimelineDocument::Mutation& m) {

@@ -8,7 +8,7 @@
 
 #include <QSet>
 
-#include <deque>
+#include <array>
 
 namespace vellumark {
 
@@ -149,23 +149,51 @@ bool SelectionActions::selectEventsInSelectedSections()
         pending.append(children.value(id));
     }
 
-    // The events are listed by address first, so that the set takes
-    // exactly the room it needs. In small blocks, which the heap usually
-    // has at hand: one growing array of a hundred thousand addresses is
-    // mapped afresh the first time, a page fault every 4 KiB.
-    std::deque<const Event*> found;
-    if (!within.isEmpty()) {
-        for (const Event& event : doc.events()) {
-            if (event.sectionID && within.contains(*event.sectionID))
-                found.push_back(&event);
+    // The sections' event counts size the set exactly, so the events go
+    // straight into it: no list of them first, whose fresh memory the first
+    // run would fault in page by page. The counts are a hint only: a set
+    // that turns out too small grows.
+    if (within.isEmpty())
+        return false;
+    qsizetype expected = 0;
+    for (const Selection::SectionID& id : std::as_const(within))
+        expected += qsizetype(doc.summary().summary(id).directEventCount);
+    Selection::Items items;
+    items.reserve(expected);
+    // Copying an identifier writes its text's shared count, a miss per
+    // event: each found event is taken a few finds later, its text fetched
+    // in the meantime, so that the misses overlap.
+    constexpr size_t delay = 8;
+    std::array<const Event*, delay> waiting {};
+    size_t found = 0;
+    const auto take = [&](const Event* event) {
+        if (event)
+            items.insert(Selection::SelectedItem::event(event->id));
+    };
+    // The events stand apart on the heap: the walk fetches each one's
+    // identifier and section a few events before it reads them.
+    constexpr qsizetype eventsAhead = 16;
+    for (const QList<SharedValue<Event>>& chunk : doc.events().inOrder().chunks()) {
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            if (i + eventsAhead < chunk.size()) {
+                const Event& later = *chunk.at(i + eventsAhead);
+                __builtin_prefetch(&later.id);
+                __builtin_prefetch(&later.sectionID);
+            }
+            const Event& event = *chunk.at(i);
+            if (!event.sectionID || !within.contains(*event.sectionID))
+                continue;
+            auto& text = const_cast<QString::DataPointer&>(event.id.rawValue().data_ptr());
+            __builtin_prefetch(text.d_ptr(), 1);
+            const Event*& slot = waiting[found++ % delay];
+            take(slot);
+            slot = &event;
         }
     }
-    if (found.empty())
+    for (size_t i = found; i < found + delay; ++i)
+        take(waiting[i % delay]);
+    if (items.isEmpty())
         return false;
-    Selection::Items items;
-    items.reserve(qsizetype(found.size()));
-    selectEachEvent(items, qsizetype(found.size()),
-        [&](qsizetype i) -> const Selection::EventID& { return found[size_t(i)]->id; });
     replaceSelection(*ec(), std::move(items));
     return true;
 }
