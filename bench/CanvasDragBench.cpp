@@ -6,6 +6,7 @@
 #include <VellumarkApp/window/TimelineNSViewController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/filter/EventFilter.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
 #include <VellumarkCore/layout/hittest/EventBand.h>
@@ -69,8 +70,9 @@ struct Canvas {
 // also lays out what the press changed, the rows it kept) included. Goal:
 // within a 16 ms frame, first and slowest too. The third argument says what
 // came before the press: 0, the pass of the opened document; 1, a drag of
-// the same events let go, whose rows the window lays out in view first and
-// then the rest in slices on a copy of the layout, taken over when done.
+// the same events let go; 2, a filter typed and cleared. The window lays out
+// the rows of these in view first and then the rest in slices on a copy of
+// the layout, taken over when done.
 // The page faults of the first step and of the one with most are counted
 // too (first_faults, most_faults): fresh memory is what a first step pays
 // most for.
@@ -83,19 +85,29 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
         const PositionedEvent anchor = *canvas.layout().positionedEvent(ids.constFirst());
         return Point { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
     };
+    Layout& layout = canvas.layout();
+    // The rows in view and a view's height around them, then the rest.
+    const auto settle = [&](double y) {
+        state.counters["settled_in_slices"] = layout.laysOutVisibleRowsFirst() ? 1 : 0;
+        layout.performLayoutVisibleFirst({ y - 1600, y + 1600 });
+        while (layout.finishDeferredRowsSlice(std::chrono::milliseconds(6))) { }
+    };
     if (state.range(2) == 1) {
         const Point from = pressPoint();
         DragClipping earlier = dragging.beginDraggingEvents(ids,
             EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, from.x, from.y, 15.0);
         const Point to { from.x + 120, from.y + 20 };
         earlier = dragging.dragEvents(std::move(earlier), false, std::nullopt, to);
-        canvas.layout().performLayout();
+        layout.performLayout();
         dragging.dragEvents(std::move(earlier), false, QStringLiteral("Move Events"), to);
-        // Two view heights around the events in view, as the window lays them out first.
-        Layout& layout = canvas.layout();
-        state.counters["settled_in_slices"] = layout.laysOutVisibleRowsFirst() ? 1 : 0;
-        layout.performLayoutVisibleFirst({ to.y - 1600, to.y + 1600 });
-        while (layout.finishDeferredRowsSlice(std::chrono::milliseconds(6))) { }
+        settle(to.y);
+    } else if (state.range(2) == 2) {
+        const double y = pressPoint().y;
+        const EventFilter typed = EventFilter::textContains(QStringLiteral("1"));
+        for (const EventFilter& filter : { typed, EventFilter::any() }) {
+            layout.setEventFilter(filter, {});
+            settle(y);
+        }
     }
     const Point press = pressPoint();
     DragClipping clipping = dragging.beginDraggingEvents(ids,
@@ -123,7 +135,7 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
 }
 BENCHMARK(BM_DragStepOfThousandSelectedEvents)
     ->ArgNames({ "events", "shape", "after" })
-    ->ArgsProduct({ { 100'000 }, { 0, 1 }, { 0, 1 } })
+    ->ArgsProduct({ { 100'000 }, { 0, 1 }, { 0, 1, 2 } })
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
