@@ -6,20 +6,32 @@
 #include <VellumarkApp/window/TimelineNSViewController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/filter/EventFilter.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
 #include <VellumarkCore/layout/hittest/EventBand.h>
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
 using namespace vellumark;
 using Item = Selection::SelectedItem;
+
+// The calling thread's page faults so far (minor ones: fresh memory mapped in).
+long threadPageFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 struct Canvas {
     explicit Canvas(int count, std::int64_t shape = -1)
@@ -56,34 +68,74 @@ struct Canvas {
 // pass that follows (no drawing). The pointer swings between two points 40
 // and 80 points away from the press. Every step is timed, the first (which
 // also lays out what the press changed, the rows it kept) included. Goal:
-// within a 16 ms frame, first and slowest too.
+// within a 16 ms frame, first and slowest too. The third argument says what
+// came before the press: 0, the pass of the opened document; 1, a drag of
+// the same events let go; 2, a filter typed and cleared. The window lays out
+// the rows of these in view first and then the rest in slices on a copy of
+// the layout, taken over when done.
+// The page faults of the first step and of the one with most are counted
+// too (first_faults, most_faults): fresh memory is what a first step pays
+// most for.
 void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
 {
     Canvas canvas(int(state.range(0)), state.range(1));
     const QList<Selection::EventID> ids = canvas.placedEvents(1000);
-    const PositionedEvent anchor = *canvas.layout().positionedEvent(ids.constFirst());
-    const Point press { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
     EventDragging dragging = LayoutEditing::eventDragging(canvas.layout());
+    const auto pressPoint = [&] {
+        const PositionedEvent anchor = *canvas.layout().positionedEvent(ids.constFirst());
+        return Point { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
+    };
+    Layout& layout = canvas.layout();
+    // The rows in view and a view's height around them, then the rest.
+    const auto settle = [&](double y) {
+        state.counters["settled_in_slices"] = layout.laysOutVisibleRowsFirst() ? 1 : 0;
+        layout.performLayoutVisibleFirst({ y - 1600, y + 1600 });
+        while (layout.finishDeferredRowsSlice(std::chrono::milliseconds(6))) { }
+    };
+    if (state.range(2) == 1) {
+        const Point from = pressPoint();
+        DragClipping earlier = dragging.beginDraggingEvents(ids,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, from.x, from.y, 15.0);
+        const Point to { from.x + 120, from.y + 20 };
+        earlier = dragging.dragEvents(std::move(earlier), false, std::nullopt, to);
+        layout.performLayout();
+        dragging.dragEvents(std::move(earlier), false, QStringLiteral("Move Events"), to);
+        settle(to.y);
+    } else if (state.range(2) == 2) {
+        const double y = pressPoint().y;
+        const EventFilter typed = EventFilter::textContains(QStringLiteral("1"));
+        for (const EventFilter& filter : { typed, EventFilter::any() }) {
+            layout.setEventFilter(filter, {});
+            settle(y);
+        }
+    }
+    const Point press = pressPoint();
     DragClipping clipping = dragging.beginDraggingEvents(ids,
         EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 15.0);
     state.counters["dragged"] = double(clipping.draggedEventCount());
     bool far = false;
     StepTimes steps;
+    std::vector<long> faults;
     for (auto _ : state) {
+        const long faultsBefore = threadPageFaults();
         steps.time(state, [&] {
             far = !far;
             const Point to { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
             clipping = dragging.dragEvents(std::move(clipping), false, std::nullopt, to);
             canvas.layout().performLayout();
         });
+        faults.push_back(threadPageFaults() - faultsBefore);
     }
     steps.report(state);
+    if (!faults.empty()) {
+        state.counters["first_faults"] = double(faults.front());
+        state.counters["most_faults"] = double(*std::max_element(faults.cbegin(), faults.cend()));
+    }
     dragging.cancelEventDrag(clipping);
 }
 BENCHMARK(BM_DragStepOfThousandSelectedEvents)
-    ->ArgNames({ "events", "shape" })
-    ->Args({ 100'000, 0 })
-    ->Args({ 100'000, 1 })
+    ->ArgNames({ "events", "shape", "after" })
+    ->ArgsProduct({ { 100'000 }, { 0, 1 }, { 0, 1, 2 } })
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

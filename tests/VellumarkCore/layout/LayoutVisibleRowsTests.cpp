@@ -1,6 +1,7 @@
 #include "VellumarkCore/layout/LayoutFixture.h"
 
 #include <VellumarkCore/document/ChangeRouter.h>
+#include <VellumarkCore/layout/dragging/LayoutEditing.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <ostream>
 #include <tuple>
+#include <vector>
 
 namespace vellumark::test {
 namespace VELLUMARK_FILE_SCOPE {
@@ -490,6 +492,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, RestFinishedInSlices,
         FinishCase { "rows_at_the_bottom_headers_on_the_left", ToplevelSectionHeaderStyle::headerOnLeft, 0.85,
             1.0 }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The passes after the rest was taken over (an edit in place, then drag
+// steps) lay out only the rows they touch, comparing with the rows the pass
+// before walked: each gives what the same edits give a layout that laid out
+// every row at once.
+TEST(RestFinishedInSlices, EditsAfterTheTakeOverMatchAFullPass)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    Layout full(document);
+    live.performLayout();
+    full.performLayout();
+    changeEveryRow(*document, 0);
+    full.performLayout();
+    live.performLayoutVisibleFirst({ 0, 0.1 * live.contentHeight() });
+    while (live.finishDeferredRowsSlice(noTime)) { }
+    ASSERT_FALSE(live.hasDeferredRows());
+    expectAsFullPass(live, full);
+    document->update(QStringLiteral("Edit"), [](Mutation& m) {
+        m.updateEvent(
+            EventID("z40"), [](Event& e) { e.title = RichText::fromString(QStringLiteral("Forty")); });
+    });
+    live.performLayout();
+    full.performLayout();
+    expectAsFullPass(live, full);
+
+    const QList<EventID> ids { EventID("z12"), EventID("z50"), EventID("z130"), EventID("z201") };
+    const PositionedEvent anchor = *full.positionedEvent(ids.first());
+    const Point press { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
+    struct Drag {
+        EventDragging dragging;
+        DragClipping clipping;
+    };
+    std::vector<Drag> drags;
+    for (Layout* layout : { &live, &full }) {
+        EventDragging dragging = LayoutEditing::eventDragging(*layout);
+        DragClipping clipping
+            = dragging.beginDraggingEvents(ids, EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+                std::nullopt, press.x, press.y, 15.0);
+        drags.push_back({ std::move(dragging), std::move(clipping) });
+    }
+    ASSERT_EQ(drags.front().clipping.draggedEventCount(), ids.size());
+    const Point moves[] = { { 30, 20 }, { 60, 45 }, { 10, -30 }, { 80, 90 } };
+    int step = 0;
+    for (const Point move : moves) {
+        SCOPED_TRACE(step++);
+        const Point to { press.x + move.x, press.y + move.y };
+        for (std::size_t i = 0; i < drags.size(); ++i) {
+            drags[i].clipping
+                = drags[i].dragging.dragEvents(std::move(drags[i].clipping), false, std::nullopt, to);
+            (i == 0 ? live : full).performLayout();
+        }
+        expectAsFullPass(live, full);
+    }
+}
 
 // Changes made while the rest is being finished win: the unfinished pass,
 // of the document before, is dropped, and what follows is the full pass of
