@@ -23,6 +23,27 @@ struct AdoptingScope {
     ~AdoptingScope() { flag = false; }
 };
 
+// Which of the placed events the events lack, looked up in bulk a piece at
+// a time between the run's checkpoints.
+Layout::PlacedEventsNotInDocument placedEventsMissingFrom(const PositionedEventMap& placed,
+    const DocumentElementCollection<Event>& events, std::uint64_t generation, SlicedRun& run)
+{
+    Layout::PlacedEventsNotInDocument missing { placed.stamp(), placed.size(), generation, events, {} };
+    const QList<PositionedEvent>& values = placed.values();
+    constexpr qsizetype piece = 4096;
+    for (qsizetype from = 0; from < placed.size(); from += piece) {
+        run.checkpoint();
+        events.byKey().findEach(
+            std::min(piece, placed.size() - from),
+            [&](qsizetype i) -> const DocumentElementID<Event>& { return values[from + i].positionableEvent.id; },
+            [&](qsizetype i, const Event* stored) {
+                if (!stored)
+                    missing.indices.push_back(from + i);
+            });
+    }
+    return missing;
+}
+
 } // namespace
 
 // The copy is declared first: the run, which unwinds the copy's pass when
@@ -127,6 +148,8 @@ void Layout::beginFinishingDeferredRows()
             }
         }
         copy.performLayout();
+        copy.m_placedEventsNotInDocument = placedEventsMissingFrom(
+            copy.positionedEvents, copy.document().events(), *copy.m_finishingGeneration, run);
     });
     copy.m_passSlices = finishing->run.get();
     m_finishing = std::move(finishing);
@@ -208,6 +231,7 @@ void Layout::adoptFinishedPass(Layout& finished)
     m_walkEndedWithPendingLabels = finished.m_walkEndedWithPendingLabels;
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
     m_eventsEditedInPlace = QSet<EventID>();
+    m_placedEventsNotInDocument = std::move(finished.m_placedEventsNotInDocument);
     m_restDeferred = false;
     m_rowsLaidOut.reset();
     m_visibleRowsWalk.reset();

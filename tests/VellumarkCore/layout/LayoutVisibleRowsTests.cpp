@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <tuple>
+#include <vector>
 
 namespace vellumark::test {
 namespace VELLUMARK_FILE_SCOPE {
@@ -490,6 +491,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, RestFinishedInSlices,
         FinishCase { "rows_at_the_bottom_headers_on_the_left", ToplevelSectionHeaderStyle::headerOnLeft, 0.85,
             1.0 }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The finishing pass also finds which of the events it placed the document
+// lacks (one being placed, put into the map alone), for the placements it
+// hands over; a later pass's placements have none until it is finished.
+TEST(RestFinishedInSlices, FindsThePlacedEventsTheDocumentLacks)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    live.performLayout();
+    const double height = live.contentHeight();
+    changeEveryRow(*document, 0);
+    live.trackMap.insertEvents({ { PositionableEvent(eventFrom({ "ghost", "B", 3, 9 })) } },
+        NewEventVerticalPlacement::atAbsoluteY(0.7 * height), true,
+        EventInjectionTrackPolicy::createNewTrackAlways, {});
+    live.performLayoutVisibleFirst({ 0, 0.1 * height });
+    ASSERT_TRUE(live.isFinishingDeferredRows());
+    EXPECT_FALSE(live.placedEventsNotInDocument());
+    while (live.finishDeferredRowsSlice(noTime)) { }
+
+    const std::optional<Layout::PlacedEventsNotInDocument>& missing = live.placedEventsNotInDocument();
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->placements, live.positionedEvents.stamp());
+    EXPECT_EQ(missing->placedCount, live.positionedEvents.size());
+    EXPECT_EQ(missing->documentGeneration, document->editGeneration());
+    const std::optional<qsizetype> ghost = live.positionedEvents.placedIndex(EventID("ghost"));
+    ASSERT_TRUE(ghost);
+    EXPECT_EQ(missing->indices, std::vector<qsizetype> { *ghost });
+
+    changeEveryRow(*document, 1);
+    live.performLayoutVisibleFirst({ 0, 0.1 * height });
+    EXPECT_FALSE(live.placedEventsNotInDocument()) << "placements of another pass";
+}
 
 // Changes made while the rest is being finished win: the unfinished pass,
 // of the document before, is dropped, and what follows is the full pass of
