@@ -455,6 +455,11 @@ private:
         EventLayoutContext& context, TrackRowPassState& state);
     // Drops the walk once it no longer holds for the track map.
     void dropStaleVisibleRowsWalk();
+    // Whether a walk is kept and holds for the track map.
+    bool holdsVisibleRowsWalk() const;
+    // Walks the track map for visible-rows passes; with slices, yielding
+    // between rows.
+    void walkVisibleRows(SlicedRun* slices);
 
     std::shared_ptr<TimelineDocument> m_document;
     EventFilter m_currentEventFilter = EventFilter::any();

@@ -115,10 +115,13 @@ void Layout::beginFinishingDeferredRows()
         PositionedEventMap::Dropped events;
         std::vector<PassRows> rows;
     };
+    // The next zoom's frames walk the rows unless a walk holds already:
+    // the copy walks its map, which holds this map's lists, off the input path.
+    const bool walkRows = !holdsVisibleRowsWalk();
     auto released = std::make_shared<Released>(
         Released { positionedEvents.takeDropped(), std::exchange(m_droppedRows, {}) });
     m_droppedRuns.clear();
-    finishing->run = std::make_unique<SlicedRun>([&copy, released = std::move(released)] {
+    finishing->run = std::make_unique<SlicedRun>([&copy, walkRows, released = std::move(released)] {
         SlicedRun& run = *SlicedRun::current();
         constexpr qsizetype piece = 2048;
         for (QList<PositionedEvent>& values : released->events.values) {
@@ -150,6 +153,8 @@ void Layout::beginFinishingDeferredRows()
         copy.performLayout();
         copy.m_placedEventsNotInDocument = placedEventsMissingFrom(
             copy.positionedEvents, copy.document().events(), *copy.m_finishingGeneration, run);
+        if (walkRows)
+            copy.walkVisibleRows(&run);
     });
     copy.m_passSlices = finishing->run.get();
     m_finishing = std::move(finishing);
@@ -234,7 +239,10 @@ void Layout::adoptFinishedPass(Layout& finished)
     m_placedEventsNotInDocument = std::move(finished.m_placedEventsNotInDocument);
     m_restDeferred = false;
     m_rowsLaidOut.reset();
-    m_visibleRowsWalk.reset();
+    // The copy's map shares this map's lists: its walk holds here too.
+    if (finished.m_visibleRowsWalk)
+        m_visibleRowsWalk = std::move(finished.m_visibleRowsWalk);
+    dropStaleVisibleRowsWalk();
     m_droppedRuns.clear();
     m_droppedRows.clear();
 

@@ -525,6 +525,58 @@ TEST(RestFinishedInSlices, FindsThePlacedEventsTheDocumentLacks)
     EXPECT_FALSE(live.placedEventsNotInDocument()) << "placements of another pass";
 }
 
+// The frames of a zoom right after a take-over lay out the rows in view as a
+// full pass at their scale does, whether the rows' walk was kept through the
+// settle (a zoom's end) or made by the finishing pass (the map changed).
+TEST(RestFinishedInSlices, ZoomFramesAfterTheTakeOverMatchAFullPass)
+{
+    for (const bool mapChanged : { false, true }) {
+        SCOPED_TRACE(mapChanged ? "after a change of every row" : "after a zoom");
+        const auto router = std::make_shared<ChangeRouter>();
+        const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
+        Layout live(document);
+        Layout full(document);
+        for (Layout* layout : { &live, &full }) {
+            setTimeScale(*layout, 40);
+            layout->performLayout();
+        }
+        const double height = live.contentHeight();
+        const HalfOpenRange<double> range { 0.4 * height, 0.6 * height };
+        const double rowHeight = document->theme().documentStyle.eventSpanHeight;
+        setTimeScale(live, 50);
+        live.performVisibleLayout(range);
+        setTimeScale(full, 50);
+        // The end of the zoom leaves the rest to the slices, as a change does.
+        if (mapChanged) {
+            changeEveryRow(*document, 0);
+            live.performLayoutVisibleFirst(range);
+        }
+        ASSERT_TRUE(live.hasDeferredRows());
+        while (live.finishDeferredRowsSlice(noTime)) { }
+        full.performLayout();
+        expectAsFullPass(live, full);
+
+        for (const double scale : { 60.0, 70.0 }) {
+            setTimeScale(live, scale);
+            live.performVisibleLayout(range);
+            setTimeScale(full, scale);
+            full.performLayout();
+            qsizetype inRange = 0;
+            for (const PositionedEvent& event : full.allPositionedEvents()) {
+                if (event.trackTopY >= range.upperBound || event.trackTopY + rowHeight <= range.lowerBound)
+                    continue;
+                ++inRange;
+                const PositionedEvent* seen = live.positionedEvents.find(event.positionableEvent.id);
+                ASSERT_NE(seen, nullptr) << qPrintable(event.positionableEvent.id.rawValue());
+                EXPECT_EQ(zoomedEvent(*seen), zoomedEvent(event)) << scale;
+            }
+            EXPECT_GT(inRange, 0);
+        }
+        live.performLayout();
+        expectAsFullPass(live, full);
+    }
+}
+
 // Changes made while the rest is being finished win: the unfinished pass,
 // of the document before, is dropped, and what follows is the full pass of
 // the document as it is now.
