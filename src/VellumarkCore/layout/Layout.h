@@ -254,6 +254,10 @@ public:
     {
         return m_placedEventsNotInDocument;
     }
+    // What a take-over in a slice replaced is freed in the turns after it,
+    // a slice at a time (whatever changes meanwhile): true while some is left.
+    bool hasPendingRelease() const { return m_released != nullptr; }
+    bool releaseSlice(std::chrono::nanoseconds budget);
     // Whether the rows from minY to maxY hold what a full pass gives them.
     bool rowsAreCurrent(double minY, double maxY) const
     {
@@ -442,8 +446,10 @@ private:
     void beginFinishingDeferredRows();
     // Drops an unfinished pass, keeping what it measured of the events.
     void cancelFinishing();
-    // Takes over the outputs of the copy's finished pass.
-    void adoptFinishedPass(Layout& finished);
+    // Takes over the outputs of the copy's finished pass; with releaseLater,
+    // what it replaces is left to releaseSlice.
+    void adoptFinishedPass(Layout& finished, bool releaseLater);
+    struct Released;
     // The edit generation event geometry keys its memo on.
     std::uint64_t passGeneration() const;
     // The pass of performLayout; with onlyRows, that of performLayoutVisibleFirst.
@@ -514,6 +520,7 @@ private:
     std::optional<std::uint64_t> m_finishingGeneration;
     SlicedRun* m_passSlices = nullptr;
     std::optional<PlacedEventsNotInDocument> m_placedEventsNotInDocument;
+    std::unique_ptr<Released> m_released;
     // What visible-first passes let go of the passes before, freed by the
     // pass that lays out the rest rather than in the keystroke.
     std::vector<std::vector<RowRun>> m_droppedRuns;

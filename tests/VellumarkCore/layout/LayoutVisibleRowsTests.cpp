@@ -470,17 +470,24 @@ TEST_P(RestFinishedInSlices, MatchesAFullPass)
         ++slices;
     EXPECT_GT(slices, 10);
     EXPECT_FALSE(live.isFinishingDeferredRows());
+    // What the take-over replaced is freed in later slices, some of it now.
+    ASSERT_TRUE(live.hasPendingRelease());
+    EXPECT_TRUE(live.releaseSlice(noTime));
 
     Layout full(document);
     full.performLayout();
     expectAsFullPass(live, full);
     // The next edit's pass builds on the one taken over: it keeps the rows
-    // the edit did not touch and still gives the full pass's.
+    // the edit did not touch and still gives the full pass's; the rest is
+    // freed meanwhile.
     document->update(QStringLiteral("Edit"), [](Mutation& m) {
         m.updateEvent(EventID("z40"), [](Event& e) { e.title = RichText::fromString(QStringLiteral("Forty")); });
     });
     EXPECT_FALSE(live.laysOutVisibleRowsFirst());
     live.performLayoutVisibleFirst(range);
+    EXPECT_TRUE(live.hasPendingRelease());
+    while (live.releaseSlice(noTime)) { }
+    EXPECT_FALSE(live.hasPendingRelease());
     full.performLayout();
     expectAsFullPass(live, full);
 }
