@@ -5,6 +5,8 @@
 
 #include <ReZerere/logging/Log.h>
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <utility>
 
@@ -44,6 +46,14 @@ Layout::PlacedEventsNotInDocument placedEventsMissingFrom(const PositionedEventM
     return missing;
 }
 
+// Lets go of an emptied container's storage on a pool thread: unmapping a
+// whole document's worth of pages costs this thread 5 to 17 ms at once.
+template <class Container> void freeStorageElsewhere(Container& emptied)
+{
+    auto held = std::make_shared<Container>(std::exchange(emptied, {}));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+}
+
 } // namespace
 
 // Outputs let go of, freed a piece at a time: freeing a whole document's
@@ -67,6 +77,8 @@ struct Layout::Released {
             QList<PositionedEvent>& last = values.last();
             // Storage another map still shares is only let go.
             if (!last.isDetached() || last.isEmpty()) {
+                if (last.isDetached())
+                    freeStorageElsewhere(last);
                 values.removeLast();
                 continue;
             }
@@ -76,6 +88,8 @@ struct Layout::Released {
         while (!indexes.isEmpty()) {
             QHash<EventID, qsizetype>& last = indexes.last();
             if (!last.isDetached() || last.isEmpty()) {
+                if (last.isDetached())
+                    freeStorageElsewhere(last);
                 indexes.removeLast();
                 continue;
             }
@@ -87,6 +101,8 @@ struct Layout::Released {
         while (!rows.empty()) {
             std::vector<PassRow>& last = rows.back().rows;
             if (last.empty()) {
+                if (last.capacity() > 0)
+                    freeStorageElsewhere(last);
                 rows.pop_back();
                 continue;
             }
