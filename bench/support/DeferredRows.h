@@ -12,11 +12,12 @@
 
 #include <QCoreApplication>
 
-// True when no row is left; turns are bounded so that a run in which
-// nothing finishes them ends.
+// The turns that free what the take-over replaced count too. True when no
+// row is left; turns are bounded so that a run in which nothing finishes
+// them ends.
 inline bool runDeferredRowSlices(const vellumark::Layout& layout, StepTimes& turns, int maxTurns = 20000)
 {
-    for (int turn = 0; turn < maxTurns && layout.hasDeferredRows(); ++turn) {
+    for (int turn = 0; turn < maxTurns && (layout.hasDeferredRows() || layout.hasPendingRelease()); ++turn) {
         const StepTimes::Mark start = StepTimes::now();
         QCoreApplication::processEvents();
         turns.add(start);

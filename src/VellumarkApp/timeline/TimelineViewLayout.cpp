@@ -101,9 +101,16 @@ void TimelineView::continueDeferredRows(quint64 ticket)
     // out what it needs and schedules its own.
     if (layout->layoutInvalidations().rawValue == Layout::LayoutInvalidations::timeLayout)
         layout->performLayout();
-    if (layout->layoutInvalidations().rawValue != 0)
-        return;
-    if (layout->finishDeferredRowsSlice(deferredRowsSliceBudget))
+    bool again = false;
+    if (layout->layoutInvalidations().rawValue == 0 && layout->hasDeferredRows()) {
+        layout->finishDeferredRowsSlice(deferredRowsSliceBudget);
+        // Once taken over, what the finished pass replaced is freed in the
+        // turns after, whatever changes meanwhile.
+        again = true;
+    } else {
+        again = layout->releaseSlice(deferredRowsSliceBudget);
+    }
+    if (again)
         QTimer::singleShot(0, this, [this, ticket] { continueDeferredRows(ticket); });
 }
 

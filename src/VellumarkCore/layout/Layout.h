@@ -4,6 +4,7 @@
 #include <VellumarkCore/dates/DateValue.h>
 #include <VellumarkCore/document/ChangePort.h>
 #include <VellumarkCore/editing/EditingLayout.h>
+#include <VellumarkCore/elements/DocumentElementCollection.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
 #include <VellumarkCore/elements/EmbeddedObject.h>
 #include <VellumarkCore/elements/Event.h>
@@ -235,6 +236,28 @@ public:
     // those laid out (whole-document queries, copies, scrolling far).
     // Nothing while no finish is under way.
     void finishDeferredRows() const;
+    // The placed events the document lacks (events being placed), as the
+    // pass that finished the deferred rows found them, off the input path:
+    // for the placements (stamp and count) it handed over and the document's
+    // events of the edit generation it laid out. Readers that would check
+    // every placed event against the document take it while the stamp and
+    // count still match; none until such a pass is taken over.
+    struct PlacedEventsNotInDocument {
+        std::uint64_t placements = 0;
+        qsizetype placedCount = 0;
+        std::uint64_t documentGeneration = 0;
+        DocumentElementCollection<Event> events;
+        // Placing indices, ascending.
+        std::vector<qsizetype> indices;
+    };
+    const std::optional<PlacedEventsNotInDocument>& placedEventsNotInDocument() const
+    {
+        return m_placedEventsNotInDocument;
+    }
+    // What a take-over in a slice replaced is freed in the turns after it,
+    // a slice at a time (whatever changes meanwhile): true while some is left.
+    bool hasPendingRelease() const { return m_released != nullptr; }
+    bool releaseSlice(std::chrono::nanoseconds budget);
     // Whether the rows from minY to maxY hold what a full pass gives them.
     bool rowsAreCurrent(double minY, double maxY) const
     {
@@ -423,8 +446,10 @@ private:
     void beginFinishingDeferredRows();
     // Drops an unfinished pass, keeping what it measured of the events.
     void cancelFinishing();
-    // Takes over the outputs of the copy's finished pass.
-    void adoptFinishedPass(Layout& finished);
+    // Takes over the outputs of the copy's finished pass; with releaseLater,
+    // what it replaces is left to releaseSlice.
+    void adoptFinishedPass(Layout& finished, bool releaseLater);
+    struct Released;
     // The edit generation event geometry keys its memo on.
     std::uint64_t passGeneration() const;
     // The pass of performLayout; with onlyRows, that of performLayoutVisibleFirst.
@@ -436,6 +461,11 @@ private:
         EventLayoutContext& context, TrackRowPassState& state);
     // Drops the walk once it no longer holds for the track map.
     void dropStaleVisibleRowsWalk();
+    // Whether a walk is kept and holds for the track map.
+    bool holdsVisibleRowsWalk() const;
+    // Walks the track map for visible-rows passes; with slices, yielding
+    // between rows.
+    void walkVisibleRows(SlicedRun* slices);
 
     std::shared_ptr<TimelineDocument> m_document;
     EventFilter m_currentEventFilter = EventFilter::any();
@@ -489,6 +519,8 @@ private:
     // layout's document, and the run whose slices its pass yields between.
     std::optional<std::uint64_t> m_finishingGeneration;
     SlicedRun* m_passSlices = nullptr;
+    std::optional<PlacedEventsNotInDocument> m_placedEventsNotInDocument;
+    std::unique_ptr<Released> m_released;
     // What visible-first passes let go of the passes before, freed by the
     // pass that lays out the rest rather than in the keystroke.
     std::vector<std::vector<RowRun>> m_droppedRuns;

@@ -5,6 +5,8 @@
 
 #include <ReZerere/logging/Log.h>
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <utility>
 
@@ -23,7 +25,97 @@ struct AdoptingScope {
     ~AdoptingScope() { flag = false; }
 };
 
+// Which of the placed events the events lack, looked up in bulk a piece at
+// a time between the run's checkpoints.
+Layout::PlacedEventsNotInDocument placedEventsMissingFrom(const PositionedEventMap& placed,
+    const DocumentElementCollection<Event>& events, std::uint64_t generation, SlicedRun& run)
+{
+    Layout::PlacedEventsNotInDocument missing { placed.stamp(), placed.size(), generation, events, {} };
+    const QList<PositionedEvent>& values = placed.values();
+    constexpr qsizetype piece = 4096;
+    for (qsizetype from = 0; from < placed.size(); from += piece) {
+        run.checkpoint();
+        events.byKey().findEach(
+            std::min(piece, placed.size() - from),
+            [&](qsizetype i) -> const DocumentElementID<Event>& { return values[from + i].positionableEvent.id; },
+            [&](qsizetype i, const Event* stored) {
+                if (!stored)
+                    missing.indices.push_back(from + i);
+            });
+    }
+    return missing;
+}
+
+// Lets go of an emptied container's storage on a pool thread: unmapping a
+// whole document's worth of pages costs this thread 5 to 17 ms at once.
+template <class Container> void freeStorageElsewhere(Container& emptied)
+{
+    auto held = std::make_shared<Container>(std::exchange(emptied, {}));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
+}
+
 } // namespace
+
+// Outputs let go of, freed a piece at a time: freeing a whole document's
+// placed events at once costs tens of milliseconds.
+struct Layout::Released {
+    QList<QList<PositionedEvent>> values;
+    QList<QHash<EventID, qsizetype>> indexes;
+    std::vector<PassRows> rows;
+    QList<PositionedSection> sections;
+
+    void add(PositionedEventMap::Dropped dropped)
+    {
+        values.append(std::move(dropped.values));
+        indexes.append(std::move(dropped.indexes));
+    }
+    // Frees a piece; false once nothing is left.
+    bool freePiece()
+    {
+        constexpr qsizetype piece = 2048;
+        while (!values.isEmpty()) {
+            QList<PositionedEvent>& last = values.last();
+            // Storage another map still shares is only let go.
+            if (!last.isDetached() || last.isEmpty()) {
+                if (last.isDetached())
+                    freeStorageElsewhere(last);
+                values.removeLast();
+                continue;
+            }
+            last.erase(last.cend() - std::min(last.size(), piece), last.cend());
+            return true;
+        }
+        while (!indexes.isEmpty()) {
+            QHash<EventID, qsizetype>& last = indexes.last();
+            if (!last.isDetached() || last.isEmpty()) {
+                if (last.isDetached())
+                    freeStorageElsewhere(last);
+                indexes.removeLast();
+                continue;
+            }
+            auto each = last.begin();
+            for (qsizetype i = 0; i < piece && each != last.end(); ++i)
+                each = last.erase(each);
+            return true;
+        }
+        while (!rows.empty()) {
+            std::vector<PassRow>& last = rows.back().rows;
+            if (last.empty()) {
+                if (last.capacity() > 0)
+                    freeStorageElsewhere(last);
+                rows.pop_back();
+                continue;
+            }
+            last.erase(last.cend() - std::ptrdiff_t(std::min<std::size_t>(last.size(), piece)), last.cend());
+            return true;
+        }
+        if (!sections.isEmpty()) {
+            sections.erase(sections.cend() - std::min(sections.size(), piece / 8), sections.cend());
+            return true;
+        }
+        return false;
+    }
+};
 
 // The copy is declared first: the run, which unwinds the copy's pass when
 // dropped unfinished, goes first.
@@ -90,43 +182,29 @@ void Layout::beginFinishingDeferredRows()
     // What the visible-rows pass let go of (most of the pass before) is
     // freed first, a piece at a time, rather than all at once when the
     // result is taken over.
-    struct Released {
-        PositionedEventMap::Dropped events;
-        std::vector<PassRows> rows;
-    };
-    auto released = std::make_shared<Released>(
-        Released { positionedEvents.takeDropped(), std::exchange(m_droppedRows, {}) });
+    auto released = std::make_shared<Released>();
+    released->add(positionedEvents.takeDropped());
+    released->rows = std::exchange(m_droppedRows, {});
     m_droppedRuns.clear();
-    finishing->run = std::make_unique<SlicedRun>([&copy, released = std::move(released)] {
+    // The copy's walk and runs fill buffers sized for this layout's rows
+    // (a run holds a row at least): grown row by row, each doubling would
+    // copy what was walked into fresh pages within one slice.
+    copy.m_spareRows = std::exchange(m_spareRows, {});
+    copy.m_spareRows.reserve(std::size_t(m_walkedRowCount) + 64);
+    copy.m_spareRuns = std::exchange(m_spareRuns, {});
+    copy.m_spareRuns.reserve(std::size_t(m_walkedRowCount) + 64);
+    // The next zoom's frames walk the rows unless a walk holds already:
+    // the copy walks its map, which holds this map's lists, off the input path.
+    const bool walkRows = !holdsVisibleRowsWalk();
+    finishing->run = std::make_unique<SlicedRun>([&copy, walkRows, released = std::move(released)] {
         SlicedRun& run = *SlicedRun::current();
-        constexpr qsizetype piece = 2048;
-        for (QList<PositionedEvent>& values : released->events.values) {
-            // Storage another map still shares is only let go.
-            if (!values.isDetached())
-                values = {};
-            while (!values.isEmpty()) {
-                values.erase(values.cend() - std::min(values.size(), piece), values.cend());
-                run.checkpoint();
-            }
-        }
-        for (QHash<EventID, qsizetype>& index : released->events.indexes) {
-            if (!index.isDetached())
-                index = {};
-            while (!index.isEmpty()) {
-                auto each = index.begin();
-                for (qsizetype i = 0; i < piece && each != index.end(); ++i)
-                    each = index.erase(each);
-                run.checkpoint();
-            }
-        }
-        for (PassRows& rows : released->rows) {
-            while (!rows.rows.empty()) {
-                rows.rows.erase(rows.rows.cend() - std::ptrdiff_t(std::min<std::size_t>(rows.rows.size(), piece)),
-                    rows.rows.cend());
-                run.checkpoint();
-            }
-        }
+        while (released->freePiece())
+            run.checkpoint();
         copy.performLayout();
+        copy.m_placedEventsNotInDocument = placedEventsMissingFrom(
+            copy.positionedEvents, copy.document().events(), *copy.m_finishingGeneration, run);
+        if (walkRows)
+            copy.walkVisibleRows(&run);
     });
     copy.m_passSlices = finishing->run.get();
     m_finishing = std::move(finishing);
@@ -163,8 +241,21 @@ bool Layout::finishDeferredRowsSlice(std::chrono::nanoseconds budget)
         throw;
     }
     if (ended)
-        adoptFinishedPass(*std::exchange(m_finishing, nullptr)->copy);
+        adoptFinishedPass(*std::exchange(m_finishing, nullptr)->copy, true);
     return m_restDeferred;
+}
+
+bool Layout::releaseSlice(std::chrono::nanoseconds budget)
+{
+    if (!m_released)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    while (m_released->freePiece()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return true;
+    }
+    m_released.reset();
+    return false;
 }
 
 void Layout::finishDeferredRows() const
@@ -180,15 +271,27 @@ void Layout::finishDeferredRows() const
         throw;
     }
     const std::unique_ptr<DeferredFinish> finishing = std::move(self.m_finishing);
-    self.adoptFinishedPass(*finishing->copy);
+    self.adoptFinishedPass(*finishing->copy, false);
 }
 
-void Layout::adoptFinishedPass(Layout& finished)
+void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
 {
     const AdoptingScope scope(m_performingLayout);
-    positionedSections = std::move(finished.positionedSections);
+    // The placed events and sections replaced (after a zoom, a whole
+    // document's) are freed in the turns after this one.
+    PositionedEventMap replaced = std::exchange(positionedEvents, std::move(finished.positionedEvents));
+    QList<PositionedSection> replacedSections
+        = std::exchange(positionedSections, std::move(finished.positionedSections));
+    if (releaseLater) {
+        if (!m_released)
+            m_released = std::make_unique<Released>();
+        // Every entry unplaced: the map sets its storage aside whole.
+        replaced.restart();
+        replaced.dropUnplaced();
+        m_released->add(replaced.takeDropped());
+        m_released->sections.append(std::move(replacedSections));
+    }
     positionedTrackDividers = std::move(finished.positionedTrackDividers);
-    positionedEvents = std::move(finished.positionedEvents);
     positionedImages = std::move(finished.positionedImages);
     cachedEventLayoutInfo = std::move(finished.cachedEventLayoutInfo);
     m_startDate = finished.m_startDate;
@@ -208,9 +311,13 @@ void Layout::adoptFinishedPass(Layout& finished)
     m_walkEndedWithPendingLabels = finished.m_walkEndedWithPendingLabels;
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
     m_eventsEditedInPlace = QSet<EventID>();
+    m_placedEventsNotInDocument = std::move(finished.m_placedEventsNotInDocument);
     m_restDeferred = false;
     m_rowsLaidOut.reset();
-    m_visibleRowsWalk.reset();
+    // The copy's map shares this map's lists: its walk holds here too.
+    if (finished.m_visibleRowsWalk)
+        m_visibleRowsWalk = std::move(finished.m_visibleRowsWalk);
+    dropStaleVisibleRowsWalk();
     m_droppedRuns.clear();
     m_droppedRows.clear();
 

@@ -1,4 +1,5 @@
 #include "VellumarkCore/layout/Layout.h"
+#include "VellumarkCore/layout/pass/SlicedRun.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/layout/geometry/EventGeometry.h>
@@ -59,6 +60,39 @@ void Layout::dropStaleVisibleRowsWalk()
     // it shares with the old map.
     if (m_visibleRowsWalk && !m_visibleRowsWalk->holdsFor(trackMap, m_document->theme().documentStyle))
         m_visibleRowsWalk.reset();
+}
+
+bool Layout::holdsVisibleRowsWalk() const
+{
+    return m_visibleRowsWalk && m_visibleRowsWalk->holdsFor(trackMap, m_document->theme().documentStyle);
+}
+
+void Layout::walkVisibleRows(SlicedRun* slices)
+{
+    const DocumentStyle& style = m_document->theme().documentStyle;
+    auto walk = std::make_shared<VisibleRowsWalk>();
+    walk->tree = trackMap.rootTrackGroup;
+    walk->rowHeight = style.eventSpanHeight;
+    walk->gap = style.pointsBetweenTracks;
+    walk->headerHeight = style.sectionHeaderHeight;
+    walk->headersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
+    // Sized once from the last pass's rows and sections: grown step by
+    // step, each doubling copied the steps so far into fresh pages, in
+    // the first frame of an animation.
+    walk->steps.reserve(std::size_t(m_walkedRowCount + positionedSections.size()) + 64);
+    trackMap.walkPositioned(
+        [&](const PositionedTrackGroup& group) {
+            if (group.section && group.path.count() == 1)
+                walk->steps.push_back({ group.top, {}, std::nullopt });
+        },
+        [&](const PositionedTrack& row, const std::optional<Section>& section) {
+            if (slices && walk->steps.size() % 512 == 0)
+                slices->checkpoint();
+            walk->steps.push_back(
+                { std::nullopt, row, section ? std::optional<SectionID>(section->id) : std::nullopt });
+        },
+        nullptr);
+    m_visibleRowsWalk = std::move(walk);
 }
 
 void Layout::layoutVisibleRows(const VisibleRowsWalk& walk, HalfOpenRange<double> yRange, bool headerAbove,
@@ -138,29 +172,8 @@ void Layout::performVisibleLayout(HalfOpenRange<double> yRange)
     TrackRowPassState state;
     state.halfGap = style.pointsBetweenTracks * 0.5;
 
-    if (!m_visibleRowsWalk || !m_visibleRowsWalk->holdsFor(trackMap, style)) {
-        auto walk = std::make_shared<VisibleRowsWalk>();
-        walk->tree = trackMap.rootTrackGroup;
-        walk->rowHeight = style.eventSpanHeight;
-        walk->gap = style.pointsBetweenTracks;
-        walk->headerHeight = style.sectionHeaderHeight;
-        walk->headersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
-        // Sized once from the last pass's rows and sections: grown step by
-        // step, each doubling copied the steps so far into fresh pages, in
-        // the first frame of an animation.
-        walk->steps.reserve(std::size_t(m_walkedRowCount + positionedSections.size()) + 64);
-        trackMap.walkPositioned(
-            [&](const PositionedTrackGroup& group) {
-                if (group.section && group.path.count() == 1)
-                    walk->steps.push_back({ group.top, {}, std::nullopt });
-            },
-            [&](const PositionedTrack& row, const std::optional<Section>& section) {
-                walk->steps.push_back(
-                    { std::nullopt, row, section ? std::optional<SectionID>(section->id) : std::nullopt });
-            },
-            nullptr);
-        m_visibleRowsWalk = std::move(walk);
-    }
+    if (!holdsVisibleRowsWalk())
+        walkVisibleRows(nullptr);
     layoutVisibleRows(*m_visibleRowsWalk, yRange, headerAbove, context, state);
 
     // Labels still pending at the end of every row would take overflow rows

@@ -244,7 +244,7 @@ void SelectionView::updateForBody(const Rect& rect, const CocoaView* sourceView,
     // laid-out event, most of which are not selected.
     const PositionedEventMap& placed = layout->positionedEvents;
     std::vector<qsizetype>& order = m_eventOrder;
-    order = eventsNotInDocument(placed, document);
+    order = eventsNotInDocument(*layout, document);
     for (const Selection::SelectedItem& item : selection.selectedItems)
         if (const EventID* id = std::get_if<EventID>(&item.id))
             if (const std::optional<qsizetype> index = placed.placedIndex(*id))
@@ -334,9 +334,19 @@ std::vector<DocumentElementID<Event>> eventsThatLeft(
 } // namespace
 
 const std::vector<qsizetype>& SelectionView::eventsNotInDocument(
-    const PositionedEventMap& placed, const TimelineDocument& document)
+    const Layout& layout, const TimelineDocument& document)
 {
+    const PositionedEventMap& placed = layout.positionedEvents;
     std::optional<EventsNotInDocument>& known = m_eventsNotInDocument;
+    // New placements that the pass finishing the deferred rows checked
+    // already (its take-over replaces every placement): what it found
+    // stands in for checking them all here.
+    const std::optional<Layout::PlacedEventsNotInDocument>& checked = layout.placedEventsNotInDocument();
+    if (checked && &layout.document() == &document && checked->placements == placed.stamp()
+        && checked->placedCount == placed.size()
+        && !(known && known->placements == placed.stamp() && known->document == &document))
+        known.emplace(EventsNotInDocument { checked->placements, checked->placedCount, &document,
+            checked->documentGeneration, checked->events, checked->indices });
     const bool samePlacements = known && known->placements == placed.stamp()
         && known->placedCount == placed.size() && known->document == &document;
     if (samePlacements && known->documentGeneration == document.editGeneration())

@@ -24,6 +24,7 @@
 namespace vellumark {
 
 class EditingContext;
+class Layout;
 class PixelGrid;
 class PositionedEventMap;
 class TimelineDocument;
@@ -111,8 +112,7 @@ private:
     std::optional<QPainterPath> anchorLinePath(
         const Rect& imageRect, const Rect& anchorDotRect, const PixelGrid& grid) const;
 
-    const std::vector<qsizetype>& eventsNotInDocument(
-        const PositionedEventMap& placed, const TimelineDocument& document);
+    const std::vector<qsizetype>& eventsNotInDocument(const Layout& layout, const TimelineDocument& document);
     void addOutline(const QPainterPath& path);
     void addHandle(const QPainterPath& path);
     void addDashedOutline(const QPainterPath& path);

@@ -471,17 +471,24 @@ TEST_P(RestFinishedInSlices, MatchesAFullPass)
         ++slices;
     EXPECT_GT(slices, 10);
     EXPECT_FALSE(live.isFinishingDeferredRows());
+    // What the take-over replaced is freed in later slices, some of it now.
+    ASSERT_TRUE(live.hasPendingRelease());
+    EXPECT_TRUE(live.releaseSlice(noTime));
 
     Layout full(document);
     full.performLayout();
     expectAsFullPass(live, full);
     // The next edit's pass builds on the one taken over: it keeps the rows
-    // the edit did not touch and still gives the full pass's.
+    // the edit did not touch and still gives the full pass's; the rest is
+    // freed meanwhile.
     document->update(QStringLiteral("Edit"), [](Mutation& m) {
         m.updateEvent(EventID("z40"), [](Event& e) { e.title = RichText::fromString(QStringLiteral("Forty")); });
     });
     EXPECT_FALSE(live.laysOutVisibleRowsFirst());
     live.performLayoutVisibleFirst(range);
+    EXPECT_TRUE(live.hasPendingRelease());
+    while (live.releaseSlice(noTime)) { }
+    EXPECT_FALSE(live.hasPendingRelease());
     full.performLayout();
     expectAsFullPass(live, full);
 }
@@ -545,6 +552,91 @@ TEST(RestFinishedInSlices, EditsAfterTheTakeOverMatchAFullPass)
                 = drags[i].dragging.dragEvents(std::move(drags[i].clipping), false, std::nullopt, to);
             (i == 0 ? live : full).performLayout();
         }
+        expectAsFullPass(live, full);
+    }
+}
+
+// The finishing pass also finds which of the events it placed the document
+// lacks (one being placed, put into the map alone), for the placements it
+// hands over; a later pass's placements have none until it is finished.
+TEST(RestFinishedInSlices, FindsThePlacedEventsTheDocumentLacks)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    live.performLayout();
+    const double height = live.contentHeight();
+    changeEveryRow(*document, 0);
+    live.trackMap.insertEvents({ { PositionableEvent(eventFrom({ "ghost", "B", 3, 9 })) } },
+        NewEventVerticalPlacement::atAbsoluteY(0.7 * height), true,
+        EventInjectionTrackPolicy::createNewTrackAlways, {});
+    live.performLayoutVisibleFirst({ 0, 0.1 * height });
+    ASSERT_TRUE(live.isFinishingDeferredRows());
+    EXPECT_FALSE(live.placedEventsNotInDocument());
+    while (live.finishDeferredRowsSlice(noTime)) { }
+
+    const std::optional<Layout::PlacedEventsNotInDocument>& missing = live.placedEventsNotInDocument();
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->placements, live.positionedEvents.stamp());
+    EXPECT_EQ(missing->placedCount, live.positionedEvents.size());
+    EXPECT_EQ(missing->documentGeneration, document->editGeneration());
+    const std::optional<qsizetype> ghost = live.positionedEvents.placedIndex(EventID("ghost"));
+    ASSERT_TRUE(ghost);
+    EXPECT_EQ(missing->indices, std::vector<qsizetype> { *ghost });
+
+    changeEveryRow(*document, 1);
+    live.performLayoutVisibleFirst({ 0, 0.1 * height });
+    EXPECT_FALSE(live.placedEventsNotInDocument()) << "placements of another pass";
+}
+
+// The frames of a zoom right after a take-over lay out the rows in view as a
+// full pass at their scale does, whether the rows' walk was kept through the
+// settle (a zoom's end) or made by the finishing pass (the map changed).
+TEST(RestFinishedInSlices, ZoomFramesAfterTheTakeOverMatchAFullPass)
+{
+    for (const bool mapChanged : { false, true }) {
+        SCOPED_TRACE(mapChanged ? "after a change of every row" : "after a zoom");
+        const auto router = std::make_shared<ChangeRouter>();
+        const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
+        Layout live(document);
+        Layout full(document);
+        for (Layout* layout : { &live, &full }) {
+            setTimeScale(*layout, 40);
+            layout->performLayout();
+        }
+        const double height = live.contentHeight();
+        const HalfOpenRange<double> range { 0.4 * height, 0.6 * height };
+        const double rowHeight = document->theme().documentStyle.eventSpanHeight;
+        setTimeScale(live, 50);
+        live.performVisibleLayout(range);
+        setTimeScale(full, 50);
+        // The end of the zoom leaves the rest to the slices, as a change does.
+        if (mapChanged) {
+            changeEveryRow(*document, 0);
+            live.performLayoutVisibleFirst(range);
+        }
+        ASSERT_TRUE(live.hasDeferredRows());
+        while (live.finishDeferredRowsSlice(noTime)) { }
+        full.performLayout();
+        expectAsFullPass(live, full);
+
+        for (const double scale : { 60.0, 70.0 }) {
+            setTimeScale(live, scale);
+            live.performVisibleLayout(range);
+            setTimeScale(full, scale);
+            full.performLayout();
+            qsizetype inRange = 0;
+            for (const PositionedEvent& event : full.allPositionedEvents()) {
+                if (event.trackTopY >= range.upperBound || event.trackTopY + rowHeight <= range.lowerBound)
+                    continue;
+                ++inRange;
+                const PositionedEvent* seen = live.positionedEvents.find(event.positionableEvent.id);
+                ASSERT_NE(seen, nullptr) << qPrintable(event.positionableEvent.id.rawValue());
+                EXPECT_EQ(zoomedEvent(*seen), zoomedEvent(event)) << scale;
+            }
+            EXPECT_GT(inRange, 0);
+        }
+        live.performLayout();
         expectAsFullPass(live, full);
     }
 }

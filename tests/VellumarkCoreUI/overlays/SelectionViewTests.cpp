@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 
 namespace vellumark {
@@ -285,6 +286,48 @@ TEST(SelectionView, EventsThatLeaveTheDocumentAreFoundAfterEachEdit)
     EXPECT_EQ(outlines(), 5) << "after a deletion";
 
     canvas.layout->performLayout();
+    EXPECT_EQ(outlines(), 1) << "after a pass";
+}
+
+// A pass whose rows are finished in slices and then taken over replaces
+// every placement: a selected event an edit removed is no longer outlined,
+// one being placed (in the map, not the document) is, and an event that
+// leaves the document after the take-over is found as after any pass.
+TEST(SelectionView, OutlinesFollowAFinishedPassTakenOver)
+{
+    OverlayCanvas canvas([](TimelineDocument::Mutation& m) {
+        m.addOrReplace(titledEvent("Kept", day2020(1, 10), day2020(1, 30)));
+        m.addOrReplace(titledEvent("Gone", day2020(1, 20), day2020(2, 20)));
+        m.addOrReplace(titledEvent("Other", day2020(3, 1), day2020(3, 20)));
+    });
+    const auto outlines = [&] {
+        canvas.updateBody();
+        return std::ranges::count(kindsOf(canvas.overlay->shapes()), 'O');
+    };
+    canvas.select({ Item::event(EventID("Kept")), Item::event(EventID("Gone")), Item::event(EventID("Other")) });
+    EXPECT_EQ(outlines(), 3);
+
+    // A deletion along with a change that every row is laid out again for.
+    canvas.ec->doc().update(QStringLiteral("Delete"), [](TimelineDocument::Mutation& m) {
+        m.deleteEvent(EventID("Gone"));
+        m.updateTheme([](DocumentTheme& theme) { theme.documentStyle.pointsBetweenTracks += 2; });
+    });
+    Layout& layout = *canvas.layout;
+    layout.trackMap.insertEvents({ { PositionableEvent(titledEvent("Ghost", day2020(2, 1), day2020(2, 9))) } },
+        NewEventVerticalPlacement::atAbsoluteY(layout.contentHeight()), true,
+        EventInjectionTrackPolicy::createNewTrackAlways, {});
+    ASSERT_TRUE(layout.laysOutVisibleRowsFirst());
+    layout.performLayoutVisibleFirst({ 0, 1 });
+    ASSERT_TRUE(layout.isFinishingDeferredRows());
+    while (layout.finishDeferredRowsSlice(std::chrono::nanoseconds(0))) { }
+    ASSERT_TRUE(layout.placedEventsNotInDocument());
+    ASSERT_TRUE(layout.positionedEvents.contains(EventID("Ghost")));
+    EXPECT_EQ(outlines(), 3) << "Kept, Other and the one being placed";
+
+    canvas.ec->doc().update(
+        QStringLiteral("Delete"), [](const TimelineDocument::Mutation& m) { m.deleteEvent(EventID("Other")); });
+    EXPECT_EQ(outlines(), 3) << "still laid out until the next pass";
+    layout.performLayout();
     EXPECT_EQ(outlines(), 1) << "after a pass";
 }
 

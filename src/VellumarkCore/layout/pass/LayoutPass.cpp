@@ -424,6 +424,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     // Rows left out by a visible-rows pass are laid out now with the others;
     // a finish under way is of an older layout.
     cancelFinishing();
+    m_placedEventsNotInDocument.reset();
     m_restDeferred = false;
     m_rowsLaidOut = onlyRows;
     dropStaleVisibleRowsWalk();
