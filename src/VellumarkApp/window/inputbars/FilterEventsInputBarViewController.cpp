@@ -6,6 +6,7 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/editing/actions/FilterActions.h>
+#include <VellumarkCore/filter/TextSearchKeyCache.h>
 
 #include <ReZerere/logging/Log.h>
 
@@ -157,6 +158,8 @@ void FilterEventsInputBarViewController::showEvent(QShowEvent* event)
     if (m_appeared)
         return;
     m_appeared = true;
+    // Once per thread and locale: the first keystroke need not wait for it.
+    TextSearchKeyCache::forThisThread().prepare();
     updateFromText();
 }
 
