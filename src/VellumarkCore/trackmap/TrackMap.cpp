@@ -460,6 +460,12 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
     m_storedNumbers.reset();
 }
 
+void TrackMap::prepareRefilters() const
+{
+    if (m_reuse && m_reuse->generation == m_document->editGeneration())
+        m_reuse->matchOrderForRefilters();
+}
+
 std::optional<TrackMap::StoredRows> TrackMap::storedRows() const
 {
     if (m_storedNumbers && m_storedNumbers->generation == m_document->editGeneration())

@@ -276,6 +276,8 @@ TEST_P(TrackMapTextRefilter, FindsTheWordInTheRowsOfTheBuild)
     const TextRefilterCase& c = GetParam();
     const auto document = textFilterDocument();
     TrackMap map = builtMap(*document);
+    // As a filter field readies it when it appears.
+    map.prepareRefilters();
     const EventFilter filter = EventFilter::textContains(c.word);
     map.rebuildTrackMap(filter, FilteringOptions(), false);
     EXPECT_EQ(visibleEventIDs(map.rootTrackGroup), c.visible);
