@@ -244,6 +244,22 @@ TrackGroupEntry refilteredLeaf(
     const auto leaf = leaves.constFind(built.section ? std::optional(built.section->id) : std::nullopt);
     // Read through references, not the hash's iterator, in the loop below.
     const trackmapbuild::LeafEvents* leafEvents = leaf == leaves.cend() ? nullptr : &leaf.value();
+    // A leaf whose events all match, built showing them all, is the built
+    // leaf: its rows are shared, not copied into new memory.
+    if (!matchesAll) {
+        std::size_t count = 0;
+        for (const std::vector<const Event*>& events : leafEvents->tracks)
+            count += events.size();
+        const auto first = answers->cbegin() + std::ptrdiff_t(leafEvents->firstAnswer);
+        const bool allMatch = std::all_of(first, first + std::ptrdiff_t(count), [](std::uint8_t a) { return a != 0; });
+        if (allMatch && std::ranges::all_of(tracks, [](const TrackEntry& track) {
+                return track.visibleEvents.size() == track.assignedEvents.size()
+                    && track.visibleEvents.constData() == track.assignedEvents.constData();
+            })) {
+            group.contents = built.contents;
+            return group;
+        }
+    }
     TrackList list;
     list.reserve(tracks.size());
     std::size_t answer = matchesAll ? 0 : leafEvents->firstAnswer;
