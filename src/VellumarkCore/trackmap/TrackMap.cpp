@@ -12,6 +12,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <iterator>
@@ -267,8 +268,10 @@ TrackGroupEntry refilteredLeaf(
         // Copying a row's list writes its count, which lies elsewhere, just
         // before its elements.
         if (t + 4 < tracks.size())
-            __builtin_prefetch(
-                reinterpret_cast<const char*>(tracks[t + 4].assignedEvents.constData()) - sizeof(QArrayData), 1);
+            __builtin_prefetch(reinterpret_cast<const void*>(
+                                   reinterpret_cast<std::uintptr_t>(tracks[t + 4].assignedEvents.constData())
+                                   - sizeof(QArrayData)),
+                1);
         TrackEntry track;
         track.assignedEvents = tracks[t].assignedEvents;
         if (matchesAll) {
