@@ -257,6 +257,11 @@ std::shared_ptr<const LocalizedCharacterTable> characterTable(const UCollator* c
 
 } // namespace
 
+void prepareLocalizedStandardSearch(const QLocale& locale)
+{
+    characterTable(standardSearchCollator(*localizedCollators(locale)));
+}
+
 LocalizedSearchKey::LocalizedSearchKey(QStringView text, const QLocale& locale)
     : m_collators(localizedCollators(locale))
     , m_empty(text.isEmpty())
@@ -327,6 +332,16 @@ LocalizedStandardSearch::LocalizedStandardSearch(QString searched, const QLocale
     // A searched text without kept elements matches at the start of any text,
     // by a path of its own: the full search answers.
     m_weightsDecide = read && keptByFirstTest && !m_primaries.empty();
+    // For each matched prefix, the longest proper prefix that is also its
+    // suffix: where a match that fails goes on from.
+    m_fallback.assign(m_primaries.size(), 0);
+    for (std::size_t i = 1, k = 0; i < m_primaries.size(); ++i) {
+        while (k > 0 && m_primaries[i] != m_primaries[k])
+            k = m_fallback[k - 1];
+        if (m_primaries[i] == m_primaries[k])
+            ++k;
+        m_fallback[i] = k;
+    }
 }
 
 bool LocalizedStandardSearch::isContainedIn(QStringView text, const LocalizedSearchKey& key) const
@@ -348,15 +363,41 @@ std::optional<bool> LocalizedStandardSearch::isContainedInWithoutKey(QStringView
 {
     if (m_searched.isEmpty() || text.isEmpty())
         return false;
-    // As a key made from the table: its weights decide.
+    // As a key made from the table: its weights decide. They are matched as
+    // they are read, without a buffer, and the first match ends the read
+    // where the rest of the text cannot change the answer.
     if (!m_weightsDecide || !m_table)
         return std::nullopt;
-    thread_local std::vector<std::uint16_t> weights;
-    weights.clear();
-    if (!m_table->weigh(text, weights))
-        return std::nullopt;
-    return std::search(weights.cbegin(), weights.cend(), m_primaries.cbegin(), m_primaries.cend())
-        != weights.cend();
+    const LocalizedCharacterTable& table = *m_table;
+    const std::size_t length = m_primaries.size();
+    std::size_t matched = 0; // the searched weights matched by the last ones read
+    bool found = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= table.characters.size())
+            return std::nullopt;
+        const LocalizedCharacterTable::Weights& character = table.characters[unit];
+        if (character.neverAlone || (character.startsContext && table.contextAt(text, i)))
+            return std::nullopt;
+        if (found)
+            continue;
+        for (std::uint8_t w = 0; w < character.count; ++w) {
+            const std::uint16_t primary = character.primaries[w];
+            while (matched > 0 && m_primaries[matched] != primary)
+                matched = m_fallback[matched - 1];
+            if (m_primaries[matched] == primary)
+                ++matched;
+            if (matched == length) {
+                found = true;
+                break;
+            }
+        }
+        // A character below the combining marks starts a cluster of its
+        // own, which nothing after it joins to the match: the answer stands.
+        if (found && (i + 1 == text.size() || text[i + 1].unicode() < table.characters.size()))
+            return true;
+    }
+    return found;
 }
 
 } // namespace vellumark

@@ -46,6 +46,10 @@ private:
     bool m_weightsDecide = false;
 };
 
+// Makes ahead, on the calling thread, what the first search in the locale
+// needs: its collator and the table of the collator's single characters.
+void prepareLocalizedStandardSearch(const QLocale& locale = QLocale());
+
 // A searched text prepared for many texts in one locale.
 class LocalizedStandardSearch {
 public:
@@ -68,6 +72,7 @@ private:
     QString m_searched;
     QLocale m_locale;
     std::vector<std::uint16_t> m_primaries;
+    std::vector<std::size_t> m_fallback; // the matcher's table over m_primaries
     std::uint64_t m_signature = 0;
     bool m_weightsDecide = false; // false: the search does not go by weights alone
 };

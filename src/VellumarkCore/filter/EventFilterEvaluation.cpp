@@ -169,6 +169,7 @@ QList<Event> eventsMatching(const EventFilter& filter, const DocumentElementColl
         eventsBySection[event.sectionID].append(&event);
 
     QList<Event> result;
+    const TextSearchKeyCache::Pass searches(TextSearchKeyCache::forThisThread());
     // The path is copied only for sections that hold events, and the copy is
     // gone before the path changes, so the walk stays linear.
     const auto keepMatching = [&](const std::optional<SectionID>& node, const QList<Section>& path) {

@@ -43,7 +43,8 @@ bool TextSearchKeyCache::containsStandard(const QString& text, const QString& se
     // Answered without a key, as the full search answers them.
     if (searched.isEmpty() || text.isEmpty())
         return false;
-    useLocale(QLocale());
+    if (m_passes == 0)
+        useLocale(QLocale());
     if (!m_search || m_search->searched() != searched)
         m_search.emplace(searched, *m_locale);
     // Texts that the collator's character table weighs need no key: the
@@ -52,6 +53,19 @@ bool TextSearchKeyCache::containsStandard(const QString& text, const QString& se
     if (const std::optional<bool> answer = m_search->isContainedInWithoutKey(text))
         return *answer;
     return m_search->isContainedIn(text, key(text));
+}
+
+void TextSearchKeyCache::prepare()
+{
+    useLocale(QLocale());
+    prepareLocalizedStandardSearch(*m_locale);
+}
+
+TextSearchKeyCache::Pass::Pass(TextSearchKeyCache& cache)
+    : m_cache(cache)
+{
+    m_cache.useLocale(QLocale());
+    ++m_cache.m_passes;
 }
 
 void TextSearchKeyCache::useLocale(const QLocale& locale)

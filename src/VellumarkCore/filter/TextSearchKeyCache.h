@@ -35,6 +35,23 @@ public:
     // the current default locale: localizedStandardContains.
     bool containsStandard(const QString& text, const QString& searched);
 
+    // Makes ahead what the first search in the current default locale needs
+    // (the collator and its table of single characters).
+    void prepare();
+
+    // While a pass holds the cache, the default locale is read once, when
+    // the pass begins, rather than for every text: a filter reads thousands.
+    class Pass {
+    public:
+        explicit Pass(TextSearchKeyCache& cache);
+        ~Pass() { --m_cache.m_passes; }
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+
+    private:
+        TextSearchKeyCache& m_cache;
+    };
+
     // The number of keys kept.
     qsizetype keyCount() const { return m_current.size() + m_previous.size(); }
 
@@ -67,6 +84,7 @@ private:
     Keys m_previous;
     std::optional<QLocale> m_locale;
     std::optional<LocalizedStandardSearch> m_search;
+    int m_passes = 0;
 };
 
 std::size_t qHash(const TextSearchKeyCache::TextRef& ref, std::size_t seed = 0) noexcept;

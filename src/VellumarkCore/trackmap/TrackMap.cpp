@@ -4,6 +4,7 @@
 #include "VellumarkCore/filter/EventFilter.h"
 #include "VellumarkCore/filter/EventFilterEvaluation.h"
 #include "VellumarkCore/filter/FilteringOptions.h"
+#include "VellumarkCore/filter/TextSearchKeyCache.h"
 #include "VellumarkCore/trackmap/PositionedRowWalk.h"
 
 #include <ReZerere/logging/Log.h>
@@ -11,6 +12,9 @@
 #include <QMap>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <iterator>
 #include <type_traits>
 #include <vector>
@@ -153,8 +157,25 @@ namespace trackmapbuild {
 struct LeafEvents {
     std::optional<QList<Section>> chain;
     std::vector<std::vector<const Event*>> tracks;
+    // Where the leaf's events start among a refilter's answers, which hold
+    // them in track order; set once with the match order below.
+    mutable std::size_t firstAnswer = 0;
 };
 using LeafEventsBySection = QHash<std::optional<DocumentElementID<Section>>, LeafEvents>;
+
+// The build's events in the order they lie in memory, each with the leaf
+// whose section chain it is matched with and the place of its answer. A
+// refilter reads the events in this order: read by rows they are scattered,
+// and waiting for memory was most of a refilter.
+struct MatchOrder {
+    struct Entry {
+        const Event* event = nullptr;
+        std::uint32_t leaf = 0;
+        std::uint32_t answer = 0;
+    };
+    std::vector<Entry> entries;
+    std::vector<const std::optional<QList<Section>>*> chains; // by leaf
+};
 
 } // namespace trackmapbuild
 
@@ -205,12 +226,18 @@ TrackGroupEntry buildGroupTree(const DocumentElementCollection<Section>& section
         });
 }
 
+// Whether each of the build's events matches, by the places the match order
+// gives them; none when every event matches.
+using Answers = std::vector<std::uint8_t>;
+
 // A leaf as a build under another filter would give it, from one built on
 // the same document contents: the same rows, each with the events that match
 // now (its assigned list itself when all do).
-TrackGroupEntry refilteredLeaf(const TrackGroupEntry& built, const LeafEventsBySection& leaves,
-    const EventFilter& filter, bool matchesAll, bool hideIfEmpty)
+
+TrackGroupEntry refilteredLeaf(
+    const TrackGroupEntry& built, const LeafEventsBySection& leaves, const Answers* answers, bool hideIfEmpty)
 {
+    const bool matchesAll = answers == nullptr;
     TrackGroupEntry group { built.section, hideIfEmpty, false, TrackGroupContents::tracks() };
     const TrackList& tracks = *built.contents.trackList();
     if (tracks.isEmpty())
@@ -218,9 +245,33 @@ TrackGroupEntry refilteredLeaf(const TrackGroupEntry& built, const LeafEventsByS
     const auto leaf = leaves.constFind(built.section ? std::optional(built.section->id) : std::nullopt);
     // Read through references, not the hash's iterator, in the loop below.
     const trackmapbuild::LeafEvents* leafEvents = leaf == leaves.cend() ? nullptr : &leaf.value();
+    // A leaf whose events all match, built showing them all, is the built
+    // leaf: its rows are shared, not copied into new memory.
+    if (!matchesAll) {
+        std::size_t count = 0;
+        for (const std::vector<const Event*>& events : leafEvents->tracks)
+            count += events.size();
+        const auto first = answers->cbegin() + std::ptrdiff_t(leafEvents->firstAnswer);
+        const bool allMatch = std::all_of(first, first + std::ptrdiff_t(count), [](std::uint8_t a) { return a != 0; });
+        if (allMatch && std::ranges::all_of(tracks, [](const TrackEntry& track) {
+                return track.visibleEvents.size() == track.assignedEvents.size()
+                    && track.visibleEvents.constData() == track.assignedEvents.constData();
+            })) {
+            group.contents = built.contents;
+            return group;
+        }
+    }
     TrackList list;
     list.reserve(tracks.size());
+    std::size_t answer = matchesAll ? 0 : leafEvents->firstAnswer;
     for (qsizetype t = 0; t < tracks.size(); ++t) {
+        // Copying a row's list writes its count, which lies elsewhere, just
+        // before its elements.
+        if (t + 4 < tracks.size())
+            __builtin_prefetch(reinterpret_cast<const void*>(
+                                   reinterpret_cast<std::uintptr_t>(tracks[t + 4].assignedEvents.constData())
+                                   - sizeof(QArrayData)),
+                1);
         TrackEntry track;
         track.assignedEvents = tracks[t].assignedEvents;
         if (matchesAll) {
@@ -228,15 +279,12 @@ TrackGroupEntry refilteredLeaf(const TrackGroupEntry& built, const LeafEventsByS
             list.append(std::move(track));
             continue;
         }
-        const std::vector<const Event*>& events = leafEvents->tracks[std::size_t(t)];
-        const std::optional<QList<Section>>& chain = leafEvents->chain;
+        const std::size_t count = leafEvents->tracks[std::size_t(t)].size();
         const QList<PositionableEvent>& assigned = track.assignedEvents;
         // The visible list stays unwritten while every event matches.
         bool allVisible = true;
-        for (std::size_t i = 0; i < events.size(); ++i) {
-            if (i + 8 < events.size())
-                __builtin_prefetch(events[i + 8]);
-            const bool visible = eventMatches(*events[i], filter, chain);
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool visible = (*answers)[answer++] != 0;
             if (allVisible && !visible) {
                 allVisible = false;
                 // Reserved only when something goes in: most rows hold one
@@ -261,11 +309,11 @@ TrackGroupEntry refilteredLeaf(const TrackGroupEntry& built, const LeafEventsByS
 }
 
 // The tree as a build under another filter would give it, a level at a time.
-TrackGroupEntry refiltered(const TrackGroupEntry& built, const LeafEventsBySection& leaves,
-    const EventFilter& filter, bool matchesAll, bool hideIfEmpty)
+TrackGroupEntry refiltered(
+    const TrackGroupEntry& built, const LeafEventsBySection& leaves, const Answers* answers, bool hideIfEmpty)
 {
     if (built.contents.holdsTracks())
-        return refilteredLeaf(built, leaves, filter, matchesAll, hideIfEmpty);
+        return refilteredLeaf(built, leaves, answers, hideIfEmpty);
     struct Refilter {
         const TrackGroupEntry* from;
         TrackGroupEntry* to;
@@ -281,7 +329,7 @@ TrackGroupEntry refiltered(const TrackGroupEntry& built, const LeafEventsBySecti
         list.reserve(subgroups.size());
         for (const TrackGroupEntry& subgroup : subgroups) {
             if (subgroup.contents.holdsTracks()) {
-                list.push_back(refilteredLeaf(subgroup, leaves, filter, matchesAll, hideIfEmpty));
+                list.push_back(refilteredLeaf(subgroup, leaves, answers, hideIfEmpty));
             } else {
                 list.push_back({ subgroup.section, hideIfEmpty, false, TrackGroupContents::tracks() });
                 pending.push_back({ &subgroup, &list.back() });
@@ -289,6 +337,56 @@ TrackGroupEntry refiltered(const TrackGroupEntry& built, const LeafEventsBySecti
         }
     }
     return root;
+}
+
+trackmapbuild::MatchOrder makeMatchOrder(const LeafEventsBySection& leaves)
+{
+    trackmapbuild::MatchOrder order;
+    std::size_t count = 0;
+    for (const trackmapbuild::LeafEvents& leaf : leaves) {
+        for (const std::vector<const Event*>& track : leaf.tracks)
+            count += track.size();
+    }
+    order.entries.reserve(count);
+    order.chains.reserve(std::size_t(leaves.size()));
+    std::size_t answers = 0;
+    for (auto leaf = leaves.cbegin(); leaf != leaves.cend(); ++leaf) {
+        const auto leafIndex = std::uint32_t(order.chains.size());
+        order.chains.push_back(&leaf->chain);
+        leaf->firstAnswer = answers;
+        const std::vector<std::vector<const Event*>>& tracks = leaf->tracks;
+        for (std::size_t t = 0; t < tracks.size(); ++t) {
+            // Each row's events lie apart.
+            if (t + 4 < tracks.size())
+                __builtin_prefetch(tracks[t + 4].data());
+            for (const Event* event : tracks[t])
+                order.entries.push_back({ event, leafIndex, std::uint32_t(answers++) });
+        }
+    }
+    std::sort(order.entries.begin(), order.entries.end(),
+        [](const auto& a, const auto& b) { return std::less<const Event*>()(a.event, b.event); });
+    return order;
+}
+
+Answers matchInMemoryOrder(const trackmapbuild::MatchOrder& order, const EventFilter& filter)
+{
+    const std::vector<trackmapbuild::MatchOrder::Entry>& entries = order.entries;
+    Answers answers(entries.size(), 0);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        // The texts a filter reads lie beyond the event's first lines: their
+        // places are fetched some events ahead, their characters fewer.
+        if (i + 8 < entries.size()) {
+            const Event* ahead = entries[i + 8].event;
+            __builtin_prefetch(&ahead->title);
+            __builtin_prefetch(&ahead->description);
+            __builtin_prefetch(&ahead->tags);
+        }
+        if (i + 4 < entries.size())
+            __builtin_prefetch(entries[i + 4].event->title.string().constData());
+        const trackmapbuild::MatchOrder::Entry& entry = entries[i];
+        answers[entry.answer] = eventMatches(*entry.event, filter, *order.chains[entry.leaf]) ? 1 : 0;
+    }
+    return answers;
 }
 
 } // namespace
@@ -302,6 +400,18 @@ struct TrackMap::BuildReuse {
     qsizetype maximumDepth = 0;
     LeafEventsBySection leaves;
     StoredRowNumbers rowNumbers;
+    // Built under no filter: the tree is the one every filter matching all
+    // events gives.
+    bool builtUnfiltered = false;
+    // Made by the first refilter that matches events.
+    mutable std::once_flag matchOrderMade;
+    mutable trackmapbuild::MatchOrder matchOrder;
+
+    const trackmapbuild::MatchOrder& matchOrderForRefilters() const
+    {
+        std::call_once(matchOrderMade, [this] { matchOrder = makeMatchOrder(leaves); });
+        return matchOrder;
+    }
 };
 
 TrackGroupEntry buildSectionGroupTree(const DocumentElementCollection<Section>& sections,
@@ -331,12 +441,20 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
         == ToplevelSectionHeaderStyle::headerAbove;
     const bool matchesAll = filter == EventFilter::any();
     const bool hideIfEmpty = options.contains(FilteringOptions::hideSectionsWithoutMatches) && !matchesAll;
+    const TextSearchKeyCache::Pass searches(TextSearchKeyCache::forThisThread());
     if (m_reuse && m_reuse->generation == m_document->editGeneration()
         && m_reuse->packUntrackedEvents == packUntrackedEvents) {
         // Only the filter changed: which track each event goes to does not
         // depend on it.
         maximumGroupDepth = m_reuse->maximumDepth;
-        rootTrackGroup = refiltered(m_reuse->tree, m_reuse->leaves, filter, matchesAll, hideIfEmpty);
+        if (matchesAll && m_reuse->builtUnfiltered)
+            rootTrackGroup = m_reuse->tree;
+        else if (matchesAll)
+            rootTrackGroup = refiltered(m_reuse->tree, m_reuse->leaves, nullptr, hideIfEmpty);
+        else {
+            const Answers answers = matchInMemoryOrder(m_reuse->matchOrderForRefilters(), filter);
+            rootTrackGroup = refiltered(m_reuse->tree, m_reuse->leaves, &answers, hideIfEmpty);
+        }
     } else {
         m_reuse.reset();
         auto reuse = std::make_shared<BuildReuse>();
@@ -349,6 +467,7 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
             eventsBySection, filter, packUntrackedEvents, &reuse->leaves, &reuse->rowNumbers);
         reuse->tree = rootTrackGroup;
         reuse->maximumDepth = maximumGroupDepth;
+        reuse->builtUnfiltered = matchesAll;
         m_reuse = std::move(reuse);
     }
     m_lastBuilt = rootTrackGroup;
@@ -358,6 +477,12 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
         noteLeafPaths();
     ++m_buildCount;
     m_storedNumbers.reset();
+}
+
+void TrackMap::prepareRefilters() const
+{
+    if (m_reuse && m_reuse->generation == m_document->editGeneration())
+        m_reuse->matchOrderForRefilters();
 }
 
 std::optional<TrackMap::StoredRows> TrackMap::storedRows() const

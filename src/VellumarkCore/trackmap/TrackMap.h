@@ -68,6 +68,10 @@ public:
     // document is as the last build found it, with the same packing, only
     // the events' matches are looked at again: the rows are those built.
     void rebuildTrackMap(const EventFilter& filter, FilteringOptions options, bool packUntrackedEvents);
+    // Makes ahead what the rebuilds that only match events again need of the
+    // last build, while the document is as that build found it (a filter
+    // field readies it as it appears).
+    void prepareRefilters() const;
     // Applies a change of events (old and new versions, matched by
     // identifier; the document's current versions of the new ones) to the
     // tree as the last build (unfiltered) and the changes since left it,

@@ -58,6 +58,17 @@ TEST_P(KeyedStandardSearch, AnswersAsTheFullSearch)
     EXPECT_EQ(keyedContains(c.text, c.searched, c.locale), c.contained);
 }
 
+// Where the table of single characters serves the text, the answer without a
+// key, which stops at the first match, is the same.
+TEST_P(KeyedStandardSearch, AnswersWithoutAKeyAsTheFullSearch)
+{
+    const KeyedCase& c = GetParam();
+    const std::optional<bool> unkeyed = LocalizedStandardSearch(c.searched, c.locale).isContainedInWithoutKey(c.text);
+    if (unkeyed) {
+        EXPECT_EQ(*unkeyed, c.contained);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, KeyedStandardSearch,
     ::testing::Values(
         KeyedCase { "case_is_ignored", keyed::english, u"Battle of Hastings"_s, u"HASTINGS"_s, true },
@@ -102,7 +113,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyedStandardSearch,
         KeyedCase { "searched_longer_than_text", keyed::english, u"Hast"_s, u"Hastings"_s, false },
         KeyedCase { "trailing_space", keyed::english, u"Hastings"_s, u"tings "_s, false },
         KeyedCase { "lone_accent_finds_any_text", keyed::english, u"abc"_s, u"\u0301"_s, true },
-        KeyedCase { "digits", keyed::english, u"file10"_s, u"10"_s, true }),
+        KeyedCase { "digits", keyed::english, u"file10"_s, u"10"_s, true },
+        KeyedCase { "repeat_before_the_match", keyed::english, u"Baaab"_s, u"aab"_s, true },
+        KeyedCase { "overlapping_starts", keyed::english, u"abababc"_s, u"ababc"_s, true },
+        KeyedCase { "match_before_a_combining_accent", keyed::english, u"cafe\u0301"_s, u"cafe"_s, true },
+        KeyedCase { "letter_made_with_a_combining_ring", keyed::danish, u"a\u030Arhus"_s, u"a"_s, false },
+        KeyedCase { "match_before_an_accented_letter", keyed::english, u"cafe\u0301"_s, u"caf"_s, true },
+        KeyedCase { "match_before_cyrillic", keyed::english, u"Row 5 \u0416"_s, u"row"_s, true }),
     test::PrintedName());
 
 // Random short texts over characters that collate in unusual ways, searched

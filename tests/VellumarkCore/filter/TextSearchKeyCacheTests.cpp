@@ -35,6 +35,21 @@ TEST(TextSearchKeyCache, KeysFollowTheDefaultLocale)
     EXPECT_EQ(cache.keyCount(), 1);
 }
 
+// A pass reads the locale once; once it ends, a new default locale is
+// followed again.
+TEST(TextSearchKeyCache, APassKeepsTheLocaleItBeganIn)
+{
+    TextSearchKeyCache cache;
+    DefaultLocale scope(QLocale(QLocale::English, QLocale::UnitedStates));
+    {
+        const TextSearchKeyCache::Pass pass(cache);
+        EXPECT_TRUE(cache.containsStandard(u"Aarhus"_s, u"a"_s));
+        QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+        EXPECT_TRUE(cache.containsStandard(u"Aarhus"_s, u"a"_s));
+    }
+    EXPECT_FALSE(cache.containsStandard(u"Aarhus"_s, u"a"_s));
+}
+
 TEST(TextSearchKeyCache, AnswersStayRightAsKeysAreDropped)
 {
     DefaultLocale scope(QLocale(QLocale::German, QLocale::Germany));

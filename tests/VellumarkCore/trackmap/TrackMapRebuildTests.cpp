@@ -212,5 +212,94 @@ TEST(TrackMapRebuildAgainstPlain, RebuildAfterAnEditReadsTheEditedDocument)
     }
 }
 
+// Text filters applied to the rows of an earlier build: the words are found
+// whatever their case and accents, in any line of a rich title, in notes and
+// in tags, and in texts outside the Latin letters.
+struct TextRefilterCase {
+    std::string name;
+    QString word;
+    QStringList visible;
+};
+
+void PrintTo(const TextRefilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::unique_ptr<TimelineDocument> textFilterDocument()
+{
+    const QList<SectionSpec> sections { { "A" }, { "P" }, { "B", "P" }, { "C", "P" } };
+    const QList<EventSpec> events { { "E1", "A", 1, 2 }, { "E2", "A", 1, 3 }, { "E3", "B", 2, 2 },
+        { "E4", "B", 2, 5 }, { "E5", "C", 1, 1, std::nullopt, { "harbour-master", "kind3" } },
+        { "E6", "C", 3, 4 }, { "E7", "C", 3, 4, 2 } };
+    return TimelineDocument::build([&](TimelineDocument::Mutation& m) {
+        addSpecs(m, sections, events);
+        const auto titled = [&](const char* id, const RichText& title) {
+            m.updateEvent(EventID(QString::fromLatin1(id)), [&](Event& e) { e.title = title; });
+        };
+        titled("E1", RichText::fromMultilineString(QStringLiteral("Caf\u00E9 opening")));
+        titled("E2", RichText::fromMultilineString(QStringLiteral("CAFETERIA")));
+        RichText twoLines = RichText::fromMultilineString(QStringLiteral("Row 12 from the export"));
+        twoLines.appendParagraphBreak();
+        twoLines.appendInParagraph(QStringLiteral("owner "), { RichText::InlineAttribute::bold() });
+        twoLines.appendInParagraph(QStringLiteral("team 4"), { RichText::InlineAttribute::italic() });
+        titled("E3", twoLines);
+        titled("E4", RichText::fromMultilineString(QStringLiteral("Harbour")));
+        titled("E5", RichText::fromMultilineString(QStringLiteral("Row 5")));
+        titled("E6", RichText::fromMultilineString(QStringLiteral("\u041C\u043E\u0441\u043A\u0432\u0430")));
+        titled("E7", RichText::fromMultilineString(QStringLiteral("plain")));
+        m.updateEvent(EventID(QStringLiteral("E7")),
+            [](Event& e) { e.description = RichText::fromMultilineString(QStringLiteral("notes on the caf\u00E9")); });
+    });
+}
+
+QStringList visibleEventIDs(const TrackGroupEntry& group)
+{
+    QStringList ids;
+    if (const TrackGroupList* subgroups = group.contents.subgroupList()) {
+        for (const TrackGroupEntry& subgroup : *subgroups)
+            ids += visibleEventIDs(subgroup);
+    } else {
+        for (const TrackEntry& track : *group.contents.trackList()) {
+            for (const PositionableEvent& event : track.visibleEvents)
+                ids.append(event.id.rawValue());
+        }
+    }
+    ids.sort();
+    return ids;
+}
+
+class TrackMapTextRefilter : public ::testing::TestWithParam<TextRefilterCase> { };
+
+TEST_P(TrackMapTextRefilter, FindsTheWordInTheRowsOfTheBuild)
+{
+    const TextRefilterCase& c = GetParam();
+    const auto document = textFilterDocument();
+    TrackMap map = builtMap(*document);
+    // As a filter field readies it when it appears.
+    map.prepareRefilters();
+    const EventFilter filter = EventFilter::textContains(c.word);
+    map.rebuildTrackMap(filter, FilteringOptions(), false);
+    EXPECT_EQ(visibleEventIDs(map.rootTrackGroup), c.visible);
+    // Another word, then this one again: the answers go to the same rows.
+    map.rebuildTrackMap(EventFilter::textContains(QStringLiteral("row")), FilteringOptions(), false);
+    map.rebuildTrackMap(filter, FilteringOptions(), false);
+    EXPECT_EQ(visibleEventIDs(map.rootTrackGroup), c.visible);
+    // No filter shows every event again.
+    map.rebuildTrackMap(EventFilter::any(), FilteringOptions(), false);
+    EXPECT_EQ(map.rootTrackGroup, builtMap(*document).rootTrackGroup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapTextRefilter,
+    ::testing::Values(TextRefilterCase { "accent_left_out", QStringLiteral("cafe"), { "E1", "E2", "E7" } },
+        TextRefilterCase { "capitals_and_accent", QStringLiteral("CAF\u00C9"), { "E1", "E2", "E7" } },
+        TextRefilterCase { "second_line_of_a_rich_title", QStringLiteral("owner team"), { "E3" } },
+        TextRefilterCase { "title_and_tag", QStringLiteral("harbour"), { "E4", "E5" } },
+        TextRefilterCase { "end_of_a_tag", QStringLiteral("MASTER"), { "E5" } },
+        TextRefilterCase { "cyrillic", QStringLiteral("\u043C\u043E\u0441\u043A"), { "E6" } },
+        TextRefilterCase { "digit_in_titles", QStringLiteral("5"), { "E5" } },
+        TextRefilterCase { "nowhere", QStringLiteral("zzz"), {} }),
+    PrintedName());
+
 } // namespace
 } // namespace vellumark

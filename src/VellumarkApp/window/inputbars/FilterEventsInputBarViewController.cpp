@@ -6,6 +6,8 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/editing/actions/FilterActions.h>
+#include <VellumarkCore/filter/TextSearchKeyCache.h>
+#include <VellumarkCore/layout/Layout.h>
 
 #include <ReZerere/logging/Log.h>
 
@@ -157,6 +159,12 @@ void FilterEventsInputBarViewController::showEvent(QShowEvent* event)
     if (m_appeared)
         return;
     m_appeared = true;
+    // What the first keystroke would otherwise wait for: the collator's
+    // table (once per thread and locale) and the order the events are
+    // matched in (once per version of the document).
+    TextSearchKeyCache::forThisThread().prepare();
+    if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout())
+        layout->trackMap.prepareRefilters();
     updateFromText();
 }
 
