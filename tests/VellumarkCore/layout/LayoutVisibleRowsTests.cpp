@@ -109,6 +109,25 @@ QList<std::tuple<PositionedTimeHighlight::Source::Kind, EventID, double, double>
     return bands;
 }
 
+// The events of the rows meeting the range as the full pass places them;
+// the number of such events.
+qsizetype expectRowsInRangeAsFullPass(const Layout& live, const Layout& full, HalfOpenRange<double> range)
+{
+    const double rowHeight = full.document().theme().documentStyle.eventSpanHeight;
+    qsizetype inRange = 0;
+    for (const PositionedEvent& event : full.allPositionedEvents()) {
+        if (event.trackTopY >= range.upperBound || event.trackTopY + rowHeight <= range.lowerBound)
+            continue;
+        ++inRange;
+        const PositionedEvent* seen = live.positionedEvents.find(event.positionableEvent.id);
+        EXPECT_NE(seen, nullptr) << qPrintable(event.positionableEvent.id.rawValue());
+        if (seen) {
+            EXPECT_EQ(zoomedEvent(*seen), zoomedEvent(event)) << qPrintable(event.positionableEvent.id.rawValue());
+        }
+    }
+    return inRange;
+}
+
 // Everything a full pass hands out.
 void expectAsFullPass(const Layout& settled, const Layout& full)
 {
@@ -162,7 +181,6 @@ TEST_P(VisibleRowsAfterScaleChange, MatchesAFullPass)
     ASSERT_GT(live.trackIndexRange().upperBound, 60);
     const double height = live.contentHeight();
     const HalfOpenRange<double> range { zoom.top * height, zoom.bottom * height };
-    const double rowHeight = document->theme().documentStyle.eventSpanHeight;
 
     for (const double scale : zoom.frames) {
         setTimeScale(live, scale);
@@ -172,16 +190,7 @@ TEST_P(VisibleRowsAfterScaleChange, MatchesAFullPass)
         setTimeScale(full, scale);
         full.performLayout();
 
-        qsizetype inRange = 0;
-        for (const PositionedEvent& event : full.allPositionedEvents()) {
-            if (event.trackTopY >= range.upperBound || event.trackTopY + rowHeight <= range.lowerBound)
-                continue;
-            ++inRange;
-            const PositionedEvent* seen = live.positionedEvents.find(event.positionableEvent.id);
-            ASSERT_NE(seen, nullptr) << qPrintable(event.positionableEvent.id.rawValue());
-            EXPECT_EQ(zoomedEvent(*seen), zoomedEvent(event))
-                << qPrintable(event.positionableEvent.id.rawValue());
-        }
+        const qsizetype inRange = expectRowsInRangeAsFullPass(live, full, range);
         if (zoom.bottom <= 1.0) {
             EXPECT_GT(inRange, 0);
         }
@@ -210,14 +219,8 @@ TEST_P(VisibleRowsAfterScaleChange, MatchesAFullPass)
             live.performVisibleLayout(range);
             setTimeScale(full, scale);
             full.performLayout();
-            for (const PositionedEvent& event : full.allPositionedEvents()) {
-                if (event.trackTopY >= range.upperBound || event.trackTopY + rowHeight <= range.lowerBound)
-                    continue;
-                const PositionedEvent* seen = live.positionedEvents.find(event.positionableEvent.id);
-                ASSERT_NE(seen, nullptr) << qPrintable(event.positionableEvent.id.rawValue());
-                EXPECT_EQ(zoomedEvent(*seen), zoomedEvent(event))
-                    << (edited ? "after the edit: " : "") << qPrintable(event.positionableEvent.id.rawValue());
-            }
+            SCOPED_TRACE(edited ? "after the edit" : "before any edit");
+            expectRowsInRangeAsFullPass(live, full, range);
         }
         live.performLayout();
         expectAsFullPass(live, full);
@@ -606,7 +609,6 @@ TEST(RestFinishedInSlices, ZoomFramesAfterTheTakeOverMatchAFullPass)
         }
         const double height = live.contentHeight();
         const HalfOpenRange<double> range { 0.4 * height, 0.6 * height };
-        const double rowHeight = document->theme().documentStyle.eventSpanHeight;
         setTimeScale(live, 50);
         live.performVisibleLayout(range);
         setTimeScale(full, 50);
@@ -625,16 +627,8 @@ TEST(RestFinishedInSlices, ZoomFramesAfterTheTakeOverMatchAFullPass)
             live.performVisibleLayout(range);
             setTimeScale(full, scale);
             full.performLayout();
-            qsizetype inRange = 0;
-            for (const PositionedEvent& event : full.allPositionedEvents()) {
-                if (event.trackTopY >= range.upperBound || event.trackTopY + rowHeight <= range.lowerBound)
-                    continue;
-                ++inRange;
-                const PositionedEvent* seen = live.positionedEvents.find(event.positionableEvent.id);
-                ASSERT_NE(seen, nullptr) << qPrintable(event.positionableEvent.id.rawValue());
-                EXPECT_EQ(zoomedEvent(*seen), zoomedEvent(event)) << scale;
-            }
-            EXPECT_GT(inRange, 0);
+            SCOPED_TRACE(scale);
+            EXPECT_GT(expectRowsInRangeAsFullPass(live, full, range), 0);
         }
         live.performLayout();
         expectAsFullPass(live, full);
