@@ -27,15 +27,21 @@ ActionAvailability readyIf(bool ready)
 // Adds the count identifiers that idAt gives, in order. Copying an
 // identifier writes its text's shared count, one miss per event in a large
 // document: the texts are fetched a few events ahead so the misses overlap.
+// Copying an identifier writes its text's shared count: the header holding
+// it is fetched for writing some copies ahead.
+void prefetchForCopy(const Selection::EventID& id)
+{
+    // d_ptr() only reads, but is not const.
+    auto& text = const_cast<QString::DataPointer&>(id.rawValue().data_ptr());
+    __builtin_prefetch(text.d_ptr(), 1);
+}
+
 template <class IDAt> void selectEachEvent(Selection::Items& items, qsizetype count, IDAt&& idAt)
 {
     constexpr qsizetype fetchAhead = 8;
     for (qsizetype i = 0; i < count; ++i) {
-        if (i + fetchAhead < count) {
-            // The header with the count; d_ptr() only reads, but is not const.
-            auto& text = const_cast<QString::DataPointer&>(idAt(i + fetchAhead).rawValue().data_ptr());
-            __builtin_prefetch(text.d_ptr(), 1);
-        }
+        if (i + fetchAhead < count)
+            prefetchForCopy(idAt(i + fetchAhead));
         items.insert(Selection::SelectedItem::event(idAt(i)));
     }
 }
@@ -183,8 +189,7 @@ bool SelectionActions::selectEventsInSelectedSections()
             const Event& event = *chunk.at(i);
             if (!event.sectionID || !within.contains(*event.sectionID))
                 continue;
-            auto& text = const_cast<QString::DataPointer&>(event.id.rawValue().data_ptr());
-            __builtin_prefetch(text.d_ptr(), 1);
+            prefetchForCopy(event.id);
             const Event*& slot = waiting[found++ % delay];
             take(slot);
             slot = &event;
