@@ -365,15 +365,37 @@ private:
 
     // Rows of a pass, from one that no label of the rows above continued
     // into (the first such row of a block of rows) to the next such.
+    // Its fields are narrow: a layout holds about a run per row twice over
+    // (the last pass's and the one being written), which a drag's first
+    // step writes into fresh memory and every later step goes through.
     struct RowRun {
-        qsizetype firstRow = 0;
+        std::int32_t firstRow = 0;
         // Where the run's events and highlighted events begin in the pass's lists.
-        qsizetype firstEvent = 0;
-        qsizetype firstHighlight = 0;
-        // What the run's rows and labels added to the pass's totals.
+        std::int32_t firstEvent = 0;
+        std::int32_t firstHighlight = 0;
+        // What the run's rows and labels added to the pass's totals; the
+        // dates count only where flagged.
+        bool hasEarliestStart = false;
+        bool hasLatestEnd = false;
         Rect contentUnion = Rect::null();
-        std::optional<DateValue> earliestStart = std::nullopt;
-        std::optional<DateValue> latestEnd = std::nullopt;
+        DateValue earliest;
+        DateValue latest;
+
+        std::optional<DateValue> earliestStart() const
+        {
+            return hasEarliestStart ? std::optional(earliest) : std::nullopt;
+        }
+        std::optional<DateValue> latestEnd() const
+        {
+            return hasLatestEnd ? std::optional(latest) : std::nullopt;
+        }
+        void setDates(const std::optional<DateValue>& start, const std::optional<DateValue>& end)
+        {
+            hasEarliestStart = start.has_value();
+            earliest = start.value_or(DateValue());
+            hasLatestEnd = end.has_value();
+            latest = end.value_or(DateValue());
+        }
     };
     // A row of a pass as the track map handed it out: the same top, the
     // same list of events (shared, not merely equal) and the same section

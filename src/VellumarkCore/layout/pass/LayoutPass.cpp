@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -147,6 +148,21 @@ struct PassWalkVisitor {
         return true;
     }
 };
+
+// A pass's list that outgrew what was reserved for it (the first pass, or
+// many more rows than the pass before) grew by doubling: it is held at its
+// size, with the room a pass reserves beyond it, rather than at up to twice
+// that.
+template <class T> void fitIfGrown(std::vector<T>& list, std::size_t reserved)
+{
+    constexpr std::size_t room = 64;
+    if (list.capacity() <= reserved || list.capacity() <= list.size() + list.size() / 4 + room)
+        return;
+    std::vector<T> fitted;
+    fitted.reserve(list.size() + room);
+    std::move(list.begin(), list.end(), std::back_inserter(fitted));
+    list.swap(fitted);
+}
 
 } // namespace
 
@@ -564,7 +580,12 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
 
     // The runs of this pass; the rows before skipUntil belong to a kept run.
     std::vector<RowRun> runs = std::exchange(m_spareRuns, {});
-    runs.reserve(oldRuns.size());
+    // A run holds a row at least: sized for the rows the last pass walked
+    // (or this one knows already), with room for a few more.
+    if (!onlyRows)
+        runs.reserve(
+            std::max(oldRuns.size(), (rowsKnown ? walkedRows.rows.size() : std::size_t(oldRowCount)) + 64));
+    const std::size_t runsReserved = runs.capacity();
     std::optional<RowRun> run;
     qsizetype rowIndex = 0;
     qsizetype eventsSoFar = 0;
@@ -574,13 +595,13 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     Rect runsUnion = Rect::null();
     std::optional<DateValue> runsStart;
     std::optional<DateValue> runsEnd;
-    const auto storeRun = [&](RowRun&& stored) {
+    const auto storeRun = [&](const RowRun& stored) {
         runsUnion = runsUnion.unionWith(stored.contentUnion);
-        if (stored.earliestStart && (!runsStart || *stored.earliestStart < *runsStart))
-            runsStart = stored.earliestStart;
-        if (stored.latestEnd && (!runsEnd || *stored.latestEnd > *runsEnd))
-            runsEnd = stored.latestEnd;
-        runs.push_back(std::move(stored));
+        if (stored.hasEarliestStart && (!runsStart || stored.earliest < *runsStart))
+            runsStart = stored.earliest;
+        if (stored.hasLatestEnd && (!runsEnd || stored.latest > *runsEnd))
+            runsEnd = stored.latest;
+        runs.push_back(stored);
     };
     // A run taken up whole holds its totals already; one laid out takes the pass's.
     bool runIsKept = false;
@@ -589,10 +610,10 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
             return;
         if (!std::exchange(runIsKept, false)) {
             run->contentUnion = std::exchange(state.contentUnion, Rect::null());
-            run->earliestStart = std::exchange(state.earliestStart, std::nullopt);
-            run->latestEnd = std::exchange(state.latestEnd, std::nullopt);
+            run->setDates(std::exchange(state.earliestStart, std::nullopt),
+                std::exchange(state.latestEnd, std::nullopt));
         }
-        storeRun(*std::move(run));
+        storeRun(*run);
         run.reset();
     };
     // What layoutTrackRow counts for a row of a kept run.
@@ -608,11 +629,24 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     const auto keepOldRuns = [&](std::size_t k, qsizetype i) {
         const RowRun& kept = oldRuns[k];
         const double dy = placements[k].dy;
-        const qsizetype rowShift = i - kept.firstRow;
+        const auto rowShift = std::int32_t(i - kept.firstRow);
+        const std::int32_t eventShift = run->firstEvent - kept.firstEvent;
+        const std::int32_t highlightShift = run->firstHighlight - kept.firstHighlight;
+        const auto shifted = [&](const RowRun& old) {
+            RowRun moved = old;
+            moved.firstRow += rowShift;
+            moved.firstEvent += eventShift;
+            moved.firstHighlight += highlightShift;
+            moved.contentUnion = old.contentUnion.offsetBy(0.0, dy);
+            return moved;
+        };
+        // Stored as they are found to follow: each is read once.
         std::size_t last = k;
         while (last + 1 < oldRuns.size() && !edited[last + 1] && placements[last + 1].dy == dy
-            && placements[last + 1].firstRow == oldRuns[last + 1].firstRow + rowShift)
+            && placements[last + 1].firstRow == oldRuns[last + 1].firstRow + rowShift) {
+            storeRun(shifted(oldRuns[last]));
             ++last;
+        }
         const auto rowsEnd
             = [&](std::size_t j) { return j + 1 == oldRuns.size() ? oldRowCount : oldRuns[j + 1].firstRow; };
         const auto eventsEnd = [&](std::size_t j) {
@@ -620,17 +654,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         };
         const qsizetype highlightsEnd
             = last + 1 == oldRuns.size() ? oldHighlights.size() : oldRuns[last + 1].firstHighlight;
-        const qsizetype eventShift = run->firstEvent - kept.firstEvent;
-        const qsizetype highlightShift = run->firstHighlight - kept.firstHighlight;
-        const auto shifted = [&](const RowRun& old) {
-            return RowRun { old.firstRow + rowShift, old.firstEvent + eventShift,
-                old.firstHighlight + highlightShift, old.contentUnion.offsetBy(0.0, dy), old.earliestStart,
-                old.latestEnd };
-        };
         // Their events are one stretch of the last pass's, carried at once.
         positionedEvents.carry(kept.firstEvent, eventsEnd(last) - kept.firstEvent, dy);
-        for (std::size_t j = k; j < last; ++j)
-            storeRun(shifted(oldRuns[j]));
         run = shifted(oldRuns[last]);
         skipUntil = rowsEnd(last) + rowShift;
         state.highlightedEvents.append(
@@ -657,6 +682,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     };
     if (!rowsKnown)
         walkedRows.rows.reserve(m_walkedRows.rows.size() + 64);
+    const std::size_t rowsReserved = walkedRows.rows.capacity();
     // Most rows are passed over: only those laid out are copied from the map.
     // The section comes as the map holds it from a walk, as its identifier from a replay.
     const auto track = [&](const PositionedTrackRef& row, const auto& section) {
@@ -690,7 +716,10 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         // labels reach. An old run to take up begins wherever its rows now begin.
         if (state.pendingFramesetters.isEmpty()) {
             endRun();
-            run = RowRun { i, eventsSoFar, state.highlightedEvents.size() };
+            run.emplace();
+            run->firstRow = std::int32_t(i);
+            run->firstEvent = std::int32_t(eventsSoFar);
+            run->firstHighlight = std::int32_t(state.highlightedEvents.size());
             if (std::size_t(i) < runKeptAt.size() && runKeptAt[std::size_t(i)] >= 0) {
                 keepOldRuns(std::size_t(runKeptAt[std::size_t(i)]), i);
                 runIsKept = true;
@@ -770,6 +799,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         state.earliestStart = runsStart;
         state.latestEnd = runsEnd;
     }
+    fitIfGrown(runs, runsReserved);
+    fitIfGrown(walkedRows.rows, rowsReserved);
     m_rowRuns = std::move(runs);
     oldRuns.clear();
     m_spareRuns = std::move(oldRuns);
