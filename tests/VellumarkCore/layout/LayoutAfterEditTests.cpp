@@ -652,6 +652,51 @@ void expectEachDragStepAsFromScratch(const std::shared_ptr<TimelineDocument>& do
     }
 }
 
+// A row that the dragged events left stays, empty: a run that adds no
+// dates to the pass, whether laid out or kept by the next step; it must not
+// bring in a day of its own. Events wholly before or wholly after the turn
+// of the century show it at either end.
+struct DatelessRunCase {
+    const char* name;
+    int year;
+};
+
+class LayoutAfterDragStepsBesideAnEmptyRow : public ::testing::TestWithParam<DatelessRunCase> { };
+
+TEST_P(LayoutAfterDragStepsBesideAnEmptyRow, KeepTheDatesOfTheEvents)
+{
+    const int year = GetParam().year;
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = std::make_shared<TimelineDocument>(nullptr, nullptr, router);
+    document->replaceContents(*TimelineDocument::build([&](Mutation& m) {
+        for (const char* id : { "A", "B" })
+            m.addOrReplace(makeSection(QString::fromUtf8(id)));
+        m.addOrReplace(fixedEvent(QStringLiteral("a"), DateValue(year, 3, 1), DateValue(year, 3, 9), sid("A")));
+        m.addOrReplace(fixedEvent(QStringLiteral("b"), DateValue(year, 5, 1), DateValue(year, 5, 9), sid("B")));
+        m.addOrReplace(fixedEvent(QStringLiteral("c"), DateValue(year, 7, 1), DateValue(year, 7, 9), sid("B")));
+    }),
+        false);
+    Layout live(document);
+    live.performLayout();
+    expectEachDragStepAsFromScratch(document, live, { EventID("a") },
+        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+        { Point(0, 200), Point(10, 200), Point(20, 200) });
+    // A pass from scratch has such a run too: the dates are the events' own.
+    std::optional<DateValue> earliest;
+    std::optional<DateValue> latest;
+    for (const PositionedEvent& event : live.allPositionedEvents()) {
+        earliest = std::min(earliest.value_or(event.positionableEvent.date), event.positionableEvent.date);
+        latest = std::max(latest.value_or(event.positionableEvent.end), event.positionableEvent.end);
+    }
+    EXPECT_EQ(std::optional(live.startDate()), earliest);
+    EXPECT_EQ(std::optional(live.endDate()), latest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsBesideAnEmptyRow,
+    ::testing::Values(DatelessRunCase { "events_after_the_turn_of_the_century", 2020 },
+        DatelessRunCase { "events_before_the_turn_of_the_century", 1950 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct DragStepsCase {
     const char* name;
     ToplevelSectionHeaderStyle headers;
