@@ -541,5 +541,93 @@ TEST(TruncationMarkerFactory, KeepsAtMostAHundredMarkers)
     EXPECT_EQ(factory.cachedCount(), TruncationMarkerFactory::cacheLimit);
 }
 
-} // namespace
+// A label set again with its memo must come out as if set anew, whichever
+// way its lines were kept, and the second setting must find every line.
+struct MemoCase {
+    const char* name;
+    std::vector<RichText> sources;
+    Options options;
+    Band rect = roomy;
+};
+
+class FramesetterMemo : public testing::WithParamInterface<MemoCase>, public TagStylerProbe { };
+
+TEST_P(FramesetterMemo, SettingAgainFindsEveryLineAndMatchesSettingAnew)
+{
+    const MemoCase& c = GetParam();
+    const auto setWith = [&](std::shared_ptr<TextLineMemo> memo) {
+        Framesetter framesetter(
+            c.sources, XAlignment::min, std::nullopt, c.options, 0, c.rect, std::move(memo));
+        framesetter.finish();
+        return framesetter.takeTextFrame();
+    };
+    const auto memo = std::make_shared<TextLineMemo>();
+    const std::optional<TextFrame> first = setWith(memo);
+    const std::size_t kept = memo->count();
+    const std::optional<TextFrame> again = setWith(memo);
+    const std::optional<TextFrame> anew = setWith(nullptr);
+
+    ASSERT_TRUE(anew.has_value());
+    EXPECT_EQ(first, anew);
+    EXPECT_EQ(again, anew);
+    EXPECT_GT(kept, 0u);
+    EXPECT_EQ(memo->count(), kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, FramesetterMemo,
+    testing::Values(MemoCase { "title", { richText(QStringLiteral("Title")) }, {} },
+        MemoCase { "title_and_date",
+            { richText(QStringLiteral("Title")), richText(QStringLiteral("1 May 2020")) }, {} },
+        MemoCase { "paragraphs", { richText(QStringLiteral("First\nSecond\nThird\nFourth")) }, {} },
+        MemoCase { "styled_tags",
+            { richText(QStringLiteral("see #tag")), richText(QStringLiteral("#other")) },
+            Options::styleTags },
+        MemoCase { "link",
+            { test::linkedText(QStringLiteral("at "), QStringLiteral("site"), QStringLiteral(" here"),
+                QUrl(QStringLiteral("https://example.com"))) },
+            {} },
+        MemoCase { "truncated",
+            { richText(longTitle), richText(QStringLiteral("Another long line of text")) },
+            Options::truncateWithMarker, { 0, 1000, 0, 60 } },
+        MemoCase { "first_text_cut_short", { richText(QStringLiteral("One\nTwo\nThree")) },
+            Options::truncateWithMarker, { 0, 16, 0, 1000 } }),
+    [](const testing::TestParamInfo<MemoCase>& info) { return std::string(info.param.name); });
+
+// Styling tags changes the set text, so the styled and the plain line of one
+// source are different lines; one memo serves both settings in either order.
+TEST_F(TagStylerProbe, MemoKeepsTheStyledAndThePlainLinesOfOneTextApart)
+{
+    const std::vector<RichText> sources { richText(QStringLiteral("see #tag")) };
+    const auto lineOf = [&](Options options, std::shared_ptr<TextLineMemo> memo) {
+        const Framesetter framesetter(
+            sources, XAlignment::min, std::nullopt, options, 0, roomy, std::move(memo));
+        return framesetter.lines().at(0);
+    };
+    const TextLine styled = lineOf(Options::styleTags, nullptr);
+    const TextLine unstyled = lineOf({}, nullptr);
+    ASSERT_NE(styled, unstyled);
+    for (const bool styledFirst : { true, false }) {
+        SCOPED_TRACE(styledFirst ? "styled first" : "plain first");
+        const auto memo = std::make_shared<TextLineMemo>();
+        lineOf(styledFirst ? Options::styleTags : Options {}, memo);
+        EXPECT_EQ(lineOf(Options::styleTags, memo), styled);
+        EXPECT_EQ(lineOf({}, memo), unstyled);
+        EXPECT_EQ(lineOf(Options::styleTags, memo), styled);
+    }
+}
+
+// A title edited over and over fills the memo, which starts over rather than
+// growing, and still gives the lines of the text it is asked for.
+TEST(FramesetterMemo, FullMemoStartsOverAndStillAnswers)
+{
+    const auto memo = std::make_shared<TextLineMemo>();
+    for (int i = 0; i < 3 * int(TextLineMemo::limit); ++i) {
+        const std::vector<RichText> sources { richText(QStringLiteral("Title %1\nline").arg(i)) };
+        const Framesetter framesetter(sources, XAlignment::min, std::nullopt, {}, 0, roomy, memo);
+        EXPECT_LE(memo->count(), TextLineMemo::limit);
+        EXPECT_EQ(shownText(framesetter.lines().at(0)), QStringLiteral("Title %1").arg(i));
+    }
+}
+
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

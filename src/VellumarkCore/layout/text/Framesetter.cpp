@@ -75,10 +75,10 @@ TextLine Framesetter::prepareLine(const AttributedString& source) const
                     text.addAttribute(AttributeKey::underlineStyle, qint64(1), range);
             });
     }
-    TextLine line = TextLine::measuring(TypesetLine(text));
+    const TypesetLine line(text);
     if (m_memo)
         m_memo->insertPrepared(source, styleTags, line);
-    return line;
+    return TextLine::measuring(line);
 }
 
 Framesetter::Framesetter(const std::vector<RichText>& sourceLines, XAlignment xalign,
@@ -202,9 +202,10 @@ bool Framesetter::shortenLine(qsizetype index, double room)
         = m_memo ? m_memo->truncated(line.ctline.attributedString(), markerText, room) : std::nullopt;
     if (!known) {
         const TypesetLine marker(markerText);
-        known = TextLine::measuring(line.ctline.truncatedAtEnd(room, marker).value_or(marker));
+        const TypesetLine truncated = line.ctline.truncatedAtEnd(room, marker).value_or(marker);
+        known = TextLine::measuring(truncated);
         if (m_memo)
-            m_memo->insertTruncated(line.ctline.attributedString(), markerText, room, *known);
+            m_memo->insertTruncated(line.ctline.attributedString(), markerText, room, truncated);
     }
     line = *std::move(known);
     if (room < line.bounds.size.width)

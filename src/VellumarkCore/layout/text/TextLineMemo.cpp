@@ -2,21 +2,18 @@
 
 namespace vellumark {
 
-namespace {
-
-// A label has a title and mostly a date line: room for both is taken at
-// once rather than by growing one entry at a time.
-template <class Entries> void reserveFirst(Entries& entries, std::size_t room = 2)
+TextLineMemo::More& TextLineMemo::more()
 {
-    if (entries.capacity() == 0)
-        entries.reserve(room);
+    if (!m_more)
+        m_more = std::make_unique<More>();
+    return *m_more;
 }
-
-} // namespace
 
 TextLineMemo::ParagraphList TextLineMemo::paragraphs(const RichText& source) const
 {
-    for (const Paragraphs& known : m_paragraphs) {
+    if (!m_more)
+        return nullptr;
+    for (const Paragraphs& known : m_more->paragraphs) {
         if (known.source == source)
             return known.paragraphs;
     }
@@ -26,43 +23,53 @@ TextLineMemo::ParagraphList TextLineMemo::paragraphs(const RichText& source) con
 void TextLineMemo::insertParagraphs(const RichText& source, ParagraphList paragraphs)
 {
     makeRoom();
-    reserveFirst(m_paragraphs);
-    m_paragraphs.push_back({ source, std::move(paragraphs) });
+    more().paragraphs.push_back({ source, std::move(paragraphs) });
 }
 
 std::optional<TextLine> TextLineMemo::prepared(const AttributedString& text, bool styleTags) const
 {
-    for (const Prepared& known : m_prepared) {
-        if (known.styleTags == styleTags && known.text == text)
-            return known.line;
+    for (std::uint8_t i = 0; i < m_inlineCount; ++i) {
+        if (m_inlineStyleTags[i] == styleTags && m_inline[i].attributedString() == text)
+            return TextLine::measuring(m_inline[i]);
+    }
+    if (m_more) {
+        for (const Prepared& known : m_more->prepared) {
+            if (known.styleTags == styleTags && known.text == text)
+                return TextLine::measuring(known.line);
+        }
     }
     return std::nullopt;
 }
 
-void TextLineMemo::insertPrepared(const AttributedString& text, bool styleTags, const TextLine& line)
+void TextLineMemo::insertPrepared(const AttributedString& text, bool styleTags, const TypesetLine& line)
 {
     makeRoom();
-    reserveFirst(m_prepared);
-    m_prepared.push_back({ text, styleTags, line });
+    if (m_inlineCount < inlineLimit && line.attributedString() == text) {
+        m_inline[m_inlineCount] = line;
+        m_inlineStyleTags[m_inlineCount] = styleTags;
+        ++m_inlineCount;
+        return;
+    }
+    more().prepared.push_back({ text, styleTags, line });
 }
 
 std::optional<TextLine> TextLineMemo::truncated(
     const AttributedString& text, const AttributedString& marker, double room) const
 {
-    for (const Truncated& known : m_truncated) {
+    if (!m_more)
+        return std::nullopt;
+    for (const Truncated& known : m_more->truncated) {
         if (known.room == room && known.text == text && known.marker == marker)
-            return known.line;
+            return TextLine::measuring(known.line);
     }
     return std::nullopt;
 }
 
 void TextLineMemo::insertTruncated(
-    const AttributedString& text, const AttributedString& marker, double room, const TextLine& line)
+    const AttributedString& text, const AttributedString& marker, double room, const TypesetLine& line)
 {
     makeRoom();
-    // Few labels are shortened, and mostly one line of them: room for one.
-    reserveFirst(m_truncated, 1);
-    m_truncated.push_back({ text, marker, room, line });
+    more().truncated.push_back({ text, marker, room, line });
 }
 
 void TextLineMemo::makeRoom()
@@ -70,9 +77,9 @@ void TextLineMemo::makeRoom()
     // Titles edited over and over, or rooms that keep changing, would
     // otherwise pile up lines that are never asked for again.
     if (count() >= limit) {
-        m_paragraphs.clear();
-        m_prepared.clear();
-        m_truncated.clear();
+        m_inline = {};
+        m_inlineCount = 0;
+        m_more.reset();
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <Platform/attributed/AttributedString.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,6 +20,11 @@ namespace vellumark {
 // in a later pass, reuses them instead of typesetting anew. A key that no longer matches simply misses; the
 // owner drops the memo when the label's title changes, and a memo that fills up starts over, so it stays
 // small. A label has a handful of lines, so a short list searched in order serves best.
+//
+// Every event keeps one, so its common case is small: a line whose text
+// styling left as it was is its own key (the set line holds that text), and
+// the first two such lines, mostly a title and a date line, are kept in the
+// memo itself; anything else is kept in storage made on first need.
 class TextLineMemo {
 public:
     static constexpr std::size_t limit = 32;
@@ -28,17 +35,24 @@ public:
     ParagraphList paragraphs(const RichText& source) const;
     void insertParagraphs(const RichText& source, ParagraphList paragraphs);
 
+    // The line set from text (with tags styled or not); a hit is the line measured.
     std::optional<TextLine> prepared(const AttributedString& text, bool styleTags) const;
-    void insertPrepared(const AttributedString& text, bool styleTags, const TextLine& line);
+    void insertPrepared(const AttributedString& text, bool styleTags, const TypesetLine& line);
 
     std::optional<TextLine> truncated(
         const AttributedString& text, const AttributedString& marker, double room) const;
     void insertTruncated(
-        const AttributedString& text, const AttributedString& marker, double room, const TextLine& line);
+        const AttributedString& text, const AttributedString& marker, double room, const TypesetLine& line);
 
-    std::size_t count() const { return m_paragraphs.size() + m_prepared.size() + m_truncated.size(); }
+    std::size_t count() const
+    {
+        return m_inlineCount
+            + (m_more ? m_more->paragraphs.size() + m_more->prepared.size() + m_more->truncated.size() : 0);
+    }
 
 private:
+    static constexpr std::uint8_t inlineLimit = 2;
+
     struct Paragraphs {
         RichText source;
         ParagraphList paragraphs;
@@ -46,20 +60,28 @@ private:
     struct Prepared {
         AttributedString text;
         bool styleTags = false;
-        TextLine line;
+        TypesetLine line;
     };
     struct Truncated {
         AttributedString text;
         AttributedString marker;
         double room = 0;
-        TextLine line;
+        TypesetLine line;
+    };
+    struct More {
+        std::vector<Paragraphs> paragraphs;
+        std::vector<Prepared> prepared;
+        std::vector<Truncated> truncated;
     };
 
     void makeRoom();
+    More& more();
 
-    std::vector<Paragraphs> m_paragraphs;
-    std::vector<Prepared> m_prepared;
-    std::vector<Truncated> m_truncated;
+    // Lines keyed on their own text; the first m_inlineCount are in use.
+    std::array<TypesetLine, inlineLimit> m_inline;
+    std::array<bool, inlineLimit> m_inlineStyleTags {};
+    std::uint8_t m_inlineCount = 0;
+    std::unique_ptr<More> m_more;
 };
 
 } // namespace vellumark

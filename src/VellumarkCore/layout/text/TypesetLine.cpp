@@ -174,37 +174,63 @@ struct TypesetLine::Set {
     // glyphs without the full layout, unless it has to be underlined.
     bool fromAdvances = false;
 
-    template <typename Place> const std::optional<std::vector<PlacedGlyphRun>>& placed(const Place& place) const
+    template <typename Place>
+    const std::optional<std::vector<PlacedGlyphRun>>& placed(const Place& place) const
     {
-        m_placedOnce.run([&] { m_placed = place(); });
-        return m_placed;
+        const Drawing& made = drawing();
+        made.placedOnce.run([&] { made.placed = place(); });
+        return made.placed;
     }
 
     // The set line; none for the empty text, which sets nothing at all.
     // Built on first use when the line was measured from advances alone.
     const QTextLayout* layout() const
     {
-        m_laidOut.run([&] {
-            if (!m_layout && !text.isEmpty())
-                m_layout = layOutText(text);
+        const Drawing& made = drawing();
+        made.laidOut.run([&] {
+            if (!made.layout && !text.isEmpty())
+                made.layout = layOutText(text);
         });
-        return m_layout.get();
+        return made.layout.get();
     }
-    void setLayout(std::unique_ptr<QTextLayout> layout) { m_layout = std::move(layout); }
+    // Only while the line is being made, before it is shared.
+    void setLayout(std::unique_ptr<QTextLayout> layout)
+    {
+        m_drawing = std::make_unique<Drawing>();
+        m_drawing->layout = std::move(layout);
+    }
 
     template <typename Find> const std::optional<Rect>& inkBounds(const Find& find) const
     {
-        m_inkFound.run([&] { m_ink = find(); });
-        return m_ink;
+        const Drawing& made = drawing();
+        made.inkFound.run([&] { made.ink = find(); });
+        return made.ink;
     }
 
 private:
-    Once m_placedOnce;
-    mutable std::optional<std::vector<PlacedGlyphRun>> m_placed;
-    Once m_laidOut;
-    mutable std::unique_ptr<QTextLayout> m_layout;
-    Once m_inkFound;
-    mutable std::optional<Rect> m_ink;
+    // What drawing a line needs and measuring it does not. Most lines are
+    // measured and never drawn (a layout sets every label, a view shows a
+    // few), so this is made on the first draw, not with every line.
+    struct Drawing {
+        Once placedOnce;
+        mutable std::optional<std::vector<PlacedGlyphRun>> placed;
+        Once laidOut;
+        mutable std::unique_ptr<QTextLayout> layout;
+        Once inkFound;
+        mutable std::optional<Rect> ink;
+    };
+
+    const Drawing& drawing() const
+    {
+        m_drawingMade.run([&] {
+            if (!m_drawing)
+                m_drawing = std::make_unique<Drawing>();
+        });
+        return *m_drawing;
+    }
+
+    Once m_drawingMade;
+    mutable std::unique_ptr<Drawing> m_drawing;
 };
 
 namespace {
@@ -651,8 +677,11 @@ std::optional<std::vector<PlacedGlyphRun>> placeFromAdvances(const AttributedStr
 } // namespace
 
 TypesetLine::TypesetLine()
-    : m_set(std::make_shared<const Set>())
 {
+    // Every empty line is the same line: defaults (a memo's free slots, a
+    // line about to be assigned) allocate nothing.
+    static const std::shared_ptr<const Set> empty = std::make_shared<const Set>();
+    m_set = empty;
 }
 
 TypesetLine::TypesetLine(const AttributedString& text)
