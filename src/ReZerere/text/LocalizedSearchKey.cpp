@@ -359,6 +359,38 @@ bool LocalizedStandardSearch::isContainedIn(QStringView text, const LocalizedSea
     return key.m_weightsDecide || localizedStandardContains(text, m_searched, m_locale);
 }
 
+LocalizedWeightBits::LocalizedWeightBits(const QLocale& locale)
+    : m_table(characterTable(standardSearchCollator(*localizedCollators(locale))))
+{
+}
+
+std::uint64_t LocalizedWeightBits::of(QStringView text) const
+{
+    if (!m_table)
+        return everyBit;
+    // The characters and contexts that make the search collate the text
+    // rather than weigh it from the table, as isContainedInWithoutKey reads it.
+    const LocalizedCharacterTable& table = *m_table;
+    std::uint64_t bits = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit >= table.characters.size())
+            return everyBit;
+        const LocalizedCharacterTable::Weights& character = table.characters[unit];
+        if (character.neverAlone || (character.startsContext && table.contextAt(text, i)))
+            return everyBit;
+        for (std::uint8_t w = 0; w < character.count; ++w)
+            bits |= signatureBit(character.primaries[w]);
+    }
+    return bits;
+}
+
+bool LocalizedStandardSearch::isRuledOutBy(std::uint64_t textBits, const LocalizedWeightBits& bits) const
+{
+    // Only a search that goes by the same table's weights alone.
+    return m_weightsDecide && m_table && m_table == bits.m_table && (m_signature & ~textBits) != 0;
+}
+
 std::optional<bool> LocalizedStandardSearch::isContainedInWithoutKey(QStringView text) const
 {
     if (m_searched.isEmpty() || text.isEmpty())

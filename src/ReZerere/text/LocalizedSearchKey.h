@@ -50,6 +50,28 @@ private:
 // needs: its collator and the table of the collator's single characters.
 void prepareLocalizedStandardSearch(const QLocale& locale = QLocale());
 
+// The primary weights of a text as the bits of a signature, read from the
+// table of single characters of the standard search in a locale; every bit
+// for a text that the table does not weigh. A searched text with a weight
+// whose bit a text's signature lacks is not in that text, nor in any text
+// whose signature is a part of it: signatures made ahead of a search rule
+// most texts out without reading them again.
+class LocalizedWeightBits {
+public:
+    static constexpr std::uint64_t everyBit = ~std::uint64_t(0);
+
+    explicit LocalizedWeightBits(const QLocale& locale = QLocale());
+
+    std::uint64_t of(QStringView text) const;
+
+    // Equal ones make the same signatures.
+    bool operator==(const LocalizedWeightBits& other) const { return m_table == other.m_table; }
+
+private:
+    friend class LocalizedStandardSearch;
+    std::shared_ptr<const LocalizedCharacterTable> m_table;
+};
+
 // A searched text prepared for many texts in one locale.
 class LocalizedStandardSearch {
 public:
@@ -65,6 +87,9 @@ public:
     // collator's table of single characters (most Latin texts): weighing it
     // costs less than keeping its key. None when the text needs collating.
     std::optional<bool> isContainedInWithoutKey(QStringView text) const;
+    // Whether no text with a signature within `textBits` (made by `bits`)
+    // contains the searched text. False whenever that cannot be told.
+    bool isRuledOutBy(std::uint64_t textBits, const LocalizedWeightBits& bits) const;
 
 private:
     std::shared_ptr<const LocalizedStandardComparator::Collators> m_collators;

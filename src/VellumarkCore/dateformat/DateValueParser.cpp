@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace vellumark {
 
@@ -92,6 +93,22 @@ DateValueParser::DateValueParser(const std::optional<QString>& localeIdentifier)
 DateValueParser::DateValueParser(const Locale& locale, SupportedSyntaxes syntaxes)
     : m_readers(makeDateReaders(syntaxes, locale))
 {
+}
+
+DateValueParser DateValueParser::sharedForDay(const Locale& locale, SupportedSyntaxes syntaxes, QDate day)
+{
+    // One entry: a thread parses in one locale at a time. Per thread, so
+    // that no two threads wait on one formatter's parse lock.
+    struct Made {
+        Locale locale;
+        SupportedSyntaxes syntaxes;
+        QDate day;
+        Readers readers;
+    };
+    thread_local std::optional<Made> last;
+    if (!last || last->locale != locale || last->syntaxes != syntaxes || last->day != day)
+        last = Made { locale, syntaxes, day, makeDateReaders(syntaxes, locale) };
+    return DateValueParser(last->readers);
 }
 
 DateValueParser::ParseResult DateValueParser::parse(

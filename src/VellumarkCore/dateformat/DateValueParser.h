@@ -7,12 +7,14 @@
 #include <VellumarkCore/dates/DateValueRole.h>
 #include <VellumarkCore/time/TimeUnit.h>
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vellumark {
@@ -77,6 +79,12 @@ public:
     // user's preferred locale.
     explicit DateValueParser(const std::optional<QString>& localeIdentifier = std::nullopt);
     DateValueParser(const Locale& locale, SupportedSyntaxes syntaxes);
+    // The same parser, its readers shared with the last one the calling
+    // thread asked for with this locale, syntaxes and day: the platform
+    // formatters cost milliseconds to make (a parser per keystroke of a
+    // filter field), and how they read a two-digit year follows the day
+    // they were made on.
+    static DateValueParser sharedForDay(const Locale& locale, SupportedSyntaxes syntaxes, QDate day);
 
     const Readers& readers() const { return m_readers; }
 
@@ -91,6 +99,11 @@ public:
         const QString& text, DateValueRole role, const TimeContext& context) const;
 
 private:
+    explicit DateValueParser(Readers readers)
+        : m_readers(std::move(readers))
+    {
+    }
+
     Readers m_readers;
 };
 

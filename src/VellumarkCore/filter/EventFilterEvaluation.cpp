@@ -119,6 +119,24 @@ bool eventMatches(
     return false;
 }
 
+bool eventCannotMatch(const EventFilter& filter, const EventTextBits& textBits)
+{
+    switch (filter.kind()) {
+    case Case::textContains:
+        return textBits.madeBy
+            && TextSearchKeyCache::forThisThread().rulesOut(textBits.bits, *textBits.madeBy, filter.text());
+    case Case::allof:
+        return std::ranges::any_of(
+            filter.members(), [&](const EventFilter& member) { return eventCannotMatch(member, textBits); });
+    case Case::anyof:
+        return !filter.members().empty()
+            && std::ranges::all_of(filter.members(),
+                [&](const EventFilter& member) { return eventCannotMatch(member, textBits); });
+    default:
+        return false;
+    }
+}
+
 namespace {
 
 // Walks up the parents through `find` (a section or null), stopping where the

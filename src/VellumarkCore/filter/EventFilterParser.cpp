@@ -9,8 +9,8 @@ namespace vellumark {
 
 EventFilterParser::EventFilterParser(
     const LocaleChoice& parserLocale, TimeContext timeContext, QList<CustomPropertyDef> customProps)
-    : m_dvp(parserLocale.locale(),
-        DateValueParser::SupportedSyntaxes { DateValueParser::SupportedSyntaxes::standard })
+    : m_dvp(DateValueParser::sharedForDay(parserLocale.locale(),
+        DateValueParser::SupportedSyntaxes { DateValueParser::SupportedSyntaxes::standard }, QDate::currentDate()))
     , m_customProps(std::move(customProps))
     , m_timeContext(std::move(timeContext))
 {

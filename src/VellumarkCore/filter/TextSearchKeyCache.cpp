@@ -55,6 +55,27 @@ bool TextSearchKeyCache::containsStandard(const QString& text, const QString& se
     return m_search->isContainedIn(text, key(text));
 }
 
+const LocalizedWeightBits& TextSearchKeyCache::weightBits()
+{
+    if (m_passes == 0)
+        useLocale(QLocale());
+    if (!m_weightBits)
+        m_weightBits.emplace(*m_locale);
+    return *m_weightBits;
+}
+
+bool TextSearchKeyCache::rulesOut(
+    std::uint64_t textBits, const LocalizedWeightBits& madeBy, const QString& searched)
+{
+    if (searched.isEmpty())
+        return true;
+    if (m_passes == 0)
+        useLocale(QLocale());
+    if (!m_search || m_search->searched() != searched)
+        m_search.emplace(searched, *m_locale);
+    return m_search->isRuledOutBy(textBits, madeBy);
+}
+
 void TextSearchKeyCache::prepare()
 {
     useLocale(QLocale());
@@ -74,6 +95,7 @@ void TextSearchKeyCache::useLocale(const QLocale& locale)
         return;
     m_locale = locale;
     m_search.reset();
+    m_weightBits.reset();
     m_current.clear();
     m_previous.clear();
     m_currentWeight = 0;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace vellumark {
@@ -38,6 +39,14 @@ public:
     // Makes ahead what the first search in the current default locale needs
     // (the collator and its table of single characters).
     void prepare();
+
+    // What makes the signatures of texts in the current default locale.
+    const LocalizedWeightBits& weightBits();
+    // Whether no text whose signature is within `textBits`, made by
+    // `madeBy`, contains `searched` in the current default locale. False
+    // when the signature cannot tell (made in another locale, a searched
+    // text that needs collating).
+    bool rulesOut(std::uint64_t textBits, const LocalizedWeightBits& madeBy, const QString& searched);
 
     // While a pass holds the cache, the default locale is read once, when
     // the pass begins, rather than for every text: a filter reads thousands.
@@ -84,6 +93,7 @@ private:
     Keys m_previous;
     std::optional<QLocale> m_locale;
     std::optional<LocalizedStandardSearch> m_search;
+    std::optional<LocalizedWeightBits> m_weightBits;
     int m_passes = 0;
 };
 

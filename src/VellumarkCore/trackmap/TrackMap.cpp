@@ -12,10 +12,12 @@
 #include <QMap>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -252,7 +254,8 @@ TrackGroupEntry refilteredLeaf(
         for (const std::vector<const Event*>& events : leafEvents->tracks)
             count += events.size();
         const auto first = answers->cbegin() + std::ptrdiff_t(leafEvents->firstAnswer);
-        const bool allMatch = std::all_of(first, first + std::ptrdiff_t(count), [](std::uint8_t a) { return a != 0; });
+        const bool allMatch
+            = std::all_of(first, first + std::ptrdiff_t(count), [](std::uint8_t a) { return a != 0; });
         if (allMatch && std::ranges::all_of(tracks, [](const TrackEntry& track) {
                 return track.visibleEvents.size() == track.assignedEvents.size()
                     && track.visibleEvents.constData() == track.assignedEvents.constData();
@@ -368,25 +371,48 @@ trackmapbuild::MatchOrder makeMatchOrder(const LeafEventsBySection& leaves)
     return order;
 }
 
-Answers matchInMemoryOrder(const trackmapbuild::MatchOrder& order, const EventFilter& filter)
+// The signatures of the texts of the events in match order, made so far
+// (the first ones), and what made them.
+struct TextBitsMade {
+    const std::vector<std::uint64_t>* bits = nullptr;
+    const LocalizedWeightBits* madeBy = nullptr;
+};
+
+Answers matchInMemoryOrder(
+    const trackmapbuild::MatchOrder& order, const EventFilter& filter, const TextBitsMade& textBits)
 {
     const std::vector<trackmapbuild::MatchOrder::Entry>& entries = order.entries;
     Answers answers(entries.size(), 0);
+    // Events their signatures rule out are not read, nor fetched ahead.
+    std::vector<std::uint8_t> out(textBits.madeBy ? textBits.bits->size() : 0);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = eventCannotMatch(filter, { (*textBits.bits)[i], textBits.madeBy }) ? 1 : 0;
+    const auto ruledOut = [&](std::size_t i) { return i < out.size() && out[i] != 0; };
     for (std::size_t i = 0; i < entries.size(); ++i) {
         // The texts a filter reads lie beyond the event's first lines: their
         // places are fetched some events ahead, their characters fewer.
-        if (i + 8 < entries.size()) {
+        if (i + 8 < entries.size() && !ruledOut(i + 8)) {
             const Event* ahead = entries[i + 8].event;
             __builtin_prefetch(&ahead->title);
             __builtin_prefetch(&ahead->description);
             __builtin_prefetch(&ahead->tags);
         }
-        if (i + 4 < entries.size())
+        if (i + 4 < entries.size() && !ruledOut(i + 4))
             __builtin_prefetch(entries[i + 4].event->title.string().constData());
         const trackmapbuild::MatchOrder::Entry& entry = entries[i];
-        answers[entry.answer] = eventMatches(*entry.event, filter, *order.chains[entry.leaf]) ? 1 : 0;
+        answers[entry.answer]
+            = !ruledOut(i) && eventMatches(*entry.event, filter, *order.chains[entry.leaf]) ? 1 : 0;
     }
     return answers;
+}
+
+// The signature of what a text filter reads of an event.
+std::uint64_t eventTextBits(const Event& event, const LocalizedWeightBits& bits)
+{
+    std::uint64_t made = bits.of(event.title.string()) | bits.of(event.description.string());
+    for (const QString& tag : event.tags)
+        made |= bits.of(tag);
+    return made;
 }
 
 } // namespace
@@ -411,6 +437,42 @@ struct TrackMap::BuildReuse {
     {
         std::call_once(matchOrderMade, [this] { matchOrder = makeMatchOrder(leaves); });
         return matchOrder;
+    }
+
+    // The signatures of the events' texts in match order, the first ones
+    // when made a piece at a time, and what made them; only the thread that
+    // refilters makes and reads them.
+    mutable std::vector<std::uint64_t> textBits;
+    mutable std::optional<LocalizedWeightBits> textBitsMadeBy;
+
+    // Makes signatures until the deadline, in the locale of the cache; true
+    // once every event has one.
+    bool makeTextBits(TextSearchKeyCache& cache, std::chrono::steady_clock::time_point deadline) const
+    {
+        const trackmapbuild::MatchOrder& order = matchOrderForRefilters();
+        const LocalizedWeightBits& bits = cache.weightBits();
+        if (textBitsMadeBy != bits) {
+            textBits.clear();
+            textBitsMadeBy = bits;
+        }
+        textBits.reserve(order.entries.size());
+        constexpr std::size_t piece = 256;
+        while (textBits.size() < order.entries.size()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            const std::size_t end = std::min(order.entries.size(), textBits.size() + piece);
+            for (std::size_t i = textBits.size(); i < end; ++i)
+                textBits.push_back(eventTextBits(*order.entries[i].event, bits));
+        }
+        return true;
+    }
+
+    // What a refilter in the cache's locale can use of the signatures.
+    TextBitsMade textBitsFor(TextSearchKeyCache& cache) const
+    {
+        if (!textBitsMadeBy || *textBitsMadeBy != cache.weightBits())
+            return {};
+        return { &textBits, &*textBitsMadeBy };
     }
 };
 
@@ -452,7 +514,8 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
         else if (matchesAll)
             rootTrackGroup = refiltered(m_reuse->tree, m_reuse->leaves, nullptr, hideIfEmpty);
         else {
-            const Answers answers = matchInMemoryOrder(m_reuse->matchOrderForRefilters(), filter);
+            const Answers answers = matchInMemoryOrder(m_reuse->matchOrderForRefilters(), filter,
+                m_reuse->textBitsFor(TextSearchKeyCache::forThisThread()));
             rootTrackGroup = refiltered(m_reuse->tree, m_reuse->leaves, &answers, hideIfEmpty);
         }
     } else {
@@ -481,8 +544,14 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
 
 void TrackMap::prepareRefilters() const
 {
-    if (m_reuse && m_reuse->generation == m_document->editGeneration())
-        m_reuse->matchOrderForRefilters();
+    prepareRefilters(std::chrono::steady_clock::time_point::max());
+}
+
+bool TrackMap::prepareRefilters(std::chrono::steady_clock::time_point deadline) const
+{
+    if (!m_reuse || m_reuse->generation != m_document->editGeneration())
+        return true;
+    return m_reuse->makeTextBits(TextSearchKeyCache::forThisThread(), deadline);
 }
 
 std::optional<TrackMap::StoredRows> TrackMap::storedRows() const

@@ -63,9 +63,20 @@ TEST_P(KeyedStandardSearch, AnswersAsTheFullSearch)
 TEST_P(KeyedStandardSearch, AnswersWithoutAKeyAsTheFullSearch)
 {
     const KeyedCase& c = GetParam();
-    const std::optional<bool> unkeyed = LocalizedStandardSearch(c.searched, c.locale).isContainedInWithoutKey(c.text);
+    const std::optional<bool> unkeyed
+        = LocalizedStandardSearch(c.searched, c.locale).isContainedInWithoutKey(c.text);
     if (unkeyed) {
         EXPECT_EQ(*unkeyed, c.contained);
+    }
+}
+
+// A text's signature never rules out a search that finds the text.
+TEST_P(KeyedStandardSearch, SignatureNeverRulesOutAText)
+{
+    const KeyedCase& c = GetParam();
+    const LocalizedWeightBits bits(c.locale);
+    if (c.contained) {
+        EXPECT_FALSE(LocalizedStandardSearch(c.searched, c.locale).isRuledOutBy(bits.of(c.text), bits));
     }
 }
 
@@ -152,9 +163,9 @@ TEST(KeyedStandardSearch, AgreesWithTheFullSearchOnRandomTexts)
                     << locale.name().toStdString() << " text " << test::caseName(text) << " searched "
                     << test::caseName(searched);
                 if (const std::optional<bool> unkeyed = search.isContainedInWithoutKey(text)) {
-                    ASSERT_EQ(*unkeyed, expected) << locale.name().toStdString() << " text "
-                                                  << test::caseName(text) << " searched (no key) "
-                                                  << test::caseName(searched);
+                    ASSERT_EQ(*unkeyed, expected)
+                        << locale.name().toStdString() << " text " << test::caseName(text)
+                        << " searched (no key) " << test::caseName(searched);
                 }
             }
         }
@@ -184,6 +195,7 @@ TEST(KeyedStandardSearch, LatinTextsAgreeWithTheFullSearchInTailoredLocales)
         QLocale(QLocale::Vietnamese), QLocale(QLocale::NorwegianBokmal), QLocale(QLocale::Finnish),
         QLocale(QLocale::Icelandic) };
     int servedWithoutKey = 0;
+    int ruledOut = 0;
     for (const QLocale& locale : locales) {
         for (int round = 0; round < 300; ++round) {
             const QString text = word(10);
@@ -198,16 +210,46 @@ TEST(KeyedStandardSearch, LatinTextsAgreeWithTheFullSearchInTailoredLocales)
                 const std::optional<bool> unkeyed
                     = LocalizedStandardSearch(searched, locale).isContainedInWithoutKey(text);
                 if (unkeyed) {
-                    ASSERT_EQ(*unkeyed, expected) << locale.name().toStdString() << " text "
-                                                  << test::caseName(text) << " searched (no key) "
-                                                  << test::caseName(searched);
+                    ASSERT_EQ(*unkeyed, expected)
+                        << locale.name().toStdString() << " text " << test::caseName(text)
+                        << " searched (no key) " << test::caseName(searched);
                 }
                 servedWithoutKey += unkeyed.has_value();
+                // A signature that rules the text out is right to.
+                const LocalizedWeightBits bits(locale);
+                if (LocalizedStandardSearch(searched, locale).isRuledOutBy(bits.of(text), bits)) {
+                    ASSERT_FALSE(expected) << locale.name().toStdString() << " text " << test::caseName(text)
+                                           << " ruled out for " << test::caseName(searched);
+                    ++ruledOut;
+                }
             }
         }
     }
     // Most of these texts are weighed by the table: the path is exercised.
     EXPECT_GT(servedWithoutKey, 1000);
+    EXPECT_GT(ruledOut, 500);
+}
+
+// Signatures rule out texts that lack a weight of the searched text, and
+// only in the locale whose table made them; the signature of several texts
+// rules out what none of them holds.
+TEST(KeyedStandardSearch, SignaturesRuleOutTextsLackingAWeight)
+{
+    const LocalizedWeightBits english(keyed::english);
+    const LocalizedStandardSearch searchA(u"a"_s, keyed::english);
+    EXPECT_TRUE(searchA.isRuledOutBy(english.of(u"Row 12 from the export"), english));
+    EXPECT_FALSE(
+        searchA.isRuledOutBy(english.of(u"Row 12 from the export") | english.of(u"team 4"), english));
+    EXPECT_TRUE(searchA.isRuledOutBy(english.of(u""), english));
+    // Characters the table does not weigh: the signature cannot tell.
+    EXPECT_EQ(english.of(u"\u041C\u043E\u0441\u043A\u0432\u0430"), LocalizedWeightBits::everyBit);
+    // Swedish weighs "\u00FC" as a "y", German as an accented "u": a
+    // signature made in one locale is not trusted in the other.
+    const LocalizedWeightBits swedish(keyed::swedish);
+    const LocalizedWeightBits german(keyed::german);
+    EXPECT_TRUE(LocalizedStandardSearch(u"u"_s, keyed::swedish).isRuledOutBy(swedish.of(u"T\u00FCr"), swedish));
+    EXPECT_FALSE(LocalizedStandardSearch(u"u"_s, keyed::german).isRuledOutBy(german.of(u"T\u00FCr"), german));
+    EXPECT_FALSE(LocalizedStandardSearch(u"u"_s, keyed::german).isRuledOutBy(swedish.of(u"T\u00FCr"), swedish));
 }
 
 TEST(KeyedStandardSearch, AKeyOfAnotherLocaleIsNotTrusted)
@@ -228,5 +270,5 @@ TEST(KeyedStandardSearch, CharactersBelowCombiningMarksAreClustersOfTheirOwn)
     }
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

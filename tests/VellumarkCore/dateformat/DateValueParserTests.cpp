@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vellumark {
 namespace VELLUMARK_FILE_SCOPE {
 
@@ -358,6 +360,47 @@ TEST(DateValueParser, ReadersOfTheStandardSyntaxes)
     EXPECT_EQ(formula->inputPrefixForFormula, QStringLiteral("="));
     // Bit 8 without bit 4 adds nothing.
     EXPECT_EQ(makeDateReaders(Syntaxes { 8 }, enUS()).size(), 1u);
+}
+
+// A parser per keystroke of a filter field shares the readers made for the
+// same locale and day; another locale or another day gets readers of its own.
+TEST(DateValueParser, SharedReadersFollowTheLocaleAndTheDay)
+{
+    const Syntaxes standard { Syntaxes::standard };
+    const QDate day(2026, 12, 16);
+    const Locale german = Locale::withIdentifier(QStringLiteral("de_DE"));
+    const auto sameReaders = [](const DateValueParser& a, const DateValueParser& b) {
+        return a.readers().size() == b.readers().size()
+            && std::equal(a.readers().cbegin(), a.readers().cend(), b.readers().cbegin());
+    };
+    const auto shareNone = [](const DateValueParser& a, const DateValueParser& b) {
+        return std::ranges::none_of(a.readers(), [&](const auto& reader) {
+            return std::ranges::find(b.readers(), reader) != b.readers().cend();
+        });
+    };
+    const TimeContext context = test::zonedContext();
+    const QString germanDay = QStringLiteral("6.5.2020");
+
+    const DateValueParser english = DateValueParser::sharedForDay(enUS(), standard, day);
+    EXPECT_TRUE(sameReaders(english, DateValueParser::sharedForDay(enUS(), standard, day)));
+
+    const DateValueParser inGerman = DateValueParser::sharedForDay(german, standard, day);
+    EXPECT_TRUE(shareNone(english, inGerman));
+    EXPECT_EQ(inGerman.parseDateIfPossible(germanDay, Role::pointInTime, context), DateValue(2020, 5, 6));
+    // The parser made before keeps its own locale's readers.
+    EXPECT_EQ(english.parseDateIfPossible(germanDay, Role::pointInTime, context), std::nullopt);
+
+    const DateValueParser englishBack = DateValueParser::sharedForDay(enUS(), standard, day);
+    EXPECT_EQ(englishBack.parseDateIfPossible(germanDay, Role::pointInTime, context), std::nullopt);
+
+    const DateValueParser nextDay = DateValueParser::sharedForDay(enUS(), standard, day.addDays(1));
+    EXPECT_TRUE(shareNone(englishBack, nextDay));
+    EXPECT_TRUE(sameReaders(nextDay, DateValueParser::sharedForDay(enUS(), standard, day.addDays(1))));
+    EXPECT_EQ(nextDay.parseDateIfPossible(QStringLiteral("May 6, 2020"), Role::pointInTime, context),
+        DateValue(2020, 5, 6));
+    // Other syntaxes are other readers.
+    EXPECT_TRUE(shareNone(
+        nextDay, DateValueParser::sharedForDay(enUS(), Syntaxes { Syntaxes::standardAndToday }, day.addDays(1))));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "FilterFixture.h"
 
 #include <VellumarkCore/filter/EventFilterEvaluation.h>
+#include <VellumarkCore/filter/TextSearchKeyCache.h>
 
 #include "support/QStringPrinting.h"
 
@@ -84,6 +85,44 @@ TEST(EventFilterEvaluation, TextIgnoresDiacriticsAndTagsAreExact)
     // Stored tags match by canonical equivalence.
     tagged.tags = { QStringLiteral("cafe\u0301") };
     EXPECT_TRUE(eventMatches(tagged, F::hasTag(QStringLiteral("caf\u00E9")), noSections));
+}
+
+// The signature of an event's texts rules it out only where a text criterion
+// it must meet cannot be met; it never rules out an event that matches.
+TEST(EventFilterEvaluation, SignaturesRuleOutOnlyWhatCannotMatch)
+{
+    Event event = FilterFixture::point("E", "Row 12 from the export", "2024-01-01", nullptr);
+    event.tags = { QStringLiteral("kind3") };
+    const LocalizedWeightBits& madeBy = TextSearchKeyCache::forThisThread().weightBits();
+    const EventTextBits bits { madeBy.of(event.title.string()) | madeBy.of(event.description.string())
+            | madeBy.of(event.tags.values().front()),
+        &madeBy };
+    const F lacking = F::textContains(QStringLiteral("a"));
+    const F held = F::textContains(QStringLiteral("kind"));
+    const F other = F::isType(event.durationType());
+    const struct {
+        const char* name;
+        F filter;
+        bool ruledOut;
+    } cases[] = {
+        { "lacking_word", lacking, true },
+        { "word_in_a_tag", held, false },
+        { "all_of_with_a_lacking_word", F::allof({ held, lacking }), true },
+        { "any_of_with_a_held_word", F::anyof({ lacking, held }), false },
+        { "any_of_lacking_words", F::anyof({ lacking, F::textContains(QStringLiteral("zq")) }), true },
+        { "any_of_with_another_criterion", F::anyof({ lacking, other }), false },
+        { "not_a_lacking_word", F::not_(lacking), false },
+        { "no_member", F::anyof({}), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(eventCannotMatch(c.filter, bits), c.ruledOut);
+        if (eventCannotMatch(c.filter, bits)) {
+            EXPECT_FALSE(eventMatches(event, c.filter, noSections));
+        }
+    }
+    // Without what made them, signatures tell nothing.
+    EXPECT_FALSE(eventCannotMatch(lacking, { bits.bits, nullptr }));
 }
 
 TEST(EventFilterEvaluation, DurationType)
@@ -188,5 +227,5 @@ TEST(EventFilterEvaluation, DeepSectionTreeIsWalked)
         1);
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

@@ -248,8 +248,9 @@ std::unique_ptr<TimelineDocument> textFilterDocument()
         titled("E5", RichText::fromMultilineString(QStringLiteral("Row 5")));
         titled("E6", RichText::fromMultilineString(QStringLiteral("\u041C\u043E\u0441\u043A\u0432\u0430")));
         titled("E7", RichText::fromMultilineString(QStringLiteral("plain")));
-        m.updateEvent(EventID(QStringLiteral("E7")),
-            [](Event& e) { e.description = RichText::fromMultilineString(QStringLiteral("notes on the caf\u00E9")); });
+        m.updateEvent(EventID(QStringLiteral("E7")), [](Event& e) {
+            e.description = RichText::fromMultilineString(QStringLiteral("notes on the caf\u00E9"));
+        });
     });
 }
 
@@ -301,5 +302,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapTextRefilter,
         TextRefilterCase { "nowhere", QStringLiteral("zzz"), {} }),
     PrintedName());
 
-} // namespace
+// The texts' signatures are made in the locale of the time: a refilter in
+// another locale answers as without them. Swedish weighs "\u00FC" as a "y",
+// German as an accented "u": only German finds "u" in "T\u00FCr".
+TEST(TrackMapTextRefilter, SignaturesOfAnotherLocaleAreNotUsed)
+{
+    const QLocale before;
+    const auto document = textFilterDocument();
+    document->update(QStringLiteral("Retitle"), [](TimelineDocument::Mutation& m) {
+        m.updateEvent(EventID(QStringLiteral("E6")),
+            [](Event& e) { e.title = RichText::fromMultilineString(QStringLiteral("T\u00FCr")); });
+    });
+    const EventFilter filter = EventFilter::textContains(QStringLiteral("u"));
+    const auto refiltered = [&](bool prepareInSwedish) {
+        QLocale::setDefault(QLocale(QLocale::Swedish, QLocale::Sweden));
+        TrackMap map = builtMap(*document);
+        if (prepareInSwedish) {
+            map.prepareRefilters();
+            map.rebuildTrackMap(filter, FilteringOptions(), false);
+            EXPECT_FALSE(visibleEventIDs(map.rootTrackGroup).contains(QStringLiteral("E6")));
+        }
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        map.rebuildTrackMap(filter, FilteringOptions(), false);
+        return visibleEventIDs(map.rootTrackGroup);
+    };
+    const QStringList unprepared = refiltered(false);
+    const QStringList prepared = refiltered(true);
+    QLocale::setDefault(before);
+    EXPECT_TRUE(unprepared.contains(QStringLiteral("E6")));
+    EXPECT_EQ(prepared, unprepared);
+}
+
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

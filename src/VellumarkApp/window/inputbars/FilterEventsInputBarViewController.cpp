@@ -11,6 +11,8 @@
 
 #include <ReZerere/logging/Log.h>
 
+#include <chrono>
+
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QHBoxLayout>
@@ -22,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace vellumark {
@@ -160,12 +163,35 @@ void FilterEventsInputBarViewController::showEvent(QShowEvent* event)
         return;
     m_appeared = true;
     // What the first keystroke would otherwise wait for: the collator's
-    // table (once per thread and locale) and the order the events are
-    // matched in (once per version of the document).
+    // table (once per thread and locale), the order the events are matched
+    // in and the signatures of their texts (once per version of the
+    // document, the signatures over the next turns).
     TextSearchKeyCache::forThisThread().prepare();
-    if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout())
-        layout->trackMap.prepareRefilters();
+    prepareRefiltersPiece();
     updateFromText();
+}
+
+void FilterEventsInputBarViewController::prepareRefiltersSoon()
+{
+    if (m_preparingRefilters)
+        return;
+    m_preparingRefilters = true;
+    QTimer::singleShot(0, this, [this] {
+        m_preparingRefilters = false;
+        if (isVisible())
+            prepareRefiltersPiece();
+    });
+}
+
+void FilterEventsInputBarViewController::prepareRefiltersPiece()
+{
+    // A piece leaves most of a frame to the turn's other work.
+    constexpr std::chrono::milliseconds piece(3);
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    if (!layout)
+        return;
+    if (!layout->trackMap.prepareRefilters(std::chrono::steady_clock::now() + piece))
+        prepareRefiltersSoon();
 }
 
 void FilterEventsInputBarViewController::updateFromText()
@@ -180,6 +206,9 @@ void FilterEventsInputBarViewController::updateFromText()
         m_status = input;
         if (m_onUpdateFilter)
             m_onUpdateFilter(input);
+        // An edit since the last build leaves the next one to ready.
+        if (m_appeared)
+            prepareRefiltersSoon();
     } catch (const InputError& error) {
         // Shown on Return only; the last good filter stays in force.
         m_status = error;

@@ -91,6 +91,10 @@ private:
     // Sets the field's text without recording an undo step.
     void setTextSilently(const QString& text);
     void registerTypingUndo(const QString& previous);
+    // Readies the next refilters a piece per event loop turn while the bar
+    // shows, rather than on a keystroke.
+    void prepareRefiltersSoon();
+    void prepareRefiltersPiece();
 
     std::shared_ptr<EditingContext> m_ec;
     UpdateFilter m_onUpdateFilter;
@@ -107,6 +111,7 @@ private:
     QString m_lastText;
     bool m_settingText = false;
     bool m_appeared = false;
+    bool m_preparingRefilters = false;
 };
 
 } // namespace vellumark
