@@ -171,7 +171,7 @@ std::optional<DragClipping> EventClipping::paste(
             if (result.eventsByTrack.size() <= *event.track)
                 result.eventsByTrack.resize(*event.track + 1);
             PositionableEvent positionable(event);
-            positionable.eventStyleID = event.id;
+            positionable.setEventStyleID(event.id);
             result.eventsByTrack[*event.track].append({ positionable, event.date, event.end });
         }
         added.append(std::move(event));

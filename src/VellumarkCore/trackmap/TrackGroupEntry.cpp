@@ -233,8 +233,18 @@ struct TrackInBuild {
             visible = assigned;
         }
         if (!allVisible && isVisible)
-            visible.append(event);
-        assigned.append(std::move(event));
+            appendTo(visible, event);
+        appendTo(assigned, std::move(event));
+    }
+
+    // A list's first growth rounds its storage up to a power of two bytes,
+    // room for two events; most tracks of a document without track numbers
+    // hold one.
+    static void appendTo(QList<PositionableEvent>& list, PositionableEvent event)
+    {
+        if (list.capacity() == 0)
+            list.reserve(1);
+        list.append(std::move(event));
     }
 
     TrackEntry finished() &&

@@ -18,7 +18,7 @@ using SectionID = DocumentElementID<Section>;
 // stored event, read without making it.
 bool holdsStored(const PositionableEvent& placed, const Event& stored)
 {
-    return placed.id == stored.id && placed.eventStyleID == stored.id && placed.date == stored.date
+    return placed.id == stored.id && placed.eventStyleID() == stored.id && placed.date == stored.date
         && placed.end == stored.end && placed.isLocked == stored.isLocked && placed.title == stored.title;
 }
 

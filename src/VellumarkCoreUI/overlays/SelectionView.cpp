@@ -115,7 +115,7 @@ public:
     {
         const PositionableEvent& positionable = event.positionableEvent;
         const EventDurationType type = positionable.durationType();
-        const EventStyle* stored = m_document.theme().eventStyles.find(positionable.eventStyleID);
+        const EventStyle* stored = m_document.theme().eventStyles.find(positionable.eventStyleID());
         const Key key { stored, type == EventDurationType::point, event.sectionID.value_or(SectionID()) };
         if (auto found = m_outlines.find(key); found != m_outlines.end())
             return found->second;

@@ -17,7 +17,7 @@ using DraggingEvent = DragClipping::DraggingEvent;
 DraggingEvent dragging(const QString& id, DateValue date, DateValue end, bool locked = false)
 {
     PositionableEvent pe(eid(id), RichText::fromString(id), date, end, locked);
-    pe.eventStyleID = pe.id;
+    pe.setEventStyleID(pe.id);
     return { pe, date, end };
 }
 
@@ -226,7 +226,7 @@ TEST(DragClipping, CloneGivesFreshIdentifiersAndKeepsTheStyleSource)
     const PositionableEvent copy = clipping.draggedEvents().first();
     EXPECT_NE(copy.id, eid("E1"));
     EXPECT_TRUE(copy.id.rawValue().startsWith(QLatin1Char('E')));
-    EXPECT_EQ(copy.eventStyleID, eid("E1"));
+    EXPECT_EQ(copy.eventStyleID(), eid("E1"));
 }
 
 class DragClippingMoveEvents : public testing::Test {
@@ -293,7 +293,7 @@ TEST_F(DragClippingMoveEvents, CopiesTakeTheStyleOfTheirSource)
     // The second copy names a source without a style of its own.
     clipping.modifyDraggingEvents([](DraggingEvent& e) {
         if (e.pe.date == mar(8))
-            e.pe.eventStyleID = eid("gone");
+            e.pe.setEventStyleID(eid("gone"));
     });
     const QList<DragClipping::EventID> ids = clipping.draggedEventIDs();
     commit(clipping);

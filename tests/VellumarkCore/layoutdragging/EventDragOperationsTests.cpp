@@ -195,7 +195,7 @@ TEST_F(EventDragOperations, NewEventDraggedIntoASection)
         EXPECT_EQ(made.title.string(), CoreLocalizedStrings::shared().newEventTitle);
         EXPECT_EQ(made.date, jan(10));
         EXPECT_EQ(made.end, isPoint ? jan(10) : jan(11));
-        EXPECT_EQ(made.eventStyleID, made.id);
+        EXPECT_EQ(made.eventStyleID(), made.id);
 
         const double y = scene().rowMiddles.last();
         clipping = dragging().dragEvents(clipping, false, std::nullopt, Point(time.xForDate(jan(12)), y));
@@ -239,9 +239,9 @@ TEST_F(EventDragOperations, ACopyIsDrawnWithItsSourceStyle)
             [](EventStyle& style) { style.timeboxColor = ColorChoice::fromQColor(QColor(Qt::black)); });
     });
     PositionedEvent copy = scene().events.value(eid("E1"));
-    copy.positionableEvent.id = eid("E9");
+    copy.positionableEvent.renameKeepingStyle(eid("E9"));
     EXPECT_EQ(dragging().effectiveEventStyle(copy), *live.doc.effectiveEventStyle(eid("E1")));
-    copy.positionableEvent.eventStyleID = eid("E9");
+    copy.positionableEvent.setEventStyleID(eid("E9"));
     EXPECT_EQ(dragging().effectiveEventStyle(copy),
         live.doc.effectiveEventStyle(
             live.doc.theme().defaultEventStyle(false), EventDurationType::span, sid("S")));

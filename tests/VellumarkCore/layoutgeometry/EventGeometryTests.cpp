@@ -306,7 +306,7 @@ TEST_P(TrackRowDateLines, FollowTheStyleOfTheEventsOwnIdentifier)
         f.setEventStyle(c.drawnWith, style(c.drawnWithShowsDate));
     f.cacheExtent(QStringLiteral("C"), 100, 40);
     PositionableEvent event = test::spanAt(QStringLiteral("C"), QStringLiteral("Title"));
-    event.eventStyleID = DocumentElementID<Event>(c.drawnWith);
+    event.setEventStyleID(DocumentElementID<Event>(c.drawnWith));
     PositionedTrack track;
     track.yrange = { 0, 38 };
     track.events = { event };

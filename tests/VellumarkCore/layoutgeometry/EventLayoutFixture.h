@@ -58,7 +58,7 @@ inline PositionableEvent positionable(
 {
     PositionableEvent event(DocumentElementID<Event>(id),
         title.isEmpty() ? RichText::empty() : richText(title), date, end, false);
-    event.eventStyleID = DocumentElementID<Event>(id);
+    event.setEventStyleID(DocumentElementID<Event>(id));
     return event;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -433,6 +434,42 @@ TEST(PositionedEventMap, PassesThatReorderInTurnKeepOnlyTheirOwnEntries)
         }
     }
 }
+// Queries first sift the entries by bounds kept in floats: coordinates no
+// float holds (0.1 rounds up, 0.7 down) must still meet exactly as the
+// entries' own bounds do.
+struct IntersectingEdgeCase {
+    const char* name;
+    Rect bounds;
+    Rect query;
+    bool meets;
+};
+
+class PositionedEventMapIntersectingEdges : public testing::TestWithParam<IntersectingEdgeCase> { };
+
+TEST_P(PositionedEventMapIntersectingEdges, FindsExactlyTheEntriesTheExactBoundsMeet)
+{
+    const IntersectingEdgeCase& c = GetParam();
+    ASSERT_EQ(c.bounds.intersects(c.query), c.meets) << "the case itself";
+    PositionedEventMap map;
+    PositionedEvent event = placed("A", 0);
+    event.intersectionBounds = c.bounds;
+    map.insertOrAssign(event);
+    EXPECT_EQ(map.indexesIntersecting(c.query), c.meets ? std::vector<qsizetype> { 0 } : std::vector<qsizetype> {});
+}
+
+const double justAfterTenth = std::nextafter(0.1, 1.0);
+
+INSTANTIATE_TEST_SUITE_P(PositionedEventMap, PositionedEventMapIntersectingEdges,
+    testing::Values(IntersectingEdgeCase { "TouchingAtATenth", Rect(0.1, 0, 5, 5), Rect(0, 0, 0.1, 1), true },
+        IntersectingEdgeCase { "EndingWhereTheQueryStarts", Rect(0.7, 0, -5, 5), Rect(0.7, 0, 1, 1), true },
+        IntersectingEdgeCase {
+            "ShortOfTouchingByLessThanAFloatStep", Rect(justAfterTenth, 0, 5, 5), Rect(0, 0, 0.1, 1), false },
+        IntersectingEdgeCase { "TouchingBelowFarDown", Rect(0, 1e7 + 0.3, 5, 5), Rect(0, 0, 5, 1e7 + 0.3), true },
+        IntersectingEdgeCase { "BeyondTheFloatRange", Rect(1e300, 0, 5, 5), Rect(0, 0, 1e300, 1), true },
+        IntersectingEdgeCase { "NegativeWidth", Rect(10, 0, -5, 5), Rect(0, 0, 5, 1), true },
+        IntersectingEdgeCase { "NullBounds", Rect::null(), Rect(0, 0, 5, 5), false }),
+    [](const testing::TestParamInfo<IntersectingEdgeCase>& info) { return std::string(info.param.name); });
+
 
 } // namespace
 } // namespace vellumark

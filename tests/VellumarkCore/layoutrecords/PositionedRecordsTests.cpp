@@ -40,7 +40,7 @@ TEST(PositionableEvent, TakesItsFieldsFromTheEventAndIsStyledByItsOwnIdentifier)
     event.isLocked = true;
     const PositionableEvent made(event);
     EXPECT_EQ(made.id, eventID("E7"));
-    EXPECT_EQ(made.eventStyleID, eventID("E7"));
+    EXPECT_EQ(made.eventStyleID(), eventID("E7"));
     EXPECT_EQ(made.title, event.title);
     EXPECT_EQ(made.date, DateValue(2021, 3, 1));
     EXPECT_EQ(made.end, DateValue(2021, 3, 4));
@@ -49,8 +49,35 @@ TEST(PositionableEvent, TakesItsFieldsFromTheEventAndIsStyledByItsOwnIdentifier)
     EXPECT_EQ(made, PositionableEvent(eventID("E7"), event.title, { 2021, 3, 1 }, { 2021, 3, 4 }, true));
 
     PositionableEvent otherStyle = made;
-    otherStyle.eventStyleID = eventID("E8");
+    otherStyle.setEventStyleID(eventID("E8"));
     EXPECT_NE(made, otherStyle);
+}
+
+TEST(PositionableEvent, KeepsTheStyleItWasGivenThroughCopiesAndRenames)
+{
+    PositionableEvent event(eventID("E1"), RichText::fromString(QStringLiteral("t")), { 2021, 3, 1 },
+        { 2021, 3, 1 }, false);
+
+    // Renamed: still drawn as the identifier before, also in copies.
+    event.renameKeepingStyle(eventID("E2"));
+    PositionableEvent copy = event;
+    for (const PositionableEvent* each : { &event, &copy }) {
+        EXPECT_EQ(each->id, eventID("E2"));
+        EXPECT_EQ(each->eventStyleID(), eventID("E1"));
+    }
+    copy.setEventStyleID(eventID("E3"));
+    EXPECT_EQ(event.eventStyleID(), eventID("E1"));
+    event = copy;
+    EXPECT_EQ(event.eventStyleID(), eventID("E3"));
+
+    // Given its own identifier back, the style follows the identifier again.
+    event.setEventStyleID(eventID("E2"));
+    event.id = eventID("E4");
+    EXPECT_EQ(event.eventStyleID(), eventID("E4"));
+    // Renamed back to the style's identifier: styled by its own again.
+    copy.renameKeepingStyle(eventID("E3"));
+    copy.id = eventID("E5");
+    EXPECT_EQ(copy.eventStyleID(), eventID("E5"));
 }
 
 struct OverlapCase {

@@ -315,7 +315,7 @@ void DragClipping::cloneEvents(TimelineDocument& document)
 {
     for (auto& row : eventsByTrack) {
         for (DraggingEvent& event : row)
-            event.pe.id = EventID(document.allocateID(QStringLiteral("E")));
+            event.pe.renameKeepingStyle(EventID(document.allocateID(QStringLiteral("E"))));
     }
     containsClonedEvents = true;
 }
@@ -384,7 +384,7 @@ SharedValue<Event> handleAfterDrag(const PositionableEvent& pe, const Event* fou
 
 bool takesOverAStyle(const PositionableEvent& pe)
 {
-    return pe.eventStyleID != pe.id && !pe.eventStyleID.isEmpty() && !pe.eventStyleID.isPlaceholder();
+    return pe.eventStyleID() != pe.id && !pe.eventStyleID().isEmpty() && !pe.eventStyleID().isPlaceholder();
 }
 
 } // namespace
@@ -452,7 +452,7 @@ void DragClipping::moveEvents(TimelineDocument& workingCopy) const
         if (takesOverAStyle(pe)) {
             const DocumentTheme& theme = workingCopy.theme();
             const EventStyle style
-                = theme.explicitEventStyle(pe.eventStyleID).value_or(theme.defaultEventStyle(pe.isPoint()));
+                = theme.explicitEventStyle(pe.eventStyleID()).value_or(theme.defaultEventStyle(pe.isPoint()));
             mutation.updateEventStyle(pe.id, [&](EventStyle& own) { own = style; });
         }
     }

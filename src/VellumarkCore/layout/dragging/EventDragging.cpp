@@ -66,7 +66,7 @@ QHash<DocumentElementID<Event>, const PositionableEvent*> byIdentifierInPlace(co
 // Whether the dragged event is drawn with another event's style: a copy.
 bool drawnAsACopy(const PositionableEvent& pe)
 {
-    return !(pe.eventStyleID == pe.id) && !pe.eventStyleID.isEmpty();
+    return !(pe.eventStyleID() == pe.id) && !pe.eventStyleID().isEmpty();
 }
 
 // Copies of events (drawn with their source's style) take over the source's
@@ -83,7 +83,7 @@ void completeCopies(const DragClipping& clipping, const QSet<DocumentElementID<E
             const PositionableEvent& pe = dragged.pe;
             if (!newIDs.contains(pe.id) || !drawnAsACopy(pe))
                 continue;
-            const std::optional<Event> source = copy.events().lookup(pe.eventStyleID);
+            const std::optional<Event> source = copy.events().lookup(pe.eventStyleID());
             if (!source)
                 continue;
             mutation.updateEvent(pe.id, [&](Event& event) {
@@ -130,7 +130,7 @@ void EventDragging::commit(const QString& intent, const DragClipping* clipping,
             final = *clipping;
             final->modifyDraggingEvents([&](DragClipping::DraggingEvent& event) {
                 if (needsFreshID(event.pe))
-                    event.pe.id = copy.allocateFreshEventID();
+                    event.pe.renameKeepingStyle(copy.allocateFreshEventID());
             });
             placed = &*final;
         }
@@ -167,7 +167,7 @@ bool EventDragging::placeNewEvent(
     const TimelineDocument::Mutation mutation(workingCopy);
     evaluated.id = mutation.addOrReplace(evaluated);
     PositionableEvent positionable(evaluated);
-    positionable.eventStyleID = evaluated.id;
+    positionable.setEventStyleID(evaluated.id);
     m_context.trackMap->insertEvents({ { positionable } }, placement, true,
         EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, {});
     m_context.trackMap->tidyGroups();
@@ -194,7 +194,7 @@ DragClipping EventDragging::newEventDragClipping(const std::optional<RichText>& 
         anchorX = (anchorX + time.xForEndOfDate(date)) * 0.5;
 
     PositionableEvent event(EventID(document.allocateID(u"E"_s)), eventTitle, date, end, false);
-    event.eventStyleID = event.id;
+    event.setEventStyleID(event.id);
 
     DragClipping clipping;
     clipping.eventsByTrack = { { DragClipping::DraggingEvent { event, date, end } } };
@@ -403,7 +403,7 @@ EventStyle EventDragging::effectiveEventStyle(const PositionedEvent& event) cons
     const PositionableEvent& pe = event.positionableEvent;
     const DocumentTheme& theme = document.theme();
     const EventStyle own
-        = theme.explicitEventStyle(pe.eventStyleID).value_or(theme.defaultEventStyle(pe.isPoint()));
+        = theme.explicitEventStyle(pe.eventStyleID()).value_or(theme.defaultEventStyle(pe.isPoint()));
     return document.effectiveEventStyle(own, pe.durationType(), event.sectionID);
 }
 

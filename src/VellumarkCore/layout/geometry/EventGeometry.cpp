@@ -118,7 +118,7 @@ template <class Container> void prefetchSharedHeader(const Container& container)
 void prefetchTexts(const PositionableEvent& event)
 {
     prefetchSharedHeader(event.id.rawValue());
-    prefetchSharedHeader(event.eventStyleID.rawValue());
+    prefetchSharedHeader(event.eventStyleID().rawValue());
     const AttributedString& title = event.title.attributedStringUsingCGFillColor();
     prefetchSharedHeader(title.string());
     prefetchSharedHeader(title.runs());
@@ -145,11 +145,11 @@ PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, con
     // Made in place: the event's texts are copied once, not defaulted first.
     PositionedEvent positioned {
         .positionableEvent = event,
-        .sectionID = sectionID,
-        .trackTopY = trackTopY,
         .highlightsTimeRange = style.timeRangeHighlightColor.has_value(),
         .effectiveTitlePositioning = positioning,
         .spanVerticalLayout = isPoint ? std::nullopt : std::optional(style.spanVerticalLayout),
+        .sectionID = sectionID,
+        .trackTopY = trackTopY,
     };
 
     double x = 0;
@@ -231,7 +231,7 @@ PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, con
 const EventStyle* ownStyleOf(EventLayoutContext& context, const RowEventStyles& styles,
     const PositionableEvent& event, LayoutCache::iterator cached, bool& keep)
 {
-    keep = context.stylesStamp != 0 && event.eventStyleID == event.id;
+    keep = context.stylesStamp != 0 && event.eventStyleID() == event.id;
     if (keep && cached != context.cachedEventLayoutInfo.end() && cached->stylesStamp == context.stylesStamp) {
         keep = false;
         return cached->ownStyle;
@@ -252,7 +252,7 @@ PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTop
 
 const EventStyle* RowEventStyles::ownOf(const PositionableEvent& event) const
 {
-    return m_theme.eventStyles.find(event.eventStyleID);
+    return m_theme.eventStyles.find(event.eventStyleID());
 }
 
 const EventStyle& RowEventStyles::of(const PositionableEvent& event)
@@ -322,7 +322,7 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
         }
         // A label's date line takes the style of the event's own identifier:
         // the one found here unless the event is drawn as another's copy.
-        if (event.eventStyleID == event.id)
+        if (event.eventStyleID() == event.id)
             inputs.style = &style;
         pass.contentUnion = pass.contentUnion.unionWith(positioned.timeBounds);
         if (positioned.highlightsTimeRange)

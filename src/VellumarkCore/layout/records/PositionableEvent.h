@@ -6,24 +6,33 @@
 
 #include <ReZerere/richtext/RichText.h>
 
+#include <memory>
+
 namespace vellumark {
 
 // What the layout and the track map need of an event: its identifier, title,
 // days and locked flag, and the identifier its style is looked up by.
 struct PositionableEvent {
+    // Assigning it directly also moves the style to the new identifier
+    // unless another one was set; renameKeepingStyle() keeps the old one.
     DocumentElementID<Event> id = {};
     RichText title = RichText::empty();
     // First day.
     DateValue date = DateValue::placeholder;
     // Exclusive for a span; equal to `date` for a point event.
     DateValue end = DateValue::placeholder;
-    bool isLocked = false;
-    DocumentElementID<Event> eventStyleID = {};
 
     PositionableEvent() = default;
     explicit PositionableEvent(const Event& event);
     PositionableEvent(
         DocumentElementID<Event> id, RichText title, DateValue date, DateValue end, bool isLocked);
+
+    // The event's own identifier unless it is drawn in another's style (a
+    // copy being dragged, in its original's).
+    const DocumentElementID<Event>& eventStyleID() const { return m_otherStyleID ? *m_otherStyleID : id; }
+    void setEventStyleID(DocumentElementID<Event> styleID);
+    // Takes a new identifier; the style stays the one of the identifier before.
+    void renameKeepingStyle(DocumentElementID<Event> newID);
 
     bool isPoint() const { return date == end; }
     bool isSpan() const { return !isPoint(); }
@@ -36,7 +45,44 @@ struct PositionableEvent {
     // point event on a span's first day does not overlap it).
     bool overlaps(const PositionableEvent& other) const;
 
-    bool operator==(const PositionableEvent&) const = default;
+    bool operator==(const PositionableEvent& other) const;
+
+private:
+    // A copying pointer: set only for the few events drawn in another's
+    // style, so that every placed event and track list entry does not carry
+    // a second identifier.
+    class OtherStyleID {
+    public:
+        OtherStyleID() = default;
+        explicit OtherStyleID(DocumentElementID<Event> id)
+            : m_id(std::make_unique<DocumentElementID<Event>>(std::move(id)))
+        {
+        }
+        OtherStyleID(const OtherStyleID& other)
+            : m_id(other.m_id ? std::make_unique<DocumentElementID<Event>>(*other.m_id) : nullptr)
+        {
+        }
+        OtherStyleID(OtherStyleID&&) noexcept = default;
+        OtherStyleID& operator=(const OtherStyleID& other)
+        {
+            if (this != &other)
+                m_id = other.m_id ? std::make_unique<DocumentElementID<Event>>(*other.m_id) : nullptr;
+            return *this;
+        }
+        OtherStyleID& operator=(OtherStyleID&&) noexcept = default;
+
+        explicit operator bool() const { return m_id != nullptr; }
+        const DocumentElementID<Event>& operator*() const { return *m_id; }
+
+    private:
+        std::unique_ptr<DocumentElementID<Event>> m_id;
+    };
+
+    OtherStyleID m_otherStyleID;
+
+public:
+    // Last, so that a record holding this one can use the room after it.
+    bool isLocked = false;
 };
 
 } // namespace vellumark

@@ -23,24 +23,25 @@ struct PositionedEvent {
     // Span events first, then events outside the caller's set, then from left to right.
     using DrawOrderKey = std::tuple<bool, bool, double>;
 
-    PositionableEvent positionableEvent;
-    std::optional<DocumentElementID<Section>> sectionID = std::nullopt;
-    // Top of the event's track.
-    double trackTopY = 0;
-    // The graphic: x from the event's start to its end, y and height of the graphic.
-    Rect timeBounds = Rect::null();
+    // The flags below sit in the room left after the event's last field.
+    [[no_unique_address]] PositionableEvent positionableEvent;
     // The event's time range is highlighted on the time axis.
     bool highlightsTimeRange = false;
     EventTitlePositioning effectiveTitlePositioning = EventTitlePositioning::insideLeft;
     // None for point events.
     std::optional<SpanEventVerticalLayout> spanVerticalLayout = std::nullopt;
+    bool textWasTruncated = false;
+    std::optional<DocumentElementID<Section>> sectionID = std::nullopt;
+    // Top of the event's track.
+    double trackTopY = 0;
+    // The graphic: x from the event's start to its end, y and height of the graphic.
+    Rect timeBounds = Rect::null();
     double labelBaselineY = 0;
     // Gaps kept between the graphic's sides and a label placed against them.
     double labelSpacingL = 0;
     double labelSpacingR = 0;
     // The graphic and its label together: for visibility, overlap and drawing order.
     Rect intersectionBounds = Rect::null();
-    bool textWasTruncated = false;
     // None when no title is drawn.
     std::optional<TextFrame> textFrame = std::nullopt;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace vellumark {
@@ -44,16 +46,46 @@ std::vector<qsizetype> PositionedEventMap::indexesIntersecting(const Rect& rect)
     }
     m_boundsHandedOut.clear();
     m_allBoundsHandedOut = false;
-    const std::vector<Rect>& bounds = m_bounds;
     std::vector<qsizetype> found;
-    const double minX = rect.minX();
-    const double maxX = rect.maxX();
-    for (std::size_t i = 0; i < bounds.size(); ++i) {
-        const Rect& b = bounds[i];
-        if (b.minX() <= maxX && b.maxX() >= minX && b.intersects(rect))
+    const double left = rect.minX();
+    const double top = rect.minY();
+    const double right = rect.maxX();
+    const double bottom = rect.maxY();
+    for (std::size_t i = 0; i < m_bounds.size(); ++i) {
+        if (m_bounds[i].mayMeet(left, top, right, bottom)
+            && m_values.at(qsizetype(i)).intersectionBounds.intersects(rect))
             found.push_back(qsizetype(i));
     }
     return found;
+}
+
+namespace {
+
+// The float nearest v on each side; beyond the floats' range, their largest or infinity.
+float floatAtOrBelow(double v)
+{
+    constexpr float largest = std::numeric_limits<float>::max();
+    if (v > double(largest))
+        return largest;
+    if (!(v >= -double(largest)))
+        return v < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::quiet_NaN();
+    const float f = float(v);
+    return double(f) > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+}
+
+float floatAtOrAbove(double v)
+{
+    return -floatAtOrBelow(-v);
+}
+
+} // namespace
+
+PositionedEventMap::CoarseBounds::CoarseBounds(const Rect& rect)
+    : minX(floatAtOrBelow(rect.minX()))
+    , minY(floatAtOrBelow(rect.minY()))
+    , maxX(floatAtOrAbove(rect.maxX()))
+    , maxY(floatAtOrAbove(rect.maxY()))
+{
 }
 
 std::optional<qsizetype> PositionedEventMap::placedIndex(const EventID& id) const

@@ -99,10 +99,31 @@ private:
     // Puts the event last, with its cell.
     template <class Value> void append(Value&& event, qsizetype cell);
 
+    // An entry's intersection bounds in floats rounded outwards: half the
+    // room of a Rect, and never narrower, so that a query reads the exact
+    // bounds of the few entries that pass them.
+    struct CoarseBounds {
+        float minX;
+        float minY;
+        float maxX;
+        float maxY;
+
+        // Implicit: stored wherever the entry's Rect was.
+        CoarseBounds(const Rect& rect);
+        CoarseBounds()
+            : CoarseBounds(Rect::null())
+        {
+        }
+        bool mayMeet(double left, double top, double right, double bottom) const
+        {
+            return minX <= right && maxX >= left && minY <= bottom && maxY >= top;
+        }
+    };
+
     QList<PositionedEvent> m_values;
-    // The intersection bounds of m_values, entry by entry; entries handed
-    // out for change (non-const find) are read again before the next query.
-    mutable std::vector<Rect> m_bounds;
+    // The bounds of m_values, entry by entry; entries handed out for change
+    // (non-const find) are read again before the next query.
+    mutable std::vector<CoarseBounds> m_bounds;
     mutable std::vector<qsizetype> m_boundsHandedOut;
     mutable bool m_allBoundsHandedOut = false;
     // Each identifier has a cell holding where its entry stands, so that
