@@ -167,16 +167,12 @@ void Layout::beginFinishingDeferredRows()
         || m_passSlices)
         return;
     auto finishing = std::make_unique<DeferredFinish>();
-    finishing->copy = std::make_unique<Layout>(Copying {}, *this);
-    Layout& copy = *finishing->copy;
     // The copy's pass writes outputs of its own rather than into storage it
     // would share with this layout's, and measures with this layout's memo
     // (this layout lays out no row meanwhile): keyed on this document's
     // generation, it comes back whole.
-    copy.positionedEvents = PositionedEventMap();
-    copy.positionedSections.clear();
-    copy.positionedTrackDividers.clear();
-    copy.positionedImages.clear();
+    finishing->copy.reset(new Layout(CopyingInputs {}, *this));
+    Layout& copy = *finishing->copy;
     copy.cachedEventLayoutInfo = std::exchange(cachedEventLayoutInfo, {});
     copy.m_finishingGeneration = m_document->editGeneration();
     // What the visible-rows pass let go of (most of the pass before) is
