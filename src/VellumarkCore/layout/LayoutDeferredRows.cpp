@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace vellumark {
@@ -54,6 +55,18 @@ template <class Container> void freeStorageElsewhere(Container& emptied)
     QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
+// glibc sets small freed blocks aside and merges them all at the next
+// request for a large block, wherever that comes: after a piece of freeing,
+// one such request merges the piece's blocks within the piece's own time
+// rather than a whole slice's at once in a later turn.
+void mergeFreedBlocks()
+{
+#ifdef __GLIBC__
+    void* volatile large = std::malloc(4096);
+    std::free(large);
+#endif
+}
+
 } // namespace
 
 // Outputs let go of, freed a piece at a time: freeing a whole document's
@@ -72,7 +85,16 @@ struct Layout::Released {
     // Frees a piece; false once nothing is left.
     bool freePiece()
     {
-        constexpr qsizetype piece = 2048;
+        const bool freed = freeOnePiece();
+        if (freed)
+            mergeFreedBlocks();
+        return freed;
+    }
+    bool freeOnePiece()
+    {
+        // Placed events own many small blocks each: small pieces keep
+        // freeing one, and merging what it freed, short.
+        constexpr qsizetype piece = 512;
         while (!values.isEmpty()) {
             QList<PositionedEvent>& last = values.last();
             // Storage another map still shares is only let go.
@@ -85,18 +107,14 @@ struct Layout::Released {
             last.erase(last.cend() - std::min(last.size(), piece), last.cend());
             return true;
         }
+        // An index holds identifiers and places only: the identifiers'
+        // counts are atomic, so it goes whole (erasing from its start would
+        // scan the emptied buckets again at every piece).
         while (!indexes.isEmpty()) {
             QHash<EventID, qsizetype>& last = indexes.last();
-            if (!last.isDetached() || last.isEmpty()) {
-                if (last.isDetached())
-                    freeStorageElsewhere(last);
-                indexes.removeLast();
-                continue;
-            }
-            auto each = last.begin();
-            for (qsizetype i = 0; i < piece && each != last.end(); ++i)
-                each = last.erase(each);
-            return true;
+            if (last.isDetached())
+                freeStorageElsewhere(last);
+            indexes.removeLast();
         }
         while (!rows.empty()) {
             std::vector<PassRow>& last = rows.back().rows;
