@@ -76,6 +76,10 @@ struct Layout::Released {
     QList<QHash<EventID, qsizetype>> indexes;
     std::vector<PassRows> rows;
     QList<PositionedSection> sections;
+    // What the pass taken over replaced of the last pass's records.
+    std::vector<std::vector<RowRun>> runs;
+    QList<QList<std::pair<PositionableEvent, EventStyle>>> highlights;
+    std::vector<std::shared_ptr<const VisibleRowsWalk>> walks;
 
     void add(PositionedEventMap::Dropped dropped)
     {
@@ -129,6 +133,19 @@ struct Layout::Released {
         }
         if (!sections.isEmpty()) {
             sections.erase(sections.cend() - std::min(sections.size(), piece / 8), sections.cend());
+            return true;
+        }
+        while (!runs.empty()) {
+            if (runs.back().capacity() > 0)
+                freeStorageElsewhere(runs.back());
+            runs.pop_back();
+        }
+        if (!highlights.isEmpty()) {
+            highlights.removeLast();
+            return true;
+        }
+        if (!walks.empty()) {
+            walks.pop_back();
             return true;
         }
         return false;
@@ -247,15 +264,21 @@ bool Layout::finishDeferredRowsSlice(std::chrono::nanoseconds budget)
         beginFinishingDeferredRows();
     if (!m_finishing)
         return m_restDeferred;
-    bool ended = false;
+    // A pass that ended is taken over in a slice of its own: the take-over,
+    // and the drawing it causes, would make a long turn of the pass's last.
+    if (m_finishing->run->finished()) {
+        adoptFinishedPass(*std::exchange(m_finishing, nullptr)->copy, true);
+        return m_restDeferred;
+    }
     try {
-        ended = m_finishing->run->resume(budget);
+        m_finishing->run->resume(budget);
     } catch (...) {
         cancelFinishing();
         throw;
     }
-    if (ended)
-        adoptFinishedPass(*std::exchange(m_finishing, nullptr)->copy, true);
+    // What the slice freed is merged here, not by whatever asks for a large
+    // block next (the take-over, or the drawing of the next turn).
+    mergeFreedBlocks();
     return m_restDeferred;
 }
 
@@ -304,6 +327,8 @@ void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
         replaced.dropUnplaced();
         m_released->add(replaced.takeDropped());
         m_released->sections.append(std::move(replacedSections));
+        // Its arrays, a slot per event, unmapped off this thread.
+        freeStorageElsewhere(replaced);
     }
     positionedTrackDividers = std::move(finished.positionedTrackDividers);
     positionedImages = std::move(finished.positionedImages);
@@ -316,10 +341,18 @@ void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
     m_contentHeight = finished.m_contentHeight;
     m_laidOutTimeScale = finished.m_laidOutTimeScale;
     // What the next pass compares with: the rows the copy walked hold this
-    // map's lists, as the map has not changed since.
-    m_rowRuns = std::move(finished.m_rowRuns);
-    m_passHighlights = std::move(finished.m_passHighlights);
-    m_walkedRows = std::move(finished.m_walkedRows);
+    // map's lists, as the map has not changed since. The records replaced
+    // hold a row or a run per track: freed later too.
+    if (releaseLater) {
+        m_released->runs.push_back(std::exchange(m_rowRuns, std::move(finished.m_rowRuns)));
+        m_released->highlights.emplaceBack(
+            std::exchange(m_passHighlights, std::move(finished.m_passHighlights)));
+        m_released->rows.push_back(std::exchange(m_walkedRows, std::move(finished.m_walkedRows)));
+    } else {
+        m_rowRuns = std::move(finished.m_rowRuns);
+        m_passHighlights = std::move(finished.m_passHighlights);
+        m_walkedRows = std::move(finished.m_walkedRows);
+    }
     m_walkedRowCount = finished.m_walkedRowCount;
     m_walkedHeadersOnTop = finished.m_walkedHeadersOnTop;
     m_walkEndedWithPendingLabels = finished.m_walkEndedWithPendingLabels;
@@ -329,9 +362,15 @@ void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
     m_restDeferred = false;
     m_rowsLaidOut.reset();
     // The copy's map shares this map's lists: its walk holds here too.
+    std::shared_ptr<const VisibleRowsWalk> replacedWalks[2];
     if (finished.m_visibleRowsWalk)
-        m_visibleRowsWalk = std::move(finished.m_visibleRowsWalk);
-    dropStaleVisibleRowsWalk();
+        replacedWalks[0] = std::exchange(m_visibleRowsWalk, std::move(finished.m_visibleRowsWalk));
+    if (m_visibleRowsWalk && !holdsVisibleRowsWalk())
+        replacedWalks[1] = std::exchange(m_visibleRowsWalk, nullptr);
+    for (std::shared_ptr<const VisibleRowsWalk>& walk : replacedWalks) {
+        if (releaseLater && walk)
+            m_released->walks.push_back(std::move(walk));
+    }
     m_droppedRuns.clear();
     m_droppedRows.clear();
 
