@@ -33,6 +33,14 @@ struct LayoutPassScope {
     ~LayoutPassScope() { flag = false; }
 };
 
+// Runs `call` in the event loop's turn after the next: the next one draws
+// what the change before it laid out, and work sharing it would lengthen it.
+template <class Call> void afterNextTurn(QObject* context, Call call)
+{
+    QTimer::singleShot(
+        0, context, [context, call = std::move(call)] { QTimer::singleShot(0, context, call); });
+}
+
 } // namespace
 
 double TimelineView::effectiveTimeIndexHeight() const
@@ -87,7 +95,7 @@ void TimelineView::performDocumentLayoutIfNeeded()
 void TimelineView::scheduleDeferredRows()
 {
     const quint64 ticket = ++m_deferredRowsTicket;
-    QTimer::singleShot(0, this, [this, ticket] { continueDeferredRows(ticket); });
+    afterNextTurn(this, [this, ticket] { continueDeferredRows(ticket); });
 }
 
 void TimelineView::continueDeferredRows(quint64 ticket)

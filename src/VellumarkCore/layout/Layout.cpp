@@ -135,11 +135,16 @@ Layout::Layout(std::shared_ptr<TimelineDocument> document)
 }
 
 Layout::Layout(Copying, const Layout& other)
+    : Layout(CopyingInputs {}, other)
+{
+    positionedSections = other.positionedSections;
+    positionedTrackDividers = other.positionedTrackDividers;
+    positionedEvents = other.positionedEvents;
+    positionedImages = other.positionedImages;
+}
+
+Layout::Layout(CopyingInputs, const Layout& other)
     : trackMap(finishedLayout(other).trackMap)
-    , positionedSections(other.positionedSections)
-    , positionedTrackDividers(other.positionedTrackDividers)
-    , positionedEvents(other.positionedEvents)
-    , positionedImages(other.positionedImages)
     , m_document(std::make_shared<TimelineDocument>(*other.m_document, false))
     , m_currentEventFilter(other.m_currentEventFilter)
     , m_filteringOptions(other.m_filteringOptions)

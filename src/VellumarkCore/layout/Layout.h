@@ -465,6 +465,10 @@ private:
         std::vector<char>& edited, std::vector<RunPlacement>& placements, PassRows& rows);
     // The unfinished full pass of the rows left out, on a copy.
     struct DeferredFinish;
+    // A copy without the other's outputs, for a pass that writes its own:
+    // copying the placed events' map would copy its arrays into fresh pages.
+    struct CopyingInputs { };
+    Layout(CopyingInputs, const Layout& other);
     void beginFinishingDeferredRows();
     // Drops an unfinished pass, keeping what it measured of the events.
     void cancelFinishing();

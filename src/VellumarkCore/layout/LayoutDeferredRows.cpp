@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace vellumark {
@@ -54,6 +55,18 @@ template <class Container> void freeStorageElsewhere(Container& emptied)
     QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
+// glibc sets small freed blocks aside and merges them all at the next
+// request for a large block, wherever that comes: after a piece of freeing,
+// one such request merges the piece's blocks within the piece's own time
+// rather than a whole slice's at once in a later turn.
+void mergeFreedBlocks()
+{
+#ifdef __GLIBC__
+    void* volatile large = std::malloc(4096);
+    std::free(large);
+#endif
+}
+
 } // namespace
 
 // Outputs let go of, freed a piece at a time: freeing a whole document's
@@ -63,6 +76,10 @@ struct Layout::Released {
     QList<QHash<EventID, qsizetype>> indexes;
     std::vector<PassRows> rows;
     QList<PositionedSection> sections;
+    // What the pass taken over replaced of the last pass's records.
+    std::vector<std::vector<RowRun>> runs;
+    QList<QList<std::pair<PositionableEvent, EventStyle>>> highlights;
+    std::vector<std::shared_ptr<const VisibleRowsWalk>> walks;
 
     void add(PositionedEventMap::Dropped dropped)
     {
@@ -72,7 +89,16 @@ struct Layout::Released {
     // Frees a piece; false once nothing is left.
     bool freePiece()
     {
-        constexpr qsizetype piece = 2048;
+        const bool freed = freeOnePiece();
+        if (freed)
+            mergeFreedBlocks();
+        return freed;
+    }
+    bool freeOnePiece()
+    {
+        // Placed events own many small blocks each: small pieces keep
+        // freeing one, and merging what it freed, short.
+        constexpr qsizetype piece = 512;
         while (!values.isEmpty()) {
             QList<PositionedEvent>& last = values.last();
             // Storage another map still shares is only let go.
@@ -85,18 +111,14 @@ struct Layout::Released {
             last.erase(last.cend() - std::min(last.size(), piece), last.cend());
             return true;
         }
+        // An index holds identifiers and places only: the identifiers'
+        // counts are atomic, so it goes whole (erasing from its start would
+        // scan the emptied buckets again at every piece).
         while (!indexes.isEmpty()) {
             QHash<EventID, qsizetype>& last = indexes.last();
-            if (!last.isDetached() || last.isEmpty()) {
-                if (last.isDetached())
-                    freeStorageElsewhere(last);
-                indexes.removeLast();
-                continue;
-            }
-            auto each = last.begin();
-            for (qsizetype i = 0; i < piece && each != last.end(); ++i)
-                each = last.erase(each);
-            return true;
+            if (last.isDetached())
+                freeStorageElsewhere(last);
+            indexes.removeLast();
         }
         while (!rows.empty()) {
             std::vector<PassRow>& last = rows.back().rows;
@@ -111,6 +133,19 @@ struct Layout::Released {
         }
         if (!sections.isEmpty()) {
             sections.erase(sections.cend() - std::min(sections.size(), piece / 8), sections.cend());
+            return true;
+        }
+        while (!runs.empty()) {
+            if (runs.back().capacity() > 0)
+                freeStorageElsewhere(runs.back());
+            runs.pop_back();
+        }
+        if (!highlights.isEmpty()) {
+            highlights.removeLast();
+            return true;
+        }
+        if (!walks.empty()) {
+            walks.pop_back();
             return true;
         }
         return false;
@@ -167,16 +202,12 @@ void Layout::beginFinishingDeferredRows()
         || m_passSlices)
         return;
     auto finishing = std::make_unique<DeferredFinish>();
-    finishing->copy = std::make_unique<Layout>(Copying {}, *this);
-    Layout& copy = *finishing->copy;
     // The copy's pass writes outputs of its own rather than into storage it
     // would share with this layout's, and measures with this layout's memo
     // (this layout lays out no row meanwhile): keyed on this document's
     // generation, it comes back whole.
-    copy.positionedEvents = PositionedEventMap();
-    copy.positionedSections.clear();
-    copy.positionedTrackDividers.clear();
-    copy.positionedImages.clear();
+    finishing->copy.reset(new Layout(CopyingInputs {}, *this));
+    Layout& copy = *finishing->copy;
     copy.cachedEventLayoutInfo = std::exchange(cachedEventLayoutInfo, {});
     copy.m_finishingGeneration = m_document->editGeneration();
     // What the visible-rows pass let go of (most of the pass before) is
@@ -233,15 +264,21 @@ bool Layout::finishDeferredRowsSlice(std::chrono::nanoseconds budget)
         beginFinishingDeferredRows();
     if (!m_finishing)
         return m_restDeferred;
-    bool ended = false;
+    // A pass that ended is taken over in a slice of its own: the take-over,
+    // and the drawing it causes, would make a long turn of the pass's last.
+    if (m_finishing->run->finished()) {
+        adoptFinishedPass(*std::exchange(m_finishing, nullptr)->copy, true);
+        return m_restDeferred;
+    }
     try {
-        ended = m_finishing->run->resume(budget);
+        m_finishing->run->resume(budget);
     } catch (...) {
         cancelFinishing();
         throw;
     }
-    if (ended)
-        adoptFinishedPass(*std::exchange(m_finishing, nullptr)->copy, true);
+    // What the slice freed is merged here, not by whatever asks for a large
+    // block next (the take-over, or the drawing of the next turn).
+    mergeFreedBlocks();
     return m_restDeferred;
 }
 
@@ -290,6 +327,8 @@ void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
         replaced.dropUnplaced();
         m_released->add(replaced.takeDropped());
         m_released->sections.append(std::move(replacedSections));
+        // Its arrays, a slot per event, unmapped off this thread.
+        freeStorageElsewhere(replaced);
     }
     positionedTrackDividers = std::move(finished.positionedTrackDividers);
     positionedImages = std::move(finished.positionedImages);
@@ -302,10 +341,18 @@ void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
     m_contentHeight = finished.m_contentHeight;
     m_laidOutTimeScale = finished.m_laidOutTimeScale;
     // What the next pass compares with: the rows the copy walked hold this
-    // map's lists, as the map has not changed since.
-    m_rowRuns = std::move(finished.m_rowRuns);
-    m_passHighlights = std::move(finished.m_passHighlights);
-    m_walkedRows = std::move(finished.m_walkedRows);
+    // map's lists, as the map has not changed since. The records replaced
+    // hold a row or a run per track: freed later too.
+    if (releaseLater) {
+        m_released->runs.push_back(std::exchange(m_rowRuns, std::move(finished.m_rowRuns)));
+        m_released->highlights.emplaceBack(
+            std::exchange(m_passHighlights, std::move(finished.m_passHighlights)));
+        m_released->rows.push_back(std::exchange(m_walkedRows, std::move(finished.m_walkedRows)));
+    } else {
+        m_rowRuns = std::move(finished.m_rowRuns);
+        m_passHighlights = std::move(finished.m_passHighlights);
+        m_walkedRows = std::move(finished.m_walkedRows);
+    }
     m_walkedRowCount = finished.m_walkedRowCount;
     m_walkedHeadersOnTop = finished.m_walkedHeadersOnTop;
     m_walkEndedWithPendingLabels = finished.m_walkEndedWithPendingLabels;
@@ -315,9 +362,15 @@ void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
     m_restDeferred = false;
     m_rowsLaidOut.reset();
     // The copy's map shares this map's lists: its walk holds here too.
+    std::shared_ptr<const VisibleRowsWalk> replacedWalks[2];
     if (finished.m_visibleRowsWalk)
-        m_visibleRowsWalk = std::move(finished.m_visibleRowsWalk);
-    dropStaleVisibleRowsWalk();
+        replacedWalks[0] = std::exchange(m_visibleRowsWalk, std::move(finished.m_visibleRowsWalk));
+    if (m_visibleRowsWalk && !holdsVisibleRowsWalk())
+        replacedWalks[1] = std::exchange(m_visibleRowsWalk, nullptr);
+    for (std::shared_ptr<const VisibleRowsWalk>& walk : replacedWalks) {
+        if (releaseLater && walk)
+            m_released->walks.push_back(std::move(walk));
+    }
     m_droppedRuns.clear();
     m_droppedRows.clear();
 

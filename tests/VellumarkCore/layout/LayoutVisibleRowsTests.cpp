@@ -637,7 +637,8 @@ TEST(RestFinishedInSlices, ZoomFramesAfterTheTakeOverMatchAFullPass)
 
 // Changes made while the rest is being finished win: the unfinished pass,
 // of the document before, is dropped, and what follows is the full pass of
-// the document as it is now.
+// the document as it is now. So is a pass that ended and was not taken over
+// yet (that waits for a slice of its own).
 TEST(RestFinishedInSlices, ChangesMadeMeanwhileWin)
 {
     const auto router = std::make_shared<ChangeRouter>();
@@ -659,31 +660,51 @@ TEST(RestFinishedInSlices, ChangesMadeMeanwhileWin)
         { "a new filter", [](TimelineDocument&) {},
             [](Layout& l) { l.setEventFilter(EventFilter::textContains(QStringLiteral("1")), {}); } },
     };
-    for (const auto& change : changes) {
-        SCOPED_TRACE(change.name);
+    // The slices before the finishing pass ends: each slice runs to the
+    // pass's next checkpoint.
+    int slicesToTheEnd = 0;
+    {
         const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
-        // The full pass goes through the same scales: positions kept across
-        // passes are measured at the first.
-        Layout live(document);
-        Layout full(document);
-        live.performLayout();
-        full.performLayout();
+        Layout probe(document);
+        probe.performLayout();
         changeEveryRow(*document, 2);
-        full.performLayout();
-        live.performLayoutVisibleFirst({ 0, 0.1 * live.contentHeight() });
-        ASSERT_TRUE(live.isFinishingDeferredRows());
-        for (int i = 0; i < 5; ++i)
-            ASSERT_TRUE(live.finishDeferredRowsSlice(noTime));
+        probe.performLayoutVisibleFirst({ 0, 0.1 * probe.contentHeight() });
+        while (probe.finishDeferredRowsSlice(noTime))
+            ++slicesToTheEnd;
+    }
+    ASSERT_GT(slicesToTheEnd, 5);
+    const struct {
+        const char* name;
+        int slices;
+    } whens[] = { { "after a few slices", 5 }, { "after the pass ended, before its take-over", slicesToTheEnd } };
+    for (const auto& when : whens) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(change.name) + ", " + when.name);
+            const auto document = documentForZooming(router, ToplevelSectionHeaderStyle::headerAbove);
+            // The full pass goes through the same scales: positions kept across
+            // passes are measured at the first.
+            Layout live(document);
+            Layout full(document);
+            live.performLayout();
+            full.performLayout();
+            changeEveryRow(*document, 2);
+            full.performLayout();
+            live.performLayoutVisibleFirst({ 0, 0.1 * live.contentHeight() });
+            ASSERT_TRUE(live.isFinishingDeferredRows());
+            for (int i = 0; i < when.slices; ++i)
+                ASSERT_TRUE(live.finishDeferredRowsSlice(noTime));
+            ASSERT_TRUE(live.hasDeferredRows());
 
-        change.edit(*document);
-        for (Layout* layout : { &live, &full })
-            change.tell(*layout);
-        EXPECT_FALSE(live.isFinishingDeferredRows());
-        EXPECT_NE(live.layoutInvalidations().rawValue, 0);
-        live.performLayoutVisibleFirst({ 0, 0.1 * live.contentHeight() });
-        while (live.finishDeferredRowsSlice(noTime)) { }
-        full.performLayout();
-        expectAsFullPass(live, full);
+            change.edit(*document);
+            for (Layout* layout : { &live, &full })
+                change.tell(*layout);
+            EXPECT_FALSE(live.isFinishingDeferredRows());
+            EXPECT_NE(live.layoutInvalidations().rawValue, 0);
+            live.performLayoutVisibleFirst({ 0, 0.1 * live.contentHeight() });
+            while (live.finishDeferredRowsSlice(noTime)) { }
+            full.performLayout();
+            expectAsFullPass(live, full);
+        }
     }
     // A layout that goes while finishing unwinds the unfinished pass.
     {
