@@ -542,11 +542,6 @@ void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions optio
     m_storedNumbers.reset();
 }
 
-void TrackMap::prepareRefilters() const
-{
-    prepareRefilters(std::chrono::steady_clock::time_point::max());
-}
-
 bool TrackMap::prepareRefilters(std::chrono::steady_clock::time_point deadline) const
 {
     if (!m_reuse || m_reuse->generation != m_document->editGeneration())

@@ -72,11 +72,11 @@ public:
     // Makes ahead what the rebuilds that only match events again need of the
     // last build, while the document is as that build found it (a filter
     // field readies it as it appears): the order the events are matched in
-    // and the signatures of their texts in the current default locale.
-    void prepareRefilters() const;
-    // The same a piece at a time, until the deadline; true once all is made
-    // (or nothing is to make). A refilter meanwhile uses what is made.
-    bool prepareRefilters(std::chrono::steady_clock::time_point deadline) const;
+    // and the signatures of their texts in the current default locale, until
+    // the deadline; true once all is made (or nothing is to make). A
+    // refilter meanwhile uses what is made.
+    bool prepareRefilters(
+        std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max()) const;
     // Applies a change of events (old and new versions, matched by
     // identifier; the document's current versions of the new ones) to the
     // tree as the last build (unfiltered) and the changes since left it,

@@ -25,13 +25,13 @@ void PositionableEvent::setEventStyleID(DocumentElementID<Event> styleID)
     if (styleID == id && styleID.rawValue() == id.rawValue())
         m_otherStyleID = {};
     else
-        m_otherStyleID = OtherStyleID(std::move(styleID));
+        m_otherStyleID = SharedValue(std::move(styleID));
 }
 
 void PositionableEvent::renameKeepingStyle(DocumentElementID<Event> newID)
 {
-    if (!m_otherStyleID)
-        m_otherStyleID = OtherStyleID(std::exchange(id, std::move(newID)));
+    if (!m_otherStyleID.get())
+        m_otherStyleID = SharedValue(std::exchange(id, std::move(newID)));
     else
         id = std::move(newID);
     if (*m_otherStyleID == id && (*m_otherStyleID).rawValue() == id.rawValue())

@@ -4,9 +4,8 @@
 #include <VellumarkCore/elements/DocumentElementID.h>
 #include <VellumarkCore/elements/Event.h>
 
+#include <ReZerere/collections/SharedValue.h>
 #include <ReZerere/richtext/RichText.h>
-
-#include <memory>
 
 namespace vellumark {
 
@@ -29,7 +28,7 @@ struct PositionableEvent {
 
     // The event's own identifier unless it is drawn in another's style (a
     // copy being dragged, in its original's).
-    const DocumentElementID<Event>& eventStyleID() const { return m_otherStyleID ? *m_otherStyleID : id; }
+    const DocumentElementID<Event>& eventStyleID() const { return m_otherStyleID.get() ? *m_otherStyleID : id; }
     void setEventStyleID(DocumentElementID<Event> styleID);
     // Takes a new identifier; the style stays the one of the identifier before.
     void renameKeepingStyle(DocumentElementID<Event> newID);
@@ -48,37 +47,10 @@ struct PositionableEvent {
     bool operator==(const PositionableEvent& other) const;
 
 private:
-    // A copying pointer: set only for the few events drawn in another's
-    // style, so that every placed event and track list entry does not carry
-    // a second identifier.
-    class OtherStyleID {
-    public:
-        OtherStyleID() = default;
-        explicit OtherStyleID(DocumentElementID<Event> id)
-            : m_id(std::make_unique<DocumentElementID<Event>>(std::move(id)))
-        {
-        }
-        OtherStyleID(const OtherStyleID& other)
-            : m_id(other.m_id ? std::make_unique<DocumentElementID<Event>>(*other.m_id) : nullptr)
-        {
-        }
-        OtherStyleID(OtherStyleID&&) noexcept = default;
-        OtherStyleID& operator=(const OtherStyleID& other)
-        {
-            if (this != &other)
-                m_id = other.m_id ? std::make_unique<DocumentElementID<Event>>(*other.m_id) : nullptr;
-            return *this;
-        }
-        OtherStyleID& operator=(OtherStyleID&&) noexcept = default;
-
-        explicit operator bool() const { return m_id != nullptr; }
-        const DocumentElementID<Event>& operator*() const { return *m_id; }
-
-    private:
-        std::unique_ptr<DocumentElementID<Event>> m_id;
-    };
-
-    OtherStyleID m_otherStyleID;
+    // Set only for the few events drawn in another's style, so that every
+    // placed event and track list entry does not carry a second identifier;
+    // copies share it.
+    SharedValue<DocumentElementID<Event>> m_otherStyleID;
 
 public:
     // Last, so that a record holding this one can use the room after it.
