@@ -4,6 +4,7 @@
 #include "VellumarkCore/dates/ParseISODate.h"
 
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace vellumark {
@@ -104,9 +105,9 @@ QString DateFormulaFormatter::text(const DateFormula& formula) const
 {
     // Written out along the chain rather than through a term, so that any
     // depth prints without recursion, in time linear in the depth.
-    const QList<DateFormula::Addition>& additions = formula.additions();
+    const std::span<const DateFormula::Addition> additions = formula.additions();
     QString result;
-    for (auto addition = additions.crbegin(); addition != additions.crend(); ++addition) {
+    for (auto addition = additions.rbegin(); addition != additions.rend(); ++addition) {
         result += QStringLiteral("add(");
         result += QString::number(addition->count);
         result += QLatin1Char(',');
@@ -114,7 +115,7 @@ QString DateFormulaFormatter::text(const DateFormula& formula) const
         result += QLatin1Char(',');
     }
     result += baseTerm(formula.base()).text();
-    result += QString(additions.size(), u')');
+    result += QString(qsizetype(additions.size()), u')');
     return result;
 }
 

@@ -3,7 +3,127 @@
 #include "VellumarkCore/dates/DateFormulaError.h"
 #include "VellumarkCore/time/TimeContext.h"
 
+#include <QAtomicInt>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
 namespace vellumark {
+
+// A header and then the layers, in one allocation.
+struct alignas(DateFormula::Addition) DateFormula::Layers::Block {
+    QAtomicInt ref;
+    std::uint32_t size = 0;
+    std::uint32_t capacity = 0;
+
+    Layer* data() { return reinterpret_cast<Layer*>(this + 1); }
+    const Layer* data() const { return reinterpret_cast<const Layer*>(this + 1); }
+};
+
+static_assert(std::is_trivially_copyable_v<DateFormula::Addition>);
+
+DateFormula::Layers::Layers(const Layers& other)
+    : m_block(other.m_block)
+{
+    if (m_block)
+        m_block->ref.ref();
+}
+
+DateFormula::Layers::Layers(Layers&& other) noexcept
+    : m_block(std::exchange(other.m_block, nullptr))
+{
+}
+
+DateFormula::Layers& DateFormula::Layers::operator=(const Layers& other)
+{
+    Layers copy(other);
+    std::swap(m_block, copy.m_block);
+    return *this;
+}
+
+DateFormula::Layers& DateFormula::Layers::operator=(Layers&& other) noexcept
+{
+    std::swap(m_block, other.m_block);
+    return *this;
+}
+
+DateFormula::Layers::~Layers()
+{
+    release();
+}
+
+void DateFormula::Layers::release()
+{
+    if (m_block && !m_block->ref.deref()) {
+        m_block->~Block();
+        ::operator delete(static_cast<void*>(m_block));
+    }
+    m_block = nullptr;
+}
+
+qsizetype DateFormula::Layers::size() const
+{
+    return m_block ? qsizetype(m_block->size) : 0;
+}
+
+std::span<const DateFormula::Layer> DateFormula::Layers::items() const
+{
+    if (!m_block)
+        return {};
+    return { m_block->data(), m_block->size };
+}
+
+DateFormula::Layer* DateFormula::Layers::writable(qsizetype capacity)
+{
+    if (m_block && m_block->ref.loadRelaxed() == 1 && qsizetype(m_block->capacity) >= capacity)
+        return m_block->data();
+    const std::uint32_t size = m_block ? m_block->size : 0;
+    void* memory = ::operator new(sizeof(Block) + std::size_t(capacity) * sizeof(Layer));
+    Block* grown = new (memory) Block;
+    grown->ref.storeRelaxed(1);
+    grown->size = size;
+    grown->capacity = std::uint32_t(capacity);
+    if (size != 0)
+        std::memcpy(static_cast<void*>(grown->data()), m_block->data(), size * sizeof(Layer));
+    release();
+    m_block = grown;
+    return grown->data();
+}
+
+void DateFormula::Layers::append(const Layer& layer)
+{
+    const qsizetype size = this->size();
+    const bool full = !m_block || qsizetype(m_block->capacity) == size;
+    // Exact room for the first few, as a stored formula keeps what it was
+    // given; a long chain being built doubles its room.
+    writable(full && size >= 4 ? 2 * size : size + 1)[size] = layer;
+    ++m_block->size;
+}
+
+void DateFormula::Layers::removeLast()
+{
+    if (m_block->size == 1) {
+        release();
+        return;
+    }
+    writable(m_block->size);
+    --m_block->size;
+}
+
+void DateFormula::Layers::setLastCount(std::int64_t count)
+{
+    writable(m_block->size)[m_block->size - 1].count = count;
+}
+
+bool DateFormula::Layers::operator==(const Layers& other) const
+{
+    if (m_block == other.m_block)
+        return true;
+    return std::ranges::equal(items(), other.items());
+}
 
 DateFormula DateFormula::fromDateValue(DateValue date)
 {
@@ -43,7 +163,8 @@ std::optional<DateFormulaAdding> DateFormula::asAdding() const
         return std::nullopt;
     DateFormula inner = *this;
     inner.m_layers.removeLast();
-    return DateFormulaAdding { m_layers.last().count, m_layers.last().unit, inner };
+    const Layer outermost = m_layers.last();
+    return DateFormulaAdding { outermost.count, outermost.unit, inner };
 }
 
 DateFormula DateFormula::base() const
@@ -70,19 +191,19 @@ void DateFormula::setDateValue(std::optional<DateValue> date)
 DateFormula DateFormula::simplified() const
 {
     DateFormula result = *this;
-    QList<Layer>& layers = result.m_layers;
+    Layers& layers = result.m_layers;
     for (;;) {
         while (!layers.isEmpty() && layers.last().count == 0)
             layers.removeLast();
         if (layers.size() < 2)
             break;
-        const Layer outer = layers.at(layers.size() - 1);
-        const Layer inner = layers.at(layers.size() - 2);
+        const Layer outer = layers.items()[std::size_t(layers.size() - 1)];
+        const Layer inner = layers.items()[std::size_t(layers.size() - 2)];
         std::int64_t sum = 0;
         if (outer.unit != inner.unit || __builtin_add_overflow(outer.count, inner.count, &sum))
             break;
         layers.removeLast();
-        layers.last().count = sum;
+        layers.setLastCount(sum);
     }
     return result;
 }
@@ -94,11 +215,9 @@ bool DateFormula::contains(const DateFormula& formula) const
         return false;
     if (m_base == Case::dateValue && formula.m_date != m_date)
         return false;
-    for (qsizetype i = 0; i < formula.m_layers.size(); ++i) {
-        if (formula.m_layers.at(i) != m_layers.at(i))
-            return false;
-    }
-    return true;
+    const std::span<const Layer> mine = m_layers.items();
+    const std::span<const Layer> theirs = formula.m_layers.items();
+    return std::equal(theirs.begin(), theirs.end(), mine.begin());
 }
 
 bool DateFormula::isBasedOnEventStart() const
@@ -123,7 +242,7 @@ DateValue DateFormula::evaluate(const TimeContext& context, std::optional<DateVa
         date = *eventStart;
         break;
     }
-    for (const Layer& layer : m_layers) {
+    for (const Layer& layer : m_layers.items()) {
         const auto moved = context.checkedAdd(layer.count, layer.unit, date);
         if (!moved)
             throw DateFormulaError(DateFormulaError::Case::evaluationYieldsDateOutOfRange);

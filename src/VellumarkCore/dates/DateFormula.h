@@ -4,11 +4,11 @@
 #include "VellumarkCore/dates/DateValueRole.h"
 #include "VellumarkCore/time/TimeUnit.h"
 
-#include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace vellumark {
 
@@ -56,7 +56,8 @@ public:
     // The innermost formula: a day, today or the event's start.
     DateFormula base() const;
     // The `adding` layers around the base, innermost first.
-    const QList<Addition>& additions() const { return m_layers; }
+    // Innermost first.
+    std::span<const Addition> additions() const { return m_layers.items(); }
 
     // The day of a dateValue formula; nothing for every other case.
     std::optional<DateValue> dateValue() const;
@@ -92,9 +93,41 @@ public:
 private:
     using Layer = Addition;
 
-    Case m_base = Case::dateValue;
+    // The additions, held through one pointer: every event carries two
+    // formulas, and most have none. Copies share the block until one
+    // writes; an empty list holds no block.
+    class Layers {
+    public:
+        Layers() = default;
+        Layers(const Layers& other);
+        Layers(Layers&& other) noexcept;
+        Layers& operator=(const Layers& other);
+        Layers& operator=(Layers&& other) noexcept;
+        ~Layers();
+
+        bool isEmpty() const { return !m_block; }
+        qsizetype size() const;
+        std::span<const Layer> items() const;
+        const Layer& last() const { return items().back(); }
+
+        void append(const Layer& layer);
+        void removeLast();
+        void setLastCount(std::int64_t count);
+
+        bool operator==(const Layers& other) const;
+
+    private:
+        struct Block;
+        // A block of its own, with room for this many.
+        Layer* writable(qsizetype capacity);
+        void release();
+
+        Block* m_block = nullptr;
+    };
+
+    Layers m_layers; // innermost addition first
     DateValue m_date = DateValue::placeholder; // meaningful for the dateValue base only
-    QList<Layer> m_layers; // innermost addition first
+    Case m_base = Case::dateValue;
 };
 
 struct DateFormulaAdding {

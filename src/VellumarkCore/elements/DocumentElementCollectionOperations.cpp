@@ -7,6 +7,8 @@
 
 #include <ReZerereImages/LoadedImage.h>
 
+#include <algorithm>
+
 namespace vellumark {
 
 namespace {
@@ -105,10 +107,10 @@ void showAllHiddenSections(DocumentElementCollection<Section>& sections, Documen
 
 void flattenNextDayEndFormulas(DocumentElementCollection<Event>& events, const TimeContext& context)
 {
-    static const QList<DateFormula::Addition> oneDay { { 1, TimeUnit::day } };
+    static const DateFormula::Addition oneDay[] { { 1, TimeUnit::day } };
     events.modifyEachInPlace([&](const Event& event) -> std::optional<Event> {
         // The formula as stored: one addition of one day to a fixed day.
-        if (event.endFormula.additions() != oneDay)
+        if (!std::ranges::equal(event.endFormula.additions(), oneDay))
             return std::nullopt;
         const std::optional<DateValue> fixed = event.endFormula.base().dateValue();
         if (!fixed)

@@ -118,6 +118,25 @@ TEST(DateFormula, AsAddingGivesTheOutermostLayer)
     EXPECT_EQ(today.formulaCase(), DateFormula::Case::today);
 }
 
+// Copies share their additions until one changes: taking a formula apart,
+// simplifying it or adding to a copy leaves the formula and its copies as
+// they were.
+TEST(DateFormula, CopiesKeepTheirAdditionsWhenAnotherChanges)
+{
+    const DateFormula original = add(2, TimeUnit::day, add(3, TimeUnit::day, add(1, TimeUnit::week, start)));
+    const DateFormula copy = original;
+    EXPECT_TRUE(original.simplified() == add(5, TimeUnit::day, add(1, TimeUnit::week, start)));
+    EXPECT_TRUE(original.asAdding()->to == add(3, TimeUnit::day, add(1, TimeUnit::week, start)));
+    const DateFormula longer = DateFormula::adding(4, TimeUnit::month, copy);
+    for (const DateFormula* formula : { &original, &copy }) {
+        ASSERT_EQ(formula->nestingDepth(), 3);
+        EXPECT_EQ(formula->additions().back().count, 2);
+        EXPECT_EQ(formula->additions().front().unit, TimeUnit::week);
+    }
+    EXPECT_EQ(longer.nestingDepth(), 4);
+    EXPECT_EQ(longer.additions().back().unit, TimeUnit::month);
+}
+
 TEST(DateFormula, EvaluatesWithTheContextsTodayAndTheEventStart)
 {
     test::inEachTimeZone([] {
