@@ -3,10 +3,33 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 namespace vellumark {
 
 namespace {
+
+// Texts of one run mostly repeat a few lengths with one dictionary (the
+// titles of a document's events): an equal one-run list made lately on this
+// thread is shared instead of making another. The lists are copied on write.
+QList<AttributedString::Run> sharedSingleRun(qsizetype length, const AttributeDictionary& attributes)
+{
+    using Run = AttributedString::Run;
+    constexpr std::size_t recentCount = 16;
+    thread_local std::array<QList<Run>, recentCount> recent;
+    thread_local std::size_t next = 0;
+    for (const QList<Run>& candidate : recent) {
+        if (candidate.size() == 1 && candidate.front().length == length
+            && candidate.front().attributes == attributes)
+            return candidate;
+    }
+    // One run in a list of exactly its size.
+    QList<Run> made(1, Run { length, attributes });
+    recent[next] = made;
+    next = (next + 1) % recentCount;
+    return made;
+}
 
 bool sameValue(const AttributeValue* a, const AttributeValue* b)
 {
@@ -25,9 +48,8 @@ bool isParagraphBreak(QChar c)
 AttributedString::AttributedString(const QString& text, const AttributeDictionary& attributes)
     : m_text(text)
 {
-    // One run in a list of exactly its size.
     if (!text.isEmpty())
-        m_runs = QList<Run>(1, Run { text.size(), attributes });
+        m_runs = sharedSingleRun(text.size(), attributes);
 }
 
 TextRange AttributedString::checked(TextRange range) const

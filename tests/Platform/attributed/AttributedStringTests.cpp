@@ -63,6 +63,22 @@ TEST(AttributedString, CopiesAreIndependent)
     EXPECT_EQ(*original.attributes(0).get<Font>(AttributeKey::font), helvetica);
 }
 
+// Texts of one run made apart, of one length and dictionary, hold one run
+// list; an edit of one must not reach the other.
+TEST(AttributedString, TextsMadeApartShareTheirRunsAndChangeIndependently)
+{
+    const AttributedString first(QStringLiteral("abc"), fontOnly(helvetica));
+    AttributedString second(QStringLiteral("xyz"), fontOnly(helvetica));
+    EXPECT_EQ(first.runs().constData(), second.runs().constData());
+    second.addAttribute(AttributeKey::font, helveticaBold, { 0, 1 });
+    second.append(QStringLiteral("w"), fontOnly(helvetica));
+    ASSERT_EQ(first.runs().size(), 1);
+    EXPECT_EQ(first.runs().front().length, 3);
+    EXPECT_EQ(*first.attributes(0).get<Font>(AttributeKey::font), helvetica);
+    EXPECT_EQ(*second.attributes(0).get<Font>(AttributeKey::font), helveticaBold);
+    EXPECT_EQ(second.runs().size(), 2);
+}
+
 // Dictionaries made by different edits: each case's result must equal the
 // same dictionary, hash like it and list its keys in key order.
 struct DictionaryEditCase {
