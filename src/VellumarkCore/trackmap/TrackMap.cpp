@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vellumark {
@@ -158,10 +159,32 @@ namespace trackmapbuild {
 // and each track's events by reference, in track order.
 struct LeafEvents {
     std::optional<QList<Section>> chain;
-    std::vector<std::vector<const Event*>> tracks;
+    // The tracks' events one after another: track t holds those from
+    // starts[t] up to starts[t + 1]. One block for the leaf, as most tracks
+    // of a document without track numbers hold one event.
+    std::vector<const Event*> events;
+    std::vector<std::uint32_t> starts;
     // Where the leaf's events start among a refilter's answers, which hold
     // them in track order; set once with the match order below.
     mutable std::size_t firstAnswer = 0;
+
+    LeafEvents() = default;
+    LeafEvents(std::optional<QList<Section>> chain, const std::vector<std::vector<const Event*>>& tracks)
+        : chain(std::move(chain))
+    {
+        std::size_t count = 0;
+        for (const std::vector<const Event*>& track : tracks)
+            count += track.size();
+        events.reserve(count);
+        starts.reserve(tracks.size() + 1);
+        for (const std::vector<const Event*>& track : tracks) {
+            starts.push_back(std::uint32_t(events.size()));
+            events.insert(events.end(), track.cbegin(), track.cend());
+        }
+        starts.push_back(std::uint32_t(events.size()));
+    }
+
+    std::size_t trackSize(std::size_t track) const { return starts[track + 1] - starts[track]; }
 };
 using LeafEventsBySection = QHash<std::optional<DocumentElementID<Section>>, LeafEvents>;
 
@@ -218,7 +241,7 @@ TrackGroupEntry buildGroupTree(const DocumentElementCollection<Section>& section
                             = node ? std::optional(node->id) : std::nullopt;
                         if (rowNumbers && !packUntrackedEvents)
                             rowNumbers->insert(leafID, storedRowNumbers(trackEvents));
-                        leaves->insert(leafID, { path.elements(), std::move(trackEvents) });
+                        leaves->emplace(leafID, path.elements(), trackEvents);
                     }
                     return group;
                 }
@@ -250,9 +273,7 @@ TrackGroupEntry refilteredLeaf(
     // A leaf whose events all match, built showing them all, is the built
     // leaf: its rows are shared, not copied into new memory.
     if (!matchesAll) {
-        std::size_t count = 0;
-        for (const std::vector<const Event*>& events : leafEvents->tracks)
-            count += events.size();
+        const std::size_t count = leafEvents->events.size();
         const auto first = answers->cbegin() + std::ptrdiff_t(leafEvents->firstAnswer);
         const bool allMatch
             = std::all_of(first, first + std::ptrdiff_t(count), [](std::uint8_t a) { return a != 0; });
@@ -282,7 +303,7 @@ TrackGroupEntry refilteredLeaf(
             list.append(std::move(track));
             continue;
         }
-        const std::size_t count = leafEvents->tracks[std::size_t(t)].size();
+        const std::size_t count = leafEvents->trackSize(std::size_t(t));
         const QList<PositionableEvent>& assigned = track.assignedEvents;
         // The visible list stays unwritten while every event matches.
         bool allVisible = true;
@@ -346,10 +367,8 @@ trackmapbuild::MatchOrder makeMatchOrder(const LeafEventsBySection& leaves)
 {
     trackmapbuild::MatchOrder order;
     std::size_t count = 0;
-    for (const trackmapbuild::LeafEvents& leaf : leaves) {
-        for (const std::vector<const Event*>& track : leaf.tracks)
-            count += track.size();
-    }
+    for (const trackmapbuild::LeafEvents& leaf : leaves)
+        count += leaf.events.size();
     order.entries.reserve(count);
     order.chains.reserve(std::size_t(leaves.size()));
     std::size_t answers = 0;
@@ -357,14 +376,8 @@ trackmapbuild::MatchOrder makeMatchOrder(const LeafEventsBySection& leaves)
         const auto leafIndex = std::uint32_t(order.chains.size());
         order.chains.push_back(&leaf->chain);
         leaf->firstAnswer = answers;
-        const std::vector<std::vector<const Event*>>& tracks = leaf->tracks;
-        for (std::size_t t = 0; t < tracks.size(); ++t) {
-            // Each row's events lie apart.
-            if (t + 4 < tracks.size())
-                __builtin_prefetch(tracks[t + 4].data());
-            for (const Event* event : tracks[t])
-                order.entries.push_back({ event, leafIndex, std::uint32_t(answers++) });
-        }
+        for (const Event* event : leaf->events)
+            order.entries.push_back({ event, leafIndex, std::uint32_t(answers++) });
     }
     std::sort(order.entries.begin(), order.entries.end(),
         [](const auto& a, const auto& b) { return std::less<const Event*>()(a.event, b.event); });
