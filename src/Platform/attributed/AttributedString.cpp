@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 namespace vellumark {
 
@@ -207,6 +208,10 @@ template <class Edit> void AttributedString::editRuns(TextRange range, Edit edit
     // A single run has no neighbour to merge with.
     if (m_runs.size() > 1)
         normalize();
+    // A text restyled whole (a title given its style's font) shares its run
+    // again.
+    if (m_runs.size() == 1)
+        m_runs = sharedSingleRun(m_runs.front().length, m_runs.front().attributes);
 }
 
 void AttributedString::setAttributes(const AttributeDictionary& attributes, TextRange range)
@@ -262,7 +267,9 @@ qsizetype AttributedString::splitRunAt(qsizetype offset)
     for (qsizetype i = 0; i < m_runs.size(); ++i) {
         if (position == offset)
             return i;
-        const qsizetype runEnd = position + m_runs[i].length;
+        // Read without writing: a list shared with other texts is copied
+        // only where a run is split.
+        const qsizetype runEnd = position + std::as_const(m_runs)[i].length;
         if (offset < runEnd) {
             Run tail { runEnd - offset, m_runs[i].attributes };
             m_runs[i].length = offset - position;

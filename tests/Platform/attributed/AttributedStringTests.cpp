@@ -77,6 +77,11 @@ TEST(AttributedString, TextsMadeApartShareTheirRunsAndChangeIndependently)
     EXPECT_EQ(*first.attributes(0).get<Font>(AttributeKey::font), helvetica);
     EXPECT_EQ(*second.attributes(0).get<Font>(AttributeKey::font), helveticaBold);
     EXPECT_EQ(second.runs().size(), 2);
+    // Restyled whole, a text shares its one run again with its equals.
+    AttributedString third(QStringLiteral("uvw"), {});
+    third.addAttribute(AttributeKey::font, helvetica, third.wholeRange());
+    EXPECT_EQ(third.runs().constData(), first.runs().constData());
+    EXPECT_EQ(third, AttributedString(QStringLiteral("uvw"), fontOnly(helvetica)));
 }
 
 // Dictionaries made by different edits: each case's result must equal the
