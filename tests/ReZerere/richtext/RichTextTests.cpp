@@ -407,6 +407,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Paragraphs,
         ParagraphCase {
             "otherSeparators", u"a\u000bb\u000cc\rd\u0085e\u2029f", { "a", "b", "c", "d", "e", "f" } },
         ParagraphCase { "noSeparator", u"title", { "title" } },
+        // The units either side of each separator's.
+        ParagraphCase { "unitsNextToSeparators", u"a\u0009\u000e\u0084\u0086\u2027\u202ab",
+            { QString::fromUtf16(u"a\u0009\u000e\u0084\u0086\u2027\u202ab") } },
         ParagraphCase {
             "noSeparatorNonAscii", u"caf\u00e9 \u2713", { QString::fromUtf16(u"caf\u00e9 \u2713") } },
         ParagraphCase {
