@@ -399,9 +399,12 @@ template <class Visitor> void RichText::walkParagraphs(Visitor visitor) const
     const QString& text = string();
     // Most texts hold no separator at all: one paragraph, no need to find
     // the characters. A separator is a single code unit, so a text without
-    // any of those units has none.
-    const bool anySeparatorUnit = std::any_of(
-        text.begin(), text.end(), [](QChar unit) { return isParagraphSeparator(QStringView(&unit, 1)); });
+    // any of those units has none. Labels ask on every pass: the units are
+    // told apart here rather than by a call per unit.
+    const bool anySeparatorUnit = std::any_of(text.begin(), text.end(), [](QChar unit) {
+        const char16_t u = unit.unicode();
+        return (u >= 0x0a && u <= 0x0d) || u == 0x85 || u == 0x2028 || u == 0x2029;
+    });
     if (!anySeparatorUnit) {
         if (!text.isEmpty()) {
             bool stop = false;

@@ -5,6 +5,7 @@
 
 #include <ReZerere/richtext/AttributedStringQueries.h>
 #include <ReZerere/richtext/RichText.h>
+#include <ReZerere/text/UserCharacters.h>
 
 #include <gtest/gtest.h>
 
@@ -407,11 +408,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, Paragraphs,
         ParagraphCase {
             "otherSeparators", u"a\u000bb\u000cc\rd\u0085e\u2029f", { "a", "b", "c", "d", "e", "f" } },
         ParagraphCase { "noSeparator", u"title", { "title" } },
+        // The units either side of each separator's.
+        ParagraphCase { "unitsNextToSeparators", u"a\u0009\u000e\u0084\u0086\u2027\u202ab",
+            { QString::fromUtf16(u"a\u0009\u000e\u0084\u0086\u2027\u202ab") } },
         ParagraphCase {
             "noSeparatorNonAscii", u"caf\u00e9 \u2713", { QString::fromUtf16(u"caf\u00e9 \u2713") } },
         ParagraphCase {
             "separatorAfterCombiningMark", u"e\u0301\nb", { QString::fromUtf16(u"e\u0301"), "b" } }),
     test::PrintedName());
+
+// The walk tells separators apart by their code units: every unit of the
+// basic plane outside the surrogates splits a text exactly when it is a
+// separator character.
+TEST(RichText, ParagraphWalksSplitAtExactlyTheSeparatorCharacters)
+{
+    for (char32_t unit = 0; unit < 0x10000; ++unit) {
+        if (unit >= 0xd800 && unit < 0xe000)
+            continue;
+        const QChar character { char16_t(unit) };
+        const QString text = QStringLiteral("a") + character + QStringLiteral("b");
+        qsizetype paragraphs = 0;
+        RichText::fromMultilineString(text).enumerateParagraphRanges([&](TextRange) { ++paragraphs; });
+        ASSERT_EQ(paragraphs, isParagraphSeparator(QStringView(&character, 1)) ? 2 : 1)
+            << "unit " << std::hex << unsigned(unit);
+    }
+}
 
 TEST(RichText, ParagraphWalksStopAndPassOnErrors)
 {

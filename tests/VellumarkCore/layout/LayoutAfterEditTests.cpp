@@ -848,6 +848,98 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsAtEdges,
 // The rows below a step that opens a row keep what the last pass gave
 // them, moved down with the new row (a mark left on a record far below
 // stays), and stand where a pass from scratch puts them.
+// What the layout keeps per event across passes (extents, set label lines,
+// styles) after a drag, then a change that some of it depends on.
+struct AfterADragCase {
+    const char* name;
+    // Commits an edit (none: the document stays).
+    std::function<void(TimelineDocument&)> edit;
+    // Then the time scale is multiplied by this.
+    double zoom = 1.0;
+};
+
+void zoomBy(Layout& layout, double factor)
+{
+    const double scale = layout.time().timeScalePoints() * factor;
+    layout.modifyTime([scale](TimeLayout& time) { time.setTimeScalePoints(scale); });
+}
+
+class LayoutAfterADrag : public ::testing::TestWithParam<AfterADragCase> { };
+
+// Drag steps and the commit leave the dragged events' and their neighbours'
+// entries measured at new places and rooms; the change after must still give
+// what a layout made afresh gives, zoomed alike (an extent kept across a
+// zoom may differ from one measured at the new scale by rounding).
+TEST_P(LayoutAfterADrag, GivesWhatAPassFromScratchGives)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    live.performLayout();
+    const QList<EventID> ids { EventID("m200"), EventID("m12"), EventID("m201"), EventID("m9") };
+    const Rect anchor = live.positionedEvent(ids.first())->timeBounds;
+    const Point press(anchor.midX(), anchor.midY());
+    EventDragging dragging = LayoutEditing::eventDragging(live);
+    DragClipping clipping = dragging.beginDraggingEvents(ids,
+        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 0.0);
+    live.performLayout();
+    for (const Point offset : { Point(30, 0), Point(60, 20), Point(45, 20) }) {
+        clipping = dragging.dragEvents(
+            clipping, false, std::nullopt, Point(press.x + offset.x, press.y + offset.y));
+        live.performLayout();
+    }
+    dragging.dragEvents(clipping, false, QStringLiteral("Move Events"), Point(press.x + 45, press.y + 20));
+    live.performLayout();
+
+    if (GetParam().edit)
+        GetParam().edit(*document);
+    zoomBy(live, GetParam().zoom);
+    live.performLayout();
+    Layout fresh(document);
+    fresh.performLayout();
+    zoomBy(fresh, GetParam().zoom);
+    fresh.performLayout();
+    expectSameLayout(live, fresh);
+}
+
+// A style of its own for the event, with its base font changed by `grow` points.
+void restyleWithFont(TimelineDocument& document, const char* id, double grow)
+{
+    document.update(QStringLiteral("Restyle"), [&](Mutation& m) {
+        EventStyle style = m.doc().theme().defaultEventStyle(EventDurationType::span);
+        style.baseFont.pointSize += grow;
+        m.updateTheme(
+            [&](DocumentTheme& theme) { theme.setEventStyle(EventID(QString::fromUtf8(id)), style); });
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterADrag,
+    ::testing::Values(
+        AfterADragCase { "retitle_a_dragged_event",
+            [](TimelineDocument& d) { editTitles(d, { "m200" }, longTitle); } },
+        AfterADragCase { "retitle_a_neighbour_of_a_dragged_event",
+            [](TimelineDocument& d) { editTitles(d, { "m204", "m13" }, QStringLiteral("N")); } },
+        AfterADragCase { "enlarge_the_font_of_a_dragged_event",
+            [](TimelineDocument& d) { restyleWithFont(d, "m201", 5); } },
+        AfterADragCase { "shrink_the_font_of_a_dragged_event",
+            [](TimelineDocument& d) { restyleWithFont(d, "m12", -3); } },
+        AfterADragCase { "drop_the_date_lines",
+            [](TimelineDocument& d) {
+                d.update(QStringLiteral("Dates"), [](Mutation& m) {
+                    m.updateTheme([](DocumentTheme& theme) {
+                        for (const EventDurationType type : { EventDurationType::point, EventDurationType::span })
+                            theme.modifyDefaultEventStyle(
+                                type, [](EventStyle& style) { style.dateLabeling = EventDateLabeling::none; });
+                    });
+                });
+            } },
+        AfterADragCase { "zoom_in", nullptr, 1.25 }, AfterADragCase { "zoom_out", nullptr, 0.5 },
+        AfterADragCase { "retitle_a_dragged_event_and_zoom_in",
+            [](TimelineDocument& d) { editTitles(d, { "m201" }, QStringLiteral("Short")); }, 1.6 },
+        AfterADragCase { "move_a_dragged_event_back",
+            [](TimelineDocument& d) { editEvent(d, "m200", [](Event& e) { e.setFixedStart(jan(1)); }); } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LayoutAfterDragSteps, MoveTheRowsBelowANewRowWithoutLayingThemOut)
 {
     const auto router = std::make_shared<ChangeRouter>();
