@@ -485,8 +485,9 @@ private:
     struct VisibleRowsWalk;
     void layoutVisibleRows(const VisibleRowsWalk& walk, HalfOpenRange<double> yRange, bool headerAbove,
         EventLayoutContext& context, TrackRowPassState& state);
-    // Drops the walk once it no longer holds for the track map.
-    void dropStaleVisibleRowsWalk();
+    // Drops the walk once it no longer holds for the track map; hands back
+    // what it dropped, for freeing later.
+    std::shared_ptr<const VisibleRowsWalk> dropStaleVisibleRowsWalk();
     // Whether a walk is kept and holds for the track map.
     bool holdsVisibleRowsWalk() const;
     // Walks the track map for visible-rows passes; with slices, yielding

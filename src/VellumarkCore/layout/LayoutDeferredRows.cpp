@@ -365,8 +365,7 @@ void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
     std::shared_ptr<const VisibleRowsWalk> replacedWalks[2];
     if (finished.m_visibleRowsWalk)
         replacedWalks[0] = std::exchange(m_visibleRowsWalk, std::move(finished.m_visibleRowsWalk));
-    if (m_visibleRowsWalk && !holdsVisibleRowsWalk())
-        replacedWalks[1] = std::exchange(m_visibleRowsWalk, nullptr);
+    replacedWalks[1] = dropStaleVisibleRowsWalk();
     for (std::shared_ptr<const VisibleRowsWalk>& walk : replacedWalks) {
         if (releaseLater && walk)
             m_released->walks.push_back(std::move(walk));
