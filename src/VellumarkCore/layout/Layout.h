@@ -105,6 +105,11 @@ public:
     // Posted after every pass; noBodyChanges when only the time axis moved.
     struct Change {
         bool noBodyChanges = false;
+        // Set when the pass left the rows meeting this band of y, and the
+        // content's height, as they were (a finished pass taken over after
+        // a visible-rows pass laid out the band): a view showing only rows
+        // within it need neither place nor draw anything again.
+        std::optional<HalfOpenRange<double>> unchangedRows;
 
         bool operator==(const Change&) const = default;
     };

@@ -314,6 +314,11 @@ void Layout::finishDeferredRows() const
 void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
 {
     const AdoptingScope scope(m_performingLayout);
+    // The rows the visible-rows pass laid out are the full pass's already;
+    // labels it cut short at the end of the walk are not.
+    Change change;
+    if (m_rowsLaidOut && finished.m_contentHeight == m_contentHeight && !finished.m_walkEndedWithPendingLabels)
+        change.unchangedRows = m_rowsLaidOut;
     // The placed events and sections replaced (after a zoom, a whole
     // document's) are freed in the turns after this one.
     PositionedEventMap replaced = std::exchange(positionedEvents, std::move(finished.positionedEvents));
@@ -380,7 +385,7 @@ void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
     m_highlights.setHighlightedEvents(std::move(highlighted));
     m_highlights.setNeedsUpdate(false);
     m_highlights.setHighlights(m_highlights.computeHighlights(m_time));
-    m_changePort.post(Change { false });
+    m_changePort.post(change);
 }
 
 } // namespace vellumark
