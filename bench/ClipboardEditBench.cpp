@@ -195,8 +195,12 @@ void BM_PasteTenThousandEventsAtTopToRedrawnCanvas(benchmark::State& state)
         auto start = StepTimes::now();
         if (!CopyPasteDupeActions(ec, controller.host()).paste(std::nullopt))
             state.SkipWithError("nothing was pasted");
-        view.layoutSubtreeIfNeeded();
-        canvas->repaint();
+        // The view's passes until none is left and the window drawn, as in
+        // the paste's own turn: left to the first settle turn, they would
+        // be counted there.
+        for (int pass = 0; pass < 10 && (pass == 0 || view.needsLayout()); ++pass)
+            view.layoutSubtreeIfNeeded();
+        controller.repaint();
         shown.add(state, start);
         start = StepTimes::now();
         if (!runDeferredRowSlices(layout, slices))

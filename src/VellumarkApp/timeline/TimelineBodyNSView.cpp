@@ -114,14 +114,17 @@ TimelineBodyNSView::TimelineBodyNSView(
 
     const QPointer<TimelineBodyNSView> self(this);
     m_subs.push_back(m_ec->selPublisher().subscribe([self](const Selection&) {
-        // After the code that changed the selection has returned.
+        if (!self || std::exchange(self->m_selectionChangePending, true))
+            return;
+        // After the code that changed the selection has returned; a layout
+        // change meanwhile (a paste selects what it adds) has redrawn for it.
         QTimer::singleShot(0, [self] {
-            if (self)
+            if (self && self->m_selectionChangePending)
                 self->layoutDidChange();
         });
     }));
-    m_changePort.handle<Layout::Change>([self](const Layout::Change&) {
-        if (self)
+    m_changePort.handle<Layout::Change>([self](const Layout::Change& change) {
+        if (self && !self->preparedWithin(change.unchangedRows))
             self->layoutDidChange();
     });
     Preferences& preferences = Preferences::shared();
@@ -269,6 +272,7 @@ void TimelineBodyNSView::updateSelectionOverlay(const Rect& rect, const QSet<Eve
 
 void TimelineBodyNSView::layoutDidChange()
 {
+    m_selectionChangePending = false;
     m_activeRegionMap->removeAllRegions();
     m_eventAXCache.clear();
     if (m_inlineEditedEvent && !m_ec->doc().events().contains(*m_inlineEditedEvent))
@@ -283,6 +287,15 @@ void TimelineBodyNSView::layoutDidChange()
         if (self)
             self->visibleRectMayHaveChanged();
     });
+}
+
+bool TimelineBodyNSView::preparedWithin(const std::optional<HalfOpenRange<double>>& rows) const
+{
+    // The editor of a title follows its event, wherever that was placed.
+    if (!rows || m_inlineEditedEvent)
+        return false;
+    const Rect prepared = m_preparedContentRect.unionWith(visibleRect());
+    return !prepared.isEmpty() && prepared.minY() >= rows->lowerBound && prepared.maxY() <= rows->upperBound;
 }
 
 void TimelineBodyNSView::rebuildToolTips(const Rect& rect)

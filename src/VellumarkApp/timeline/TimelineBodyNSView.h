@@ -13,6 +13,7 @@
 #include <VellumarkCore/render/QuartzDocumentRenderer.h>
 
 #include <Platform/publish/Subscription.h>
+#include <ReZerere/numbers/Ranges.h>
 
 #include <QHash>
 #include <QList>
@@ -81,6 +82,10 @@ public:
     Rect visibleRect() const;
 
     void layoutDidChange();
+    // Whether the visible and the prepared rectangles lie within the rows,
+    // and nothing else ties the body to rows beyond them: a change that
+    // left those rows as they were changed nothing the body shows.
+    bool preparedWithin(const std::optional<HalfOpenRange<double>>& rows) const;
     // One image view per attached image that meets the bounds, placed on its image.
     void updateImageSubviews();
     // Made on first use.
@@ -140,6 +145,9 @@ private:
     QList<Rect> m_toolTipRects;
     QMetaObject::Connection m_superviewWatch;
     std::unique_ptr<ImageViewManager> m_imageViewManager;
+    // A selection change not yet shown: shown once control returns,
+    // unless a layout change shows it first.
+    bool m_selectionChangePending = false;
 };
 
 } // namespace vellumark

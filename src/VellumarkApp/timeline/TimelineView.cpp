@@ -189,6 +189,15 @@ void TimelineView::changeEvent(QEvent* event)
 
 void TimelineView::layoutDidChange(const Layout::Change& change)
 {
+    // A finished pass taken over that left the rows in view, and the
+    // content's height the scroll range comes from, as they were: every
+    // child shows what it showed.
+    if (change.unchangedRows && isFullyOperational()) {
+        const Rect visible = visibleBodyRect();
+        if (!visible.isEmpty() && visible.minY() >= change.unchangedRows->lowerBound
+            && visible.maxY() <= change.unchangedRows->upperBound)
+            return;
+    }
     m_leftSectionHeadersView->leftPanelColumnLayout.recompute(m_ec->doc());
     // A pass of the document's layout run by this view's own pass that only
     // moved the index's range needs drawing, not another placement.

@@ -105,6 +105,11 @@ public:
     // Posted after every pass; noBodyChanges when only the time axis moved.
     struct Change {
         bool noBodyChanges = false;
+        // Set when the pass left the rows meeting this band of y, and the
+        // content's height, as they were (a finished pass taken over after
+        // a visible-rows pass laid out the band): a view showing only rows
+        // within it need neither place nor draw anything again.
+        std::optional<HalfOpenRange<double>> unchangedRows;
 
         bool operator==(const Change&) const = default;
     };
@@ -485,8 +490,9 @@ private:
     struct VisibleRowsWalk;
     void layoutVisibleRows(const VisibleRowsWalk& walk, HalfOpenRange<double> yRange, bool headerAbove,
         EventLayoutContext& context, TrackRowPassState& state);
-    // Drops the walk once it no longer holds for the track map.
-    void dropStaleVisibleRowsWalk();
+    // Drops the walk once it no longer holds for the track map; hands back
+    // what it dropped, for freeing later.
+    std::shared_ptr<const VisibleRowsWalk> dropStaleVisibleRowsWalk();
     // Whether a walk is kept and holds for the track map.
     bool holdsVisibleRowsWalk() const;
     // Walks the track map for visible-rows passes; with slices, yielding

@@ -314,6 +314,11 @@ void Layout::finishDeferredRows() const
 void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
 {
     const AdoptingScope scope(m_performingLayout);
+    // The rows the visible-rows pass laid out are the full pass's already;
+    // labels it cut short at the end of the walk are not.
+    Change change;
+    if (m_rowsLaidOut && finished.m_contentHeight == m_contentHeight && !finished.m_walkEndedWithPendingLabels)
+        change.unchangedRows = m_rowsLaidOut;
     // The placed events and sections replaced (after a zoom, a whole
     // document's) are freed in the turns after this one.
     PositionedEventMap replaced = std::exchange(positionedEvents, std::move(finished.positionedEvents));
@@ -365,8 +370,7 @@ void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
     std::shared_ptr<const VisibleRowsWalk> replacedWalks[2];
     if (finished.m_visibleRowsWalk)
         replacedWalks[0] = std::exchange(m_visibleRowsWalk, std::move(finished.m_visibleRowsWalk));
-    if (m_visibleRowsWalk && !holdsVisibleRowsWalk())
-        replacedWalks[1] = std::exchange(m_visibleRowsWalk, nullptr);
+    replacedWalks[1] = dropStaleVisibleRowsWalk();
     for (std::shared_ptr<const VisibleRowsWalk>& walk : replacedWalks) {
         if (releaseLater && walk)
             m_released->walks.push_back(std::move(walk));
@@ -381,7 +385,7 @@ void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
     m_highlights.setHighlightedEvents(std::move(highlighted));
     m_highlights.setNeedsUpdate(false);
     m_highlights.setHighlights(m_highlights.computeHighlights(m_time));
-    m_changePort.post(Change { false });
+    m_changePort.post(change);
 }
 
 } // namespace vellumark

@@ -54,12 +54,13 @@ struct Layout::VisibleRowsWalk {
     }
 };
 
-void Layout::dropStaleVisibleRowsWalk()
+std::shared_ptr<const Layout::VisibleRowsWalk> Layout::dropStaleVisibleRowsWalk()
 {
     // A walk kept after the map changed would also hold on to the lists
     // it shares with the old map.
     if (m_visibleRowsWalk && !m_visibleRowsWalk->holdsFor(trackMap, m_document->theme().documentStyle))
-        m_visibleRowsWalk.reset();
+        return std::exchange(m_visibleRowsWalk, nullptr);
+    return nullptr;
 }
 
 bool Layout::holdsVisibleRowsWalk() const

@@ -11,6 +11,8 @@
 
 #include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/editing/EditingNotifications.h>
+#include <VellumarkCore/filter/EventFilter.h>
+#include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
 #include <Platform/notifications/NotificationCenter.h>
@@ -20,10 +22,14 @@
 #include "support/LogProbe.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -511,6 +517,81 @@ TEST(TimelineView, AnEditIsLaidOutOnceByTheViewsPass)
     EXPECT_EQ(layout->positionedEventCount(), 54);
     EXPECT_GT(view.bodyView()->bounds().height(), height);
 }
+
+// `count` spans over the same two years: a row each.
+std::shared_ptr<EditingContext> stackedSpansContext(int count)
+{
+    return EditingContext::building(true, [count] {
+        TimelineDocument::BuilderElements elements;
+        for (int i = 0; i < count; ++i) {
+            elements.append({ Event::make(DocumentElementID<Event>(QStringLiteral("S%1").arg(i + 1)),
+                std::nullopt, DateValue(2000, 1, 1), DateValue(2002, 1, 1)) });
+        }
+        return elements;
+    });
+}
+
+// What the window shows against what drawing it now gives.
+bool screenShowsTheLayout(QWidget& window)
+{
+    const QImage shown
+        = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return !shown.isNull() && shown == drawn;
+}
+
+struct TakeOverCase {
+    const char* name;
+    // Scrolled, before the take-over, to rows the first pass did not reach.
+    bool scrolledAway;
+};
+
+class TimelineViewTakeOver : public ::testing::TestWithParam<TakeOverCase> { };
+
+// After a new filter the rows in view are laid out first, the rest later.
+// Taking the rest over leaves the rows in view as they were: the view
+// places nothing again and the body prepares nothing again. Scrolled to
+// rows the first pass did not reach, the take-over changes the rows in
+// view: both start over. Either way the window shows the layout.
+TEST_P(TimelineViewTakeOver, PlacesAndDrawsAgainOnlyWhenTheRowsInViewChange)
+{
+    const TakeOverCase& c = GetParam();
+    HostedTimelineView hosted(stackedSpansContext(400), 800, 400);
+    hosted.open();
+    TimelineView& view = *hosted.view;
+    TimelineBodyNSView& body = *view.bodyView();
+    const std::shared_ptr<Layout> layout = view.ec()->wholeLayout();
+    ASSERT_GT(layout->contentHeight(), 8 * view.visibleBodyRect().height());
+    layout->setEventFilter(EventFilter::isType(EventDurationType::span), {});
+    view.layoutSubtreeIfNeeded();
+    ASSERT_TRUE(layout->isFinishingDeferredRows());
+    hosted.settle();
+    // The margin around the visible area, prepared once control returned.
+    body.prepareContentInRect(body.visibleRect().insetBy(0, -body.visibleRect().height() / 2));
+    ASSERT_TRUE(layout->isFinishingDeferredRows());
+    ASSERT_TRUE(screenShowsTheLayout(*hosted.host));
+
+    const int passes = view.completedLayoutPasses();
+    if (c.scrolledAway) {
+        ClipView* clip = view.mainScrollView()->contentView();
+        clip->scrollToPoint({ clip->bounds().minX(), clip->bounds().minY() + 4 * clip->bounds().height() });
+        EXPECT_FALSE(layout->hasDeferredRows());
+    } else {
+        while (layout->finishDeferredRowsSlice(std::chrono::nanoseconds(0))) { }
+    }
+    ASSERT_FALSE(layout->isFinishingDeferredRows());
+    // The body starts again from what is visible when the layout changed.
+    EXPECT_EQ(body.preparedContentRect() == body.visibleRect(), c.scrolledAway);
+    hosted.settle();
+    EXPECT_EQ(view.completedLayoutPasses(), passes + (c.scrolledAway ? 1 : 0));
+    EXPECT_FALSE(body.toolTipRects().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screenShowsTheLayout(*hosted.host));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimelineViewTakeOver,
+    ::testing::Values(TakeOverCase { "rows_in_view_kept", false }, TakeOverCase { "scrolled_to_rows_left_out", true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Display state.
 

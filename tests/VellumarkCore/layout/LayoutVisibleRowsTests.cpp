@@ -496,6 +496,51 @@ TEST_P(RestFinishedInSlices, MatchesAFullPass)
     expectAsFullPass(live, full);
 }
 
+// The take-over tells its readers which rows it left as the visible-rows
+// pass laid them out: every event of those rows is as it was before.
+TEST_P(RestFinishedInSlices, TheTakeOverNamesTheRowsItLeftAsTheyWere)
+{
+    const FinishCase& finish = GetParam();
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentForZooming(router, finish.headers);
+    Layout live(document);
+    live.performLayout();
+    const double height = live.contentHeight();
+    const HalfOpenRange<double> range { finish.top * height, finish.bottom * height };
+    changeEveryRow(*document, 0);
+    live.performLayoutVisibleFirst(range);
+    ASSERT_TRUE(live.isFinishingDeferredRows());
+    const double rowHeight = document->theme().documentStyle.eventSpanHeight;
+    const auto eventsInBand = [&] {
+        QList<ZoomedEvent> events;
+        for (const PositionedEvent& event : live.positionedEvents) {
+            if (event.trackTopY < range.upperBound && event.trackTopY + rowHeight > range.lowerBound)
+                events.append(zoomedEvent(event));
+        }
+        std::ranges::sort(events, {}, [](const ZoomedEvent& e) { return e.event.id.rawValue(); });
+        return events;
+    };
+    const QList<ZoomedEvent> before = eventsInBand();
+    ASSERT_FALSE(before.isEmpty());
+    const double contentHeight = live.contentHeight();
+
+    std::optional<Layout::Change> posted;
+    const Subscription changes = router->publisher<Layout::Change>().subscribe(
+        [&posted](const Layout::Change& change) { posted = change; });
+    while (live.finishDeferredRowsSlice(noTime)) { }
+    ASSERT_TRUE(posted);
+    ASSERT_TRUE(posted->unchangedRows);
+    EXPECT_EQ(*posted->unchangedRows, range);
+    EXPECT_EQ(eventsInBand(), before);
+    EXPECT_EQ(live.contentHeight(), contentHeight);
+
+    // A pass of its own names none.
+    changeEveryRow(*document, 1);
+    live.performLayout();
+    ASSERT_TRUE(posted);
+    EXPECT_FALSE(posted->unchangedRows);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, RestFinishedInSlices,
     ::testing::Values(FinishCase { "rows_at_the_top", ToplevelSectionHeaderStyle::headerAbove, 0, 0.1 },
         FinishCase { "rows_in_the_middle", ToplevelSectionHeaderStyle::headerAbove, 0.4, 0.6 },
