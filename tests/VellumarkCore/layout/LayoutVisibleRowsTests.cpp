@@ -87,7 +87,7 @@ struct ZoomedEvent {
 
 ZoomedEvent zoomedEvent(const PositionedEvent& event)
 {
-    return { event.positionableEvent, event.sectionID, event.trackTopY, event.timeBounds,
+    return { event.positionableEvent, event.sectionID(), event.trackTopY, event.timeBounds,
         event.intersectionBounds, event.labelBaselineY, event.textWasTruncated, event.textFrame };
 }
 

@@ -188,7 +188,7 @@ TEST(BackgroundMap, EventBandsReachTheirSectionOrAreSkippedWithoutColour)
     f.sections = { section(QStringLiteral("S1"), 20, 50, PositionedSection::AcrossTop { 30 }) };
     PositionedEvent inSection;
     inSection.positionableEvent.id = EventID(QStringLiteral("E1"));
-    inSection.sectionID = SectionID(QStringLiteral("S1"));
+    inSection.section = SharedValue(SectionID(QStringLiteral("S1")));
     f.events.insertOrAssign(inSection);
     f.highlights.setHighlights({
         band(PositionedTimeHighlight::Source::event(EventDurationType::span, EventID(QStringLiteral("E1"))),

@@ -268,7 +268,7 @@ TEST(TrackRow, HighlightingEventsAreCollectedWithTheirStyles)
     ASSERT_EQ(pass.highlightedEvents.size(), 1);
     EXPECT_EQ(pass.highlightedEvents.first().first.id.rawValue(), QStringLiteral("E1"));
     EXPECT_EQ(pass.highlightedEvents.first().second, highlighted);
-    EXPECT_EQ(f.positionedEvents.find(DocumentElementID<Event>(QStringLiteral("E2")))->sectionID,
+    EXPECT_EQ(f.positionedEvents.find(DocumentElementID<Event>(QStringLiteral("E2")))->sectionID(),
         DocumentElementID<Section>(QStringLiteral("S1")));
 }
 
