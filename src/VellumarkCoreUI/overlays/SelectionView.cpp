@@ -255,7 +255,7 @@ void SelectionView::updateForBody(const Rect& rect, const CocoaView* sourceView,
     const QList<PositionedEvent>& events = placed.values();
     for (const qsizetype index : order) {
         const PositionedEvent& event = events[index];
-        if (!meets(event.intersectionBounds, rect))
+        if (!meets(event.intersectionBounds(), rect))
             continue;
         const EventID& id = event.positionableEvent.id;
         const std::optional<SpanEventVerticalLayout> vertical = event.spanVerticalLayout;

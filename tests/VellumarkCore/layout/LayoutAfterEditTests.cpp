@@ -58,7 +58,7 @@ QList<Placed> placedEvents(const Layout& layout)
     QList<Placed> placed;
     for (const PositionedEvent& event : layout.allPositionedEvents()) {
         placed.append({ event.positionableEvent, event.sectionID(), event.trackTopY, event.timeBounds,
-            event.intersectionBounds, event.labelBaselineY, event.textWasTruncated });
+            event.intersectionBounds(), event.labelBaselineY, event.textWasTruncated });
     }
     return placed;
 }

@@ -88,7 +88,7 @@ struct ZoomedEvent {
 ZoomedEvent zoomedEvent(const PositionedEvent& event)
 {
     return { event.positionableEvent, event.sectionID(), event.trackTopY, event.timeBounds,
-        event.intersectionBounds, event.labelBaselineY, event.textWasTruncated, event.textFrame };
+        event.intersectionBounds(), event.labelBaselineY, event.textWasTruncated, event.textFrame };
 }
 
 QList<ZoomedEvent> zoomedEvents(const Layout& layout)

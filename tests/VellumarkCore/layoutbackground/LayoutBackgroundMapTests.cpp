@@ -230,7 +230,7 @@ TEST(BackgroundMap, SpanBoxesOnlyOfEventsStillInTheDocument)
         placed.positionableEvent = PositionableEvent(EventID(QString::fromUtf8(id)), RichText::empty(), day,
             isPoint ? day : DateValue(2020, 2, 1), false);
         placed.timeBounds = box;
-        placed.intersectionBounds = withLabel;
+        placed.textFrame.emplace().frame = withLabel;
         f.events.insertOrAssign(placed);
     };
     // E1's bar lies left of the area, but its label reaches into it.

@@ -45,7 +45,7 @@ TEST_P(PointBoxes, SquareCentredOnAnchorAndRow)
     const PositionedEvent placed = makePositionedEvent(
         f.context, trackTop, test::pointAt(QStringLiteral("E1"), "A"), style, std::nullopt);
     EXPECT_EQ(placed.timeBounds, c.box);
-    EXPECT_EQ(placed.intersectionBounds, c.box);
+    EXPECT_EQ(placed.intersectionBounds(), c.box);
     EXPECT_FALSE(placed.spanVerticalLayout.has_value());
 }
 

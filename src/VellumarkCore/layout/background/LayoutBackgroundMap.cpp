@@ -138,7 +138,7 @@ BackgroundMap layoutBackgroundMap(const LayoutBackgroundSource& layout, const Re
 
     if (parts.includeEventBoxes) {
         for (const PositionedEvent& event : layout.positionedEvents) {
-            if (!event.intersectionBounds.intersects(area) || event.positionableEvent.isPoint())
+            if (!event.intersectionBounds().intersects(area) || event.positionableEvent.isPoint())
                 continue;
             const std::optional<EventStyle> eventStyle
                 = layout.document.effectiveEventStyle(event.positionableEvent.id);

@@ -213,7 +213,6 @@ PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, con
     }
 
     positioned.labelBaselineY = centredBaseline(style.baseFont, centerY);
-    positioned.intersectionBounds = positioned.timeBounds;
     // Last, so that the memo asked for with the event's look-up has had time to arrive.
     if (labelLines && positioning != EventTitlePositioning::hidden) {
         if (!cached->labelLines)

@@ -44,14 +44,17 @@ struct PositionedEvent {
     // Gaps kept between the graphic's sides and a label placed against them.
     double labelSpacingL = 0;
     double labelSpacingR = 0;
-    // The graphic and its label together: for visibility, overlap and drawing order.
-    Rect intersectionBounds = Rect::null();
     // None when no title is drawn.
     std::optional<TextFrame> textFrame = std::nullopt;
 
     std::optional<DocumentElementID<Section>> sectionID() const
     {
         return section.get() ? std::optional(*section) : std::nullopt;
+    }
+    // The graphic and its label together: for visibility, overlap and drawing order.
+    Rect intersectionBounds() const
+    {
+        return textFrame ? timeBounds.unionWith(textFrame->frame) : timeBounds;
     }
     std::pair<DateValue, DateValue> dates() const
     {
