@@ -308,7 +308,7 @@ void TimelineBodyNSView::rebuildToolTips(const Rect& rect)
     if (!layout || rect.isEmpty())
         return;
     for (const PositionedEvent& event : layout->positionedEventsIntersecting(rect))
-        m_toolTipRects.append(event.intersectionBounds);
+        m_toolTipRects.append(event.intersectionBounds());
 }
 
 QString TimelineBodyNSView::toolTipText(Point point) const
@@ -320,7 +320,7 @@ QString TimelineBodyNSView::toolTipText(Point point) const
     if (events.isEmpty())
         return {};
     const PositionedEvent& e = events.first();
-    if (!e.textWasTruncated && visibleRect().contains(e.intersectionBounds))
+    if (!e.textWasTruncated && visibleRect().contains(e.intersectionBounds()))
         return {};
     const std::optional<Event> event = m_ec->doc().events().lookup(e.positionableEvent.id);
     return event ? event->title.string() : QString();
@@ -390,7 +390,7 @@ void TimelineBodyNSView::updateAccessibilityChildren(const Rect& visible)
             element->refresh(*event, false);
         else
             element = new EventAX(*event, m_ec, this);
-        const Rect inWindow = convertTo(e.intersectionBounds, nullptr);
+        const Rect inWindow = convertTo(e.intersectionBounds(), nullptr);
         const QRectF screen(top->mapToGlobal(inWindow.toQRectF().topLeft()), inWindow.toQRectF().size());
         element->setAccessibilityFrame(screen.toAlignedRect());
         l.append(element);

@@ -156,7 +156,7 @@ void TimelineView::revealEvents(const Selection::EventID& id, bool animated)
     const Rect visible = visibleBodyRect();
     const Rect R(visible.minX() + revealInset, visible.minY() + M.top, visible.width() - 2 * revealInset,
         visible.height() - M.top - M.bottom);
-    if (R.contains(event->intersectionBounds))
+    if (R.contains(event->intersectionBounds()))
         return;
 
     Rect T = event->timeBounds;

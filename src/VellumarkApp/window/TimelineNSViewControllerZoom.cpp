@@ -247,9 +247,9 @@ void TimelineNSViewController::fitDrawnEvents(DateValue start, DateValue end)
     const auto drawnExtent = [&]() -> std::optional<Rect> {
         std::optional<Rect> extent;
         for (const PositionedEvent& event : layout->allPositionedEvents()) {
-            if (event.intersectionBounds.isNull())
+            if (event.intersectionBounds().isNull())
                 continue;
-            extent = extent ? extent->unionWith(event.intersectionBounds) : event.intersectionBounds;
+            extent = extent ? extent->unionWith(event.intersectionBounds()) : event.intersectionBounds();
         }
         return extent;
     };

@@ -72,7 +72,7 @@ void TimelinePlayer::collectPlayerEvents()
     const double left = m_playheadX;
     const double right = m_stopX;
     for (const PositionedEvent& p : m_layout->allPositionedEvents()) {
-        const Rect& bounds = p.intersectionBounds;
+        const Rect& bounds = p.intersectionBounds();
         if (!(bounds.minX() <= scan.maxX() && bounds.maxX() >= scan.minX() && bounds.intersects(scan)))
             continue;
         const std::optional<Event> event = document.events().lookup(p.positionableEvent.id);

@@ -116,7 +116,7 @@ void QuartzDocumentRenderer::drawDebug(
     context.setFillColor(Color::sRGB(1, 1, 0.2, 0.5));
     context.setStrokeColor(Color::sRGB(1, 0, 1, 0.9));
     for (const PositionedEvent& event : events) {
-        context.fillRect(event.intersectionBounds);
+        context.fillRect(event.intersectionBounds());
         if (event.textFrame)
             context.strokeRect(event.textFrame->frame);
     }

@@ -131,7 +131,7 @@ void QuartzDocumentRenderer::drawEvents(
         const PositionableEvent& positionable = event.positionableEvent;
         const EventDurationType type = positionable.durationType();
         styles.append(document.effectiveEventStyle(
-            theme.eventStyle(positionable.eventStyleID(), type), type, event.sectionID));
+            theme.eventStyle(positionable.eventStyleID(), type), type, event.sectionID()));
         const EventStyle& style = styles.last();
         if (type == EventDurationType::span) {
             const IntervalPainter painter = IntervalPainter::fromStyle(style);

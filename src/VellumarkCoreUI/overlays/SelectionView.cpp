@@ -116,11 +116,12 @@ public:
         const PositionableEvent& positionable = event.positionableEvent;
         const EventDurationType type = positionable.durationType();
         const EventStyle* stored = m_document.theme().eventStyles.find(positionable.eventStyleID());
-        const Key key { stored, type == EventDurationType::point, event.sectionID.value_or(SectionID()) };
+        const Key key { stored, type == EventDurationType::point,
+            event.section.get() ? *event.section : SectionID() };
         if (auto found = m_outlines.find(key); found != m_outlines.end())
             return found->second;
         const EventStyle style = m_document.effectiveEventStyle(
-            stored ? *stored : m_document.theme().defaultEventStyle(type), type, event.sectionID);
+            stored ? *stored : m_document.theme().defaultEventStyle(type), type, event.sectionID());
         Outline outline { IntervalPainter::fromStyle(style), style.pointShapeKey, std::nullopt };
         if (type == EventDurationType::point) {
             const std::optional<PointIcon> icon = m_document.lookupPointIcon(style.pointShapeKey);
@@ -254,7 +255,7 @@ void SelectionView::updateForBody(const Rect& rect, const CocoaView* sourceView,
     const QList<PositionedEvent>& events = placed.values();
     for (const qsizetype index : order) {
         const PositionedEvent& event = events[index];
-        if (!meets(event.intersectionBounds, rect))
+        if (!meets(event.intersectionBounds(), rect))
             continue;
         const EventID& id = event.positionableEvent.id;
         const std::optional<SpanEventVerticalLayout> vertical = event.spanVerticalLayout;

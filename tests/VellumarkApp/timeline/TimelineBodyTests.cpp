@@ -110,18 +110,19 @@ TEST(TimelineBody, ToolTipsShowTheTitleOnlyWhenTheCanvasDoesNotShowAllOfIt)
     TimelineBodyNSView& body = *view.bodyView();
     const PositionedEvent launch = placed(view, eid("E1"));
     ASSERT_FALSE(launch.textWasTruncated);
-    ASSERT_TRUE(body.visibleRect().contains(launch.intersectionBounds));
+    ASSERT_TRUE(body.visibleRect().contains(launch.intersectionBounds()));
     EXPECT_EQ(body.toolTipText(Point { launch.timeBounds.midX(), launch.timeBounds.midY() }), QString())
         << "wholly readable on the canvas";
-    EXPECT_EQ(body.toolTipText(Point { launch.intersectionBounds.minX() - 500, 5 }), QString())
+    EXPECT_EQ(body.toolTipText(Point { launch.intersectionBounds().minX() - 500, 5 }), QString())
         << "no event under the point";
 
     // Scroll so that the left edge of the view cuts through the event.
-    view.scrollTo(launch.intersectionBounds.midX(), view.targetPosition().y, false);
+    view.scrollTo(launch.intersectionBounds().midX(), view.targetPosition().y, false);
     hosted.settle();
     const PositionedEvent cut = placed(view, eid("E1"));
-    ASSERT_FALSE(body.visibleRect().contains(cut.intersectionBounds));
-    EXPECT_EQ(body.toolTipText(Point { cut.intersectionBounds.maxX() - 1, cut.intersectionBounds.midY() }),
+    ASSERT_FALSE(body.visibleRect().contains(cut.intersectionBounds()));
+    EXPECT_EQ(
+        body.toolTipText(Point { cut.intersectionBounds().maxX() - 1, cut.intersectionBounds().midY() }),
         QStringLiteral("Launch"));
 }
 
@@ -133,7 +134,7 @@ TEST(TimelineBody, ToolTipAreasFollowTheDetailsOnHoverPreferenceAtOnce)
     openOnMarch(hosted);
     TimelineBodyNSView& body = *hosted.view->bodyView();
     ASSERT_TRUE(processEventsUntil([&] { return !body.toolTipRects().isEmpty(); }));
-    const Rect launch = placed(*hosted.view, eid("E1")).intersectionBounds;
+    const Rect launch = placed(*hosted.view, eid("E1")).intersectionBounds();
     EXPECT_TRUE(body.toolTipRects().contains(launch));
 
     Preferences::shared().setEventDetailsOnHover(true);
@@ -189,7 +190,7 @@ TEST(TimelineBody, VisibleEventsAreAccessibilityChildrenWithRoleIdentifierAndLab
     EXPECT_TRUE(label.startsWith(QStringLiteral("\u201CVoyage\u201D, "))) << label.toStdString();
     EXPECT_FALSE(label.contains(QStringLiteral("today")));
     // The frame is the event's on screen.
-    const Rect inWindow = body.convertTo(placed(*hosted.view, eid("E2")).intersectionBounds, nullptr);
+    const Rect inWindow = body.convertTo(placed(*hosted.view, eid("E2")).intersectionBounds(), nullptr);
     EXPECT_NEAR(
         container->child(1)->rect().left(), hosted.host->mapToGlobal(inWindow.toQRectF().topLeft()).x(), 1);
 }

@@ -226,7 +226,7 @@ protected:
     {
         const std::shared_ptr<Layout> layout = ec().wholeLayout();
         if (const std::optional<EventID> id = item.eventID())
-            return layout->positionedEvent(*id)->intersectionBounds;
+            return layout->positionedEvent(*id)->intersectionBounds();
         return positionedImage(layout->positionedImages, *item.embeddedObjectID())->rect;
     }
 };

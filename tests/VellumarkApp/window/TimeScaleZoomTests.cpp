@@ -252,7 +252,7 @@ TEST_F(TimeScaleZoom, AnAnimationEndsWithEveryRowLaidOut)
         const PositionedEvent* seen = live.positionedEvents.find(event.positionableEvent.id);
         ASSERT_NE(seen, nullptr);
         EXPECT_NEAR(seen->timeBounds.minX(), event.timeBounds.minX(), 1e-6);
-        EXPECT_NEAR(seen->intersectionBounds.maxX(), event.intersectionBounds.maxX(), 1e-6);
+        EXPECT_NEAR(seen->intersectionBounds().maxX(), event.intersectionBounds().maxX(), 1e-6);
         EXPECT_EQ(seen->textFrame.has_value(), event.textFrame.has_value());
         EXPECT_EQ(seen->textWasTruncated, event.textWasTruncated);
     }
@@ -504,7 +504,7 @@ TEST_P(FitAllEvents, RangeOfAtLeastFiveDaysAndWhatIsDrawnFillTheVisibleBody)
     Rect covered(time.xForDate(c.fitted->first), visible.minY(),
         time.xForDate(c.fitted->second) - time.xForDate(c.fitted->first), 1);
     for (const PositionedEvent& event : document->ec().wholeLayout()->allPositionedEvents())
-        covered = covered.unionWith(event.intersectionBounds);
+        covered = covered.unionWith(event.intersectionBounds());
     EXPECT_GE(covered.minX(), visible.minX()) << "the first event is cut at the left edge";
     EXPECT_LE(covered.maxX(), visible.maxX()) << "the last event is cut at the right edge";
     // The style's rounding of the scale may leave a little of the width free.

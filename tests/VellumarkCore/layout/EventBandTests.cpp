@@ -18,7 +18,7 @@ struct BandCase {
 
 Rect boundsOf(const Layout& layout, const char* id)
 {
-    return layout.positionedEvent(EventID(QString::fromUtf8(id)))->intersectionBounds;
+    return layout.positionedEvent(EventID(QString::fromUtf8(id)))->intersectionBounds();
 }
 
 class EventBand : public ::testing::TestWithParam<BandCase> { };

@@ -57,8 +57,8 @@ QList<Placed> placedEvents(const Layout& layout)
 {
     QList<Placed> placed;
     for (const PositionedEvent& event : layout.allPositionedEvents()) {
-        placed.append({ event.positionableEvent, event.sectionID, event.trackTopY, event.timeBounds,
-            event.intersectionBounds, event.labelBaselineY, event.textWasTruncated });
+        placed.append({ event.positionableEvent, event.sectionID(), event.trackTopY, event.timeBounds,
+            event.intersectionBounds(), event.labelBaselineY, event.textWasTruncated });
     }
     return placed;
 }
@@ -760,14 +760,14 @@ QList<EventID> eventsInEdgeRow(const Layout& layout, RowEdge edge, const std::op
 {
     std::optional<double> rowTop;
     for (const PositionedEvent& event : layout.allPositionedEvents()) {
-        if (section && event.sectionID != section)
+        if (section && event.sectionID() != section)
             continue;
         if (!rowTop || (edge == RowEdge::top ? event.trackTopY < *rowTop : event.trackTopY > *rowTop))
             rowTop = event.trackTopY;
     }
     QList<EventID> ids;
     for (const PositionedEvent& event : layout.allPositionedEvents()) {
-        if ((!section || event.sectionID == section) && event.trackTopY == rowTop)
+        if ((!section || event.sectionID() == section) && event.trackTopY == rowTop)
             ids.append(event.positionableEvent.id);
     }
     return ids;

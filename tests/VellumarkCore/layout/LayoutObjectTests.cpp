@@ -215,7 +215,7 @@ TEST(LayoutObject, EditedTitleIsSetAgainAndCachedLabelsMatchAPassFromScratch)
         const std::optional<PositionedEvent> after = layout.positionedEvent(before.positionableEvent.id);
         ASSERT_TRUE(after.has_value());
         EXPECT_EQ(after->textFrame, before.textFrame) << before.positionableEvent.id.rawValue().toStdString();
-        EXPECT_EQ(after->intersectionBounds, before.intersectionBounds);
+        EXPECT_EQ(after->intersectionBounds(), before.intersectionBounds());
     }
 }
 

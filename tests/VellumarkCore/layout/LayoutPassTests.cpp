@@ -60,7 +60,8 @@ json passJSON(const Layout& layout)
     json events = json::array();
     for (const PositionedEvent& event : layout.allPositionedEvents())
         events.push_back({ { "id", event.positionableEvent.id.rawValue().toStdString() },
-            { "section", event.sectionID ? json(event.sectionID->rawValue().toStdString()) : json(nullptr) },
+            { "section",
+                event.section.get() ? json(event.section->rawValue().toStdString()) : json(nullptr) },
             { "trackTopY", rounded(event.trackTopY) }, { "timeBounds", rectJSON(event.timeBounds) } });
     return { { "sections", sections }, { "dividers", dividers }, { "events", events },
         { "trackCount", layout.trackIndexRange().upperBound },

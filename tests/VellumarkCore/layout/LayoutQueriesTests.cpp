@@ -137,7 +137,7 @@ TEST_F(LayoutQueries, EventsIntersectingRectangles)
         = layout->positionedEventsTimeBoundsIntersecting(e4.timeBounds.insetBy(1, 1));
     ASSERT_EQ(hit.size(), 1);
     EXPECT_EQ(hit.first().positionableEvent.id, EventID("e4"));
-    EXPECT_FALSE(layout->positionedEventsIntersecting(e4.intersectionBounds).isEmpty());
+    EXPECT_FALSE(layout->positionedEventsIntersecting(e4.intersectionBounds()).isEmpty());
 }
 
 std::optional<QString> idOf(const std::optional<PositionedEvent>& event)

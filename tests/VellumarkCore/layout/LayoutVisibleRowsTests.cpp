@@ -87,8 +87,8 @@ struct ZoomedEvent {
 
 ZoomedEvent zoomedEvent(const PositionedEvent& event)
 {
-    return { event.positionableEvent, event.sectionID, event.trackTopY, event.timeBounds,
-        event.intersectionBounds, event.labelBaselineY, event.textWasTruncated, event.textFrame };
+    return { event.positionableEvent, event.sectionID(), event.trackTopY, event.timeBounds,
+        event.intersectionBounds(), event.labelBaselineY, event.textWasTruncated, event.textFrame };
 }
 
 QList<ZoomedEvent> zoomedEvents(const Layout& layout)

@@ -188,7 +188,7 @@ TEST(BackgroundMap, EventBandsReachTheirSectionOrAreSkippedWithoutColour)
     f.sections = { section(QStringLiteral("S1"), 20, 50, PositionedSection::AcrossTop { 30 }) };
     PositionedEvent inSection;
     inSection.positionableEvent.id = EventID(QStringLiteral("E1"));
-    inSection.sectionID = SectionID(QStringLiteral("S1"));
+    inSection.section = SharedValue(SectionID(QStringLiteral("S1")));
     f.events.insertOrAssign(inSection);
     f.highlights.setHighlights({
         band(PositionedTimeHighlight::Source::event(EventDurationType::span, EventID(QStringLiteral("E1"))),
@@ -230,7 +230,7 @@ TEST(BackgroundMap, SpanBoxesOnlyOfEventsStillInTheDocument)
         placed.positionableEvent = PositionableEvent(EventID(QString::fromUtf8(id)), RichText::empty(), day,
             isPoint ? day : DateValue(2020, 2, 1), false);
         placed.timeBounds = box;
-        placed.intersectionBounds = withLabel;
+        placed.textFrame.emplace().frame = withLabel;
         f.events.insertOrAssign(placed);
     };
     // E1's bar lies left of the area, but its label reaches into it.

@@ -66,7 +66,8 @@ public:
                 for (const PositionableEvent& event : track.events) {
                     PositionedEvent positioned;
                     positioned.positionableEvent = event;
-                    positioned.sectionID = section ? std::optional(section->id) : std::nullopt;
+                    if (section)
+                        positioned.section = SharedValue(section->id);
                     positioned.trackTopY = track.yrange.lowerBound;
                     const double x = time.xForDate(event.date);
                     positioned.timeBounds = Rect(

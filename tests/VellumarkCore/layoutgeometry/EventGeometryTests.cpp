@@ -45,7 +45,7 @@ TEST_P(PointBoxes, SquareCentredOnAnchorAndRow)
     const PositionedEvent placed = makePositionedEvent(
         f.context, trackTop, test::pointAt(QStringLiteral("E1"), "A"), style, std::nullopt);
     EXPECT_EQ(placed.timeBounds, c.box);
-    EXPECT_EQ(placed.intersectionBounds, c.box);
+    EXPECT_EQ(placed.intersectionBounds(), c.box);
     EXPECT_FALSE(placed.spanVerticalLayout.has_value());
 }
 
@@ -268,7 +268,7 @@ TEST(TrackRow, HighlightingEventsAreCollectedWithTheirStyles)
     ASSERT_EQ(pass.highlightedEvents.size(), 1);
     EXPECT_EQ(pass.highlightedEvents.first().first.id.rawValue(), QStringLiteral("E1"));
     EXPECT_EQ(pass.highlightedEvents.first().second, highlighted);
-    EXPECT_EQ(f.positionedEvents.find(DocumentElementID<Event>(QStringLiteral("E2")))->sectionID,
+    EXPECT_EQ(f.positionedEvents.find(DocumentElementID<Event>(QStringLiteral("E2")))->sectionID(),
         DocumentElementID<Section>(QStringLiteral("S1")));
 }
 

@@ -45,7 +45,8 @@ PositionedEvent positioned(const EventSpec& spec)
     event.positionableEvent = PositionableEvent(EventID(QString::fromUtf8(spec.id)), RichText::empty(), start,
         spec.isPoint ? start : DateValue(2020, 2, 1), false);
     event.timeBounds = spec.timeBounds;
-    event.intersectionBounds = spec.withLabel.isNull() ? spec.timeBounds : spec.withLabel;
+    if (!spec.withLabel.isNull())
+        event.textFrame.emplace().frame = spec.withLabel;
     return event;
 }
 

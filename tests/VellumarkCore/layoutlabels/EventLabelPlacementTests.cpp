@@ -217,7 +217,6 @@ TEST_P(PendingLabel, ContinuesIntoNextRowOnlyWhereThereIsRoom)
     ASSERT_TRUE(placed->textFrame.has_value());
     EXPECT_EQ(placed->textFrame->lines.size() == 4, nextRowFree);
     EXPECT_EQ(placed->textWasTruncated, !nextRowFree);
-    EXPECT_EQ(placed->intersectionBounds, placed->timeBounds.unionWith(placed->textFrame->frame));
     EXPECT_TRUE(pass.contentUnion.contains(placed->textFrame->frame));
 }
 
@@ -319,7 +318,6 @@ TEST_P(FinishedFrame, TakenAsCopied)
     PositionedEvent event;
     event.positionableEvent = test::pointAt(QStringLiteral("E1"));
     event.timeBounds = Rect(0, 0, 10, 10);
-    event.intersectionBounds = event.timeBounds;
     const std::vector<RichText> lines { test::richText(c.title) };
     Framesetter framesetter(lines, Framesetter::XAlignment::min, event.positionableEvent.id,
         Framesetter::Options::truncateWithMarker, 20, c.room);
@@ -336,7 +334,6 @@ TEST_P(FinishedFrame, TakenAsCopied)
     EXPECT_EQ(copied.textFrame.has_value(), c.hasFrame);
     EXPECT_EQ(taken.textFrame, copied.textFrame);
     EXPECT_EQ(taken.textWasTruncated, copied.textWasTruncated);
-    EXPECT_EQ(taken.intersectionBounds, copied.intersectionBounds);
     EXPECT_EQ(takenContent, copiedContent);
 }
 
@@ -394,7 +391,6 @@ TEST(FinishedLabels, FramesMoveIntoTheirEventsOnce)
     PositionedEvent event;
     event.positionableEvent = test::pointAt(QStringLiteral("E1"));
     event.timeBounds = Rect(0, 0, 10, 10);
-    event.intersectionBounds = event.timeBounds;
     f.positionedEvents.insertOrAssign(event);
 
     const std::vector<RichText> lines { test::richText(QStringLiteral("Label")) };
@@ -419,7 +415,7 @@ TEST(FinishedLabels, FramesMoveIntoTheirEventsOnce)
     const PositionedEvent* placed = f.positionedEvents.find(id);
     ASSERT_TRUE(placed->textFrame.has_value());
     EXPECT_EQ(content, done->textFrame()->frame);
-    EXPECT_EQ(placed->intersectionBounds, Rect(0, 0, 10, 10).unionWith(content));
+    EXPECT_EQ(placed->intersectionBounds(), Rect(0, 0, 10, 10).unionWith(content));
 }
 
 } // namespace

@@ -222,7 +222,7 @@ TEST(PositionedEventMap, IntersectingQueriesSeeEveryChangeOfTheBounds)
 {
     const auto at = [](const std::string& id, double x, double y) {
         PositionedEvent event = placed(id, x);
-        event.intersectionBounds = Rect(x, y, 10, 10);
+        event.timeBounds = Rect(x, y, 10, 10);
         return event;
     };
     const auto idsMeeting = [](const PositionedEventMap& map, const Rect& rect) {
@@ -240,7 +240,7 @@ TEST(PositionedEventMap, IntersectingQueriesSeeEveryChangeOfTheBounds)
     EXPECT_EQ(idsMeeting(map, top), (Ids { "A", "C" })) << "placed";
     map.insertOrAssign(at("C", 40, 50));
     EXPECT_EQ(idsMeeting(map, top), (Ids { "A" })) << "replaced in place";
-    map.find(eventID("B"))->intersectionBounds = Rect(20, 10, 10, 30);
+    map.find(eventID("B"))->timeBounds = Rect(20, 10, 10, 30);
     EXPECT_EQ(idsMeeting(map, top), (Ids { "A", "B" })) << "changed through find";
     map.restart();
     map.insertOrAssign(at("A", 0, 60));
@@ -255,7 +255,7 @@ TEST(PositionedEventMap, IntersectingQueriesSeeEveryChangeOfTheBounds)
     EXPECT_EQ(idsMeeting(map, Rect(0, 100, 100, 10)), Ids {}) << "nothing there";
     // Every entry changed through find: the map reads them all again.
     for (const char* id : { "C", "D" })
-        map.find(eventID(id))->intersectionBounds = Rect(0, 200, 5, 5);
+        map.find(eventID(id))->timeBounds = Rect(0, 200, 5, 5);
     for (int i = 0; i < 40; ++i)
         map.find(eventID("C"));
     EXPECT_EQ(idsMeeting(map, Rect(0, 200, 1, 1)), (Ids { "C", "D" })) << "many changed through find";
@@ -337,7 +337,6 @@ TEST_P(PositionedEventMapReorder, KeepsEveryEntryFindableInItsNewPlace)
     PositionedEventMap map;
     const auto withBounds = [](const std::string& id, double x) {
         PositionedEvent event = placed(id, x);
-        event.intersectionBounds = event.timeBounds;
         return event;
     };
     for (const std::string& id : c.last)
@@ -452,7 +451,7 @@ TEST_P(PositionedEventMapIntersectingEdges, FindsExactlyTheEntriesTheExactBounds
     ASSERT_EQ(c.bounds.intersects(c.query), c.meets) << "the case itself";
     PositionedEventMap map;
     PositionedEvent event = placed("A", 0);
-    event.intersectionBounds = c.bounds;
+    event.timeBounds = c.bounds;
     map.insertOrAssign(event);
     EXPECT_EQ(map.indexesIntersecting(c.query), c.meets ? std::vector<qsizetype> { 0 } : std::vector<qsizetype> {});
 }

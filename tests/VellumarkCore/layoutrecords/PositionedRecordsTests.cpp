@@ -112,7 +112,8 @@ PositionedEvent placed(PositionableEvent event, Rect timeBounds, Rect intersecti
     PositionedEvent positioned;
     positioned.positionableEvent = std::move(event);
     positioned.timeBounds = timeBounds;
-    positioned.intersectionBounds = intersectionBounds.isNull() ? timeBounds : intersectionBounds;
+    if (!intersectionBounds.isNull())
+        positioned.textFrame.emplace().frame = intersectionBounds;
     return positioned;
 }
 

@@ -109,12 +109,19 @@ TEST_F(PlayerTest, SpanEndingBeyondTheStopHasNoEndAndOneBeyondItIsNotCollected)
 TEST_F(PlayerTest, ASpanWhoseLabelAloneReachesIntoTheRangeIsNotPlayed)
 {
     // Labels beside the graphics: s6's after its end, s25's before its start.
+    const auto widenLabel = [](PositionedEvent& event, double left, double right) {
+        Rect bounds = event.intersectionBounds();
+        bounds.origin.x -= left;
+        bounds.size.width += left + right;
+        if (!event.textFrame)
+            event.textFrame.emplace();
+        event.textFrame->frame = bounds;
+    };
     PositionedEvent over = placed(*layout, "s6");
-    over.intersectionBounds.size.width += 200;
+    widenLabel(over, 0, 200);
     layout->positionedEvents.insertOrAssign(over);
     PositionedEvent ahead = placed(*layout, "s25");
-    ahead.intersectionBounds.origin.x -= 200;
-    ahead.intersectionBounds.size.width += 200;
+    widenLabel(ahead, 200, 0);
     layout->positionedEvents.insertOrAssign(ahead);
 
     player->play(endX(*layout, "s6") + 10, startX(*layout, "s25") - 10);

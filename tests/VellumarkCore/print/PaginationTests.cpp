@@ -256,7 +256,7 @@ TEST(Pagination, BreaksMoveUpToSectionAndTrackTops)
     double trackTop = 0;
     for (const PositionedEvent& event : layout->allPositionedEvents())
         trackTop
-            = std::max(trackTop, event.sectionID == SectionID(QStringLiteral("A")) ? event.trackTopY : 0.0);
+            = std::max(trackTop, event.sectionID() == SectionID(QStringLiteral("A")) ? event.trackTopY : 0.0);
     ASSERT_GT(trackTop, 0);
     ASSERT_EQ(layout->trackRowTop(trackTop + 5), trackTop);
     EXPECT_DOUBLE_EQ(Pagination::bodyHeightAvoidingSplits(0, trackTop + 5, *layout, false), trackTop);

@@ -325,11 +325,11 @@ TEST(EventDrawingOrder, AnEventCountsWhenOnlyItsTitleReachesTheRect)
         m.addOrReplace(event);
     });
     const PositionedEvent placed = *layout->positionedEvent(EventID("wide"));
-    ASSERT_GT(placed.intersectionBounds.maxX(), placed.timeBounds.maxX() + 60);
+    ASSERT_GT(placed.intersectionBounds().maxX(), placed.timeBounds.maxX() + 60);
     const double half = layout->document().theme().documentStyle.eventSpanHeight / 2;
     const Rect beyondGraphic(placed.timeBounds.maxX() + half + 30, placed.timeBounds.minY(), 10, 10);
     EXPECT_EQ(makeRenderer(layout).visibleEventsInDrawingOrder(beyondGraphic).size(), 1);
-    const Rect beyondTitle(placed.intersectionBounds.maxX() + half + 1, placed.timeBounds.minY(), 10, 10);
+    const Rect beyondTitle(placed.intersectionBounds().maxX() + half + 1, placed.timeBounds.minY(), 10, 10);
     EXPECT_TRUE(makeRenderer(layout).visibleEventsInDrawingOrder(beyondTitle).isEmpty());
 }
 

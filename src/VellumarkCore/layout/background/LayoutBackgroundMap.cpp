@@ -82,10 +82,10 @@ std::pair<double, double> highlightReach(
         if (band.source.kind != PositionedTimeHighlight::Source::Kind::event)
             return onlyBody;
         const PositionedEvent* event = layout.positionedEvents.find(band.source.eventID);
-        if (!event || !event->sectionID)
+        if (!event || !event->section.get())
             return onlyBody;
         for (const PositionedSection& section : layout.positionedSections) {
-            if (section.section.id == *event->sectionID)
+            if (section.section.id == *event->section)
                 return { section.bodyTop(), section.bodyBottom() };
         }
         return onlyBody;
@@ -138,7 +138,7 @@ BackgroundMap layoutBackgroundMap(const LayoutBackgroundSource& layout, const Re
 
     if (parts.includeEventBoxes) {
         for (const PositionedEvent& event : layout.positionedEvents) {
-            if (!event.intersectionBounds.intersects(area) || event.positionableEvent.isPoint())
+            if (!event.intersectionBounds().intersects(area) || event.positionableEvent.isPoint())
                 continue;
             const std::optional<EventStyle> eventStyle
                 = layout.document.effectiveEventStyle(event.positionableEvent.id);

@@ -404,7 +404,7 @@ EventStyle EventDragging::effectiveEventStyle(const PositionedEvent& event) cons
     const DocumentTheme& theme = document.theme();
     const EventStyle own
         = theme.explicitEventStyle(pe.eventStyleID()).value_or(theme.defaultEventStyle(pe.isPoint()));
-    return document.effectiveEventStyle(own, pe.durationType(), event.sectionID);
+    return document.effectiveEventStyle(own, pe.durationType(), event.sectionID());
 }
 
 } // namespace vellumark

@@ -127,8 +127,8 @@ void prefetchTexts(const PositionableEvent& event)
 // As makePositionedEvent, with the event's cache entry already looked up
 // (end: none yet); an entry made here is answered in `cached`.
 PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, const PositionableEvent& event,
-    const EventStyle& style, const std::optional<DocumentElementID<Section>>& sectionID,
-    KnownInsets* knownInsets, std::shared_ptr<TextLineMemo>* labelLines, LayoutCache::iterator& cached)
+    const EventStyle& style, const SharedValue<DocumentElementID<Section>>& section, KnownInsets* knownInsets,
+    std::shared_ptr<TextLineMemo>* labelLines, LayoutCache::iterator& cached)
 {
     const DocumentStyle& documentStyle = context.document.theme().documentStyle;
     const TimeLayout& time = context.time;
@@ -148,7 +148,7 @@ PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, con
         .highlightsTimeRange = style.timeRangeHighlightColor.has_value(),
         .effectiveTitlePositioning = positioning,
         .spanVerticalLayout = isPoint ? std::nullopt : std::optional(style.spanVerticalLayout),
-        .sectionID = sectionID,
+        .section = section,
         .trackTopY = trackTopY,
     };
 
@@ -213,7 +213,6 @@ PositionedEvent positionEvent(EventLayoutContext& context, double trackTopY, con
     }
 
     positioned.labelBaselineY = centredBaseline(style.baseFont, centerY);
-    positioned.intersectionBounds = positioned.timeBounds;
     // Last, so that the memo asked for with the event's look-up has had time to arrive.
     if (labelLines && positioning != EventTitlePositioning::hidden) {
         if (!cached->labelLines)
@@ -247,7 +246,9 @@ PositionedEvent makePositionedEvent(EventLayoutContext& context, double trackTop
     std::shared_ptr<TextLineMemo>* labelLines)
 {
     auto cached = context.cachedEventLayoutInfo.find(event.id);
-    return positionEvent(context, trackTopY, event, style, sectionID, knownInsets, labelLines, cached);
+    const SharedValue<DocumentElementID<Section>> section
+        = sectionID ? SharedValue(*sectionID) : SharedValue<DocumentElementID<Section>>();
+    return positionEvent(context, trackTopY, event, style, section, knownInsets, labelLines, cached);
 }
 
 const EventStyle* RowEventStyles::ownOf(const PositionableEvent& event) const
@@ -303,6 +304,12 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
     known.clear();
     known.reserve(std::size_t(track.events.size()));
     RowEventStyles styles(context.document.theme());
+    // Rows of one section follow each other: its identifier is boxed once for them all.
+    if (!sectionID)
+        pass.section = {};
+    else if (!pass.section.get() || !(*pass.section == *sectionID)
+        || pass.section->rawValue() != sectionID->rawValue())
+        pass.section = SharedValue(*sectionID);
     for (const PositionableEvent& event : track.events) {
         prefetchTexts(event);
         noteRowEvent(pass, event);
@@ -315,7 +322,7 @@ void layoutTrackRow(EventLayoutContext& context, TrackRowPassState& pass, const 
         const EventStyle& style = own ? *own : styles.defaultOf(event);
         KnownLabelInputs inputs;
         PositionedEvent positioned = positionEvent(
-            context, trackTopY, event, style, sectionID, &pass.pointIconInsets, &inputs.memo, cached);
+            context, trackTopY, event, style, pass.section, &pass.pointIconInsets, &inputs.memo, cached);
         if (keep) {
             cached->ownStyle = own;
             cached->stylesStamp = context.stylesStamp;

@@ -8,6 +8,8 @@
 #include <VellumarkCore/layout/text/Framesetter.h>
 #include <VellumarkCore/styles/EventStyle.h>
 
+#include <ReZerere/collections/SharedValue.h>
+
 #include <Platform/geometry/Rect.h>
 
 #include <QList>
@@ -40,6 +42,8 @@ struct TrackRowPassState {
     // an icon without a shape): measuring an icon's shape is costly, and a
     // pass meets a few icons over and over.
     std::vector<std::pair<PointIconID, std::optional<double>>> pointIconInsets;
+    // The section of the last row placed, shared by its placed events.
+    SharedValue<DocumentElementID<Section>> section;
 };
 
 } // namespace vellumark

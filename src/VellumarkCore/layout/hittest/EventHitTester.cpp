@@ -63,7 +63,7 @@ std::optional<EventHitTester::Hit> EventHitTester::hit(
     const double probeMinX = probe.minX();
     const double probeMaxX = probe.maxX();
     for (const PositionedEvent& event : positionedEvents) {
-        const Rect& bounds = event.intersectionBounds;
+        const Rect& bounds = event.intersectionBounds();
         const double x0 = bounds.origin.x;
         const double x1 = x0 + bounds.size.width;
         if (std::min(x0, x1) <= probeMaxX && std::max(x0, x1) >= probeMinX && bounds.intersects(probe))

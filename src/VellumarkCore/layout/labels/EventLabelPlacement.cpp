@@ -400,7 +400,6 @@ void applyFrame(PositionedEvent* event, AFramesetter& framesetter, Rect& content
     }
     contentUnion = contentUnion.unionWith(frame->frame);
     if (event) {
-        event->intersectionBounds = event->intersectionBounds.unionWith(frame->frame);
         event->textWasTruncated = frame->contentWasTruncated;
         if constexpr (std::is_const_v<AFramesetter>)
             event->textFrame = frame;

@@ -19,7 +19,6 @@ void PositionedEvent::moveVertically(double dy)
     trackTopY += dy;
     timeBounds = timeBounds.offsetBy(0.0, dy);
     labelBaselineY += dy;
-    intersectionBounds = intersectionBounds.offsetBy(0.0, dy);
     if (textFrame) {
         textFrame->frame = textFrame->frame.offsetBy(0.0, dy);
         for (TextFrame::PlacedLine& line : textFrame->lines)
@@ -31,7 +30,7 @@ PositionedEvent::DrawOrderKey PositionedEvent::drawOrderKey(
     const QSet<DocumentElementID<Event>>* emphasized) const
 {
     const bool inSet = emphasized && emphasized->contains(positionableEvent.id);
-    return { positionableEvent.isPoint(), inSet, intersectionBounds.minX() };
+    return { positionableEvent.isPoint(), inSet, intersectionBounds().minX() };
 }
 
 } // namespace vellumark

@@ -6,6 +6,8 @@
 #include <VellumarkCore/layout/text/TextFrame.h>
 #include <VellumarkCore/styles/StyleOptions.h>
 
+#include <ReZerere/collections/SharedValue.h>
+
 #include <Platform/geometry/Rect.h>
 
 #include <QSet>
@@ -31,7 +33,9 @@ struct PositionedEvent {
     // None for point events.
     std::optional<SpanEventVerticalLayout> spanVerticalLayout = std::nullopt;
     bool textWasTruncated = false;
-    std::optional<DocumentElementID<Section>> sectionID = std::nullopt;
+    // The section the event is placed in; null for none. The events of one
+    // section share it rather than each holding a copy of the identifier.
+    SharedValue<DocumentElementID<Section>> section;
     // Top of the event's track.
     double trackTopY = 0;
     // The graphic: x from the event's start to its end, y and height of the graphic.
@@ -40,11 +44,18 @@ struct PositionedEvent {
     // Gaps kept between the graphic's sides and a label placed against them.
     double labelSpacingL = 0;
     double labelSpacingR = 0;
-    // The graphic and its label together: for visibility, overlap and drawing order.
-    Rect intersectionBounds = Rect::null();
     // None when no title is drawn.
     std::optional<TextFrame> textFrame = std::nullopt;
 
+    std::optional<DocumentElementID<Section>> sectionID() const
+    {
+        return section.get() ? std::optional(*section) : std::nullopt;
+    }
+    // The graphic and its label together: for visibility, overlap and drawing order.
+    Rect intersectionBounds() const
+    {
+        return textFrame ? timeBounds.unionWith(textFrame->frame) : timeBounds;
+    }
     std::pair<DateValue, DateValue> dates() const
     {
         return { positionableEvent.date, positionableEvent.end };

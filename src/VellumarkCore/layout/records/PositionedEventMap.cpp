@@ -38,11 +38,11 @@ std::vector<qsizetype> PositionedEventMap::indexesIntersecting(const Rect& rect)
 {
     if (m_allBoundsHandedOut) {
         for (qsizetype i = 0; i < m_values.size(); ++i)
-            m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds;
+            m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds();
     } else {
         for (const qsizetype i : m_boundsHandedOut)
             if (i < m_values.size())
-                m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds;
+                m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds();
     }
     m_boundsHandedOut.clear();
     m_allBoundsHandedOut = false;
@@ -53,7 +53,7 @@ std::vector<qsizetype> PositionedEventMap::indexesIntersecting(const Rect& rect)
     const double bottom = rect.maxY();
     for (std::size_t i = 0; i < m_bounds.size(); ++i) {
         if (m_bounds[i].mayMeet(left, top, right, bottom)
-            && m_values.at(qsizetype(i)).intersectionBounds.intersects(rect))
+            && m_values.at(qsizetype(i)).intersectionBounds().intersects(rect))
             found.push_back(qsizetype(i));
     }
     return found;
@@ -128,7 +128,7 @@ template <class Value> void PositionedEventMap::append(Value&& event, qsizetype 
 {
     m_places[std::size_t(cell)] = m_values.size();
     m_cells.push_back(cell);
-    m_bounds.push_back(event.intersectionBounds);
+    m_bounds.push_back(event.intersectionBounds());
     m_values.append(std::forward<Value>(event));
 }
 
@@ -153,7 +153,7 @@ template <class Value> void PositionedEventMap::place(Value&& event)
         }
     }
     if (index) {
-        m_bounds[std::size_t(*index)] = event.intersectionBounds;
+        m_bounds[std::size_t(*index)] = event.intersectionBounds();
         m_values[*index] = std::forward<Value>(event);
         return;
     }
@@ -255,7 +255,7 @@ bool PositionedEventMap::bringForward(qsizetype from)
     for (qsizetype i = m_placed; i <= from; ++i) {
         m_places[std::size_t(m_cells[std::size_t(i)])] = i;
         // Read from the entries: one handed out for change may have new bounds.
-        m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds;
+        m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds();
     }
     m_shuffledEnd = std::max(m_shuffledEnd, from + 1);
     touch();
@@ -326,7 +326,7 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
             if (dy != 0) {
                 for (qsizetype i = m_placed; i < end; ++i) {
                     m_values[i].moveVertically(dy);
-                    m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds;
+                    m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds();
                 }
             }
             m_placed = end;

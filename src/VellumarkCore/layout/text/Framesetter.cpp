@@ -133,9 +133,9 @@ Framesetter::Framesetter(const std::vector<RichText>& sourceLines, XAlignment xa
                 cursor += advance;
             } else {
                 bottom = cursor + box.size.height;
-                cursor = bottom + prepared.leading;
+                cursor = bottom + prepared.leading();
             }
-            advance = prepared.leading + box.size.height;
+            advance = prepared.leading() + box.size.height;
             const double ascent = -box.origin.y;
             m_sourceLines.push_back(line);
             m_lines.push_back(std::move(prepared));

@@ -13,7 +13,6 @@ namespace vellumark {
 
 // One measured line of set text.
 struct TextLine {
-    double leading = 0;
     // Possibly a truncated form ending in the "…" marker.
     TypesetLine ctline;
     // The glyph box relative to the start of the baseline, y growing
@@ -22,7 +21,10 @@ struct TextLine {
     Rect bounds;
 
     // Measures a set line.
-    static TextLine measuring(const TypesetLine& line) { return { line.leading(), line, line.bounds() }; }
+    static TextLine measuring(const TypesetLine& line) { return { line, line.bounds() }; }
+
+    // Asked of the set line rather than kept: every placed label holds its lines.
+    double leading() const { return ctline.leading(); }
 
     // The ink box of every stretch of the line whose link is a URL, relative
     // to the start of the baseline, with that URL; links given as plain text

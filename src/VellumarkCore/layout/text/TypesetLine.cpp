@@ -230,6 +230,12 @@ private:
     }
 
     Once m_drawingMade;
+
+public:
+    // The handles' count, in the room left after the flags.
+    mutable QAtomicInt ref;
+
+private:
     mutable std::unique_ptr<Drawing> m_drawing;
 };
 
@@ -680,13 +686,21 @@ TypesetLine::TypesetLine()
 {
     // Every empty line is the same line: defaults (a memo's free slots, a
     // line about to be assigned) allocate nothing.
-    static const std::shared_ptr<const Set> empty = std::make_shared<const Set>();
+    // With the allocator's header, a set line fills a 112-byte block.
+    static_assert(sizeof(void*) != 8 || sizeof(Set) <= 104);
+    static const QExplicitlySharedDataPointer<const Set> empty(new Set());
     m_set = empty;
 }
 
+TypesetLine::TypesetLine(const TypesetLine& other) = default;
+TypesetLine::TypesetLine(TypesetLine&& other) noexcept = default;
+TypesetLine& TypesetLine::operator=(const TypesetLine& other) = default;
+TypesetLine& TypesetLine::operator=(TypesetLine&& other) noexcept = default;
+TypesetLine::~TypesetLine() = default;
+
 TypesetLine::TypesetLine(const AttributedString& text)
 {
-    auto set = std::make_shared<Set>();
+    QExplicitlySharedDataPointer<Set> set(new Set());
     set->text = text;
     if (!text.isEmpty()) {
         std::optional<LineMeasures> measures = measureFromAdvances(text);
@@ -702,12 +716,12 @@ TypesetLine::TypesetLine(const AttributedString& text)
         set->width = measures->width;
         set->minX = measures->minX;
     }
-    m_set = std::move(set);
+    m_set = QExplicitlySharedDataPointer<const Set>(set.data());
 }
 
 TypesetLine TypesetLine::measuredInFull(const AttributedString& text)
 {
-    auto set = std::make_shared<Set>();
+    QExplicitlySharedDataPointer<Set> set(new Set());
     set->text = text;
     if (!text.isEmpty()) {
         std::unique_ptr<QTextLayout> layout = layOutText(text);
@@ -720,7 +734,7 @@ TypesetLine TypesetLine::measuredInFull(const AttributedString& text)
         set->minX = measures.minX;
     }
     TypesetLine line;
-    line.m_set = std::move(set);
+    line.m_set = QExplicitlySharedDataPointer<const Set>(set.data());
     return line;
 }
 

@@ -3,6 +3,8 @@
 #include <Platform/attributed/AttributedString.h>
 #include <Platform/geometry/Rect.h>
 
+#include <QExplicitlySharedDataPointer>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,6 +35,11 @@ public:
 
     // The line of the empty text: no glyphs, zero metrics.
     TypesetLine();
+    TypesetLine(const TypesetLine& other);
+    TypesetLine(TypesetLine&& other) noexcept;
+    TypesetLine& operator=(const TypesetLine& other);
+    TypesetLine& operator=(TypesetLine&& other) noexcept;
+    ~TypesetLine();
     // Characters that would end a line are set as they are; callers split first.
     explicit TypesetLine(const AttributedString& text);
 
@@ -79,7 +86,9 @@ private:
     // layout; nothing when the line needs it to be drawn.
     const std::optional<std::vector<PlacedGlyphRun>>& placedGlyphs() const;
 
-    std::shared_ptr<const Set> m_set;
+    // Counted in the set line itself: every label holds a line or two, and
+    // a separate count would cost each line a larger allocation.
+    QExplicitlySharedDataPointer<const Set> m_set;
 };
 
 } // namespace vellumark
