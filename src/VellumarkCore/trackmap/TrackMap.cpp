@@ -499,6 +499,8 @@ TrackMap::TrackMap(const TimelineDocument& document)
 
 void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions options, bool packUntrackedEvents)
 {
+    // Events may go to other leaves: the next insertion looks in every one.
+    m_lastInsertion.reset();
     toplevelSectionsHaveHeadersOnTop = m_document->theme().documentStyle.toplevelSectionHeaderStyle
         == ToplevelSectionHeaderStyle::headerAbove;
     const bool matchesAll = filter == EventFilter::any();
@@ -658,6 +660,8 @@ std::optional<TrackMap::SectionID> TrackMap::nextSectionID(const TreeIndexPath& 
 
 bool TrackMap::insertSection(const Section& section, const TreeIndexPath& path)
 {
+    // Events may go to other leaves: the next insertion looks in every one.
+    m_lastInsertion.reset();
     if (path.isEmpty()) {
         logError(QStringLiteral("can't insert section above root"));
         return false;
@@ -672,6 +676,8 @@ bool TrackMap::insertSection(const Section& section, const TreeIndexPath& path)
 
 void TrackMap::moveSection(const SectionID& id, const TreeIndexPath& destination)
 {
+    // Events may go to other leaves: the next insertion looks in every one.
+    m_lastInsertion.reset();
     if (destination.isEmpty()) {
         logError(QStringLiteral("can't insert section above root"));
         return;
@@ -701,6 +707,8 @@ void TrackMap::moveSection(const SectionID& id, const TreeIndexPath& destination
 
 bool TrackMap::updateGroupsAtPaths(const QList<TreeIndexPath>& paths)
 {
+    // Events may go to other leaves: the next insertion looks in every one.
+    m_lastInsertion.reset();
     if (std::any_of(paths.cbegin(), paths.cend(), [](const TreeIndexPath& p) { return p.isEmpty(); }))
         return false;
     QMap<TreeIndexPath, QList<TreeIndexPath>> byParent;
