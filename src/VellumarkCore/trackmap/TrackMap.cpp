@@ -512,6 +512,8 @@ TrackMap::TrackMap(const TimelineDocument& document)
 
 void TrackMap::rebuildTrackMap(const EventFilter& filter, FilteringOptions options, bool packUntrackedEvents)
 {
+    // Events may go to other leaves: the next insertion looks in every one.
+    m_lastInsertion.reset();
     toplevelSectionsHaveHeadersOnTop = m_document->theme().documentStyle.toplevelSectionHeaderStyle
         == ToplevelSectionHeaderStyle::headerAbove;
     const bool matchesAll = filter == EventFilter::any();
@@ -671,6 +673,8 @@ std::optional<TrackMap::SectionID> TrackMap::nextSectionID(const TreeIndexPath& 
 
 bool TrackMap::insertSection(const Section& section, const TreeIndexPath& path)
 {
+    // Events may go to other leaves: the next insertion looks in every one.
+    m_lastInsertion.reset();
     if (path.isEmpty()) {
         logError(QStringLiteral("can't insert section above root"));
         return false;
@@ -685,6 +689,8 @@ bool TrackMap::insertSection(const Section& section, const TreeIndexPath& path)
 
 void TrackMap::moveSection(const SectionID& id, const TreeIndexPath& destination)
 {
+    // Events may go to other leaves: the next insertion looks in every one.
+    m_lastInsertion.reset();
     if (destination.isEmpty()) {
         logError(QStringLiteral("can't insert section above root"));
         return;
@@ -714,6 +720,8 @@ void TrackMap::moveSection(const SectionID& id, const TreeIndexPath& destination
 
 bool TrackMap::updateGroupsAtPaths(const QList<TreeIndexPath>& paths)
 {
+    // Events may go to other leaves: the next insertion looks in every one.
+    m_lastInsertion.reset();
     if (std::any_of(paths.cbegin(), paths.cend(), [](const TreeIndexPath& p) { return p.isEmpty(); }))
         return false;
     QMap<TreeIndexPath, QList<TreeIndexPath>> byParent;

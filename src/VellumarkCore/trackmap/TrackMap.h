@@ -215,17 +215,29 @@ private:
     bool m_lastBuildUnfiltered = false;
     std::uint64_t m_buildCount = 0;
     bool m_lastReplacementMoved = false;
-    // What the last event insertion left: the events it put in, and for
-    // each leaf (in walk order) the tracks it put them in and its track
-    // list as it left it (shared, so a list still stored there is unchanged;
-    // the next insertion lets go of each before writing that leaf).
+    // What the last event insertion left: the events it put in, and the
+    // leaves holding them (in walk order), each with the tracks it put them
+    // in and its track list as it left it (shared, so a list still stored
+    // there is unchanged; the next insertion lets go of each before writing
+    // that leaf). The next insertion of the same events visits only these
+    // leaves and those it puts events into, not every leaf of the map: no
+    // other leaf holds them while the tree is the one the record was made
+    // of (the edits that move events between leaves forget the record, and
+    // a tree put in place of this one has another list of top groups).
     struct LastInsertion {
         QSet<EventID> ids;
         // The events in the order the insertion took them (none for places
         // noted without an insertion).
         QList<EventID> order;
-        std::vector<TrackList> leafTracks;
-        std::vector<std::vector<qsizetype>> leafHolding;
+        // The root's list of subgroups when the record was made (not held,
+        // so that writing it copies nothing); none for a root that is a leaf.
+        std::weak_ptr<TrackGroupList> root;
+        struct Leaf {
+            TreeIndexPath path;
+            TrackList tracks;
+            std::vector<qsizetype> holding;
+        };
+        std::vector<Leaf> leaves;
     };
     std::optional<LastInsertion> m_lastInsertion;
     class LeafInsertions;

@@ -280,6 +280,8 @@ void TrackMap::noteNumbersWritten(
 bool TrackMap::adoptWrittenTree(const DocumentElementCollection<Event>::Change& eventChange,
     const DocumentElementCollection<Section>::Change& sectionChange)
 {
+    // Events may go to other leaves: the next insertion looks in every one.
+    m_lastInsertion.reset();
     std::optional<WrittenNumbers> written = std::exchange(m_written, std::nullopt);
     // The record is of this tree, edited from the last build, and the
     // document holds as many events as the copy it was written into, each

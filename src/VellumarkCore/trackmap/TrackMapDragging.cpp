@@ -699,6 +699,8 @@ private:
 void TrackMap::moveEventsVertically(
     QSet<EventID> ids, UpOrDown direction, EventInjectionTrackPolicy trackPolicy)
 {
+    // Events may go to other leaves: the next insertion looks in every one.
+    m_lastInsertion.reset();
     rootTrackGroup = VerticalMove(std::move(ids), direction, trackPolicy).moving(rootTrackGroup);
 }
 

@@ -59,6 +59,13 @@ bool isSection(const std::optional<SectionID>& id, const std::optional<Section>&
     return id ? section && section->id == *id : !section;
 }
 
+// The list of subgroups the root holds; none for a root that is a leaf.
+TrackGroupContents::SharedGroupList rootListOf(const TrackGroupEntry& root)
+{
+    const auto* list = std::get_if<TrackGroupContents::SharedGroupList>(&root.contents.value);
+    return list ? *list : nullptr;
+}
+
 // Groups handed over as lists.
 class GroupLists {
 public:
@@ -414,11 +421,12 @@ void reuseKeptEmptyRows(QList<Insertion>& insertions, const KeptEmptyRows& empty
 
 } // namespace
 
-// Applies the recorded insertions to a tree in place, leaf by leaf; with the
-// last insertion's record, skips looking for the inserted events in the
-// leaves unchanged since that cannot hold them; with `next`, records where
-// this one leaves them. The last record is used up: each leaf's list is let
-// go once compared, so the leaf is written in place rather than copied.
+// Applies the recorded insertions to a tree in place, leaf by leaf; with
+// `next`, records where this one leaves the events. With the last
+// insertion's record, only the leaves it names and those the insertions go
+// to are visited, and in a leaf unchanged since, only the tracks it names.
+// The last record is used up: each leaf's list is let go once compared, so
+// the leaf is written in place rather than copied.
 class TrackMap::LeafInsertions {
 public:
     // The insertions are used up: each leaf takes its own.
@@ -431,20 +439,23 @@ public:
     {
     }
 
+    // Every leaf of the group, every track searched.
     void apply(TrackGroupEntry& group, TreeIndexPath& path);
+    // The leaves the last record names and those the insertions go to;
+    // false, and nothing written, when the record is not of this tree.
+    bool applyToKnownLeaves(TrackGroupEntry& root);
 
 private:
-    // The tracks of the leaf that may hold inserted events; none: any.
-    const std::vector<qsizetype>* tracksToSearch(const TrackList& tracks, std::size_t leaf);
-    // Answers the tracks that hold inserted events afterwards.
-    std::vector<qsizetype> applyToLeaf(TrackList& tracks, const TreeIndexPath& path, std::size_t leaf);
+    // Answers the tracks that hold inserted events afterwards; `search`:
+    // the tracks that may hold them before (none: any).
+    std::vector<qsizetype> applyToLeaf(
+        TrackList& tracks, const TreeIndexPath& path, const std::vector<qsizetype>* search);
+    void noteLeaf(const TreeIndexPath& path, const TrackList& tracks, std::vector<qsizetype> holding);
 
     const QSet<EventID>& m_ids;
     QHash<TreeIndexPath, Insertions>& m_insertions;
     LastInsertion* m_last;
     LastInsertion* m_next;
-    // Leaves met so far, in walk order.
-    std::size_t m_leafCount = 0;
 };
 
 template <class Groups>
@@ -489,8 +500,12 @@ void TrackMap::insertGroups(const Groups& groups, const NewEventVerticalPlacemen
         insertion.finish();
 
     const QSet<EventID> ids = next.ids;
-    TreeIndexPath path;
-    LeafInsertions(ids, insertion.recorded(), last ? &*last : nullptr, &next).apply(rootTrackGroup, path);
+    LeafInsertions leaves(ids, insertion.recorded(), last ? &*last : nullptr, &next);
+    if (!leaves.applyToKnownLeaves(rootTrackGroup)) {
+        TreeIndexPath path;
+        leaves.apply(rootTrackGroup, path);
+    }
+    next.root = rootListOf(rootTrackGroup);
     m_lastInsertion = std::move(next);
 }
 
@@ -513,16 +528,17 @@ void TrackMap::insertDraggedEvents(
 
 namespace {
 
-// Notes every leaf, in the order an insertion meets them: its tracks and
-// which of them hold one of the noted events. mark(leaf, i) is called for
-// each such track before the leaf's tracks are noted. Sections may nest as
-// deep as a file makes them: the walk keeps its own stack.
+// Notes the leaves holding one of the noted events, in the order an
+// insertion meets them: their paths, their tracks and which of them hold
+// one. mark(leaf, i) is called for each such track before the leaf's tracks
+// are noted. Sections may nest as deep as a file makes them: the walk keeps
+// its own stack.
 template <class Noted, class Mark> void noteLeafPlaces(TrackGroupEntry& root, Noted& noted, const Mark& mark)
 {
     TreeIndexPath path;
     forEachLeafGroup(
         root, path, [](const TrackGroupEntry&) { return false; },
-        [&](TrackGroupEntry& leaf, const TreeIndexPath&) {
+        [&](TrackGroupEntry& leaf, const TreeIndexPath& leafPath) {
             const TrackList& tracks = *std::as_const(leaf.contents).trackList();
             std::vector<qsizetype> holding;
             for (qsizetype i = 0; i < tracks.size(); ++i) {
@@ -533,9 +549,10 @@ template <class Noted, class Mark> void noteLeafPlaces(TrackGroupEntry& root, No
                 holding.push_back(i);
                 mark(leaf, i);
             }
-            noted.leafTracks.push_back(tracks);
-            noted.leafHolding.push_back(std::move(holding));
+            if (!holding.empty())
+                noted.leaves.push_back({ leafPath, tracks, std::move(holding) });
         });
+    noted.root = rootListOf(root);
 }
 
 } // namespace
@@ -581,30 +598,97 @@ void TrackMap::LeafInsertions::apply(TrackGroupEntry& group, TreeIndexPath& path
         group, path, [](const TrackGroupEntry&) { return false; },
         [this](TrackGroupEntry& leafGroup, const TreeIndexPath& leafPath) {
             TrackList& tracks = *leafGroup.contents.trackList();
-            const std::size_t leaf = m_leafCount++;
-            std::vector<qsizetype> holding = applyToLeaf(tracks, leafPath, leaf);
-            if (m_next) {
-                m_next->leafTracks.push_back(tracks);
-                m_next->leafHolding.push_back(std::move(holding));
-            }
+            noteLeaf(leafPath, tracks, applyToLeaf(tracks, leafPath, nullptr));
         });
 }
 
-const std::vector<qsizetype>* TrackMap::LeafInsertions::tracksToSearch(const TrackList& tracks, std::size_t leaf)
+namespace {
+
+// The group at the path below root; null past a leaf or out of range.
+// Writable, each list on the way made the tree's own.
+template <class Group> Group* groupAt(Group& root, const TreeIndexPath& path)
 {
-    if (!m_last || leaf >= m_last->leafTracks.size())
-        return nullptr;
-    // The last insertion's record shares its lists: a list still stored
-    // where that record has it is unchanged since. Compared while the record
-    // still holds it (so its storage cannot have been reused), then let go.
-    TrackList then = std::exchange(m_last->leafTracks[leaf], TrackList());
-    if (tracks.constData() != then.constData() || tracks.size() != then.size())
-        return nullptr;
-    return &m_last->leafHolding[leaf];
+    Group* group = &root;
+    for (const qsizetype index : path.indexes) {
+        auto* subgroups = group->contents.subgroupList();
+        if (!subgroups || index < 0 || std::size_t(index) >= subgroups->size())
+            return nullptr;
+        group = &(*subgroups)[std::size_t(index)];
+    }
+    return group;
+}
+
+} // namespace
+
+bool TrackMap::LeafInsertions::applyToKnownLeaves(TrackGroupEntry& root)
+{
+    if (!m_last)
+        return false;
+    // A record of another tree: its lists are let go before every leaf is
+    // written, so that none is copied.
+    if (m_last->root.expired() || m_last->root.lock() != rootListOf(root)) {
+        m_last->leaves.clear();
+        return false;
+    }
+    // The leaves to visit in walk order: the record's, which is in that
+    // order, and those the insertions go to.
+    std::vector<TreeIndexPath> targets;
+    targets.reserve(std::size_t(m_insertions.size()));
+    for (auto each = m_insertions.cbegin(); each != m_insertions.cend(); ++each)
+        targets.push_back(each.key());
+    std::sort(targets.begin(), targets.end());
+    std::vector<LastInsertion::Leaf>& held = m_last->leaves;
+    // Every place must be a leaf before any is written.
+    const auto isLeaf = [&](const TreeIndexPath& path) {
+        const TrackGroupEntry* group = groupAt(std::as_const(root), path);
+        return group && group->contents.holdsTracks();
+    };
+    const auto holdsLeaf = [&](const LastInsertion::Leaf& leaf) { return isLeaf(leaf.path); };
+    if (!std::all_of(held.cbegin(), held.cend(), holdsLeaf) || !std::all_of(targets.cbegin(), targets.cend(), isLeaf)) {
+        held.clear();
+        return false;
+    }
+    // A leaf the record does not name holds none of the events.
+    static const std::vector<qsizetype> none;
+    const auto visit = [&](const TreeIndexPath& path, LastInsertion::Leaf* last) {
+        TrackList& tracks = *groupAt(root, path)->contents.trackList();
+        const std::vector<qsizetype>* search = last ? nullptr : &none;
+        // Compared while the record still holds the list (so its storage
+        // cannot have been reused), then let go before the leaf is written:
+        // a list still stored where the record has it is unchanged since.
+        if (last && tracks.constData() == last->tracks.constData() && tracks.size() == last->tracks.size())
+            search = &last->holding;
+        if (last)
+            last->tracks = TrackList();
+        noteLeaf(path, tracks, applyToLeaf(tracks, path, search));
+    };
+    auto h = held.begin();
+    auto t = targets.cbegin();
+    while (h != held.end() || t != targets.cend()) {
+        if (t == targets.cend() || (h != held.end() && h->path < *t)) {
+            visit(h->path, &*h);
+            ++h;
+        } else if (h != held.end() && h->path == *t) {
+            visit(h->path, &*h);
+            ++h;
+            ++t;
+        } else {
+            visit(*t, nullptr);
+            ++t;
+        }
+    }
+    return true;
+}
+
+void TrackMap::LeafInsertions::noteLeaf(
+    const TreeIndexPath& path, const TrackList& tracks, std::vector<qsizetype> holding)
+{
+    if (m_next && !holding.empty())
+        m_next->leaves.push_back({ path, tracks, std::move(holding) });
 }
 
 std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
-    TrackList& tracks, const TreeIndexPath& path, std::size_t leaf)
+    TrackList& tracks, const TreeIndexPath& path, const std::vector<qsizetype>* search)
 {
     // The old copies of the events being inserted leave every leaf.
     const auto inserted = [&](const PositionableEvent& e) { return m_ids.contains(e.id); };
@@ -639,7 +723,7 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
         else
             track.visibleEvents.removeIf(inserted);
     };
-    if (const std::vector<qsizetype>* search = tracksToSearch(tracks, leaf)) {
+    if (search) {
         for (const qsizetype i : *search)
             leave(i);
     } else {

@@ -544,6 +544,8 @@ bool TrackMap::replaceEventsInPlace(const DocumentElementCollection<Event>::List
 template <class Events>
 bool TrackMap::replaceEventsInPlaceOf(const Events& oldEvents, const Events& newEvents)
 {
+    // Events may go to other leaves: the next insertion looks in every one.
+    m_lastInsertion.reset();
     if (!m_lastBuildUnfiltered)
         return false;
     const DocumentElementCollection<Event>& stored = m_document->events();

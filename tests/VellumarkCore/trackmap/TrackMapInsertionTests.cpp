@@ -610,6 +610,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapDragSteps,
             { { 0, 2000 }, { 1, 2000 }, { 2, 40 } } }),
     PrintedName());
 
+// A step writes only the leaves that held or take dragged events: a section
+// whose rows a drag passes over keeps sharing its groups with a copy of the
+// tree made before the step.
+TEST(TrackMapDragSteps, LeaveTheSectionsTheyPassOverShared)
+{
+    const auto document = dragDocument();
+    TrackMap map = dragMap(*document);
+    const QList<DocumentElementID<Event>> ids { eid("E1"), eid("E8") };
+    const DragClipping clipping
+        = map.dragClipping(ids, Policy::createNewTrackToAvoidSpanOverlap, std::nullopt, {}, 0, 0);
+    map.keepAndNotePlacesOfEvents(ids);
+    // The pointer stays on E1's row: E8 stays in S3.
+    double y = 0;
+    map.walkPositioned({}, [&](const PositionedTrack& row, const std::optional<Section>&) {
+        if (!row.events.isEmpty() && row.events.first().id == eid("E1"))
+            y = (row.yrange.lowerBound + row.yrange.upperBound) * 0.5;
+    }, {});
+    ASSERT_GT(y, 0);
+
+    for (const int days : { 1, 2, 3 }) {
+        SCOPED_TRACE(testing::Message() << "step of " << days << " days");
+        const TrackGroupEntry before = map.rootTrackGroup;
+        map.insertDraggedEvents(shifted(clipping, days), Placement::atAbsoluteY(y), false);
+        const std::optional<TrackGroupEntry> s2 = map.rootTrackGroup.groupAtPath({ 1 });
+        const std::optional<TrackGroupEntry> s2Before = before.groupAtPath({ 1 });
+        ASSERT_TRUE(s2 && s2Before);
+        EXPECT_TRUE(s2->contents.sharesSubgroupsWith(s2Before->contents));
+        EXPECT_NE(map.rootTrackGroup, before);
+    }
+}
+
 // Marking the rows and noting the places in one look gives what the two
 // give one after the other, and writes no leaf without a dragged event.
 TEST(TrackMapKeepAndNote, MarksAsKeepingTheTracksDoesAndLeavesOtherLeavesShared)
