@@ -433,7 +433,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         if (level == 0)
             return;
         if (level == 1) {
-            m_changePort.post(Change { true });
+            m_changePort.post(Change { .noBodyChanges = true });
             return;
         }
     }
@@ -872,7 +872,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     } else {
         m_eventsEditedInPlace = QSet<EventID>();
     }
-    m_changePort.post(Change { false });
+    m_changePort.post(Change { .noBodyChanges = false });
 }
 
 void Layout::runOverflowCycles(TrackRowPassState& state)
