@@ -6,6 +6,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
 #include <QPalette>
 #include <QPen>
 #include <QPixmap>
@@ -65,6 +66,106 @@ void paintStripCapsule(QPainter& painter, const QRectF& rect, const QPalette& pa
     painter.restore();
 }
 
+namespace {
+// The visible siblings lower in the stacking order than `above` that `rect`
+// (in their parent's coordinates) meets.
+QList<QWidget*> widgetsBeneath(const QWidget* above, const QRect& rect)
+{
+    QList<QWidget*> beneath;
+    for (QObject* child : above->parentWidget()->children()) {
+        if (child == above)
+            break;
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (sibling && sibling->isVisible() && !sibling->isWindow() && sibling->geometry().intersects(rect))
+            beneath.append(sibling);
+    }
+    return beneath;
+}
+
+// What lies beneath one floating widget, rendered once per repaint for
+// every floating control inside it. The widget paints before its children,
+// so its paint event starts a repaint: the first backdrop asked for in it
+// renders the whole part repainted, the others are cut from that. What lies
+// beneath has painted before the widget, so it cannot change until the
+// next repaint; the pixels are dropped at the next turn of the event loop
+// too, so that a control rendered on its own later draws afresh.
+class BeneathCache final : public QObject {
+public:
+    explicit BeneathCache(QWidget* above)
+        : QObject(above)
+        , m_above(above)
+    {
+        above->installEventFilter(this);
+    }
+
+    static BeneathCache& of(const QWidget* above)
+    {
+        for (QObject* child : above->children()) {
+            if (auto* cache = dynamic_cast<BeneathCache*>(child))
+                return *cache;
+        }
+        return *new BeneathCache(const_cast<QWidget*>(above));
+    }
+
+    // The pixels of `rect` (in the parent's coordinates) beneath the widget.
+    QPixmap pixels(const QRect& rect, qreal ratio)
+    {
+        if (m_repainted.isEmpty())
+            return render(rect, ratio);
+        if (m_pixels.isNull() || m_pixels.devicePixelRatio() != ratio || !m_area.contains(rect)) {
+            m_area = rect | m_repainted.translated(m_above->pos()).intersected(m_above->geometry());
+            m_pixels = render(m_area, ratio);
+        }
+        QPixmap part = m_pixels.copy(QRect((rect.topLeft() - m_area.topLeft()) * ratio, rect.size() * ratio));
+        part.setDevicePixelRatio(ratio);
+        return part;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            m_pixels = QPixmap();
+            m_repainted = static_cast<QPaintEvent*>(event)->rect();
+            if (!m_forgetting) {
+                m_forgetting = true;
+                QMetaObject::invokeMethod(this, [this] { forget(); }, Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPixmap render(const QRect& area, qreal ratio) const
+    {
+        QPixmap pixels(area.size() * ratio);
+        pixels.setDevicePixelRatio(ratio);
+        pixels.fill(m_above->parentWidget()->palette().color(QPalette::Window));
+        for (QWidget* sibling : widgetsBeneath(m_above, area)) {
+            const QRect source = area.translated(-sibling->pos()).intersected(sibling->rect());
+            sibling->render(&pixels, sibling->pos() + source.topLeft() - area.topLeft(), QRegion(source),
+                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
+        return pixels;
+    }
+
+    void forget()
+    {
+        m_forgetting = false;
+        m_pixels = QPixmap();
+        m_repainted = QRect();
+    }
+
+    const QWidget* m_above;
+    QPixmap m_pixels;
+    QRect m_area;
+    // The part of the widget its last paint event repaints, in its own
+    // coordinates; empty outside a repaint.
+    QRect m_repainted;
+    bool m_forgetting = false;
+};
+} // namespace
+
 QPixmap blurredBackdrop(const QWidget* widget, const QRect& rect)
 {
     if (!widget || rect.isEmpty())
@@ -75,26 +176,10 @@ QPixmap blurredBackdrop(const QWidget* widget, const QRect& rect)
     const qreal ratio = widget->devicePixelRatioF();
     for (const QWidget* above = widget; above->parentWidget() && !above->isWindow();
          above = above->parentWidget()) {
-        QWidget* parent = above->parentWidget();
-        const QRect inParent(above->mapTo(parent, rect.topLeft()), rect.size());
-        QList<QWidget*> beneath;
-        for (QObject* child : parent->children()) {
-            if (child == above)
-                break;
-            auto* sibling = qobject_cast<QWidget*>(child);
-            if (sibling && sibling->isVisible() && !sibling->isWindow() && sibling->geometry().intersects(inParent))
-                beneath.append(sibling);
-        }
-        if (beneath.isEmpty())
+        const QRect inParent(widget->mapTo(above->parentWidget(), rect.topLeft()), rect.size());
+        if (widgetsBeneath(above, inParent).isEmpty())
             continue;
-        QPixmap pixels(rect.size() * ratio);
-        pixels.setDevicePixelRatio(ratio);
-        pixels.fill(parent->palette().color(QPalette::Window));
-        for (QWidget* sibling : beneath) {
-            const QRect source = inParent.translated(-sibling->pos()).intersected(sibling->rect());
-            sibling->render(&pixels, sibling->pos() + source.topLeft() - inParent.topLeft(), QRegion(source),
-                QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        }
+        const QPixmap pixels = BeneathCache::of(above).pixels(inParent, ratio);
         const QSize small((pixels.size() / blurFactor).expandedTo(QSize(1, 1)));
         QPixmap blurred = pixels.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .scaled(pixels.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

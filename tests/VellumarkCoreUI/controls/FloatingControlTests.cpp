@@ -8,6 +8,7 @@
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -167,6 +168,103 @@ TEST(VellumarkCoreUI_FloatingControls, StripShowsWhatLiesBeneathBlurred)
     EXPECT_LT(near, far);
     // Away from the line, only the tint over white.
     EXPECT_GT(far, 200);
+}
+
+// Two strips side by side in a row over a lined canvas, as the view
+// controls lie over the timeline.
+struct RowOverCanvas {
+    QWidget host;
+    LinedCanvas* canvas = new LinedCanvas(&host);
+    QWidget* row = new QWidget(&host);
+    FloatingControlGroup* left = new FloatingControlGroup(QStringLiteral("left"), 0, row);
+    FloatingControlGroup* right = new FloatingControlGroup(QStringLiteral("right"), 0, row);
+
+    RowOverCanvas()
+    {
+        host.resize(300, 80);
+        canvas->setGeometry(host.rect());
+        row->setGeometry(20, 10, 260, 60);
+        left->setGeometry(0, 10, 120, 40);
+        right->setGeometry(130, 10, 120, 40);
+        for (FloatingControlGroup* group : { left, right }) {
+            group->graphicsEffect()->setEnabled(false);
+            group->setObjectName(*group->name());
+        }
+        row->raise();
+    }
+
+    // What the window shows, as its last repaint left it.
+    QImage shown() const
+    {
+        return host.screen()->grabWindow(host.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The column of the darkest pixel across a strip's middle (in the host's coordinates),
+    // or -1 when the strip shows no line at all.
+    static int darkestColumn(const QImage& image, const QWidget* group)
+    {
+        const QRect strip(group->mapTo(group->window(), QPoint()), group->size());
+        const int y = strip.center().y();
+        int darkest = -1;
+        int lightest = 0;
+        for (int x = strip.left() + 4; x < strip.right() - 4; ++x) {
+            const int gray = qGray(image.pixel(x, y));
+            lightest = std::max(lightest, gray);
+            if (darkest < 0 || gray < qGray(image.pixel(darkest, y)))
+                darkest = x;
+        }
+        return lightest - qGray(image.pixel(darkest, y)) > 4 ? darkest : -1;
+    }
+};
+
+// Each strip's backdrop follows the canvas beneath it from one repaint to
+// the next, and a row's strips share one rendering of what lies beneath
+// without changing what each shows.
+TEST(VellumarkCoreUI_FloatingControls, StripBackdropsFollowTheCanvasBeneathThem)
+{
+    RowOverCanvas fixture;
+    fixture.canvas->lineX = 100;
+    fixture.host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixture.host));
+    // The first rendering draws each strip's backdrop on its own, the second cuts them from one.
+    const QImage alone = fixture.host.grab().toImage();
+    EXPECT_EQ(fixture.host.grab().toImage(), alone);
+
+    struct Case {
+        const char* name;
+        int lineX;
+        int underLeft;
+        int underRight;
+    };
+    const Case cases[] = {
+        { "under the left strip", 80, 80, -1 },
+        { "under the right strip", 220, -1, 220 },
+        { "under neither", 5, -1, -1 },
+        { "under the left strip again", 120, 120, -1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture.canvas->lineX = c.lineX;
+        fixture.canvas->update();
+        QCoreApplication::processEvents();
+        // The blur may move the darkest pixel a little off the line.
+        const auto expectLine = [](const QImage& image, const QWidget* group, int lineX) {
+            const int column = RowOverCanvas::darkestColumn(image, group);
+            if (lineX < 0)
+                EXPECT_EQ(column, -1) << "a line beneath the " << group->objectName().toStdString();
+            else
+                EXPECT_NEAR(column, lineX, 2);
+        };
+        const QImage shown = fixture.shown();
+        expectLine(shown, fixture.left, c.underLeft);
+        expectLine(shown, fixture.right, c.underRight);
+        // Drawn again within the same turn, as a synchronous repaint does.
+        fixture.canvas->lineX = c.lineX + 10;
+        fixture.canvas->repaint();
+        const QImage again = fixture.shown();
+        expectLine(again, fixture.left, c.underLeft < 0 ? -1 : c.underLeft + 10);
+        expectLine(again, fixture.right, c.underRight < 0 ? -1 : c.underRight + 10);
+    }
 }
 
 } // namespace
