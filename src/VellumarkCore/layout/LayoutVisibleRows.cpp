@@ -144,7 +144,7 @@ void Layout::performVisibleLayout(HalfOpenRange<double> yRange)
     if (level == 0)
         return;
     if (level == 1) {
-        m_changePort.post(Change { .noBodyChanges = true });
+        m_changePort.post(Change { true, std::nullopt });
         return;
     }
     // Whatever the next full pass finds, it lays out every row again and
@@ -206,7 +206,7 @@ void Layout::performVisibleLayout(HalfOpenRange<double> yRange)
     m_laidOutTimeScale = scale;
 
     m_highlights.setHighlights(m_highlights.computeHighlights(m_time));
-    m_changePort.post(Change { .noBodyChanges = false });
+    m_changePort.post(Change { false, std::nullopt });
 }
 
 } // namespace vellumark

@@ -50,7 +50,7 @@ ImageDragging LayoutEditing::imageDragging(Layout& layout)
     return ImageDragging(
         layout.positionedImages, [&layout](const Layout::EventID& id) { return layout.positionedEvent(id); },
         layout.document(), [&layout](const EmbeddedObject& object) { return layout.placeImage(object); },
-        [&layout] { layout.changePort().post(Layout::Change { .noBodyChanges = false }); });
+        [&layout] { layout.changePort().post(Layout::Change { false, std::nullopt }); });
 }
 
 LayoutSectionPlacement LayoutEditing::sectionPlacement(Layout& layout)

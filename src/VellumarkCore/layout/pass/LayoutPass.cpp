@@ -433,7 +433,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         if (level == 0)
             return;
         if (level == 1) {
-            m_changePort.post(Change { .noBodyChanges = true });
+            m_changePort.post(Change { true, std::nullopt });
             return;
         }
     }
@@ -872,7 +872,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     } else {
         m_eventsEditedInPlace = QSet<EventID>();
     }
-    m_changePort.post(Change { .noBodyChanges = false });
+    m_changePort.post(Change { false, std::nullopt });
 }
 
 void Layout::runOverflowCycles(TrackRowPassState& state)
