@@ -24,18 +24,20 @@ struct CachedEventLayoutInfo {
     double normalizedContainerWidth = 0;
     // Made by the first label placement; shared with that pass's framesetters.
     std::shared_ptr<TextLineMemo> labelLines = nullptr;
-    // False once the event has moved: the extent above is measured again.
-    bool extentKnown = true;
     // The event's own style as the theme held it when stylesStamp was taken
     // (nullptr: it has none and takes the default for its kind); 0: unknown.
     // Looking a style up in the theme costs more than this entry's look-up,
     // which placing the event makes anyway.
     const EventStyle* ownStyle = nullptr;
-    std::uint64_t stylesStamp = 0;
+    // The stamp and the flag share a word: a layout holds an entry per event.
+    std::uint64_t stylesStamp : 63 = 0;
+    // False once the event has moved: the extent above is measured again.
+    bool extentKnown : 1 = true;
 
     void forgetExtent() { extentKnown = false; }
 
     bool operator==(const CachedEventLayoutInfo&) const = default;
 };
+static_assert(sizeof(CachedEventLayoutInfo) == 48);
 
 } // namespace vellumark

@@ -802,8 +802,12 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     fitIfGrown(runs, runsReserved);
     fitIfGrown(walkedRows.rows, rowsReserved);
     m_rowRuns = std::move(runs);
+    // Only an in-place edit's pass (a drag step) keeps spares for the next:
+    // after any other full pass, a run and a row per track would be
+    // megabytes held for a pass that may never come.
+    const bool holdsSpares = (editedInPlace && level == 0) || onlyRows;
     oldRuns.clear();
-    m_spareRuns = std::move(oldRuns);
+    m_spareRuns = holdsSpares ? std::move(oldRuns) : std::vector<RowRun>();
     m_walkedHeadersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
     m_walkedRowCount = rowIndex;
     if (onlyRows)
@@ -811,7 +815,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     else {
         std::swap(m_walkedRows, walkedRows);
         walkedRows.rows.clear();
-        m_spareRows = std::move(walkedRows.rows);
+        m_spareRows = holdsSpares ? std::move(walkedRows.rows) : std::vector<PassRow>();
     }
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
     m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();

@@ -129,11 +129,12 @@ private:
     // Each identifier has a cell holding where its entry stands, so that
     // entries that move (carried to another place) are not indexed anew:
     // the cell of each entry, in the entries' order; the cell of each
-    // identifier; each cell's place (-1: free).
-    std::vector<qsizetype> m_cells;
+    // identifier; each cell's place (-1: free). Cells and places are
+    // narrow: the map holds one of each per placed event.
+    std::vector<std::int32_t> m_cells;
     QHash<EventID, qsizetype> m_index;
-    std::vector<qsizetype> m_places;
-    std::vector<qsizetype> m_freeCells;
+    std::vector<std::int32_t> m_places;
+    std::vector<std::int32_t> m_freeCells;
     // Entries from here on are left from before restart().
     qsizetype m_placed = 0;
     std::uint64_t m_stamp = 0;
@@ -146,7 +147,7 @@ private:
     bool m_diverged = false;
     qsizetype m_previousBase = 0;
     QList<PositionedEvent> m_previous;
-    std::vector<qsizetype> m_previousCells;
+    std::vector<std::int32_t> m_previousCells;
     std::vector<bool> m_carried;
     // Entries brought forward since restart (before any divergence): the
     // entries from m_placed up to m_shuffledEnd may stand elsewhere than
