@@ -53,10 +53,12 @@ private:
     };
     static_assert(std::is_trivially_copyable_v<Entry>);
 
-    // A shard's table is one allocation: a header, then a power of two of
-    // slots, at most three quarters used. The shard points at the slots and
-    // keeps their mask beside the pointer, so that a look-up reaches its
-    // slot without first reading the table.
+    // A shard's table is one allocation: a header, then the slots, at most
+    // three quarters used. The slots are as many as the shard is expected
+    // to hold, not a power of two: the shards of an index reserved for its
+    // entries are then about 60 % used instead of 40 %. The shard points at
+    // the slots and keeps their number beside the pointer, so that a
+    // look-up reaches its slot without first reading the table.
     struct Header {
         QAtomicInt ref;
         qsizetype size;
@@ -64,21 +66,22 @@ private:
     static constexpr std::size_t headerBytes
         = (sizeof(Header) + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
 
-    // Slots are placed by the low bits of the hash; the shard was picked by
-    // the high bits of the hash multiplied (ShardList::indexOf).
+    // Slots are placed by the low half of the hash scaled to the capacity
+    // (scaledSlotOf); the shard was picked by the high bits of the hash
+    // multiplied (ShardList::indexOf).
     class Shard {
     public:
         Shard() = default;
         Shard(const Shard& other)
             : m_slots(other.m_slots)
-            , m_mask(other.m_mask)
+            , m_capacity(other.m_capacity)
         {
             if (m_slots)
                 header()->ref.ref();
         }
         Shard(Shard&& other) noexcept
             : m_slots(std::exchange(other.m_slots, nullptr))
-            , m_mask(std::exchange(other.m_mask, 0))
+            , m_capacity(std::exchange(other.m_capacity, 0))
         {
         }
         Shard& operator=(const Shard& other)
@@ -101,7 +104,10 @@ private:
 
         // The slot a hash starts its search at; null for a shard without a
         // table. Reads nothing but the shard.
-        const Entry* homeOf(std::size_t hash) const { return m_slots ? m_slots + (hash & m_mask) : nullptr; }
+        const Entry* homeOf(std::size_t hash) const
+        {
+            return m_slots ? m_slots + scaledSlotOf(hash, m_capacity) : nullptr;
+        }
 
         // The first entry from the hash's home slot whose hash agrees, which
         // a look-up then compares; null when the run has none.
@@ -109,7 +115,7 @@ private:
         {
             if (!m_slots)
                 return nullptr;
-            for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            for (std::size_t i = scaledSlotOf(hash, m_capacity);; i = next(i)) {
                 const Entry& entry = m_slots[i];
                 if (!entry.value)
                     return nullptr;
@@ -122,7 +128,7 @@ private:
         {
             if (!m_slots)
                 return nullptr;
-            for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            for (std::size_t i = scaledSlotOf(hash, m_capacity);; i = next(i)) {
                 const Entry& entry = m_slots[i];
                 if (!entry.value)
                     return nullptr;
@@ -143,7 +149,7 @@ private:
         {
             growForOneMore();
             const Key& key = keyOf(*value);
-            for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            for (std::size_t i = scaledSlotOf(hash, m_capacity);; i = next(i)) {
                 Entry& entry = m_slots[i];
                 if (!entry.value) {
                     entry = { hash, value };
@@ -162,9 +168,9 @@ private:
         void insertNew(const Entry& entry)
         {
             growForOneMore();
-            std::size_t i = entry.hash & m_mask;
+            std::size_t i = scaledSlotOf(entry.hash, m_capacity);
             while (m_slots[i].value)
-                i = (i + 1) & m_mask;
+                i = next(i);
             m_slots[i] = entry;
             ++header()->size;
         }
@@ -180,7 +186,10 @@ private:
         // of occupied slots is ever broken.
         void erase(const Entry* entry)
         {
-            eraseFromRun(m_slots, m_mask, std::size_t(entry - m_slots),
+            const std::size_t capacity = m_capacity;
+            eraseFromRun(
+                m_slots, capacity, std::size_t(entry - m_slots),
+                [capacity](const Entry& slot) { return scaledSlotOf(slot.hash, capacity); },
                 [](const Entry& slot) { return slot.value != nullptr; });
             --header()->size;
         }
@@ -188,9 +197,7 @@ private:
         // Room for this many entries without growing.
         void reserve(qsizetype entries)
         {
-            qsizetype slots = minimumSlots;
-            while (slots * 3 < entries * 4)
-                slots *= 2;
+            const qsizetype slots = std::max(minimumSlots, (entries * 4 + 2) / 3);
             if (capacity() < slots)
                 regrow(slots);
         }
@@ -215,12 +222,13 @@ private:
         {
             return reinterpret_cast<Header*>(reinterpret_cast<char*>(m_slots) - headerBytes);
         }
-        qsizetype capacity() const { return m_slots ? qsizetype(m_mask) + 1 : 0; }
+        qsizetype capacity() const { return qsizetype(m_capacity); }
+        std::size_t next(std::size_t i) const { return i + 1 == m_capacity ? 0 : i + 1; }
 
         void swap(Shard& other) noexcept
         {
             std::swap(m_slots, other.m_slots);
-            std::swap(m_mask, other.m_mask);
+            std::swap(m_capacity, other.m_capacity);
         }
 
         void release()
@@ -231,7 +239,7 @@ private:
                 ::operator delete(static_cast<void*>(table));
             }
             m_slots = nullptr;
-            m_mask = 0;
+            m_capacity = 0;
         }
 
         void growForOneMore()
@@ -247,25 +255,25 @@ private:
             void* memory = ::operator new(headerBytes + std::size_t(slots) * sizeof(Entry));
             new (memory) Header { QAtomicInt(1), size() };
             Entry* grown = reinterpret_cast<Entry*>(static_cast<char*>(memory) + headerBytes);
-            const std::size_t mask = std::size_t(slots) - 1;
-            if (m_slots && m_mask == mask) {
-                std::memcpy(static_cast<void*>(grown), m_slots, std::size_t(slots) * sizeof(Entry));
+            const std::size_t capacity = std::size_t(slots);
+            if (m_slots && m_capacity == capacity) {
+                std::memcpy(static_cast<void*>(grown), m_slots, capacity * sizeof(Entry));
             } else {
                 std::uninitialized_fill_n(grown, slots, Entry { 0, nullptr });
                 forEach([&](const Entry& entry) {
-                    std::size_t i = entry.hash & mask;
+                    std::size_t i = scaledSlotOf(entry.hash, capacity);
                     while (grown[i].value)
-                        i = (i + 1) & mask;
+                        i = i + 1 == capacity ? 0 : i + 1;
                     grown[i] = entry;
                 });
             }
             release();
             m_slots = grown;
-            m_mask = mask;
+            m_capacity = capacity;
         }
 
         Entry* m_slots = nullptr;
-        std::size_t m_mask = 0;
+        std::size_t m_capacity = 0;
     };
 
 public:

@@ -14,7 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <deque>
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -48,34 +48,56 @@ template <class Value> struct StyleTableTally {
 // of memory and touches no node, key or reference count. The nodes are kept
 // alive by a chain of node stores that copies of a shard share: a shard
 // that adds a node to a store another shard shares starts a store of its
-// own in front of it. A node leaves its store only when the store goes, so
-// a shard whose stores hold many more nodes than it points at moves its
-// nodes into a store of their own.
+// own in front of it. A store keeps its nodes in one array, which its shard
+// moves when it fills up while no other shard shares it. A node leaves its
+// store only when the store goes, so a shard whose stores hold many more
+// nodes than it points at moves its nodes into a store of their own.
 //
 // Most elements carry one of a few styles, so equal styles stored one after
 // another share one value: each entry then costs a handle.
 template <class Key, class Value> class StyleTable {
-    struct Store;
     struct Node {
         Key key;
         SharedValue<Value> value;
-        // The store that holds the node, which only a shard that owns that
-        // store alone may change it through.
-        const Store* store = nullptr;
     };
     struct Store : QSharedData {
-        std::deque<Node> nodes;
         QExplicitlySharedDataPointer<Store> older;
+        Node* nodes = nullptr;
+        qsizetype used = 0;
+        qsizetype capacity = 0;
 
-        Store() = default;
+        explicit Store(qsizetype room)
+            : nodes(static_cast<Node*>(::operator new(std::size_t(room) * sizeof(Node))))
+            , capacity(room)
+        {
+        }
         Store(const Store&) = delete;
         // A long chain is released link by link, not by recursion.
         ~Store()
         {
+            std::destroy_n(nodes, used);
+            ::operator delete(static_cast<void*>(nodes));
             while (older && older->ref.loadRelaxed() == 1) {
                 QExplicitlySharedDataPointer<Store> next = std::move(older->older);
                 older = std::move(next);
             }
+        }
+
+        bool holds(const Node* node) const
+        {
+            return std::greater_equal<const Node*>()(node, nodes) && std::less<const Node*>()(node, nodes + used);
+        }
+        // Moves the nodes into an array with room for this many; repoint(from, to)
+        // is called for the nodes' old and new arrays before the old one goes.
+        template <class Repoint> void moveTo(qsizetype room, const Repoint& repoint)
+        {
+            Node* moved = static_cast<Node*>(::operator new(std::size_t(room) * sizeof(Node)));
+            std::uninitialized_move_n(nodes, used, moved);
+            repoint(static_cast<const Node*>(nodes), moved);
+            std::destroy_n(nodes, used);
+            ::operator delete(static_cast<void*>(nodes));
+            nodes = moved;
+            capacity = room;
         }
     };
     // A free slot holds no node.
@@ -89,7 +111,8 @@ template <class Key, class Value> class StyleTable {
     // memory: a copy of a shard is one allocation and one copy of memory.
     struct Slots {
         QAtomicInt ref;
-        // A power of two, at most three quarters used.
+        // Any number, at most three quarters used: slots sized to what a
+        // shard holds rather than to a power of two.
         std::size_t capacity = 0;
         qsizetype size = 0;
         // The nodes of the store chain, live or not.
@@ -131,8 +154,9 @@ template <class Key, class Value> class StyleTable {
     };
     static_assert(sizeof(Slots) % alignof(Entry) == 0);
 
-    // Slots are placed by the low bits of the hash; the shard was picked by
-    // the high bits of the hash multiplied (ShardList::indexOf).
+    // Slots are placed by the low half of the hash scaled to the capacity
+    // (scaledSlotOf); the shard was picked by the high bits of the hash
+    // multiplied (ShardList::indexOf).
     class Shard {
     public:
         Shard() = default;
@@ -167,8 +191,8 @@ template <class Key, class Value> class StyleTable {
         {
             if (!d || d->size == 0)
                 return nullptr;
-            const std::size_t mask = d->capacity - 1;
-            for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::size_t capacity = d->capacity;
+            for (std::size_t i = scaledSlotOf(hash, capacity);; i = i + 1 == capacity ? 0 : i + 1) {
                 const Entry& entry = d->data()[i];
                 if (!entry.node)
                     return nullptr;
@@ -198,8 +222,8 @@ template <class Key, class Value> class StyleTable {
         {
             if (!d || (d->size + 1) * 4 > qsizetype(d->capacity) * 3)
                 grow(d ? qsizetype(d->capacity) * 2 : minimumSlots);
-            const std::size_t mask = d->capacity - 1;
-            for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::size_t capacity = d->capacity;
+            for (std::size_t i = scaledSlotOf(hash, capacity);; i = i + 1 == capacity ? 0 : i + 1) {
                 Entry& entry = d->data()[i];
                 if (!entry.node) {
                     entry = { hash, add(key, value) };
@@ -232,7 +256,10 @@ template <class Key, class Value> class StyleTable {
         // of occupied slots is ever broken.
         void erase(Entry* entry)
         {
-            eraseFromRun(d->data(), d->capacity - 1, std::size_t(entry - d->data()),
+            const std::size_t capacity = d->capacity;
+            eraseFromRun(
+                d->data(), capacity, std::size_t(entry - d->data()),
+                [capacity](const Entry& slot) { return scaledSlotOf(slot.hash, capacity); },
                 [](const Entry& slot) { return slot.node != nullptr; });
             --d->size;
             tidy();
@@ -250,9 +277,7 @@ template <class Key, class Value> class StyleTable {
         // Room for this many entries without growing.
         void reserve(qsizetype entries)
         {
-            qsizetype slots = minimumSlots;
-            while (slots * 3 < entries * 4)
-                slots *= 2;
+            const qsizetype slots = std::max(minimumSlots, (entries * 4 + 2) / 3);
             if (!d || qsizetype(d->capacity) < slots)
                 grow(slots);
         }
@@ -288,44 +313,60 @@ template <class Key, class Value> class StyleTable {
         // chain, which no other shard shares.
         bool owns(const Node* node) const
         {
-            return d->store && node->store == d->store.data() && d->store->ref.loadRelaxed() == 1;
+            return d->store && d->store->ref.loadRelaxed() == 1 && d->store->holds(node);
         }
 
-        Node* add(const Key& key, const SharedValue<Value>& value)
+        // The room a store starts with: this many nodes, or a few.
+        static constexpr qsizetype minimumNodes = 4;
+
+        Node* add(const Key& key, const SharedValue<Value>& value, qsizetype room = minimumNodes)
         {
             if (!d->store || d->store->ref.loadRelaxed() != 1) {
-                QExplicitlySharedDataPointer<Store> fresh(new Store);
+                QExplicitlySharedDataPointer<Store> fresh(new Store(std::max(room, minimumNodes)));
                 fresh->older = std::move(d->store);
                 d->store = std::move(fresh);
             }
             Store* store = d->store.data();
-            store->nodes.push_back(Node { key, value, store });
+            if (store->used == store->capacity) {
+                // No other shard shares the store, so only this shard's
+                // slots point at its nodes.
+                store->moveTo(std::max(room, store->capacity + store->capacity / 2 + 1),
+                    [&](const Node* from, Node* to) {
+                        for (Entry& entry : d->all()) {
+                            if (entry.node && store->holds(entry.node))
+                                entry.node = to + (entry.node - from);
+                        }
+                    });
+            }
+            Node* node = new (store->nodes + store->used) Node { key, value };
+            ++store->used;
             ++d->kept;
-            return &store->nodes.back();
+            return node;
         }
 
-        // The live nodes, copied into a store of their own.
+        // The live nodes, copied into a store of their own sized to them.
         void compact()
         {
             QExplicitlySharedDataPointer<Store> old = std::move(d->store);
             d->kept = 0;
+            const qsizetype room = d->size;
             for (Entry& entry : d->all()) {
                 if (entry.node)
-                    entry.node = add(entry.node->key, entry.node->value);
+                    entry.node = add(entry.node->key, entry.node->value, room);
             }
         }
 
         void grow(qsizetype slots)
         {
             Slots* grown = Slots::make(std::size_t(slots));
-            const std::size_t mask = std::size_t(slots) - 1;
+            const std::size_t capacity = std::size_t(slots);
             if (d) {
                 for (const Entry& entry : d->all()) {
                     if (!entry.node)
                         continue;
-                    std::size_t i = entry.hash & mask;
+                    std::size_t i = scaledSlotOf(entry.hash, capacity);
                     while (grown->data()[i].node)
-                        i = (i + 1) & mask;
+                        i = i + 1 == capacity ? 0 : i + 1;
                     grown->data()[i] = entry;
                 }
                 grown->size = d->size;
@@ -689,7 +730,9 @@ private:
         ShardList<Shard> old = std::exchange(m_shards, {});
         m_bits = bits;
         m_shards = ShardList<Shard>(qsizetype(1) << bits);
-        m_shards.forEachWritable([](Shard& shard) { shard.reserve(shardLoad + shardLoad / 4); });
+        // Room for as many as the shards hold on average when they double
+        // again: most never need more.
+        m_shards.forEachWritable([](Shard& shard) { shard.reserve(shardLoad); });
         old.forEach([&](const Shard& shard) {
             shard.forEach([&](const Entry& entry) {
                 m_shards[shardOf(entry.hash)].insert(entry.hash, entry.node->key, entry.node->value);

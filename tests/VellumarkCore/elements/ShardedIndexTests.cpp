@@ -164,18 +164,23 @@ TEST(ShardedIndex, KeysSharingAHashStayApart)
 // Random inserts, replacements and removals against a plain map, with
 // hashes drawn from a handful of values, some of which place their keys in
 // a table's last slot so that runs wrap round. Copies taken along the way
-// must keep what they held while the index goes on changing.
+// must keep what they held while the index goes on changing. A reserved
+// index starts with slots sized to the keys, not a power of two.
 TEST(ShardedIndex, AgreesWithAMapUnderRandomEdits)
 {
     struct Case {
         const char* name;
         int keys;
         int hashes;
+        bool reserved = false;
     };
     const Case cases[] = {
         { "few keys, shared hashes", 30, 4 },
         { "many keys, shared hashes", 600, 9 },
         { "many keys, distinct hashes", 3000, 0 },
+        { "reserved, few keys, shared hashes", 30, 4, true },
+        { "reserved, many keys, shared hashes", 700, 9, true },
+        { "reserved, many keys, distinct hashes", 3000, 0, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,6 +193,8 @@ TEST(ShardedIndex, AgreesWithAMapUnderRandomEdits)
         };
         Values values;
         Index index;
+        if (c.reserved)
+            index.reserve(c.keys);
         std::map<int, int> expected;
         std::vector<std::pair<Index, std::map<int, int>>> copies;
         for (int step = 0; step < 20000; ++step) {
