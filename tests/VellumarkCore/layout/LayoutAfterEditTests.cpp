@@ -590,6 +590,23 @@ TEST(LayoutAfterEditOfManyRows, KeepsTheRowsFarFromAMove)
     }());
 }
 
+// A drag of the events begun at the middle of the first one's box.
+struct StartedDrag {
+    EventDragging dragging;
+    DragClipping clipping;
+    Point press;
+};
+
+StartedDrag startDrag(Layout& live, const QList<EventID>& ids,
+    EventInjectionTrackPolicy policy = EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap)
+{
+    const Rect anchor = live.positionedEvent(ids.first())->timeBounds;
+    const Point press(anchor.midX(), anchor.midY());
+    EventDragging dragging = LayoutEditing::eventDragging(live);
+    DragClipping clipping = dragging.beginDraggingEvents(ids, policy, std::nullopt, press.x, press.y, 0.0);
+    return { std::move(dragging), std::move(clipping), press };
+}
+
 // The pass after each live step of a drag keeps the runs whose rows the
 // step left as they were; it must give what a pass from scratch over the
 // same map gives. The drop commits, and the layout then is that of the
@@ -600,12 +617,7 @@ TEST(LayoutAfterEditOfManyRows, DragStepsGiveWhatAPassFromScratchGives)
     const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerOnLeft);
     Layout live(document);
     live.performLayout();
-    const QList<EventID> ids { EventID("m200"), EventID("m12"), EventID("m201") };
-    const Rect anchor = live.positionedEvent(ids.first())->timeBounds;
-    const Point press(anchor.midX(), anchor.midY());
-    EventDragging dragging = LayoutEditing::eventDragging(live);
-    DragClipping clipping = dragging.beginDraggingEvents(ids,
-        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 0.0);
+    auto [dragging, clipping, press] = startDrag(live, { EventID("m200"), EventID("m12"), EventID("m201") });
     live.performLayout();
     for (const Point offset : { Point(30, 0), Point(60, 45), Point(-20, 400), Point(0, -300) }) {
         SCOPED_TRACE(testing::Message() << "step by " << offset.x << ", " << offset.y);
@@ -634,10 +646,7 @@ TEST(LayoutAfterEditOfManyRows, DragStepsGiveWhatAPassFromScratchGives)
 void expectEachDragStepAsFromScratch(const std::shared_ptr<TimelineDocument>& document, Layout& live,
     const QList<EventID>& ids, EventInjectionTrackPolicy policy, const QList<Point>& steps)
 {
-    const Rect anchor = live.positionedEvent(ids.first())->timeBounds;
-    const Point press(anchor.midX(), anchor.midY());
-    EventDragging dragging = LayoutEditing::eventDragging(live);
-    DragClipping clipping = dragging.beginDraggingEvents(ids, policy, std::nullopt, press.x, press.y, 0.0);
+    auto [dragging, clipping, press] = startDrag(live, ids, policy);
     live.performLayout();
     for (const Point offset : steps) {
         SCOPED_TRACE(testing::Message() << "step by " << offset.x << ", " << offset.y);
@@ -876,12 +885,7 @@ TEST_P(LayoutAfterADrag, GivesWhatAPassFromScratchGives)
     const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerAbove);
     Layout live(document);
     live.performLayout();
-    const QList<EventID> ids { EventID("m200"), EventID("m12"), EventID("m201"), EventID("m9") };
-    const Rect anchor = live.positionedEvent(ids.first())->timeBounds;
-    const Point press(anchor.midX(), anchor.midY());
-    EventDragging dragging = LayoutEditing::eventDragging(live);
-    DragClipping clipping = dragging.beginDraggingEvents(ids,
-        EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 0.0);
+    auto [dragging, clipping, press] = startDrag(live, { EventID("m200"), EventID("m12"), EventID("m201"), EventID("m9") });
     live.performLayout();
     for (const Point offset : { Point(30, 0), Point(60, 20), Point(45, 20) }) {
         clipping = dragging.dragEvents(
