@@ -33,7 +33,8 @@ Layout::PlacedEventsNotInDocument placedEventsMissingFrom(const PositionedEventM
 {
     Layout::PlacedEventsNotInDocument missing { placed.stamp(), placed.size(), generation, events, {} };
     const QList<PositionedEvent>& values = placed.values();
-    constexpr qsizetype piece = 4096;
+    // A piece costs about a third of a millisecond: well within a slice.
+    constexpr qsizetype piece = 1024;
     for (qsizetype from = 0; from < placed.size(); from += piece) {
         run.checkpoint();
         events.byKey().findEach(

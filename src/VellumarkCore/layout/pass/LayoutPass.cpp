@@ -547,10 +547,18 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     double maxGroupBottom = 0.0;
     state.halfGap = pointsBetweenTracks * 0.5;
 
+    // A pass finishing deferred rows yields between rows, between sections
+    // (a stretch of sections without rows holds no row) and between the
+    // steps after the walk.
+    const auto pause = [this] {
+        if (m_passSlices)
+            m_passSlices->checkpoint();
+    };
     // Indexes of the sections whose groups are open in the walk, innermost last.
     std::vector<qsizetype> openSections;
     // The section is taken over; the path is shared, as a replayed walk keeps it for the rows.
     const auto groupTop = [&](PositionedTrackGroup&& group) {
+        pause();
         if (!group.section)
             return;
         PositionedSection positioned;
@@ -686,9 +694,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     // Most rows are passed over: only those laid out are copied from the map.
     // The section comes as the map holds it from a walk, as its identifier from a replay.
     const auto track = [&](const PositionedTrackRef& row, const auto& section) {
-        // A pass finishing deferred rows yields between rows.
-        if (m_passSlices)
-            m_passSlices->checkpoint();
+        pause();
         if constexpr (std::is_same_v<std::decay_t<decltype(section)>, std::optional<Section>>) {
             if (!rowsKnown)
                 walkedRows.append(row.yrange.lowerBound, row.events, section);
@@ -784,6 +790,9 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     else
         walkPositionedRecords(
             trackMap.rootTrackGroup, positionedWalkMetrics(trackMap), groupTop, track, groupBottom);
+    // The walk's end closes every open group, and each step below may go
+    // over every event or row once: a finishing pass yields between them.
+    pause();
     // The marks serve this pass only.
     walkedRows.groups.clear();
     m_spareGroups = std::exchange(walkedRows.groups, {});
@@ -792,6 +801,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     runKeptAt.clear();
     m_spareRunKeptAt = std::move(runKeptAt);
     positionedEvents.dropUnplaced();
+    pause();
     endRun();
     // Once a run was stored, all the pass met went into runs.
     if (!runs.empty()) {
@@ -800,6 +810,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         state.latestEnd = runsEnd;
     }
     fitIfGrown(runs, runsReserved);
+    pause();
     fitIfGrown(walkedRows.rows, rowsReserved);
     m_rowRuns = std::move(runs);
     // Only an in-place edit's pass (a drag step) keeps spares for the next:
@@ -819,8 +830,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     }
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
     m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
-    if (m_passSlices)
-        m_passSlices->checkpoint();
+    pause();
 
     for (const EmbeddedObject& object : document.embeddedObjects()) {
         if (std::optional<PositionedImage> image = placeImage(object)) {
@@ -835,10 +845,11 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         Framesetter::sortPending(sorted);
         state.pendingFramesetters = PendingFramesetters(sorted.cbegin(), sorted.cend());
     }
+    pause();
     runOverflowCycles(state);
+    pause();
     widenLeftPanelHeaders();
-    if (m_passSlices)
-        m_passSlices->checkpoint();
+    pause();
 
     m_startDate = state.earliestStart.value_or(m_time.zeroDate());
     m_endDate = state.latestEnd.value_or(m_time.zeroDate());
