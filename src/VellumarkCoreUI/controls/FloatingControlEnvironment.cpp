@@ -104,7 +104,13 @@ public:
             if (auto* cache = dynamic_cast<BeneathCache*>(child))
                 return *cache;
         }
-        return *new BeneathCache(const_cast<QWidget*>(above));
+        // Made by the first backdrop asked for, within the widget's first
+        // repaint, whose paint event went by unseen: that repaint draws the
+        // whole widget, as it does after a window opens, so the other
+        // backdrops of it are cut from one rendering too.
+        auto* cache = new BeneathCache(const_cast<QWidget*>(above));
+        cache->repainting(above->rect());
+        return *cache;
     }
 
     // The pixels of `rect` (in the parent's coordinates) beneath the widget.
@@ -124,18 +130,22 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
-            m_pixels = QPixmap();
-            m_repainted = static_cast<QPaintEvent*>(event)->rect();
-            if (!m_forgetting) {
-                m_forgetting = true;
-                QMetaObject::invokeMethod(this, [this] { forget(); }, Qt::QueuedConnection);
-            }
-        }
+        if (event->type() == QEvent::Paint)
+            repainting(static_cast<QPaintEvent*>(event)->rect());
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void repainting(const QRect& repainted)
+    {
+        m_pixels = QPixmap();
+        m_repainted = repainted;
+        if (!m_forgetting) {
+            m_forgetting = true;
+            QMetaObject::invokeMethod(this, [this] { forget(); }, Qt::QueuedConnection);
+        }
+    }
+
     QPixmap render(const QRect& area, qreal ratio) const
     {
         QPixmap pixels(area.size() * ratio);

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace vellumark {
 namespace VELLUMARK_FILE_SCOPE {
 
@@ -128,10 +130,14 @@ class LinedCanvas : public QWidget {
 public:
     using QWidget::QWidget;
     int lineX = 0;
+    // Its paint events: the window's repaints and the renderings of what
+    // lies beneath the strips over it.
+    int paints = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        ++paints;
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
         painter.fillRect(QRect(lineX, 0, 1, height()), Qt::black);
@@ -226,9 +232,15 @@ TEST(VellumarkCoreUI_FloatingControls, StripBackdropsFollowTheCanvasBeneathThem)
     fixture.canvas->lineX = 100;
     fixture.host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixture.host));
-    // The first rendering draws each strip's backdrop on its own, the second cuts them from one.
-    const QImage alone = fixture.host.grab().toImage();
-    EXPECT_EQ(fixture.host.grab().toImage(), alone);
+    QCoreApplication::processEvents();
+    // The first repaint renders what lies beneath the row once for both
+    // strips, as every later one does, and shows the same.
+    const int firstPaints = std::exchange(fixture.canvas->paints, 0);
+    const QImage first = fixture.shown();
+    fixture.host.repaint();
+    EXPECT_EQ(fixture.canvas->paints, 2) << "the canvas drawn, then rendered once beneath the row";
+    EXPECT_EQ(firstPaints, fixture.canvas->paints);
+    EXPECT_EQ(fixture.shown(), first);
 
     struct Case {
         const char* name;
