@@ -174,6 +174,11 @@ void TimelineNSDocument::readFromLoaded(
         m_fileType = typeName;
     }
     m_ec->reload(*loaded.document, reloadType);
+    // A document opening for a window lays out once, at the scale and with
+    // the highlights it was kept with; the window applying them again then
+    // changes nothing. A revert keeps what the open window shows.
+    if (!m_window)
+        m_ec->layout().applyDisplayState(state);
     lastLoadedRestorableState = std::move(state);
     m_ec->layout().performLayout();
     m_undoManager.removeAllActions();

@@ -24,9 +24,11 @@ void Layout::applyDisplayState(const RestorableState& state)
         publishTimeLayoutChanges();
     }
     // The setter clamps into the valid range and marks only a real change.
+    // What changed asks for the pass it needs (the highlights mark all for
+    // one, a new axis lays out again): a state that changes nothing, as an
+    // opening window applies after the reading pass applied it, asks for none.
     m_time.setTimeScalePoints(scale);
     publishTimeLayoutChanges();
-    invalidateLayout(LayoutInvalidations::everything);
 }
 
 void Layout::saveDisplayState(RestorableState& state) const

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vellumark;
 using namespace vellumark::test;
 
@@ -18,9 +20,9 @@ namespace VELLUMARK_FILE_SCOPE {
 using Item = Selection::SelectedItem;
 
 // A plain-XML document of six events kept at ten points a day.
-QString writeFixture()
+QString writeFixture(const QString& folderName = QStringLiteral("display-state"))
 {
-    const QString folder = makeScratchFolder(QStringLiteral("display-state"));
+    const QString folder = makeScratchFolder(folderName);
     const QString path = QDir(folder).filePath(QStringLiteral("kept.vellumark"));
     RestorableState state;
     state.setValue(std::optional(10.0), RestorableStateKeys::timeScalePoints);
@@ -87,6 +89,37 @@ TEST(DisplayState, ZoomSelectionFilterAndInspectorComeBackAfterReopening)
     const QByteArray saved = fileBytes(path);
     EXPECT_TRUE(saved.contains("time-unit-width=\"15.0\"")) << saved.left(600).toStdString();
     EXPECT_TRUE(saved.contains("filter=\"Alpha\""));
+}
+
+// A file opens at the scale it was kept with, laid out as a layout of its
+// document at that scale lays out, though the window applies that state
+// after the reading laid the document out.
+TEST(DisplayState, AFileOpensLaidOutAtTheScaleItWasKeptWith)
+{
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    const QString path = writeFixture(QStringLiteral("display-state-opening"));
+    const std::shared_ptr<TimelineNSDocument> document = openInWindow(controller, path);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->ec().wholeLayout());
+    const Layout& shown = *document->ec().wholeLayout();
+    EXPECT_EQ(shown.time().timeScalePoints(), 10);
+
+    Layout kept(document->ec().documentPointer());
+    RestorableState state;
+    state.setValue(std::optional(10.0), RestorableStateKeys::timeScalePoints);
+    kept.applyDisplayState(state);
+    kept.performLayout();
+    const auto graphics = [](const Layout& layout) {
+        QList<std::pair<QString, Rect>> all;
+        for (const PositionedEvent& event : layout.positionedEvents)
+            all.append({ event.positionableEvent.id.rawValue(), event.timeBounds });
+        std::ranges::sort(all, {}, [](const auto& each) { return each.first; });
+        return all;
+    };
+    ASSERT_EQ(graphics(shown).size(), 6);
+    EXPECT_EQ(graphics(shown), graphics(kept));
+    EXPECT_EQ(shown.contentRect(), kept.contentRect());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/document/ChangeRouter.h>
 #include <VellumarkCore/document/RestorableState.h>
+#include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/elements/DocumentChange.h>
 
 #include <gtest/gtest.h>
@@ -263,6 +264,18 @@ TEST(LayoutObject, DisplayStateRoundTripsOnAFreshLayout)
     EXPECT_TRUE(fresh->isTodayHighlighted());
     EXPECT_EQ(fresh->highlightRange(), DateRange::range(jan(3), jan(9)));
     EXPECT_EQ(fresh->layoutInvalidations().rawValue, 255);
+
+    // Applied again, as a window opening on a document laid out with it
+    // does, it changes nothing and asks for no pass.
+    fresh->performLayout();
+    fresh->applyDisplayState(state);
+    EXPECT_EQ(fresh->layoutInvalidations().rawValue, 0);
+    // A new scale alone asks for the pass of a new axis.
+    RestorableState zoomed = state;
+    zoomed.setValue(std::optional(60.0), RestorableStateKeys::timeScalePoints);
+    fresh->applyDisplayState(zoomed);
+    EXPECT_EQ(fresh->layoutInvalidations().rawValue, Layout::LayoutInvalidations::timeLayout);
+    EXPECT_EQ(fresh->time().timeScalePoints(), 60);
 }
 
 TEST(LayoutObject, DisplayStateScaleIsClampedAndBadValuesAreIgnored)
