@@ -547,9 +547,9 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     double maxGroupBottom = 0.0;
     state.halfGap = pointsBetweenTracks * 0.5;
 
-    // A pass finishing deferred rows yields between rows, between sections
-    // (a stretch of sections without rows holds no row) and between the
-    // steps after the walk.
+    // A pass finishing deferred rows yields between rows, at each section's
+    // top and bottom (a stretch of sections without rows, or the closing of
+    // deeply nested ones, holds no row) and between the steps after the walk.
     const auto pause = [this] {
         if (m_passSlices)
             m_passSlices->checkpoint();
@@ -760,6 +760,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     };
     // The bottom comes as the map hands it out from a walk, as the pass kept it from a replay.
     const auto groupBottom = [&](const auto& bottom) {
+        pause();
         maxGroupBottom = std::max(maxGroupBottom, bottom.bottom);
         if (!bottom.section)
             return;
