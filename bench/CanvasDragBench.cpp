@@ -74,8 +74,9 @@ struct Canvas {
 // the rows of these in view first and then the rest in slices on a copy of
 // the layout, taken over when done.
 // The page faults of the first step and of the one with most are counted
-// too (first_faults, most_faults): fresh memory is what a first step pays
-// most for.
+// too (first_faults, most_faults, and most_faults_step counting from 0):
+// fresh memory is what a first step pays most for, and the first step that
+// changes the placing order (it needs a second list of placed events).
 void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
 {
     Canvas canvas(int(state.range(0)), state.range(1));
@@ -129,7 +130,9 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
     steps.report(state);
     if (!faults.empty()) {
         state.counters["first_faults"] = double(faults.front());
-        state.counters["most_faults"] = double(*std::max_element(faults.cbegin(), faults.cend()));
+        const auto most = std::max_element(faults.cbegin(), faults.cend());
+        state.counters["most_faults"] = double(*most);
+        state.counters["most_faults_step"] = double(most - faults.cbegin());
     }
     dragging.cancelEventDrag(clipping);
 }

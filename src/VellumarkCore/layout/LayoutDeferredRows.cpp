@@ -323,6 +323,10 @@ void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
     // The placed events and sections replaced (after a zoom, a whole
     // document's) are freed in the turns after this one.
     PositionedEventMap replaced = std::exchange(positionedEvents, std::move(finished.positionedEvents));
+    // The room the replaced map kept for a change of order (a drag's) is
+    // kept for the next drag's rather than unmapped here and mapped anew
+    // page by page within one of its steps.
+    positionedEvents.takeSpareStorage(replaced);
     QList<PositionedSection> replacedSections
         = std::exchange(positionedSections, std::move(finished.positionedSections));
     if (releaseLater) {

@@ -433,6 +433,61 @@ TEST(PositionedEventMap, PassesThatReorderInTurnKeepOnlyTheirOwnEntries)
         }
     }
 }
+// A map replacing another (a finished pass taken over) takes the room the
+// other kept for its next reorder; the room must come empty, and a map in
+// the middle of a carrying pass, whose set-aside entries are not spare,
+// must keep them.
+class PositionedEventMapTakeSpare : public testing::TestWithParam<bool> { };
+
+TEST_P(PositionedEventMapTakeSpare, ReordersIntoItOnlyItsOwnEntries)
+{
+    const bool otherCarrying = GetParam();
+    const auto reorder = [](PositionedEventMap& map, const std::vector<std::string>& last,
+                             const std::vector<std::string>& order) {
+        map.restartCarrying();
+        for (const std::string& id : order) {
+            const auto at = std::find(last.cbegin(), last.cend(), id);
+            if (at == last.cend())
+                map.insertOrAssign(placed(id, 2));
+            else
+                map.carry(at - last.cbegin(), 1);
+        }
+    };
+    PositionedEventMap other;
+    for (const char* id : { "a", "b", "c" })
+        other.insertOrAssign(placed(id, 1));
+    // Mid pass, "c" waits among the set-aside entries to be carried.
+    reorder(other, { "a", "b", "c" }, otherCarrying ? std::vector<std::string> { "x", "a" }
+                                                     : std::vector<std::string> { "x", "a", "b", "c" });
+    if (!otherCarrying) {
+        other.dropUnplaced();
+        ASSERT_EQ(idsOf(other), (std::vector<std::string> { "x", "a", "b", "c" }));
+    }
+
+    PositionedEventMap map;
+    for (const char* id : { "p", "q", "r", "s" })
+        map.insertOrAssign(placed(id, 1));
+    map.takeSpareStorage(other);
+    reorder(map, { "p", "q", "r", "s" }, { "y", "q", "p", "s" });
+    map.dropUnplaced();
+
+    EXPECT_EQ(idsOf(map), (std::vector<std::string> { "y", "q", "p", "s" }));
+    for (const char* id : { "a", "b", "c", "x", "r" })
+        EXPECT_FALSE(map.contains(eventID(id))) << id;
+    EXPECT_EQ(map.placedIndex(eventID("p")), 2);
+    if (otherCarrying) {
+        other.carry(2, 1);
+        other.dropUnplaced();
+        EXPECT_EQ(idsOf(other), (std::vector<std::string> { "x", "a", "c" }));
+        EXPECT_EQ(other.placedIndex(eventID("c")), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PositionedEventMapTakeSpare, testing::Values(false, true),
+    [](const testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "from_a_map_mid_pass" : "from_a_map_between_passes");
+    });
+
 // Queries first sift the entries by bounds kept in floats: coordinates no
 // float holds (0.1 rounds up, 0.7 down) must still meet exactly as the
 // entries' own bounds do.

@@ -351,6 +351,18 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
     touch();
 }
 
+void PositionedEventMap::takeSpareStorage(PositionedEventMap& other)
+{
+    // While carrying, m_previous holds entries, not spare room.
+    if (m_carrying || other.m_carrying || !other.m_previous.isEmpty() || !other.m_previous.isDetached()
+        || other.m_previous.capacity() <= m_previous.capacity())
+        return;
+    m_previous = std::exchange(other.m_previous, {});
+    if (other.m_previousCells.capacity() > m_previousCells.capacity())
+        m_previousCells = std::exchange(other.m_previousCells, {});
+    m_previousCells.clear();
+}
+
 void PositionedEventMap::freeDropped()
 {
     for (QList<PositionedEvent>& dropped : m_droppedValues) {

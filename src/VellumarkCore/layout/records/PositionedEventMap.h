@@ -64,6 +64,11 @@ public:
     // Appends the last pass's entries [first, first + count), in their
     // order, moved down by dy.
     void carry(qsizetype first, qsizetype count, double dy = 0);
+    // Takes the emptied storage that `other` keeps for its next change of
+    // order, when larger than this map's own: a map that replaces another
+    // then writes its first new order into pages already mapped rather
+    // than a fresh block, and no more is held than before.
+    void takeSpareStorage(PositionedEventMap& other);
 
     // In placing order.
     const QList<PositionedEvent>& values() const { return m_values; }
