@@ -117,6 +117,7 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
     bool far = false;
     StepTimes steps;
     std::vector<long> faults;
+    int mended = 0;
     for (auto _ : state) {
         const long faultsBefore = threadPageFaults();
         steps.time(state, [&] {
@@ -126,7 +127,11 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
             canvas.layout().performLayout();
         });
         faults.push_back(threadPageFaults() - faultsBefore);
+        mended += layout.lastPassMendedItsWalk() ? 1 : 0;
     }
+    // The steps whose pass mended the walk of the step before rather than
+    // walking the whole track map.
+    state.counters["mended_steps"] = mended;
     steps.report(state);
     if (!faults.empty()) {
         state.counters["first_faults"] = double(faults.front());

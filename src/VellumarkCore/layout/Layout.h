@@ -28,6 +28,7 @@
 #include <VellumarkCore/layout/records/PositionedTrackDivider.h>
 #include <VellumarkCore/layout/text/Framesetter.h>
 #include <VellumarkCore/styles/EventStyle.h>
+#include <VellumarkCore/trackmap/PositionedRowWalk.h>
 #include <VellumarkCore/trackmap/PositionedTrack.h>
 #include <VellumarkCore/trackmap/TrackMap.h>
 #include <VellumarkCore/trackmap/TreeIndexPath.h>
@@ -224,6 +225,10 @@ public:
     // of, a move of the visible range) a full pass.
     void performLayoutVisibleFirst(HalfOpenRange<double> yRange);
     bool laysOutVisibleRowsFirst() const;
+    // Whether the last pass found the rows of the track map by mending the
+    // walk of the pass before at the leaves the map reported written,
+    // rather than by walking the map.
+    bool lastPassMendedItsWalk() const { return m_walkMended; }
     bool hasPendingFilterChangeOnly() const
     {
         return m_filterChangeOnly && m_layoutInvalidations.rawValue == LayoutInvalidations::everything;
@@ -468,6 +473,15 @@ private:
     // lists of the last pass's rows that the map still hands out.
     void markRunsWithChangedRows(
         std::vector<char>& edited, std::vector<RunPlacement>& placements, PassRows& rows);
+    // The rows and group marks the map hands out now, from the last walk
+    // (its rows' lists taken over) with only the leaves at these paths
+    // walked again; false, and nothing changed, when the last walk did not
+    // keep its marks or a leaf does not fit its place in it.
+    bool mendWalkedRows(const std::vector<TreeIndexPath>& leaves, PassRows& rows);
+    // The rows and group marks the map hands out now, walking every row;
+    // a row the map still hands out in the list the last walk held takes
+    // that hold over.
+    void walkMapTakingOverHeldRows(PassRows& rows);
     // The unfinished full pass of the rows left out, on a copy.
     struct DeferredFinish;
     // A copy without the other's outputs, for a pass that writes its own:
@@ -528,6 +542,15 @@ private:
     // The rows of that walk, as the pass laid them out.
     PassRows m_walkedRows;
     std::optional<std::uint64_t> m_walkedBuild;
+    // The count of tree writes when those rows were walked, and the
+    // measures they were walked with: the leaves the map reports written
+    // since are all that a walk with its group marks kept needs again.
+    struct WalkedWrites {
+        std::uint64_t writes = 0;
+        PositionedWalkMetrics metrics;
+    };
+    std::optional<WalkedWrites> m_walkedWrites;
+    bool m_walkMended = false;
     bool m_rowsMoved = false;
     bool m_walkEndedWithPendingLabels = false;
     // The events put into the track map in place since the last pass, when

@@ -367,6 +367,7 @@ void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
     m_walkedHeadersOnTop = finished.m_walkedHeadersOnTop;
     m_walkEndedWithPendingLabels = finished.m_walkEndedWithPendingLabels;
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
+    m_walkedWrites = finished.m_walkedWrites;
     m_eventsEditedInPlace = QSet<EventID>();
     m_placedEventsNotInDocument = std::move(finished.m_placedEventsNotInDocument);
     m_restDeferred = false;

@@ -25,6 +25,8 @@ struct PositionedWalkMetrics {
     double gap = 0;
     // Top-level sections show their header across the top, above their rows.
     bool headersOnTop = true;
+
+    bool operator==(const PositionedWalkMetrics&) const = default;
 };
 
 // The measures of the map's document and header style.

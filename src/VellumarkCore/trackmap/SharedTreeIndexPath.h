@@ -85,6 +85,17 @@ public:
         }
         return true;
     }
+    // Lexicographic, as TreeIndexPath; in the path's length, without making it whole.
+    friend std::strong_ordering operator<=>(const SharedTreeIndexPath& a, const TreeIndexPath& b)
+    {
+        // The outermost index where they differ decides: met last going up.
+        std::strong_ordering order = std::strong_ordering::equal;
+        for (const Link* x = a.m_last.get(); x; x = x->parent.get()) {
+            if (x->depth <= b.count() && x->index != b.indexes[x->depth - 1])
+                order = x->index <=> b.indexes[x->depth - 1];
+        }
+        return order != 0 ? order : a.count() <=> b.count();
+    }
     // Lexicographic, as TreeIndexPath: a parent before its children.
     friend std::strong_ordering operator<=>(const SharedTreeIndexPath& a, const SharedTreeIndexPath& b)
     {

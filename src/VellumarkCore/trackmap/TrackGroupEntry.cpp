@@ -35,6 +35,7 @@ const TrackGroupList* TrackGroupContents::subgroupList() const
 
 TrackGroupList* TrackGroupContents::subgroupList()
 {
+    noteWrite();
     SharedGroupList* shared = std::get_if<SharedGroupList>(&value);
     if (!shared)
         return nullptr;
@@ -47,6 +48,7 @@ TrackGroupList* TrackGroupContents::subgroupList()
 
 TrackGroupList& TrackGroupContents::emplaceSubgroups()
 {
+    noteWrite();
     // The old contents go through the destructor's flat walk.
     TrackGroupContents old;
     old.value.swap(value);
@@ -71,6 +73,7 @@ TrackGroupContents& TrackGroupContents::operator=(TrackGroupContents&& other) no
 {
     if (this == &other)
         return *this;
+    noteWrite();
     // The old contents go through the destructor's flat walk.
     TrackGroupContents old;
     old.value.swap(value);

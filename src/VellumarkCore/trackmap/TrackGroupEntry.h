@@ -69,7 +69,11 @@ struct TrackGroupContents {
     bool holdsSubgroups() const { return value.index() == 1; }
     // Null when the contents are of the other kind.
     const TrackList* trackList() const { return std::get_if<TrackList>(&value); }
-    TrackList* trackList() { return std::get_if<TrackList>(&value); }
+    TrackList* trackList()
+    {
+        noteWrite();
+        return std::get_if<TrackList>(&value);
+    }
     const TrackGroupList* subgroupList() const;
     // For writing: a list shared with a copy is copied first.
     TrackGroupList* subgroupList();
@@ -78,7 +82,17 @@ struct TrackGroupContents {
     // Whether both hold the same list of subgroups (not a copy of it).
     bool sharesSubgroupsWith(const TrackGroupContents& other) const;
 
+    // How often contents of any tree were got for writing or replaced on
+    // this thread: a reader that notes the count and later finds it
+    // unchanged knows that no tree was written meanwhile. Counted
+    // generously (a write access that only reads counts too).
+    static std::uint64_t writesOnThisThread() { return s_writes; }
+
     bool operator==(const TrackGroupContents& other) const;
+
+private:
+    static void noteWrite() { ++s_writes; }
+    static inline thread_local std::uint64_t s_writes = 0;
 };
 
 // The numbers a document stores the rows of a tree's leaves under, by the

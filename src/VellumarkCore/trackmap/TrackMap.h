@@ -100,6 +100,12 @@ public:
     bool isAsBuilt() const { return rootTrackGroup == m_lastBuilt; }
     // Where the leaves of the tree were when last looked for, by section.
     const LeafPaths& knownLeafPaths() const { return m_leafPaths; }
+    // The leaves (paths, in walk order) that the writes since a reader
+    // noted TrackGroupContents::writesOnThisThread() may have changed, when
+    // the map knows them all: event insertions report the leaves they
+    // visit. None after any other write of a tree since (or one older than
+    // the map remembers), or an insertion that made a leaf show or cease to.
+    std::optional<std::vector<TreeIndexPath>> leavesWrittenSince(std::uint64_t writes) const;
 
     // The numbering of the tree as it is now was written into a working copy
     // holding `eventCount` events, every event of the tree among them
@@ -240,6 +246,16 @@ private:
         std::vector<Leaf> leaves;
     };
     std::optional<LastInsertion> m_lastInsertion;
+    // The leaves each of the last few insertions visited, with the counts
+    // of writes before and after it; each follows the one before with no
+    // write between.
+    struct WrittenLeaves {
+        std::uint64_t from = 0;
+        std::uint64_t to = 0;
+        std::vector<TreeIndexPath> leaves;
+    };
+    std::vector<WrittenLeaves> m_writtenLeaves;
+    void noteLeavesWritten(std::uint64_t from, std::vector<TreeIndexPath> leaves);
     class LeafInsertions;
     template <class Groups>
     void insertGroups(const Groups& groups, const NewEventVerticalPlacement& placement, bool keepInSection,

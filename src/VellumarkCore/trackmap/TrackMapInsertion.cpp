@@ -444,6 +444,14 @@ public:
     // The leaves the last record names and those the insertions go to;
     // false, and nothing written, when the record is not of this tree.
     bool applyToKnownLeaves(TrackGroupEntry& root);
+    // The leaves applyToKnownLeaves visited, in walk order, when none of
+    // them began or ceased to show; none otherwise.
+    std::optional<std::vector<TreeIndexPath>> takeVisitedLeaves()
+    {
+        if (m_visibilityChanged)
+            return std::nullopt;
+        return std::move(m_visited);
+    }
 
 private:
     // Answers the tracks that hold inserted events afterwards; `search`:
@@ -456,12 +464,15 @@ private:
     QHash<TreeIndexPath, Insertions>& m_insertions;
     LastInsertion* m_last;
     LastInsertion* m_next;
+    std::vector<TreeIndexPath> m_visited;
+    bool m_visibilityChanged = false;
 };
 
 template <class Groups>
 void TrackMap::insertGroups(const Groups& groups, const NewEventVerticalPlacement& placement,
     bool keepInSection, EventInjectionTrackPolicy trackPolicy, const QSet<EventIDPair>& allowedOverlaps)
 {
+    const std::uint64_t writesBefore = TrackGroupContents::writesOnThisThread();
     // Taken out of the map, so that no list of the tree stays shared with it.
     std::optional<LastInsertion> last = std::exchange(m_lastInsertion, std::nullopt);
     LastInsertion next;
@@ -501,12 +512,47 @@ void TrackMap::insertGroups(const Groups& groups, const NewEventVerticalPlacemen
 
     const QSet<EventID> ids = next.ids;
     LeafInsertions leaves(ids, insertion.recorded(), last ? &*last : nullptr, &next);
-    if (!leaves.applyToKnownLeaves(rootTrackGroup)) {
+    std::optional<std::vector<TreeIndexPath>> visited;
+    if (leaves.applyToKnownLeaves(rootTrackGroup)) {
+        visited = leaves.takeVisitedLeaves();
+    } else {
         TreeIndexPath path;
         leaves.apply(rootTrackGroup, path);
     }
+    if (visited)
+        noteLeavesWritten(writesBefore, *std::move(visited));
+    else
+        m_writtenLeaves.clear();
     next.root = rootListOf(rootTrackGroup);
     m_lastInsertion = std::move(next);
+}
+
+void TrackMap::noteLeavesWritten(std::uint64_t from, std::vector<TreeIndexPath> leaves)
+{
+    if (!m_writtenLeaves.empty() && m_writtenLeaves.back().to != from)
+        m_writtenLeaves.clear();
+    // A reader a few insertions behind is rare: it walks the map instead.
+    constexpr std::size_t kept = 4;
+    if (m_writtenLeaves.size() == kept)
+        m_writtenLeaves.erase(m_writtenLeaves.begin());
+    m_writtenLeaves.push_back({ from, TrackGroupContents::writesOnThisThread(), std::move(leaves) });
+}
+
+std::optional<std::vector<TreeIndexPath>> TrackMap::leavesWrittenSince(std::uint64_t writes) const
+{
+    const std::uint64_t now = TrackGroupContents::writesOnThisThread();
+    if (writes == now)
+        return std::vector<TreeIndexPath>();
+    if (m_writtenLeaves.empty() || m_writtenLeaves.back().to != now || m_writtenLeaves.front().from > writes)
+        return std::nullopt;
+    std::vector<TreeIndexPath> leaves;
+    for (const WrittenLeaves& each : m_writtenLeaves) {
+        if (each.to > writes)
+            leaves.insert(leaves.end(), each.leaves.cbegin(), each.leaves.cend());
+    }
+    std::sort(leaves.begin(), leaves.end());
+    leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+    return leaves;
 }
 
 void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEventVerticalPlacement& placement,
@@ -660,7 +706,11 @@ bool TrackMap::LeafInsertions::applyToKnownLeaves(TrackGroupEntry& root)
             search = &last->holding;
         if (last)
             last->tracks = TrackList();
+        const TrackGroupEntry& leaf = *groupAt(std::as_const(root), path);
+        const bool showed = leaf.isVisible();
         noteLeaf(path, tracks, applyToLeaf(tracks, path, search));
+        m_visibilityChanged = m_visibilityChanged || leaf.isVisible() != showed;
+        m_visited.push_back(path);
     };
     auto h = held.begin();
     auto t = targets.cbegin();

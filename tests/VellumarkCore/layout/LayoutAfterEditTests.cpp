@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -942,6 +943,131 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterADrag,
             [](TimelineDocument& d) { editTitles(d, { "m201" }, QStringLiteral("Short")); }, 1.6 },
         AfterADragCase { "move_a_dragged_event_back",
             [](TimelineDocument& d) { editEvent(d, "m200", [](Event& e) { e.setFixedStart(jan(1)); }); } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A drag step's pass finds the map's rows by mending the walk of the step
+// before at the leaves the step wrote; the layout must be what a pass from
+// scratch over the same map gives. A write of the map the map does not
+// report (here, an event taken out of a row of B behind its back) makes the
+// pass walk the map instead.
+struct MendedWalkCase {
+    const char* name;
+    ToplevelSectionHeaderStyle headers;
+    EventInjectionTrackPolicy policy;
+    std::function<QList<EventID>(const Layout&)> pick;
+    QList<Point> steps;
+    // Before the drag begins (after the first pass); before the last step.
+    std::function<void(Layout&)> before = nullptr;
+    std::function<void(Layout&)> beforeLastStep = nullptr;
+    // Whether the pass of the last step mended the walk.
+    bool mendsLastStep = true;
+};
+
+void PrintTo(const MendedWalkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QList<EventID> eventIDs(std::initializer_list<const char*> ids)
+{
+    QList<EventID> list;
+    for (const char* id : ids)
+        list.append(EventID(QString::fromUtf8(id)));
+    return list;
+}
+
+class LayoutAfterDragStepsMendingTheWalk : public ::testing::TestWithParam<MendedWalkCase> { };
+
+TEST_P(LayoutAfterDragStepsMendingTheWalk, GiveWhatAPassFromScratchGives)
+{
+    const MendedWalkCase& c = GetParam();
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, c.headers);
+    Layout live(document);
+    live.performLayout();
+    if (c.before) {
+        c.before(live);
+        live.performLayout();
+    }
+    const QList<EventID> ids = c.pick(live);
+    ASSERT_FALSE(ids.isEmpty());
+    auto [dragging, clipping, press] = startDrag(live, ids, c.policy);
+    live.performLayout();
+    for (qsizetype i = 0; i < c.steps.size(); ++i) {
+        const Point offset = c.steps[i];
+        SCOPED_TRACE(testing::Message() << "step by " << offset.x << ", " << offset.y);
+        if (i + 1 == c.steps.size() && c.beforeLastStep)
+            c.beforeLastStep(live);
+        clipping = dragging.dragEvents(
+            clipping, false, std::nullopt, Point(press.x + offset.x, press.y + offset.y));
+        live.performLayout();
+        // On a thread of its own: the writes of its map count on that
+        // thread, not as writes the live layout has to walk the map for.
+        std::thread([&] {
+            Layout fresh(document);
+            fresh.trackMap.rootTrackGroup = live.trackMap.rootTrackGroup;
+            fresh.invalidateLayout(Layout::LayoutInvalidations::everything);
+            fresh.performLayout();
+            expectSameLayout(live, fresh);
+        }).join();
+    }
+    EXPECT_EQ(live.lastPassMendedItsWalk(), c.mendsLastStep);
+}
+
+// Takes B's first row's last event out of the map, as no map edit does.
+void dropAnEventOfBBehindTheMapsBack(Layout& layout)
+{
+    for (TrackGroupEntry& group : *layout.trackMap.rootTrackGroup.contents.subgroupList()) {
+        if (group.section && group.section->id == SectionID("B")) {
+            TrackEntry& track = group.contents.trackList()->first();
+            track.assignedEvents.removeLast();
+            track.visibleEvents.removeLast();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsMendingTheWalk,
+    ::testing::Values(
+        MendedWalkCase { "within_a_section", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout&) { return eventIDs({ "m0", "m8" }); },
+            { Point(30, 0), Point(60, 10), Point(30, 0), Point(60, 10) } },
+        MendedWalkCase { "across_sections", ToplevelSectionHeaderStyle::headerOnLeft,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout&) { return eventIDs({ "m1", "m2", "m13" }); },
+            { Point(0, 120), Point(20, 260), Point(0, 120), Point(20, 260) } },
+        MendedWalkCase { "into_a_collapsed_section", ToplevelSectionHeaderStyle::headerOnLeft,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout& layout) { return eventsInEdgeRow(layout, RowEdge::bottom, SectionID("B")); },
+            { Point(0, 30), Point(10, 60), Point(0, 30), Point(10, 60) } },
+        MendedWalkCase { "to_the_top", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout& layout) { return eventsInEdgeRow(layout, RowEdge::bottom, SectionID("A1")); },
+            { Point(0, -3000), Point(10, -3000), Point(0, -3000), Point(10, -3000) } },
+        MendedWalkCase { "to_the_bottom", ToplevelSectionHeaderStyle::headerOnLeft,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout& layout) { return eventsInEdgeRow(layout, RowEdge::top, SectionID("A2")); },
+            { Point(0, 6000), Point(10, 6000), Point(0, 6000), Point(10, 6000) } },
+        MendedWalkCase { "after_a_filter", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout&) { return eventIDs({ "m0", "m9", "m210" }); },
+            { Point(30, 10), Point(60, 30), Point(30, 10), Point(60, 30) },
+            [](Layout& layout) {
+                layout.setEventFilter(EventFilter::textContains(QStringLiteral("1")), {});
+                layout.performLayout();
+                layout.setEventFilter(EventFilter::any(), {});
+            } },
+        // Each step opens a row for the events near where they were or
+        // further down, closing the one the step before opened: the rows
+        // between move up or down.
+        MendedWalkCase { "with_rows_opened_above", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackAlways,
+            [](const Layout&) { return eventIDs({ "m4", "m201" }); },
+            { Point(0, 25), Point(10, 400), Point(0, 25), Point(10, 400) } },
+        MendedWalkCase { "a_map_write_bypassing_the_report", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout&) { return eventIDs({ "m0", "m8" }); },
+            { Point(30, 0), Point(60, 10), Point(30, 0) }, nullptr, dropAnEventOfBBehindTheMapsBack, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutAfterDragSteps, MoveTheRowsBelowANewRowWithoutLayingThemOut)

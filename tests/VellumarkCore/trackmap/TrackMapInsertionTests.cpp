@@ -673,5 +673,83 @@ TEST(TrackMapKeepAndNote, MarksAsKeepingTheTracksDoesAndLeavesOtherLeavesShared)
     expectInsertionAsAScanOfEveryLeaf(map, *document, { { "E1", "", 2, 3 } });
 }
 
+// What the map answers a reader that noted the count of tree writes before
+// a second insertion of E1 (its places known from the first), for S2's row
+// at y 170: the leaves that insertion visited, unless something else came
+// between or after.
+struct WrittenLeavesCase {
+    std::string name;
+    // Before the count is noted; between it and the insertion; after the insertion.
+    std::function<void(TrackMap&)> setUp;
+    std::function<void(TrackMap&)> before;
+    std::function<void(TrackMap&)> after;
+    std::optional<std::vector<TreeIndexPath>> expected;
+};
+
+void PrintTo(const WrittenLeavesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapWrittenLeaves : public ::testing::TestWithParam<WrittenLeavesCase> { };
+
+TEST_P(TrackMapWrittenLeaves, NameTheLeavesOfTheInsertionsOnly)
+{
+    const WrittenLeavesCase& c = GetParam();
+    const auto document = twoSections();
+    TrackMap map = builtMap(*document);
+    const QList<QList<PositionableEvent>> e1 = groupsOf({ { { "E1", "S1", 1, 5 } } });
+    map.insertEvents(e1, Placement::atAbsoluteY(40), false, Policy::createNewTrackToAvoidSpanOverlap, {});
+    if (c.setUp)
+        c.setUp(map);
+    const std::uint64_t noted = TrackGroupContents::writesOnThisThread();
+    if (c.before)
+        c.before(map);
+    map.insertEvents(e1, Placement::atAbsoluteY(170), false, Policy::createNewTrackToAvoidSpanOverlap, {});
+    if (c.after)
+        c.after(map);
+    EXPECT_EQ(map.leavesWrittenSince(noted), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapWrittenLeaves,
+    ::testing::Values(WrittenLeavesCase { "the_leaves_left_and_entered", nullptr, nullptr, nullptr,
+                          std::vector<TreeIndexPath> { { 0 }, { 1 } } },
+        WrittenLeavesCase { "a_second_insertion_adds_its_leaves", nullptr, nullptr,
+            [](TrackMap& map) {
+                map.insertEvents(groupsOf({ { { "E1", "S1", 1, 5 } } }), Placement::atAbsoluteY(170), false,
+                    Policy::createNewTrackToAvoidSpanOverlap, {});
+            },
+            std::vector<TreeIndexPath> { { 0 }, { 1 } } },
+        WrittenLeavesCase { "a_tidy_after", nullptr, nullptr, [](TrackMap& map) { map.tidyGroups(); }, std::nullopt },
+        WrittenLeavesCase { "a_write_of_the_tree_outside_the_map_after", nullptr, nullptr,
+            [](TrackMap& map) {
+                (*map.rootTrackGroup.contents.subgroupList())[1].contents.trackList()->first().keepEvenIfEmpty
+                    = true;
+            },
+            std::nullopt },
+        WrittenLeavesCase { "a_write_of_the_tree_before", nullptr, [](TrackMap& map) { map.keepTracksOfEvents({ eid("E2") }); },
+            nullptr, std::nullopt },
+        WrittenLeavesCase { "a_rebuild_after", nullptr,
+            nullptr, [](TrackMap& map) { map.rebuildTrackMap(EventFilter::any(), FilteringOptions(), false); },
+            std::nullopt },
+        // S1 hides once empty: E2 went first, so E1 leaving empties it.
+        WrittenLeavesCase { "a_leaf_ceasing_to_show",
+            [](TrackMap& map) {
+                TrackGroupEntry& s1 = (*map.rootTrackGroup.contents.subgroupList())[0];
+                s1.hideIfEmpty = true;
+                s1.contents.trackList()->removeLast();
+            },
+            nullptr, nullptr, std::nullopt }),
+    [](const auto& info) { return info.param.name; });
+
+TEST(TrackMapWrittenLeaves, NoWriteSinceNamesNoLeaf)
+{
+    const auto document = twoSections();
+    TrackMap map = builtMap(*document);
+    EXPECT_EQ(map.leavesWrittenSince(TrackGroupContents::writesOnThisThread()), std::vector<TreeIndexPath>());
+    // Nor does a map that never reported: the count then must be today's.
+    EXPECT_EQ(map.leavesWrittenSince(0), std::nullopt);
+}
+
 } // namespace
 } // namespace vellumark

@@ -77,8 +77,8 @@ auto depthOf(const Bottom& bottom) -> decltype(bottom.depth)
 
 // Hands out the rows and group marks a walk of the map kept, in the order
 // and with the values the walk gave them; each row with its section's
-// identifier. The group tops are handed over to be taken apart: the marks
-// serve this one replay. Before each row, passOver(row, end) may take the
+// identifier. The marks stay: the next pass may mend them rather than walk
+// the map again. Before each row, passOver(row, end) may take the
 // rows from there up to the next group mark (end) in one go and answer how
 // many it took; none, and the row goes to track.
 template <class Rows, class GroupTop, class Track, class PassOver, class GroupBottom>
@@ -92,10 +92,10 @@ void replayWalk(Rows& walked, double rowHeight, GroupTop&& groupTop, Track&& tra
     std::size_t next = 0;
     const auto marksBefore = [&](std::size_t row) {
         for (; next < walked.groups.size() && walked.groups[next].row == row; ++next) {
-            if (auto* top = std::get_if<PositionedTrackGroup>(&walked.groups[next].mark)) {
+            if (const auto* top = std::get_if<PositionedTrackGroup>(&walked.groups[next].mark)) {
                 rowsPath = top->path;
                 wholePath.reset();
-                groupTop(std::move(*top));
+                groupTop(*top);
             } else {
                 groupBottom(std::get<1>(walked.groups[next].mark));
             }
@@ -148,6 +148,56 @@ struct PassWalkVisitor {
         return true;
     }
 };
+
+// Leaves of the map walked again, as the positioned walk meets them: each
+// leaf's top and bottom, its rows added to one list for all.
+struct LeafWalk {
+    struct Row {
+        double top = 0;
+        const QList<PositionableEvent>* events = nullptr;
+        qsizetype index = 0;
+        bool isPlaceholder = false;
+    };
+    std::vector<Row>& rows;
+    double top = 0;
+    double trackTop = 0;
+    bool placedSinceLastBuild = false;
+    NestingStatus nestingStatus = NestingStatus::emptyLeaf;
+    double bottom = 0;
+
+    bool groupTop(const TrackGroupEntry& group, const TreeIndexPath&, double groupTop, double rowsTop)
+    {
+        top = groupTop;
+        trackTop = rowsTop;
+        placedSinceLastBuild = group.placedSinceLastBuild;
+        nestingStatus = group.nestingStatus();
+        return true;
+    }
+    bool track(HalfOpenRange<double> yrange, const QList<PositionableEvent>& events, qsizetype index,
+        const TreeIndexPath&, bool isPlaceholder, const std::optional<Section>&)
+    {
+        rows.push_back({ yrange.lowerBound, &events, index, isPlaceholder });
+        return true;
+    }
+    bool groupBottom(const TrackGroupEntry&, const TreeIndexPath&, double groupBottom, double)
+    {
+        bottom = groupBottom;
+        return true;
+    }
+};
+
+// The group at the path below root, read without writing; null past a leaf.
+const TrackGroupEntry* groupAtPath(const TrackGroupEntry& root, const TreeIndexPath& path)
+{
+    const TrackGroupEntry* group = &root;
+    for (const qsizetype index : path.indexes) {
+        const TrackGroupList* subgroups = group->contents.subgroupList();
+        if (!subgroups || index < 0 || std::size_t(index) >= subgroups->size())
+            return nullptr;
+        group = &(*subgroups)[std::size_t(index)];
+    }
+    return group;
+}
 
 // A pass's list that outgrew what was reserved for it (the first pass, or
 // many more rows than the pass before) grew by doubling: it is held at its
@@ -232,12 +282,13 @@ void Layout::PassRows::append(
     rows.push_back({ top, std::move(events), data, size, std::uint32_t(sections.size() - 1) });
 }
 
-void Layout::markRunsWithChangedRows(
-    std::vector<char>& edited, std::vector<RunPlacement>& placements, PassRows& walked)
+void Layout::walkMapTakingOverHeldRows(PassRows& walked)
 {
     std::vector<PassRow>& heldRows = m_walkedRows.rows;
     walked.clear();
     walked.rows.reserve(heldRows.size() + 64);
+    // Marks of the last walk have no use past a walk of the map.
+    m_walkedRows.groups.clear();
     // A row the map still hands out in the list the last pass held takes
     // that hold over, rather than sharing the list once more and letting
     // the old hold go: both would touch every row's list. The last pass's
@@ -308,6 +359,154 @@ void Layout::markRunsWithChangedRows(
     PassWalkVisitor<decltype(groupTop), decltype(track), decltype(groupBottom)> visitor { groupTop, track,
         groupBottom, {} };
     walkPositionedRows(trackMap.rootTrackGroup, positionedWalkMetrics(trackMap), visitor);
+}
+
+bool Layout::mendWalkedRows(const std::vector<TreeIndexPath>& leaves, PassRows& walked)
+{
+    PassRows& held = m_walkedRows;
+    std::vector<PassGroupMark>& marks = held.groups;
+    if (marks.empty())
+        return false;
+    // Read only: a write access would count as a write of the tree.
+    const TrackGroupEntry& root = std::as_const(trackMap).rootTrackGroup;
+    const PositionedWalkMetrics metrics = positionedWalkMetrics(trackMap);
+    // Each leaf's place among the marks (its top, its bottom right after)
+    // and its rows now, walked from its old top; all are checked before
+    // anything is taken over. A leaf no mark names was not walked (in a
+    // closed group) and is not now: no leaf began or ceased to show.
+    struct Mend {
+        std::size_t mark = 0;
+        std::size_t rowsEnd = 0;
+        double top = 0;
+        double trackTop = 0;
+        bool placedSinceLastBuild = false;
+        NestingStatus nestingStatus = NestingStatus::emptyLeaf;
+        double bottom = 0;
+    };
+    std::vector<Mend> mends;
+    std::vector<LeafWalk::Row> leafRows;
+    std::size_t t = 0;
+    // Most often the leaves a drag step wrote hold most rows.
+    if (!leaves.empty())
+        leafRows.reserve(held.rows.size() + 64);
+    for (std::size_t g = 0; g < marks.size() && t < leaves.size(); ++g) {
+        const auto* top = std::get_if<PositionedTrackGroup>(&marks[g].mark);
+        if (!top)
+            continue;
+        while (t < leaves.size() && (top->path <=> leaves[t]) > 0)
+            ++t;
+        if (t == leaves.size() || (top->path <=> leaves[t]) != 0)
+            continue;
+        const TreeIndexPath& path = leaves[t++];
+        const TrackGroupEntry* group = groupAtPath(root, path);
+        if (!group || !group->contents.holdsTracks() || g + 1 == marks.size()
+            || !std::holds_alternative<PassGroupBottom>(marks[g + 1].mark))
+            return false;
+        const std::size_t rowsBefore = leafRows.size();
+        LeafWalk walk { leafRows };
+        double y = top->top;
+        positionedwalk::openGroup(*group, path, y, metrics, walk);
+        positionedwalk::closeGroup(*group, path, y, metrics, walk);
+        // A leaf's rows share its section's entry: a leaf that had no row
+        // has none for rows it gains.
+        if (marks[g].row == marks[g + 1].row && leafRows.size() > rowsBefore)
+            return false;
+        mends.push_back(
+            { g, leafRows.size(), walk.top, walk.trackTop, walk.placedSinceLastBuild, walk.nestingStatus, walk.bottom });
+        ++g;
+    }
+
+    walked.clear();
+    walked.rows.reserve(held.rows.size() + 64);
+    walked.sections = held.sections;
+    // Rows below a leaf that gained or lost rows move by as much.
+    double dy = 0;
+    std::size_t nextRow = 0;
+    const auto takeRowsUpTo = [&](std::size_t end) {
+        for (; nextRow < end; ++nextRow) {
+            // The old row keeps its top, storage and length for the comparison.
+            PassRow row = std::move(held.rows[nextRow]);
+            row.top += dy;
+            walked.rows.push_back(std::move(row));
+        }
+    };
+    auto mend = mends.begin();
+    std::size_t leafRow = 0;
+    for (std::size_t g = 0; g < marks.size(); ++g) {
+        PassGroupMark& mark = marks[g];
+        takeRowsUpTo(mark.row);
+        if (mend != mends.end() && mend->mark == g) {
+            PassGroupMark& bottomMark = marks[g + 1];
+            auto& top = std::get<PositionedTrackGroup>(mark.mark);
+            auto& bottom = std::get<PassGroupBottom>(bottomMark.mark);
+            const std::size_t oldEnd = bottomMark.row;
+            const std::uint32_t section = mark.row < oldEnd ? held.rows[mark.row].section : 0;
+            top.top = mend->top + dy;
+            top.trackTop = mend->trackTop + dy;
+            top.placedSinceLastBuild = mend->placedSinceLastBuild;
+            top.nestingStatus = mend->nestingStatus;
+            mark.row = walked.rows.size();
+            // Most of a leaf's rows still hand out the list the old row
+            // holds, in the same order: the old row is taken over rather
+            // than the list shared once more (which touches every list).
+            for (; leafRow < mend->rowsEnd; ++leafRow) {
+                const LeafWalk::Row& row = leafRows[leafRow];
+                const PositionableEvent* data = row.events->constData();
+                const auto size = std::int32_t(row.events->size());
+                constexpr std::size_t lookahead = 4;
+                std::size_t k = nextRow;
+                for (; k < oldEnd && k < nextRow + lookahead; ++k) {
+                    const PassRow& old = held.rows[k];
+                    if (size > 0 && old.data == data && old.size == size && old.events.constData() == data)
+                        break;
+                }
+                PassRow& added = walked.rows.emplace_back();
+                if (k < oldEnd && k < nextRow + lookahead) {
+                    added.events = std::move(held.rows[k].events);
+                    nextRow = k + 1;
+                } else {
+                    added.events = *row.events;
+                }
+                added.top = row.top + dy;
+                added.data = data;
+                added.size = size;
+                added.section = section;
+                added.index = std::int32_t(row.index);
+                added.isPlaceholder = row.isPlaceholder;
+            }
+            nextRow = oldEnd;
+            dy += mend->bottom - bottom.bottom;
+            bottom.bottom += dy;
+            bottomMark.row = walked.rows.size();
+            ++mend;
+            ++g;
+            continue;
+        }
+        mark.row = walked.rows.size();
+        if (auto* top = std::get_if<PositionedTrackGroup>(&mark.mark)) {
+            top->top += dy;
+            top->trackTop += dy;
+        } else {
+            std::get<PassGroupBottom>(mark.mark).bottom += dy;
+        }
+    }
+    takeRowsUpTo(held.rows.size());
+    walked.groups.clear();
+    walked.groups.swap(marks);
+    return true;
+}
+
+void Layout::markRunsWithChangedRows(
+    std::vector<char>& edited, std::vector<RunPlacement>& placements, PassRows& walked)
+{
+    std::vector<PassRow>& heldRows = m_walkedRows.rows;
+    m_walkMended = false;
+    if (m_walkedWrites && m_walkedWrites->metrics == positionedWalkMetrics(trackMap)) {
+        if (const auto leaves = trackMap.leavesWrittenSince(m_walkedWrites->writes))
+            m_walkMended = mendWalkedRows(*leaves, walked);
+    }
+    if (!m_walkMended)
+        walkMapTakingOverHeldRows(walked);
     const std::vector<PassRow>& oldRows = heldRows;
     const std::vector<PassRow>& rows = walked.rows;
     // Rows of one group compare their sections once: the last pair of
@@ -424,6 +623,9 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         return;
     }
     const PerformingLayoutScope scope(m_performingLayout);
+    // Noted before the pass walks: a write meanwhile leaves the next pass
+    // without a report of the leaves written since.
+    const std::uint64_t writesWalked = TrackGroupContents::writesOnThisThread();
     const int pending = std::exchange(m_layoutInvalidations, {}).rawValue;
     m_filterChangeOnly = false;
 
@@ -556,13 +758,13 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     };
     // Indexes of the sections whose groups are open in the walk, innermost last.
     std::vector<qsizetype> openSections;
-    // The section is taken over; the path is shared, as a replayed walk keeps it for the rows.
-    const auto groupTop = [&](PositionedTrackGroup&& group) {
+    // The path is shared, as a replayed walk keeps it for the rows.
+    const auto groupTop = [&](const PositionedTrackGroup& group) {
         pause();
         if (!group.section)
             return;
         PositionedSection positioned;
-        positioned.section = *std::move(group.section);
+        positioned.section = *group.section;
         positioned.top = group.top;
         positioned.contentTop = group.trackTop;
         positioned.bottom = group.trackTop;
@@ -794,9 +996,6 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     // The walk's end closes every open group, and each step below may go
     // over every event or row once: a finishing pass yields between them.
     pause();
-    // The marks serve this pass only.
-    walkedRows.groups.clear();
-    m_spareGroups = std::exchange(walkedRows.groups, {});
     placements.clear();
     m_sparePlacements = std::move(placements);
     runKeptAt.clear();
@@ -827,9 +1026,16 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     else {
         std::swap(m_walkedRows, walkedRows);
         walkedRows.rows.clear();
+        walkedRows.groups.clear();
         m_spareRows = holdsSpares ? std::move(walkedRows.rows) : std::vector<PassRow>();
+        m_spareGroups = holdsSpares ? std::move(walkedRows.groups) : std::vector<PassGroupMark>();
+        // The group marks a pass of a drag step replayed stay for the next
+        // step to mend; any other pass lets them go.
+        if (!holdsSpares)
+            m_walkedRows.groups = {};
     }
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
+    m_walkedWrites = WalkedWrites { writesWalked, positionedWalkMetrics(trackMap) };
     m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
     pause();
 
