@@ -155,7 +155,7 @@ public:
     // The section-group and track tree; the pass walks it, edits change it.
     TrackMap trackMap;
     // Per event, kept by the event geometry across passes.
-    QHash<EventID, CachedEventLayoutInfo> cachedEventLayoutInfo;
+    EventLayoutInfoCache cachedEventLayoutInfo;
     // Outputs of the last pass (image moves and drags adjust them live).
     QList<PositionedSection> positionedSections;
     QList<PositionedTrackDivider> positionedTrackDividers;
