@@ -71,13 +71,10 @@ public:
     bool isEmpty() const { return m_entries.empty(); }
     void clear() { *this = IdentifierTable(); }
 
-    // Room for this many entries without moving any.
-    void reserve(qsizetype count)
-    {
-        m_entries.reserve(std::size_t(count));
-        if (slotsFor(std::size_t(count)) > m_slots.size())
-            rehash(slotsFor(std::size_t(count)));
-    }
+    // The most entries the table is expected to hold: it grows up to that
+    // many at once rather than by half again, and only as entries come, so
+    // that a table meant for every event but given a few costs a few.
+    void reserve(qsizetype count) { m_expected = std::max(m_expected, std::size_t(count)); }
 
     iterator begin() { return iterator(this, 0); }
     iterator end() { return iterator(this, npos); }
@@ -109,8 +106,10 @@ public:
                 }
             }
         }
+        if (m_entries.size() == m_entries.capacity())
+            m_entries.reserve(grownCount());
         if (slotsFor(m_entries.size() + 1) > m_slots.size())
-            rehash(slotsFor(std::max<std::size_t>(2 * m_entries.size(), 8)));
+            rehash(slotsFor(m_entries.capacity()));
         m_entries.push_back({ key, value });
         place(hash, std::uint32_t(m_entries.size()));
         return iterator(this, m_entries.size() - 1);
@@ -191,6 +190,12 @@ private:
             [this](const Slot& s) { return homeOf(hashOf(m_entries[s.entry - 1].key)); },
             [](const Slot& s) { return s.entry != 0; });
     }
+    // Twice the entries, or the expected count when that comes first.
+    std::size_t grownCount() const
+    {
+        const std::size_t doubled = std::max<std::size_t>(2 * m_entries.size(), 8);
+        return m_expected > m_entries.size() ? std::min(doubled, m_expected) : doubled;
+    }
     void rehash(std::size_t slots)
     {
         m_slots.assign(slots, Slot {});
@@ -200,6 +205,7 @@ private:
 
     std::vector<Entry> m_entries;
     std::vector<Slot> m_slots;
+    std::size_t m_expected = 0;
 };
 
 } // namespace vellumark
