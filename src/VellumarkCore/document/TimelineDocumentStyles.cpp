@@ -103,6 +103,9 @@ void TimelineDocument::materializeElementStyles()
         for (const EventID& id : std::as_const(stale))
             eventStyles.remove(id);
     }
+    // Filled once here and mostly read from now on: the node stores give
+    // back the room they grew into.
+    eventStyles.squeeze();
 
     for (const EmbeddedObject& object : m_embeddedObjects) {
         if (!m_theme.imageStyles.contains(object.id))

@@ -40,7 +40,7 @@ Locale layoutLocale(const TimelineDocument& document)
 // Marking rather than dropping spares a bulk edit (a nudge of thousands)
 // from tearing down every memo only for the next pass to set the same
 // titles again.
-void forgetChangedEvents(QHash<DocumentElementID<Event>, CachedEventLayoutInfo>& cache,
+void forgetChangedEvents(EventLayoutInfoCache& cache,
     const DocumentElementCollection<Event>::Change& change)
 {
     if (cache.isEmpty())

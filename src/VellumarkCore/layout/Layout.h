@@ -156,7 +156,7 @@ public:
     // The section-group and track tree; the pass walks it, edits change it.
     TrackMap trackMap;
     // Per event, kept by the event geometry across passes.
-    QHash<EventID, CachedEventLayoutInfo> cachedEventLayoutInfo;
+    EventLayoutInfoCache cachedEventLayoutInfo;
     // Outputs of the last pass (image moves and drags adjust them live).
     QList<PositionedSection> positionedSections;
     QList<PositionedTrackDivider> positionedTrackDividers;
@@ -413,15 +413,22 @@ private:
     struct PassRow {
         double top = 0;
         // Held so that the storage cannot go to another list before the
-        // next pass compares; that pass may take it over for its own row.
+        // next pass compares; that pass may take it over for its own row
+        // (takeEvents), which leaves here a view of the same storage and
+        // length, holding nothing, for the comparison.
         QList<PositionableEvent> events;
-        // The list's storage and length as the walk handed it out; they
-        // stay when the list is taken over.
-        const PositionableEvent* data = nullptr;
-        // The counts below are narrow: a pass holds a row per track twice
+        // The list's storage and length as the walk handed it out, also
+        // once it was taken over.
+        const PositionableEvent* data() const { return events.constData(); }
+        qsizetype size() const { return events.size(); }
+        // Whether the row still holds its list: not yet taken over.
+        bool holdsEvents() const { return events.isEmpty() || events.capacity() > 0; }
+        // The list, leaving its view behind; only the comparison reads a
+        // row's list after this.
+        QList<PositionableEvent> takeEvents();
+        // The fields below are narrow: a pass holds a row per track twice
         // over (the walk it compares with and its own), which a drag's
         // first step writes into fresh memory.
-        std::int32_t size = 0;
         // Its group's section, as an index into the walk's sections.
         std::uint32_t section = 0;
         // The track's index in its group and whether the row stands for a

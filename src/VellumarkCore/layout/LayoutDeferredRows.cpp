@@ -251,7 +251,7 @@ void Layout::cancelFinishing()
     // What the copy measured holds for the document it read, which is still
     // this layout's until the change that cancels is applied; what this
     // layout measured since is newer.
-    QHash<EventID, CachedEventLayoutInfo> measured = std::move(finishing->copy->cachedEventLayoutInfo);
+    EventLayoutInfoCache measured = std::move(finishing->copy->cachedEventLayoutInfo);
     for (auto each = cachedEventLayoutInfo.cbegin(); each != cachedEventLayoutInfo.cend(); ++each)
         measured.insert(each.key(), each.value());
     cachedEventLayoutInfo = std::move(measured);

@@ -282,6 +282,23 @@ template <class Key, class Value> class StyleTable {
                 grow(slots);
         }
 
+        // Fits the first node store to its nodes when it is this shard's
+        // alone; stores other shards share stay as they are.
+        void squeeze()
+        {
+            if (!d || d->ref.loadRelaxed() != 1 || !d->store || d->store->ref.loadRelaxed() != 1)
+                return;
+            Store* store = d->store.data();
+            if (store->used > 0 && store->capacity > store->used) {
+                store->moveTo(store->used, [&](const Node* from, Node* to) {
+                    for (Entry& entry : d->all()) {
+                        if (entry.node && store->holds(entry.node))
+                            entry.node = to + (entry.node - from);
+                    }
+                });
+            }
+        }
+
         template <class Body> void forEach(Body&& body) const
         {
             if (!d)
@@ -564,6 +581,16 @@ public:
         return true;
     }
     void clear() { *this = StyleTable(); }
+
+    // Gives back the room the node stores grew into beyond the entries, for
+    // a table filled once and then mostly read (as opening a document fills
+    // one entry per event). Shards another table shares are left as they are.
+    void squeeze()
+    {
+        if (!m_shards.blocksDetached())
+            return;
+        m_shards.forEachWritable([](Shard& shard) { shard.squeeze(); });
+    }
 
     // How many entries carry each tag (StyleTableTally); a tag no entry
     // carries is absent.

@@ -27,7 +27,7 @@ struct EventLayoutFixture {
     TimelineDocument document;
     TimeLayout time { contextWithBounds(), headerStyle(), english() };
     EventDateLabeler labeler { std::make_shared<LabelerDocument>() };
-    QHash<DocumentElementID<Event>, CachedEventLayoutInfo> cache;
+    EventLayoutInfoCache cache;
     QList<PositionedTrackDivider> dividers;
     PositionedEventMap positionedEvents;
     EventLayoutContext context { document, time, labeler, cache, dividers, positionedEvents };

@@ -290,6 +290,39 @@ TEST(StyleTable, NamesTheKeysWhoseValuesDifferFromAnotherTable)
     EXPECT_EQ(differing(original, grown), found);
 }
 
+// A table fitted to its entries finds each of them, and takes keys,
+// replacements, removals and new entries afterwards as before.
+TEST(StyleTable, AFittedTableKeepsItsEntriesAndTakesEditsAfterwards)
+{
+    Table table = tableOf(5000);
+    table.squeeze();
+    EXPECT_EQ(table, tableOf(5000));
+    const QString adopted = QStringLiteral("E%1").arg(42);
+    ASSERT_NE(table.findHandleAdoptingKey(adopted), nullptr);
+    EXPECT_EQ(storedKey(table, adopted).constData(), adopted.constData());
+    for (int i = 0; i < 5000; i += 3)
+        table.insert(QStringLiteral("E%1").arg(i), i + 1);
+    for (int i = 1; i < 5000; i += 3)
+        table.remove(QStringLiteral("E%1").arg(i));
+    for (int i = 5000; i < 6000; ++i)
+        table.insert(QStringLiteral("E%1").arg(i), i);
+    table.squeeze();
+    QHash<QString, int> expected;
+    for (int i = 0; i < 6000; ++i) {
+        if (i >= 5000 || i % 3 == 2)
+            expected.insert(QStringLiteral("E%1").arg(i), i);
+        else if (i % 3 == 0)
+            expected.insert(QStringLiteral("E%1").arg(i), i + 1);
+    }
+    QHash<QString, int> walked;
+    for (auto it = table.begin(); it != table.end(); ++it)
+        walked.insert(it.key(), *it);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(table.size(), expected.size());
+    EXPECT_EQ(table.value(QStringLiteral("E4997"), -1), 4997);
+    EXPECT_FALSE(table.contains(QStringLiteral("E4")));
+}
+
 TEST(StyleTable, CopiesEditedInTurnMatchPlainHashes)
 {
     std::mt19937 random(11);
@@ -331,6 +364,10 @@ TEST(StyleTable, CopiesEditedInTurnMatchPlainHashes)
                 expected[t].insert(key(i), step % 7);
             }
         }
+        // Fitting a table's stores leaves it, and those it shares with, as
+        // they were; the next rounds edit it again.
+        if (round % 3 == 0)
+            tables[t].squeeze();
         for (std::size_t c = 0; c < tables.size(); ++c)
             check(c);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <VellumarkCore/elements/DocumentElementID.h>
+#include <VellumarkCore/layout/geometry/IdentifierTable.h>
 #include <VellumarkCore/layout/text/TextLineMemo.h>
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 
 namespace vellumark {
 
+struct Event;
 struct EventStyle;
 
 // An event's horizontal extent in axis units (points divided by the time
@@ -39,5 +42,8 @@ struct CachedEventLayoutInfo {
     bool operator==(const CachedEventLayoutInfo&) const = default;
 };
 static_assert(sizeof(CachedEventLayoutInfo) == 48);
+
+// A layout's entries, one per event it placed.
+using EventLayoutInfoCache = IdentifierTable<DocumentElementID<Event>, CachedEventLayoutInfo>;
 
 } // namespace vellumark

@@ -98,7 +98,7 @@ double centredBaseline(const Font& font, double centerY)
     return centerY + *found;
 }
 
-using LayoutCache = QHash<DocumentElementID<Event>, CachedEventLayoutInfo>;
+using LayoutCache = EventLayoutInfoCache;
 
 // Asks for the header of implicitly shared data (its reference count),
 // which copying the data writes: it sits just before the data, unless room

@@ -25,7 +25,7 @@ struct EventLayoutContext {
     const TimelineDocument& document;
     const TimeLayout& time;
     EventDateLabeler& eventDateLabeler;
-    QHash<DocumentElementID<Event>, CachedEventLayoutInfo>& cachedEventLayoutInfo;
+    EventLayoutInfoCache& cachedEventLayoutInfo;
     QList<PositionedTrackDivider>& positionedTrackDividers;
     PositionedEventMap& positionedEvents;
     // Names the state of the document's theme for the styles the cache

@@ -277,9 +277,15 @@ void Layout::PassRows::append(
         m_lastSection = &section;
         sections.push_back(section ? std::optional<SectionID>(section->id) : std::nullopt);
     }
-    const PositionableEvent* data = events.constData();
-    const auto size = std::int32_t(events.size());
-    rows.push_back({ top, std::move(events), data, size, std::uint32_t(sections.size() - 1) });
+    rows.push_back({ top, std::move(events), std::uint32_t(sections.size() - 1) });
+}
+
+QList<PositionableEvent> Layout::PassRow::takeEvents()
+{
+    // A view: storage without a header, which nothing frees or counts.
+    const QList<PositionableEvent> view(QArrayDataPointer<PositionableEvent>(
+        nullptr, const_cast<PositionableEvent*>(events.constData()), events.size()));
+    return std::exchange(events, view);
 }
 
 void Layout::walkMapTakingOverHeldRows(PassRows& walked)
@@ -299,8 +305,7 @@ void Layout::walkMapTakingOverHeldRows(PassRows& walked)
     std::optional<QHash<const PositionableEvent*, std::size_t>> heldAt;
     const auto stillHeld = [&](std::size_t k, const QList<PositionableEvent>& events) {
         PassRow& held = heldRows[k];
-        return held.data == events.constData() && held.size == events.size()
-            && held.events.constData() == events.constData();
+        return held.data() == events.constData() && held.size() == events.size() && held.holdsEvents();
     };
     const auto heldIndex = [&](const QList<PositionableEvent>& events) -> std::optional<std::size_t> {
         constexpr std::size_t nearby = 8;
@@ -320,8 +325,8 @@ void Layout::walkMapTakingOverHeldRows(PassRows& walked)
             heldAt.emplace();
             heldAt->reserve(qsizetype(heldRows.size()));
             for (std::size_t k = 0; k < heldRows.size(); ++k) {
-                if (heldRows[k].size > 0)
-                    heldAt->insert(heldRows[k].data, k);
+                if (heldRows[k].size() > 0)
+                    heldAt->insert(heldRows[k].data(), k);
             }
         }
         const auto found = heldAt->constFind(events.constData());
@@ -343,7 +348,7 @@ void Layout::walkMapTakingOverHeldRows(PassRows& walked)
         if (k) {
             missedInARow = 0;
             cursor = *k + 1;
-            walked.append(top, std::move(heldRows[*k].events), section);
+            walked.append(top, heldRows[*k].takeEvents(), section);
         } else {
             ++cursor;
             walked.append(top, events, section);
@@ -531,10 +536,10 @@ void Layout::markRunsWithChangedRows(
     qsizetype shift = 0;
     int runsMissedInARow = 0;
     const auto rowHoldingEvents = [&](const PassRow& old, qsizetype oldIndex) -> qsizetype {
-        const PositionableEvent* events = old.data;
+        const PositionableEvent* events = old.data();
         const qsizetype guess = oldIndex + shift;
         const auto holds = [&](qsizetype i) {
-            return i >= 0 && std::size_t(i) < rows.size() && rows[std::size_t(i)].data == events;
+            return i >= 0 && std::size_t(i) < rows.size() && rows[std::size_t(i)].data() == events;
         };
         constexpr qsizetype nearby = 8;
         for (qsizetype d = 0; d <= nearby; ++d) {
@@ -546,7 +551,7 @@ void Layout::markRunsWithChangedRows(
         }
         // A list that only the last pass's row still holds is in no row of
         // the map (a row an edit rewrote): no index needs to tell.
-        if (old.events.constData() == events && old.events.isDetached())
+        if (old.holdsEvents() && old.events.isDetached())
             return -1;
         // Nor does a row missed here and there: one an edit rewrote while
         // the map's last build still holds its old list, as the first drag
@@ -559,8 +564,8 @@ void Layout::markRunsWithChangedRows(
             rowHolding.emplace();
             rowHolding->reserve(qsizetype(rows.size()));
             for (std::size_t i = 0; i < rows.size(); ++i) {
-                if (rows[i].size > 0)
-                    rowHolding->insert(rows[i].data, qsizetype(i));
+                if (rows[i].size() > 0)
+                    rowHolding->insert(rows[i].data(), qsizetype(i));
             }
         }
         const auto found = rowHolding->constFind(events);
@@ -580,7 +585,7 @@ void Layout::markRunsWithChangedRows(
         // Found by its first row with events; a run of empty rows stays where it was.
         qsizetype at = qsizetype(first);
         for (std::size_t i = first; i < end; ++i) {
-            if (oldRows[i].size == 0)
+            if (oldRows[i].size() == 0)
                 continue;
             const qsizetype found = rowHoldingEvents(oldRows[i], qsizetype(i));
             if (found >= 0)
@@ -596,7 +601,7 @@ void Layout::markRunsWithChangedRows(
         for (std::size_t i = first; i < end && !edited[k]; ++i) {
             const PassRow& row = rows[std::size_t(at) + (i - first)];
             const PassRow& old = oldRows[i];
-            edited[k] = row.top != old.top + dy || row.size != old.size || row.data != old.data
+            edited[k] = row.top != old.top + dy || row.size() != old.size() || row.data() != old.data()
                 || !sameSection(old, row);
         }
         placements[k] = { at, dy };
