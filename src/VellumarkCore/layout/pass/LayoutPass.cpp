@@ -462,19 +462,17 @@ bool Layout::mendWalkedRows(const std::vector<TreeIndexPath>& leaves, PassRows& 
                 std::size_t k = nextRow;
                 for (; k < oldEnd && k < nextRow + lookahead; ++k) {
                     const PassRow& old = held.rows[k];
-                    if (size > 0 && old.data == data && old.size == size && old.events.constData() == data)
+                    if (size > 0 && old.data() == data && old.size() == size && old.holdsEvents())
                         break;
                 }
                 PassRow& added = walked.rows.emplace_back();
                 if (k < oldEnd && k < nextRow + lookahead) {
-                    added.events = std::move(held.rows[k].events);
+                    added.events = held.rows[k].takeEvents();
                     nextRow = k + 1;
                 } else {
                     added.events = *row.events;
                 }
                 added.top = row.top + dy;
-                added.data = data;
-                added.size = size;
                 added.section = section;
                 added.index = std::int32_t(row.index);
                 added.isPlaceholder = row.isPlaceholder;
