@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 
 #include <cmath>
+#include <span>
 
 namespace vellumark {
 
@@ -37,26 +38,63 @@ double centredTop(const Framesetter::Rect& rect, double height)
     return top;
 }
 
-} // namespace
+// The lines of a source text, split at paragraph separators: a list shared
+// with the memo, or the one paragraph held inline.
+struct SourceParagraphs {
+    TextLineMemo::ParagraphList shared;
+    std::optional<RichText> single;
 
-TextLineMemo::ParagraphList Framesetter::paragraphsOf(const RichText& source) const
-{
-    if (m_memo) {
-        if (TextLineMemo::ParagraphList known = m_memo->paragraphs(source))
-            return known;
+    std::span<const RichText> lines() const
+    {
+        if (shared)
+            return { shared->data(), shared->size() };
+        if (single)
+            return { &*single, 1 };
+        return {};
     }
-    auto paragraphs = std::make_shared<std::vector<RichText>>();
-    source.enumerateParagraphs([&](const RichText& paragraph, bool&) { paragraphs->push_back(paragraph); });
-    // Most sources are one paragraph that shares the source's text: split
-    // again at next to no cost, they are not worth the memo's room.
-    const bool isTheSource = paragraphs->size() == 1
-        && paragraphs->front().string().constData() == source.string().constData()
-        && paragraphs->front().attributedStringUsingCGFillColor().runs().constData()
+};
+
+void paragraphsOf(const RichText& source, TextLineMemo* memo, SourceParagraphs& out)
+{
+    if (memo) {
+        if (TextLineMemo::ParagraphList known = memo->paragraphs(source)) {
+            out.shared = std::move(known);
+            return;
+        }
+    }
+    // The first paragraph is kept inline: most sources have just one, and a
+    // label set on every drag step should not allocate a list for it.
+    std::shared_ptr<std::vector<RichText>> several;
+    source.enumerateParagraphs([&](const RichText& paragraph, bool&) {
+        if (!out.single) {
+            out.single = paragraph;
+            return;
+        }
+        if (!several) {
+            several = std::make_shared<std::vector<RichText>>();
+            several->push_back(*std::move(out.single));
+        }
+        several->push_back(paragraph);
+    });
+    if (several) {
+        out.single.reset();
+        if (memo)
+            memo->insertParagraphs(source, several);
+        out.shared = std::move(several);
+        return;
+    }
+    if (!out.single)
+        return;
+    // A single paragraph that shares the source's text is split again at
+    // next to no cost: it is not worth the memo's room.
+    const bool isTheSource = out.single->string().constData() == source.string().constData()
+        && out.single->attributedStringUsingCGFillColor().runs().constData()
             == source.attributedStringUsingCGFillColor().runs().constData();
-    if (m_memo && !isTheSource)
-        m_memo->insertParagraphs(source, paragraphs);
-    return paragraphs;
+    if (memo && !isTheSource)
+        memo->insertParagraphs(source, std::make_shared<const std::vector<RichText>>(1, *out.single));
 }
+
+} // namespace
 
 TextLine Framesetter::prepareLine(const AttributedString& source) const
 {
@@ -108,19 +146,18 @@ Framesetter::Framesetter(const std::vector<RichText>& sourceLines, XAlignment xa
     const double band = rect.maxY - rect.minY;
 
     // The lines are counted first, so that each per-line list is allocated once.
-    QVarLengthArray<TextLineMemo::ParagraphList, 4> paragraphLists;
+    QVarLengthArray<SourceParagraphs, 4> paragraphLists(qsizetype(sourceLines.size()));
     std::size_t lineCount = 0;
-    for (const RichText& source : sourceLines) {
-        paragraphLists.push_back(paragraphsOf(source));
-        lineCount += paragraphLists.back()->size();
+    for (std::size_t s = 0; s < sourceLines.size(); ++s) {
+        paragraphsOf(sourceLines[s], m_memo.get(), paragraphLists[qsizetype(s)]);
+        lineCount += paragraphLists[qsizetype(s)].lines().size();
     }
     m_sourceLines.reserve(lineCount);
     m_lines.reserve(lineCount);
     m_lineTopOffsets.reserve(lineCount);
 
     for (std::size_t s = 0; s < sourceLines.size(); ++s) {
-        const TextLineMemo::ParagraphList& paragraphs = paragraphLists[qsizetype(s)];
-        for (const RichText& line : *paragraphs) {
+        for (const RichText& line : paragraphLists[qsizetype(s)].lines()) {
             TextLine prepared = prepareLine(line.attributedStringUsingCGFillColor());
             const vellumark::Rect& box = prepared.bounds;
             // Empty lines before the first visible one vanish.

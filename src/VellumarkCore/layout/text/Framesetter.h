@@ -132,8 +132,6 @@ private:
     static double sortKey(const Framesetter& framesetter);
 
     bool shortenLine(qsizetype index, double room);
-    // The lines of a source text, split at paragraph separators.
-    TextLineMemo::ParagraphList paragraphsOf(const RichText& source) const;
     // Tag colours and link underlines, then the set line and its measures.
     TextLine prepareLine(const AttributedString& text) const;
 
