@@ -376,11 +376,11 @@ qsizetype insertionIndex(const Insertion& insertion)
 }
 
 // Insertions that would add a row above or below a row kept empty by a drag
-// fill that row instead.
-// The kept rows of a leaf left empty, in order: few, so a short list.
-using KeptEmptyRows = QVarLengthArray<qsizetype, 8>;
-
-void reuseKeptEmptyRows(QList<Insertion>& insertions, const KeptEmptyRows& emptyKept)
+// fill that row instead. `isKeptEmpty(i)`: whether row i is such a row (any
+// index); asked only about the rows next to new ones, so a leaf of many rows
+// is not searched for them.
+template <class IsKeptEmpty>
+void reuseKeptEmptyRows(QList<Insertion>& insertions, const IsKeptEmpty& isKeptEmpty)
 {
     // Every insertion into track i becomes a new track just below it.
     const auto pushIntoTracksBelow = [&](qsizetype i, qsizetype before) {
@@ -400,7 +400,7 @@ void reuseKeptEmptyRows(QList<Insertion>& insertions, const KeptEmptyRows& empty
 
     // A single new row above a kept empty row goes into that row.
     for (qsizetype n; (n = findNewTrack([&](const IntoNewTrack& t) {
-             return t.groups.size() == 1 && emptyKept.contains(t.before);
+             return t.groups.size() == 1 && isKeptEmpty(t.before);
          }))
          >= 0;) {
         const IntoNewTrack found = std::get<IntoNewTrack>(insertions[n]);
@@ -409,7 +409,7 @@ void reuseKeptEmptyRows(QList<Insertion>& insertions, const KeptEmptyRows& empty
     }
     // New rows just below a kept empty row: the first fills it.
     for (qsizetype n;
-         (n = findNewTrack([&](const IntoNewTrack& t) { return emptyKept.contains(t.before - 1); })) >= 0;) {
+         (n = findNewTrack([&](const IntoNewTrack& t) { return isKeptEmpty(t.before - 1); })) >= 0;) {
         const IntoNewTrack found = std::get<IntoNewTrack>(insertions[n]);
         const qsizetype i = found.before - 1;
         pushIntoTracksBelow(i, i);
@@ -464,6 +464,9 @@ private:
     QHash<TreeIndexPath, Insertions>& m_insertions;
     LastInsertion* m_last;
     LastInsertion* m_next;
+    // Whether the last record's leaves are as an insertion left them (not
+    // as a drag's start found them): such a leaf holds no row to drop.
+    bool m_lastLeftByInsertion = false;
     std::vector<TreeIndexPath> m_visited;
     bool m_visibilityChanged = false;
 };
@@ -676,6 +679,7 @@ bool TrackMap::LeafInsertions::applyToKnownLeaves(TrackGroupEntry& root)
         m_last->leaves.clear();
         return false;
     }
+    m_lastLeftByInsertion = !m_last->order.isEmpty();
     // The leaves to visit in walk order: the record's, which is in that
     // order, and those the insertions go to.
     std::vector<TreeIndexPath> targets;
@@ -758,9 +762,10 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
             return;
         TrackEntry& track = tracks[i];
         const QList<PositionableEvent>& visible = track.visibleEvents;
-        const bool allShown = visible.size() == track.assignedEvents.size()
-            && std::equal(visible.cbegin(), visible.cend(), track.assignedEvents.cbegin(),
-                [](const PositionableEvent& a, const PositionableEvent& b) { return a.id == b.id; });
+        const bool allShown = visible.isSharedWith(track.assignedEvents)
+            || (visible.size() == track.assignedEvents.size()
+                && std::equal(visible.cbegin(), visible.cend(), track.assignedEvents.cbegin(),
+                    [](const PositionableEvent& a, const PositionableEvent& b) { return a.id == b.id; }));
         QList<PositionableEvent> staying;
         staying.reserve(track.assignedEvents.size() - count);
         for (qsizetype k = 0; k < track.assignedEvents.size(); ++k) {
@@ -794,21 +799,23 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
             recorded.addNewTrack(events, n);
         }
     }
-    KeptEmptyRows emptyKept;
-    for (qsizetype i = 0; i < n; ++i) {
+    reuseKeptEmptyRows(recorded.insertions, [&tracks, n](qsizetype i) {
+        if (i < 0 || i >= n)
+            return false;
         const TrackEntry& track = std::as_const(tracks)[i];
-        if (track.keepEvenIfEmpty && track.assignedEvents.isEmpty())
-            emptyKept.append(i);
-    }
-    reuseKeptEmptyRows(recorded.insertions, emptyKept);
+        return track.keepEvenIfEmpty && track.assignedEvents.isEmpty();
+    });
 
     // From the highest index down, so no index still to be used shifts.
-    std::stable_sort(
-        recorded.insertions.begin(), recorded.insertions.end(), [](const Insertion& a, const Insertion& b) {
-            if (insertionIndex(a) != insertionIndex(b))
-                return insertionIndex(a) > insertionIndex(b);
-            return a.index() < b.index();
-        });
+    // Most leaves take one or two groups, already in order: the sort's
+    // buffer is not worth making for them.
+    const auto before = [](const Insertion& a, const Insertion& b) {
+        if (insertionIndex(a) != insertionIndex(b))
+            return insertionIndex(a) > insertionIndex(b);
+        return a.index() < b.index();
+    };
+    if (!std::is_sorted(recorded.insertions.cbegin(), recorded.insertions.cend(), before))
+        std::stable_sort(recorded.insertions.begin(), recorded.insertions.end(), before);
     const auto madeTracks = [](const IntoNewTrack& newTrack) {
         TrackList made;
         for (const EventGroup& g : newTrack.groups) {
@@ -822,10 +829,18 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
     // Moving a group's events into a row relies on moves that cannot throw
     // (a list copies otherwise).
     static_assert(std::is_nothrow_move_constructible_v<PositionableEvent>);
-    // Which tracks hold inserted events, track by track.
-    std::vector<bool> holds(std::size_t(n), false);
-    const auto addToTrack = [&tracks, &holds](IntoTrack& into) {
+    // The tracks given inserted events, as their insertions come.
+    std::vector<qsizetype> filled;
+    filled.reserve(std::size_t(recorded.insertions.size()));
+    const auto addToTrack = [&tracks, &filled](IntoTrack& into) {
         TrackEntry& track = tracks[into.index];
+        filled.push_back(into.index);
+        // An empty row (one a drag keeps) takes the group's list itself.
+        if (track.assignedEvents.isEmpty()) {
+            track.assignedEvents = std::move(into.events);
+            track.visibleEvents = track.assignedEvents;
+            return;
+        }
         // One list for both when all events are shown: let go of the second
         // reference first, so that the append grows the list in place and
         // the two stay one list. The group's events move when it alone
@@ -838,9 +853,17 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
             track.assignedEvents.append(into.events);
             track.visibleEvents.append(std::move(into.events));
         }
-        holds[std::size_t(into.index)] = true;
     };
     const auto goes = [](const TrackEntry& t) { return !t.keepEvenIfEmpty && t.assignedEvents.isEmpty(); };
+    // Whether a row is left empty and unkept. An insertion leaves none in a
+    // leaf it writes: in a leaf unchanged since the last one, only the rows
+    // the events just left can be (a row given events is not).
+    const auto anyGoes = [&] {
+        const TrackList& read = tracks;
+        if (search && !search->empty() && m_lastLeftByInsertion)
+            return std::any_of(search->cbegin(), search->cend(), [&](qsizetype i) { return goes(read[i]); });
+        return std::any_of(read.cbegin(), read.cend(), goes);
+    };
     if (allWithinLeaf) {
         // One merge instead of an insert per new row (each shifting every
         // row after it): the rows made before track i, in the order the
@@ -860,18 +883,17 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
             made.append({ newTrack.before, madeTracks(newTrack) });
             madeCount += made.last().second.size();
         }
+        // The insertions come from the highest index down.
+        std::reverse(filled.begin(), filled.end());
+        filled.erase(std::unique(filled.begin(), filled.end()), filled.end());
+        if (madeCount == 0 && !anyGoes())
+            return filled;
         std::vector<qsizetype> holding;
         const TrackList& read = tracks;
-        if (madeCount == 0 && std::none_of(read.cbegin(), read.cend(), goes)) {
-            for (qsizetype i = 0; i < n; ++i) {
-                if (holds[std::size_t(i)])
-                    holding.push_back(i);
-            }
-            return holding;
-        }
         TrackList merged;
         merged.reserve(n + madeCount);
         qsizetype next = made.size() - 1;
+        auto nextFilled = filled.cbegin();
         for (qsizetype i = 0; i <= n; ++i) {
             for (; next >= 0 && made[next].first == i; --next) {
                 TrackList& rows = made[next].second;
@@ -880,8 +902,11 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
                     holding.push_back(merged.size() + k);
                 merged.append(std::move(rows));
             }
+            const bool holds = nextFilled != filled.cend() && *nextFilled == i;
+            if (holds)
+                ++nextFilled;
             if (i < n && !goes(read[i])) {
-                if (holds[std::size_t(i)])
+                if (holds)
                     holding.push_back(merged.size());
                 merged.append(std::move(tracks[i]));
             }
@@ -889,9 +914,12 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
         tracks = std::move(merged);
         return holding;
     }
+    // Which tracks hold inserted events, track by track.
+    std::vector<bool> holds(std::size_t(n), false);
     for (Insertion& insertion : recorded.insertions) {
         if (auto* into = std::get_if<IntoTrack>(&insertion)) {
             addToTrack(*into);
+            holds[std::size_t(into->index)] = true;
             continue;
         }
         const auto& newTrack = std::get<IntoNewTrack>(insertion);

@@ -549,6 +549,9 @@ struct DragStepsCase {
     Policy policy;
     // Each step: days moved and the pointer's y.
     QList<std::pair<int, double>> steps;
+    // S1 ends in a row without events that nothing keeps when the drag
+    // begins: the first step drops it.
+    bool emptyRowAtStart = false;
 };
 
 void PrintTo(const DragStepsCase& c, std::ostream* os)
@@ -568,6 +571,11 @@ TEST_P(TrackMapDragSteps, GiveWhatInsertingTheRowsIntoAPlainMapGives)
     const DragStepsCase& c = GetParam();
     const auto document = dragDocument();
     TrackMap map = dragMap(*document);
+    if (c.emptyRowAtStart) {
+        TrackGroupEntry root = map.rootTrackGroup;
+        (*root.contents.subgroupList())[0].contents.trackList()->append(TrackEntry());
+        map.rootTrackGroup = root;
+    }
     QList<DocumentElementID<Event>> ids;
     for (const QString& id : c.dragged)
         ids.append(eid(id));
@@ -607,7 +615,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapDragSteps,
         DragStepsCase { "new_row_always", { "E3", "E6" }, Policy::createNewTrackAlways, wanderingSteps },
         DragStepsCase { "existing_rows", { "E4", "E5", "E9" }, Policy::useExistingTrack, wanderingSteps },
         DragStepsCase { "past_the_last_row", { "E1", "E9" }, Policy::createNewTrackToAvoidSpanOverlap,
-            { { 0, 2000 }, { 1, 2000 }, { 2, 40 } } }),
+            { { 0, 2000 }, { 1, 2000 }, { 2, 40 } } },
+        DragStepsCase { "empty_row_when_it_begins", { "E1", "E5", "E8" }, Policy::useExistingTrack,
+            { { 0, 40 }, { 1, 40 }, { 2, 90 } }, true }),
     PrintedName());
 
 // A step writes only the leaves that held or take dragged events: a section
