@@ -835,8 +835,9 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
     const auto addToTrack = [&tracks, &filled](IntoTrack& into) {
         TrackEntry& track = tracks[into.index];
         filled.push_back(into.index);
-        // An empty row (one a drag keeps) takes the group's list itself.
-        if (track.assignedEvents.isEmpty()) {
+        // An empty row (one a drag keeps) takes the group's list itself when
+        // nothing else holds it: rows are told apart by their lists.
+        if (track.assignedEvents.isEmpty() && into.events.isDetached()) {
             track.assignedEvents = std::move(into.events);
             track.visibleEvents = track.assignedEvents;
             return;
