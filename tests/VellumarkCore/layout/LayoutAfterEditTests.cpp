@@ -1099,6 +1099,31 @@ TEST(LayoutAfterDragSteps, MoveTheRowsBelowANewRowWithoutLayingThemOut)
     EXPECT_EQ(after.textFrame, expected.textFrame);
 }
 
+// A step whose pass mends the walk lays out again only rows of the leaves
+// the step wrote: a row of another section keeps what the pass before gave
+// it (here a mark no pass would give).
+TEST(LayoutAfterDragSteps, MendingTheWalkLeaveRowsOfLeavesNotWrittenAsTheyWere)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    live.performLayout();
+    auto [dragging, clipping, press] = startDrag(live, eventIDs({ "m0", "m8" }));
+    live.performLayout();
+    for (const Point offset : { Point(30, 0), Point(60, 10), Point(30, 0) }) {
+        clipping = dragging.dragEvents(
+            clipping, false, std::nullopt, Point(press.x + offset.x, press.y + offset.y));
+        live.performLayout();
+    }
+    PositionedEvent* far = live.positionedEvents.find(EventID("m398"));
+    ASSERT_NE(far, nullptr);
+    far->labelSpacingL = -1.0;
+    clipping = dragging.dragEvents(clipping, false, std::nullopt, Point(press.x + 60, press.y + 10));
+    live.performLayout();
+    ASSERT_TRUE(live.lastPassMendedItsWalk());
+    EXPECT_EQ(live.positionedEvent(EventID("m398"))->labelSpacingL, -1.0);
+}
+
 // How many rows of the map still hold the very event list they held in
 // another map: a build makes every list anew.
 qsizetype rowsSharedWith(const TrackGroupEntry& earlier, const TrackGroupEntry& later)

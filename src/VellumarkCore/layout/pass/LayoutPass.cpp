@@ -199,6 +199,25 @@ const TrackGroupEntry* groupAtPath(const TrackGroupEntry& root, const TreeIndexP
     return group;
 }
 
+// Whether a list holds storage of its own, read from the list alone: a
+// view (as a row taken over keeps) has no header, and reading a header is a
+// miss per row of a walk. The list is its data pointer and nothing more.
+bool holdsStorage(const QList<PositionableEvent>& list)
+{
+    using Pointer = QArrayDataPointer<PositionableEvent>;
+    static_assert(std::is_standard_layout_v<QList<PositionableEvent>>
+        && sizeof(QList<PositionableEvent>) == sizeof(Pointer));
+    return reinterpret_cast<const Pointer*>(&list)->isMutable();
+}
+
+// Whether a row of the last walk still holds, untaken, the list the map
+// hands out now: the same storage and length.
+template <class Row> bool stillHolds(const Row& held, const QList<PositionableEvent>& events)
+{
+    return held.data() == events.constData() && held.size() == events.size()
+        && (events.isEmpty() || holdsStorage(held.events));
+}
+
 // A pass's list that outgrew what was reserved for it (the first pass, or
 // many more rows than the pass before) grew by doubling: it is held at its
 // size, with the room a pass reserves beyond it, rather than at up to twice
@@ -303,10 +322,8 @@ void Layout::walkMapTakingOverHeldRows(PassRows& walked)
     std::size_t cursor = 0;
     int missedInARow = 0;
     std::optional<QHash<const PositionableEvent*, std::size_t>> heldAt;
-    const auto stillHeld = [&](std::size_t k, const QList<PositionableEvent>& events) {
-        PassRow& held = heldRows[k];
-        return held.data() == events.constData() && held.size() == events.size() && held.holdsEvents();
-    };
+    const auto stillHeld
+        = [&](std::size_t k, const QList<PositionableEvent>& events) { return stillHolds(heldRows[k], events); };
     const auto heldIndex = [&](const QList<PositionableEvent>& events) -> std::optional<std::size_t> {
         constexpr std::size_t nearby = 8;
         const std::size_t from = cursor > nearby ? cursor - nearby : 0;
@@ -429,10 +446,16 @@ bool Layout::mendWalkedRows(const std::vector<TreeIndexPath>& leaves, PassRows& 
     std::size_t nextRow = 0;
     const auto takeRowsUpTo = [&](std::size_t end) {
         for (; nextRow < end; ++nextRow) {
-            // The old row keeps its top, storage and length for the comparison.
-            PassRow row = std::move(held.rows[nextRow]);
-            row.top += dy;
-            walked.rows.push_back(std::move(row));
+            // The old row keeps its top, storage and length for the
+            // comparison: its list is taken, not the row moved (a moved
+            // list is left empty, and its run would be laid out again).
+            PassRow& old = held.rows[nextRow];
+            PassRow& added = walked.rows.emplace_back();
+            added.top = old.top + dy;
+            added.events = old.takeEvents();
+            added.section = old.section;
+            added.index = old.index;
+            added.isPlaceholder = old.isPlaceholder;
         }
     };
     auto mend = mends.begin();
@@ -456,13 +479,10 @@ bool Layout::mendWalkedRows(const std::vector<TreeIndexPath>& leaves, PassRows& 
             // than the list shared once more (which touches every list).
             for (; leafRow < mend->rowsEnd; ++leafRow) {
                 const LeafWalk::Row& row = leafRows[leafRow];
-                const PositionableEvent* data = row.events->constData();
-                const auto size = std::int32_t(row.events->size());
                 constexpr std::size_t lookahead = 4;
                 std::size_t k = nextRow;
                 for (; k < oldEnd && k < nextRow + lookahead; ++k) {
-                    const PassRow& old = held.rows[k];
-                    if (size > 0 && old.data() == data && old.size() == size && old.holdsEvents())
+                    if (!row.events->isEmpty() && stillHolds(held.rows[k], *row.events))
                         break;
                 }
                 PassRow& added = walked.rows.emplace_back();
