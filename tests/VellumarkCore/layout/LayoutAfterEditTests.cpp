@@ -1102,7 +1102,7 @@ TEST(LayoutAfterDragSteps, MoveTheRowsBelowANewRowWithoutLayingThemOut)
 // A step whose pass mends the walk lays out again only rows of the leaves
 // the step wrote: a row of another section keeps what the pass before gave
 // it (here a mark no pass would give).
-TEST(LayoutAfterDragSteps, MendingTheWalkLeaveRowsOfLeavesNotWrittenAsTheyWere)
+TEST(LayoutAfterDragSteps, MendingTheWalkLeavesRowsOfLeavesNotWrittenAsTheyWere)
 {
     const auto router = std::make_shared<ChangeRouter>();
     const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerAbove);
