@@ -472,9 +472,7 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
     };
     const auto takeRowsUpTo = [&](std::size_t end) {
         for (; nextRow < end; ++nextRow) {
-            // The old row keeps its top, storage and length for the
-            // comparison: its list is taken, not the row moved (a moved
-            // list is left empty, and its run would be laid out again).
+            // Its list is taken over, as in the leaves written below.
             PassRow& old = held.rows[nextRow];
             noteKept(nextRow, dy);
             PassRow& added = walked.rows.emplace_back();
