@@ -1064,6 +1064,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsMendingTheWalk,
             EventInjectionTrackPolicy::createNewTrackAlways,
             [](const Layout&) { return eventIDs({ "m4", "m201" }); },
             { Point(0, 25), Point(10, 400), Point(0, 25), Point(10, 400) } },
+        // The events of B's top row leave it (the row goes) for a row of
+        // their own further down, and come back.
+        MendedWalkCase { "a_track_emptied_and_one_added", ToplevelSectionHeaderStyle::headerOnLeft,
+            EventInjectionTrackPolicy::createNewTrackAlways,
+            [](const Layout& layout) { return eventsInEdgeRow(layout, RowEdge::top, SectionID("B")); },
+            { Point(0, 60), Point(5, 0), Point(0, 60), Point(5, 0) } },
         MendedWalkCase { "a_map_write_bypassing_the_report", ToplevelSectionHeaderStyle::headerAbove,
             EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
             [](const Layout&) { return eventIDs({ "m0", "m8" }); },
