@@ -1064,6 +1064,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsMendingTheWalk,
             EventInjectionTrackPolicy::createNewTrackAlways,
             [](const Layout&) { return eventIDs({ "m4", "m201" }); },
             { Point(0, 25), Point(10, 400), Point(0, 25), Point(10, 400) } },
+        // The events of B's top row leave it (the row goes) for a row of
+        // their own further down, and come back.
+        MendedWalkCase { "a_track_emptied_and_one_added", ToplevelSectionHeaderStyle::headerOnLeft,
+            EventInjectionTrackPolicy::createNewTrackAlways,
+            [](const Layout& layout) { return eventsInEdgeRow(layout, RowEdge::top, SectionID("B")); },
+            { Point(0, 60), Point(5, 0), Point(0, 60), Point(5, 0) } },
         MendedWalkCase { "a_map_write_bypassing_the_report", ToplevelSectionHeaderStyle::headerAbove,
             EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
             [](const Layout&) { return eventIDs({ "m0", "m8" }); },
@@ -1097,6 +1103,31 @@ TEST(LayoutAfterDragSteps, MoveTheRowsBelowANewRowWithoutLayingThemOut)
     EXPECT_EQ(after.trackTopY, expected.trackTopY);
     EXPECT_EQ(after.timeBounds, expected.timeBounds);
     EXPECT_EQ(after.textFrame, expected.textFrame);
+}
+
+// A step whose pass mends the walk lays out again only rows of the leaves
+// the step wrote: a row of another section keeps what the pass before gave
+// it (here a mark no pass would give).
+TEST(LayoutAfterDragSteps, MendingTheWalkLeavesRowsOfLeavesNotWrittenAsTheyWere)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, ToplevelSectionHeaderStyle::headerAbove);
+    Layout live(document);
+    live.performLayout();
+    auto [dragging, clipping, press] = startDrag(live, eventIDs({ "m0", "m8" }));
+    live.performLayout();
+    for (const Point offset : { Point(30, 0), Point(60, 10), Point(30, 0) }) {
+        clipping = dragging.dragEvents(
+            clipping, false, std::nullopt, Point(press.x + offset.x, press.y + offset.y));
+        live.performLayout();
+    }
+    PositionedEvent* far = live.positionedEvents.find(EventID("m398"));
+    ASSERT_NE(far, nullptr);
+    far->labelSpacingL = -1.0;
+    clipping = dragging.dragEvents(clipping, false, std::nullopt, Point(press.x + 60, press.y + 10));
+    live.performLayout();
+    ASSERT_TRUE(live.lastPassMendedItsWalk());
+    EXPECT_EQ(live.positionedEvent(EventID("m398"))->labelSpacingL, -1.0);
 }
 
 // How many rows of the map still hold the very event list they held in

@@ -199,6 +199,25 @@ const TrackGroupEntry* groupAtPath(const TrackGroupEntry& root, const TreeIndexP
     return group;
 }
 
+// Whether a list holds storage of its own, read from the list alone: a
+// view (as a row taken over keeps) has no header, and reading a header is a
+// miss per row of a walk. The list is its data pointer and nothing more.
+bool holdsStorage(const QList<PositionableEvent>& list)
+{
+    using Pointer = QArrayDataPointer<PositionableEvent>;
+    static_assert(std::is_standard_layout_v<QList<PositionableEvent>>
+        && sizeof(QList<PositionableEvent>) == sizeof(Pointer));
+    return reinterpret_cast<const Pointer*>(&list)->isMutable();
+}
+
+// Whether a row of the last walk still holds, untaken, the list the map
+// hands out now: the same storage and length.
+template <class Row> bool stillHolds(const Row& held, const QList<PositionableEvent>& events)
+{
+    return held.data() == events.constData() && held.size() == events.size()
+        && (events.isEmpty() || holdsStorage(held.events));
+}
+
 // A pass's list that outgrew what was reserved for it (the first pass, or
 // many more rows than the pass before) grew by doubling: it is held at its
 // size, with the room a pass reserves beyond it, rather than at up to twice
@@ -303,10 +322,8 @@ void Layout::walkMapTakingOverHeldRows(PassRows& walked)
     std::size_t cursor = 0;
     int missedInARow = 0;
     std::optional<QHash<const PositionableEvent*, std::size_t>> heldAt;
-    const auto stillHeld = [&](std::size_t k, const QList<PositionableEvent>& events) {
-        PassRow& held = heldRows[k];
-        return held.data() == events.constData() && held.size() == events.size() && held.holdsEvents();
-    };
+    const auto stillHeld
+        = [&](std::size_t k, const QList<PositionableEvent>& events) { return stillHolds(heldRows[k], events); };
     const auto heldIndex = [&](const QList<PositionableEvent>& events) -> std::optional<std::size_t> {
         constexpr std::size_t nearby = 8;
         const std::size_t from = cursor > nearby ? cursor - nearby : 0;
@@ -366,15 +383,31 @@ void Layout::walkMapTakingOverHeldRows(PassRows& walked)
     walkPositionedRows(trackMap.rootTrackGroup, positionedWalkMetrics(trackMap), visitor);
 }
 
-bool Layout::mendWalkedRows(const std::vector<TreeIndexPath>& leaves, PassRows& walked)
+namespace {
+
+// A stretch of the last walk's rows that a mended walk took over one after
+// the other, each moved alike: old rows [oldBegin, oldEnd) stand at
+// oldBegin + shift on, dy lower. A row in none changed.
+struct KeptStretch {
+    std::size_t oldBegin = 0;
+    std::size_t oldEnd = 0;
+    std::ptrdiff_t shift = 0;
+    double dy = 0;
+};
+
+// The rows and group marks the map hands out now, mended from those held
+// (see Layout::mendWalkedRows); with `kept`, the stretches of held rows it
+// took over, in order.
+template <class Rows>
+bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetrics& metrics,
+    const std::vector<TreeIndexPath>& leaves, Rows& walked, std::vector<KeptStretch>* kept)
 {
-    PassRows& held = m_walkedRows;
+    using PassRow = typename decltype(held.rows)::value_type;
+    using PassGroupMark = typename decltype(held.groups)::value_type;
+    using PassGroupBottom = std::variant_alternative_t<1, decltype(PassGroupMark::mark)>;
     std::vector<PassGroupMark>& marks = held.groups;
     if (marks.empty())
         return false;
-    // Read only: a write access would count as a write of the tree.
-    const TrackGroupEntry& root = std::as_const(trackMap).rootTrackGroup;
-    const PositionedWalkMetrics metrics = positionedWalkMetrics(trackMap);
     // Each leaf's place among the marks (its top, its bottom right after)
     // and its rows now, walked from its old top; all are checked before
     // anything is taken over. A leaf no mark names was not walked (in a
@@ -427,12 +460,27 @@ bool Layout::mendWalkedRows(const std::vector<TreeIndexPath>& leaves, PassRows& 
     // Rows below a leaf that gained or lost rows move by as much.
     double dy = 0;
     std::size_t nextRow = 0;
+    // Old row k, taken over as the next row, moved by rowDy.
+    const auto noteKept = [&](std::size_t k, double rowDy) {
+        if (!kept)
+            return;
+        const auto shift = std::ptrdiff_t(walked.rows.size()) - std::ptrdiff_t(k);
+        if (!kept->empty() && kept->back().oldEnd == k && kept->back().shift == shift && kept->back().dy == rowDy)
+            kept->back().oldEnd = k + 1;
+        else
+            kept->push_back({ k, k + 1, shift, rowDy });
+    };
     const auto takeRowsUpTo = [&](std::size_t end) {
         for (; nextRow < end; ++nextRow) {
-            // The old row keeps its top, storage and length for the comparison.
-            PassRow row = std::move(held.rows[nextRow]);
-            row.top += dy;
-            walked.rows.push_back(std::move(row));
+            // Its list is taken over, as in the leaves written below.
+            PassRow& old = held.rows[nextRow];
+            noteKept(nextRow, dy);
+            PassRow& added = walked.rows.emplace_back();
+            added.top = old.top + dy;
+            added.events = old.takeEvents();
+            added.section = old.section;
+            added.index = old.index;
+            added.isPlaceholder = old.isPlaceholder;
         }
     };
     auto mend = mends.begin();
@@ -456,17 +504,17 @@ bool Layout::mendWalkedRows(const std::vector<TreeIndexPath>& leaves, PassRows& 
             // than the list shared once more (which touches every list).
             for (; leafRow < mend->rowsEnd; ++leafRow) {
                 const LeafWalk::Row& row = leafRows[leafRow];
-                const PositionableEvent* data = row.events->constData();
-                const auto size = std::int32_t(row.events->size());
                 constexpr std::size_t lookahead = 4;
                 std::size_t k = nextRow;
                 for (; k < oldEnd && k < nextRow + lookahead; ++k) {
-                    const PassRow& old = held.rows[k];
-                    if (size > 0 && old.data() == data && old.size() == size && old.holdsEvents())
+                    if (!row.events->isEmpty() && stillHolds(held.rows[k], *row.events))
                         break;
                 }
+                const bool taken = k < oldEnd && k < nextRow + lookahead;
+                if (taken)
+                    noteKept(k, row.top + dy - held.rows[k].top);
                 PassRow& added = walked.rows.emplace_back();
-                if (k < oldEnd && k < nextRow + lookahead) {
+                if (taken) {
                     added.events = held.rows[k].takeEvents();
                     nextRow = k + 1;
                 } else {
@@ -499,17 +547,51 @@ bool Layout::mendWalkedRows(const std::vector<TreeIndexPath>& leaves, PassRows& 
     return true;
 }
 
+} // namespace
+
+bool Layout::mendWalkedRows(const std::vector<TreeIndexPath>& leaves, PassRows& walked)
+{
+    // Read only: a write access would count as a write of the tree.
+    return mendRows(m_walkedRows, std::as_const(trackMap).rootTrackGroup, positionedWalkMetrics(trackMap), leaves,
+        walked, nullptr);
+}
+
 void Layout::markRunsWithChangedRows(
     std::vector<char>& edited, std::vector<RunPlacement>& placements, PassRows& walked)
 {
     std::vector<PassRow>& heldRows = m_walkedRows.rows;
     m_walkMended = false;
+    std::vector<KeptStretch> kept;
     if (m_walkedWrites && m_walkedWrites->metrics == positionedWalkMetrics(trackMap)) {
-        if (const auto leaves = trackMap.leavesWrittenSince(m_walkedWrites->writes))
-            m_walkMended = mendWalkedRows(*leaves, walked);
+        if (const auto leaves = trackMap.leavesWrittenSince(m_walkedWrites->writes)) {
+            m_walkMended = mendRows(m_walkedRows, std::as_const(trackMap).rootTrackGroup,
+                positionedWalkMetrics(trackMap), *leaves, walked, &kept);
+        }
     }
     if (!m_walkMended)
         walkMapTakingOverHeldRows(walked);
+    placements.assign(m_rowRuns.size(), RunPlacement {});
+    if (m_walkMended) {
+        // The mend tells which old rows it took over and where: a run is
+        // kept when all its rows are in one stretch, moved alike; no row
+        // needs comparing.
+        auto stretch = kept.cbegin();
+        for (std::size_t k = 0; k < m_rowRuns.size(); ++k) {
+            if (edited[k])
+                continue;
+            const auto first = std::size_t(m_rowRuns[k].firstRow);
+            const std::size_t end
+                = k + 1 < m_rowRuns.size() ? std::size_t(m_rowRuns[k + 1].firstRow) : heldRows.size();
+            while (stretch != kept.cend() && stretch->oldEnd <= first)
+                ++stretch;
+            if (first >= end || stretch == kept.cend() || stretch->oldBegin > first || stretch->oldEnd < end) {
+                edited[k] = true;
+                continue;
+            }
+            placements[k] = { qsizetype(std::ptrdiff_t(first) + stretch->shift), stretch->dy };
+        }
+        return;
+    }
     const std::vector<PassRow>& oldRows = heldRows;
     const std::vector<PassRow>& rows = walked.rows;
     // Rows of one group compare their sections once: the last pair of
@@ -569,7 +651,6 @@ void Layout::markRunsWithChangedRows(
         const auto found = rowHolding->constFind(events);
         return found == rowHolding->cend() ? -1 : *found;
     };
-    placements.assign(m_rowRuns.size(), RunPlacement {});
     for (std::size_t k = 0; k < m_rowRuns.size(); ++k) {
         if (edited[k])
             continue;
