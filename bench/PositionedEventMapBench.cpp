@@ -55,4 +55,27 @@ BENCHMARK(BM_CarryAfterChangedOrder)
     ->Args({ 44'265, 37'500 })
     ->Unit(benchmark::kMillisecond);
 
+// The same pass with the events after the change placed again rather than
+// carried (the rows laid out anew): each is looked up by its identifier.
+void BM_PlaceAfterChangedOrder(benchmark::State& state)
+{
+    const auto count = qsizetype(state.range(0));
+    PositionedEventMap map;
+    for (qsizetype i = 0; i < count; ++i)
+        map.insertOrAssign(labelledEvent(i));
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Near the top, an event goes far down: the order changes there.
+        QList<PositionedEvent> order = map.values();
+        order.move(10, order.size() - 1);
+        state.ResumeTiming();
+        map.restartCarrying();
+        for (PositionedEvent& event : order)
+            map.insertOrAssign(std::move(event));
+        map.dropUnplaced();
+        benchmark::DoNotOptimize(map.size());
+    }
+}
+BENCHMARK(BM_PlaceAfterChangedOrder)->ArgNames({ "placed" })->Arg(44'265)->Unit(benchmark::kMillisecond);
+
 } // namespace
