@@ -546,6 +546,11 @@ private:
     // step) or another tree make the next pass compare the rows.
     bool m_walkedHeadersOnTop = true;
     qsizetype m_walkedRowCount = 0;
+    // The events in the rows of that walk (what a full pass places), and
+    // the document's events then: the next full pass sizes the placed
+    // events from them rather than for every event of the document.
+    qsizetype m_walkedEventCount = 0;
+    qsizetype m_walkedDocumentEventCount = 0;
     // The rows of that walk, as the pass laid them out.
     PassRows m_walkedRows;
     std::optional<std::uint64_t> m_walkedBuild;

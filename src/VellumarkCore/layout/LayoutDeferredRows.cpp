@@ -211,6 +211,9 @@ void Layout::beginFinishingDeferredRows()
     Layout& copy = *finishing->copy;
     copy.cachedEventLayoutInfo = std::exchange(cachedEventLayoutInfo, {});
     copy.m_finishingGeneration = m_document->editGeneration();
+    // Its placed events are sized from what this layout's last walk met.
+    copy.m_walkedEventCount = m_walkedEventCount;
+    copy.m_walkedDocumentEventCount = m_walkedDocumentEventCount;
     // What the visible-rows pass let go of (most of the pass before) is
     // freed first, a piece at a time, rather than all at once when the
     // result is taken over.

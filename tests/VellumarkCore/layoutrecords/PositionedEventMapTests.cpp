@@ -403,6 +403,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, PositionedEventMapReorder,
             { place("f"), carry(0, 5), carry(6, 1) }, { "f", "a", "b", "c", "d", "e", "g" } }),
     [](const testing::TestParamInfo<ReorderCase>& info) { return std::string(info.param.name); });
 
+// Entries carried down take their label along, each of its lines too,
+// whether carried in their last places or into a new order (after an
+// entry placed anew), in stretches longer than the entries read ahead.
+struct LabelledCarryCase {
+    const char* name;
+    bool changeOrder;
+};
+
+class PositionedEventMapLabelledCarry : public testing::TestWithParam<LabelledCarryCase> { };
+
+TEST_P(PositionedEventMapLabelledCarry, MovesEachLabelLineWithItsEntry)
+{
+    constexpr int count = 40;
+    const auto labelled = [](int i) {
+        PositionedEvent event = placed("e" + std::to_string(i), i);
+        TextFrame frame;
+        frame.frame = Rect(i, 0, 10, 20);
+        // Entries without lines between those with some.
+        frame.lines.resize(std::size_t(i % 3));
+        for (std::size_t l = 0; l < frame.lines.size(); ++l)
+            frame.lines[l].origin = Point(i, double(l) * 10);
+        event.textFrame = std::move(frame);
+        return event;
+    };
+    PositionedEventMap map;
+    for (int i = 0; i < count; ++i)
+        map.insertOrAssign(labelled(i));
+    map.restartCarrying();
+    const int first = GetParam().changeOrder ? 1 : 0;
+    if (GetParam().changeOrder)
+        map.insertOrAssign(placed("x", 100));
+    map.carry(first, count - first, 25);
+    map.dropUnplaced();
+
+    for (int i = first; i < count; ++i) {
+        const PositionedEvent* event = map.find(eventID("e" + std::to_string(i)));
+        ASSERT_NE(event, nullptr) << i;
+        ASSERT_TRUE(event->textFrame) << i;
+        EXPECT_EQ(event->textFrame->frame, Rect(i, 25, 10, 20)) << i;
+        ASSERT_EQ(event->textFrame->lines.size(), std::size_t(i % 3)) << i;
+        for (std::size_t l = 0; l < event->textFrame->lines.size(); ++l)
+            EXPECT_EQ(event->textFrame->lines[l].origin, Point(i, double(l) * 10 + 25)) << i << " line " << l;
+    }
+    EXPECT_EQ(map.indexesIntersecting(Rect(-1, 44, 200, 1)).size(), std::size_t(count - first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PositionedEventMapLabelledCarry,
+    testing::Values(LabelledCarryCase { "in_their_last_places", false },
+        LabelledCarryCase { "into_a_new_order", true }),
+    [](const testing::TestParamInfo<LabelledCarryCase>& info) { return std::string(info.param.name); });
+
 // Each pass of a drag reorders the entries: the storage one pass set aside
 // takes the next pass's order, and must hold none of the entries it had.
 TEST(PositionedEventMap, PassesThatReorderInTurnKeepOnlyTheirOwnEntries)

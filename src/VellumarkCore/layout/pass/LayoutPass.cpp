@@ -809,6 +809,12 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     const double pointsBetweenTracks = style.pointsBetweenTracks;
     const bool headerAbove = style.toplevelSectionHeaderStyle == ToplevelSectionHeaderStyle::headerAbove;
 
+    const auto expectedPlaced = [this](qsizetype documentEvents) {
+        if (m_walkedDocumentEventCount == 0)
+            return documentEvents;
+        return std::min(documentEvents,
+            m_walkedEventCount + std::max<qsizetype>(0, documentEvents - m_walkedDocumentEventCount));
+    };
     positionedSections.clear();
     positionedTrackDividers.clear();
     positionedImages.clear();
@@ -819,11 +825,12 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         positionedEvents.restartCarrying();
     } else {
         positionedEvents.restart();
-        // Sized for every event only by a pass that places them all: the
-        // rows in view place few, and after an edit that moves rows most of
-        // the entries go at the first row placed.
+        // Sized only by a pass that places them all: the rows in view place
+        // few, and after an edit that moves rows most of the entries go at
+        // the first row placed. For what the last walk met, and the events
+        // added since, when known; the list grows should more be placed.
         if (!onlyRows)
-            positionedEvents.reserve(document.events().count());
+            positionedEvents.reserve(expectedPlaced(document.events().count()));
     }
     const DropUnplacedEvents dropUnplaced { positionedEvents };
     positionedTrackDividers.append(
@@ -1105,6 +1112,9 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     m_spareRuns = holdsSpares ? std::move(oldRuns) : std::vector<RowRun>();
     m_walkedHeadersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
     m_walkedRowCount = rowIndex;
+    // The rows in view were laid out and the others passed over.
+    m_walkedEventCount = onlyRows ? eventsSoFar + positionedEvents.size() : eventsSoFar;
+    m_walkedDocumentEventCount = document.events().count();
     if (onlyRows)
         m_droppedRows.push_back(std::exchange(m_walkedRows, std::move(walkedRows)));
     else {

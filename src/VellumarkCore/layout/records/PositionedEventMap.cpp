@@ -61,6 +61,17 @@ std::vector<qsizetype> PositionedEventMap::indexesIntersecting(const Rect& rect)
 
 namespace {
 
+// Moving entries down reads each label's lines, a block of its own: asked
+// for a few entries ahead (most likely carried next when past the
+// stretch), it is at hand when the entry's turn comes.
+constexpr qsizetype linesAhead = 8;
+
+void prefetchLines(const PositionedEvent& event)
+{
+    if (event.textFrame && !event.textFrame->lines.empty())
+        __builtin_prefetch(event.textFrame->lines.data(), 1);
+}
+
 // The float nearest v on each side; beyond the floats' range, their largest or infinity.
 float floatAtOrBelow(double v)
 {
@@ -324,9 +335,12 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
         if (first == m_placed && inOldPlaces()) {
             const qsizetype end = std::min(m_values.size(), m_placed + count);
             if (dy != 0) {
+                PositionedEvent* const values = m_values.data();
                 for (qsizetype i = m_placed; i < end; ++i) {
-                    m_values[i].moveVertically(dy);
-                    m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds();
+                    if (i + linesAhead < m_values.size())
+                        prefetchLines(values[i + linesAhead]);
+                    values[i].moveVertically(dy);
+                    m_bounds[std::size_t(i)] = values[i].intersectionBounds();
                 }
             }
             m_placed = end;
@@ -334,13 +348,15 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
         }
         diverge();
     }
-    for (qsizetype at = std::max(first, m_previousBase); at < first + count; ++at) {
-        if (at >= m_previous.size())
-            break;
+    const qsizetype end = std::min(first + count, m_previous.size());
+    PositionedEvent* const previous = m_previous.data();
+    for (qsizetype at = std::max(first, m_previousBase); at < end; ++at) {
         // Placed again already, before the order differed.
         if (m_carried[std::size_t(at)])
             continue;
-        PositionedEvent& event = m_previous[at];
+        if (dy != 0 && at + linesAhead < m_previous.size())
+            prefetchLines(previous[at + linesAhead]);
+        PositionedEvent& event = previous[at];
         if (dy != 0)
             event.moveVertically(dy);
         // The identifier's cell now gives the carried entry's place.
