@@ -97,14 +97,9 @@ public:
     iterator insert(const Key& key, const Value& value)
     {
         const std::size_t hash = hashOf(key);
-        if (!m_slots.empty()) {
-            for (std::size_t i = homeOf(hash); m_slots[i].entry; i = next(i)) {
-                const Slot slot = m_slots[i];
-                if (slot.part == partOf(hash) && m_entries[slot.entry - 1].key == key) {
-                    m_entries[slot.entry - 1].value = value;
-                    return iterator(this, slot.entry - 1);
-                }
-            }
+        if (const std::size_t index = indexOf(key, hash); index != npos) {
+            m_entries[index].value = value;
+            return iterator(this, index);
         }
         if (m_entries.size() == m_entries.capacity())
             m_entries.reserve(grownCount());
@@ -154,12 +149,11 @@ private:
 
     static constexpr std::size_t npos = ~std::size_t(0);
 
-    // The key's entry's place, or npos.
-    std::size_t indexOf(const Key& key) const
+    // The key's entry's place, or npos; hash is hashOf(key).
+    std::size_t indexOf(const Key& key, std::size_t hash) const
     {
         if (m_entries.empty())
             return npos;
-        const std::size_t hash = hashOf(key);
         for (std::size_t i = homeOf(hash); m_slots[i].entry; i = next(i)) {
             const Slot slot = m_slots[i];
             if (slot.part == partOf(hash) && m_entries[slot.entry - 1].key == key)
@@ -167,6 +161,7 @@ private:
         }
         return npos;
     }
+    std::size_t indexOf(const Key& key) const { return indexOf(key, hashOf(key)); }
     // The slot pointing at an entry that is in the table.
     Slot& slotOf(std::size_t index)
     {
