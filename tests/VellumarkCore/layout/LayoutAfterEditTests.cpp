@@ -1086,6 +1086,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsMendingTheWalk,
                 layout.performLayout();
                 layout.setEventFilter(EventFilter::any(), {});
             } },
+        // Laid out in view first and the rest in slices, which walk the
+        // rows for the next visible-rows pass too.
+        MendedWalkCase { "first_step_after_a_filter_settled_in_slices", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout&) { return eventIDs({ "m0", "m9", "m210" }); }, { Point(30, 10) },
+            [](Layout& layout) {
+                for (const EventFilter& filter : { EventFilter::textContains(QStringLiteral("1")), EventFilter::any() }) {
+                    layout.setEventFilter(filter, {});
+                    ASSERT_TRUE(layout.laysOutVisibleRowsFirst());
+                    layout.performLayoutVisibleFirst({ 0, 300 });
+                    while (layout.finishDeferredRowsSlice(std::chrono::nanoseconds(0))) { }
+                }
+            } },
         MendedWalkCase { "a_map_write_bypassing_the_report", ToplevelSectionHeaderStyle::headerAbove,
             EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
             [](const Layout&) { return eventIDs({ "m0", "m8" }); },
