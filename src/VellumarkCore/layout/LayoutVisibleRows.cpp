@@ -71,12 +71,11 @@ bool Layout::holdsVisibleRowsWalk() const
 void Layout::walkVisibleRows(SlicedRun* slices)
 {
     const DocumentStyle& style = m_document->theme().documentStyle;
-    auto walk = std::make_shared<VisibleRowsWalk>();
-    walk->tree = trackMap.rootTrackGroup;
-    walk->rowHeight = style.eventSpanHeight;
-    walk->gap = style.pointsBetweenTracks;
-    walk->headerHeight = style.sectionHeaderHeight;
-    walk->headersOnTop = trackMap.toplevelSectionsHaveHeadersOnTop;
+    // The tree copied in, not assigned: assigning counts as a write of a
+    // tree, which would make the next drag step walk the whole map.
+    auto walk = std::make_shared<VisibleRowsWalk>(VisibleRowsWalk { trackMap.rootTrackGroup,
+        style.eventSpanHeight, style.pointsBetweenTracks, style.sectionHeaderHeight,
+        trackMap.toplevelSectionsHaveHeadersOnTop, {} });
     // Sized once from the last pass's rows and sections: grown step by
     // step, each doubling copied the steps so far into fresh pages, in
     // the first frame of an animation.

@@ -580,8 +580,8 @@ namespace {
 // Notes the leaves holding one of the noted events, in the order an
 // insertion meets them: their paths, their tracks and which of them hold
 // one. mark(leaf, i) is called for each such track before the leaf's tracks
-// are noted. Sections may nest as deep as a file makes them: the walk keeps
-// its own stack.
+// are noted (with the leaf's path). Sections may nest as deep as a file
+// makes them: the walk keeps its own stack.
 template <class Noted, class Mark> void noteLeafPlaces(TrackGroupEntry& root, Noted& noted, const Mark& mark)
 {
     TreeIndexPath path;
@@ -596,7 +596,7 @@ template <class Noted, class Mark> void noteLeafPlaces(TrackGroupEntry& root, No
                         [&](const PositionableEvent& e) { return noted.ids.contains(e.id); }))
                     continue;
                 holding.push_back(i);
-                mark(leaf, i);
+                mark(leaf, leafPath, i);
             }
             if (!holding.empty())
                 noted.leaves.push_back({ leafPath, tracks, std::move(holding) });
@@ -610,12 +610,13 @@ void TrackMap::notePlacesOfEvents(const QList<EventID>& ids)
 {
     LastInsertion noted;
     noted.ids = QSet<EventID>(ids.cbegin(), ids.cend());
-    noteLeafPlaces(rootTrackGroup, noted, [](TrackGroupEntry&, qsizetype) {});
+    noteLeafPlaces(rootTrackGroup, noted, [](TrackGroupEntry&, const TreeIndexPath&, qsizetype) {});
     m_lastInsertion = std::move(noted);
 }
 
 void TrackMap::keepAndNotePlacesOfEvents(const QList<EventID>& ids)
 {
+    const std::uint64_t writesBefore = TrackGroupContents::writesOnThisThread();
     LastInsertion noted;
     noted.ids = QSet<EventID>(ids.cbegin(), ids.cend());
     // One look at each track serves both: every leaf is noted; the shown
@@ -623,12 +624,21 @@ void TrackMap::keepAndNotePlacesOfEvents(const QList<EventID>& ids)
     // leaf's list is written only for a new mark.
     QSet<const TrackGroupEntry*> visibleLeaves;
     forEachVisibleLeafGroup(rootTrackGroup, [&](TrackGroupEntry& leaf) { visibleLeaves.insert(&leaf); });
-    noteLeafPlaces(rootTrackGroup, noted, [&](TrackGroupEntry& leaf, qsizetype i) {
+    // The walks only take lists of subgroups for writing, which leaves what
+    // they hold as it was: the leaves given a mark are all a reader of the
+    // tree has to look at again. A mark leaves a shown row shown and a
+    // visible leaf visible.
+    std::vector<TreeIndexPath> marked;
+    noteLeafPlaces(rootTrackGroup, noted, [&](TrackGroupEntry& leaf, const TreeIndexPath& path, qsizetype i) {
         const TrackEntry& track = std::as_const(leaf.contents).trackList()->at(i);
-        if (visibleLeaves.contains(&leaf) && !track.keepEvenIfEmpty && track.isShown())
-            (*leaf.contents.trackList())[i].keepEvenIfEmpty = true;
+        if (!visibleLeaves.contains(&leaf) || track.keepEvenIfEmpty || !track.isShown())
+            return;
+        (*leaf.contents.trackList())[i].keepEvenIfEmpty = true;
+        if (marked.empty() || marked.back() != path)
+            marked.push_back(path);
     });
     m_lastInsertion = std::move(noted);
+    noteLeavesWritten(writesBefore, std::move(marked));
 }
 
 TrackGroupEntry TrackMap::applyInsertions(const TrackGroupEntry& group, const TreeIndexPath& path,

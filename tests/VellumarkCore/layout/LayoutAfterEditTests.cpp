@@ -1070,6 +1070,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsMendingTheWalk,
             EventInjectionTrackPolicy::createNewTrackAlways,
             [](const Layout& layout) { return eventsInEdgeRow(layout, RowEdge::top, SectionID("B")); },
             { Point(0, 60), Point(5, 0), Point(0, 60), Point(5, 0) } },
+        // The first step after the press mends the walk of the pass before
+        // the drag, whichever pass that was.
+        MendedWalkCase { "first_step_after_the_first_pass", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout&) { return eventIDs({ "m0", "m8" }); }, { Point(30, 0) } },
+        MendedWalkCase { "first_step_across_sections", ToplevelSectionHeaderStyle::headerOnLeft,
+            EventInjectionTrackPolicy::createNewTrackAlways,
+            [](const Layout&) { return eventIDs({ "m1", "m2", "m13" }); }, { Point(0, 120) } },
+        MendedWalkCase { "first_step_after_a_filter", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout&) { return eventIDs({ "m0", "m9", "m210" }); }, { Point(30, 10) },
+            [](Layout& layout) {
+                layout.setEventFilter(EventFilter::textContains(QStringLiteral("1")), {});
+                layout.performLayout();
+                layout.setEventFilter(EventFilter::any(), {});
+            } },
+        // Laid out in view first and the rest in slices, which walk the
+        // rows for the next visible-rows pass too.
+        MendedWalkCase { "first_step_after_a_filter_settled_in_slices", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
+            [](const Layout&) { return eventIDs({ "m0", "m9", "m210" }); }, { Point(30, 10) },
+            [](Layout& layout) {
+                for (const EventFilter& filter : { EventFilter::textContains(QStringLiteral("1")), EventFilter::any() }) {
+                    layout.setEventFilter(filter, {});
+                    ASSERT_TRUE(layout.laysOutVisibleRowsFirst());
+                    layout.performLayoutVisibleFirst({ 0, 300 });
+                    while (layout.finishDeferredRowsSlice(std::chrono::nanoseconds(0))) { }
+                }
+            } },
         MendedWalkCase { "a_map_write_bypassing_the_report", ToplevelSectionHeaderStyle::headerAbove,
             EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
             [](const Layout&) { return eventIDs({ "m0", "m8" }); },

@@ -752,6 +752,56 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapWrittenLeaves,
             nullptr, nullptr, std::nullopt }),
     [](const auto& info) { return info.param.name; });
 
+// A drag's press marks the rows of the dragged events to stay: the map names
+// the leaves it marked, and a step after it adds its own.
+struct PressWrittenLeavesCase {
+    std::string name;
+    QList<DocumentElementID<Event>> pressed;
+    std::function<void(TrackMap&)> before;
+    std::function<void(TrackMap&)> after;
+    std::optional<std::vector<TreeIndexPath>> expected;
+};
+
+void PrintTo(const PressWrittenLeavesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TrackMapWrittenLeavesOfAPress : public ::testing::TestWithParam<PressWrittenLeavesCase> { };
+
+TEST_P(TrackMapWrittenLeavesOfAPress, NameTheLeavesItMarked)
+{
+    const PressWrittenLeavesCase& c = GetParam();
+    const auto document = twoSections();
+    TrackMap map = builtMap(*document);
+    if (c.before)
+        c.before(map);
+    const std::uint64_t noted = TrackGroupContents::writesOnThisThread();
+    map.keepAndNotePlacesOfEvents(c.pressed);
+    if (c.after)
+        c.after(map);
+    EXPECT_EQ(map.leavesWrittenSince(noted), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackMapWrittenLeavesOfAPress,
+    ::testing::Values(
+        PressWrittenLeavesCase { "a_row_of_the_second_section", { eid("E3") }, nullptr, nullptr,
+            std::vector<TreeIndexPath> { { 1 } } },
+        PressWrittenLeavesCase { "rows_of_both_sections", { eid("E2"), eid("E3") }, nullptr, nullptr,
+            std::vector<TreeIndexPath> { { 0 }, { 1 } } },
+        PressWrittenLeavesCase { "a_row_kept_already", { eid("E3") },
+            [](TrackMap& map) { map.keepTracksOfEvents({ eid("E3") }); }, nullptr, std::vector<TreeIndexPath>() },
+        // E3 goes into S1's rows: the step visits both leaves.
+        PressWrittenLeavesCase { "a_step_after", { eid("E3") }, nullptr,
+            [](TrackMap& map) {
+                map.insertEvents(groupsOf({ { { "E3", "S2", 1, 5 } } }), Placement::atAbsoluteY(40), false,
+                    Policy::createNewTrackToAvoidSpanOverlap, {});
+            },
+            std::vector<TreeIndexPath> { { 0 }, { 1 } } },
+        PressWrittenLeavesCase { "a_tidy_after", { eid("E3") }, nullptr, [](TrackMap& map) { map.tidyGroups(); },
+            std::nullopt }),
+    [](const auto& info) { return info.param.name; });
+
 TEST(TrackMapWrittenLeaves, NoWriteSinceNamesNoLeaf)
 {
     const auto document = twoSections();

@@ -989,8 +989,11 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     const auto track = [&](const PositionedTrackRef& row, const auto& section) {
         pause();
         if constexpr (std::is_same_v<std::decay_t<decltype(section)>, std::optional<Section>>) {
-            if (!rowsKnown)
+            if (!rowsKnown) {
                 walkedRows.append(row.yrange.lowerBound, row.events, section);
+                walkedRows.rows.back().index = std::int32_t(row.index);
+                walkedRows.rows.back().isPlaceholder = row.isPlaceholder;
+            }
         }
         if (onlyRows) {
             ++rowIndex;
@@ -1081,9 +1084,22 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
 
     if (rowsKnown)
         replayWalk(walkedRows, rowHeight, groupTop, track, passOver, groupBottom);
-    else
+    else {
+        // The group marks are kept with the rows, as a walk of a drag step
+        // keeps them: the first step after this pass may then mend them.
+        walkedRows.groups.clear();
+        const auto markTop = [&](PositionedTrackGroup&& group) {
+            walkedRows.groups.push_back({ walkedRows.rows.size(), group });
+            groupTop(std::get<PositionedTrackGroup>(walkedRows.groups.back().mark));
+        };
+        const auto markBottom = [&](const PositionedTrackGroupBottom& bottom) {
+            walkedRows.groups.push_back({ walkedRows.rows.size(),
+                PassGroupBottom { sectionIDOf(bottom.section), depthOf(bottom), bottom.bottom } });
+            groupBottom(bottom);
+        };
         walkPositionedRecords(
-            trackMap.rootTrackGroup, positionedWalkMetrics(trackMap), groupTop, track, groupBottom);
+            trackMap.rootTrackGroup, positionedWalkMetrics(trackMap), markTop, track, markBottom);
+    }
     // The walk's end closes every open group, and each step below may go
     // over every event or row once: a finishing pass yields between them.
     pause();
@@ -1123,10 +1139,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         walkedRows.groups.clear();
         m_spareRows = holdsSpares ? std::move(walkedRows.rows) : std::vector<PassRow>();
         m_spareGroups = holdsSpares ? std::move(walkedRows.groups) : std::vector<PassGroupMark>();
-        // The group marks a pass of a drag step replayed stay for the next
-        // step to mend; any other pass lets them go.
-        if (!holdsSpares)
-            m_walkedRows.groups = {};
+        // The group marks stay with the rows for the next drag step to mend.
     }
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
     m_walkedWrites = WalkedWrites { writesWalked, positionedWalkMetrics(trackMap) };
