@@ -421,8 +421,6 @@ private:
         // once it was taken over.
         const PositionableEvent* data() const { return events.constData(); }
         qsizetype size() const { return events.size(); }
-        // Whether the row still holds its list: not yet taken over.
-        bool holdsEvents() const { return events.isEmpty() || events.capacity() > 0; }
         // The list, leaving its view behind; only the comparison reads a
         // row's list after this.
         QList<PositionableEvent> takeEvents();
@@ -480,11 +478,6 @@ private:
     // lists of the last pass's rows that the map still hands out.
     void markRunsWithChangedRows(
         std::vector<char>& edited, std::vector<RunPlacement>& placements, PassRows& rows);
-    // The rows and group marks the map hands out now, from the last walk
-    // (its rows' lists taken over) with only the leaves at these paths
-    // walked again; false, and nothing changed, when the last walk did not
-    // keep its marks or a leaf does not fit its place in it.
-    bool mendWalkedRows(const std::vector<TreeIndexPath>& leaves, PassRows& rows);
     // The rows and group marks the map hands out now, walking every row;
     // a row the map still hands out in the list the last walk held takes
     // that hold over.

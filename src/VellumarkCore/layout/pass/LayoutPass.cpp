@@ -395,12 +395,14 @@ struct KeptStretch {
     double dy = 0;
 };
 
-// The rows and group marks the map hands out now, mended from those held
-// (see Layout::mendWalkedRows); with `kept`, the stretches of held rows it
-// took over, in order.
+// The rows and group marks the map hands out now, from those held (their
+// lists taken over) with only the leaves at these paths walked again, and
+// the stretches of held rows it took over, in order; false, and nothing
+// changed, when the held walk kept no marks or a leaf does not fit its
+// place in it.
 template <class Rows>
 bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetrics& metrics,
-    const std::vector<TreeIndexPath>& leaves, Rows& walked, std::vector<KeptStretch>* kept)
+    const std::vector<TreeIndexPath>& leaves, Rows& walked, std::vector<KeptStretch>& kept)
 {
     using PassRow = typename decltype(held.rows)::value_type;
     using PassGroupMark = typename decltype(held.groups)::value_type;
@@ -462,13 +464,11 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
     std::size_t nextRow = 0;
     // Old row k, taken over as the next row, moved by rowDy.
     const auto noteKept = [&](std::size_t k, double rowDy) {
-        if (!kept)
-            return;
         const auto shift = std::ptrdiff_t(walked.rows.size()) - std::ptrdiff_t(k);
-        if (!kept->empty() && kept->back().oldEnd == k && kept->back().shift == shift && kept->back().dy == rowDy)
-            kept->back().oldEnd = k + 1;
+        if (!kept.empty() && kept.back().oldEnd == k && kept.back().shift == shift && kept.back().dy == rowDy)
+            kept.back().oldEnd = k + 1;
         else
-            kept->push_back({ k, k + 1, shift, rowDy });
+            kept.push_back({ k, k + 1, shift, rowDy });
     };
     const auto takeRowsUpTo = [&](std::size_t end) {
         for (; nextRow < end; ++nextRow) {
@@ -549,13 +549,6 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
 
 } // namespace
 
-bool Layout::mendWalkedRows(const std::vector<TreeIndexPath>& leaves, PassRows& walked)
-{
-    // Read only: a write access would count as a write of the tree.
-    return mendRows(m_walkedRows, std::as_const(trackMap).rootTrackGroup, positionedWalkMetrics(trackMap), leaves,
-        walked, nullptr);
-}
-
 void Layout::markRunsWithChangedRows(
     std::vector<char>& edited, std::vector<RunPlacement>& placements, PassRows& walked)
 {
@@ -564,13 +557,18 @@ void Layout::markRunsWithChangedRows(
     std::vector<KeptStretch> kept;
     if (m_walkedWrites && m_walkedWrites->metrics == positionedWalkMetrics(trackMap)) {
         if (const auto leaves = trackMap.leavesWrittenSince(m_walkedWrites->writes)) {
+            // Read only: a write access would count as a write of the tree.
             m_walkMended = mendRows(m_walkedRows, std::as_const(trackMap).rootTrackGroup,
-                positionedWalkMetrics(trackMap), *leaves, walked, &kept);
+                positionedWalkMetrics(trackMap), *leaves, walked, kept);
         }
     }
     if (!m_walkMended)
         walkMapTakingOverHeldRows(walked);
     placements.assign(m_rowRuns.size(), RunPlacement {});
+    // The old rows of run k: [firstRow, runEnd(k)).
+    const auto runEnd = [&](std::size_t k) {
+        return k + 1 < m_rowRuns.size() ? std::size_t(m_rowRuns[k + 1].firstRow) : heldRows.size();
+    };
     if (m_walkMended) {
         // The mend tells which old rows it took over and where: a run is
         // kept when all its rows are in one stretch, moved alike; no row
@@ -580,8 +578,7 @@ void Layout::markRunsWithChangedRows(
             if (edited[k])
                 continue;
             const auto first = std::size_t(m_rowRuns[k].firstRow);
-            const std::size_t end
-                = k + 1 < m_rowRuns.size() ? std::size_t(m_rowRuns[k + 1].firstRow) : heldRows.size();
+            const std::size_t end = runEnd(k);
             while (stretch != kept.cend() && stretch->oldEnd <= first)
                 ++stretch;
             if (first >= end || stretch == kept.cend() || stretch->oldBegin > first || stretch->oldEnd < end) {
@@ -631,7 +628,7 @@ void Layout::markRunsWithChangedRows(
         }
         // A list that only the last pass's row still holds is in no row of
         // the map (a row an edit rewrote): no index needs to tell.
-        if (old.holdsEvents() && old.events.isDetached())
+        if (holdsStorage(old.events) && old.events.isDetached())
             return -1;
         // Nor does a row missed here and there: one an edit rewrote while
         // the map's last build still holds its old list, as the first drag
@@ -655,8 +652,7 @@ void Layout::markRunsWithChangedRows(
         if (edited[k])
             continue;
         const auto first = std::size_t(m_rowRuns[k].firstRow);
-        const std::size_t end
-            = k + 1 < m_rowRuns.size() ? std::size_t(m_rowRuns[k + 1].firstRow) : oldRows.size();
+        const std::size_t end = runEnd(k);
         if (end > oldRows.size() || first >= end) {
             edited[k] = true;
             continue;
