@@ -103,8 +103,9 @@ public:
     // The leaves (paths, in walk order) that the writes since a reader
     // noted TrackGroupContents::writesOnThisThread() may have changed, when
     // the map knows them all: event insertions report the leaves they
-    // visit. None after any other write of a tree since (or one older than
-    // the map remembers), or an insertion that made a leaf show or cease to.
+    // visit, a drag's press those whose rows it keeps. None after any other
+    // write of a tree since (or one older than the map remembers), or an
+    // insertion that made a leaf show or cease to.
     std::optional<std::vector<TreeIndexPath>> leavesWrittenSince(std::uint64_t writes) const;
 
     // The numbering of the tree as it is now was written into a working copy
