@@ -148,6 +148,80 @@ BENCHMARK(BM_DragStepOfThousandSelectedEvents)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Fresh drags of the same 1,000 events through one layout, a drag per
+// iteration: the press, its first step, then three steps more, swinging as
+// above. What only a drag's first step pays shows beside what every step
+// pays: step1_* are the first steps of the drags (the benchmark's time),
+// later_* their other steps, press_* the presses (a frame the person waits
+// for too). The third argument says what comes before each press: 0, the
+// drag before let go by cancelling and the layout laid out again; 1, the drag
+// before let go where it stands and the layout settled; 2, that cancel, then
+// a filter typed and cleared.
+void BM_FreshDragsOfThousandSelectedEvents(benchmark::State& state)
+{
+    Canvas canvas(int(state.range(0)), state.range(1));
+    const QList<Selection::EventID> ids = canvas.placedEvents(1000);
+    EventDragging dragging = LayoutEditing::eventDragging(canvas.layout());
+    Layout& layout = canvas.layout();
+    const auto pressPoint = [&] {
+        const PositionedEvent anchor = *layout.positionedEvent(ids.constFirst());
+        return Point { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
+    };
+    const auto settle = [&](double y) {
+        layout.performLayoutVisibleFirst({ y - 1600, y + 1600 });
+        while (layout.finishDeferredRowsSlice(std::chrono::milliseconds(6))) { }
+    };
+    const std::int64_t after = state.range(2);
+    StepTimes presses;
+    StepTimes firstSteps;
+    StepTimes laterSteps;
+    int mended = 0;
+    for (auto _ : state) {
+        const Point press = pressPoint();
+        const StepTimes::Mark pressed = StepTimes::now();
+        DragClipping clipping = dragging.beginDraggingEvents(ids,
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 15.0);
+        presses.add(pressed);
+        Point to = press;
+        for (int step = 0; step < 4; ++step) {
+            const bool far = step % 2 == 0;
+            to = { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
+            const StepTimes::Mark start = StepTimes::now();
+            clipping = dragging.dragEvents(std::move(clipping), false, std::nullopt, to);
+            layout.performLayout();
+            if (step == 0)
+                firstSteps.add(state, start);
+            else
+                laterSteps.add(start);
+            mended += layout.lastPassMendedItsWalk() ? 1 : 0;
+        }
+        if (after == 1) {
+            dragging.dragEvents(std::move(clipping), false, QStringLiteral("Move Events"), to);
+            settle(to.y);
+            continue;
+        }
+        dragging.cancelEventDrag(clipping);
+        layout.performLayout();
+        if (after == 2) {
+            for (const EventFilter& filter : { EventFilter::textContains(QStringLiteral("1")), EventFilter::any() }) {
+                layout.setEventFilter(filter, {});
+                settle(press.y);
+            }
+        }
+    }
+    // Of the drags' steps, those whose pass mended the walk of the step before.
+    state.counters["mended_steps"] = mended;
+    presses.report(state, "press_");
+    firstSteps.report(state, "step1_");
+    laterSteps.report(state, "later_");
+}
+BENCHMARK(BM_FreshDragsOfThousandSelectedEvents)
+    ->ArgNames({ "events", "shape", "after" })
+    ->ArgsProduct({ { 100'000 }, { 0, 1 }, { 0, 1, 2 } })
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // The same step without the layout pass: the move in the track map alone.
 void BM_DragStepOfThousandSelectedEventsTrackMapOnly(benchmark::State& state)
 {
