@@ -10,6 +10,7 @@
 #include <ReZerere/logging/Log.h>
 
 #include <QHash>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <exception>
@@ -725,7 +726,10 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     m_placedEventsNotInDocument.reset();
     m_restDeferred = false;
     m_rowsLaidOut = onlyRows;
-    dropStaleVisibleRowsWalk();
+    // The walk of the rows in view holds a step per row: freeing it here
+    // cost the first drag step after a settle milliseconds.
+    if (std::shared_ptr<const VisibleRowsWalk> stale = dropStaleVisibleRowsWalk())
+        QThreadPool::globalInstance()->start([stale = std::move(stale)]() mutable { stale.reset(); });
     if (onlyRows) {
         if (!m_rowRuns.empty())
             m_droppedRuns.push_back(std::move(m_rowRuns));
