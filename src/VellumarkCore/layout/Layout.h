@@ -30,6 +30,7 @@
 #include <VellumarkCore/styles/EventStyle.h>
 #include <VellumarkCore/trackmap/PositionedRowWalk.h>
 #include <VellumarkCore/trackmap/PositionedTrack.h>
+#include <VellumarkCore/trackmap/SharedTreeIndexPath.h>
 #include <VellumarkCore/trackmap/TrackMap.h>
 #include <VellumarkCore/trackmap/TreeIndexPath.h>
 
@@ -434,17 +435,37 @@ private:
         std::int32_t index = 0;
         bool isPlaceholder = false;
     };
-    // A group bottom as the pass reads it: no copy of the section or path.
-    struct PassGroupBottom {
-        std::optional<SectionID> section;
-        // The group's path's length.
-        qsizetype depth = 0;
-        double bottom = 0;
-    };
-    // A group top or bottom of a walk, met before the row at `row`.
+    // A group top or bottom of a walk, met before the row at `row`, as the
+    // pass reads it back: a full pass keeps one per group top and bottom,
+    // so it holds no copy of the section. A replay reads a top's section
+    // from the map's group at its path, and a bottom's group is the last
+    // top still open.
     struct PassGroupMark {
-        std::size_t row = 0;
-        std::variant<PositionedTrackGroup, PassGroupBottom> mark;
+        // A top: where the group begins; a bottom: the running y after it,
+        // gap after its last row included.
+        double y = 0;
+        // A top: where the group's first row begins.
+        double trackTop = 0;
+        // A top's path, sharing its parent's; empty for a bottom.
+        SharedTreeIndexPath path;
+        std::uint32_t row = 0;
+        bool isTop = false;
+        // A top's, as the map's group had them when walked.
+        bool placedSinceLastBuild = false;
+        std::uint8_t nesting = 0;
+
+        static PassGroupMark top(std::size_t row, double top, double trackTop, SharedTreeIndexPath path,
+            bool placedSinceLastBuild, NestingStatus status)
+        {
+            return { top, trackTop, std::move(path), std::uint32_t(row), true, placedSinceLastBuild,
+                std::uint8_t(status) };
+        }
+        static PassGroupMark bottom(std::size_t row, double bottom)
+        {
+            return { bottom, 0.0, {}, std::uint32_t(row), false, false, 0 };
+        }
+        NestingStatus nestingStatus() const { return NestingStatus(nesting); }
+        void setNestingStatus(NestingStatus status) { nesting = std::uint8_t(status); }
     };
     // The rows of a walk, with the sections of the groups they are in: one
     // per group rather than a copy per row.

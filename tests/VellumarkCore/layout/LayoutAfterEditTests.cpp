@@ -310,10 +310,12 @@ void expectSameLayout(const Layout& live, const Layout& fresh)
     for (qsizetype i = 0; i < live.positionedSectionCount(); ++i) {
         const PositionedSection a = *live.positionedSection(i);
         const PositionedSection b = *fresh.positionedSection(i);
-        EXPECT_EQ(a.section.id, b.section.id);
+        EXPECT_EQ(a.section, b.section);
         EXPECT_EQ(std::tie(a.top, a.contentTop, a.bottom, a.contentBottom),
             std::tie(b.top, b.contentTop, b.bottom, b.contentBottom));
         EXPECT_EQ(a.headerPos, b.headerPos);
+        EXPECT_EQ(a.path.path(), b.path.path());
+        EXPECT_EQ(a.nestingStatus, b.nestingStatus);
     }
     QList<EventID> liveHighlighted;
     QList<EventID> freshHighlighted;

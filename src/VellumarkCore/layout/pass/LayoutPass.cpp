@@ -76,43 +76,86 @@ auto depthOf(const Bottom& bottom) -> decltype(bottom.depth)
     return bottom.depth;
 }
 
+// A group top as a replay hands it out: the marks keep no section, so it
+// is read from the map's group.
+struct ReplayedTop {
+    double top = 0;
+    double trackTop = 0;
+    const std::optional<Section>& section;
+    const SharedTreeIndexPath& path;
+    bool placedSinceLastBuild = false;
+    NestingStatus nestingStatus = NestingStatus::emptyLeaf;
+};
+
+// A group bottom as a replay hands it out.
+struct ReplayedBottom {
+    const std::optional<Section>& section;
+    qsizetype depth = 0;
+    double bottom = 0;
+};
+
+// The subgroup at the last index of a child's path; null past a leaf or
+// out of range.
+const TrackGroupEntry* childAt(const TrackGroupEntry* parent, const SharedTreeIndexPath& path)
+{
+    const TrackGroupList* subgroups = parent ? parent->contents.subgroupList() : nullptr;
+    if (!subgroups || path.isEmpty() || path.last() < 0 || std::size_t(path.last()) >= subgroups->size())
+        return nullptr;
+    return &(*subgroups)[std::size_t(path.last())];
+}
+
 // Hands out the rows and group marks a walk of the map kept, in the order
 // and with the values the walk gave them; each row with its section's
-// identifier. The marks stay: the next pass may mend them rather than walk
-// the map again. Before each row, passOver(row, end) may take the
-// rows from there up to the next group mark (end) in one go and answer how
-// many it took; none, and the row goes to track.
+// identifier, each group with its section as the map under root holds it
+// (the map the marks were walked or mended from). The marks stay: the
+// next pass may mend them rather than walk the map again. Before each row,
+// passOver(row, end) may take the rows from there up to the next group
+// mark (end) in one go and answer how many it took; none, and the row goes
+// to track.
 template <class Rows, class GroupTop, class Track, class PassOver, class GroupBottom>
-void replayWalk(Rows& walked, double rowHeight, GroupTop&& groupTop, Track&& track, PassOver&& passOver,
-    GroupBottom&& groupBottom)
+void replayWalk(Rows& walked, const TrackGroupEntry& root, double rowHeight, GroupTop&& groupTop, Track&& track,
+    PassOver&& passOver, GroupBottom&& groupBottom)
 {
+    static const std::optional<Section> noSection;
+    static const SharedTreeIndexPath rootPath;
+    // The map's groups of the tops still open, outermost first.
+    std::vector<const TrackGroupEntry*> open;
     // A leaf's rows follow its top, with its path, made whole only for a
-    // row handed on: the marks keep paths that share their parents'.
-    SharedTreeIndexPath rowsPath;
+    // row handed on.
+    const SharedTreeIndexPath* rowsPath = &rootPath;
     std::optional<TreeIndexPath> wholePath;
+    const auto& marks = walked.groups;
     std::size_t next = 0;
     const auto marksBefore = [&](std::size_t row) {
-        for (; next < walked.groups.size() && walked.groups[next].row == row; ++next) {
-            if (const auto* top = std::get_if<PositionedTrackGroup>(&walked.groups[next].mark)) {
-                rowsPath = top->path;
+        for (; next < marks.size() && marks[next].row == row; ++next) {
+            const auto& mark = marks[next];
+            if (mark.isTop) {
+                const TrackGroupEntry* group = open.empty() ? (mark.path.isEmpty() ? &root : nullptr)
+                                                            : childAt(open.back(), mark.path);
+                open.push_back(group);
+                rowsPath = &mark.path;
                 wholePath.reset();
-                groupTop(*top);
+                groupTop(ReplayedTop { mark.y, mark.trackTop, group ? group->section : noSection, mark.path,
+                    mark.placedSinceLastBuild, mark.nestingStatus() });
             } else {
-                groupBottom(std::get<1>(walked.groups[next].mark));
+                const TrackGroupEntry* group = open.empty() ? nullptr : open.back();
+                if (!open.empty())
+                    open.pop_back();
+                groupBottom(ReplayedBottom { group ? group->section : noSection, qsizetype(open.size()), mark.y });
             }
         }
     };
     const std::size_t count = walked.rows.size();
     for (std::size_t r = 0; r < count;) {
         marksBefore(r);
-        const std::size_t markRow = next < walked.groups.size() ? walked.groups[next].row : count;
+        const std::size_t markRow = next < marks.size() ? marks[next].row : count;
         if (const std::size_t passed = passOver(r, std::min(markRow, count))) {
             r += passed;
             continue;
         }
         const auto& row = walked.rows[r];
         if (!wholePath)
-            wholePath = rowsPath.path();
+            wholePath = rowsPath->path();
         track(PositionedTrackRef { { row.top, row.top + rowHeight }, row.events, row.index, *wholePath,
                   row.isPlaceholder },
             walked.sections[row.section]);
@@ -121,8 +164,8 @@ void replayWalk(Rows& walked, double rowHeight, GroupTop&& groupTop, Track&& tra
     marksBefore(count);
 }
 
-// The positioned walk's steps as a pass that keeps runs records them: the
-// group tops whole, the rows and group bottoms as the callables take them.
+// The positioned walk's steps as a pass that keeps runs records them, as
+// the callables take them.
 template <class GroupTop, class Track, class GroupBottom>
 struct PassWalkVisitor {
     GroupTop& onTop;
@@ -133,8 +176,7 @@ struct PassWalkVisitor {
 
     bool groupTop(const TrackGroupEntry& group, const TreeIndexPath& path, double top, double trackTop)
     {
-        onTop(PositionedTrackGroup { top, trackTop, group.section, paths.enter(path), group.placedSinceLastBuild,
-            group.nestingStatus() });
+        onTop(group, paths.enter(path), top, trackTop);
         return true;
     }
     bool track(HalfOpenRange<double> yrange, const QList<PositionableEvent>& events, qsizetype index,
@@ -143,9 +185,9 @@ struct PassWalkVisitor {
         onRow(yrange.lowerBound, events, index, isPlaceholder, section);
         return true;
     }
-    bool groupBottom(const TrackGroupEntry& group, const TreeIndexPath& path, double bottom, double)
+    bool groupBottom(const TrackGroupEntry&, const TreeIndexPath&, double bottom, double)
     {
-        onBottom(group, path.count(), bottom);
+        onBottom(bottom);
         return true;
     }
 };
@@ -355,9 +397,11 @@ void Layout::walkMapTakingOverHeldRows(PassRows& walked)
     // The group tops and bottoms are kept too: the pass goes over these
     // rows rather than walking the map again. The walk is inlined: it
     // passes every row of the map on every pass.
-    const auto groupTop = [&](PositionedTrackGroup&& group) {
-        walked.groups.push_back({ walked.rows.size(), std::move(group) });
-    };
+    const auto groupTop
+        = [&](const TrackGroupEntry& group, const SharedTreeIndexPath& path, double top, double trackTop) {
+              walked.groups.push_back(PassGroupMark::top(
+                  walked.rows.size(), top, trackTop, path, group.placedSinceLastBuild, group.nestingStatus()));
+          };
     const auto track = [&](double top, const QList<PositionableEvent>& events, qsizetype index,
                            bool isPlaceholder, const std::optional<Section>& section) {
         std::optional<std::size_t> k;
@@ -375,10 +419,8 @@ void Layout::walkMapTakingOverHeldRows(PassRows& walked)
         added.index = std::int32_t(index);
         added.isPlaceholder = isPlaceholder;
     };
-    const auto groupBottom = [&](const TrackGroupEntry& group, qsizetype depth, double bottom) {
-        walked.groups.push_back({ walked.rows.size(),
-            PassGroupBottom { sectionIDOf(group.section), depth, bottom } });
-    };
+    const auto groupBottom
+        = [&](double bottom) { walked.groups.push_back(PassGroupMark::bottom(walked.rows.size(), bottom)); };
     PassWalkVisitor<decltype(groupTop), decltype(track), decltype(groupBottom)> visitor { groupTop, track,
         groupBottom, {} };
     walkPositionedRows(trackMap.rootTrackGroup, positionedWalkMetrics(trackMap), visitor);
@@ -407,7 +449,6 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
 {
     using PassRow = typename decltype(held.rows)::value_type;
     using PassGroupMark = typename decltype(held.groups)::value_type;
-    using PassGroupBottom = std::variant_alternative_t<1, decltype(PassGroupMark::mark)>;
     std::vector<PassGroupMark>& marks = held.groups;
     if (marks.empty())
         return false;
@@ -431,21 +472,20 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
     if (!leaves.empty())
         leafRows.reserve(held.rows.size() + 64);
     for (std::size_t g = 0; g < marks.size() && t < leaves.size(); ++g) {
-        const auto* top = std::get_if<PositionedTrackGroup>(&marks[g].mark);
-        if (!top)
+        const PassGroupMark& top = marks[g];
+        if (!top.isTop)
             continue;
-        while (t < leaves.size() && (top->path <=> leaves[t]) > 0)
+        while (t < leaves.size() && (top.path <=> leaves[t]) > 0)
             ++t;
-        if (t == leaves.size() || (top->path <=> leaves[t]) != 0)
+        if (t == leaves.size() || (top.path <=> leaves[t]) != 0)
             continue;
         const TreeIndexPath& path = leaves[t++];
         const TrackGroupEntry* group = groupAtPath(root, path);
-        if (!group || !group->contents.holdsTracks() || g + 1 == marks.size()
-            || !std::holds_alternative<PassGroupBottom>(marks[g + 1].mark))
+        if (!group || !group->contents.holdsTracks() || g + 1 == marks.size() || marks[g + 1].isTop)
             return false;
         const std::size_t rowsBefore = leafRows.size();
         LeafWalk walk { leafRows };
-        double y = top->top;
+        double y = top.y;
         positionedwalk::openGroup(*group, path, y, metrics, walk);
         positionedwalk::closeGroup(*group, path, y, metrics, walk);
         // A leaf's rows share its section's entry: a leaf that had no row
@@ -491,15 +531,13 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
         takeRowsUpTo(mark.row);
         if (mend != mends.end() && mend->mark == g) {
             PassGroupMark& bottomMark = marks[g + 1];
-            auto& top = std::get<PositionedTrackGroup>(mark.mark);
-            auto& bottom = std::get<PassGroupBottom>(bottomMark.mark);
             const std::size_t oldEnd = bottomMark.row;
             const std::uint32_t section = mark.row < oldEnd ? held.rows[mark.row].section : 0;
-            top.top = mend->top + dy;
-            top.trackTop = mend->trackTop + dy;
-            top.placedSinceLastBuild = mend->placedSinceLastBuild;
-            top.nestingStatus = mend->nestingStatus;
-            mark.row = walked.rows.size();
+            mark.y = mend->top + dy;
+            mark.trackTop = mend->trackTop + dy;
+            mark.placedSinceLastBuild = mend->placedSinceLastBuild;
+            mark.setNestingStatus(mend->nestingStatus);
+            mark.row = std::uint32_t(walked.rows.size());
             // Most of a leaf's rows still hand out the list the old row
             // holds, in the same order: the old row is taken over rather
             // than the list shared once more (which touches every list).
@@ -527,20 +565,17 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
                 added.isPlaceholder = row.isPlaceholder;
             }
             nextRow = oldEnd;
-            dy += mend->bottom - bottom.bottom;
-            bottom.bottom += dy;
-            bottomMark.row = walked.rows.size();
+            dy += mend->bottom - bottomMark.y;
+            bottomMark.y += dy;
+            bottomMark.row = std::uint32_t(walked.rows.size());
             ++mend;
             ++g;
             continue;
         }
-        mark.row = walked.rows.size();
-        if (auto* top = std::get_if<PositionedTrackGroup>(&mark.mark)) {
-            top->top += dy;
-            top->trackTop += dy;
-        } else {
-            std::get<PassGroupBottom>(mark.mark).bottom += dy;
-        }
+        mark.row = std::uint32_t(walked.rows.size());
+        mark.y += dy;
+        if (mark.isTop)
+            mark.trackTop += dy;
     }
     takeRowsUpTo(held.rows.size());
     walked.groups.clear();
@@ -849,8 +884,9 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     };
     // Indexes of the sections whose groups are open in the walk, innermost last.
     std::vector<qsizetype> openSections;
-    // The path is shared, as a replayed walk keeps it for the rows.
-    const auto groupTop = [&](const PositionedTrackGroup& group) {
+    // The top comes as the map hands it out from a walk, as a replay hands it
+    // out from the kept marks. The path is shared, as the marks keep it.
+    const auto groupTop = [&](const auto& group) {
         pause();
         if (!group.section)
             return;
@@ -1083,18 +1119,19 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     };
 
     if (rowsKnown)
-        replayWalk(walkedRows, rowHeight, groupTop, track, passOver, groupBottom);
+        replayWalk(
+            walkedRows, std::as_const(trackMap).rootTrackGroup, rowHeight, groupTop, track, passOver, groupBottom);
     else {
         // The group marks are kept with the rows, as a walk of a drag step
         // keeps them: the first step after this pass may then mend them.
         walkedRows.groups.clear();
-        const auto markTop = [&](PositionedTrackGroup&& group) {
-            walkedRows.groups.push_back({ walkedRows.rows.size(), group });
-            groupTop(std::get<PositionedTrackGroup>(walkedRows.groups.back().mark));
+        const auto markTop = [&](const PositionedTrackGroup& group) {
+            walkedRows.groups.push_back(PassGroupMark::top(walkedRows.rows.size(), group.top, group.trackTop,
+                group.path, group.placedSinceLastBuild, group.nestingStatus));
+            groupTop(group);
         };
         const auto markBottom = [&](const PositionedTrackGroupBottom& bottom) {
-            walkedRows.groups.push_back({ walkedRows.rows.size(),
-                PassGroupBottom { sectionIDOf(bottom.section), depthOf(bottom), bottom.bottom } });
+            walkedRows.groups.push_back(PassGroupMark::bottom(walkedRows.rows.size(), bottom.bottom));
             groupBottom(bottom);
         };
         walkPositionedRecords(
