@@ -62,6 +62,9 @@ bool openGroup(const TrackGroupEntry& group, const TreeIndexPath& path, double& 
     const TrackList* tracks = group.contents.trackList();
     if (!group.isOpen() || !tracks)
         return true;
+    // A visitor that knows which rows it needs walks the leaf's rows itself.
+    if constexpr (requires(Visitor& v, double& at) { v.leafRows(group, path, at, *tracks); })
+        return visitor.leafRows(group, path, y, *tracks);
     for (qsizetype i = 0; i < tracks->size(); ++i) {
         const TrackEntry& track = tracks->at(i);
         if (!track.isShown())
@@ -75,6 +78,16 @@ bool openGroup(const TrackGroupEntry& group, const TreeIndexPath& path, double& 
     return true;
 }
 
+// Whether an open leaf shows a row; a visitor may know without a look at
+// the rows.
+template <class Visitor> bool showsARow(const TrackGroupEntry& leaf, const TrackList& tracks, Visitor& visitor)
+{
+    if constexpr (requires(Visitor& v) { v.leafShowsARow(leaf, tracks); })
+        return visitor.leafShowsARow(leaf, tracks);
+    else
+        return std::any_of(tracks.cbegin(), tracks.cend(), [](const TrackEntry& t) { return t.isShown(); });
+}
+
 // A group's end: the room of a collapsed section or the placeholder row of a
 // nested leaf that shows none, then its bottom.
 template <class Visitor>
@@ -86,8 +99,7 @@ bool closeGroup(const TrackGroupEntry& group, const TreeIndexPath& path, double&
     if (!path.isEmpty() && !headerAcrossTop) {
         if (group.section && group.section->state == Section::State::collapsed) {
             y += metrics.gap + 10.0;
-        } else if (tracks
-            && std::none_of(tracks->cbegin(), tracks->cend(), [](const TrackEntry& t) { return t.isShown(); })) {
+        } else if (tracks && !showsARow(group, *tracks, visitor)) {
             static const QList<PositionableEvent> none;
             if (!visitor.track(HalfOpenRange<double> { y, y + metrics.rowHeight }, none, tracks->size(), path,
                     true, group.section))

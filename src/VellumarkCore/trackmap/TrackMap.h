@@ -27,6 +27,7 @@ namespace vellumark {
 
 class TimelineDocument;
 struct FilteringOptions;
+struct LeafShownRowCounts;
 
 // Where a drag clipping took its events from: the rows that gave events.
 // Serves an edit of the tree they were taken from, before any other edit.
@@ -247,6 +248,23 @@ private:
         std::vector<Leaf> leaves;
     };
     std::optional<LastInsertion> m_lastInsertion;
+    // How many rows each leaf shows, as the last insertion's walk found them
+    // and its leaf pass left them: the next walk passes over the rows it
+    // takes nothing from without reading them. A copy of the map starts
+    // without it.
+    struct ShownRowCache {
+        std::shared_ptr<LeafShownRowCounts> counts;
+        ShownRowCache() = default;
+        ShownRowCache(const ShownRowCache&) { }
+        ShownRowCache(ShownRowCache&&) noexcept = default;
+        ShownRowCache& operator=(const ShownRowCache&)
+        {
+            counts.reset();
+            return *this;
+        }
+        ShownRowCache& operator=(ShownRowCache&&) noexcept = default;
+    };
+    ShownRowCache m_shownRows;
     // The leaves each of the last few insertions visited, with the counts
     // of writes before and after it; each follows the one before with no
     // write between.

@@ -7,6 +7,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -22,6 +24,33 @@ using IntoNewTrack = TrackMapInsertions::IntoNewTrack;
 using Insertion = TrackMapInsertions::Insertion;
 
 const TrackMapInsertions TrackMapInsertions::empty = {};
+
+// The rows each leaf shows, by path in walk order. A count serves while the
+// leaf still holds the list it was made of and no write since
+// (TrackMap::leavesWrittenSince) names the leaf.
+struct LeafShownRowCounts {
+    struct Leaf {
+        TreeIndexPath path;
+        const TrackEntry* tracks = nullptr;
+        qsizetype size = 0;
+        qsizetype shown = 0;
+        bool known = false;
+    };
+    // The count of writes (TrackGroupContents::writesOnThisThread) the
+    // counts are as of.
+    std::uint64_t writes = 0;
+    std::vector<Leaf> leaves;
+
+    // The leaf at the path, looked for from `at` on (paths come in walk
+    // order); null when none is kept. Leaves `at` at the first leaf not
+    // before the path.
+    Leaf* find(const TreeIndexPath& path, std::size_t& at)
+    {
+        while (at < leaves.size() && leaves[at].path < path)
+            ++at;
+        return at < leaves.size() && leaves[at].path == path ? &leaves[at] : nullptr;
+    }
+};
 
 void TrackMapInsertions::addNewTrack(const EventGroup& group, qsizetype before)
 {
@@ -130,15 +159,21 @@ class EventInsertion {
 public:
     // `insertedIDs`: those of the groups' events.
     EventInsertion(const Groups& groups, QSet<EventID> insertedIDs, const NewEventVerticalPlacement& placement,
-        bool keepInSection, EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps)
+        bool keepInSection, EventInjectionTrackPolicy policy, const QSet<EventIDPair>& allowedOverlaps,
+        const PositionedWalkMetrics& metrics, LeafShownRowCounts* counts)
         : m_groups(groups)
         , m_placement(placement)
         , m_keepInSection(keepInSection)
         , m_policy(policy)
         , m_allowedOverlaps(allowedOverlaps)
         , m_insertedIDs(std::move(insertedIDs))
+        , m_rowHeight(metrics.rowHeight)
+        , m_gap(metrics.gap)
+        , m_counts(counts)
     {
         m_below = belowEvent();
+        m_exactSteps = isExactStep(metrics.rowHeight) && isExactStep(metrics.gap)
+            && isExactStep(metrics.headerHeight) && isExactStep(metrics.gap * 0.5) && metrics.rowHeight + metrics.gap > 0;
         if (const auto* at = std::get_if<NewEventVerticalPlacement::AtAbsoluteY>(&m_placement.value))
             m_atY = &at->y;
     }
@@ -246,6 +281,49 @@ public:
         return hasRemaining();
     }
 
+    // The rows of an open leaf (walkPositionedRows): rows the insertion
+    // takes nothing from and only counts are passed over without being
+    // read, their y worked out as the walk works it out.
+    bool leafRows(const TrackGroupEntry& group, const TreeIndexPath& path, double& y, const TrackList& tracks)
+    {
+        const qsizetype shown = shownRowsOf(path, tracks);
+        m_lastLeaf = &group;
+        m_lastLeafShown = shown;
+        if (shown == 0)
+            return true;
+        if (!hasRemaining())
+            return false;
+        // A leaf whose every track shows has row r at track r; in another,
+        // rows are found by a look at each track.
+        if (shown != tracks.size()) {
+            if (passableRows(y, shown) == shown)
+                return passRows(y, shown);
+            return trackRows(group, path, y, tracks);
+        }
+        for (qsizetype row = 0; row < shown;) {
+            if (const qsizetype passed = passableRows(y, shown - row); passed > 0) {
+                if (!passRows(y, passed))
+                    return false;
+                row += passed;
+                continue;
+            }
+            const double bottom = y + m_rowHeight;
+            if (!track(HalfOpenRange<double> { y, bottom }, tracks[row].visibleEvents, row, path, false,
+                    group.section))
+                return false;
+            y = bottom + m_gap;
+            ++row;
+        }
+        return true;
+    }
+
+    bool leafShowsARow(const TrackGroupEntry& leaf, const TrackList& tracks) const
+    {
+        if (&leaf == m_lastLeaf)
+            return m_lastLeafShown > 0;
+        return std::any_of(tracks.cbegin(), tracks.cend(), [](const TrackEntry& t) { return t.isShown(); });
+    }
+
     bool groupBottom(const TrackGroupEntry& group, const TreeIndexPath& path, double, double)
     {
         const NestingStatus status = group.nestingStatus();
@@ -299,6 +377,133 @@ private:
     // The placement's kind, looked at for every row the walk passes.
     const EventID* m_below = nullptr;
     const double* m_atY = nullptr;
+
+    double m_rowHeight;
+    double m_gap;
+    // Whether the walk's sums of heights are exact, so that passing n rows
+    // at once gives the y that adding row after row gives.
+    bool m_exactSteps = false;
+    LeafShownRowCounts* m_counts;
+    // Where the walk stands among the counts.
+    std::size_t m_countAt = 0;
+    const TrackGroupEntry* m_lastLeaf = nullptr;
+    qsizetype m_lastLeafShown = 0;
+    // The first group from m_emptyFrom on that is not empty.
+    qsizetype m_emptyFrom = -1;
+    qsizetype m_nonEmpty = -1;
+
+    // Below 2^32 and in steps of 2^-20, sums of such values are exact.
+    static bool isExactStep(double v)
+    {
+        const double scaled = std::ldexp(v, 20);
+        return std::abs(v) < 0x1p30 && scaled == std::trunc(scaled);
+    }
+
+    static qsizetype countShown(const TrackList& tracks)
+    {
+        return std::count_if(tracks.cbegin(), tracks.cend(), [](const TrackEntry& t) { return t.isShown(); });
+    }
+
+    qsizetype shownRowsOf(const TreeIndexPath& path, const TrackList& tracks)
+    {
+        if (!m_counts)
+            return countShown(tracks);
+        if (LeafShownRowCounts::Leaf* leaf = m_counts->find(path, m_countAt)) {
+            if (!leaf->known || leaf->tracks != tracks.constData() || leaf->size != tracks.size())
+                *leaf = { leaf->path, tracks.constData(), tracks.size(), countShown(tracks), true };
+            return leaf->shown;
+        }
+        const qsizetype shown = countShown(tracks);
+        // Past the last leaf counted: the counts grow in walk order.
+        if (m_countAt == m_counts->leaves.size()) {
+            m_counts->leaves.push_back({ path, tracks.constData(), tracks.size(), shown, true });
+            m_countAt = m_counts->leaves.size();
+        }
+        return shown;
+    }
+
+    // Groups from m_next on that are empty, up to `limit`.
+    qsizetype emptyGroupsAhead(qsizetype limit)
+    {
+        if (m_emptyFrom < 0 || m_next < m_emptyFrom || m_next > m_nonEmpty) {
+            m_emptyFrom = m_next;
+            m_nonEmpty = m_next;
+            while (m_nonEmpty < m_groups.size() && m_groups.isEmptyAt(m_nonEmpty))
+                ++m_nonEmpty;
+        }
+        return std::min(limit, m_nonEmpty - m_next);
+    }
+
+    // y after n more rows, as the walk adds them.
+    double yAfterRows(double y, qsizetype n) const
+    {
+        const double step = m_rowHeight + m_gap;
+        if (m_exactSteps && isExactStep(y) && std::abs(y) + double(n) * std::abs(step) < 0x1p31)
+            return y + double(n) * step;
+        for (qsizetype k = 0; k < n; ++k)
+            y = (y + m_rowHeight) + m_gap;
+        return y;
+    }
+
+    // How many of the next rows (at most `limit`, the first at y) track()
+    // would only count or pass, as things stand.
+    qsizetype passableRows(double y, qsizetype limit)
+    {
+        if (m_resolved)
+            return m_skip >= 1 ? std::min<qsizetype>(m_skip, limit) : emptyGroupsAhead(limit);
+        if (m_below)
+            return 0;
+        if (!m_atY)
+            return limit;
+        // Rows ending above the pointer.
+        if (m_exactSteps && isExactStep(y) && std::abs(y) + double(limit) * (m_rowHeight + m_gap) < 0x1p31) {
+            const double step = m_rowHeight + m_gap;
+            const auto above = [&](qsizetype k) { return y + double(k) * step + m_rowHeight < *m_atY; };
+            qsizetype k = qsizetype(std::ceil(std::clamp((*m_atY - m_rowHeight - y) / step, 0.0, double(limit))));
+            while (k > 0 && !above(k - 1))
+                --k;
+            while (k < limit && above(k))
+                ++k;
+            return k;
+        }
+        qsizetype k = 0;
+        for (; k < limit && y + m_rowHeight < *m_atY; ++k)
+            y = (y + m_rowHeight) + m_gap;
+        return k;
+    }
+
+    // Passes n rows passableRows allowed: what track() would have done with
+    // each. False when the last group is used up, which ends the walk.
+    bool passRows(double& y, qsizetype n)
+    {
+        if (m_resolved) {
+            if (m_skip >= 1) {
+                m_skip -= int(n);
+            } else {
+                m_skip = 0;
+                m_next += n;
+                if (!hasRemaining())
+                    return false;
+            }
+        }
+        y = yAfterRows(y, n);
+        return true;
+    }
+
+    // The rows of a leaf, each track looked at.
+    bool trackRows(const TrackGroupEntry& group, const TreeIndexPath& path, double& y, const TrackList& tracks)
+    {
+        for (qsizetype i = 0; i < tracks.size(); ++i) {
+            const TrackEntry& t = tracks.at(i);
+            if (!t.isShown())
+                continue;
+            const double bottom = y + m_rowHeight;
+            if (!track(HalfOpenRange<double> { y, bottom }, t.visibleEvents, i, path, false, group.section))
+                return false;
+            y = bottom + m_gap;
+        }
+        return true;
+    }
 
     EventGroup takeNext() { return hasRemaining() ? m_groups.at(m_next++) : EventGroup(); }
 
@@ -430,12 +635,15 @@ void reuseKeptEmptyRows(QList<Insertion>& insertions, const IsKeptEmpty& isKeptE
 class TrackMap::LeafInsertions {
 public:
     // The insertions are used up: each leaf takes its own.
+    // `counts`: the shown rows of the leaves as they are before, kept up
+    // to date for the leaves written.
     LeafInsertions(const QSet<EventID>& ids, QHash<TreeIndexPath, Insertions>& insertions,
-        LastInsertion* last, LastInsertion* next)
+        LastInsertion* last, LastInsertion* next, LeafShownRowCounts* counts = nullptr)
         : m_ids(ids)
         , m_insertions(insertions)
         , m_last(last)
         , m_next(next)
+        , m_counts(counts)
     {
     }
 
@@ -469,6 +677,21 @@ private:
     bool m_lastLeftByInsertion = false;
     std::vector<TreeIndexPath> m_visited;
     bool m_visibilityChanged = false;
+    LeafShownRowCounts* m_counts;
+    std::size_t m_countAt = 0;
+    // How many more rows the leaf applyToLeaf wrote shows than before.
+    qsizetype m_shownChange = 0;
+    // Lists of track indexes done with, whose storage the next serve.
+    std::vector<std::vector<qsizetype>> m_spareIndexes;
+    std::vector<qsizetype> spareIndexes()
+    {
+        if (m_spareIndexes.empty())
+            return {};
+        std::vector<qsizetype> spare = std::move(m_spareIndexes.back());
+        m_spareIndexes.pop_back();
+        spare.clear();
+        return spare;
+    }
 };
 
 template <class Groups>
@@ -507,14 +730,32 @@ void TrackMap::insertGroups(const Groups& groups, const NewEventVerticalPlacemen
     }
     if (!knownPlaces)
         last.reset();
+    // A drag's steps hold their events in about as many leaves each.
+    if (last)
+        next.leaves.reserve(last->leaves.size() + last->leaves.size() / 4);
 
-    EventInsertion<Groups> insertion(groups, next.ids, placement, keepInSection, trackPolicy, allowedOverlaps);
+    if (!m_shownRows.counts)
+        m_shownRows.counts = std::make_shared<LeafShownRowCounts>();
+    LeafShownRowCounts& counts = *m_shownRows.counts;
+    if (const auto written = leavesWrittenSince(counts.writes)) {
+        std::size_t at = 0;
+        for (const TreeIndexPath& path : *written) {
+            if (LeafShownRowCounts::Leaf* leaf = counts.find(path, at))
+                leaf->known = false;
+        }
+    } else {
+        counts.leaves.clear();
+    }
+
+    const PositionedWalkMetrics metrics = positionedWalkMetrics(*this);
+    EventInsertion<Groups> insertion(
+        groups, next.ids, placement, keepInSection, trackPolicy, allowedOverlaps, metrics, &counts);
     // A walk that ends early has placed every group.
-    if (walkPositionedRows(rootTrackGroup, positionedWalkMetrics(*this), insertion))
+    if (walkPositionedRows(rootTrackGroup, metrics, insertion))
         insertion.finish();
 
     const QSet<EventID> ids = next.ids;
-    LeafInsertions leaves(ids, insertion.recorded(), last ? &*last : nullptr, &next);
+    LeafInsertions leaves(ids, insertion.recorded(), last ? &*last : nullptr, &next, &counts);
     std::optional<std::vector<TreeIndexPath>> visited;
     if (leaves.applyToKnownLeaves(rootTrackGroup)) {
         visited = leaves.takeVisitedLeaves();
@@ -522,10 +763,13 @@ void TrackMap::insertGroups(const Groups& groups, const NewEventVerticalPlacemen
         TreeIndexPath path;
         leaves.apply(rootTrackGroup, path);
     }
-    if (visited)
+    if (visited) {
         noteLeavesWritten(writesBefore, *std::move(visited));
-    else
+        counts.writes = TrackGroupContents::writesOnThisThread();
+    } else {
         m_writtenLeaves.clear();
+        counts.leaves.clear();
+    }
     next.root = rootListOf(rootTrackGroup);
     m_lastInsertion = std::move(next);
 }
@@ -708,6 +952,7 @@ bool TrackMap::LeafInsertions::applyToKnownLeaves(TrackGroupEntry& root)
         held.clear();
         return false;
     }
+    m_visited.reserve(held.size() + targets.size());
     // A leaf the record does not name holds none of the events.
     static const std::vector<qsizetype> none;
     const auto visit = [&](const TreeIndexPath& path, LastInsertion::Leaf* last) {
@@ -722,7 +967,22 @@ bool TrackMap::LeafInsertions::applyToKnownLeaves(TrackGroupEntry& root)
             last->tracks = TrackList();
         const TrackGroupEntry& leaf = *groupAt(std::as_const(root), path);
         const bool showed = leaf.isVisible();
+        LeafShownRowCounts::Leaf* counted = m_counts ? m_counts->find(path, m_countAt) : nullptr;
+        if (counted
+            && !(counted->known && counted->tracks == tracks.constData() && counted->size == tracks.size())) {
+            counted->known = false;
+            counted = nullptr;
+        }
+        m_shownChange = 0;
         noteLeaf(path, tracks, applyToLeaf(tracks, path, search));
+        // The record's list of the leaf's tracks serves this one's.
+        if (last && last->holding.capacity() > 0)
+            m_spareIndexes.push_back(std::move(last->holding));
+        if (counted) {
+            counted->shown += m_shownChange;
+            counted->tracks = tracks.constData();
+            counted->size = tracks.size();
+        }
         m_visibilityChanged = m_visibilityChanged || leaf.isVisible() != showed;
         m_visited.push_back(path);
     };
@@ -770,6 +1030,7 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
         }
         if (count == 0)
             return;
+        const bool wasShown = std::as_const(tracks)[i].isShown();
         TrackEntry& track = tracks[i];
         const QList<PositionableEvent>& visible = track.visibleEvents;
         const bool allShown = visible.isSharedWith(track.assignedEvents)
@@ -787,6 +1048,7 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
             track.visibleEvents = track.assignedEvents;
         else
             track.visibleEvents.removeIf(inserted);
+        m_shownChange += qsizetype(track.isShown()) - qsizetype(wasShown);
     };
     if (search) {
         for (const qsizetype i : *search)
@@ -840,16 +1102,19 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
     // (a list copies otherwise).
     static_assert(std::is_nothrow_move_constructible_v<PositionableEvent>);
     // The tracks given inserted events, as their insertions come.
-    std::vector<qsizetype> filled;
+    std::vector<qsizetype> filled = spareIndexes();
     filled.reserve(std::size_t(recorded.insertions.size()));
-    const auto addToTrack = [&tracks, &filled](IntoTrack& into) {
+    const auto addToTrack = [this, &tracks, &filled](IntoTrack& into) {
         TrackEntry& track = tracks[into.index];
         filled.push_back(into.index);
+        const bool wasShown = track.isShown();
+        const auto noteShown = [&] { m_shownChange += qsizetype(track.isShown()) - qsizetype(wasShown); };
         // An empty row (one a drag keeps) takes the group's list itself when
         // nothing else holds it: rows are told apart by their lists.
         if (track.assignedEvents.isEmpty() && into.events.isDetached()) {
             track.assignedEvents = std::move(into.events);
             track.visibleEvents = track.assignedEvents;
+            noteShown();
             return;
         }
         // One list for both when all events are shown: let go of the second
@@ -864,6 +1129,7 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
             track.assignedEvents.append(into.events);
             track.visibleEvents.append(std::move(into.events));
         }
+        noteShown();
     };
     const auto goes = [](const TrackEntry& t) { return !t.keepEvenIfEmpty && t.assignedEvents.isEmpty(); };
     // Whether a row is left empty and unkept. An insertion leaves none in a
@@ -893,13 +1159,14 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
             const auto& newTrack = std::get<IntoNewTrack>(insertion);
             made.append({ newTrack.before, madeTracks(newTrack) });
             madeCount += made.last().second.size();
+            m_shownChange += made.last().second.size();
         }
         // The insertions come from the highest index down.
         std::reverse(filled.begin(), filled.end());
         filled.erase(std::unique(filled.begin(), filled.end()), filled.end());
         if (madeCount == 0 && !anyGoes())
             return filled;
-        std::vector<qsizetype> holding;
+        std::vector<qsizetype> holding = spareIndexes();
         const TrackList& read = tracks;
         TrackList merged;
         merged.reserve(n + madeCount);
@@ -923,6 +1190,7 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
             }
         }
         tracks = std::move(merged);
+        m_spareIndexes.push_back(std::move(filled));
         return holding;
     }
     // Which tracks hold inserted events, track by track.
@@ -935,12 +1203,13 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
         }
         const auto& newTrack = std::get<IntoNewTrack>(insertion);
         const TrackList made = madeTracks(newTrack);
+        m_shownChange += made.size();
         const qsizetype at = std::min(newTrack.before, tracks.size());
         for (qsizetype k = 0; k < made.size(); ++k)
             tracks.insert(at + k, made[k]);
         holds.insert(holds.begin() + at, std::size_t(made.size()), true);
     }
-    std::vector<qsizetype> holding;
+    std::vector<qsizetype> holding = spareIndexes();
     qsizetype kept = 0;
     for (qsizetype i = 0; i < tracks.size(); ++i) {
         if (goes(std::as_const(tracks)[i]))

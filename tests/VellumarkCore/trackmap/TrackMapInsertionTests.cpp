@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vellumark {
 namespace VELLUMARK_FILE_SCOPE {
@@ -499,13 +500,22 @@ namespace VELLUMARK_FILE_SCOPE {
 
 // In this order: S1 with rows of one and two events, S2 with a nested
 // section C, S3, and a hidden section S4. A drag of events from S1, C and S3
-// spans rows without dragged events, in several leaves.
-std::unique_ptr<TimelineDocument> dragDocument()
+// spans rows without dragged events, in several leaves. With `emptyLeaf`, S2
+// also holds a section D without events (a placeholder row); with `gap`,
+// rows are that far apart.
+std::unique_ptr<TimelineDocument> dragDocument(bool emptyLeaf = false, std::optional<double> gap = std::nullopt)
 {
-    return makeDocument({ { "S1" }, { "S2" }, { "C", "S2" }, { "S3" }, { "S4", "", Section::State::hidden } },
-        { { "E1", "S1", 1, 5, 0 }, { "E2", "S1", 8, 12, 0 }, { "E3", "S1", 3, 9, 1 }, { "E4", "S1", 2, 4, 2 },
-            { "E5", "C", 1, 6, 0 }, { "E6", "C", 4, 9, 1 }, { "E7", "S4", 1, 5, 0 }, { "E8", "S3", 5, 7, 0 },
-            { "E9", "S3", 2, 3, 1 } });
+    QList<SectionSpec> sections { { "S1" }, { "S2" }, { "C", "S2" }, { "S3" }, { "S4", "", Section::State::hidden } };
+    if (emptyLeaf)
+        sections.insert(3, { "D", "S2" });
+    const QList<EventSpec> events { { "E1", "S1", 1, 5, 0 }, { "E2", "S1", 8, 12, 0 }, { "E3", "S1", 3, 9, 1 },
+        { "E4", "S1", 2, 4, 2 }, { "E5", "C", 1, 6, 0 }, { "E6", "C", 4, 9, 1 }, { "E7", "S4", 1, 5, 0 },
+        { "E8", "S3", 5, 7, 0 }, { "E9", "S3", 2, 3, 1 } };
+    return TimelineDocument::build([&](TimelineDocument::Mutation& m) {
+        if (gap)
+            m.updateTheme([&](DocumentTheme& theme) { theme.documentStyle.pointsBetweenTracks = *gap; });
+        addSpecs(m, sections, events);
+    });
 }
 
 // The map of dragDocument, with a hidden event beside E1 and E2, so that a
@@ -552,6 +562,14 @@ struct DragStepsCase {
     // S1 ends in a row without events that nothing keeps when the drag
     // begins: the first step drops it.
     bool emptyRowAtStart = false;
+    // C holds a row of hidden events only, between its two rows.
+    bool hiddenRow = false;
+    // S2 holds a section without events after C.
+    bool emptyLeaf = false;
+    // Rows this far apart (the pointer's rows then found row by row).
+    std::optional<double> gap = std::nullopt;
+    // Before this step, S2 is collapsed.
+    int collapseBeforeStep = -1;
 };
 
 void PrintTo(const DragStepsCase& c, std::ostream* os)
@@ -569,11 +587,19 @@ class TrackMapDragSteps : public ::testing::TestWithParam<DragStepsCase> { };
 TEST_P(TrackMapDragSteps, GiveWhatInsertingTheRowsIntoAPlainMapGives)
 {
     const DragStepsCase& c = GetParam();
-    const auto document = dragDocument();
+    const auto document = dragDocument(c.emptyLeaf, c.gap);
     TrackMap map = dragMap(*document);
     if (c.emptyRowAtStart) {
         TrackGroupEntry root = map.rootTrackGroup;
         (*root.contents.subgroupList())[0].contents.trackList()->append(TrackEntry());
+        map.rootTrackGroup = root;
+    }
+    if (c.hiddenRow) {
+        TrackGroupEntry root = map.rootTrackGroup;
+        TrackGroupEntry& s2 = (*root.contents.subgroupList())[1];
+        TrackEntry hidden;
+        hidden.appendEvent(positionable({ "Y", "", 20, 21 }), false);
+        (*s2.contents.subgroupList())[0].contents.trackList()->insert(1, hidden);
         map.rootTrackGroup = root;
     }
     QList<DocumentElementID<Event>> ids;
@@ -588,16 +614,35 @@ TEST_P(TrackMapDragSteps, GiveWhatInsertingTheRowsIntoAPlainMapGives)
     map.keepAndNotePlacesOfEvents(ids);
     ASSERT_EQ(map.rootTrackGroup, separate.rootTrackGroup);
 
+    // The steps follow one another with no other write of a tree between
+    // them, as a drag's do; each is checked afterwards.
+    struct Step {
+        TrackGroupEntry before;
+        TrackGroupEntry after;
+        DragClipping moved;
+    };
+    std::vector<Step> steps;
     for (const auto& [days, y] : c.steps) {
-        SCOPED_TRACE(testing::Message() << "step of " << days << " days to y " << y);
-        const DragClipping moved = shifted(clipping, days);
-        TrackMap plain(*document);
-        plain.rootTrackGroup = map.rootTrackGroup;
+        if (qsizetype(steps.size()) == c.collapseBeforeStep) {
+            TrackGroupEntry root = map.rootTrackGroup;
+            (*root.contents.subgroupList())[1].section->state = Section::State::collapsed;
+            map.rootTrackGroup = root;
+        }
+        // Copies made, never assigned: an assignment counts as a write.
+        TrackGroupEntry before = map.rootTrackGroup;
+        DragClipping moved = shifted(clipping, days);
         map.insertDraggedEvents(moved, Placement::atAbsoluteY(y), false);
-        plain.insertEvents(
-            rowsOfClipping(moved), Placement::atAbsoluteY(y), false, c.policy, clipping.initialOverlaps);
-        EXPECT_EQ(map.debugDescription(), plain.debugDescription());
-        EXPECT_EQ(map.rootTrackGroup, plain.rootTrackGroup);
+        steps.push_back({ std::move(before), map.rootTrackGroup, std::move(moved) });
+    }
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        const auto& [days, y] = c.steps[qsizetype(k)];
+        SCOPED_TRACE(testing::Message() << "step " << k << " of " << days << " days to y " << y);
+        TrackMap plain(*document);
+        plain.rootTrackGroup = steps[k].before;
+        plain.insertEvents(rowsOfClipping(steps[k].moved), Placement::atAbsoluteY(y), false, c.policy,
+            clipping.initialOverlaps);
+        EXPECT_EQ(steps[k].after.debugDescription(), plain.rootTrackGroup.debugDescription());
+        EXPECT_EQ(steps[k].after, plain.rootTrackGroup);
     }
 }
 
@@ -617,7 +662,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapDragSteps,
         DragStepsCase { "past_the_last_row", { "E1", "E9" }, Policy::createNewTrackToAvoidSpanOverlap,
             { { 0, 2000 }, { 1, 2000 }, { 2, 40 } } },
         DragStepsCase { "empty_row_when_it_begins", { "E1", "E5", "E8" }, Policy::useExistingTrack,
-            { { 0, 40 }, { 1, 40 }, { 2, 90 } }, true }),
+            { { 0, 40 }, { 1, 40 }, { 2, 90 } }, true },
+        // Rows of S2 without dragged events between dragged rows above and
+        // below: the leaves are passed over, or taken from, step by step.
+        DragStepsCase { "leaves_passed_above_and_below", { "E2", "E9" }, Policy::createNewTrackToAvoidSpanOverlap,
+            { { 0, 40 }, { 1, 250 }, { 2, 40 }, { 0, 380 }, { 3, 10 }, { 1, 250 } } },
+        DragStepsCase { "row_of_hidden_events_in_a_leaf", { "E1", "E6", "E8" },
+            Policy::createNewTrackToAvoidSpanOverlap, wanderingSteps, false, true },
+        DragStepsCase { "empty_leaf_starts_and_stops_showing_rows", { "E1", "E5", "E8" },
+            Policy::createNewTrackToAvoidSpanOverlap,
+            { { 0, 40 }, { 0, 300 }, { 1, 330 }, { 2, 40 }, { 0, 300 }, { 3, 600 } }, false, false, true },
+        DragStepsCase { "rows_apart_by_an_inexact_gap", { "E1", "E5", "E8" },
+            Policy::createNewTrackToAvoidSpanOverlap, wanderingSteps, false, false, false, 6.3 },
+        DragStepsCase { "section_collapsed_between_steps", { "E1", "E5", "E8" },
+            Policy::createNewTrackToAvoidSpanOverlap, wanderingSteps, false, false, false, std::nullopt, 3 }),
     PrintedName());
 
 // A step writes only the leaves that held or take dragged events: a section
