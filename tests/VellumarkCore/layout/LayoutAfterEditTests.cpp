@@ -1066,6 +1066,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsMendingTheWalk,
             EventInjectionTrackPolicy::createNewTrackAlways,
             [](const Layout&) { return eventIDs({ "m4", "m201" }); },
             { Point(0, 25), Point(10, 400), Point(0, 25), Point(10, 400) } },
+        // Steps that leave every row in its place (the rows are mended
+        // where they stand) between steps that open or close a row: each
+        // mends the rows the step before left.
+        MendedWalkCase { "rows_staying_between_rows_opened", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackAlways,
+            [](const Layout&) { return eventIDs({ "m4", "m201" }); },
+            { Point(30, 0), Point(0, 25), Point(30, 25), Point(10, 400), Point(40, 400), Point(40, 0) } },
         // The events of B's top row leave it (the row goes) for a row of
         // their own further down, and come back.
         MendedWalkCase { "a_track_emptied_and_one_added", ToplevelSectionHeaderStyle::headerOnLeft,

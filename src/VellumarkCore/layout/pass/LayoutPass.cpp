@@ -439,7 +439,8 @@ struct KeptStretch {
 };
 
 // The rows and group marks the map hands out now, from those held (their
-// lists taken over) with only the leaves at these paths walked again, and
+// lists taken over, or the held rows themselves where every row keeps its
+// place) with only the leaves at these paths walked again, and
 // the stretches of held rows it took over, in order; false, and nothing
 // changed, when the held walk kept no marks or a leaf does not fit its
 // place in it.
@@ -458,6 +459,7 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
     // closed group) and is not now: no leaf began or ceased to show.
     struct Mend {
         std::size_t mark = 0;
+        std::size_t rowsBegin = 0;
         std::size_t rowsEnd = 0;
         double top = 0;
         double trackTop = 0;
@@ -492,9 +494,78 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
         // has none for rows it gains.
         if (marks[g].row == marks[g + 1].row && leafRows.size() > rowsBefore)
             return false;
-        mends.push_back(
-            { g, leafRows.size(), walk.top, walk.trackTop, walk.placedSinceLastBuild, walk.nestingStatus, walk.bottom });
+        mends.push_back({ g, rowsBefore, leafRows.size(), walk.top, walk.trackTop, walk.placedSinceLastBuild,
+            walk.nestingStatus, walk.bottom });
         ++g;
+    }
+    // Most often every leaf written holds as many rows as before (a drag
+    // step moves events within and between rows): each row keeps its
+    // place, and the held rows are mended where they stand rather than
+    // moved, one by one, into a new list.
+    const bool rowsStay = std::all_of(mends.cbegin(), mends.cend(), [&](const Mend& each) {
+        return each.rowsEnd - each.rowsBegin == marks[each.mark + 1].row - marks[each.mark].row;
+    });
+    if (rowsStay) {
+        std::vector<PassRow>& rows = held.rows;
+        double dy = 0;
+        std::size_t nextRow = 0;
+        // Rows [begin, end), each moved by rowDy, stay.
+        const auto noteKept = [&](std::size_t begin, std::size_t end, double rowDy) {
+            if (!kept.empty() && kept.back().oldEnd == begin && kept.back().dy == rowDy)
+                kept.back().oldEnd = end;
+            else
+                kept.push_back({ begin, end, 0, rowDy });
+        };
+        const auto keepRowsUpTo = [&](std::size_t end) {
+            if (nextRow >= end)
+                return;
+            if (dy != 0) {
+                for (std::size_t r = nextRow; r < end; ++r)
+                    rows[r].top += dy;
+            }
+            noteKept(nextRow, end, dy);
+            nextRow = end;
+        };
+        auto mend = mends.cbegin();
+        for (std::size_t g = 0; g < marks.size(); ++g) {
+            PassGroupMark& mark = marks[g];
+            keepRowsUpTo(mark.row);
+            if (mend != mends.cend() && mend->mark == g) {
+                mark.y = mend->top + dy;
+                mark.trackTop = mend->trackTop + dy;
+                mark.placedSinceLastBuild = mend->placedSinceLastBuild;
+                mark.setNestingStatus(mend->nestingStatus);
+                // A row that still holds the list the map hands out at its
+                // place stays; another takes the map's list.
+                for (std::size_t leafRow = mend->rowsBegin; leafRow < mend->rowsEnd; ++leafRow, ++nextRow) {
+                    const LeafWalk::Row& now = leafRows[leafRow];
+                    PassRow& row = rows[nextRow];
+                    const double top = now.top + dy;
+                    if (!now.events->isEmpty() && stillHolds(row, *now.events))
+                        noteKept(nextRow, nextRow + 1, top - row.top);
+                    else
+                        row.events = *now.events;
+                    row.top = top;
+                    row.index = std::int32_t(now.index);
+                    row.isPlaceholder = now.isPlaceholder;
+                }
+                PassGroupMark& bottomMark = marks[g + 1];
+                dy += mend->bottom - bottomMark.y;
+                bottomMark.y += dy;
+                ++mend;
+                ++g;
+                continue;
+            }
+            mark.y += dy;
+            if (mark.isTop)
+                mark.trackTop += dy;
+        }
+        keepRowsUpTo(rows.size());
+        walked.clear();
+        walked.rows.swap(held.rows);
+        walked.sections.swap(held.sections);
+        walked.groups.swap(marks);
+        return true;
     }
 
     walked.clear();
@@ -589,6 +660,8 @@ void Layout::markRunsWithChangedRows(
     std::vector<char>& edited, std::vector<RunPlacement>& placements, PassRows& walked)
 {
     std::vector<PassRow>& heldRows = m_walkedRows.rows;
+    // A mend may hand the held rows on as they are.
+    const std::size_t heldRowCount = heldRows.size();
     m_walkMended = false;
     std::vector<KeptStretch> kept;
     if (m_walkedWrites && m_walkedWrites->metrics == positionedWalkMetrics(trackMap)) {
@@ -603,7 +676,7 @@ void Layout::markRunsWithChangedRows(
     placements.assign(m_rowRuns.size(), RunPlacement {});
     // The old rows of run k: [firstRow, runEnd(k)).
     const auto runEnd = [&](std::size_t k) {
-        return k + 1 < m_rowRuns.size() ? std::size_t(m_rowRuns[k + 1].firstRow) : heldRows.size();
+        return k + 1 < m_rowRuns.size() ? std::size_t(m_rowRuns[k + 1].firstRow) : heldRowCount;
     };
     if (m_walkMended) {
         // The mend tells which old rows it took over and where: a run is
