@@ -664,8 +664,10 @@ public:
 private:
     // Answers the tracks that hold inserted events afterwards; `search`:
     // the tracks that may hold them before (none: any).
-    std::vector<qsizetype> applyToLeaf(
-        TrackList& tracks, const TreeIndexPath& path, const std::vector<qsizetype>* search);
+    // `atRowEnds`: the inserted events a searched track holds are its last
+    // ones, in both of its lists.
+    std::vector<qsizetype> applyToLeaf(TrackList& tracks, const TreeIndexPath& path,
+        const std::vector<qsizetype>* search, bool atRowEnds = false);
     void noteLeaf(const TreeIndexPath& path, const TrackList& tracks, std::vector<qsizetype> holding);
 
     const QSet<EventID>& m_ids;
@@ -675,6 +677,10 @@ private:
     // Whether the last record's leaves are as an insertion left them (not
     // as a drag's start found them): such a leaf holds no row to drop.
     bool m_lastLeftByInsertion = false;
+    // Whether, besides, that insertion put in these very events: in a row
+    // of such a leaf unchanged since, they are the last ones (it appended
+    // them after taking out their old copies).
+    bool m_lastLeftTheseAtRowEnds = false;
     std::vector<TreeIndexPath> m_visited;
     bool m_visibilityChanged = false;
     LeafShownRowCounts* m_counts;
@@ -934,6 +940,8 @@ bool TrackMap::LeafInsertions::applyToKnownLeaves(TrackGroupEntry& root)
         return false;
     }
     m_lastLeftByInsertion = !m_last->order.isEmpty();
+    // Equal sets of one drag's steps share their storage: compared at once.
+    m_lastLeftTheseAtRowEnds = m_lastLeftByInsertion && m_ids == m_last->ids;
     // The leaves to visit in walk order: the record's, which is in that
     // order, and those the insertions go to.
     std::vector<TreeIndexPath> targets;
@@ -974,7 +982,8 @@ bool TrackMap::LeafInsertions::applyToKnownLeaves(TrackGroupEntry& root)
             counted = nullptr;
         }
         m_shownChange = 0;
-        noteLeaf(path, tracks, applyToLeaf(tracks, path, search));
+        const bool atRowEnds = m_lastLeftTheseAtRowEnds && last && search == &last->holding;
+        noteLeaf(path, tracks, applyToLeaf(tracks, path, search, atRowEnds));
         // The record's list of the leaf's tracks serves this one's.
         if (last && last->holding.capacity() > 0)
             m_spareIndexes.push_back(std::move(last->holding));
@@ -1012,10 +1021,46 @@ void TrackMap::LeafInsertions::noteLeaf(
 }
 
 std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
-    TrackList& tracks, const TreeIndexPath& path, const std::vector<qsizetype>* search)
+    TrackList& tracks, const TreeIndexPath& path, const std::vector<qsizetype>* search, bool atRowEnds)
 {
     // The old copies of the events being inserted leave every leaf.
     const auto inserted = [&](const PositionableEvent& e) { return m_ids.contains(e.id); };
+    const auto endingRun = [&](const QList<PositionableEvent>& events) {
+        qsizetype run = 0;
+        while (run < events.size() && inserted(events[events.size() - 1 - run]))
+            ++run;
+        return run;
+    };
+    // Events at the end of a row leave without a look at the others. A list
+    // that nothing else holds is cut short in place, so that the events
+    // appended next fit in its storage; a shared one is copied without them.
+    const auto cutEnd = [](QList<PositionableEvent>& events, qsizetype count) {
+        if (events.isDetached())
+            events.remove(events.size() - count, count);
+        else
+            events = events.first(events.size() - count);
+    };
+    const auto leaveEnd = [&](qsizetype i) {
+        const qsizetype count = endingRun(std::as_const(tracks)[i].assignedEvents);
+        if (count == 0)
+            return;
+        const bool wasShown = std::as_const(tracks)[i].isShown();
+        TrackEntry& track = tracks[i];
+        const bool allShown = track.visibleEvents.isSharedWith(track.assignedEvents)
+            || (track.visibleEvents.size() == track.assignedEvents.size()
+                && std::equal(track.visibleEvents.cbegin(), track.visibleEvents.cend(),
+                    track.assignedEvents.cbegin(),
+                    [](const PositionableEvent& a, const PositionableEvent& b) { return a.id == b.id; }));
+        if (allShown) {
+            track.visibleEvents = {};
+            cutEnd(track.assignedEvents, count);
+            track.visibleEvents = track.assignedEvents;
+        } else {
+            cutEnd(track.assignedEvents, count);
+            cutEnd(track.visibleEvents, endingRun(std::as_const(track).visibleEvents));
+        }
+        m_shownChange += qsizetype(track.isShown()) - qsizetype(wasShown);
+    };
     // Each event is looked up once: the shown events are most often all the
     // assigned ones (a subsequence of the same length), which then leave alike.
     QVarLengthArray<bool, 8> leaving;
@@ -1050,7 +1095,10 @@ std::vector<qsizetype> TrackMap::LeafInsertions::applyToLeaf(
             track.visibleEvents.removeIf(inserted);
         m_shownChange += qsizetype(track.isShown()) - qsizetype(wasShown);
     };
-    if (search) {
+    if (search && atRowEnds) {
+        for (const qsizetype i : *search)
+            leaveEnd(i);
+    } else if (search) {
         for (const qsizetype i : *search)
             leave(i);
     } else {

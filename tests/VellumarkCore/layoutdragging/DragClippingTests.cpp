@@ -48,6 +48,7 @@ TEST(DragClipping, QueriesGoRowAfterRow)
     EXPECT_EQ(clipping.draggedEventIDs(), (QList<DragClipping::EventID> { eid("B"), eid("A"), eid("C") }));
     EXPECT_EQ(clipping.draggedEvents().size(), 3);
     EXPECT_EQ(clipping.draggedEventCount(), 3);
+    EXPECT_FALSE(clipping.hasOneDraggedEvent());
     EXPECT_TRUE(clipping.containsLockedEvents());
     EXPECT_EQ(clipping.earliestDate(), mar(1));
     EXPECT_EQ(clipping.latestEnd(), mar(12));
@@ -60,6 +61,10 @@ TEST(DragClipping, EmptyClippingHasNoDatesAndNoLeader)
 {
     const DragClipping none;
     EXPECT_EQ(none.draggedEventCount(), 0);
+    EXPECT_FALSE(none.hasOneDraggedEvent());
+    EXPECT_TRUE(clippingOf({ {}, { dragging("C", mar(1), mar(2)) }, {} }).hasOneDraggedEvent());
+    EXPECT_FALSE(
+        clippingOf({ { dragging("C", mar(1), mar(2)) }, {}, { dragging("D", mar(1), mar(2)) } }).hasOneDraggedEvent());
     EXPECT_FALSE(none.containsLockedEvents());
     EXPECT_FALSE(none.earliestDate());
     EXPECT_FALSE(none.draggedDateRange());

@@ -678,6 +678,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapDragSteps,
             Policy::createNewTrackToAvoidSpanOverlap, wanderingSteps, false, false, false, std::nullopt, 3 }),
     PrintedName());
 
+// Rows a step wrote that nothing else holds are cut short in place by the
+// next step (no copy of the tree is kept between steps here): each step
+// must still give what inserting the rows into a plain map gives.
+TEST(TrackMapDragSteps, CutTheRowsOnlyTheyHoldAsAPlainMapInserts)
+{
+    const auto document = dragDocument();
+    TrackMap map = dragMap(*document);
+    const QList<DocumentElementID<Event>> ids { eid("E1"), eid("E2"), eid("E5"), eid("E8") };
+    const DragClipping clipping
+        = map.dragClipping(ids, Policy::createNewTrackToAvoidSpanOverlap, std::nullopt, {}, 0, 0);
+    map.keepAndNotePlacesOfEvents(ids);
+    TrackGroupEntry plainTree = map.rootTrackGroup;
+    int step = 0;
+    for (const auto& [days, y] : wanderingSteps) {
+        SCOPED_TRACE(testing::Message() << "step " << step++ << " of " << days << " days to y " << y);
+        const DragClipping moved = shifted(clipping, days);
+        map.insertDraggedEvents(moved, Placement::atAbsoluteY(y), false);
+        TrackMap plain(*document);
+        plain.rootTrackGroup = std::move(plainTree);
+        plain.insertEvents(rowsOfClipping(moved), Placement::atAbsoluteY(y), false,
+            Policy::createNewTrackToAvoidSpanOverlap, clipping.initialOverlaps);
+        plainTree = std::move(plain.rootTrackGroup);
+        EXPECT_EQ(map.rootTrackGroup.debugDescription(), plainTree.debugDescription());
+        EXPECT_EQ(map.rootTrackGroup, plainTree);
+    }
+}
+
 // A step writes only the leaves that held or take dragged events: a section
 // whose rows a drag passes over keeps sharing its groups with a copy of the
 // tree made before the step.

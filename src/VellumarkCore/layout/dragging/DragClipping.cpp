@@ -19,8 +19,9 @@ namespace vellumark {
 
 QList<DragClipping::EventID> DragClipping::draggedEventIDs() const
 {
+    // One pass: a drag's rows are mostly empty, and counting them first
+    // costs more than the list's growth.
     QList<EventID> ids;
-    ids.reserve(draggedEventCount());
     for (const auto& row : eventsByTrack) {
         for (const DraggingEvent& event : row)
             ids.append(event.pe.id);
@@ -45,6 +46,17 @@ qsizetype DragClipping::draggedEventCount() const
     for (const auto& row : eventsByTrack)
         count += row.size();
     return count;
+}
+
+bool DragClipping::hasOneDraggedEvent() const
+{
+    qsizetype count = 0;
+    for (const auto& row : eventsByTrack) {
+        count += row.size();
+        if (count > 1)
+            return false;
+    }
+    return count == 1;
 }
 
 bool DragClipping::containsLockedEvents() const

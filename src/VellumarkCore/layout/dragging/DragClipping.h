@@ -59,6 +59,8 @@ struct DragClipping {
     QList<EventID> draggedEventIDs() const;
     QList<PositionableEvent> draggedEvents() const;
     qsizetype draggedEventCount() const;
+    // Whether exactly one event is dragged, found without counting them all.
+    bool hasOneDraggedEvent() const;
     bool containsLockedEvents() const;
     std::optional<DateValue> earliestDate() const;
     std::optional<DateValue> latestEnd() const;

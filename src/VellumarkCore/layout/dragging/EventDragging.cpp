@@ -291,7 +291,7 @@ DragClipping EventDragging::dragEvents(
     const double height = style.eventSpanHeight;
     double y = pointer.y;
     std::optional<PositionedSection> section;
-    if (moved.draggedEventCount() == 1) {
+    if (moved.hasOneDraggedEvent()) {
         // A single event keeps to its section unless the pointer is clearly
         // outside it.
         const std::optional<Event> event
