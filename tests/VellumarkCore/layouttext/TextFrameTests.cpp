@@ -47,7 +47,7 @@ TEST(TextFrame, LinkRegionsCoverTheInkOfURLLinksInLayoutCoordinates)
     EXPECT_EQ(regions[0].ownedBy.rawValue, QStringLiteral("Event(E7)"));
 
     const QFontMetricsF metrics = metricsOf(dejaVu());
-    const Point origin = frame.lines[0].origin;
+    const Point origin = frame.origin(frame.lines[0]);
     const Rect region = regions[0].frame;
     EXPECT_GE(region.minX(), origin.x + metrics.horizontalAdvance(QStringLiteral("see ")) - 0.5);
     EXPECT_LE(region.maxX(), origin.x + metrics.horizontalAdvance(QStringLiteral("see site")) + 0.5);
@@ -171,6 +171,30 @@ TEST(TextFrame, WithoutColourEachBackgroundRegionGetsItsOwnLegibleColour)
     EXPECT_LE(white.maxX, border + 1);
     EXPECT_GE(black.minX, border - 1);
     EXPECT_GT(black.maxX, border + 20);
+}
+
+TEST(TextFrame, MovedFrameDrawsAndLinksItsLinesWhereItWent)
+{
+    const TextFrame frame = linkFrame(site);
+    TextFrame moved = frame;
+    moved.moveBy(30, -12);
+
+    EXPECT_EQ(moved.frame, frame.frame.offsetBy(30, -12));
+    ASSERT_EQ(moved.lines.size(), frame.lines.size());
+    for (std::size_t i = 0; i < frame.lines.size(); ++i) {
+        const Point before = frame.origin(frame.lines[i]);
+        EXPECT_EQ(moved.origin(moved.lines[i]), Point(before.x + 30, before.y - 12)) << "line " << i;
+    }
+    const std::vector<ActiveRegion> regions = frame.linkRegions(owner);
+    const std::vector<ActiveRegion> movedRegions = moved.linkRegions(owner);
+    ASSERT_EQ(regions.size(), 1u);
+    ASSERT_EQ(movedRegions.size(), 1u);
+    EXPECT_EQ(movedRegions[0].frame, regions[0].frame.offsetBy(30, -12));
+
+    const QImage image = drawn(frame, SharedColors::black, BackgroundMap());
+    const QImage movedImage = drawn(moved, SharedColors::black, BackgroundMap());
+    EXPECT_GT(inkOf(image, isNotPaper).count, 20);
+    EXPECT_EQ(movedImage.copy(30, 0, 270, 68), image.copy(0, 12, 270, 68));
 }
 
 } // namespace

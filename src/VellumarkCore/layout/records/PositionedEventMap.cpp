@@ -61,17 +61,6 @@ std::vector<qsizetype> PositionedEventMap::indexesIntersecting(const Rect& rect)
 
 namespace {
 
-// Moving entries down reads each label's lines, a block of its own: asked
-// for a few entries ahead (most likely carried next when past the
-// stretch), it is at hand when the entry's turn comes.
-constexpr qsizetype linesAhead = 8;
-
-void prefetchLines(const PositionedEvent& event)
-{
-    if (event.textFrame && !event.textFrame->lines.empty())
-        __builtin_prefetch(event.textFrame->lines.data(), 1);
-}
-
 // The float nearest v on each side; beyond the floats' range, their largest or infinity.
 float floatAtOrBelow(double v)
 {
@@ -337,8 +326,6 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
             if (dy != 0) {
                 PositionedEvent* const values = m_values.data();
                 for (qsizetype i = m_placed; i < end; ++i) {
-                    if (i + linesAhead < m_values.size())
-                        prefetchLines(values[i + linesAhead]);
                     values[i].moveVertically(dy);
                     m_bounds[std::size_t(i)] = values[i].intersectionBounds();
                 }
@@ -354,8 +341,6 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
         // Placed again already, before the order differed.
         if (m_carried[std::size_t(at)])
             continue;
-        if (dy != 0 && at + linesAhead < m_previous.size())
-            prefetchLines(previous[at + linesAhead]);
         PositionedEvent& event = previous[at];
         if (dy != 0)
             event.moveVertically(dy);
