@@ -388,16 +388,22 @@ void PositionedEventMap::dropUnplaced()
     if (m_carrying && !m_diverged) {
         m_carrying = false;
     } else if (m_carrying) {
-        // Entries neither carried nor placed again leave the index.
+        // Entries neither carried nor placed again leave the index. An
+        // identifier keeps its cell when placed again, so the entry's old
+        // cell tells those placed again without a lookup by identifier.
         for (qsizetype i = m_previousBase; i < m_previous.size(); ++i) {
             if (m_carried[std::size_t(i)])
                 continue;
             const EventID& id = m_previous.at(i).positionableEvent.id;
+            const qsizetype place = m_places[std::size_t(m_previousCells[std::size_t(i)])];
+            if (place >= 0 && place < m_values.size() && m_values.at(place).positionableEvent.id == id)
+                continue;
             const auto found = m_index.find(id);
             if (found == m_index.end())
                 continue;
-            const qsizetype place = m_places[std::size_t(*found)];
-            if (place < 0 || place >= m_values.size() || !(m_values.at(place).positionableEvent.id == id))
+            const qsizetype foundPlace = m_places[std::size_t(*found)];
+            if (foundPlace < 0 || foundPlace >= m_values.size()
+                || !(m_values.at(foundPlace).positionableEvent.id == id))
                 releaseCell(found);
         }
         m_previous.clear();
