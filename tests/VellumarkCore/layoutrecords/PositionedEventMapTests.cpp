@@ -420,11 +420,10 @@ TEST_P(PositionedEventMapLabelledCarry, MovesEachLabelLineWithItsEntry)
         PositionedEvent event = placed("e" + std::to_string(i), i);
         TextFrame frame;
         frame.frame = Rect(i, 0, 10, 20);
-        frame.linesOrigin = Point(i, 4);
         // Entries without lines between those with some.
         frame.lines.resize(std::size_t(i % 3));
         for (std::size_t l = 0; l < frame.lines.size(); ++l)
-            frame.lines[l].offset = Point(1, double(l) * 10);
+            frame.lines[l].offset = Point(1, double(l) * 10 + 4);
         event.textFrame = std::move(frame);
         return event;
     };

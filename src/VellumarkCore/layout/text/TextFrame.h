@@ -20,8 +20,9 @@ struct BackgroundMap;
 // and the rectangle they cover, in layout coordinates.
 struct TextFrame {
     struct PlacedLine {
-        // The start of the baseline from the frame's linesOrigin; origin()
-        // gives it in layout coordinates.
+        // The start of the baseline from the frame rectangle's origin (from
+        // the layout's origin while the frame is null); origin() gives it in
+        // layout coordinates.
         Point offset;
         TextLine line;
 
@@ -31,10 +32,9 @@ struct TextFrame {
     // Given a line's box moved to its origin, where that box's top-left corner is drawn.
     using Positioning = std::function<Point(const Rect& box)>;
 
+    // The lines' offsets start from its origin: moving the frame moves them
+    // all, so a placed label moved down need not read its lines.
     Rect frame = Rect::null();
-    // Where the lines' offsets start from. Moving the frame moves this, not
-    // each line: a placed label moved down need not read its lines.
-    Point linesOrigin { 0, 0 };
     // Some text was truncated, clipped or left out.
     bool contentWasTruncated = false;
     // Some source text holds a link; only then are link areas looked for.
@@ -44,13 +44,20 @@ struct TextFrame {
     // The start of the line's baseline in layout coordinates.
     Point origin(const PlacedLine& placed) const
     {
-        return { linesOrigin.x + placed.offset.x, linesOrigin.y + placed.offset.y };
+        if (frame.isNull())
+            return placed.offset;
+        return { frame.origin.x + placed.offset.x, frame.origin.y + placed.offset.y };
     }
     // Moves the frame and its lines.
     void moveBy(double dx, double dy)
     {
+        // A null rectangle does not move, so its lines move one by one.
+        if (frame.isNull()) {
+            for (PlacedLine& placed : lines)
+                placed.offset = { placed.offset.x + dx, placed.offset.y + dy };
+            return;
+        }
         frame = frame.offsetBy(dx, dy);
-        linesOrigin = { linesOrigin.x + dx, linesOrigin.y + dy };
     }
 
     // Draws every line, each clipped to its box. With a colour, in that
