@@ -174,7 +174,8 @@ void QuartzDocumentRenderer::drawTitleLines(
     const double margin = std::max(1.0, pixel);
     for (const TextFrame::PlacedLine& placed : frame.lines) {
         const Rect& bounds = placed.line.bounds;
-        const Rect a = alignRect(bounds.offsetBy(placed.origin.x, placed.origin.y));
+        const Point origin = frame.origin(placed);
+        const Rect a = alignRect(bounds.offsetBy(origin.x, origin.y));
         const Point position { a.minX() - bounds.minX(), a.minY() - bounds.minY() };
         Rect clip(bounds.minX() + position.x, bounds.minY() + position.y, bounds.width(), bounds.height());
         if (region)

@@ -423,7 +423,7 @@ TEST_P(PositionedEventMapLabelledCarry, MovesEachLabelLineWithItsEntry)
         // Entries without lines between those with some.
         frame.lines.resize(std::size_t(i % 3));
         for (std::size_t l = 0; l < frame.lines.size(); ++l)
-            frame.lines[l].origin = Point(i, double(l) * 10);
+            frame.lines[l].offset = Point(1, double(l) * 10 + 4);
         event.textFrame = std::move(frame);
         return event;
     };
@@ -443,8 +443,9 @@ TEST_P(PositionedEventMapLabelledCarry, MovesEachLabelLineWithItsEntry)
         ASSERT_TRUE(event->textFrame) << i;
         EXPECT_EQ(event->textFrame->frame, Rect(i, 25, 10, 20)) << i;
         ASSERT_EQ(event->textFrame->lines.size(), std::size_t(i % 3)) << i;
-        for (std::size_t l = 0; l < event->textFrame->lines.size(); ++l)
-            EXPECT_EQ(event->textFrame->lines[l].origin, Point(i, double(l) * 10 + 25)) << i << " line " << l;
+        const TextFrame& frame = *event->textFrame;
+        for (std::size_t l = 0; l < frame.lines.size(); ++l)
+            EXPECT_EQ(frame.origin(frame.lines[l]), Point(i + 1, double(l) * 10 + 29)) << i << " line " << l;
     }
     EXPECT_EQ(map.indexesIntersecting(Rect(-1, 44, 200, 1)).size(), std::size_t(count - first));
 }

@@ -144,7 +144,7 @@ TEST(Framesetter, FirstLineIsCentredInTheBand)
     const TextFrame& frame = *framesetter.textFrame();
     EXPECT_EQ(frame.frame, Rect(20, top, m.width, m.height));
     ASSERT_EQ(frame.lines.size(), 1u);
-    EXPECT_EQ(frame.lines[0].origin, Point(20, top + m.ascent));
+    EXPECT_EQ(frame.origin(frame.lines[0]), Point(20, top + m.ascent));
     EXPECT_FALSE(frame.contentWasTruncated);
 }
 
@@ -302,7 +302,7 @@ TEST(Framesetter, LastLineThatCannotBeMarkedInTheLastRectangleStaysAsPlaced)
     EXPECT_TRUE(frame.contentWasTruncated);
     ASSERT_EQ(frame.lines.size(), 1u);
     EXPECT_EQ(shownText(frame.lines[0].line), QStringLiteral("One"));
-    EXPECT_DOUBLE_EQ(frame.lines[0].origin.x, 50);
+    EXPECT_DOUBLE_EQ(frame.origin(frame.lines[0]).x, 50);
     EXPECT_NEAR(frame.frame.width(), measure(QStringLiteral("One")).width, 1e-9);
 }
 

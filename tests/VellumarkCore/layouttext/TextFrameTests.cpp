@@ -47,7 +47,7 @@ TEST(TextFrame, LinkRegionsCoverTheInkOfURLLinksInLayoutCoordinates)
     EXPECT_EQ(regions[0].ownedBy.rawValue, QStringLiteral("Event(E7)"));
 
     const QFontMetricsF metrics = metricsOf(dejaVu());
-    const Point origin = frame.lines[0].origin;
+    const Point origin = frame.origin(frame.lines[0]);
     const Rect region = regions[0].frame;
     EXPECT_GE(region.minX(), origin.x + metrics.horizontalAdvance(QStringLiteral("see ")) - 0.5);
     EXPECT_LE(region.maxX(), origin.x + metrics.horizontalAdvance(QStringLiteral("see site")) + 0.5);
@@ -172,6 +172,80 @@ TEST(TextFrame, WithoutColourEachBackgroundRegionGetsItsOwnLegibleColour)
     EXPECT_GE(black.minX, border - 1);
     EXPECT_GT(black.maxX, border + 20);
 }
+
+TEST(TextFrame, MovedFrameDrawsAndLinksItsLinesWhereItWent)
+{
+    const TextFrame frame = linkFrame(site);
+    TextFrame moved = frame;
+    moved.moveBy(30, -12);
+
+    EXPECT_EQ(moved.frame, frame.frame.offsetBy(30, -12));
+    ASSERT_EQ(moved.lines.size(), frame.lines.size());
+    for (std::size_t i = 0; i < frame.lines.size(); ++i) {
+        const Point before = frame.origin(frame.lines[i]);
+        EXPECT_EQ(moved.origin(moved.lines[i]), Point(before.x + 30, before.y - 12)) << "line " << i;
+    }
+    const std::vector<ActiveRegion> regions = frame.linkRegions(owner);
+    const std::vector<ActiveRegion> movedRegions = moved.linkRegions(owner);
+    ASSERT_EQ(regions.size(), 1u);
+    ASSERT_EQ(movedRegions.size(), 1u);
+    EXPECT_EQ(movedRegions[0].frame, regions[0].frame.offsetBy(30, -12));
+
+    const QImage image = drawn(frame, SharedColors::black, BackgroundMap());
+    const QImage movedImage = drawn(moved, SharedColors::black, BackgroundMap());
+    EXPECT_GT(inkOf(image, isNotPaper).count, 20);
+    EXPECT_EQ(movedImage.copy(30, 0, 270, 68), image.copy(0, 12, 270, 68));
+}
+
+// Frames without a rectangle, or without area, keep their lines where they
+// were and move them with the frame.
+struct RectangleCase {
+    const char* name;
+    Rect frame;
+};
+
+class TextFrameRectangle : public testing::TestWithParam<RectangleCase> { };
+
+TEST_P(TextFrameRectangle, LinesMoveWithTheFrame)
+{
+    const TextFrame set = linkFrame(site);
+    ASSERT_FALSE(set.lines.empty());
+    std::vector<Point> origins;
+    for (const TextFrame::PlacedLine& placed : set.lines)
+        origins.push_back(set.origin(placed));
+
+    // The same lines at the same places in a frame with the case's rectangle.
+    TextFrame frame = set;
+    frame.frame = GetParam().frame;
+    for (std::size_t i = 0; i < frame.lines.size(); ++i) {
+        const Point base = frame.origin({ Point(0, 0), TextLine() });
+        frame.lines[i].offset = Point(origins[i].x - base.x, origins[i].y - base.y);
+    }
+    const auto expectAt = [](const Point& got, const Point& want, std::size_t line) {
+        EXPECT_NEAR(got.x, want.x, 1e-9) << "line " << line;
+        EXPECT_NEAR(got.y, want.y, 1e-9) << "line " << line;
+    };
+    for (std::size_t i = 0; i < frame.lines.size(); ++i)
+        expectAt(frame.origin(frame.lines[i]), origins[i], i);
+
+    TextFrame moved = frame;
+    moved.moveBy(30, -12);
+    EXPECT_EQ(moved.frame, frame.frame.offsetBy(30, -12));
+    for (std::size_t i = 0; i < moved.lines.size(); ++i)
+        expectAt(moved.origin(moved.lines[i]), Point(origins[i].x + 30, origins[i].y - 12), i);
+    const std::vector<ActiveRegion> regions = set.linkRegions(owner);
+    const std::vector<ActiveRegion> movedRegions = moved.linkRegions(owner);
+    ASSERT_EQ(regions.size(), 1u);
+    ASSERT_EQ(movedRegions.size(), 1u);
+    const Rect region = regions[0].frame.offsetBy(30, -12);
+    expectAt(movedRegions[0].frame.origin, region.origin, 0);
+    EXPECT_EQ(movedRegions[0].frame.size, region.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextFrameRectangle,
+    testing::Values(RectangleCase { "null", Rect::null() }, RectangleCase { "without_area", Rect(5, 7, 0, 0) },
+        RectangleCase { "negative_size", Rect(90, 60, -40, -25) }),
+    [](const testing::TestParamInfo<RectangleCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vellumark

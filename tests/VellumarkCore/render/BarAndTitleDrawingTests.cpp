@@ -179,7 +179,8 @@ TEST(TitleLines, ALineNarrowerThanItsTextIsCutAtItsBox)
     ASSERT_TRUE(event.textFrame && !event.textFrame->lines.empty());
     const Rect area = event.textFrame->frame.insetBy(-20, -10);
     TextFrame::PlacedLine& placed = event.textFrame->lines.front();
-    const Rect whole = placed.line.bounds.offsetBy(placed.origin.x, placed.origin.y);
+    const Point origin = event.textFrame->origin(placed);
+    const Rect whole = placed.line.bounds.offsetBy(origin.x, origin.y);
     EXPECT_LT(darkestIn(drawnBody(layout, area), area, whole.insetBy(whole.width() / 4, 0)), 200);
 
     // The line cut to its left half, as layout does where the frame is too narrow.

@@ -19,11 +19,8 @@ void PositionedEvent::moveVertically(double dy)
     trackTopY += dy;
     timeBounds = timeBounds.offsetBy(0.0, dy);
     labelBaselineY += dy;
-    if (textFrame) {
-        textFrame->frame = textFrame->frame.offsetBy(0.0, dy);
-        for (TextFrame::PlacedLine& line : textFrame->lines)
-            line.origin.y += dy;
-    }
+    if (textFrame)
+        textFrame->moveBy(0.0, dy);
 }
 
 PositionedEvent::DrawOrderKey PositionedEvent::drawOrderKey(

@@ -73,5 +73,7 @@ struct PositionedEvent {
         return other.drawOrderKey(emphasized) < drawOrderKey(emphasized);
     }
 };
+// A layout holds one per event: growing it shows in the memory an open document takes.
+static_assert(sizeof(PositionedEvent) == 264);
 
 } // namespace vellumark

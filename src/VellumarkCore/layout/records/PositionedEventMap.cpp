@@ -61,17 +61,6 @@ std::vector<qsizetype> PositionedEventMap::indexesIntersecting(const Rect& rect)
 
 namespace {
 
-// Moving entries down reads each label's lines, a block of its own: asked
-// for a few entries ahead (most likely carried next when past the
-// stretch), it is at hand when the entry's turn comes.
-constexpr qsizetype linesAhead = 8;
-
-void prefetchLines(const PositionedEvent& event)
-{
-    if (event.textFrame && !event.textFrame->lines.empty())
-        __builtin_prefetch(event.textFrame->lines.data(), 1);
-}
-
 // The float nearest v on each side; beyond the floats' range, their largest or infinity.
 float floatAtOrBelow(double v)
 {
@@ -337,8 +326,6 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
             if (dy != 0) {
                 PositionedEvent* const values = m_values.data();
                 for (qsizetype i = m_placed; i < end; ++i) {
-                    if (i + linesAhead < m_values.size())
-                        prefetchLines(values[i + linesAhead]);
                     values[i].moveVertically(dy);
                     m_bounds[std::size_t(i)] = values[i].intersectionBounds();
                 }
@@ -354,8 +341,6 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
         // Placed again already, before the order differed.
         if (m_carried[std::size_t(at)])
             continue;
-        if (dy != 0 && at + linesAhead < m_previous.size())
-            prefetchLines(previous[at + linesAhead]);
         PositionedEvent& event = previous[at];
         if (dy != 0)
             event.moveVertically(dy);
@@ -403,16 +388,22 @@ void PositionedEventMap::dropUnplaced()
     if (m_carrying && !m_diverged) {
         m_carrying = false;
     } else if (m_carrying) {
-        // Entries neither carried nor placed again leave the index.
+        // Entries neither carried nor placed again leave the index. An
+        // identifier keeps its cell when placed again, so the entry's old
+        // cell tells those placed again without a lookup by identifier.
         for (qsizetype i = m_previousBase; i < m_previous.size(); ++i) {
             if (m_carried[std::size_t(i)])
                 continue;
             const EventID& id = m_previous.at(i).positionableEvent.id;
+            const qsizetype place = m_places[std::size_t(m_previousCells[std::size_t(i)])];
+            if (place >= 0 && place < m_values.size() && m_values.at(place).positionableEvent.id == id)
+                continue;
             const auto found = m_index.find(id);
             if (found == m_index.end())
                 continue;
-            const qsizetype place = m_places[std::size_t(*found)];
-            if (place < 0 || place >= m_values.size() || !(m_values.at(place).positionableEvent.id == id))
+            const qsizetype foundPlace = m_places[std::size_t(*found)];
+            if (foundPlace < 0 || foundPlace >= m_values.size()
+                || !(m_values.at(foundPlace).positionableEvent.id == id))
                 releaseCell(found);
         }
         m_previous.clear();

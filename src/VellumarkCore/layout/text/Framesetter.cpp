@@ -384,15 +384,17 @@ void Framesetter::makeTextFrame()
 
     TextFrame frame;
     frame.frame = usedBounds();
+    // Lines are measured from the frame's corner, whose top is m_frameTop.
+    const double frameLeft = frame.frame.origin.x;
     frame.contentWasTruncated = m_contentWasTruncated;
     frame.containsAnyHyperlinks = std::any_of(m_sourceLines.begin(), m_sourceLines.end(),
         [](const RichText& line) { return line.containsAnyHyperlinks(); });
     frame.lines.reserve(std::size_t(n));
     for (qsizetype i = 0; i < n; ++i) {
         const TextLine& line = m_lines[std::size_t(i)];
-        const Point origin { m_lineXOrigins[std::size_t(i)],
-            m_frameTop + m_lineTopOffsets[std::size_t(i)] - line.bounds.origin.y };
-        frame.lines.push_back({ origin, line });
+        const Point offset { m_lineXOrigins[std::size_t(i)] - frameLeft,
+            m_lineTopOffsets[std::size_t(i)] - line.bounds.origin.y };
+        frame.lines.push_back({ offset, line });
     }
     m_textFrame = std::move(frame);
     m_complete = true;

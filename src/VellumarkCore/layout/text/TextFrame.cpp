@@ -13,7 +13,8 @@ void drawLines(QPainter& painter, const TextFrame& frame, const TextFrame::Posit
 {
     for (const TextFrame::PlacedLine& placed : frame.lines) {
         const Rect& bounds = placed.line.bounds;
-        const Point p = position(bounds.offsetBy(placed.origin.x, placed.origin.y));
+        const Point origin = frame.origin(placed);
+        const Point p = position(bounds.offsetBy(origin.x, origin.y));
         painter.save();
         painter.setClipRect(Rect(p, bounds.size).toQRectF(), Qt::IntersectClip);
         placed.line.ctline.draw(painter, { p.x - bounds.minX(), p.y - bounds.minY() });
@@ -55,8 +56,9 @@ std::vector<ActiveRegion> TextFrame::linkRegions(const OpaqueDocumentElementID& 
     if (!containsAnyHyperlinks)
         return regions;
     for (const PlacedLine& placed : lines) {
+        const Point at = origin(placed);
         for (const auto& [rect, url] : placed.line.linkRects())
-            regions.push_back({ rect.offsetBy(placed.origin.x, placed.origin.y),
+            regions.push_back({ rect.offsetBy(at.x, at.y),
                 ActiveRegionAction::externalLink(url), ownedBy });
     }
     return regions;
