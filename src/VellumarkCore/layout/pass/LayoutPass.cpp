@@ -505,6 +505,24 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
     const bool rowsStay = std::all_of(mends.cbegin(), mends.cend(), [&](const Mend& each) {
         return each.rowsEnd - each.rowsBegin == marks[each.mark + 1].row - marks[each.mark].row;
     });
+    // Both ways, a leaf walked again gives its top mark the walk's values
+    // and moves what follows by as much as its bottom moved; the marks of
+    // other groups move by dy.
+    const auto mendTop = [](PassGroupMark& mark, const Mend& mend, double dy) {
+        mark.y = mend.top + dy;
+        mark.trackTop = mend.trackTop + dy;
+        mark.placedSinceLastBuild = mend.placedSinceLastBuild;
+        mark.setNestingStatus(mend.nestingStatus);
+    };
+    const auto mendBottom = [](PassGroupMark& bottomMark, const Mend& mend, double& dy) {
+        dy += mend.bottom - bottomMark.y;
+        bottomMark.y += dy;
+    };
+    const auto shiftMark = [](PassGroupMark& mark, double dy) {
+        mark.y += dy;
+        if (mark.isTop)
+            mark.trackTop += dy;
+    };
     if (rowsStay) {
         std::vector<PassRow>& rows = held.rows;
         double dy = 0;
@@ -531,10 +549,7 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
             PassGroupMark& mark = marks[g];
             keepRowsUpTo(mark.row);
             if (mend != mends.cend() && mend->mark == g) {
-                mark.y = mend->top + dy;
-                mark.trackTop = mend->trackTop + dy;
-                mark.placedSinceLastBuild = mend->placedSinceLastBuild;
-                mark.setNestingStatus(mend->nestingStatus);
+                mendTop(mark, *mend, dy);
                 // A row that still holds the list the map hands out at its
                 // place stays; another takes the map's list.
                 for (std::size_t leafRow = mend->rowsBegin; leafRow < mend->rowsEnd; ++leafRow, ++nextRow) {
@@ -549,16 +564,12 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
                     row.index = std::int32_t(now.index);
                     row.isPlaceholder = now.isPlaceholder;
                 }
-                PassGroupMark& bottomMark = marks[g + 1];
-                dy += mend->bottom - bottomMark.y;
-                bottomMark.y += dy;
+                mendBottom(marks[g + 1], *mend, dy);
                 ++mend;
                 ++g;
                 continue;
             }
-            mark.y += dy;
-            if (mark.isTop)
-                mark.trackTop += dy;
+            shiftMark(mark, dy);
         }
         keepRowsUpTo(rows.size());
         walked.clear();
@@ -604,10 +615,7 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
             PassGroupMark& bottomMark = marks[g + 1];
             const std::size_t oldEnd = bottomMark.row;
             const std::uint32_t section = mark.row < oldEnd ? held.rows[mark.row].section : 0;
-            mark.y = mend->top + dy;
-            mark.trackTop = mend->trackTop + dy;
-            mark.placedSinceLastBuild = mend->placedSinceLastBuild;
-            mark.setNestingStatus(mend->nestingStatus);
+            mendTop(mark, *mend, dy);
             mark.row = std::uint32_t(walked.rows.size());
             // Most of a leaf's rows still hand out the list the old row
             // holds, in the same order: the old row is taken over rather
@@ -636,17 +644,14 @@ bool mendRows(Rows& held, const TrackGroupEntry& root, const PositionedWalkMetri
                 added.isPlaceholder = row.isPlaceholder;
             }
             nextRow = oldEnd;
-            dy += mend->bottom - bottomMark.y;
-            bottomMark.y += dy;
+            mendBottom(bottomMark, *mend, dy);
             bottomMark.row = std::uint32_t(walked.rows.size());
             ++mend;
             ++g;
             continue;
         }
         mark.row = std::uint32_t(walked.rows.size());
-        mark.y += dy;
-        if (mark.isTop)
-            mark.trackTop += dy;
+        shiftMark(mark, dy);
     }
     takeRowsUpTo(held.rows.size());
     walked.groups.clear();
