@@ -48,6 +48,23 @@ bool walkPositionedRows(const TrackGroupEntry& root, const PositionedWalkMetrics
 
 namespace positionedwalk {
 
+// An open leaf's shown rows, each track looked at, the first at y.
+template <class Visitor>
+bool leafTrackRows(const TrackGroupEntry& group, const TreeIndexPath& path, const TrackList& tracks, double& y,
+    double rowHeight, double gap, Visitor& visitor)
+{
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        const TrackEntry& track = tracks.at(i);
+        if (!track.isShown())
+            continue;
+        const double bottom = y + rowHeight;
+        if (!visitor.track(HalfOpenRange<double> { y, bottom }, track.visibleEvents, i, path, false, group.section))
+            return false;
+        y = bottom + gap;
+    }
+    return true;
+}
+
 // A group's top and, when it is an open leaf, its shown rows.
 template <class Visitor>
 bool openGroup(const TrackGroupEntry& group, const TreeIndexPath& path, double& y,
@@ -65,17 +82,7 @@ bool openGroup(const TrackGroupEntry& group, const TreeIndexPath& path, double& 
     // A visitor that knows which rows it needs walks the leaf's rows itself.
     if constexpr (requires(Visitor& v, double& at) { v.leafRows(group, path, at, *tracks); })
         return visitor.leafRows(group, path, y, *tracks);
-    for (qsizetype i = 0; i < tracks->size(); ++i) {
-        const TrackEntry& track = tracks->at(i);
-        if (!track.isShown())
-            continue;
-        const double bottom = y + metrics.rowHeight;
-        if (!visitor.track(
-                HalfOpenRange<double> { y, bottom }, track.visibleEvents, i, path, false, group.section))
-            return false;
-        y = bottom + metrics.gap;
-    }
-    return true;
+    return leafTrackRows(group, path, *tracks, y, metrics.rowHeight, metrics.gap, visitor);
 }
 
 // Whether an open leaf shows a row; a visitor may know without a look at

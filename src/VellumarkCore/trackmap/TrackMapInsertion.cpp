@@ -298,7 +298,7 @@ public:
         if (shown != tracks.size()) {
             if (passableRows(y, shown) == shown)
                 return passRows(y, shown);
-            return trackRows(group, path, y, tracks);
+            return positionedwalk::leafTrackRows(group, path, tracks, y, m_rowHeight, m_gap, *this);
         }
         for (qsizetype row = 0; row < shown;) {
             if (const qsizetype passed = passableRows(y, shown - row); passed > 0) {
@@ -487,21 +487,6 @@ private:
             }
         }
         y = yAfterRows(y, n);
-        return true;
-    }
-
-    // The rows of a leaf, each track looked at.
-    bool trackRows(const TrackGroupEntry& group, const TreeIndexPath& path, double& y, const TrackList& tracks)
-    {
-        for (qsizetype i = 0; i < tracks.size(); ++i) {
-            const TrackEntry& t = tracks.at(i);
-            if (!t.isShown())
-                continue;
-            const double bottom = y + m_rowHeight;
-            if (!track(HalfOpenRange<double> { y, bottom }, t.visibleEvents, i, path, false, group.section))
-                return false;
-            y = bottom + m_gap;
-        }
         return true;
     }
 
