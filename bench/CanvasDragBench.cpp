@@ -33,6 +33,21 @@ long threadPageFaults()
     return usage.ru_minflt + usage.ru_majflt;
 }
 
+// Where a drag of these events is pressed: the middle of the first one's bar.
+Point pressPointOf(const Layout& layout, const QList<Selection::EventID>& ids)
+{
+    const PositionedEvent anchor = *layout.positionedEvent(ids.constFirst());
+    return Point { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
+}
+
+// The rows in view and a view's height around them, then the rest in slices,
+// as the window settles after an edit.
+void settleAround(Layout& layout, double y)
+{
+    layout.performLayoutVisibleFirst({ y - 1600, y + 1600 });
+    while (layout.finishDeferredRowsSlice(std::chrono::milliseconds(6))) { }
+}
+
 struct Canvas {
     explicit Canvas(int count, std::int64_t shape = -1)
     {
@@ -82,16 +97,11 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
     Canvas canvas(int(state.range(0)), state.range(1));
     const QList<Selection::EventID> ids = canvas.placedEvents(1000);
     EventDragging dragging = LayoutEditing::eventDragging(canvas.layout());
-    const auto pressPoint = [&] {
-        const PositionedEvent anchor = *canvas.layout().positionedEvent(ids.constFirst());
-        return Point { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
-    };
     Layout& layout = canvas.layout();
-    // The rows in view and a view's height around them, then the rest.
+    const auto pressPoint = [&] { return pressPointOf(layout, ids); };
     const auto settle = [&](double y) {
         state.counters["settled_in_slices"] = layout.laysOutVisibleRowsFirst() ? 1 : 0;
-        layout.performLayoutVisibleFirst({ y - 1600, y + 1600 });
-        while (layout.finishDeferredRowsSlice(std::chrono::milliseconds(6))) { }
+        settleAround(layout, y);
     };
     if (state.range(2) == 1) {
         const Point from = pressPoint();
@@ -163,14 +173,8 @@ void BM_FreshDragsOfThousandSelectedEvents(benchmark::State& state)
     const QList<Selection::EventID> ids = canvas.placedEvents(1000);
     EventDragging dragging = LayoutEditing::eventDragging(canvas.layout());
     Layout& layout = canvas.layout();
-    const auto pressPoint = [&] {
-        const PositionedEvent anchor = *layout.positionedEvent(ids.constFirst());
-        return Point { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
-    };
-    const auto settle = [&](double y) {
-        layout.performLayoutVisibleFirst({ y - 1600, y + 1600 });
-        while (layout.finishDeferredRowsSlice(std::chrono::milliseconds(6))) { }
-    };
+    const auto pressPoint = [&] { return pressPointOf(layout, ids); };
+    const auto settle = [&](double y) { settleAround(layout, y); };
     const std::int64_t after = state.range(2);
     StepTimes presses;
     StepTimes firstSteps;
