@@ -48,6 +48,13 @@ void settleAround(Layout& layout, double y)
     while (layout.finishDeferredRowsSlice(std::chrono::milliseconds(6))) { }
 }
 
+// The window's layout step after a drag step, with the view around y: the
+// changed rows in view and a view's height around them; the others wait.
+void layOutStepAround(Layout& layout, double y)
+{
+    layout.performLayoutAround({ y - 1600, y + 1600 });
+}
+
 struct Canvas {
     explicit Canvas(int count, std::int64_t shape = -1)
     {
@@ -88,6 +95,10 @@ struct Canvas {
 // the same events let go; 2, a filter typed and cleared. The window lays out
 // the rows of these in view first and then the rest in slices on a copy of
 // the layout, taken over when done.
+// Each step's pass is the window's: the changed rows around the press now,
+// the others left pending. Every fifth step the drag rests, and the window
+// lays out the pending rows in the idle turn: timed apart (rest_*), a frame
+// a person may wait on too.
 // The page faults of the first step and of the one with most are counted
 // too (first_faults, most_faults, and most_faults_step counting from 0):
 // fresh memory is what a first step pays most for, and the first step that
@@ -109,7 +120,7 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
             EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, from.x, from.y, 15.0);
         const Point to { from.x + 120, from.y + 20 };
         earlier = dragging.dragEvents(std::move(earlier), false, std::nullopt, to);
-        layout.performLayout();
+        layOutStepAround(layout, from.y);
         dragging.dragEvents(std::move(earlier), false, QStringLiteral("Move Events"), to);
         settle(to.y);
     } else if (state.range(2) == 2) {
@@ -126,6 +137,7 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
     state.counters["dragged"] = double(clipping.draggedEventCount());
     bool far = false;
     StepTimes steps;
+    StepTimes rests;
     std::vector<long> faults;
     int mended = 0;
     for (auto _ : state) {
@@ -134,15 +146,21 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
             far = !far;
             const Point to { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
             clipping = dragging.dragEvents(std::move(clipping), false, std::nullopt, to);
-            canvas.layout().performLayout();
+            layOutStepAround(layout, press.y);
         });
         faults.push_back(threadPageFaults() - faultsBefore);
         mended += layout.lastPassMendedItsWalk() ? 1 : 0;
+        if (faults.size() % 5 == 0 && layout.hasPendingRows()) {
+            const StepTimes::Mark rested = StepTimes::now();
+            layout.performLayout();
+            rests.add(rested);
+        }
     }
     // The steps whose pass mended the walk of the step before rather than
     // walking the whole track map.
     state.counters["mended_steps"] = mended;
     steps.report(state);
+    rests.report(state, "rest_");
     if (!faults.empty()) {
         state.counters["first_faults"] = double(faults.front());
         const auto most = std::max_element(faults.cbegin(), faults.cend());
@@ -192,7 +210,7 @@ void BM_FreshDragsOfThousandSelectedEvents(benchmark::State& state)
             to = { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
             const StepTimes::Mark start = StepTimes::now();
             clipping = dragging.dragEvents(std::move(clipping), false, std::nullopt, to);
-            layout.performLayout();
+            layOutStepAround(layout, press.y);
             if (step == 0)
                 firstSteps.add(state, start);
             else

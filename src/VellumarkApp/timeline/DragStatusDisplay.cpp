@@ -28,6 +28,19 @@ namespace vellumark {
 
 namespace {
 
+// The dragged event as the rows laid out place it: read on every step, it
+// must not make the layout finish rows left pending far from the view (an
+// event there would show its status out of sight anyway).
+std::optional<PositionedEvent> laidOutEvent(EditingContext& ec, const DocumentElementID<Event>& id)
+{
+    if (const std::shared_ptr<Layout> layout = ec.wholeLayout(); layout && !layout->isFinishingDeferredRows()) {
+        if (const PositionedEvent* placed = layout->laidOutPositionedEvent(id))
+            return *placed;
+        return std::nullopt;
+    }
+    return ec.layout().positionedEvent(id);
+}
+
 // The size of the system font in view points (pixels at 1:1).
 double systemFontSize()
 {
@@ -171,7 +184,7 @@ std::optional<std::pair<AttributedString, Point>> DragStatusDisplay::statusText(
     const DocumentElementID<Event>& eventID, EventInjectionTrackPolicy trackPolicy, bool hideDates,
     LayoutEdge edge) const
 {
-    const std::optional<PositionedEvent> e = m_ec->layout().positionedEvent(eventID);
+    const std::optional<PositionedEvent> e = laidOutEvent(*m_ec, eventID);
     if (!e)
         return std::nullopt;
     AttributedString text;
@@ -294,7 +307,7 @@ void DragStatusDisplay::show(const TimelineVCState& state)
     bool handled = true;
     const auto leadingEvent = [&](const DragClipping& clipping) -> std::optional<PositionedEvent> {
         const std::optional<DocumentElementID<Event>> leading = clipping.leadingEventID();
-        return leading ? m_ec->layout().positionedEvent(*leading) : std::nullopt;
+        return leading ? laidOutEvent(*m_ec, *leading) : std::nullopt;
     };
 
     if (const auto* dragging = state.as<TimelineVCState::DraggingEvent>()) {

@@ -89,6 +89,15 @@ void TimelineView::performDocumentLayoutIfNeeded()
             scheduleDeferredRows();
         return;
     }
+    // An edit kept in place (a drag step): its changed rows around the view
+    // now, the others once the edits rest for a turn.
+    if (m_layoutStatus.kind == LayoutStatus::Kind::fullyOperational) {
+        const Rect visible = visibleBodyRect();
+        layout->performLayoutAround({ visible.minY() - visible.height(), visible.maxY() + visible.height() });
+        if (layout->hasPendingRows())
+            scheduleDeferredRows();
+        return;
+    }
     layout->performLayout();
 }
 
@@ -110,7 +119,11 @@ void TimelineView::continueDeferredRows(quint64 ticket)
     if (layout->layoutInvalidations().rawValue == Layout::LayoutInvalidations::timeLayout)
         layout->performLayout();
     bool again = false;
-    if (layout->layoutInvalidations().rawValue == 0 && layout->hasDeferredRows()) {
+    if (layout->layoutInvalidations().rawValue == 0 && layout->hasPendingRows()) {
+        // Only the rows left pending are laid out: a few milliseconds.
+        layout->performLayout();
+        again = layout->hasDeferredRows() || layout->hasPendingRelease();
+    } else if (layout->layoutInvalidations().rawValue == 0 && layout->hasDeferredRows()) {
         layout->finishDeferredRowsSlice(deferredRowsSliceBudget);
         // Once taken over, what the finished pass replaced is freed in the
         // turns after, whatever changes meanwhile.
@@ -301,7 +314,8 @@ void TimelineView::bodyBoundsDidChange()
     if (m_indexViewTransitionProgress)
         return;
     // Scrolled to rows still being finished: they are finished at once.
-    if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout(); layout && layout->isFinishingDeferredRows()) {
+    if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+        layout && (layout->isFinishingDeferredRows() || layout->hasPendingRows())) {
         const Rect visible = visibleBodyRect();
         if (!layout->rowsAreCurrent(visible.minY(), visible.maxY()))
             layout->finishDeferredRows();

@@ -226,6 +226,17 @@ public:
     // of, a move of the visible range) a full pass.
     void performLayoutVisibleFirst(HalfOpenRange<double> yRange);
     bool laysOutVisibleRowsFirst() const;
+    // The layout step after in-place edits (a drag step): as performLayout,
+    // but of the runs of rows the edits changed only those meeting `band`
+    // (and the rows below that their labels go on into) are laid out, each
+    // as a full pass would; the others are left pending, their events
+    // dropped from the placed events. Row positions, sections, dividers,
+    // the content's height, dates and highlights are those of a full pass.
+    // The next pass lays the pending rows out: a plain performLayout then
+    // lays out only those. Any other change gets performLayout's pass.
+    void performLayoutAround(HalfOpenRange<double> band);
+    // Whether rows were left pending by performLayoutAround since.
+    bool hasPendingRows() const { return !m_pendingRuns.empty(); }
     // Whether the last pass found the rows of the track map by mending the
     // walk of the pass before at the leaves the map reported written,
     // rather than by walking the map.
@@ -272,9 +283,16 @@ public:
     // Whether the rows from minY to maxY hold what a full pass gives them.
     bool rowsAreCurrent(double minY, double maxY) const
     {
-        return !m_restDeferred
-            || (m_rowsLaidOut && minY >= m_rowsLaidOut->lowerBound && maxY <= m_rowsLaidOut->upperBound);
+        const auto within = [&](const std::optional<HalfOpenRange<double>>& rows) {
+            return rows && minY >= rows->lowerBound && maxY <= rows->upperBound;
+        };
+        return (!m_restDeferred || within(m_rowsLaidOut)) && (m_pendingRuns.empty() || within(m_pendingBand));
     }
+    // The placed event as the rows laid out hold it, finishing nothing:
+    // none for an event of a row still pending or deferred. For readers on
+    // every drag step, such as the drag's status, which must not wait for
+    // the whole document.
+    const PositionedEvent* laidOutPositionedEvent(const EventID& id) const { return positionedEvents.find(id); }
 
     // Accessors.
     Rect contentRect() const { return Rect(m_contentOriginX, 0.0, m_contentWidth, m_contentHeight); }
@@ -519,7 +537,12 @@ private:
     // The edit generation event geometry keys its memo on.
     std::uint64_t passGeneration() const;
     // The pass of performLayout; with onlyRows, that of performLayoutVisibleFirst.
-    void performPass(const std::optional<HalfOpenRange<double>>& onlyRows);
+    // With band, the changed runs outside it are left pending (performLayoutAround).
+    void performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
+        const std::optional<HalfOpenRange<double>>& band = std::nullopt);
+    // Whether a reader may lay out the pending rows now: nothing else is
+    // pending or under way.
+    bool canFinishPendingRows() const;
     // The rows of a visible-rows pass: those meeting the range and those
     // that labels go on into.
     struct VisibleRowsWalk;
@@ -594,6 +617,10 @@ private:
     bool m_filterChangeOnly = false;
     // The rows a visible-rows pass laid out since the last full pass.
     std::optional<HalfOpenRange<double>> m_rowsLaidOut;
+    // The runs of the last pass left pending (by index, ascending), and the
+    // band that pass laid out the changed runs of.
+    std::vector<std::uint32_t> m_pendingRuns;
+    std::optional<HalfOpenRange<double>> m_pendingBand;
     // The pass finishing the deferred rows, while under way.
     std::unique_ptr<DeferredFinish> m_finishing;
     // For a copy finishing another layout's rows: the generation of that

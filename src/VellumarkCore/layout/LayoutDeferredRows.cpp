@@ -197,6 +197,21 @@ void Layout::performLayoutVisibleFirst(HalfOpenRange<double> yRange)
     beginFinishingDeferredRows();
 }
 
+void Layout::performLayoutAround(HalfOpenRange<double> band)
+{
+    if (m_finishing && m_layoutInvalidations.rawValue == 0) {
+        finishDeferredRows();
+        return;
+    }
+    performPass(std::nullopt, band);
+}
+
+bool Layout::canFinishPendingRows() const
+{
+    return !m_pendingRuns.empty() && !m_performingLayout && m_layoutInvalidations.rawValue == 0
+        && !m_restDeferred && !m_finishing;
+}
+
 void Layout::beginFinishingDeferredRows()
 {
     if (m_finishing || !m_restDeferred || m_performingLayout || m_layoutInvalidations.rawValue != 0
@@ -301,10 +316,18 @@ bool Layout::releaseSlice(std::chrono::nanoseconds budget)
 
 void Layout::finishDeferredRows() const
 {
+    // Only the deferred or pending rows change: a query answers as after the full pass.
+    Layout& self = const_cast<Layout&>(*this);
+    if (canFinishPendingRows()) {
+        // A reader in the middle of an edit (the map written, the layout
+        // not yet told) must not keep rows the edit moved: the pass
+        // compares the rows with the map's rather than trusting them.
+        self.m_rowsMoved = true;
+        self.performPass(std::nullopt);
+        return;
+    }
     if (!m_finishing || m_performingLayout)
         return;
-    // Only the deferred rows change: a query answers as after the full pass.
-    Layout& self = const_cast<Layout&>(*this);
     try {
         self.m_finishing->run->finish();
     } catch (...) {
@@ -375,6 +398,8 @@ void Layout::adoptFinishedPass(Layout& finished, bool releaseLater)
     m_placedEventsNotInDocument = std::move(finished.m_placedEventsNotInDocument);
     m_restDeferred = false;
     m_rowsLaidOut.reset();
+    m_pendingRuns = std::move(finished.m_pendingRuns);
+    m_pendingBand = finished.m_pendingBand;
     // The copy's map shares this map's lists: its walk holds here too.
     std::shared_ptr<const VisibleRowsWalk> replacedWalks[2];
     if (finished.m_visibleRowsWalk)

@@ -198,7 +198,9 @@ std::optional<PositionedEvent> Layout::positionedEvent(const EventID& id) const
     const PositionedEvent* found = positionedEvents.find(id);
     // An event not placed, or placed in a row left from before, may be
     // placed otherwise by the rest of the pass.
-    if (m_finishing && (!found || !rowsAreCurrent(found->trackTopY, found->trackTopY))) {
+    // Nor is an event of a row left pending.
+    if ((m_finishing && (!found || !rowsAreCurrent(found->trackTopY, found->trackTopY)))
+        || (!found && hasPendingRows())) {
         finishDeferredRows();
         found = positionedEvents.find(id);
     }

@@ -4,6 +4,7 @@
 #include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
 #include <VellumarkCore/layout/dragging/TrackWriteBack.h>
+#include <VellumarkCore/layout/hittest/EventHitTester.h>
 #include <VellumarkCore/trackmap/TrackPlacements.h>
 
 #include <gtest/gtest.h>
@@ -54,13 +55,17 @@ struct Placed {
     bool operator==(const Placed&) const = default;
 };
 
+Placed placedOf(const PositionedEvent& event)
+{
+    return { event.positionableEvent, event.sectionID(), event.trackTopY, event.timeBounds,
+        event.intersectionBounds(), event.labelBaselineY, event.textWasTruncated };
+}
+
 QList<Placed> placedEvents(const Layout& layout)
 {
     QList<Placed> placed;
-    for (const PositionedEvent& event : layout.allPositionedEvents()) {
-        placed.append({ event.positionableEvent, event.sectionID(), event.trackTopY, event.timeBounds,
-            event.intersectionBounds(), event.labelBaselineY, event.textWasTruncated });
-    }
+    for (const PositionedEvent& event : layout.allPositionedEvents())
+        placed.append(placedOf(event));
     return placed;
 }
 
@@ -664,6 +669,69 @@ void expectEachDragStepAsFromScratch(const std::shared_ptr<TimelineDocument>& do
     }
 }
 
+// A layout from scratch over the live layout's map.
+std::unique_ptr<Layout> passFromScratchOver(const std::shared_ptr<TimelineDocument>& document, const Layout& live)
+{
+    auto fresh = std::make_unique<Layout>(document);
+    fresh->trackMap.rootTrackGroup = live.trackMap.rootTrackGroup;
+    fresh->invalidateLayout(Layout::LayoutInvalidations::everything);
+    fresh->performLayout();
+    return fresh;
+}
+
+// Right after a step laid out around the band: every event of the rows
+// meeting it stands where a full pass puts it, and no event placed stands
+// anywhere else (the rows left pending place none). Read without finishing.
+void expectBandAsFromScratch(const Layout& live, const Layout& fresh, HalfOpenRange<double> band)
+{
+    const double rowHeight = live.document().theme().documentStyle.eventSpanHeight;
+    for (const PositionedEvent& event : fresh.positionedEvents.values()) {
+        if (event.trackTopY >= band.upperBound || event.trackTopY + rowHeight <= band.lowerBound)
+            continue;
+        const PositionedEvent* laidOut = live.laidOutPositionedEvent(event.positionableEvent.id);
+        ASSERT_NE(laidOut, nullptr) << qPrintable(event.positionableEvent.id.rawValue());
+        EXPECT_EQ(placedOf(*laidOut), placedOf(event)) << qPrintable(event.positionableEvent.id.rawValue());
+    }
+    for (const PositionedEvent& event : live.positionedEvents.values()) {
+        const PositionedEvent* full = fresh.positionedEvents.find(event.positionableEvent.id);
+        ASSERT_NE(full, nullptr) << qPrintable(event.positionableEvent.id.rawValue());
+        EXPECT_EQ(placedOf(event), placedOf(*full)) << qPrintable(event.positionableEvent.id.rawValue());
+    }
+    // What the walk gives is exact for every row.
+    EXPECT_EQ(live.positionedTrackDividers, fresh.positionedTrackDividers);
+    EXPECT_EQ(live.contentHeight(), fresh.contentHeight());
+    EXPECT_EQ(live.startDate(), fresh.startDate());
+    EXPECT_EQ(live.endDate(), fresh.endDate());
+    EXPECT_EQ(live.trackIndexRange(), fresh.trackIndexRange());
+    EXPECT_EQ(live.positionedSectionCount(), fresh.positionedSectionCount());
+}
+
+// The same drag, each step laid out as the window does, around a band
+// (given from the press's y): the band's rows as from scratch after each
+// step, the others pending from step to step; then the drag rests, and a
+// plain pass gives what a pass from scratch gives.
+void expectDragStepsAroundABandAsFromScratch(const std::shared_ptr<TimelineDocument>& document, Layout& live,
+    const QList<EventID>& ids, EventInjectionTrackPolicy policy, const QList<Point>& steps,
+    HalfOpenRange<double> fromPress)
+{
+    auto [dragging, clipping, press] = startDrag(live, ids, policy);
+    const HalfOpenRange<double> band { press.y + fromPress.lowerBound, press.y + fromPress.upperBound };
+    live.performLayoutAround(band);
+    bool leftPending = false;
+    for (const Point offset : steps) {
+        SCOPED_TRACE(testing::Message() << "step by " << offset.x << ", " << offset.y);
+        clipping = dragging.dragEvents(
+            clipping, false, std::nullopt, Point(press.x + offset.x, press.y + offset.y));
+        live.performLayoutAround(band);
+        leftPending = leftPending || live.hasPendingRows();
+        expectBandAsFromScratch(live, *passFromScratchOver(document, live), band);
+    }
+    EXPECT_TRUE(leftPending);
+    live.performLayout();
+    EXPECT_FALSE(live.hasPendingRows());
+    expectSameLayout(live, *passFromScratchOver(document, live));
+}
+
 // A row that the dragged events left stays, empty: a run that adds no
 // dates to the pass, whether laid out or kept by the next step; it must not
 // bring in a day of its own. Events wholly before or wholly after the turn
@@ -735,6 +803,20 @@ TEST_P(LayoutAfterDragSteps, GiveWhatAPassFromScratchGives)
     expectEachDragStepAsFromScratch(document, live, ids, GetParam().policy, GetParam().steps);
 }
 
+TEST_P(LayoutAfterDragSteps, AroundABandGiveWhatAPassFromScratchGivesOnceRested)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, GetParam().headers);
+    Layout live(document);
+    live.performLayout();
+    QList<EventID> ids;
+    for (const QString& id : GetParam().ids)
+        ids.append(EventID(id));
+    // About the press's row alone: the rows the events go to lie outside.
+    expectDragStepsAroundABandAsFromScratch(
+        document, live, ids, GetParam().policy, GetParam().steps, { -20.0, 20.0 });
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragSteps,
     ::testing::Values(DragStepsCase { "one_event_down_into_new_rows", ToplevelSectionHeaderStyle::headerAbove,
                           EventInjectionTrackPolicy::createNewTrackAlways, { "m200" },
@@ -764,6 +846,112 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragSteps,
             { "m5", "m44", "m85", "m126", "m205", "m246", "m287", "m366" },
             { Point(80, 30), Point(40, 10), Point(-60, 30), Point(80, 10), Point(40, 30) } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A drag of events of several sections one step on (down a few rows),
+// laid out around a band of the first one's row: the others' rows are
+// left pending.
+struct PendingDrag {
+    std::shared_ptr<TimelineDocument> document;
+    std::unique_ptr<Layout> live;
+    std::optional<StartedDrag> drag;
+    HalfOpenRange<double> band;
+    // Where the pending event stood before the step.
+    Rect pendingWasAt;
+};
+
+const EventID pendingEvent("m334");
+
+PendingDrag dragLeavingRowsPending()
+{
+    PendingDrag d;
+    d.document = documentOfManyRows(std::make_shared<ChangeRouter>(), ToplevelSectionHeaderStyle::headerOnLeft);
+    d.live = std::make_unique<Layout>(d.document);
+    d.live->performLayout();
+    d.pendingWasAt = d.live->positionedEvent(pendingEvent)->timeBounds;
+    d.drag = startDrag(*d.live, { EventID("m12"), EventID("m200"), EventID("m201"), pendingEvent });
+    d.band = { d.drag->press.y - 90, d.drag->press.y + 90 };
+    d.live->performLayoutAround(d.band);
+    d.drag->clipping = d.drag->dragging.dragEvents(
+        d.drag->clipping, false, std::nullopt, Point(d.drag->press.x + 80, d.drag->press.y + 60));
+    d.live->performLayoutAround(d.band);
+    return d;
+}
+
+// The readers that take the placed events as they stand (drawing, hit
+// tests) find no event of a pending row at its old place.
+TEST(PendingRows, LeaveNoPlacedEventAtItsOldPlace)
+{
+    PendingDrag d = dragLeavingRowsPending();
+    ASSERT_TRUE(d.live->hasPendingRows());
+    EXPECT_EQ(d.live->laidOutPositionedEvent(pendingEvent), nullptr);
+    for (const qsizetype i : d.live->positionedEvents.indexesIntersecting(d.pendingWasAt))
+        EXPECT_NE(d.live->positionedEvents.values().at(i).positionableEvent.id, pendingEvent);
+    const EventHitTester tester { HitTestMetrics {}, d.live->positionedEvents };
+    EXPECT_NE(tester.hitEventID(Point(d.pendingWasAt.midX(), d.pendingWasAt.midY()), Selection(), false),
+        std::optional(pendingEvent));
+    // Nothing was finished on the way.
+    EXPECT_TRUE(d.live->hasPendingRows());
+}
+
+struct WholeDocumentQueryCase {
+    const char* name;
+    std::function<QList<Placed>(const Layout&)> query;
+};
+
+class PendingRowsUnderAWholeDocumentQuery : public ::testing::TestWithParam<WholeDocumentQueryCase> { };
+
+// A query of the whole document lays out the pending rows first: it
+// answers what it answers after a pass from scratch.
+TEST_P(PendingRowsUnderAWholeDocumentQuery, GivesTheFullAnswer)
+{
+    PendingDrag d = dragLeavingRowsPending();
+    ASSERT_TRUE(d.live->hasPendingRows());
+    const std::unique_ptr<Layout> fresh = passFromScratchOver(d.document, *d.live);
+    const QList<Placed> expected = GetParam().query(*fresh);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(GetParam().query(*d.live), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PendingRowsUnderAWholeDocumentQuery,
+    ::testing::Values(WholeDocumentQueryCase { "every_placed_event", placedEvents },
+        WholeDocumentQueryCase { "the_event_of_a_pending_row",
+            [](const Layout& layout) {
+                const std::optional<PositionedEvent> event = layout.positionedEvent(pendingEvent);
+                return event ? QList<Placed> { placedOf(*event) } : QList<Placed>();
+            } },
+        WholeDocumentQueryCase { "events_meeting_the_whole_content",
+            [](const Layout& layout) {
+                QList<Placed> placed;
+                for (const PositionedEvent& event : layout.positionedEventsIntersecting(layout.contentRect()))
+                    placed.append(placedOf(event));
+                return placed;
+            } },
+        WholeDocumentQueryCase { "a_copy_of_the_layout",
+            [](const Layout& layout) {
+                const Layout copy(Layout::Copying {}, layout);
+                QList<Placed> placed;
+                for (const PositionedEvent& event : copy.positionedEvents.values())
+                    placed.append(placedOf(event));
+                return placed;
+            } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A band moved over pending rows (a drag scrolling the view) lays them out
+// in the step's pass: the row the pending event left, which the step after
+// does not change, and the row it goes to.
+TEST(PendingRows, AreLaidOutByTheStepWhoseBandMovesOverThem)
+{
+    PendingDrag d = dragLeavingRowsPending();
+    ASSERT_TRUE(d.live->hasPendingRows());
+    ASSERT_EQ(d.live->laidOutPositionedEvent(pendingEvent), nullptr);
+    const HalfOpenRange<double> moved { d.pendingWasAt.minY() - 20, d.pendingWasAt.minY() + 160 };
+    ASSERT_GE(moved.lowerBound, d.band.upperBound);
+    d.drag->clipping = d.drag->dragging.dragEvents(
+        d.drag->clipping, false, std::nullopt, Point(d.drag->press.x + 40, d.drag->press.y + 100));
+    d.live->performLayoutAround(moved);
+    ASSERT_NE(d.live->laidOutPositionedEvent(pendingEvent), nullptr);
+    expectBandAsFromScratch(*d.live, *passFromScratchOver(d.document, *d.live), moved);
+}
 
 // The events in the top or bottom row of the laid-out rows of a section,
 // or of all rows.
@@ -808,6 +996,19 @@ TEST_P(LayoutAfterDragStepsAtEdges, GiveWhatAPassFromScratchGives)
     const QList<EventID> ids = GetParam().pick(live);
     ASSERT_FALSE(ids.isEmpty());
     expectEachDragStepAsFromScratch(document, live, ids, GetParam().policy, GetParam().steps);
+}
+
+TEST_P(LayoutAfterDragStepsAtEdges, AroundABandGiveWhatAPassFromScratchGivesOnceRested)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = documentOfManyRows(router, GetParam().headers);
+    Layout live(document);
+    live.performLayout();
+    const QList<EventID> ids = GetParam().pick(live);
+    ASSERT_FALSE(ids.isEmpty());
+    // Rows above the press only: the rows at the edge are left pending.
+    expectDragStepsAroundABandAsFromScratch(
+        document, live, ids, GetParam().policy, GetParam().steps, { -300.0, -30.0 });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsAtEdges,

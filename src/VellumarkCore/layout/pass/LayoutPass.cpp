@@ -808,9 +808,10 @@ void Layout::performLayout()
     performPass(std::nullopt);
 }
 
-void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
+void Layout::performPass(
+    const std::optional<HalfOpenRange<double>>& onlyRows, const std::optional<HalfOpenRange<double>>& band)
 {
-    if (m_layoutInvalidations.rawValue == 0 && !m_restDeferred)
+    if (m_layoutInvalidations.rawValue == 0 && !m_restDeferred && m_pendingRuns.empty())
         return;
     if (m_performingLayout) {
         logSNO(QStringLiteral("VellumarkCore/Layout: this should never be allowed to occur"));
@@ -858,6 +859,12 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     const bool rowsMayHaveMoved
         = std::exchange(m_rowsMoved, false) || !m_walkedBuild || *m_walkedBuild != trackMap.buildCount();
     std::vector<char> edited = keepsRuns ? rowRunsHolding(*editedInPlace) : std::vector<char>();
+    // Runs left pending hold nothing to keep: they are laid out as changed.
+    const std::vector<std::uint32_t> pendingBefore = std::exchange(m_pendingRuns, {});
+    for (const std::uint32_t k : pendingBefore) {
+        if (k < edited.size())
+            edited[k] = true;
+    }
     // Keeping costs more than it saves when few runs stay: rows that moved
     // then also move the placed events of every later row.
     const auto fewRunsStay
@@ -883,6 +890,11 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         for (const RowRun& each : m_rowRuns)
             placements.push_back({ each.firstRow, 0.0 });
     }
+    // Changed runs outside the band are left pending only while the others
+    // are kept: a pass laying out every row lays them out.
+    const std::optional<HalfOpenRange<double>> pendingBand = keepsRuns ? band : std::nullopt;
+    std::vector<std::uint32_t> pendingRuns;
+    pendingRuns.reserve(pendingBefore.size() + 64);
     // The old run (by index) to take up at a row of this pass; -1: none.
     std::vector<qsizetype> runKeptAt = std::exchange(m_spareRunKeptAt, {});
     runKeptAt.clear();
@@ -1020,9 +1032,12 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     };
     // A run taken up whole holds its totals already; one laid out takes the pass's.
     bool runIsKept = false;
+    bool runIsPending = false;
     const auto endRun = [&] {
         if (!run)
             return;
+        if (std::exchange(runIsPending, false))
+            pendingRuns.push_back(std::uint32_t(runs.size()));
         if (!std::exchange(runIsKept, false)) {
             run->contentUnion = std::exchange(state.contentUnion, Rect::null());
             run->setDates(std::exchange(state.earliestStart, std::nullopt),
@@ -1080,7 +1095,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     // their events without laying them out.
     bool reachedRows = false;
     RowEventStyles styles(document.theme());
-    if (onlyRows && (!m_stylesHighlight || m_stylesHighlight->first != document.editGeneration()))
+    if ((onlyRows || pendingBand)
+        && (!m_stylesHighlight || m_stylesHighlight->first != document.editGeneration()))
         m_stylesHighlight
             = std::pair(document.editGeneration(), eventStylesHighlightTimeRanges(document.theme()));
     const bool stylesHighlight = m_stylesHighlight && m_stylesHighlight->second;
@@ -1142,6 +1158,20 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
                 passRow(row);
                 return;
             }
+            // A changed run starting outside the band waits: a run of its
+            // own per row, placing nothing, each laid out later from its
+            // first row as a run begins there.
+            runIsPending = pendingBand
+                && !(row.yrange.lowerBound < pendingBand->upperBound
+                    && row.yrange.upperBound > pendingBand->lowerBound);
+        }
+        if (runIsPending) {
+            // As a row passed over: what a full pass takes from its events
+            // without laying them out, its events counted as not placed.
+            const qsizetype placed = eventsSoFar;
+            passOverRow(row);
+            eventsSoFar = placed;
+            return;
         }
         eventsSoFar += row.events.size();
         layoutTrackRow(row.copy(), sectionIDOf(section), state);
@@ -1259,6 +1289,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
     m_walkedBuild = trackMap.isAsBuilt() ? std::optional(trackMap.buildCount()) : std::nullopt;
     m_walkedWrites = WalkedWrites { writesWalked, positionedWalkMetrics(trackMap) };
     m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
+    m_pendingRuns = std::move(pendingRuns);
+    m_pendingBand = m_pendingRuns.empty() ? std::nullopt : pendingBand;
     pause();
 
     for (const EmbeddedObject& object : document.embeddedObjects()) {
@@ -1291,7 +1323,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows)
         content = Rect(content.minX(), content.minY(), content.width(), maxGroupBottom - content.minY());
     // Rows left out may reach further along the axis: the old extent stays
     // until they are laid out.
-    if (onlyRows && m_contentWidth > 0 && !content.isNull()) {
+    if ((onlyRows || !m_pendingRuns.empty()) && m_contentWidth > 0 && !content.isNull()) {
         const double minX = std::min(content.minX(), m_contentOriginX);
         const double maxX = std::max(content.maxX(), m_contentOriginX + m_contentWidth);
         content = Rect(minX, content.minY(), maxX - minX, content.height());
