@@ -19,11 +19,20 @@ namespace vellumark {
 
 QList<DragClipping::EventID> DragClipping::draggedEventIDs() const
 {
-    // One pass: a drag's rows are mostly empty, and counting them first
-    // costs more than the list's growth.
-    QList<EventID> ids;
+    // A drag's rows are mostly empty: one pass over them all notes the
+    // others, so that the list is made at its size without a second pass.
+    std::vector<const QList<DraggingEvent>*> filled;
+    qsizetype count = 0;
     for (const auto& row : eventsByTrack) {
-        for (const DraggingEvent& event : row)
+        if (!row.isEmpty()) {
+            filled.push_back(&row);
+            count += row.size();
+        }
+    }
+    QList<EventID> ids;
+    ids.reserve(count);
+    for (const QList<DraggingEvent>* row : filled) {
+        for (const DraggingEvent& event : *row)
             ids.append(event.pe.id);
     }
     return ids;
