@@ -104,6 +104,13 @@ public:
     }
     qsizetype size() const { return m_groups.size(); }
     bool isEmptyAt(qsizetype i) const { return m_groups.at(i).isEmpty(); }
+    // The first group from i on that is not empty; size() when none is.
+    qsizetype nonEmptyFrom(qsizetype i) const
+    {
+        while (i < size() && isEmptyAt(i))
+            ++i;
+        return i;
+    }
     EventGroup at(qsizetype i) const { return m_groups.at(i); }
     template <class Visit>
     void forEachEvent(const Visit& visit) const
@@ -119,15 +126,26 @@ private:
 };
 
 // The rows of a drag as groups, each made when the walk comes to it: most
-// rows of a drag are empty and need no list.
+// rows of a drag are empty and need no list. The rows that are not are
+// found once, so that neither the walk nor a visit of the events goes
+// through the empty ones again.
 class DraggedGroups {
 public:
     explicit DraggedGroups(const QList<QList<DragClipping::DraggingEvent>>& rows)
         : m_rows(rows)
     {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (!rows.at(i).isEmpty())
+                m_filled.push_back(i);
+        }
     }
     qsizetype size() const { return m_rows.size(); }
     bool isEmptyAt(qsizetype i) const { return m_rows.at(i).isEmpty(); }
+    qsizetype nonEmptyFrom(qsizetype i) const
+    {
+        const auto at = std::lower_bound(m_filled.cbegin(), m_filled.cend(), i);
+        return at == m_filled.cend() ? size() : *at;
+    }
     EventGroup at(qsizetype i) const
     {
         const QList<DragClipping::DraggingEvent>& row = m_rows.at(i);
@@ -142,14 +160,16 @@ public:
     template <class Visit>
     void forEachEvent(const Visit& visit) const
     {
-        for (const QList<DragClipping::DraggingEvent>& row : m_rows) {
-            for (const DragClipping::DraggingEvent& event : row)
+        for (const qsizetype i : m_filled) {
+            for (const DragClipping::DraggingEvent& event : m_rows.at(i))
                 visit(event.pe);
         }
     }
 
 private:
     const QList<QList<DragClipping::DraggingEvent>>& m_rows;
+    // The indexes of the rows holding events, ascending.
+    std::vector<qsizetype> m_filled;
 };
 
 // The working state of one insertion: the groups still to place, where the
@@ -427,9 +447,7 @@ private:
     {
         if (m_emptyFrom < 0 || m_next < m_emptyFrom || m_next > m_nonEmpty) {
             m_emptyFrom = m_next;
-            m_nonEmpty = m_next;
-            while (m_nonEmpty < m_groups.size() && m_groups.isEmptyAt(m_nonEmpty))
-                ++m_nonEmpty;
+            m_nonEmpty = m_groups.nonEmptyFrom(m_next);
         }
         return std::min(limit, m_nonEmpty - m_next);
     }
