@@ -126,18 +126,16 @@ private:
 };
 
 // The rows of a drag as groups, each made when the walk comes to it: most
-// rows of a drag are empty and need no list. The rows that are not are
-// found once, so that neither the walk nor a visit of the events goes
-// through the empty ones again.
+// rows of a drag are empty and need no list. Neither the walk nor a visit
+// of the events goes through the empty ones: the rows holding events are
+// known (the clipping's filledRows).
 class DraggedGroups {
 public:
-    explicit DraggedGroups(const QList<QList<DragClipping::DraggingEvent>>& rows)
-        : m_rows(rows)
+    DraggedGroups(const DragClipping& clipping, const std::vector<qsizetype>* filledRows)
+        : m_rows(clipping.eventsByTrack)
+        , m_own(filledRows ? std::vector<qsizetype>() : clipping.filledRows())
+        , m_filled(filledRows ? *filledRows : m_own)
     {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (!rows.at(i).isEmpty())
-                m_filled.push_back(i);
-        }
     }
     qsizetype size() const { return m_rows.size(); }
     bool isEmptyAt(qsizetype i) const { return m_rows.at(i).isEmpty(); }
@@ -168,8 +166,9 @@ public:
 
 private:
     const QList<QList<DragClipping::DraggingEvent>>& m_rows;
+    std::vector<qsizetype> m_own;
     // The indexes of the rows holding events, ascending.
-    std::vector<qsizetype> m_filled;
+    const std::vector<qsizetype>& m_filled;
 };
 
 // The working state of one insertion: the groups still to place, where the
@@ -819,12 +818,12 @@ void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEvent
     insertGroups(GroupLists(eventGroups), placement, keepInSection, trackPolicy, allowedOverlaps);
 }
 
-void TrackMap::insertDraggedEvents(
-    const DragClipping& clipping, const NewEventVerticalPlacement& placement, bool keepInSection)
+void TrackMap::insertDraggedEvents(const DragClipping& clipping, const NewEventVerticalPlacement& placement,
+    bool keepInSection, const std::vector<qsizetype>* filledRows)
 {
     if (clipping.eventsByTrack.isEmpty())
         return;
-    insertGroups(DraggedGroups(clipping.eventsByTrack), placement, keepInSection, clipping.policy.trackPolicy,
+    insertGroups(DraggedGroups(clipping, filledRows), placement, keepInSection, clipping.policy.trackPolicy,
         clipping.initialOverlaps);
 }
 

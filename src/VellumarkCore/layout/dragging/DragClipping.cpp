@@ -17,22 +17,32 @@
 
 namespace vellumark {
 
+std::vector<qsizetype> DragClipping::filledRows() const
+{
+    std::vector<qsizetype> filled;
+    for (qsizetype r = 0; r < eventsByTrack.size(); ++r) {
+        if (!eventsByTrack.at(r).isEmpty())
+            filled.push_back(r);
+    }
+    return filled;
+}
+
 QList<DragClipping::EventID> DragClipping::draggedEventIDs() const
 {
-    // A drag's rows are mostly empty: one pass over them all notes the
-    // others, so that the list is made at its size without a second pass.
-    std::vector<const QList<DraggingEvent>*> filled;
+    return draggedEventIDs(filledRows());
+}
+
+QList<DragClipping::EventID> DragClipping::draggedEventIDs(const std::vector<qsizetype>& filledRows) const
+{
+    // Made at its size: an identifier is not relocatable, so each growth
+    // would move every one before it.
     qsizetype count = 0;
-    for (const auto& row : eventsByTrack) {
-        if (!row.isEmpty()) {
-            filled.push_back(&row);
-            count += row.size();
-        }
-    }
+    for (const qsizetype r : filledRows)
+        count += eventsByTrack.at(r).size();
     QList<EventID> ids;
     ids.reserve(count);
-    for (const QList<DraggingEvent>* row : filled) {
-        for (const DraggingEvent& event : *row)
+    for (const qsizetype r : filledRows) {
+        for (const DraggingEvent& event : eventsByTrack.at(r))
             ids.append(event.pe.id);
     }
     return ids;
@@ -223,6 +233,12 @@ std::size_t qHash(const MoveKey& key, std::size_t seed = 0) noexcept
 
 bool DragClipping::moveHorizontally(const TimeLayout& timeLayout, double x)
 {
+    return moveHorizontally(timeLayout, x, filledRows());
+}
+
+bool DragClipping::moveHorizontally(
+    const TimeLayout& timeLayout, double x, const std::vector<qsizetype>& filledRows)
+{
     const double dx = x - initialAnchorLocation.x;
     if (policy.dragDirectionConstraint == HorizontalOrVertical::vertical || std::abs(dx) <= 0.125) {
         lastMoveDidSnap = false;
@@ -254,10 +270,9 @@ bool DragClipping::moveHorizontally(const TimeLayout& timeLayout, double x)
     const EdgeLandings<DateDragSnapping::Result, decltype(snapStart)> startLandings(snapStart);
     const EdgeLandings<std::optional<DateValue>, decltype(endCandidate)> endLandings(endCandidate);
     const TimeContext& context = timeLayout.timeContext();
-    for (qsizetype r = 0; r < eventsByTrack.size(); ++r) {
-        // A drag spans many rows without dragged events; those stay shared.
-        if (std::as_const(eventsByTrack)[r].isEmpty())
-            continue;
+    // A drag spans many rows without dragged events: only the others are
+    // looked at (and written).
+    for (const qsizetype r : filledRows) {
         for (DraggingEvent& event : eventsByTrack[r]) {
             const MoveKey key { event.initialDate, event.initialEnd, event.pe.isSpan() };
             std::optional<Moved>& slot = movedBefore[qHash(key) % slotCount];
