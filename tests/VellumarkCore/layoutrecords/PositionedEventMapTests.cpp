@@ -403,6 +403,112 @@ INSTANTIATE_TEST_SUITE_P(Cases, PositionedEventMapReorder,
             { place("f"), carry(0, 5), carry(6, 1) }, { "f", "a", "b", "c", "d", "e", "g" } }),
     [](const testing::TestParamInfo<ReorderCase>& info) { return std::string(info.param.name); });
 
+// A carrying pass after a pass that placed e0..e(last - 1), leaving out
+// stretches of the last pass's entries (rows not laid out): the map must
+// hold what a map built fresh in the new order holds, and while the old
+// order holds the entries stay in their storage.
+struct LeftOutStep {
+    // >= 0: places e<place> (x 2); else carries [first, first + count) moved down by dy.
+    qsizetype place = -1;
+    qsizetype first = 0;
+    qsizetype count = 0;
+    double dy = 0;
+};
+
+struct LeftOutCase {
+    const char* name;
+    qsizetype last;
+    std::vector<LeftOutStep> steps;
+    bool keepsStorage;
+};
+
+void PrintTo(const LeftOutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PositionedEventMapLeftOut : public testing::TestWithParam<LeftOutCase> { };
+
+TEST_P(PositionedEventMapLeftOut, EndsAsAMapBuiltFreshInTheNewOrder)
+{
+    const LeftOutCase& c = GetParam();
+    const auto nameOf = [](qsizetype i) { return "e" + std::to_string(i); };
+    PositionedEventMap map;
+    for (qsizetype i = 0; i < c.last; ++i)
+        map.insertOrAssign(placed(nameOf(i), 1));
+    const PositionedEvent* const storage = map.values().constData();
+    const std::uint64_t stampBefore = map.stamp();
+
+    PositionedEventMap fresh;
+    map.restartCarrying();
+    for (const LeftOutStep& step : c.steps) {
+        if (step.place >= 0) {
+            map.insertOrAssign(placed(nameOf(step.place), 2));
+            fresh.insertOrAssign(placed(nameOf(step.place), 2));
+            continue;
+        }
+        map.carry(step.first, step.count, step.dy);
+        for (qsizetype i = step.first; i < step.first + step.count; ++i) {
+            PositionedEvent event = placed(nameOf(i), 1);
+            event.moveVertically(step.dy);
+            fresh.insertOrAssign(event);
+        }
+    }
+    map.dropUnplaced();
+
+    if (c.keepsStorage)
+        EXPECT_EQ(map.values().constData(), storage);
+    EXPECT_NE(map.stamp(), stampBefore);
+    ASSERT_EQ(idsOf(map), idsOf(fresh));
+    const auto sameAsFresh = [&] {
+        for (qsizetype i = 0; i < c.last; ++i) {
+            const DocumentElementID<Event> id = eventID(nameOf(i));
+            EXPECT_EQ(map.placedIndex(id), fresh.placedIndex(id)) << nameOf(i);
+            if (const PositionedEvent* const found = fresh.find(id)) {
+                ASSERT_NE(map.find(id), nullptr) << nameOf(i);
+                EXPECT_EQ(map.find(id)->timeBounds, found->timeBounds) << nameOf(i);
+            }
+        }
+        for (const Rect& rect : { Rect(2.5, -100, 1, 200), Rect(0, 4, 10, 2), Rect(-10, -100, 100, 200) })
+            EXPECT_EQ(map.indexesIntersecting(rect), fresh.indexesIntersecting(rect));
+    };
+    sameAsFresh();
+
+    // The next pass finds every entry in its place.
+    const qsizetype placedCount = map.size();
+    map.restartCarrying();
+    map.carry(0, placedCount);
+    map.dropUnplaced();
+    EXPECT_EQ(idsOf(map), idsOf(fresh));
+    sameAsFresh();
+}
+
+LeftOutStep placeAt(qsizetype i)
+{
+    return { i };
+}
+
+LeftOutStep carryOf(qsizetype first, qsizetype count, double dy = 0)
+{
+    return { -1, first, count, dy };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PositionedEventMapLeftOut,
+    testing::Values(
+        LeftOutCase { "stretches_left_out_between_carried_ones", 10,
+            { carryOf(0, 2), carryOf(4, 3, 5), carryOf(9, 1) }, true },
+        LeftOutCase { "rows_placed_far_on_after_a_stretch_left_out", 200,
+            { carryOf(0, 10), placeAt(100), placeAt(101), placeAt(102), carryOf(103, 50, 5) }, true },
+        LeftOutCase { "swapped_then_a_stretch_left_out", 62,
+            { placeAt(1), placeAt(0), carryOf(2, 3), carryOf(50, 10, 5), placeAt(60) }, true },
+        LeftOutCase { "one_left_out_placed_again_later", 200, { carryOf(0, 10), carryOf(100, 10, 5), placeAt(50) },
+            false },
+        LeftOutCase { "one_left_out_carried_later", 200,
+            { carryOf(0, 10), placeAt(100), carryOf(101, 9, 5), carryOf(20, 5) }, false },
+        LeftOutCase { "brought_forward_after_a_stretch_left_out_then_reordered", 200,
+            { carryOf(0, 5), carryOf(100, 5, 5), placeAt(107), carryOf(30, 2), carryOf(105, 2) }, false }),
+    [](const testing::TestParamInfo<LeftOutCase>& info) { return std::string(info.param.name); });
+
 // Entries carried down take their label along, each of its lines too,
 // whether carried in their last places or into a new order (after an
 // entry placed anew), in stretches longer than the entries read ahead.

@@ -96,6 +96,8 @@ std::optional<qsizetype> PositionedEventMap::placedIndex(const EventID& id) cons
     const qsizetype place = m_places[std::size_t(*found)];
     if (place < 0 || place >= m_placed)
         return std::nullopt;
+    if (!m_passedOver.empty() && isPassedOver(place))
+        return std::nullopt;
     if (m_carrying && m_diverged && !(m_values.at(place).positionableEvent.id == id))
         return std::nullopt;
     return place;
@@ -148,7 +150,7 @@ template <class Value> void PositionedEventMap::place(Value&& event)
         // Left from the last pass a little further on: brought here.
         if (const auto found = m_index.constFind(id); !index && !m_diverged && found != m_index.cend()) {
             const qsizetype from = m_places[std::size_t(*found)];
-            if (from > m_placed && from < m_values.size() && bringForward(from))
+            if (from > m_placed && from < m_values.size() && (bringForward(from) || passOver(from)))
                 index = m_placed++;
         }
     }
@@ -196,6 +198,7 @@ void PositionedEventMap::clear()
     m_placed = 0;
     m_shuffledEnd = 0;
     m_oldPlaces.clear();
+    m_passedOver.clear();
     freeDropped();
     touch();
 }
@@ -221,6 +224,8 @@ void PositionedEventMap::reserve(qsizetype size)
 
 void PositionedEventMap::restart()
 {
+    if (!m_passedOver.empty())
+        dropPassedOver();
     m_placed = 0;
     m_shuffledEnd = 0;
     m_oldPlaces.clear();
@@ -266,7 +271,7 @@ void PositionedEventMap::diverge()
 {
     // The entries placed so far move to a new list (few, when the order
     // differs early); the others stay where they are, in m_previous.
-    m_previousBase = m_placed;
+    m_previousBase = m_passedOver.empty() ? m_placed : m_passedOver.front().first;
     // The storage the last divergence set aside (emptied, its capacity
     // kept) takes the new order: a full list is written into memory
     // already mapped rather than a fresh one every pass of a drag.
@@ -274,10 +279,26 @@ void PositionedEventMap::diverge()
     spare.clear();
     m_values = std::move(spare);
     m_values.reserve(m_previous.size());
-    for (qsizetype i = 0; i < m_placed; ++i)
-        m_values.append(std::move(m_previous[i]));
     m_previousCells = m_cells;
     m_carried.assign(std::size_t(m_previous.size()), false);
+    // Entries passed over stay behind, not carried; those placed after them
+    // move down to their places in the new list.
+    std::size_t stretch = 0;
+    for (qsizetype i = 0; i < m_placed; ++i) {
+        if (stretch < m_passedOver.size() && i == m_passedOver[stretch].first) {
+            i = m_passedOver[stretch++].second - 1;
+            continue;
+        }
+        const qsizetype to = m_values.size();
+        m_values.append(std::move(m_previous[i]));
+        if (to != i) {
+            const std::int32_t cell = m_cells[std::size_t(i)];
+            m_cells[std::size_t(to)] = cell;
+            m_places[std::size_t(cell)] = std::int32_t(to);
+            m_bounds[std::size_t(to)] = m_values.at(to).intersectionBounds();
+            m_carried[std::size_t(i)] = true;
+        }
+    }
     const qsizetype shuffledEnd = std::min(m_shuffledEnd, m_previous.size());
     if (m_placed < shuffledEnd) {
         // Entries brought forward and not placed yet go back to their old
@@ -297,10 +318,12 @@ void PositionedEventMap::diverge()
             m_previousCells[at] = cell;
             m_carried[at] = false;
         }
-        m_previousBase = lowest;
+        m_previousBase = std::min(m_previousBase, lowest);
     }
     m_shuffledEnd = 0;
     m_oldPlaces.clear();
+    m_passedOver.clear();
+    m_placed = m_values.size();
     m_bounds.resize(std::size_t(m_placed));
     m_cells.resize(std::size_t(m_placed));
     m_diverged = true;
@@ -312,6 +335,10 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
     if (!m_carrying || count <= 0)
         return;
     if (!m_diverged) {
+        // Entries left out before the stretch (rows not laid out this pass)
+        // are passed over, keeping the order.
+        if (first > m_placed && first <= m_values.size())
+            passOver(first);
         // Still in the last pass's order: the entries stay where they are.
         const auto inOldPlaces = [&] {
             const qsizetype end = std::min({ m_shuffledEnd, m_values.size(), m_placed + count });
@@ -352,6 +379,63 @@ void PositionedEventMap::carry(qsizetype first, qsizetype count, double dy)
     touch();
 }
 
+bool PositionedEventMap::passOver(qsizetype end)
+{
+    // Entries brought forward and not placed yet stand elsewhere than their
+    // old places, which a divergence would need.
+    if (!m_carrying || m_shuffledEnd > m_placed || end > m_values.size())
+        return false;
+    if (!m_passedOver.empty() && m_passedOver.back().second == m_placed)
+        m_passedOver.back().second = end;
+    else
+        m_passedOver.emplace_back(m_placed, end);
+    m_placed = end;
+    touch();
+    return true;
+}
+
+bool PositionedEventMap::isPassedOver(qsizetype place) const
+{
+    const auto after = std::upper_bound(m_passedOver.cbegin(), m_passedOver.cend(), place,
+        [](qsizetype p, const std::pair<qsizetype, qsizetype>& stretch) { return p < stretch.first; });
+    return after != m_passedOver.cbegin() && place < std::prev(after)->second;
+}
+
+void PositionedEventMap::dropPassedOver()
+{
+    PositionedEvent* const values = m_values.data();
+    const auto moveDown = [&](qsizetype from, qsizetype to) {
+        values[to] = std::move(values[from]);
+        const std::int32_t cell = m_cells[std::size_t(from)];
+        m_cells[std::size_t(to)] = cell;
+        m_places[std::size_t(cell)] = std::int32_t(to);
+        // Read from the entry: one handed out for change may have new bounds.
+        m_bounds[std::size_t(to)] = values[to].intersectionBounds();
+    };
+    qsizetype to = m_passedOver.front().first;
+    qsizetype from = to;
+    for (const auto& [first, end] : m_passedOver) {
+        for (; from < first; ++from, ++to)
+            moveDown(from, to);
+        // Not placed again: placing one of them would have diverged.
+        for (qsizetype i = first; i < end; ++i) {
+            const auto found = m_index.find(values[i].positionableEvent.id);
+            if (found != m_index.end() && m_places[std::size_t(*found)] == i)
+                releaseCell(found);
+        }
+        from = end;
+    }
+    const qsizetype size = m_values.size();
+    for (; from < size; ++from, ++to)
+        moveDown(from, to);
+    m_placed -= from - to;
+    m_values.resize(to);
+    m_bounds.resize(std::size_t(to));
+    m_cells.resize(std::size_t(to));
+    m_passedOver.clear();
+    touch();
+}
+
 void PositionedEventMap::takeSpareStorage(PositionedEventMap& other)
 {
     // While carrying, m_previous holds entries, not spare room.
@@ -387,6 +471,8 @@ void PositionedEventMap::dropUnplaced()
     m_oldPlaces.clear();
     if (m_carrying && !m_diverged) {
         m_carrying = false;
+        if (!m_passedOver.empty())
+            dropPassedOver();
     } else if (m_carrying) {
         // Entries neither carried nor placed again leave the index. An
         // identifier keeps its cell when placed again, so the entry's old

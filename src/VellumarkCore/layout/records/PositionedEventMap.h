@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vellumark {
@@ -62,7 +63,8 @@ public:
     // dropping the entries neither carried nor placed again.
     void restartCarrying();
     // Appends the last pass's entries [first, first + count), in their
-    // order, moved down by dy.
+    // order, moved down by dy. Entries passed over on the way, in the old
+    // order, are dropped without a change of order.
     void carry(qsizetype first, qsizetype count, double dy = 0);
     // Takes the emptied storage that `other` keeps for its next change of
     // order, when larger than this map's own: a map that replaces another
@@ -90,6 +92,13 @@ private:
     template <class Value> void place(Value&& event);
     // Sets aside the entries not placed yet, from where the order differs.
     void diverge();
+    // Passes over the unplaced entries up to `end` (in the last pass's
+    // order) as not placed again; false where the order no longer holds.
+    bool passOver(qsizetype end);
+    bool isPassedOver(qsizetype place) const;
+    // Closes the stretches passed over: the entries after them move down in
+    // the same storage.
+    void dropPassedOver();
     // Brings the unplaced entry at `from` (not far ahead) to the next place,
     // the entries between moving one place on: a few events placed in
     // another order (a row's events in a new order along the axis) then
@@ -160,6 +169,10 @@ private:
     // from m_shuffledEnd on stand where they stood.
     qsizetype m_shuffledEnd = 0;
     QHash<qsizetype, qsizetype> m_oldPlaces;
+    // Stretches [first, second) of the last pass's entries passed over since
+    // restart (before any divergence), ascending, all before m_placed: they
+    // stand where they stood, not placed, until dropUnplaced() closes them.
+    std::vector<std::pair<qsizetype, qsizetype>> m_passedOver;
     // Dropped entries and indexes waiting for freeDropped().
     QList<QList<PositionedEvent>> m_droppedValues;
     QList<QHash<EventID, qsizetype>> m_droppedIndexes;
