@@ -48,6 +48,9 @@ void settleAround(Layout& layout, double y)
     while (layout.finishDeferredRowsSlice(std::chrono::milliseconds(6))) { }
 }
 
+// The window's budget for an idle turn laying out rows left pending.
+constexpr std::chrono::milliseconds restTurnBudget { 6 };
+
 // The window's layout step after a drag step, with the view around y: the
 // changed rows in view and a view's height around them; the others wait.
 void layOutStepAround(Layout& layout, double y)
@@ -97,8 +100,9 @@ struct Canvas {
 // the layout, taken over when done.
 // Each step's pass is the window's: the changed rows around the press now,
 // the others left pending. Every fifth step the drag rests, and the window
-// lays out the pending rows in the idle turn: timed apart (rest_*), a frame
-// a person may wait on too.
+// lays out the pending rows in idle turns of a budget each: each turn timed
+// apart (rest_*), a frame a person may wait on too, and the most turns a
+// rest took (rest_turns).
 // The page faults of the first step and of the one with most are counted
 // too (first_faults, most_faults, and most_faults_step counting from 0):
 // fresh memory is what a first step pays most for, and the first step that
@@ -138,6 +142,7 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
     bool far = false;
     StepTimes steps;
     StepTimes rests;
+    std::vector<int> restTurns;
     std::vector<long> faults;
     int mended = 0;
     for (auto _ : state) {
@@ -151,9 +156,15 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
         faults.push_back(threadPageFaults() - faultsBefore);
         mended += layout.lastPassMendedItsWalk() ? 1 : 0;
         if (faults.size() % 5 == 0 && layout.hasPendingRows()) {
-            const StepTimes::Mark rested = StepTimes::now();
-            layout.performLayout();
-            rests.add(rested);
+            int turns = 0;
+            bool pending = true;
+            while (pending) {
+                const StepTimes::Mark turn = StepTimes::now();
+                pending = layout.finishPendingRowsSlice(restTurnBudget);
+                rests.add(turn);
+                ++turns;
+            }
+            restTurns.push_back(turns);
         }
     }
     // The steps whose pass mended the walk of the step before rather than
@@ -161,6 +172,9 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
     state.counters["mended_steps"] = mended;
     steps.report(state);
     rests.report(state, "rest_");
+    // The idle turns each rest took to lay out every pending row (most of any).
+    if (!restTurns.empty())
+        state.counters["rest_turns"] = double(*std::max_element(restTurns.cbegin(), restTurns.cend()));
     if (!faults.empty()) {
         state.counters["first_faults"] = double(faults.front());
         const auto most = std::max_element(faults.cbegin(), faults.cend());

@@ -120,9 +120,10 @@ void TimelineView::continueDeferredRows(quint64 ticket)
         layout->performLayout();
     bool again = false;
     if (layout->layoutInvalidations().rawValue == 0 && layout->hasPendingRows()) {
-        // Only the rows left pending are laid out: a few milliseconds.
-        layout->performLayout();
-        again = layout->hasDeferredRows() || layout->hasPendingRelease();
+        // Only rows left pending are laid out, a slice a turn, so that a
+        // person moving the mouse meanwhile waits no longer than a frame.
+        again = layout->finishPendingRowsSlice(deferredRowsSliceBudget) || layout->hasDeferredRows()
+            || layout->hasPendingRelease();
     } else if (layout->layoutInvalidations().rawValue == 0 && layout->hasDeferredRows()) {
         layout->finishDeferredRowsSlice(deferredRowsSliceBudget);
         // Once taken over, what the finished pass replaced is freed in the

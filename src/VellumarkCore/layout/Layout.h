@@ -237,6 +237,11 @@ public:
     void performLayoutAround(HalfOpenRange<double> band);
     // Whether rows were left pending by performLayoutAround since.
     bool hasPendingRows() const { return !m_pendingRuns.empty(); }
+    // A turn of laying out the rows left pending, when nothing else changed:
+    // pending runs from the top until `budget` is spent (at least a few),
+    // the others left pending as performLayoutAround leaves them. Returns
+    // whether rows stay pending. Any other change waits for its own pass.
+    bool finishPendingRowsSlice(std::chrono::nanoseconds budget);
     // Whether the last pass found the rows of the track map by mending the
     // walk of the pass before at the leaves the map reported written,
     // rather than by walking the map.
@@ -548,8 +553,10 @@ private:
     std::uint64_t passGeneration() const;
     // The pass of performLayout; with onlyRows, that of performLayoutVisibleFirst.
     // With band, the changed runs outside it are left pending (performLayoutAround).
+    // With deadline, changed runs begun after it are left pending so.
     void performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
-        const std::optional<HalfOpenRange<double>>& band = std::nullopt);
+        const std::optional<HalfOpenRange<double>>& band = std::nullopt,
+        const std::optional<std::chrono::steady_clock::time_point>& deadline = std::nullopt);
     // Whether a reader may lay out the pending rows now: nothing else is
     // pending or under way.
     bool canFinishPendingRows() const;

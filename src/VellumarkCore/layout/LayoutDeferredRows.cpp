@@ -206,6 +206,14 @@ void Layout::performLayoutAround(HalfOpenRange<double> band)
     performPass(std::nullopt, band);
 }
 
+bool Layout::finishPendingRowsSlice(std::chrono::nanoseconds budget)
+{
+    if (!canFinishPendingRows())
+        return hasPendingRows();
+    performPass(std::nullopt, std::nullopt, std::chrono::steady_clock::now() + budget);
+    return hasPendingRows();
+}
+
 bool Layout::canFinishPendingRows() const
 {
     return !m_pendingRuns.empty() && !m_performingLayout && m_layoutInvalidations.rawValue == 0

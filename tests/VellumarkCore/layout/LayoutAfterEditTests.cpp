@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <tuple>
@@ -935,6 +936,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, PendingRowsUnderAWholeDocumentQuery,
                 return placed;
             } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The rows left pending laid out in budgeted turns, as the window does when
+// the drag rests: after every turn each placed event stands where a full
+// pass puts it (none stale), and the last gives what a full pass gives.
+struct PendingTurnsCase {
+    const char* name;
+    std::chrono::nanoseconds budget;
+    // Whether the budget must leave rows for another turn.
+    bool severalTurns;
+};
+
+class PendingRowsInBudgetedTurns : public ::testing::TestWithParam<PendingTurnsCase> { };
+
+TEST_P(PendingRowsInBudgetedTurns, GiveWhatAPassFromScratchGives)
+{
+    PendingDrag d = dragLeavingRowsPending();
+    ASSERT_TRUE(d.live->hasPendingRows());
+    int turns = 0;
+    bool pending = true;
+    while (pending && turns < 1000) {
+        SCOPED_TRACE(testing::Message() << "turn " << turns);
+        pending = d.live->finishPendingRowsSlice(GetParam().budget);
+        ++turns;
+        EXPECT_EQ(pending, d.live->hasPendingRows());
+        expectBandAsFromScratch(*d.live, *passFromScratchOver(d.document, *d.live), d.band);
+    }
+    EXPECT_FALSE(d.live->hasPendingRows());
+    if (GetParam().severalTurns) {
+        EXPECT_GT(turns, 1);
+    }
+    expectSameLayout(*d.live, *passFromScratchOver(d.document, *d.live));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PendingRowsInBudgetedTurns,
+    ::testing::Values(PendingTurnsCase { "no_time_a_few_runs_a_turn", std::chrono::nanoseconds(0), true },
+        PendingTurnsCase { "a_frames_budget", std::chrono::milliseconds(6), false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A turn with nothing pending, or with an edit not yet laid out, lays out nothing.
+TEST(PendingRows, AreNotFinishedInATurnBeforeAnEditIsLaidOut)
+{
+    PendingDrag d = dragLeavingRowsPending();
+    ASSERT_TRUE(d.live->hasPendingRows());
+    d.drag->clipping = d.drag->dragging.dragEvents(
+        d.drag->clipping, false, std::nullopt, Point(d.drag->press.x + 40, d.drag->press.y + 10));
+    EXPECT_TRUE(d.live->finishPendingRowsSlice(std::chrono::milliseconds(6)));
+    d.live->performLayoutAround(d.band);
+    while (d.live->finishPendingRowsSlice(std::chrono::nanoseconds(0))) { }
+    expectSameLayout(*d.live, *passFromScratchOver(d.document, *d.live));
+    EXPECT_FALSE(d.live->finishPendingRowsSlice(std::chrono::nanoseconds(0)));
+}
+
+// Between budgeted turns a whole-document query still gives the full answer.
+TEST_P(PendingRowsUnderAWholeDocumentQuery, GivesTheFullAnswerBetweenBudgetedTurns)
+{
+    PendingDrag d = dragLeavingRowsPending();
+    ASSERT_TRUE(d.live->finishPendingRowsSlice(std::chrono::nanoseconds(0)));
+    const std::unique_ptr<Layout> fresh = passFromScratchOver(d.document, *d.live);
+    const QList<Placed> expected = GetParam().query(*fresh);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(GetParam().query(*d.live), expected);
+}
 
 // A band moved over pending rows (a drag scrolling the view) lays them out
 // in the step's pass: the row the pending event left, which the step after

@@ -808,8 +808,9 @@ void Layout::performLayout()
     performPass(std::nullopt);
 }
 
-void Layout::performPass(
-    const std::optional<HalfOpenRange<double>>& onlyRows, const std::optional<HalfOpenRange<double>>& band)
+void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
+    const std::optional<HalfOpenRange<double>>& band,
+    const std::optional<std::chrono::steady_clock::time_point>& deadline)
 {
     if (m_layoutInvalidations.rawValue == 0 && !m_restDeferred && m_pendingRuns.empty())
         return;
@@ -893,6 +894,22 @@ void Layout::performPass(
     // Changed runs outside the band are left pending only while the others
     // are kept: a pass laying out every row lays them out.
     const std::optional<HalfOpenRange<double>> pendingBand = keepsRuns ? band : std::nullopt;
+    // So are those begun once a budgeted pass has spent its time. The clock
+    // is read every few runs laid out, so every such pass lays some out.
+    const std::optional<std::chrono::steady_clock::time_point> pendingDeadline
+        = keepsRuns ? deadline : std::nullopt;
+    constexpr int runsBetweenClockReads = 4;
+    int runsLaidOut = 0;
+    bool spentBudget = false;
+    const auto budgetSpent = [&] {
+        if (!pendingDeadline || spentBudget)
+            return spentBudget;
+        if (runsLaidOut > 0 && runsLaidOut % runsBetweenClockReads == 0)
+            spentBudget = std::chrono::steady_clock::now() >= *pendingDeadline;
+        return spentBudget;
+    };
+    // The rows laid out around the band of the step before stay current.
+    const std::optional<HalfOpenRange<double>> bandBefore = m_pendingBand;
     std::vector<std::uint32_t> pendingRuns;
     pendingRuns.reserve(pendingBefore.size() + 64);
     // The old run (by index) to take up at a row of this pass; -1: none.
@@ -1095,7 +1112,7 @@ void Layout::performPass(
     // their events without laying them out.
     bool reachedRows = false;
     RowEventStyles styles(document.theme());
-    if ((onlyRows || pendingBand)
+    if ((onlyRows || pendingBand || pendingDeadline)
         && (!m_stylesHighlight || m_stylesHighlight->first != document.editGeneration()))
         m_stylesHighlight
             = std::pair(document.editGeneration(), eventStylesHighlightTimeRanges(document.theme()));
@@ -1161,9 +1178,12 @@ void Layout::performPass(
             // A changed run starting outside the band waits: a run of its
             // own per row, placing nothing, each laid out later from its
             // first row as a run begins there.
-            runIsPending = pendingBand
-                && !(row.yrange.lowerBound < pendingBand->upperBound
-                    && row.yrange.upperBound > pendingBand->lowerBound);
+            runIsPending = (pendingBand
+                               && !(row.yrange.lowerBound < pendingBand->upperBound
+                                   && row.yrange.upperBound > pendingBand->lowerBound))
+                || budgetSpent();
+            if (!runIsPending)
+                ++runsLaidOut;
         }
         if (runIsPending) {
             // As a row passed over: what a full pass takes from its events
@@ -1290,7 +1310,7 @@ void Layout::performPass(
     m_walkedWrites = WalkedWrites { writesWalked, positionedWalkMetrics(trackMap) };
     m_walkEndedWithPendingLabels = !state.pendingFramesetters.isEmpty();
     m_pendingRuns = std::move(pendingRuns);
-    m_pendingBand = m_pendingRuns.empty() ? std::nullopt : pendingBand;
+    m_pendingBand = m_pendingRuns.empty() ? std::nullopt : pendingDeadline ? bandBefore : pendingBand;
     pause();
 
     for (const EmbeddedObject& object : document.embeddedObjects()) {
