@@ -456,8 +456,9 @@ TEST_P(PositionedEventMapLeftOut, EndsAsAMapBuiltFreshInTheNewOrder)
     }
     map.dropUnplaced();
 
-    if (c.keepsStorage)
+    if (c.keepsStorage) {
         EXPECT_EQ(map.values().constData(), storage);
+    }
     EXPECT_NE(map.stamp(), stampBefore);
     ASSERT_EQ(idsOf(map), idsOf(fresh));
     const auto sameAsFresh = [&] {
