@@ -234,6 +234,9 @@ public:
     // the content's height, dates and highlights are those of a full pass.
     // The next pass lays the pending rows out: a plain performLayout then
     // lays out only those. Any other change gets performLayout's pass.
+    // With no edit since (or a move of the visible range alone), the pending
+    // rows meeting `band` are laid out and the others stay pending: for a
+    // view scrolled during a drag.
     void performLayoutAround(HalfOpenRange<double> band);
     // Whether rows were left pending by performLayoutAround since.
     bool hasPendingRows() const { return !m_pendingRuns.empty(); }

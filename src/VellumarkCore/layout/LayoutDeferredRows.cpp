@@ -204,6 +204,11 @@ void Layout::performLayoutAround(HalfOpenRange<double> band)
         return;
     }
     performPass(std::nullopt, band);
+    // A pass after a move of the visible range alone stops before the rows:
+    // the pending rows the band meets (a view scrolled during a drag) are
+    // laid out by a pass with nothing else to do.
+    if (m_layoutInvalidations.rawValue == 0 && hasPendingRows() && !rowsAreCurrent(band.lowerBound, band.upperBound))
+        performPass(std::nullopt, band);
 }
 
 bool Layout::finishPendingRowsSlice(std::chrono::nanoseconds budget)

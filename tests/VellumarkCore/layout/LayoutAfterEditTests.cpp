@@ -1016,6 +1016,54 @@ TEST(PendingRows, AreLaidOutByTheStepWhoseBandMovesOverThem)
     expectBandAsFromScratch(*d.live, *passFromScratchOver(d.document, *d.live), moved);
 }
 
+// A band moved over pending rows with no edit since (a view scrolled during
+// a drag, its visible range perhaps moved along the axis too): the pass lays
+// out the pending rows it meets as a full pass would, the others stay
+// pending.
+struct ScrolledBandCase {
+    const char* name;
+    std::function<void(Layout&)> meanwhile;
+};
+
+void PrintTo(const ScrolledBandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PendingRowsUnderAScrolledBand : public ::testing::TestWithParam<ScrolledBandCase> { };
+
+TEST_P(PendingRowsUnderAScrolledBand, AreLaidOutWhereItMeetsThemOnly)
+{
+    PendingDrag d = dragLeavingRowsPending();
+    ASSERT_TRUE(d.live->hasPendingRows());
+    ASSERT_EQ(d.live->laidOutPositionedEvent(pendingEvent), nullptr);
+    const qsizetype pendingBefore = d.live->positionedEvents.size();
+    GetParam().meanwhile(*d.live);
+    const HalfOpenRange<double> moved { d.pendingWasAt.minY() - 20, d.pendingWasAt.minY() + 160 };
+    ASSERT_GE(moved.lowerBound, d.band.upperBound);
+    d.live->performLayoutAround(moved);
+    EXPECT_EQ(d.live->layoutInvalidations().rawValue, 0);
+    ASSERT_NE(d.live->laidOutPositionedEvent(pendingEvent), nullptr);
+    EXPECT_TRUE(d.live->rowsAreCurrent(moved.lowerBound, moved.upperBound));
+    expectBandAsFromScratch(*d.live, *passFromScratchOver(d.document, *d.live), moved);
+    // The rows of the other dragged events, far from both bands, wait.
+    EXPECT_TRUE(d.live->hasPendingRows());
+    EXPECT_LT(d.live->positionedEvents.size(), passFromScratchOver(d.document, *d.live)->positionedEvents.size());
+    EXPECT_GT(d.live->positionedEvents.size(), pendingBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PendingRowsUnderAScrolledBand,
+    ::testing::Values(ScrolledBandCase { "nothing_changed_since", [](Layout&) {} },
+        ScrolledBandCase { "visible_range_moved_along_the_axis",
+            [](Layout& layout) {
+                layout.modifyTime([](TimeLayout& time) {
+                    const HalfOpenRange<double> range = time.timeIndexRange();
+                    time.setTimeIndexRange(range.lowerBound + 50, range.upperBound + 50);
+                });
+                ASSERT_EQ(layout.layoutInvalidations().rawValue, Layout::LayoutInvalidations::timeLayout);
+            } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The events in the top or bottom row of the laid-out rows of a section,
 // or of all rows.
 enum class RowEdge { top, bottom };
