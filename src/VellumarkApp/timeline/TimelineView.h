@@ -108,6 +108,14 @@ public:
     void scheduleDeferredRows();
     // The longest a slice of that work runs.
     static constexpr std::chrono::milliseconds deferredRowsSliceBudget { 6 };
+    // Whether an event drag is under way: from the press that begins
+    // dragging events to their commit or cancel. Meanwhile the layout step
+    // after each edit lays out only the changed rows around the view; the
+    // others stay pending until the drag ends (its commit lays out every
+    // row), as laying them out when the pointer rests would hold up the
+    // pointer's next move.
+    void setEventDragUnderway(bool underway);
+    bool isEventDragUnderway() const { return m_eventDragUnderway; }
 
     // Fields.
     double magnification() const { return m_magnification; }
@@ -257,6 +265,8 @@ private:
     bool isFullyOperational() const { return m_layoutStatus.kind == LayoutStatus::Kind::fullyOperational; }
     // The clip view's visible rectangle in the body's coordinates.
     Rect visibleClipRectInBody() const;
+    // The rows a drag step lays out: those in view and a view's height above and below.
+    HalfOpenRange<double> bandAroundView() const;
     double safeAreaWidth() const { return bounds().width(); }
     Point backingAligned(Point point) const;
 
@@ -297,6 +307,7 @@ private:
     QPointer<QWidget> m_observedWindow;
     bool m_inLayoutPass = false;
     quint64 m_deferredRowsTicket = 0;
+    bool m_eventDragUnderway = false;
     int m_completedLayoutPasses = 0;
     std::vector<Subscription> m_notificationObservers;
     // Keeps the document's dates current while it is shown; made when the view first appears.

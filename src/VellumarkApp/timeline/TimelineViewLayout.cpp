@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vellumark {
 
@@ -73,6 +74,12 @@ Rect TimelineView::visibleBodyRect() const
     return { r.minX(), r.minY() - m, r.width(), r.height() + m };
 }
 
+HalfOpenRange<double> TimelineView::bandAroundView() const
+{
+    const Rect visible = visibleBodyRect();
+    return { visible.minY() - visible.height(), visible.maxY() + visible.height() };
+}
+
 void TimelineView::performDocumentLayoutIfNeeded()
 {
     const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
@@ -82,23 +89,28 @@ void TimelineView::performDocumentLayoutIfNeeded()
     // paste, a drag's commit): the rows in view and a view's height around
     // them first, the rest in slices of the event loop's turns.
     if (layout->laysOutVisibleRowsFirst() && m_layoutStatus.kind == LayoutStatus::Kind::fullyOperational) {
-        const Rect visible = visibleBodyRect();
-        layout->performLayoutVisibleFirst(
-            { visible.minY() - visible.height(), visible.maxY() + visible.height() });
+        layout->performLayoutVisibleFirst(bandAroundView());
         if (layout->hasDeferredRows())
             scheduleDeferredRows();
         return;
     }
-    // An edit kept in place (a drag step): its changed rows around the view
-    // now, the others once the edits rest for a turn.
-    if (m_layoutStatus.kind == LayoutStatus::Kind::fullyOperational) {
-        const Rect visible = visibleBodyRect();
-        layout->performLayoutAround({ visible.minY() - visible.height(), visible.maxY() + visible.height() });
-        if (layout->hasPendingRows())
-            scheduleDeferredRows();
+    // A step of an event drag: its changed rows around the view now, the
+    // others when the drag ends. Any other edit lays out what it changed.
+    if (m_eventDragUnderway && m_layoutStatus.kind == LayoutStatus::Kind::fullyOperational) {
+        layout->performLayoutAround(bandAroundView());
         return;
     }
     layout->performLayout();
+}
+
+void TimelineView::setEventDragUnderway(bool underway)
+{
+    if (std::exchange(m_eventDragUnderway, underway) == underway || underway)
+        return;
+    // A drag let go of without an edit that lays out every row (a lock, a
+    // resize) leaves its pending rows to the idle turns.
+    if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout(); layout && layout->hasPendingRows())
+        scheduleDeferredRows();
 }
 
 void TimelineView::scheduleDeferredRows()
@@ -119,7 +131,9 @@ void TimelineView::continueDeferredRows(quint64 ticket)
     if (layout->layoutInvalidations().rawValue == Layout::LayoutInvalidations::timeLayout)
         layout->performLayout();
     bool again = false;
-    if (layout->layoutInvalidations().rawValue == 0 && layout->hasPendingRows()) {
+    // While a drag is under way, the rows it left pending wait for its end:
+    // the same rows change again at its next step.
+    if (layout->layoutInvalidations().rawValue == 0 && layout->hasPendingRows() && !m_eventDragUnderway) {
         // Only rows left pending are laid out, a slice a turn, so that a
         // person moving the mouse meanwhile waits no longer than a frame.
         again = layout->finishPendingRowsSlice(deferredRowsSliceBudget) || layout->hasDeferredRows()
@@ -315,11 +329,19 @@ void TimelineView::bodyBoundsDidChange()
     if (m_indexViewTransitionProgress)
         return;
     // Scrolled to rows still being finished: they are finished at once.
+    // During a drag (an autoscroll), of the rows it left pending only those
+    // around the new view are laid out: the drag's next steps change the
+    // others again. An edit not yet laid out waits for the view's pass.
     if (const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
         layout && (layout->isFinishingDeferredRows() || layout->hasPendingRows())) {
         const Rect visible = visibleBodyRect();
-        if (!layout->rowsAreCurrent(visible.minY(), visible.maxY()))
-            layout->finishDeferredRows();
+        if (!layout->rowsAreCurrent(visible.minY(), visible.maxY())) {
+            const int edits = layout->layoutInvalidations().rawValue & ~Layout::LayoutInvalidations::timeLayout;
+            if (!m_eventDragUnderway || layout->isFinishingDeferredRows() || !isFullyOperational())
+                layout->finishDeferredRows();
+            else if (edits == 0)
+                layout->performLayoutAround(bandAroundView());
+        }
     }
     const double w = safeAreaWidth() / m_magnification;
     const Rect body = m_bodyView->bounds();

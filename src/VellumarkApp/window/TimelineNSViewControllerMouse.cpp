@@ -102,6 +102,10 @@ TimelineView::CursorState cursorFor(const TimelineVCState& state)
 void TimelineNSViewController::stateDidChange()
 {
     updateCursor();
+    // The states that hold the clipping of events being dragged, resized or
+    // placed, from the press that begins the drag to its commit or cancel.
+    m_timelineView->setEventDragUnderway(m_state.is<S::DraggingEvent>() || m_state.is<S::ResizingEvent>()
+        || m_state.is<S::PlacingNewEvent>() || m_state.is<S::SizingNewEvent>());
     m_timelineView->dragStatusDisplay().show(m_state);
     if (!m_state.is<S::Normal>()) {
         // Any interaction hides the playhead and the dateline.

@@ -13,6 +13,7 @@
 #include <VellumarkCore/editing/EditingNotifications.h>
 #include <VellumarkCore/filter/EventFilter.h>
 #include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/layout/dragging/LayoutEditing.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
 #include <Platform/notifications/NotificationCenter.h>
@@ -592,6 +593,222 @@ TEST_P(TimelineViewTakeOver, PlacesAndDrawsAgainOnlyWhenTheRowsInViewChange)
 INSTANTIATE_TEST_SUITE_P(Cases, TimelineViewTakeOver,
     ::testing::Values(TakeOverCase { "rows_in_view_kept", false }, TakeOverCase { "scrolled_to_rows_left_out", true }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Event drags.
+
+// What a reader of a placed event sees of it.
+using PlacedAt = std::tuple<PositionableEvent, std::optional<DocumentElementID<Section>>, double, Rect, double>;
+PlacedAt placedAt(const PositionedEvent& event)
+{
+    return { event.positionableEvent, event.sectionID(), event.trackTopY, event.timeBounds, event.labelBaselineY };
+}
+
+// A pass from scratch over the live layout's track map.
+std::unique_ptr<Layout> passFromScratchOver(const EditingContext& ec, const Layout& live)
+{
+    auto fresh = std::make_unique<Layout>(ec.documentPointer());
+    fresh->trackMap.rootTrackGroup = live.trackMap.rootTrackGroup;
+    fresh->invalidateLayout(Layout::LayoutInvalidations::everything);
+    fresh->performLayout();
+    return fresh;
+}
+
+// Every event a full pass places in the rows meeting `band` stands there
+// alike in the rows laid out; read without finishing anything.
+void expectBandAsFromScratch(const Layout& live, const Layout& fresh, HalfOpenRange<double> band)
+{
+    int seen = 0;
+    for (const PositionedEvent& event : fresh.allPositionedEvents()) {
+        if (event.timeBounds.maxY() <= band.lowerBound || event.timeBounds.minY() >= band.upperBound)
+            continue;
+        ++seen;
+        const PositionedEvent* laidOut = live.laidOutPositionedEvent(event.positionableEvent.id);
+        ASSERT_NE(laidOut, nullptr) << qPrintable(event.positionableEvent.id.rawValue());
+        EXPECT_EQ(placedAt(*laidOut), placedAt(event)) << qPrintable(event.positionableEvent.id.rawValue());
+    }
+    EXPECT_GT(seen, 0);
+}
+
+// 400 rows in a short window, a drag under way of three events: one in
+// view, one half-way down and one near the end. The step moves each a row
+// down: the rows of the two far ones are left pending.
+class TimelineViewEventDrag : public ::testing::Test {
+protected:
+    using EventID = DocumentElementID<Event>;
+    const EventID inView { QStringLiteral("S1") };
+    const EventID halfWay { QStringLiteral("S200") };
+    const EventID nearTheEnd { QStringLiteral("S390") };
+
+    void SetUp() override
+    {
+        hosted.open();
+        layout = view().ec()->wholeLayout();
+        const HalfOpenRange<double> band = viewBand();
+        ASSERT_GT(layout->positionedEvent(halfWay)->timeBounds.minY(), 2 * band.upperBound - band.lowerBound);
+        const Rect pressed = layout->positionedEvent(inView)->timeBounds;
+        ASSERT_LT(pressed.maxY(), band.upperBound);
+        press = { pressed.midX(), pressed.midY() };
+        view().setEventDragUnderway(true);
+        clipping = dragging().beginDraggingEvents({ inView, halfWay, nearTheEnd },
+            EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 0.0);
+        step({ 40, 30 });
+        ASSERT_TRUE(layout->hasPendingRows());
+    }
+
+    TimelineView& view() const { return *hosted.view; }
+    EventDragging dragging() const { return LayoutEditing::eventDragging(*layout); }
+    // The rows in view and a view's height above and below.
+    HalfOpenRange<double> viewBand() const
+    {
+        const Rect visible = view().visibleBodyRect();
+        return { visible.minY() - visible.height(), visible.maxY() + visible.height() };
+    }
+    // A move of the pointer and the view's pass after it.
+    void step(Point by)
+    {
+        clipping = dragging().dragEvents(clipping, false, std::nullopt, { press.x + by.x, press.y + by.y });
+        view().layoutSubtreeIfNeeded();
+    }
+    // The pointer held still: the turns in which the view does its idle work.
+    static void rest()
+    {
+        for (int turn = 0; turn < 40; ++turn)
+            QCoreApplication::processEvents();
+    }
+
+    HostedTimelineView hosted { stackedSpansContext(400), 800, 400 };
+    std::shared_ptr<Layout> layout;
+    DragClipping clipping;
+    Point press;
+};
+
+// The rows a drag left pending wait while the pointer rests (its next step
+// changes them again); a query of the whole document answers as a full
+// pass would all the same.
+TEST_F(TimelineViewEventDrag, LeavesRowsPendingAtARestAndQueriesGiveTheFullAnswer)
+{
+    rest();
+    step({ 80, 60 });
+    rest();
+    EXPECT_TRUE(layout->hasPendingRows());
+    EXPECT_EQ(layout->laidOutPositionedEvent(nearTheEnd), nullptr);
+    EXPECT_TRUE(layout->rowsAreCurrent(view().visibleBodyRect().minY(), view().visibleBodyRect().maxY()));
+    const std::unique_ptr<Layout> fresh = passFromScratchOver(*view().ec(), *layout);
+    ASSERT_TRUE(layout->positionedEvent(nearTheEnd));
+    EXPECT_EQ(placedAt(*layout->positionedEvent(nearTheEnd)), placedAt(*fresh->positionedEvent(nearTheEnd)));
+    EXPECT_FALSE(layout->hasPendingRows());
+    QList<PlacedAt> live;
+    for (const PositionedEvent& event : layout->allPositionedEvents())
+        live.append(placedAt(event));
+    QList<PlacedAt> full;
+    for (const PositionedEvent& event : fresh->allPositionedEvents())
+        full.append(placedAt(event));
+    EXPECT_EQ(live, full);
+}
+
+// Scrolled during the drag (an autoscroll) to rows it left pending: those
+// around the new view are laid out as a full pass lays them out, the
+// others stay pending.
+TEST_F(TimelineViewEventDrag, ScrolledLaysOutThePendingRowsAroundTheNewViewOnly)
+{
+    const Rect wasAt = layout->positionedEvent(halfWay)->timeBounds;
+    // positionedEvent laid out every pending row: the step lays them out again.
+    step({ 80, 60 });
+    ASSERT_EQ(layout->laidOutPositionedEvent(halfWay), nullptr);
+    ClipView* clip = view().mainScrollView()->contentView();
+    const Rect before = view().visibleBodyRect();
+    const double by = wasAt.minY() - before.midY();
+    clip->scrollToPoint({ clip->bounds().minX(), clip->bounds().minY() + by * view().magnification() });
+    const Rect visible = view().visibleBodyRect();
+    ASSERT_TRUE(visible.minY() <= wasAt.minY() && wasAt.minY() < visible.maxY())
+        << visible.minY() << " " << visible.maxY() << " " << wasAt.minY();
+    EXPECT_TRUE(layout->rowsAreCurrent(visible.minY(), visible.maxY()));
+    EXPECT_NE(layout->laidOutPositionedEvent(halfWay), nullptr);
+    EXPECT_EQ(layout->laidOutPositionedEvent(nearTheEnd), nullptr);
+    EXPECT_TRUE(layout->hasPendingRows());
+    expectBandAsFromScratch(*layout, *passFromScratchOver(*view().ec(), *layout), viewBand());
+    // The next step lays out around the new view too.
+    step({ 40, 30 });
+    EXPECT_NE(layout->laidOutPositionedEvent(halfWay), nullptr);
+    EXPECT_EQ(layout->laidOutPositionedEvent(nearTheEnd), nullptr);
+    expectBandAsFromScratch(*layout, *passFromScratchOver(*view().ec(), *layout), viewBand());
+}
+
+struct DragEndCase {
+    const char* name;
+    std::function<void(EventDragging&, const DragClipping&, Point)> end;
+};
+
+void PrintTo(const DragEndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TimelineViewEventDragEnd : public TimelineViewEventDrag, public ::testing::WithParamInterface<DragEndCase> { };
+
+// However the drag ends, the window's passes after it lay out every row it
+// left pending (the rows in view at once, the rest in idle turns): the
+// layout then is a full pass's.
+TEST_P(TimelineViewEventDragEnd, LaysOutEveryPendingRowAsAFullPass)
+{
+    rest();
+    ASSERT_TRUE(layout->hasPendingRows());
+    EventDragging editing = dragging();
+    GetParam().end(editing, clipping, { press.x + 80, press.y + 60 });
+    view().setEventDragUnderway(false);
+    view().layoutSubtreeIfNeeded();
+    EXPECT_TRUE(layout->rowsAreCurrent(view().visibleBodyRect().minY(), view().visibleBodyRect().maxY()));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return layout->layoutInvalidations().rawValue == 0 && !layout->hasPendingRows()
+            && !layout->hasDeferredRows() && !layout->isFinishingDeferredRows();
+    }));
+    // Laid out by the window, not by a query.
+    EXPECT_NE(layout->laidOutPositionedEvent(nearTheEnd), nullptr);
+    const std::unique_ptr<Layout> fresh = passFromScratchOver(*view().ec(), *layout);
+    QList<PlacedAt> live;
+    for (const PositionedEvent& event : layout->allPositionedEvents())
+        live.append(placedAt(event));
+    QList<PlacedAt> full;
+    for (const PositionedEvent& event : fresh->allPositionedEvents())
+        full.append(placedAt(event));
+    EXPECT_EQ(live, full);
+    EXPECT_EQ(layout->contentRect(), fresh->contentRect());
+    EXPECT_EQ(layout->positionedTrackDividers, fresh->positionedTrackDividers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimelineViewEventDragEnd,
+    ::testing::Values(DragEndCase { "committed",
+                          [](EventDragging& dragging, const DragClipping& clipping, Point to) {
+                              dragging.dragEvents(clipping, false, QStringLiteral("Move Events"), to);
+                          } },
+        DragEndCase { "cancelled",
+            [](EventDragging& dragging, const DragClipping& clipping, Point) {
+                dragging.cancelEventDrag(clipping);
+            } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An edit in place that is no drag's (a title) is laid out whole by the
+// view's pass: nothing is left pending.
+TEST(TimelineView, AnEditOutsideADragLeavesNoRowPending)
+{
+    HostedTimelineView hosted(stackedSpansContext(400), 800, 400);
+    hosted.open();
+    const std::shared_ptr<Layout> layout = hosted.view->ec()->wholeLayout();
+    const DocumentElementID<Event> far(QStringLiteral("S300"));
+    const Rect visible = hosted.view->visibleBodyRect();
+    ASSERT_GT(layout->positionedEvent(far)->timeBounds.minY(), visible.maxY() + 2 * visible.height());
+    hosted.view->ec()->doc().update(QStringLiteral("Edit Title"), [&](TimelineDocument::Mutation& m) {
+        Event event = *hosted.view->ec()->doc().events().lookup(far);
+        event.title = RichText::fromString(QStringLiteral("A title long enough to run past the end of its span"));
+        m.addOrReplace(event);
+    });
+    hosted.view->layoutSubtreeIfNeeded();
+    EXPECT_EQ(layout->layoutInvalidations().rawValue, 0);
+    EXPECT_FALSE(layout->hasPendingRows());
+    ASSERT_NE(layout->laidOutPositionedEvent(far), nullptr);
+    EXPECT_EQ(placedAt(*layout->laidOutPositionedEvent(far)),
+        placedAt(*passFromScratchOver(*hosted.view->ec(), *layout)->positionedEvent(far)));
+}
 
 // Display state.
 

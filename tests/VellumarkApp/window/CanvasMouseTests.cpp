@@ -521,6 +521,52 @@ TEST_F(CanvasMouse, EscapeDuringADragLeavesTheDocumentAndTheUndoHistoryAlone)
     EXPECT_NEAR(centreOf("E3").x, orbit.x, 0.5) << "the layout is back to the document";
 }
 
+// The view knows an event drag is under way from the move that begins it
+// (its layout steps then leave far rows pending) until its commit or
+// cancel, and only then.
+struct EventDragSpanCase {
+    const char* name;
+    // Pressed on the end zone of a span: a resize.
+    bool resizing;
+    // Escape before the release.
+    bool cancelled;
+};
+
+void PrintTo(const EventDragSpanCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EventDragSpan : public CanvasMouse, public ::testing::WithParamInterface<EventDragSpanCase> { };
+
+TEST_P(EventDragSpan, IsKnownToTheViewFromTheFirstMoveToTheEnd)
+{
+    const EventDragSpanCase& c = GetParam();
+    const Rect voyage = ec().wholeLayout()->positionedEvent(eid("E2"))->timeBounds;
+    const Point start = c.resizing ? Point { voyage.maxX() - 1, voyage.midY() } : centreOf("E3");
+    press(start);
+    EXPECT_FALSE(view().isEventDragUnderway());
+    const Point to { start.x + 40, start.y + (c.resizing ? 0 : 20) };
+    drag(to);
+    ASSERT_TRUE(vc().state().is<S::DraggingEvent>() || vc().state().is<S::ResizingEvent>());
+    EXPECT_TRUE(view().isEventDragUnderway());
+    if (c.cancelled) {
+        keyClick(Qt::Key_Escape);
+        EXPECT_FALSE(view().isEventDragUnderway());
+    }
+    release(to);
+    EXPECT_TRUE(vc().state().is<S::Normal>());
+    EXPECT_FALSE(view().isEventDragUnderway());
+    EXPECT_EQ(undo().canUndo(), !c.cancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, EventDragSpan,
+    ::testing::Values(EventDragSpanCase { "moved_then_released", false, false },
+        EventDragSpanCase { "moved_then_cancelled", false, true },
+        EventDragSpanCase { "resized_then_released", true, false },
+        EventDragSpanCase { "resized_then_cancelled", true, true }),
+    [](const ::testing::TestParamInfo<EventDragSpanCase>& info) { return std::string(info.param.name); });
+
 TEST_F(CanvasMouse, EscapeWhileALinkIsPressedKeepsThePressOnTheEvent)
 {
     vc().setState({ S::MouseDownOnActiveRegionOfEvent { linkIn("E3"), eid("E3"), centreOf("E3") } });
