@@ -58,6 +58,18 @@ void layOutStepAround(Layout& layout, double y)
     layout.performLayoutAround({ y - 1600, y + 1600 });
 }
 
+// The height of the window's view.
+constexpr double viewHeight = 800;
+
+// A scroll of the view to y during a drag (an autoscroll): should rows in
+// view be left pending, the window lays out those around the new view
+// before the drag's step.
+void scrollDuringDrag(Layout& layout, double y)
+{
+    if (layout.hasPendingRows() && !layout.rowsAreCurrent(y - viewHeight / 2, y + viewHeight / 2))
+        layOutStepAround(layout, y);
+}
+
 struct Canvas {
     explicit Canvas(int count, std::int64_t shape = -1)
     {
@@ -98,11 +110,16 @@ struct Canvas {
 // the same events let go; 2, a filter typed and cleared. The window lays out
 // the rows of these in view first and then the rest in slices on a copy of
 // the layout, taken over when done.
-// Each step's pass is the window's: the changed rows around the press now,
-// the others left pending. Every fifth step the drag rests, and the window
-// lays out the pending rows in idle turns of a budget each: each turn timed
-// apart (rest_*), a frame a person may wait on too, and the most turns a
-// rest took (rest_turns).
+// Each step's pass is the window's: the changed rows around the view now,
+// the others left pending until the drag ends (a rest lays out nothing).
+// Every fifth step autoscrolls: the view moves a view's height down, and
+// back up at the next such step; the scroll and the step are timed as one,
+// among the others and apart (scroll_*).
+// Then the events are let go where they stand: the commit and the window's
+// pass for it (the rows around the view first) are timed as one frame
+// (letgo_ms, letgo_cpu_ms), and the idle turns after it, which lay out the
+// rest and free what it replaced, apart (letgo_slice_*; letgo_slices turns);
+// letgo_pending_rows says whether any row was left pending after them.
 // The page faults of the first step and of the one with most are counted
 // too (first_faults, most_faults, and most_faults_step counting from 0):
 // fresh memory is what a first step pays most for, and the first step that
@@ -140,48 +157,61 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
         EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, std::nullopt, press.x, press.y, 15.0);
     state.counters["dragged"] = double(clipping.draggedEventCount());
     bool far = false;
+    Point to = press;
+    double viewY = press.y;
+    bool scrolledDown = false;
     StepTimes steps;
-    StepTimes rests;
-    std::vector<int> restTurns;
+    StepTimes scrollSteps;
     std::vector<long> faults;
     int mended = 0;
     for (auto _ : state) {
         const long faultsBefore = threadPageFaults();
-        steps.time(state, [&] {
-            far = !far;
-            const Point to { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
-            clipping = dragging.dragEvents(std::move(clipping), false, std::nullopt, to);
-            layOutStepAround(layout, press.y);
-        });
+        const bool autoscrolls = (faults.size() + 1) % 5 == 0;
+        const StepTimes::Mark start = StepTimes::now();
+        if (autoscrolls) {
+            scrolledDown = !scrolledDown;
+            viewY = press.y + (scrolledDown ? viewHeight : 0);
+            scrollDuringDrag(layout, viewY);
+        }
+        far = !far;
+        to = { press.x + (far ? 80 : 40), press.y + (far ? 30 : 10) };
+        clipping = dragging.dragEvents(std::move(clipping), false, std::nullopt, to);
+        layOutStepAround(layout, viewY);
+        steps.add(state, start);
+        if (autoscrolls)
+            scrollSteps.add(start);
         faults.push_back(threadPageFaults() - faultsBefore);
         mended += layout.lastPassMendedItsWalk() ? 1 : 0;
-        if (faults.size() % 5 == 0 && layout.hasPendingRows()) {
-            int turns = 0;
-            bool pending = true;
-            while (pending) {
-                const StepTimes::Mark turn = StepTimes::now();
-                pending = layout.finishPendingRowsSlice(restTurnBudget);
-                rests.add(turn);
-                ++turns;
-            }
-            restTurns.push_back(turns);
-        }
     }
     // The steps whose pass mended the walk of the step before rather than
     // walking the whole track map.
     state.counters["mended_steps"] = mended;
     steps.report(state);
-    rests.report(state, "rest_");
-    // The idle turns each rest took to lay out every pending row (most of any).
-    if (!restTurns.empty())
-        state.counters["rest_turns"] = double(*std::max_element(restTurns.cbegin(), restTurns.cend()));
+    // The autoscroll steps again, apart.
+    scrollSteps.report(state, "scroll_");
     if (!faults.empty()) {
         state.counters["first_faults"] = double(faults.front());
         const auto most = std::max_element(faults.cbegin(), faults.cend());
         state.counters["most_faults"] = double(*most);
         state.counters["most_faults_step"] = double(most - faults.cbegin());
     }
-    dragging.cancelEventDrag(clipping);
+
+    const StepTimes::Mark letGo = StepTimes::now();
+    dragging.dragEvents(std::move(clipping), false, QStringLiteral("Move Events"), to);
+    layout.performLayoutVisibleFirst({ viewY - 1600, viewY + 1600 });
+    state.counters["letgo_cpu_ms"] = (threadSeconds() - letGo.cpu) * 1e3;
+    state.counters["letgo_ms"] = StepTimes::secondsSince(letGo.wall) * 1e3;
+    StepTimes slices;
+    int turns = 0;
+    for (bool more = true; more; ++turns) {
+        const StepTimes::Mark turn = StepTimes::now();
+        more = layout.hasDeferredRows() ? layout.finishDeferredRowsSlice(restTurnBudget) || layout.hasPendingRelease()
+                                        : layout.releaseSlice(restTurnBudget);
+        slices.add(turn);
+    }
+    slices.report(state, "letgo_slice_");
+    state.counters["letgo_slices"] = turns;
+    state.counters["letgo_pending_rows"] = layout.hasPendingRows() ? 1 : 0;
 }
 BENCHMARK(BM_DragStepOfThousandSelectedEvents)
     ->ArgNames({ "events", "shape", "after" })
@@ -196,7 +226,7 @@ BENCHMARK(BM_DragStepOfThousandSelectedEvents)
 // pays: step1_* are the first steps of the drags (the benchmark's time),
 // later_* their other steps, press_* the presses (a frame the person waits
 // for too). The third argument says what comes before each press: 0, the
-// drag before let go by cancelling and the layout laid out again; 1, the drag
+// drag before let go by cancelling and the layout settled; 1, the drag
 // before let go where it stands and the layout settled; 2, that cancel, then
 // a filter typed and cleared.
 void BM_FreshDragsOfThousandSelectedEvents(benchmark::State& state)
@@ -236,8 +266,9 @@ void BM_FreshDragsOfThousandSelectedEvents(benchmark::State& state)
             settle(to.y);
             continue;
         }
+        // The window lays out a cancel's rows as a commit's: those in view first.
         dragging.cancelEventDrag(clipping);
-        layout.performLayout();
+        settle(press.y);
         if (after == 2) {
             for (const EventFilter& filter : { EventFilter::textContains(QStringLiteral("1")), EventFilter::any() }) {
                 layout.setEventFilter(filter, {});
