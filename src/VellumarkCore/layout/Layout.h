@@ -230,6 +230,16 @@ public:
     // walk of the pass before at the leaves the map reported written,
     // rather than by walking the map.
     bool lastPassMendedItsWalk() const { return m_walkMended; }
+    // A row of the walk the last pass holds for the next, as the track map
+    // handed it out: its top, its track's index in its group and whether it
+    // stands for a leaf without shown tracks.
+    struct WalkedRow {
+        double top = 0;
+        qsizetype index = 0;
+        bool isPlaceholder = false;
+        bool operator==(const WalkedRow&) const = default;
+    };
+    std::vector<WalkedRow> walkedRows() const;
     bool hasPendingFilterChangeOnly() const
     {
         return m_filterChangeOnly && m_layoutInvalidations.rawValue == LayoutInvalidations::everything;

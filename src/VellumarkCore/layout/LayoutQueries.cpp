@@ -132,6 +132,15 @@ double Layout::trackRowTop(double y) const
     return trackRowTop(trackRows(), y);
 }
 
+std::vector<Layout::WalkedRow> Layout::walkedRows() const
+{
+    std::vector<WalkedRow> rows;
+    rows.reserve(m_walkedRows.rows.size());
+    for (const PassRow& row : m_walkedRows.rows)
+        rows.push_back({ row.top, row.index, row.isPlaceholder });
+    return rows;
+}
+
 QList<HalfOpenRange<double>> Layout::trackRows() const
 {
     // The walk places each track below the one before it.

@@ -970,6 +970,19 @@ void PrintTo(const MendedWalkCase& c, std::ostream* os)
     *os << c.name;
 }
 
+} // namespace
+} // namespace vellumark::test
+
+namespace vellumark {
+void PrintTo(const Layout::WalkedRow& row, std::ostream* os)
+{
+    *os << "row at " << row.top << ", track " << row.index << (row.isPlaceholder ? ", placeholder" : "");
+}
+} // namespace vellumark
+
+namespace vellumark::test {
+namespace VELLUMARK_FILE_SCOPE {
+
 QList<EventID> eventIDs(std::initializer_list<const char*> ids)
 {
     QList<EventID> list;
@@ -1011,6 +1024,8 @@ TEST_P(LayoutAfterDragStepsMendingTheWalk, GiveWhatAPassFromScratchGives)
             fresh.invalidateLayout(Layout::LayoutInvalidations::everything);
             fresh.performLayout();
             expectSameLayout(live, fresh);
+            // The next step mends these rows in turn.
+            EXPECT_EQ(live.walkedRows(), fresh.walkedRows());
         }).join();
     }
     EXPECT_EQ(live.lastPassMendedItsWalk(), c.mendsLastStep);
@@ -1108,6 +1123,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsMendingTheWalk,
                     while (layout.finishDeferredRowsSlice(std::chrono::nanoseconds(0))) { }
                 }
             } },
+        // Under a filter a leaf holds tracks it does not show: a step that
+        // hides one row and opens another in the same leaf keeps its number
+        // of rows, while the rows between stand for other tracks.
+        MendedWalkCase { "tracks_hidden_by_a_filter", ToplevelSectionHeaderStyle::headerAbove,
+            EventInjectionTrackPolicy::createNewTrackAlways,
+            [](const Layout&) { return eventIDs({ "m1", "m13", "m21" }); },
+            { Point(0, 25), Point(10, 100), Point(0, 25), Point(10, 100), Point(20, 160) },
+            [](Layout& layout) { layout.setEventFilter(EventFilter::textContains(QStringLiteral("1")), {}); } },
         MendedWalkCase { "a_map_write_bypassing_the_report", ToplevelSectionHeaderStyle::headerAbove,
             EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap,
             [](const Layout&) { return eventIDs({ "m0", "m8" }); },
