@@ -213,6 +213,8 @@ void Layout::invalidateEditedRows(const QList<EventID>& events)
     std::optional<QSet<EventID>> edited = std::exchange(m_eventsEditedInPlace, std::nullopt);
     invalidateLayout(LayoutInvalidations::everything);
     if (edited && !m_performingLayout) {
+        // A pass leaves the set empty: a drag step refills it from nothing.
+        edited->reserve(edited->size() + events.size());
         for (const EventID& id : events)
             edited->insert(id);
         m_eventsEditedInPlace = std::move(edited);

@@ -173,9 +173,10 @@ public:
     void insertEvents(const QList<EventGroup>& eventGroups, const NewEventVerticalPlacement& placement,
         bool keepInSection, EventInjectionTrackPolicy trackPolicy, const QSet<EventIDPair>& allowedOverlaps);
     // The same insertion of a drag's rows (empty rows included), under its
-    // policy and with its initial overlaps allowed.
-    void insertDraggedEvents(
-        const DragClipping& clipping, const NewEventVerticalPlacement& placement, bool keepInSection);
+    // policy and with its initial overlaps allowed. `filledRows`: the
+    // clipping's DragClipping::filledRows, when the caller has them.
+    void insertDraggedEvents(const DragClipping& clipping, const NewEventVerticalPlacement& placement,
+        bool keepInSection, const std::vector<qsizetype>* filledRows = nullptr);
     // The group with the recorded insertions of its leaf groups applied.
     static TrackGroupEntry applyInsertions(const TrackGroupEntry& group, const TreeIndexPath& path,
         const QSet<EventID>& insertedIDs, const QHash<TreeIndexPath, Insertions>& insertions);

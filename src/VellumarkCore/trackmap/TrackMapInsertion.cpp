@@ -104,6 +104,13 @@ public:
     }
     qsizetype size() const { return m_groups.size(); }
     bool isEmptyAt(qsizetype i) const { return m_groups.at(i).isEmpty(); }
+    // The first group from i on that is not empty; size() when none is.
+    qsizetype nonEmptyFrom(qsizetype i) const
+    {
+        while (i < size() && isEmptyAt(i))
+            ++i;
+        return i;
+    }
     EventGroup at(qsizetype i) const { return m_groups.at(i); }
     template <class Visit>
     void forEachEvent(const Visit& visit) const
@@ -119,15 +126,24 @@ private:
 };
 
 // The rows of a drag as groups, each made when the walk comes to it: most
-// rows of a drag are empty and need no list.
+// rows of a drag are empty and need no list. Neither the walk nor a visit
+// of the events goes through the empty ones: the rows holding events are
+// known (the clipping's filledRows).
 class DraggedGroups {
 public:
-    explicit DraggedGroups(const QList<QList<DragClipping::DraggingEvent>>& rows)
-        : m_rows(rows)
+    DraggedGroups(const DragClipping& clipping, const std::vector<qsizetype>* filledRows)
+        : m_rows(clipping.eventsByTrack)
+        , m_own(filledRows ? std::vector<qsizetype>() : clipping.filledRows())
+        , m_filled(filledRows ? *filledRows : m_own)
     {
     }
     qsizetype size() const { return m_rows.size(); }
     bool isEmptyAt(qsizetype i) const { return m_rows.at(i).isEmpty(); }
+    qsizetype nonEmptyFrom(qsizetype i) const
+    {
+        const auto at = std::lower_bound(m_filled.cbegin(), m_filled.cend(), i);
+        return at == m_filled.cend() ? size() : *at;
+    }
     EventGroup at(qsizetype i) const
     {
         const QList<DragClipping::DraggingEvent>& row = m_rows.at(i);
@@ -142,14 +158,17 @@ public:
     template <class Visit>
     void forEachEvent(const Visit& visit) const
     {
-        for (const QList<DragClipping::DraggingEvent>& row : m_rows) {
-            for (const DragClipping::DraggingEvent& event : row)
+        for (const qsizetype i : m_filled) {
+            for (const DragClipping::DraggingEvent& event : m_rows.at(i))
                 visit(event.pe);
         }
     }
 
 private:
     const QList<QList<DragClipping::DraggingEvent>>& m_rows;
+    std::vector<qsizetype> m_own;
+    // The indexes of the rows holding events, ascending.
+    const std::vector<qsizetype>& m_filled;
 };
 
 // The working state of one insertion: the groups still to place, where the
@@ -427,9 +446,7 @@ private:
     {
         if (m_emptyFrom < 0 || m_next < m_emptyFrom || m_next > m_nonEmpty) {
             m_emptyFrom = m_next;
-            m_nonEmpty = m_next;
-            while (m_nonEmpty < m_groups.size() && m_groups.isEmptyAt(m_nonEmpty))
-                ++m_nonEmpty;
+            m_nonEmpty = m_groups.nonEmptyFrom(m_next);
         }
         return std::min(limit, m_nonEmpty - m_next);
     }
@@ -801,12 +818,12 @@ void TrackMap::insertEvents(const QList<EventGroup>& eventGroups, const NewEvent
     insertGroups(GroupLists(eventGroups), placement, keepInSection, trackPolicy, allowedOverlaps);
 }
 
-void TrackMap::insertDraggedEvents(
-    const DragClipping& clipping, const NewEventVerticalPlacement& placement, bool keepInSection)
+void TrackMap::insertDraggedEvents(const DragClipping& clipping, const NewEventVerticalPlacement& placement,
+    bool keepInSection, const std::vector<qsizetype>* filledRows)
 {
     if (clipping.eventsByTrack.isEmpty())
         return;
-    insertGroups(DraggedGroups(clipping.eventsByTrack), placement, keepInSection, clipping.policy.trackPolicy,
+    insertGroups(DraggedGroups(clipping, filledRows), placement, keepInSection, clipping.policy.trackPolicy,
         clipping.initialOverlaps);
 }
 

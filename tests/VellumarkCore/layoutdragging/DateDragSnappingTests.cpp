@@ -144,5 +144,46 @@ TEST(DateDragSnapping, OutsideTheDayPreciseZoneRoundsToYears)
     EXPECT_EQ(snapping.snap(LayoutEdge::end, false, year + 0.7 * 600).date, DateValue(1951));
 }
 
+struct CandidateCase {
+    const char* name;
+    double radius;
+    std::optional<DateValue> initial;
+    bool gridlines;
+    std::optional<TimeUnit> units;
+};
+
+class NearestCandidate : public testing::TestWithParam<CandidateCase> { };
+
+// What a drag asks of an edge that only moves its event when it snaps:
+// where snap snaps, and nothing where snap would round instead.
+TEST_P(NearestCandidate, IsWhatSnapSnapsTo)
+{
+    const CandidateCase& c = GetParam();
+    const TimeContext context
+        = contextWithBounds(TimeBounds({ 1000, 3000 }, Mode::specificDatePreciseZone({ 2021, 3000 })));
+    const TimeLayout layout
+        = updatedLayout(TimeIndexStyle::monthStyle(), 50, DateValue(2020), DateValue(2022), context);
+    DateDragSnapping snapping(c.radius, c.initial, layout);
+    snapping.snapToGridlines = c.gridlines;
+    snapping.snapToUnits = c.units;
+    const double from = layout.xForDate(DateValue(2020, 11, 1));
+    // Quarter points, across the year-precise 2020 into March 2021.
+    for (double x = from; x < from + 280; x += 0.25) {
+        const Result snapped = snapping.snap(LayoutEdge::end, true, x);
+        const std::optional<DateValue> candidate = snapping.nearestCandidate(x);
+        ASSERT_EQ(candidate, snapped.snapped ? std::optional(snapped.date) : std::nullopt) << "x " << x;
+        ASSERT_EQ(snapping.snap(LayoutEdge::start, true, x).snapped, candidate.has_value()) << "x " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NearestCandidate,
+    testing::Values(CandidateCase { "gridlines", 5, std::nullopt, true, std::nullopt },
+        CandidateCase { "initial_date_and_gridlines", 8, DateValue(2021, 1, 20), true, std::nullopt },
+        CandidateCase { "month_boundaries", 6, std::nullopt, false, TimeUnit::month },
+        CandidateCase { "everything_with_a_wide_radius", 40, DateValue(2021, 2, 3), true, TimeUnit::month },
+        CandidateCase { "nothing_to_snap_to", 15, std::nullopt, false, std::nullopt },
+        CandidateCase { "no_radius", 0, DateValue(2021, 1, 20), true, TimeUnit::day }),
+    [](const testing::TestParamInfo<CandidateCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace vellumark

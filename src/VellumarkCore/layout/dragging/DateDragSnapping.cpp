@@ -21,9 +21,15 @@ DateDragSnapping::DateDragSnapping(
 
 DateDragSnapping::Result DateDragSnapping::snap(std::optional<LayoutEdge> edge, bool snapping, double x) const
 {
-    if (!snapping)
-        return { rounded(edge, x), false };
+    if (snapping) {
+        if (const std::optional<DateValue> best = nearestCandidate(x))
+            return { *best, true };
+    }
+    return { rounded(edge, x), false };
+}
 
+std::optional<DateValue> DateDragSnapping::nearestCandidate(double x) const
+{
     // The nearest candidate wins; on equal distance the one further left,
     // then the one offered first.
     std::optional<DateValue> best;
@@ -56,9 +62,7 @@ DateDragSnapping::Result DateDragSnapping::snap(std::optional<LayoutEdge> edge, 
         offer(timeLayout.xForDate(after), after);
     }
 
-    if (best)
-        return { *best, true };
-    return { rounded(edge, x), false };
+    return best;
 }
 
 DateValue DateDragSnapping::rounded(std::optional<LayoutEdge> edge, double x) const

@@ -35,6 +35,9 @@ struct DateDragSnapping {
 
     // No edge counts as the start; without snapping only the rounding applies.
     Result snap(std::optional<LayoutEdge> edge, bool snapping, double x) const;
+    // The candidate snap takes at x, if any: what it answers when it snaps,
+    // without the rounding it would fall back to.
+    std::optional<DateValue> nearestCandidate(double x) const;
 
 private:
     DateValue rounded(std::optional<LayoutEdge> edge, double x) const;

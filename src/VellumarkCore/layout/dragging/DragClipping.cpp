@@ -17,13 +17,32 @@
 
 namespace vellumark {
 
+std::vector<qsizetype> DragClipping::filledRows() const
+{
+    std::vector<qsizetype> filled;
+    for (qsizetype r = 0; r < eventsByTrack.size(); ++r) {
+        if (!eventsByTrack.at(r).isEmpty())
+            filled.push_back(r);
+    }
+    return filled;
+}
+
 QList<DragClipping::EventID> DragClipping::draggedEventIDs() const
 {
-    // One pass: a drag's rows are mostly empty, and counting them first
-    // costs more than the list's growth.
+    return draggedEventIDs(filledRows());
+}
+
+QList<DragClipping::EventID> DragClipping::draggedEventIDs(const std::vector<qsizetype>& filledRows) const
+{
+    // Made at its size: an identifier is not relocatable, so each growth
+    // would move every one before it.
+    qsizetype count = 0;
+    for (const qsizetype r : filledRows)
+        count += eventsByTrack.at(r).size();
     QList<EventID> ids;
-    for (const auto& row : eventsByTrack) {
-        for (const DraggingEvent& event : row)
+    ids.reserve(count);
+    for (const qsizetype r : filledRows) {
+        for (const DraggingEvent& event : eventsByTrack.at(r))
             ids.append(event.pe.id);
     }
     return ids;
@@ -138,23 +157,24 @@ struct LandedDates {
     bool snapped = false;
 };
 
-// Where a dragged event lands, given where its start and its end edge land
-// when moved alone (by initial date, moved by the step, snapped).
-template <class SnapStart, class SnapEnd>
+// Where a dragged event lands, given where its start lands when moved alone
+// (by initial date, moved by the step, snapped) and what its end edge would
+// snap to (none: nothing near).
+template <class SnapStart, class EndSnap>
 LandedDates landedDates(const DragClipping::DraggingEvent& event, const TimeContext& context, bool isSnapping,
-    const SnapStart& snapStart, const SnapEnd& snapEnd)
+    const SnapStart& snapStart, const EndSnap& endSnap)
 {
     const DateDragSnapping::Result start = snapStart(event.initialDate);
 
     // A span whose start found nothing to snap to may still snap by its end.
     if (!start.snapped && isSnapping && event.pe.isSpan()) {
-        const DateDragSnapping::Result end = snapEnd(event.initialEnd);
-        if (end.snapped && context.precisionZone(end.date) == TimeContext::PrecisionZone::dayPrecise) {
-            const TimeUnit unit = shiftUnit(end.date, event.initialEnd);
-            const std::int64_t n = context.unitsBetween(unit, event.initialEnd, end.date);
+        const std::optional<DateValue> end = endSnap(event.initialEnd);
+        if (end && context.precisionZone(*end) == TimeContext::PrecisionZone::dayPrecise) {
+            const TimeUnit unit = shiftUnit(*end, event.initialEnd);
+            const std::int64_t n = context.unitsBetween(unit, event.initialEnd, *end);
             const DateValue newStart = context.truncatedToPrecision(context.add(n, unit, event.initialDate));
             if (context.precisionZone(newStart) == TimeContext::PrecisionZone::dayPrecise)
-                return { newStart, end.date, true };
+                return { newStart, *end, true };
         }
     }
 
@@ -164,42 +184,33 @@ LandedDates landedDates(const DragClipping::DraggingEvent& event, const TimeCont
         start.snapped };
 }
 
-// Where one edge lands for each initial date, within one step: the edges of
-// events that began on one date land alike. A slot keeps the last of the
-// dates that share it.
+// What `compute` answers for each initial date of an edge, within one
+// step: the edges of events that began on one date land alike. A slot keeps
+// the last of the dates that share it.
+template <class Result, class Compute>
 class EdgeLandings {
 public:
-    EdgeLandings(const DateDragSnapping& snapping, const TimeLayout& timeLayout, LayoutEdge edge,
-        bool isSnapping, double dx)
-        : m_snapping(snapping)
-        , m_timeLayout(timeLayout)
-        , m_edge(edge)
-        , m_isSnapping(isSnapping)
-        , m_dx(dx)
+    explicit EdgeLandings(const Compute& compute)
+        : m_compute(compute)
     {
     }
 
-    DateDragSnapping::Result operator()(DateValue initial) const
+    Result operator()(DateValue initial) const
     {
         std::optional<Landing>& slot = m_slots[qHash(initial) % slotCount];
         if (!slot || slot->initial != initial)
-            slot = Landing { initial,
-                m_snapping.snap(m_edge, m_isSnapping, m_timeLayout.xForDate(initial) + m_dx) };
+            slot = Landing { initial, m_compute(initial) };
         return slot->landed;
     }
 
 private:
     struct Landing {
         DateValue initial;
-        DateDragSnapping::Result landed;
+        Result landed;
     };
     static constexpr std::size_t slotCount = 256;
 
-    const DateDragSnapping& m_snapping;
-    const TimeLayout& m_timeLayout;
-    LayoutEdge m_edge;
-    bool m_isSnapping;
-    double m_dx;
+    const Compute& m_compute;
     // On the stack: a heap block this size costs more than the look-ups save.
     mutable std::array<std::optional<Landing>, slotCount> m_slots {};
 };
@@ -222,6 +233,12 @@ std::size_t qHash(const MoveKey& key, std::size_t seed = 0) noexcept
 
 bool DragClipping::moveHorizontally(const TimeLayout& timeLayout, double x)
 {
+    return moveHorizontally(timeLayout, x, filledRows());
+}
+
+bool DragClipping::moveHorizontally(
+    const TimeLayout& timeLayout, double x, const std::vector<qsizetype>& filledRows)
+{
     const double dx = x - initialAnchorLocation.x;
     if (policy.dragDirectionConstraint == HorizontalOrVertical::vertical || std::abs(dx) <= 0.125) {
         lastMoveDidSnap = false;
@@ -243,13 +260,19 @@ bool DragClipping::moveHorizontally(const TimeLayout& timeLayout, double x)
     std::array<std::optional<Moved>, slotCount> movedBefore {};
     // Events that share only a start or an end still share where that edge lands.
     const bool isSnapping = policy.isSnapping();
-    const EdgeLandings startLandings(snapping, timeLayout, LayoutEdge::start, isSnapping, dx);
-    const EdgeLandings endLandings(snapping, timeLayout, LayoutEdge::end, true, dx);
+    const auto snapStart = [&](DateValue initial) {
+        return snapping.snap(LayoutEdge::start, isSnapping, timeLayout.xForDate(initial) + dx);
+    };
+    // Only an end that snaps moves its event: the rounding snap falls back
+    // to is not worked out for it.
+    const auto endCandidate
+        = [&](DateValue initial) { return snapping.nearestCandidate(timeLayout.xForDate(initial) + dx); };
+    const EdgeLandings<DateDragSnapping::Result, decltype(snapStart)> startLandings(snapStart);
+    const EdgeLandings<std::optional<DateValue>, decltype(endCandidate)> endLandings(endCandidate);
     const TimeContext& context = timeLayout.timeContext();
-    for (qsizetype r = 0; r < eventsByTrack.size(); ++r) {
-        // A drag spans many rows without dragged events; those stay shared.
-        if (std::as_const(eventsByTrack)[r].isEmpty())
-            continue;
+    // A drag spans many rows without dragged events: only the others are
+    // looked at (and written).
+    for (const qsizetype r : filledRows) {
         for (DraggingEvent& event : eventsByTrack[r]) {
             const MoveKey key { event.initialDate, event.initialEnd, event.pe.isSpan() };
             std::optional<Moved>& slot = movedBefore[qHash(key) % slotCount];
@@ -297,8 +320,10 @@ DragClipping::MovedDates DragClipping::movedDates(const DraggingEvent& event, co
         [&](DateValue initial) {
             return snapping.snap(LayoutEdge::start, isSnapping, timeLayout.xForDate(initial) + dx);
         },
-        [&](DateValue initial) {
-            return snapping.snap(LayoutEdge::end, true, timeLayout.xForDate(initial) + dx);
+        [&](DateValue initial) -> std::optional<DateValue> {
+            const DateDragSnapping::Result end
+                = snapping.snap(LayoutEdge::end, true, timeLayout.xForDate(initial) + dx);
+            return end.snapped ? std::optional(end.date) : std::nullopt;
         });
     return { landed.date, landed.end, landed.snapped };
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vellumark {
 
@@ -55,8 +56,13 @@ struct DragClipping {
     // The last step changed a date and a snap took part in it.
     bool lastMoveDidSnap = false;
 
+    // The indexes of the rows holding events, ascending. Serves the calls
+    // below that take it while no row is emptied or filled.
+    std::vector<qsizetype> filledRows() const;
+
     // Row after row.
     QList<EventID> draggedEventIDs() const;
+    QList<EventID> draggedEventIDs(const std::vector<qsizetype>& filledRows) const;
     QList<PositionableEvent> draggedEvents() const;
     qsizetype draggedEventCount() const;
     // Whether exactly one event is dragged, found without counting them all.
@@ -70,6 +76,7 @@ struct DragClipping {
 
     // One step in time to pointer x; whether any date changed.
     bool moveHorizontally(const TimeLayout& timeLayout, double x);
+    bool moveHorizontally(const TimeLayout& timeLayout, double x, const std::vector<qsizetype>& filledRows);
     // The dragging event moved by dx points, snapped under this policy;
     // whether a snap took part.
     std::pair<DraggingEvent, bool> movedEvent(

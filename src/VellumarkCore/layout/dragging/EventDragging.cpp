@@ -283,7 +283,10 @@ DragClipping EventDragging::dragEvents(
     else if (moved.policy.dragDirectionConstraint == HorizontalOrVertical::vertical)
         pointer.x = moved.initialAnchorLocation.x;
 
-    moved.moveHorizontally(*m_context.time, pointer.x);
+    // The rows holding events are found once for the whole step: moving
+    // the events changes none of them.
+    const std::vector<qsizetype> filled = moved.filledRows();
+    moved.moveHorizontally(*m_context.time, pointer.x, filled);
 
     // Placing the events forgets their geometry.
     const DocumentStyle& style = m_context.document->theme().documentStyle;
@@ -306,7 +309,7 @@ DragClipping EventDragging::dragEvents(
     } else {
         y = y - moved.anchorYOffset + spacing + height * 0.5;
     }
-    placeDraggedEventsOf(moved, NewEventVerticalPlacement::atAbsoluteY(y), keepInSection, intent);
+    placeDraggedEventsOf(moved, NewEventVerticalPlacement::atAbsoluteY(y), keepInSection, intent, &filled);
     return moved;
 }
 
@@ -319,12 +322,17 @@ DragClipping EventDragging::placeDraggedEvents(const DragClipping& clipping,
 }
 
 void EventDragging::placeDraggedEventsOf(const DragClipping& clipping,
-    const NewEventVerticalPlacement& placement, bool keepInSection,
-    const std::optional<QString>& intent) const
+    const NewEventVerticalPlacement& placement, bool keepInSection, const std::optional<QString>& intent,
+    const std::vector<qsizetype>* filledRows) const
 {
-    forgetGeometry(clipping);
+    if (filledRows)
+        m_context.forgetEventGeometry(clipping.draggedEventIDs(*filledRows));
+    else
+        forgetGeometry(clipping);
     const auto insert = [&](const DragClipping& events) {
-        m_context.trackMap->insertDraggedEvents(events, placement, keepInSection);
+        // A commit may insert a copy of the clipping: its rows are found anew.
+        m_context.trackMap->insertDraggedEvents(
+            events, placement, keepInSection, &events == &clipping ? filledRows : nullptr);
     };
     if (!intent)
         insert(clipping);

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vellumark {
 
@@ -112,8 +113,10 @@ public:
 
 private:
     void forgetGeometry(const DragClipping& clipping) const;
+    // `filledRows`: the clipping's DragClipping::filledRows, when known.
     void placeDraggedEventsOf(const DragClipping& clipping, const NewEventVerticalPlacement& placement,
-        bool keepInSection, const std::optional<QString>& intent) const;
+        bool keepInSection, const std::optional<QString>& intent,
+        const std::vector<qsizetype>* filledRows = nullptr) const;
     // One undoable edit: the dragged events (when given), the track change,
     // the tidied tree and its numbers.
     void commit(const QString& intent, const DragClipping* clipping,
