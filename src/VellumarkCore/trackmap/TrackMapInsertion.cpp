@@ -137,6 +137,9 @@ public:
         , m_filled(filledRows ? *filledRows : m_own)
     {
     }
+    // m_filled may refer to m_own: a copy would refer to the original's.
+    DraggedGroups(const DraggedGroups&) = delete;
+    DraggedGroups& operator=(const DraggedGroups&) = delete;
     qsizetype size() const { return m_rows.size(); }
     bool isEmptyAt(qsizetype i) const { return m_rows.at(i).isEmpty(); }
     qsizetype nonEmptyFrom(qsizetype i) const

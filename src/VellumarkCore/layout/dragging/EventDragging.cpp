@@ -325,10 +325,8 @@ void EventDragging::placeDraggedEventsOf(const DragClipping& clipping,
     const NewEventVerticalPlacement& placement, bool keepInSection, const std::optional<QString>& intent,
     const std::vector<qsizetype>* filledRows) const
 {
-    if (filledRows)
-        m_context.forgetEventGeometry(clipping.draggedEventIDs(*filledRows));
-    else
-        forgetGeometry(clipping);
+    m_context.forgetEventGeometry(
+        filledRows ? clipping.draggedEventIDs(*filledRows) : clipping.draggedEventIDs());
     const auto insert = [&](const DragClipping& events) {
         // A commit may insert a copy of the clipping: its rows are found anew.
         m_context.trackMap->insertDraggedEvents(
