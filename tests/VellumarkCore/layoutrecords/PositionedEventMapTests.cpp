@@ -259,6 +259,11 @@ TEST(PositionedEventMap, IntersectingQueriesSeeEveryChangeOfTheBounds)
     for (int i = 0; i < 40; ++i)
         map.find(eventID("C"));
     EXPECT_EQ(idsMeeting(map, Rect(0, 200, 1, 1)), (Ids { "C", "D" })) << "many changed through find";
+    map.restartCarrying();
+    map.carry(1, 1);
+    map.find(eventID("D"))->timeBounds = Rect(0, 300, 5, 5);
+    map.dropUnplaced();
+    EXPECT_EQ(idsMeeting(map, Rect(0, 300, 1, 1)), (Ids { "D" })) << "changed through find, moved down over one left out";
     map.clear();
     EXPECT_EQ(idsMeeting(map, top), Ids {}) << "cleared";
 }

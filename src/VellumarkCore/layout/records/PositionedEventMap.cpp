@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -36,16 +38,7 @@ PositionedEvent* PositionedEventMap::find(const EventID& id)
 
 std::vector<qsizetype> PositionedEventMap::indexesIntersecting(const Rect& rect) const
 {
-    if (m_allBoundsHandedOut) {
-        for (qsizetype i = 0; i < m_values.size(); ++i)
-            m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds();
-    } else {
-        for (const qsizetype i : m_boundsHandedOut)
-            if (i < m_values.size())
-                m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds();
-    }
-    m_boundsHandedOut.clear();
-    m_allBoundsHandedOut = false;
+    readBoundsHandedOut();
     std::vector<qsizetype> found;
     const double left = rect.minX();
     const double top = rect.minY();
@@ -401,34 +394,71 @@ bool PositionedEventMap::isPassedOver(qsizetype place) const
     return after != m_passedOver.cbegin() && place < std::prev(after)->second;
 }
 
+void PositionedEventMap::readBoundsHandedOut() const
+{
+    if (m_allBoundsHandedOut) {
+        for (qsizetype i = 0; i < m_values.size(); ++i)
+            m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds();
+    } else {
+        for (const qsizetype i : m_boundsHandedOut)
+            if (i < m_values.size())
+                m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds();
+    }
+    m_boundsHandedOut.clear();
+    m_allBoundsHandedOut = false;
+}
+
 void PositionedEventMap::dropPassedOver()
 {
+    static_assert(QTypeInfo<PositionedEvent>::isRelocatable);
+    // The bounds move with their entries below: those of entries handed out
+    // for change are read first, unless every entry is read again anyway.
+    if (!m_allBoundsHandedOut)
+        readBoundsHandedOut();
     PositionedEvent* const values = m_values.data();
-    const auto moveDown = [&](qsizetype from, qsizetype to) {
-        values[to] = std::move(values[from]);
-        const std::int32_t cell = m_cells[std::size_t(from)];
-        m_cells[std::size_t(to)] = cell;
-        m_places[std::size_t(cell)] = std::int32_t(to);
-        // Read from the entry: one handed out for change may have new bounds.
-        m_bounds[std::size_t(to)] = values[to].intersectionBounds();
-    };
-    qsizetype to = m_passedOver.front().first;
-    qsizetype from = to;
+    const qsizetype size = m_values.size();
+    qsizetype dropped = 0;
     for (const auto& [first, end] : m_passedOver) {
-        for (; from < first; ++from, ++to)
-            moveDown(from, to);
         // Not placed again: placing one of them would have diverged.
         for (qsizetype i = first; i < end; ++i) {
             const auto found = m_index.find(values[i].positionableEvent.id);
             if (found != m_index.end() && m_places[std::size_t(*found)] == i)
                 releaseCell(found);
         }
+        dropped += end - first;
+    }
+    // A stretch passed over at the first step of a drag lies near the top,
+    // with nearly every entry after it: the entries are relocated as bytes
+    // (a small fraction of moving each one member by member). Those that go
+    // are set aside meanwhile and put last, for resize() to destroy.
+    std::vector<std::byte> aside(std::size_t(dropped) * sizeof(PositionedEvent));
+    std::byte* asideEnd = aside.data();
+    const auto relocate = [&](qsizetype from, qsizetype end, qsizetype to) {
+        if (from == end || from == to)
+            return;
+        std::memmove(static_cast<void*>(values + to), static_cast<const void*>(values + from),
+            std::size_t(end - from) * sizeof(PositionedEvent));
+        std::copy(m_cells.cbegin() + from, m_cells.cbegin() + end, m_cells.begin() + to);
+        std::copy(m_bounds.cbegin() + from, m_bounds.cbegin() + end, m_bounds.begin() + to);
+    };
+    const qsizetype lowest = m_passedOver.front().first;
+    qsizetype to = lowest;
+    qsizetype from = to;
+    for (const auto& [first, end] : m_passedOver) {
+        relocate(from, first, to);
+        to += first - from;
+        const std::size_t bytes = std::size_t(end - first) * sizeof(PositionedEvent);
+        std::memcpy(asideEnd, static_cast<const void*>(values + first), bytes);
+        asideEnd += bytes;
         from = end;
     }
-    const qsizetype size = m_values.size();
-    for (; from < size; ++from, ++to)
-        moveDown(from, to);
-    m_placed -= from - to;
+    relocate(from, size, to);
+    to += size - from;
+    if (dropped > 0)
+        std::memcpy(static_cast<void*>(values + to), aside.data(), aside.size());
+    for (qsizetype i = lowest; i < to; ++i)
+        m_places[std::size_t(m_cells[std::size_t(i)])] = std::int32_t(i);
+    m_placed -= dropped;
     m_values.resize(to);
     m_bounds.resize(std::size_t(to));
     m_cells.resize(std::size_t(to));

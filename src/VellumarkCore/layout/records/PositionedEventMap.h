@@ -99,6 +99,8 @@ private:
     // Closes the stretches passed over: the entries after them move down in
     // the same storage.
     void dropPassedOver();
+    // Reads again the bounds of the entries handed out for change.
+    void readBoundsHandedOut() const;
     // Brings the unplaced entry at `from` (not far ahead) to the next place,
     // the entries between moving one place on: a few events placed in
     // another order (a row's events in a new order along the axis) then
