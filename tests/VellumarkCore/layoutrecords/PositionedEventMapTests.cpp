@@ -259,6 +259,11 @@ TEST(PositionedEventMap, IntersectingQueriesSeeEveryChangeOfTheBounds)
     for (int i = 0; i < 40; ++i)
         map.find(eventID("C"));
     EXPECT_EQ(idsMeeting(map, Rect(0, 200, 1, 1)), (Ids { "C", "D" })) << "many changed through find";
+    map.restartCarrying();
+    map.carry(1, 1);
+    map.find(eventID("D"))->timeBounds = Rect(0, 300, 5, 5);
+    map.dropUnplaced();
+    EXPECT_EQ(idsMeeting(map, Rect(0, 300, 1, 1)), (Ids { "D" })) << "changed through find, moved down over one left out";
     map.clear();
     EXPECT_EQ(idsMeeting(map, top), Ids {}) << "cleared";
 }
@@ -461,8 +466,14 @@ TEST_P(PositionedEventMapLeftOut, EndsAsAMapBuiltFreshInTheNewOrder)
     }
     EXPECT_NE(map.stamp(), stampBefore);
     ASSERT_EQ(idsOf(map), idsOf(fresh));
+    // The last pass's entries, and those a case places anew.
+    std::vector<qsizetype> everyEntry;
+    for (qsizetype i = 0; i < c.last; ++i)
+        everyEntry.push_back(i);
+    for (qsizetype i = 20; i < 24; ++i)
+        everyEntry.push_back(i);
     const auto sameAsFresh = [&] {
-        for (qsizetype i = 0; i < c.last; ++i) {
+        for (const qsizetype i : everyEntry) {
             const DocumentElementID<Event> id = eventID(nameOf(i));
             EXPECT_EQ(map.placedIndex(id), fresh.placedIndex(id)) << nameOf(i);
             if (const PositionedEvent* const found = fresh.find(id)) {
@@ -507,7 +518,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, PositionedEventMapLeftOut,
         LeftOutCase { "one_left_out_carried_later", 200,
             { carryOf(0, 10), placeAt(100), carryOf(101, 9, 5), carryOf(20, 5) }, false },
         LeftOutCase { "brought_forward_after_a_stretch_left_out_then_reordered", 200,
-            { carryOf(0, 5), carryOf(100, 5, 5), placeAt(107), carryOf(30, 2), carryOf(105, 2) }, false }),
+            { carryOf(0, 5), carryOf(100, 5, 5), placeAt(107), carryOf(30, 2), carryOf(105, 2) }, false },
+        // Entries the last pass did not place (from e<last> on), as when
+        // rows left out are laid out again: they go in among the carried
+        // ones in the one list.
+        LeftOutCase { "new_entries_among_carried_stretches", 10,
+            { carryOf(0, 2), placeAt(20), placeAt(21), carryOf(2, 3, 5), placeAt(22), carryOf(5, 5) }, true },
+        LeftOutCase { "new_entries_where_stretches_are_left_out", 12,
+            { carryOf(0, 2), placeAt(20), carryOf(5, 2), placeAt(21), placeAt(22), carryOf(10, 1) }, true },
+        LeftOutCase { "new_entries_first_and_last_the_rest_left_out", 8,
+            { placeAt(20), carryOf(0, 4, 5), placeAt(21) }, true },
+        LeftOutCase { "a_left_out_entry_placed_again_after_a_new_one", 10,
+            { carryOf(0, 2), carryOf(5, 3), placeAt(20), placeAt(3), carryOf(9, 1) }, true },
+        LeftOutCase { "more_new_entries_than_left_out", 6,
+            { carryOf(0, 1), placeAt(20), placeAt(21), placeAt(22), placeAt(23), carryOf(3, 3, 5) }, false },
+        LeftOutCase { "new_entries_then_another_order", 10,
+            { carryOf(0, 2), placeAt(20), carryOf(4, 2), placeAt(21), carryOf(2, 2), placeAt(8) }, false },
+        LeftOutCase { "new_entry_placed_twice", 10,
+            { carryOf(0, 3), placeAt(20), carryOf(3, 7), placeAt(20) }, true }),
     [](const testing::TestParamInfo<LeftOutCase>& info) { return std::string(info.param.name); });
 
 // Entries carried down take their label along, each of its lines too,

@@ -16,6 +16,7 @@
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -838,7 +839,14 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
     // Rows left out by a visible-rows pass are laid out now with the others;
     // a finish under way is of an older layout.
     cancelFinishing();
-    m_placedEventsNotInDocument.reset();
+    // It holds a copy of the document's events, which after an edit (a drag
+    // step) it alone holds: freeing them here cost the first step after a
+    // settle 2 ms.
+    if (m_placedEventsNotInDocument) {
+        auto stale = std::make_shared<PlacedEventsNotInDocument>(std::move(*m_placedEventsNotInDocument));
+        m_placedEventsNotInDocument.reset();
+        QThreadPool::globalInstance()->start([stale = std::move(stale)]() mutable { stale.reset(); });
+    }
     m_restDeferred = false;
     m_rowsLaidOut = onlyRows;
     // The walk of the rows in view holds a step per row: freeing it here

@@ -77,3 +77,10 @@ struct PositionedEvent {
 static_assert(sizeof(PositionedEvent) == 264);
 
 } // namespace vellumark
+
+// Every member holds its data behind a pointer or in place, none pointing
+// into the record itself (Qt's shared types, std::vector, std::optional of
+// those): moved as bytes, the placed events of a map and lists of them move
+// without touching each member. A member that points into itself (an
+// std::string, an std::map) must not be added.
+Q_DECLARE_TYPEINFO(vellumark::PositionedEvent, Q_RELOCATABLE_TYPE);

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace vellumark {
@@ -15,14 +19,30 @@ void PositionedEventMap::touch()
     m_stamp = last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+qsizetype PositionedEventMap::insertedIndex(const EventID& id) const
+{
+    if (m_insertedValues.isEmpty())
+        return -1;
+    const auto found = m_index.constFind(id);
+    if (found == m_index.cend())
+        return -1;
+    const qsizetype place = m_places[std::size_t(*found)];
+    return place < -1 ? -2 - place : -1;
+}
+
 const PositionedEvent* PositionedEventMap::find(const EventID& id) const
 {
+    if (const qsizetype inserted = insertedIndex(id); inserted >= 0)
+        return &m_insertedValues.at(inserted);
     const std::optional<qsizetype> index = placedIndex(id);
     return index ? &m_values.at(*index) : nullptr;
 }
 
 PositionedEvent* PositionedEventMap::find(const EventID& id)
 {
+    // Their bounds are read when they take their places.
+    if (const qsizetype inserted = insertedIndex(id); inserted >= 0)
+        return &m_insertedValues[inserted];
     const std::optional<qsizetype> index = placedIndex(id);
     if (!index)
         return nullptr;
@@ -36,16 +56,7 @@ PositionedEvent* PositionedEventMap::find(const EventID& id)
 
 std::vector<qsizetype> PositionedEventMap::indexesIntersecting(const Rect& rect) const
 {
-    if (m_allBoundsHandedOut) {
-        for (qsizetype i = 0; i < m_values.size(); ++i)
-            m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds();
-    } else {
-        for (const qsizetype i : m_boundsHandedOut)
-            if (i < m_values.size())
-                m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds();
-    }
-    m_boundsHandedOut.clear();
-    m_allBoundsHandedOut = false;
+    readBoundsHandedOut();
     std::vector<qsizetype> found;
     const double left = rect.minX();
     const double top = rect.minY();
@@ -146,6 +157,10 @@ template <class Value> void PositionedEventMap::place(Value&& event)
     if (m_placed < m_values.size() && m_values.at(m_placed).positionableEvent.id == id) {
         index = m_placed++;
     } else {
+        if (const qsizetype inserted = insertedIndex(id); inserted >= 0) {
+            m_insertedValues[inserted] = std::forward<Value>(event);
+            return;
+        }
         index = placedIndex(id);
         // Left from the last pass a little further on: brought here.
         if (const auto found = m_index.constFind(id); !index && !m_diverged && found != m_index.cend()) {
@@ -161,13 +176,39 @@ template <class Value> void PositionedEventMap::place(Value&& event)
     }
     // The order changed. While carrying, the entries not placed yet are set
     // aside to be carried; otherwise what is left of the last pass goes.
-    if (!m_carrying)
+    if (!m_carrying) {
         dropUnplaced();
-    else if (!m_diverged)
+    } else if (!m_diverged) {
+        if (insert(std::forward<Value>(event)))
+            return;
         diverge();
+    }
     append(std::forward<Value>(event), cellFor(id));
     ++m_placed;
     touch();
+}
+
+template <class Value> bool PositionedEventMap::insert(Value&& event)
+{
+    // Entries brought forward and not placed yet stand elsewhere than their
+    // old places, from which the inserted ones take theirs.
+    if (m_shuffledEnd > m_placed)
+        return false;
+    const EventID& id = event.positionableEvent.id;
+    // Only an identifier without an entry, or with one passed over (which
+    // goes when the pass ends): another would stand twice.
+    if (const auto found = m_index.constFind(id); found != m_index.cend()) {
+        const qsizetype place = m_places[std::size_t(*found)];
+        if (place < 0 || place >= m_placed || m_passedOver.empty() || !isPassedOver(place))
+            return false;
+    }
+    const qsizetype cell = cellFor(id);
+    m_places[std::size_t(cell)] = std::int32_t(-2 - m_insertedValues.size());
+    m_insertedBefore.push_back(m_placed);
+    m_insertedCells.push_back(std::int32_t(cell));
+    m_insertedValues.append(std::forward<Value>(event));
+    touch();
+    return true;
 }
 
 void PositionedEventMap::insertOrAssign(const PositionedEvent& event)
@@ -199,6 +240,9 @@ void PositionedEventMap::clear()
     m_shuffledEnd = 0;
     m_oldPlaces.clear();
     m_passedOver.clear();
+    m_insertedValues.clear();
+    m_insertedBefore.clear();
+    m_insertedCells.clear();
     freeDropped();
     touch();
 }
@@ -224,8 +268,8 @@ void PositionedEventMap::reserve(qsizetype size)
 
 void PositionedEventMap::restart()
 {
-    if (!m_passedOver.empty())
-        dropPassedOver();
+    if (!m_passedOver.empty() || !m_insertedValues.isEmpty())
+        closeGaps();
     m_placed = 0;
     m_shuffledEnd = 0;
     m_oldPlaces.clear();
@@ -249,7 +293,8 @@ bool PositionedEventMap::bringForward(qsizetype from)
 {
     // Farther on, moving every entry between costs more than what it saves.
     constexpr qsizetype farthest = 64;
-    if (from - m_placed > farthest)
+    // Inserted entries take their places by those of the entries after them.
+    if (from - m_placed > farthest || !m_insertedValues.isEmpty())
         return false;
     for (qsizetype i = m_placed; i <= from; ++i)
         m_oldPlaces.insert(m_cells[std::size_t(i)], oldPlace(m_cells[std::size_t(i)]));
@@ -281,24 +326,48 @@ void PositionedEventMap::diverge()
     m_values.reserve(m_previous.size());
     m_previousCells = m_cells;
     m_carried.assign(std::size_t(m_previous.size()), false);
+    // Entries inserted go in before the entry they were placed ahead of.
+    const qsizetype insertedCount = m_insertedValues.size();
+    if (insertedCount > 0) {
+        const std::size_t room = std::size_t(std::max(m_placed + insertedCount, m_previous.size()));
+        m_cells.resize(room);
+        m_bounds.resize(room);
+    }
+    qsizetype nextInserted = 0;
+    const auto takeInserted = [&](qsizetype before) {
+        for (; nextInserted < insertedCount && m_insertedBefore[std::size_t(nextInserted)] <= before;
+             ++nextInserted) {
+            const qsizetype to = m_values.size();
+            m_values.append(std::move(m_insertedValues[nextInserted]));
+            const std::int32_t cell = m_insertedCells[std::size_t(nextInserted)];
+            m_cells[std::size_t(to)] = cell;
+            m_places[std::size_t(cell)] = std::int32_t(to);
+            m_bounds[std::size_t(to)] = m_values.at(to).intersectionBounds();
+        }
+    };
     // Entries passed over stay behind, not carried; those placed after them
     // move down to their places in the new list.
     std::size_t stretch = 0;
     for (qsizetype i = 0; i < m_placed; ++i) {
+        takeInserted(i);
         if (stretch < m_passedOver.size() && i == m_passedOver[stretch].first) {
             i = m_passedOver[stretch++].second - 1;
             continue;
         }
         const qsizetype to = m_values.size();
         m_values.append(std::move(m_previous[i]));
-        if (to != i) {
-            const std::int32_t cell = m_cells[std::size_t(i)];
+        if (to != i || insertedCount > 0) {
+            const std::int32_t cell = m_previousCells[std::size_t(i)];
             m_cells[std::size_t(to)] = cell;
             m_places[std::size_t(cell)] = std::int32_t(to);
             m_bounds[std::size_t(to)] = m_values.at(to).intersectionBounds();
             m_carried[std::size_t(i)] = true;
         }
     }
+    takeInserted(m_placed);
+    m_insertedValues.clear();
+    m_insertedBefore.clear();
+    m_insertedCells.clear();
     const qsizetype shuffledEnd = std::min(m_shuffledEnd, m_previous.size());
     if (m_placed < shuffledEnd) {
         // Entries brought forward and not placed yet go back to their old
@@ -401,37 +470,148 @@ bool PositionedEventMap::isPassedOver(qsizetype place) const
     return after != m_passedOver.cbegin() && place < std::prev(after)->second;
 }
 
-void PositionedEventMap::dropPassedOver()
+void PositionedEventMap::readBoundsHandedOut() const
 {
-    PositionedEvent* const values = m_values.data();
-    const auto moveDown = [&](qsizetype from, qsizetype to) {
-        values[to] = std::move(values[from]);
-        const std::int32_t cell = m_cells[std::size_t(from)];
-        m_cells[std::size_t(to)] = cell;
-        m_places[std::size_t(cell)] = std::int32_t(to);
-        // Read from the entry: one handed out for change may have new bounds.
-        m_bounds[std::size_t(to)] = values[to].intersectionBounds();
-    };
-    qsizetype to = m_passedOver.front().first;
-    qsizetype from = to;
+    if (m_allBoundsHandedOut) {
+        for (qsizetype i = 0; i < m_values.size(); ++i)
+            m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds();
+    } else {
+        for (const qsizetype i : m_boundsHandedOut)
+            if (i < m_values.size())
+                m_bounds[std::size_t(i)] = m_values.at(i).intersectionBounds();
+    }
+    m_boundsHandedOut.clear();
+    m_allBoundsHandedOut = false;
+}
+
+void PositionedEventMap::closeGaps()
+{
+    static_assert(QTypeInfo<PositionedEvent>::isRelocatable);
+    // The bounds move with their entries below: those of entries handed out
+    // for change are read first, unless every entry is read again anyway.
+    if (!m_allBoundsHandedOut)
+        readBoundsHandedOut();
+    const qsizetype size = m_values.size();
+    qsizetype dropped = 0;
     for (const auto& [first, end] : m_passedOver) {
-        for (; from < first; ++from, ++to)
-            moveDown(from, to);
-        // Not placed again: placing one of them would have diverged.
+        // Not placed again: placing one of them would have diverged (or
+        // inserted it, its cell then giving the inserted entry).
         for (qsizetype i = first; i < end; ++i) {
-            const auto found = m_index.find(values[i].positionableEvent.id);
+            const auto found = m_index.find(m_values.at(i).positionableEvent.id);
             if (found != m_index.end() && m_places[std::size_t(*found)] == i)
                 releaseCell(found);
         }
-        from = end;
+        dropped += end - first;
     }
-    const qsizetype size = m_values.size();
-    for (; from < size; ++from, ++to)
-        moveDown(from, to);
-    m_placed -= from - to;
-    m_values.resize(to);
-    m_bounds.resize(std::size_t(to));
-    m_cells.resize(std::size_t(to));
+    const qsizetype insertedCount = m_insertedValues.size();
+    const qsizetype newSize = size - dropped + insertedCount;
+    // Room for the inserted entries in the one storage: entries made up at
+    // the end, set aside with those that go. (Grown by resize(), which
+    // moves a relocatable list's storage as bytes; reserve() would copy
+    // every entry.)
+    if (newSize > size)
+        m_values.resize(newSize);
+    PositionedEvent* const values = m_values.data();
+    const std::size_t room = std::size_t(std::max(size, newSize));
+    m_cells.resize(room);
+    m_bounds.resize(room);
+
+    // Where each stretch of entries kept goes: down by those passed over
+    // before it, on by those inserted before it.
+    struct Stretch {
+        qsizetype from;
+        qsizetype end;
+        qsizetype to;
+    };
+    std::vector<Stretch> kept;
+    std::vector<qsizetype> insertedAt(static_cast<std::size_t>(insertedCount));
+    qsizetype lowest = size;
+    {
+        qsizetype at = 0;
+        qsizetype shift = 0;
+        std::size_t stretch = 0;
+        qsizetype next = 0;
+        while (true) {
+            for (; next < insertedCount && m_insertedBefore[std::size_t(next)] <= at; ++next) {
+                insertedAt[std::size_t(next)] = at + shift++;
+                lowest = std::min(lowest, at);
+            }
+            if (at >= size)
+                break;
+            if (stretch < m_passedOver.size() && m_passedOver[stretch].first == at) {
+                lowest = std::min(lowest, at);
+                shift -= m_passedOver[stretch].second - at;
+                at = m_passedOver[stretch++].second;
+                continue;
+            }
+            qsizetype end = size;
+            if (stretch < m_passedOver.size())
+                end = std::min(end, m_passedOver[stretch].first);
+            if (next < insertedCount)
+                end = std::min(end, m_insertedBefore[std::size_t(next)]);
+            if (shift != 0)
+                kept.push_back({ at, end, at + shift });
+            at = end;
+        }
+    }
+
+    // The entries that go, and those made up for room, are set aside as
+    // bytes: their places take other entries.
+    std::vector<std::byte> aside(std::size_t(dropped + std::max<qsizetype>(0, newSize - size)) * sizeof(PositionedEvent));
+    std::byte* asideEnd = aside.data();
+    const auto setAside = [&](qsizetype first, qsizetype end) {
+        const std::size_t bytes = std::size_t(end - first) * sizeof(PositionedEvent);
+        std::memcpy(asideEnd, static_cast<const void*>(values + first), bytes);
+        asideEnd += bytes;
+    };
+    for (const auto& [first, end] : m_passedOver)
+        setAside(first, end);
+    if (newSize > size)
+        setAside(size, newSize);
+    // Relocated as bytes (a fraction of moving each member): the stretches
+    // moving down first, in order, then those moving on, from the last; no
+    // stretch then lands on one not moved yet.
+    const auto relocate = [&](const Stretch& stretch) {
+        const std::size_t count = std::size_t(stretch.end - stretch.from);
+        std::memmove(static_cast<void*>(values + stretch.to), static_cast<const void*>(values + stretch.from),
+            count * sizeof(PositionedEvent));
+        std::memmove(m_cells.data() + stretch.to, m_cells.data() + stretch.from, count * sizeof(std::int32_t));
+        std::memmove(static_cast<void*>(m_bounds.data() + stretch.to),
+            static_cast<const void*>(m_bounds.data() + stretch.from), count * sizeof(CoarseBounds));
+    };
+    for (const Stretch& stretch : kept) {
+        if (stretch.to < stretch.from)
+            relocate(stretch);
+    }
+    for (auto stretch = kept.crbegin(); stretch != kept.crend(); ++stretch) {
+        if (stretch->to > stretch->from)
+            relocate(*stretch);
+    }
+    for (qsizetype k = 0; k < insertedCount; ++k) {
+        const qsizetype to = insertedAt[std::size_t(k)];
+        new (values + to) PositionedEvent(std::move(m_insertedValues[k]));
+        m_cells[std::size_t(to)] = m_insertedCells[std::size_t(k)];
+        m_bounds[std::size_t(to)] = values[to].intersectionBounds();
+    }
+    m_insertedValues.clear();
+    m_insertedBefore.clear();
+    m_insertedCells.clear();
+    // What was set aside ends the storage where it shrinks, for resize() to
+    // destroy; the rest is destroyed where it was set aside.
+    qsizetype destroyedFrom = 0;
+    if (newSize < size) {
+        std::memcpy(static_cast<void*>(values + newSize), aside.data(), std::size_t(size - newSize) * sizeof(PositionedEvent));
+        destroyedFrom = size - newSize;
+    }
+    auto* const asideEntries = reinterpret_cast<PositionedEvent*>(aside.data());
+    std::destroy(asideEntries + destroyedFrom, asideEntries + aside.size() / sizeof(PositionedEvent));
+    for (qsizetype i = lowest; i < newSize; ++i)
+        m_places[std::size_t(m_cells[std::size_t(i)])] = std::int32_t(i);
+    m_placed += insertedCount - dropped;
+    if (newSize < size)
+        m_values.resize(newSize);
+    m_bounds.resize(std::size_t(newSize));
+    m_cells.resize(std::size_t(newSize));
     m_passedOver.clear();
     touch();
 }
@@ -470,9 +650,13 @@ void PositionedEventMap::dropUnplaced()
     m_shuffledEnd = 0;
     m_oldPlaces.clear();
     if (m_carrying && !m_diverged) {
+        // The entries not placed again go with those passed over, as the
+        // inserted ones come in: the list is gone over once.
+        if (!m_insertedValues.isEmpty() && m_placed < m_values.size())
+            passOver(m_values.size());
         m_carrying = false;
-        if (!m_passedOver.empty())
-            dropPassedOver();
+        if (!m_passedOver.empty() || !m_insertedValues.isEmpty())
+            closeGaps();
     } else if (m_carrying) {
         // Entries neither carried nor placed again leave the index. An
         // identifier keeps its cell when placed again, so the entry's old

@@ -96,9 +96,18 @@ private:
     // order) as not placed again; false where the order no longer holds.
     bool passOver(qsizetype end);
     bool isPassedOver(qsizetype place) const;
-    // Closes the stretches passed over: the entries after them move down in
-    // the same storage.
-    void dropPassedOver();
+    // Closes the stretches passed over and puts the inserted entries in
+    // their places: the entries between move in the same storage.
+    void closeGaps();
+    // While carrying in the last pass's order, places an event the last
+    // pass placed nowhere (or in a stretch passed over) ahead of the last
+    // pass's entries not placed yet, apart until closeGaps(); false where
+    // it cannot, for the order to diverge.
+    template <class Value> bool insert(Value&& event);
+    // The index of the identifier's inserted entry; -1 for none.
+    qsizetype insertedIndex(const EventID& id) const;
+    // Reads again the bounds of the entries handed out for change.
+    void readBoundsHandedOut() const;
     // Brings the unplaced entry at `from` (not far ahead) to the next place,
     // the entries between moving one place on: a few events placed in
     // another order (a row's events in a new order along the axis) then
@@ -173,6 +182,15 @@ private:
     // restart (before any divergence), ascending, all before m_placed: they
     // stand where they stood, not placed, until dropUnplaced() closes them.
     std::vector<std::pair<qsizetype, qsizetype>> m_passedOver;
+    // Entries inserted since restart (before any divergence), in placing
+    // order, each with the last pass's entry it goes before (that pass's
+    // size: at the end) and its cell, whose place is -2 - its index here.
+    // Few (rows laid out again after a drag rests) among many kept: they
+    // take their places when the pass ends, the entries after them moving
+    // on in the one list rather than all into a second.
+    QList<PositionedEvent> m_insertedValues;
+    std::vector<qsizetype> m_insertedBefore;
+    std::vector<std::int32_t> m_insertedCells;
     // Dropped entries and indexes waiting for freeDropped().
     QList<QList<PositionedEvent>> m_droppedValues;
     QList<QHash<EventID, qsizetype>> m_droppedIndexes;
