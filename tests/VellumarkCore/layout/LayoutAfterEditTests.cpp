@@ -92,8 +92,16 @@ TEST_P(LayoutAfterEdit, GivesWhatAPassFromScratchGives)
     EXPECT_EQ(live.trackMap.rootTrackGroup, fresh.trackMap.rootTrackGroup);
     EXPECT_EQ(placedEvents(live), placedEvents(fresh));
     ASSERT_EQ(live.positionedSectionCount(), fresh.positionedSectionCount());
-    for (qsizetype i = 0; i < live.positionedSectionCount(); ++i)
-        EXPECT_EQ(live.positionedSection(i)->headerPos, fresh.positionedSection(i)->headerPos) << i;
+    for (qsizetype i = 0; i < live.positionedSectionCount(); ++i) {
+        const PositionedSection a = *live.positionedSection(i);
+        const PositionedSection b = *fresh.positionedSection(i);
+        EXPECT_EQ(a.section, b.section) << i;
+        EXPECT_EQ(std::tie(a.top, a.contentTop, a.bottom, a.contentBottom),
+            std::tie(b.top, b.contentTop, b.bottom, b.contentBottom))
+            << i;
+        EXPECT_EQ(a.headerPos, b.headerPos) << i;
+        EXPECT_EQ(a.nestingStatus, b.nestingStatus) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEdit,
@@ -161,6 +169,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEdit,
             [](Mutation& m) {
                 m.updateSection(SectionID("A1"),
                     [](Section& s) { s.title = RichText::fromString(QStringLiteral("First")); });
+            } },
+        // Fewer sections than the pass before: those of the last places go.
+        EditCase { "hide_the_last_section",
+            [](Mutation& m) {
+                m.updateSection(SectionID("B"), [](Section& s) { s.state = Section::State::hidden; });
+            } },
+        // Sections after the collapsed one's subsections take their places.
+        EditCase { "collapse_a_section_with_subsections",
+            [](Mutation& m) {
+                m.updateSection(SectionID("A"), [](Section& s) { s.state = Section::State::collapsed; });
             } },
         // One header column more: every leaf's header widens to it.
         EditCase { "add_a_subsection_one_level_deeper",
