@@ -1419,6 +1419,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsMendingTheWalk,
             { Point(30, 0), Point(60, 10), Point(30, 0) }, nullptr, dropAnEventOfBBehindTheMapsBack, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A row per event, each its own run: the row opened for the dragged event
+// moves the hundreds of runs below it down a row, kept in one stretch.
+TEST(LayoutAfterDragSteps, MoveALongStretchOfKeptRunsAlike)
+{
+    QList<EventSpec> events;
+    for (int i = 0; i < 700; ++i)
+        events.append({ QStringLiteral("r%1").arg(i), QStringLiteral("A"), 1 + i % 4, 20 + i % 4 });
+    const auto document
+        = std::make_shared<TimelineDocument>(nullptr, nullptr, std::make_shared<ChangeRouter>());
+    document->replaceContents(*makeDocument({ { "A" } }, events), false);
+    Layout live(document);
+    live.performLayout();
+    expectEachDragStepAsFromScratch(document, live, { EventID("r1") },
+        EventInjectionTrackPolicy::createNewTrackAlways,
+        { Point(0, -40), Point(10, -45), Point(0, 0), Point(20, -40) });
+}
+
 TEST(LayoutAfterDragSteps, MoveTheRowsBelowANewRowWithoutLayingThemOut)
 {
     const auto router = std::make_shared<ChangeRouter>();
