@@ -1252,7 +1252,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
             return;
         const qsizetype index = openSections.back();
         openSections.pop_back();
-        if (positionedSections.at(index).section.id != *sectionIDOf(bottom.section))
+        // Compared where both are held: a step closes thousands of groups.
+        if (positionedSections.at(index).section.id != bottom.section->id)
             return;
         PositionedSection& positioned = positionedSections[index];
         positioned.bottom = bottom.bottom;
