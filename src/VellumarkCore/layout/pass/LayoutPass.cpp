@@ -1047,15 +1047,12 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
     Rect runsUnion = Rect::null();
     std::optional<DateValue> runsStart;
     std::optional<DateValue> runsEnd;
-    const auto addToTotals = [&](const RowRun& stored) {
+    const auto storeRun = [&](const RowRun& stored) {
         runsUnion = runsUnion.unionWith(stored.contentUnion);
         if (stored.hasEarliestStart && (!runsStart || stored.earliest < *runsStart))
             runsStart = stored.earliest;
         if (stored.hasLatestEnd && (!runsEnd || stored.latest > *runsEnd))
             runsEnd = stored.latest;
-    };
-    const auto storeRun = [&](const RowRun& stored) {
-        addToTotals(stored);
         runs.push_back(stored);
     };
     // A run taken up whole holds its totals already; one laid out takes the pass's.
@@ -1090,31 +1087,20 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
         const auto rowShift = std::int32_t(i - kept.firstRow);
         const std::int32_t eventShift = run->firstEvent - kept.firstEvent;
         const std::int32_t highlightShift = run->firstHighlight - kept.firstHighlight;
-        const auto shift = [&](RowRun& moved) {
+        const auto shifted = [&](const RowRun& old) {
+            RowRun moved = old;
             moved.firstRow += rowShift;
             moved.firstEvent += eventShift;
             moved.firstHighlight += highlightShift;
-            moved.contentUnion = moved.contentUnion.offsetBy(0.0, dy);
+            moved.contentUnion = old.contentUnion.offsetBy(0.0, dy);
+            return moved;
         };
-        // Stored as they are found to follow, a block at a time: copied at
-        // once, then shifted and added up while the block is in the cache.
-        // A step keeps tens of thousands of runs this way.
-        constexpr std::size_t block = 256;
+        // Stored as they are found to follow: each is read once.
         std::size_t last = k;
-        for (bool follows = true; follows;) {
-            const std::size_t from = last;
-            const std::size_t limit = std::min(oldRuns.size() - 1, from + block);
-            while (last < limit && !edited[last + 1] && placements[last + 1].dy == dy
-                && placements[last + 1].firstRow == oldRuns[last + 1].firstRow + rowShift)
-                ++last;
-            follows = last == from + block;
-            const std::size_t at = runs.size();
-            runs.insert(
-                runs.end(), oldRuns.cbegin() + std::ptrdiff_t(from), oldRuns.cbegin() + std::ptrdiff_t(last));
-            for (auto moved = runs.begin() + std::ptrdiff_t(at); moved != runs.end(); ++moved) {
-                shift(*moved);
-                addToTotals(*moved);
-            }
+        while (last + 1 < oldRuns.size() && !edited[last + 1] && placements[last + 1].dy == dy
+            && placements[last + 1].firstRow == oldRuns[last + 1].firstRow + rowShift) {
+            storeRun(shifted(oldRuns[last]));
+            ++last;
         }
         const auto rowsEnd
             = [&](std::size_t j) { return j + 1 == oldRuns.size() ? oldRowCount : oldRuns[j + 1].firstRow; };
@@ -1125,8 +1111,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
             = last + 1 == oldRuns.size() ? oldHighlights.size() : oldRuns[last + 1].firstHighlight;
         // Their events are one stretch of the last pass's, carried at once.
         positionedEvents.carry(kept.firstEvent, eventsEnd(last) - kept.firstEvent, dy);
-        run = oldRuns[last];
-        shift(*run);
+        run = shifted(oldRuns[last]);
         skipUntil = rowsEnd(last) + rowShift;
         state.highlightedEvents.append(
             oldHighlights.sliced(kept.firstHighlight, highlightsEnd - kept.firstHighlight));
