@@ -92,8 +92,16 @@ TEST_P(LayoutAfterEdit, GivesWhatAPassFromScratchGives)
     EXPECT_EQ(live.trackMap.rootTrackGroup, fresh.trackMap.rootTrackGroup);
     EXPECT_EQ(placedEvents(live), placedEvents(fresh));
     ASSERT_EQ(live.positionedSectionCount(), fresh.positionedSectionCount());
-    for (qsizetype i = 0; i < live.positionedSectionCount(); ++i)
-        EXPECT_EQ(live.positionedSection(i)->headerPos, fresh.positionedSection(i)->headerPos) << i;
+    for (qsizetype i = 0; i < live.positionedSectionCount(); ++i) {
+        const PositionedSection a = *live.positionedSection(i);
+        const PositionedSection b = *fresh.positionedSection(i);
+        EXPECT_EQ(a.section, b.section) << i;
+        EXPECT_EQ(std::tie(a.top, a.contentTop, a.bottom, a.contentBottom),
+            std::tie(b.top, b.contentTop, b.bottom, b.contentBottom))
+            << i;
+        EXPECT_EQ(a.headerPos, b.headerPos) << i;
+        EXPECT_EQ(a.nestingStatus, b.nestingStatus) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEdit,
@@ -161,6 +169,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterEdit,
             [](Mutation& m) {
                 m.updateSection(SectionID("A1"),
                     [](Section& s) { s.title = RichText::fromString(QStringLiteral("First")); });
+            } },
+        // Fewer sections than the pass before: those of the last places go.
+        EditCase { "hide_the_last_section",
+            [](Mutation& m) {
+                m.updateSection(SectionID("B"), [](Section& s) { s.state = Section::State::hidden; });
+            } },
+        // Sections after the collapsed one's subsections take their places.
+        EditCase { "collapse_a_section_with_subsections",
+            [](Mutation& m) {
+                m.updateSection(SectionID("A"), [](Section& s) { s.state = Section::State::collapsed; });
             } },
         // One header column more: every leaf's header widens to it.
         EditCase { "add_a_subsection_one_level_deeper",
@@ -1448,6 +1466,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutAfterDragStepsMendingTheWalk,
             [](const Layout&) { return eventIDs({ "m0", "m8" }); },
             { Point(30, 0), Point(60, 10), Point(30, 0) }, nullptr, dropAnEventOfBBehindTheMapsBack, false }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A row per event, each its own run: the row opened for the dragged event
+// moves the hundreds of runs below it down a row, kept in one stretch.
+TEST(LayoutAfterDragSteps, MoveALongStretchOfKeptRunsAlike)
+{
+    QList<EventSpec> events;
+    for (int i = 0; i < 700; ++i)
+        events.append({ QStringLiteral("r%1").arg(i), QStringLiteral("A"), 1 + i % 4, 20 + i % 4 });
+    const auto document
+        = std::make_shared<TimelineDocument>(nullptr, nullptr, std::make_shared<ChangeRouter>());
+    document->replaceContents(*makeDocument({ { "A" } }, events), false);
+    Layout live(document);
+    live.performLayout();
+    expectEachDragStepAsFromScratch(document, live, { EventID("r1") },
+        EventInjectionTrackPolicy::createNewTrackAlways,
+        { Point(0, -40), Point(10, -45), Point(0, 0), Point(20, -40) });
+}
 
 TEST(LayoutAfterDragSteps, MoveTheRowsBelowANewRowWithoutLayingThemOut)
 {

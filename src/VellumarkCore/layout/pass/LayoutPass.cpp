@@ -965,7 +965,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
         return std::min(documentEvents,
             m_walkedEventCount + std::max<qsizetype>(0, documentEvents - m_walkedDocumentEventCount));
     };
-    positionedSections.clear();
+    // The sections stay until the walk writes over them (groupTop).
     positionedTrackDividers.clear();
     positionedImages.clear();
     // Events placed as last pass overwrite their entries; the rest go once
@@ -999,14 +999,23 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
     };
     // Indexes of the sections whose groups are open in the walk, innermost last.
     std::vector<qsizetype> openSections;
+    // The sections this pass placed so far. Each is written over the last
+    // pass's at its place: most often the same section, whose strings and
+    // tags it then keeps rather than copying them anew (a copy per group and
+    // step, thousands of groups in a deeply nested document).
+    qsizetype sectionsPlaced = 0;
     // The top comes as the map hands it out from a walk, as a replay hands it
     // out from the kept marks. The path is shared, as the marks keep it.
     const auto groupTop = [&](const auto& group) {
         pause();
         if (!group.section)
             return;
-        PositionedSection positioned;
-        positioned.section = *group.section;
+        const qsizetype at = sectionsPlaced++;
+        if (at == positionedSections.size())
+            positionedSections.emplaceBack();
+        PositionedSection& positioned = positionedSections[at];
+        if (!(positioned.section == *group.section))
+            positioned.section = *group.section;
         positioned.top = group.top;
         positioned.contentTop = group.trackTop;
         positioned.bottom = group.trackTop;
@@ -1026,8 +1035,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
             const int column = int(positioned.path.count()) - 1 - (headerAbove ? 1 : 0);
             positioned.headerPos = PositionedSection::OnLeft { { column, column + 1 }, 0.0, 0.0 };
         }
-        openSections.push_back(positionedSections.size());
-        positionedSections.append(std::move(positioned));
+        openSections.push_back(at);
     };
 
     // The runs of this pass; the rows before skipUntil belong to a kept run.
@@ -1237,7 +1245,8 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
             return;
         const qsizetype index = openSections.back();
         openSections.pop_back();
-        if (positionedSections.at(index).section.id != *sectionIDOf(bottom.section))
+        // Compared where both are held: a step closes thousands of groups.
+        if (positionedSections.at(index).section.id != bottom.section->id)
             return;
         PositionedSection& positioned = positionedSections[index];
         positioned.bottom = bottom.bottom;
@@ -1275,6 +1284,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
     }
     // The walk's end closes every open group, and each step below may go
     // over every event or row once: a finishing pass yields between them.
+    positionedSections.resize(sectionsPlaced);
     pause();
     placements.clear();
     m_sparePlacements = std::move(placements);
