@@ -3,6 +3,8 @@
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/numbers/IntegerOperations.h>
 
+#include <algorithm>
+
 namespace vellumark {
 
 namespace {
@@ -14,13 +16,22 @@ bool isValidMonth(int month)
     return month >= 1 && month <= 12;
 }
 
+// The days of a common year before the first of each month (0-based), and
+// the year's length last.
+constexpr int commonDaysBeforeMonth[13] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365 };
+
 // The days of the year before the first of the month, for a valid month.
+// Date arithmetic asks this for nearly every step: a table, not a sum,
+// except in 1582, whose October is short.
 int daysBeforeMonth(std::int64_t year, int month)
 {
-    int days = 0;
-    for (int m = 1; m < month; ++m)
-        days += daysInMonth(year, m);
-    return days;
+    if (year == 1582) {
+        int days = 0;
+        for (int m = 1; m < month; ++m)
+            days += daysInMonth(year, m);
+        return days;
+    }
+    return commonDaysBeforeMonth[month - 1] + (month > 2 && isLeapYear(year) ? 1 : 0);
 }
 
 } // namespace
@@ -104,13 +115,13 @@ std::optional<DateValue> dateForDayNumber(std::int64_t number)
     while (daysBeforeYear(year + 1) <= number)
         ++year;
 
-    int remaining = int(number - daysBeforeYear(year));
-    int month = 1;
-    while (month < 12 && remaining >= daysInMonth(year, month)) {
-        remaining -= daysInMonth(year, month);
+    const int remaining = int(number - daysBeforeYear(year));
+    // No month is longer than 31 days: the month is at least the one this
+    // estimate names, and at most a month or two later.
+    int month = std::min(remaining / 31 + 1, 12);
+    while (month < 12 && remaining >= daysBeforeMonth(year, month + 1))
         ++month;
-    }
-    int day = remaining + 1;
+    int day = remaining - daysBeforeMonth(year, month) + 1;
     if (year == 1582 && month == 10 && day >= 5)
         day += 10;
     return DateValue(std::int32_t(year), month, day);

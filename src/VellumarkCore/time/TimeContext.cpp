@@ -54,6 +54,17 @@ int indexInMonth(DateValue date)
 
 std::optional<DateValue> addDays(std::int64_t count, DateValue date)
 {
+    // A step that stays within an ordinary month (the rounding of a drag
+    // takes many) needs no day numbers. 1582 has the gap in October.
+    const int month = date.month();
+    const int day = date.day();
+    if (count > -31 && count < 31 && date.year() != 1582 && date.year() <= DateValue::maximumYear && month >= 1
+        && month <= 12 && day >= 1) {
+        const int length = daysInMonth(date.year(), month);
+        const int target = day + int(count);
+        if (day <= length && target >= 1 && target <= length)
+            return DateValue(date.year(), month, target);
+    }
     // Going back, a month is left only while the day is below 1. From a day
     // past its month's end (30 February) a step that stays at 1 or above
     // stays in the month (29 February); day numbers would count that day as

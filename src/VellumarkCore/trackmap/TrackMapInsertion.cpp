@@ -54,8 +54,10 @@ struct LeafShownRowCounts {
 
 void TrackMapInsertions::addNewTrack(const EventGroup& group, qsizetype before)
 {
-    for (Insertion& insertion : insertions) {
-        if (auto* newTrack = std::get_if<IntoNewTrack>(&insertion); newTrack && newTrack->before == before) {
+    // At most one records new tracks before an index; groups colliding one
+    // after another add to the last one recorded, so the look goes backwards.
+    for (auto it = insertions.rbegin(); it != insertions.rend(); ++it) {
+        if (auto* newTrack = std::get_if<IntoNewTrack>(&*it); newTrack && newTrack->before == before) {
             newTrack->groups.append(group);
             return;
         }
@@ -203,7 +205,13 @@ public:
     // Once every group is placed, the rest of the walk changes nothing.
     bool hasRemaining() const { return m_next < m_groups.size(); }
     // Taken by the leaves' pass, which moves the recorded events into the rows.
-    QHash<TreeIndexPath, TrackMapInsertions>& recorded() { return m_recorded; }
+    QHash<TreeIndexPath, TrackMapInsertions>& recorded()
+    {
+        m_lastRecorded = nullptr;
+        return m_recorded;
+    }
+    // Room for the records of about this many leaves, made before the walk.
+    void expectLeaves(qsizetype count) { m_recorded.reserve(count); }
 
     // The visitor of the positioned walk (walkPositionedRows): false once
     // every group is placed, which ends the walk.
@@ -390,6 +398,8 @@ private:
     int m_skip = 0;
     std::optional<SectionID> m_resolvedSection;
     QHash<TreeIndexPath, TrackMapInsertions> m_recorded;
+    TreeIndexPath m_lastRecordedPath;
+    TrackMapInsertions* m_lastRecorded = nullptr;
     // Every identifier some allowed pair names, made at the first collision
     // that asks.
     std::optional<QSet<EventID>> m_allowedIDs;
@@ -560,12 +570,31 @@ private:
     void recordIntoTrack(const EventGroup& g, qsizetype index, const TreeIndexPath& path)
     {
         if (!g.isEmpty())
-            m_recorded[path].insertions.append(IntoTrack { index, g });
+            recordAt(path).insertions.append(IntoTrack { index, g });
     }
 
     void recordNewTrack(const EventGroup& g, qsizetype before, const TreeIndexPath& path)
     {
-        m_recorded[path].addNewTrack(g, before);
+        recordAt(path).addNewTrack(g, before);
+    }
+
+    // The record of a leaf. Groups in a row often go to one leaf: its
+    // record is kept at hand (no other record is made meanwhile, so the
+    // table does not move it).
+    TrackMapInsertions& recordAt(const TreeIndexPath& path)
+    {
+        if (m_lastRecorded && m_lastRecordedPath == path)
+            return *m_lastRecorded;
+        TrackMapInsertions& record = m_recorded[path];
+        // Most leaves take one or two groups: room for two at once.
+        if (record.insertions.isEmpty())
+            record.insertions.reserve(2);
+        // Copied into a list of its own: the walk's path stays unshared.
+        QList<qsizetype>& last = m_lastRecordedPath.indexes;
+        last.resize(path.count());
+        std::copy(path.indexes.cbegin(), path.indexes.cend(), last.begin());
+        m_lastRecorded = &record;
+        return record;
     }
 
     void recordRemainingAtLastLeaf()
@@ -761,6 +790,9 @@ void TrackMap::insertGroups(const Groups& groups, const NewEventVerticalPlacemen
     const PositionedWalkMetrics metrics = positionedWalkMetrics(*this);
     EventInsertion<Groups> insertion(
         groups, next.ids, placement, keepInSection, trackPolicy, allowedOverlaps, metrics, &counts);
+    // A drag's step puts its events into about as many leaves as the last.
+    if (last)
+        insertion.expectLeaves(qsizetype(last->leaves.size() + last->leaves.size() / 4));
     // A walk that ends early has placed every group.
     if (walkPositionedRows(rootTrackGroup, metrics, insertion))
         insertion.finish();

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace vellumark {
 namespace VELLUMARK_FILE_SCOPE {
 
@@ -198,6 +202,81 @@ TEST(DragClipping, EventsSharingInitialDatesLandAsEachAloneWould)
             EXPECT_EQ(clipping.lastMoveDidSnap, anyChanged && anySnapped);
         }
     }
+}
+
+// A write of the rows after the filled rows were kept, and the rows that
+// hold events afterwards.
+struct RowWriteCase {
+    const char* name;
+    std::function<void(DragClipping&)> write;
+    std::vector<qsizetype> filled;
+};
+
+class DragClippingKeptFilledRows : public testing::TestWithParam<RowWriteCase> { };
+
+TEST_P(DragClippingKeptFilledRows, AreFoundAgainAfterAWrite)
+{
+    DragClipping clipping
+        = clippingOf({ { dragging("A", mar(1), mar(2)) }, {}, { dragging("C", mar(3), mar(4)) } });
+    ASSERT_EQ(clipping.keptFilledRows(), (std::vector<qsizetype> { 0, 2 }));
+    GetParam().write(clipping);
+    EXPECT_EQ(clipping.keptFilledRows(), GetParam().filled);
+    EXPECT_EQ(clipping.filledRows(), GetParam().filled);
+}
+
+INSTANTIATE_TEST_SUITE_P(DragClipping, DragClippingKeptFilledRows,
+    testing::Values(
+        RowWriteCase { "EmptyRowFilled",
+            [](DragClipping& c) { c.eventsByTrack[1].append(dragging("B", mar(1), mar(2))); }, { 0, 1, 2 } },
+        RowWriteCase { "RowEmptied", [](DragClipping& c) { c.eventsByTrack[0].clear(); }, { 2 } },
+        RowWriteCase { "FirstRowRemoved", [](DragClipping& c) { c.eventsByTrack.removeFirst(); }, { 1 } },
+        RowWriteCase { "RowsReplaced",
+            [](DragClipping& c) { c.eventsByTrack = { {}, { dragging("B", mar(1), mar(2)) } }; }, { 1 } },
+        RowWriteCase { "RowFilledInACopyTakenBack",
+            [](DragClipping& c) {
+                DragClipping copy = c;
+                copy.eventsByTrack[1].append(dragging("B", mar(1), mar(2)));
+                c = copy;
+            },
+            { 0, 1, 2 } },
+        RowWriteCase { "CopyWrittenOriginalKept",
+            [](DragClipping& c) {
+                DragClipping copy = c;
+                copy.eventsByTrack[1].append(dragging("B", mar(1), mar(2)));
+                ASSERT_EQ(copy.keptFilledRows(), (std::vector<qsizetype> { 0, 1, 2 }));
+            },
+            { 0, 2 } },
+        RowWriteCase { "DatesModified",
+            [](DragClipping& c) { c.modifyDraggingEvents([](DraggingEvent& e) { e.initialDate = mar(9); }); },
+            { 0, 2 } }),
+    [](const testing::TestParamInfo<RowWriteCase>& info) { return std::string(info.param.name); });
+
+TEST(DragClipping, AStepKeepsTheFilledRowsAndWritesItsRowsInPlace)
+{
+    const TimeLayout layout = clippingDayAxis();
+    DragClipping clipping
+        = clippingOf({ { dragging("A", mar(10), mar(20)) }, {}, { dragging("C", mar(11), mar(11)) } });
+    clipping.initialAnchorLocation = { 100, 0 };
+    const std::vector<qsizetype> filled = clipping.keptFilledRows();
+    {
+        // The kept rows are no part of the clipping's value. (The copy goes
+        // before the step: while it shares the rows, a write copies them.)
+        const DragClipping unkept = clippingOf(clipping.eventsByTrack);
+        DragClipping anchored = unkept;
+        anchored.initialAnchorLocation = clipping.initialAnchorLocation;
+        EXPECT_EQ(clipping, anchored);
+    }
+
+    const auto* rows = clipping.eventsByTrack.constData();
+    // 3.4 days to the right.
+    EXPECT_TRUE(clipping.moveHorizontally(layout, 168, filled));
+    EXPECT_EQ(clipping.eventsByTrack.constData(), rows);
+    EXPECT_EQ(clipping.eventsByTrack[0][0].pe.date, mar(13));
+    EXPECT_EQ(clipping.eventsByTrack[2][0].pe.date, mar(14));
+    EXPECT_EQ(clipping.keptFilledRows(), filled);
+
+    clipping.eventsByTrack[1].append(dragging("B", mar(1), mar(2)));
+    EXPECT_EQ(clipping.keptFilledRows(), (std::vector<qsizetype> { 0, 1, 2 }));
 }
 
 TEST(DragClipping, MapKeepsEventsTheTransformRenames)

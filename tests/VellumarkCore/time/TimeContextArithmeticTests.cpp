@@ -9,6 +9,7 @@
 #include <chrono>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace vellumark {
 namespace VELLUMARK_FILE_SCOPE {
@@ -145,6 +146,72 @@ TEST(TimeContextAdd, AddingDaysAndCountingDaysAreInverseAcross1582AndYearZero)
             ASSERT_FALSE(to.year() == 1582 && to.month() == 10 && to.day() >= 5 && to.day() <= 14);
         }
     });
+}
+
+// Every day of a year stepped by a few days either way: the steps that stay
+// in the month and those that leave it agree with counting in day numbers.
+struct DayStepYear {
+    const char* name;
+    std::int32_t year;
+};
+
+class TimeContextSmallDaySteps : public testing::TestWithParam<DayStepYear> { };
+
+TEST_P(TimeContextSmallDaySteps, AgreeWithDayNumbers)
+{
+    const TimeContext context = fixedContext();
+    const std::int32_t year = GetParam().year;
+    for (int month = 1; month <= 12; ++month) {
+        // Days past the month's end (30 February) are read as their index.
+        for (int d = 1; d <= 31; ++d) {
+            if (year == 1582 && month == 10 && d >= 5 && d <= 14)
+                continue;
+            const DateValue from(year, month, d);
+            for (std::int64_t n = -40; n <= 40; ++n) {
+                const std::optional<DateValue> to = context.checkedAdd(n, day, from);
+                // No step leaves even such a day alone.
+                std::optional<DateValue> counted = from;
+                if (d > lastDayOfMonth(year, month) && n < 0 && n > -d)
+                    counted = DateValue(year, month, d + int(n));
+                else if (n != 0)
+                    counted = dateForDayNumber(dayNumber(from) + n);
+                ASSERT_EQ(to, counted) << from.debugDescription().toStdString() << " + " << n;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeContextAdd, TimeContextSmallDaySteps,
+    testing::Values(DayStepYear { "LeapYear2024", 2024 }, DayStepYear { "CommonYear2023", 2023 },
+        DayStepYear { "CommonCentury1900", 1900 }, DayStepYear { "LeapCentury2000", 2000 },
+        DayStepYear { "JulianLeapCentury1500", 1500 }, DayStepYear { "ReformYear1582", 1582 },
+        DayStepYear { "FirstGregorianYear1583", 1583 }, DayStepYear { "YearZero", 0 },
+        DayStepYear { "LastYear", DateValue::maximumYear }),
+    [](const testing::TestParamInfo<DayStepYear>& info) { return std::string(info.param.name); });
+
+// Worked steps of a few days at month ends and leap days.
+const AddCase shortStepCases[] = {
+    { DateValue(2024, 2, 28), 1, day, DateValue(2024, 2, 29) },
+    { DateValue(2024, 2, 29), 1, day, DateValue(2024, 3, 1) },
+    { DateValue(2023, 2, 28), 1, day, DateValue(2023, 3, 1) },
+    { DateValue(1900, 2, 28), 1, day, DateValue(1900, 3, 1) },
+    { DateValue(1500, 2, 28), 1, day, DateValue(1500, 2, 29) },
+    { DateValue(2024, 3, 1), -1, day, DateValue(2024, 2, 29) },
+    { DateValue(2024, 1, 1), 30, day, DateValue(2024, 1, 31) },
+    { DateValue(2024, 1, 31), -30, day, DateValue(2024, 1, 1) },
+    { DateValue(2024, 1, 2), -1, day, DateValue(2024, 1, 1) },
+    { DateValue(2024, 1, 1), -1, day, DateValue(2023, 12, 31) },
+    { DateValue(2023, 12, 31), 1, day, DateValue(2024, 1, 1) },
+    { DateValue(2024, 4, 30), 1, day, DateValue(2024, 5, 1) },
+    { DateValue(DateValue::maximumYear, 12, 30), 1, day, DateValue::maximum },
+};
+
+TEST(TimeContextAdd, ShortStepsAtMonthEnds)
+{
+    const TimeContext context = fixedContext();
+    for (const AddCase& c : shortStepCases)
+        EXPECT_EQ(context.add(c.count, c.unit, c.date), c.expected)
+            << c.date.debugDescription().toStdString() << " + " << c.count;
 }
 
 TEST(TimeContextUnitsBetween, WorkedExamples)

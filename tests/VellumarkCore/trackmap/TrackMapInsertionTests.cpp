@@ -138,7 +138,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapInsertEvents,
         InsertCase { "moved_event_leaves_its_old_row", { { { "E3", "", 6, 8 } } }, Placement::atAbsoluteY(40),
             true, Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1 E3] [E2]} S2 {}}" },
         InsertCase { "empty_groups_are_skipped", { {}, { late } }, Placement::atAbsoluteY(40), true,
-            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1] [E2 N9]} S2 {[E3]}}" }),
+            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1] [E2 N9]} S2 {[E3]}}" },
+        // Groups in a row go to one section's rows, then on to the next's.
+        InsertCase { "groups_run_on_into_the_next_section",
+            { { late }, { { "N8", "", 25, 27 } }, { { "N7", "", 25, 27 } } }, Placement::atAbsoluteY(40), false,
+            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1 N9] [E2 N8]} S2 {[E3 N7]}}" },
+        InsertCase { "colliding_group_in_the_next_section_gets_its_own_row",
+            { { late }, { { "N8", "", 25, 27 } }, { { "N3", "", 2, 4 } } }, Placement::atAbsoluteY(40), false,
+            Policy::createNewTrackToAvoidSpanOverlap, {}, "- {S1 {[E1 N9] [E2 N8]} S2 {[N3] [E3]}}" }),
     PrintedName());
 
 TEST(TrackMapInsertion, NothingToInsertChangesNothing)

@@ -27,6 +27,15 @@ std::vector<qsizetype> DragClipping::filledRows() const
     return filled;
 }
 
+const std::vector<qsizetype>& DragClipping::keptFilledRows()
+{
+    if (!m_filledRows.isOf(eventsByTrack)) {
+        m_filledRows.filled = filledRows();
+        m_filledRows.rows = eventsByTrack;
+    }
+    return m_filledRows.filled;
+}
+
 QList<DragClipping::EventID> DragClipping::draggedEventIDs() const
 {
     return draggedEventIDs(filledRows());
@@ -270,6 +279,11 @@ bool DragClipping::moveHorizontally(
     const EdgeLandings<DateDragSnapping::Result, decltype(snapStart)> startLandings(snapStart);
     const EdgeLandings<std::optional<DateValue>, decltype(endCandidate)> endLandings(endCandidate);
     const TimeContext& context = timeLayout.timeContext();
+    // Only dates change, so the record of the filled rows still holds after
+    // the writes; it lets go of the rows meanwhile, so that they are written
+    // in place rather than copied.
+    const bool recordHeld = m_filledRows.isOf(eventsByTrack);
+    m_filledRows.rows = {};
     // A drag spans many rows without dragged events: only the others are
     // looked at (and written).
     for (const qsizetype r : filledRows) {
@@ -291,6 +305,8 @@ bool DragClipping::moveHorizontally(
             snapped = snapped || moved.snapped;
         }
     }
+    if (recordHeld)
+        m_filledRows.rows = eventsByTrack;
     lastMoveDidSnap = changed && snapped;
     return changed;
 }

@@ -59,6 +59,11 @@ struct DragClipping {
     // The indexes of the rows holding events, ascending. Serves the calls
     // below that take it while no row is emptied or filled.
     std::vector<qsizetype> filledRows() const;
+    // The same, kept with the clipping for the next call (a drag asks at
+    // every step): found again only when the rows were written since.
+    // A reference into a row taken before the call must not be written
+    // through after it.
+    const std::vector<qsizetype>& keptFilledRows();
 
     // Row after row.
     QList<EventID> draggedEventIDs() const;
@@ -97,6 +102,21 @@ struct DragClipping {
     bool operator==(const DragClipping&) const = default;
 
 private:
+    // The rows holding events, found in `rows`: a list that shares its
+    // storage with eventsByTrack while no row was written, since a write
+    // through eventsByTrack parts the two. Not part of the clipping's value.
+    struct FilledRowsRecord {
+        QList<QList<DraggingEvent>> rows;
+        std::vector<qsizetype> filled;
+
+        bool isOf(const QList<QList<DraggingEvent>>& list) const
+        {
+            return !rows.isEmpty() && rows.constData() == list.constData() && rows.size() == list.size();
+        }
+        bool operator==(const FilledRowsRecord&) const { return true; }
+    };
+    FilledRowsRecord m_filledRows;
+
     struct MovedDates {
         DateValue date;
         DateValue end;

@@ -283,9 +283,9 @@ DragClipping EventDragging::dragEvents(
     else if (moved.policy.dragDirectionConstraint == HorizontalOrVertical::vertical)
         pointer.x = moved.initialAnchorLocation.x;
 
-    // The rows holding events are found once for the whole step: moving
-    // the events changes none of them.
-    const std::vector<qsizetype> filled = moved.filledRows();
+    // The rows holding events are found once for the whole drag (the
+    // clipping keeps them): moving the events changes none of them.
+    const std::vector<qsizetype> filled = moved.keptFilledRows();
     moved.moveHorizontally(*m_context.time, pointer.x, filled);
 
     // Placing the events forgets their geometry.
