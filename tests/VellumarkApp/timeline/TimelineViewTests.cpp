@@ -603,6 +603,15 @@ PlacedAt placedAt(const PositionedEvent& event)
     return { event.positionableEvent, event.sectionID(), event.trackTopY, event.timeBounds, event.labelBaselineY };
 }
 
+// What a reader sees of every placed event, in placing order.
+QList<PlacedAt> allPlacedAt(const Layout& layout)
+{
+    QList<PlacedAt> placed;
+    for (const PositionedEvent& event : layout.allPositionedEvents())
+        placed.append(placedAt(event));
+    return placed;
+}
+
 // A pass from scratch over the live layout's track map.
 std::unique_ptr<Layout> passFromScratchOver(const EditingContext& ec, const Layout& live)
 {
@@ -697,13 +706,7 @@ TEST_F(TimelineViewEventDrag, LeavesRowsPendingAtARestAndQueriesGiveTheFullAnswe
     ASSERT_TRUE(layout->positionedEvent(nearTheEnd));
     EXPECT_EQ(placedAt(*layout->positionedEvent(nearTheEnd)), placedAt(*fresh->positionedEvent(nearTheEnd)));
     EXPECT_FALSE(layout->hasPendingRows());
-    QList<PlacedAt> live;
-    for (const PositionedEvent& event : layout->allPositionedEvents())
-        live.append(placedAt(event));
-    QList<PlacedAt> full;
-    for (const PositionedEvent& event : fresh->allPositionedEvents())
-        full.append(placedAt(event));
-    EXPECT_EQ(live, full);
+    EXPECT_EQ(allPlacedAt(*layout), allPlacedAt(*fresh));
 }
 
 // Scrolled during the drag (an autoscroll) to rows it left pending: those
@@ -765,13 +768,7 @@ TEST_P(TimelineViewEventDragEnd, LaysOutEveryPendingRowAsAFullPass)
     // Laid out by the window, not by a query.
     EXPECT_NE(layout->laidOutPositionedEvent(nearTheEnd), nullptr);
     const std::unique_ptr<Layout> fresh = passFromScratchOver(*view().ec(), *layout);
-    QList<PlacedAt> live;
-    for (const PositionedEvent& event : layout->allPositionedEvents())
-        live.append(placedAt(event));
-    QList<PlacedAt> full;
-    for (const PositionedEvent& event : fresh->allPositionedEvents())
-        full.append(placedAt(event));
-    EXPECT_EQ(live, full);
+    EXPECT_EQ(allPlacedAt(*layout), allPlacedAt(*fresh));
     EXPECT_EQ(layout->contentRect(), fresh->contentRect());
     EXPECT_EQ(layout->positionedTrackDividers, fresh->positionedTrackDividers);
 }
