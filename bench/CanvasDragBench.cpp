@@ -40,22 +40,29 @@ Point pressPointOf(const Layout& layout, const QList<Selection::EventID>& ids)
     return Point { anchor.timeBounds.midX(), anchor.timeBounds.midY() };
 }
 
+// The window's budget for an idle turn of layout work.
+constexpr std::chrono::milliseconds idleTurnBudget { 6 };
+
+// The rows the window lays out first with the view around y: those in view
+// and a view's height around them.
+HalfOpenRange<double> bandAround(double y)
+{
+    return { y - 1600, y + 1600 };
+}
+
 // The rows in view and a view's height around them, then the rest in slices,
 // as the window settles after an edit.
 void settleAround(Layout& layout, double y)
 {
-    layout.performLayoutVisibleFirst({ y - 1600, y + 1600 });
-    while (layout.finishDeferredRowsSlice(std::chrono::milliseconds(6))) { }
+    layout.performLayoutVisibleFirst(bandAround(y));
+    while (layout.finishDeferredRowsSlice(idleTurnBudget)) { }
 }
-
-// The window's budget for an idle turn laying out rows left pending.
-constexpr std::chrono::milliseconds restTurnBudget { 6 };
 
 // The window's layout step after a drag step, with the view around y: the
 // changed rows in view and a view's height around them; the others wait.
 void layOutStepAround(Layout& layout, double y)
 {
-    layout.performLayoutAround({ y - 1600, y + 1600 });
+    layout.performLayoutAround(bandAround(y));
 }
 
 // The height of the window's view.
@@ -198,15 +205,15 @@ void BM_DragStepOfThousandSelectedEvents(benchmark::State& state)
 
     const StepTimes::Mark letGo = StepTimes::now();
     dragging.dragEvents(std::move(clipping), false, QStringLiteral("Move Events"), to);
-    layout.performLayoutVisibleFirst({ viewY - 1600, viewY + 1600 });
+    layout.performLayoutVisibleFirst(bandAround(viewY));
     state.counters["letgo_cpu_ms"] = (threadSeconds() - letGo.cpu) * 1e3;
     state.counters["letgo_ms"] = StepTimes::secondsSince(letGo.wall) * 1e3;
     StepTimes slices;
     int turns = 0;
     for (bool more = true; more; ++turns) {
         const StepTimes::Mark turn = StepTimes::now();
-        more = layout.hasDeferredRows() ? layout.finishDeferredRowsSlice(restTurnBudget) || layout.hasPendingRelease()
-                                        : layout.releaseSlice(restTurnBudget);
+        more = layout.hasDeferredRows() ? layout.finishDeferredRowsSlice(idleTurnBudget) || layout.hasPendingRelease()
+                                        : layout.releaseSlice(idleTurnBudget);
         slices.add(turn);
     }
     slices.report(state, "letgo_slice_");
