@@ -1,15 +1,18 @@
 #include "VellumarkApp/inspector/InspectorTestSupport.h"
 #include "VellumarkApp/window/WindowTestSupport.h"
 
+#include <VellumarkApp/inspector/InspectorDateItemVC.h>
 #include <VellumarkApp/inspector/InspectorNumberItemVC.h>
 #include <VellumarkApp/inspector/InspectorStringItemVC.h>
 #include <VellumarkApp/inspector/InspectorTagListItemVC.h>
+#include <VellumarkApp/timeline/TimelineView.h>
 #include <VellumarkApp/window/InspectorContainerViewController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -120,6 +123,49 @@ INSTANTIATE_TEST_SUITE_P(Inspector, InspectorFieldUndo,
         FieldUndoCase { "rowHeight", false, "DocumentVerticalLayoutModule", "Row Height", "20",
             "Change Row Height" }),
     [](const ::testing::TestParamInfo<FieldUndoCase>& info) { return std::string(info.param.name); });
+
+// A date that does not read keeps the field, its text and the focus against
+// clicks elsewhere, however often; once it reads, the next click commits it.
+TEST(InspectorDateField, AnUnreadableDateHoldsTheFocusAgainstEveryClickElsewhere)
+{
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document
+        = openFixture(controller, *documentWithEvents({ QStringLiteral("Alpha") }), QStringLiteral("date-guard"));
+    ASSERT_TRUE(document);
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorVC* column = window->inspectorViewController()->inspector();
+    const DocumentElementID<Event> id(QStringLiteral("E1"));
+    Selection selection;
+    selection.select(Selection::SelectedItem::event(id));
+    document->ec().setSel(selection);
+    const DateFormula before = document->ec().doc().events().lookup(id)->dateFormula;
+    auto* date = dynamic_cast<InspectorDateItemVC*>(rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Date")));
+    ASSERT_TRUE(date);
+    QLineEdit* field = date->field();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("someday soon"));
+
+    QWidget* elsewhere = window->timelineView();
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(elsewhere, Qt::LeftButton, {}, QPoint(40, 40));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), field) << "click " << click;
+        EXPECT_EQ(field->text(), QStringLiteral("someday soon")) << "click " << click;
+        EXPECT_EQ(document->ec().sel(), selection) << "click " << click;
+        EXPECT_EQ(document->ec().doc().events().lookup(id)->dateFormula, before) << "click " << click;
+    }
+
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("2021-03-04"));
+    QTest::mouseClick(elsewhere, Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_EQ(document->ec().doc().events().lookup(id)->dateFormula, DateFormula::fromDateValue(DateValue(2021, 3, 4)));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    Preferences::shared().setReduceMotion(false);
+}
 
 } // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark
