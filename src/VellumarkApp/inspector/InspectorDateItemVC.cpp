@@ -128,7 +128,6 @@ bool InspectorDateItemVC::commitText(const QString& text)
 {
     if (!m_userEdited)
         return true;
-    m_userEdited = false;
     if (text.trimmed().isEmpty()) {
         refreshField();
         return true;
@@ -139,9 +138,11 @@ bool InspectorDateItemVC::commitText(const QString& text)
         userChanged(formula);
         refreshField();
     } catch (const std::exception& error) {
-        // The document's value is held; the text stays for correction.
+        // The document's value is held; the text stays for correction and
+        // is still the user's, so a later attempt to leave is refused again.
         setValue(previous);
         m_field->setText(text);
+        m_userEdited = true;
         showError(localizedDescriptionOf(error));
         return false;
     }

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace vellumark {
 
@@ -26,7 +27,25 @@ bool InspectorFieldCommitFilter::commitNow()
     if (!m_commit(m_field->text()))
         return false;
     m_isEditing = false;
+    forgetCommittedTyping();
     return true;
+}
+
+void InspectorFieldCommitFilter::forgetCommittedTyping()
+{
+    // Typing once committed is the document's to undo; setting the text
+    // again empties the field's own history.
+    if (!m_field->isUndoAvailable() && !m_field->isRedoAvailable())
+        return;
+    const int cursor = m_field->cursorPosition();
+    const int selectionStart = m_field->selectionStart();
+    const int selectionLength = m_field->selectionLength();
+    const QSignalBlocker blocker(m_field);
+    m_field->setText(m_field->text());
+    if (selectionStart >= 0)
+        m_field->setSelection(selectionStart, selectionLength);
+    else
+        m_field->setCursorPosition(cursor);
 }
 
 bool InspectorFieldCommitFilter::commitPendingEdits()
@@ -39,6 +58,17 @@ bool InspectorFieldCommitFilter::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_field)
         return false;
     switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // With nothing of its own to undo or redo the field leaves the keys
+        // to the window, whose Undo and Redo reach the document.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->matches(QKeySequence::Undo) && !m_field->isUndoAvailable())
+            || (key->matches(QKeySequence::Redo) && !m_field->isRedoAvailable())) {
+            event->ignore();
+            return true;
+        }
+        break;
+    }
     case QEvent::FocusIn:
         m_isEditing = true;
         break;

@@ -13,7 +13,8 @@ namespace vellumark {
 // stays in the field. Return commits and selects the text, Tab commits
 // before moving on (and stays when refused), Escape reverts; typing marks
 // the field as edited and closes an error popover. Nothing commits per
-// keystroke.
+// keystroke. Once committed, typing is no longer the field's to undo: Undo
+// and Redo keys the field cannot answer go on to the window.
 class InspectorFieldCommitFilter final : public QObject {
 public:
     // Answers whether editing may end.
@@ -36,6 +37,7 @@ protected:
 
 private:
     bool commitNow();
+    void forgetCommittedTyping();
 
     QLineEdit* m_field;
     Commit m_commit;

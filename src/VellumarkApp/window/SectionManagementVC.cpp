@@ -18,13 +18,21 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vellumark {
 
@@ -67,58 +75,146 @@ private:
     QPointer<QWidget> m_sheet;
 };
 
-// The Display column's pop-ups: one per row, open for the sheet's lifetime,
-// enabled only while the document can be edited.
+// The Display column's pop-ups, drawn in their rows, so that they scroll,
+// expand, collapse and move with them and every row keeps one height. A
+// press opens the choices as a menu under the cell; while the document
+// cannot be edited the pop-ups are drawn disabled and open nothing.
 class SectionStateDelegate final : public QStyledItemDelegate {
 public:
-    SectionStateDelegate(std::function<bool()> isEditing, QObject* parent)
-        : QStyledItemDelegate(parent)
+    SectionStateDelegate(std::function<bool()> isEditing, QAbstractItemView* view)
+        : QStyledItemDelegate(view)
         , m_isEditing(std::move(isEditing))
+        , m_view(view)
     {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), popUpHeight()));
+        if (index.column() == SectionTreeModel::stateColumn)
+            size.setWidth(std::max(size.width(), popUpOption({}, index).rect.width()));
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        // Rows are selected whole: a frame around the current cell alone
+        // would read as a title being edited.
+        QStyleOptionViewItem cell = option;
+        cell.state &= ~QStyle::State_HasFocus;
+        if (index.column() != SectionTreeModel::stateColumn) {
+            QStyledItemDelegate::paint(painter, cell, index);
+            return;
+        }
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        QStyle* style = m_view->style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, m_view);
+        if (!index.data(Qt::EditRole).isValid())
+            return;
+        const QStyleOptionComboBox box = popUpOption(option.rect, index);
+        style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, m_view);
+        style->drawControl(QStyle::CE_ComboBoxLabel, &box, painter, m_view);
     }
 
     QWidget* createEditor(
         QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (index.column() != SectionTreeModel::stateColumn)
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* popUp = new QComboBox(parent);
-        popUp->setObjectName(QStringLiteral("sectionState"));
-        popUp->setFrame(false);
-        for (const Section::State state :
-            { Section::State::normal, Section::State::collapsed, Section::State::hidden })
-            popUp->addItem(SectionTreeModel::stateTitle(state), int(state));
-        popUp->setEnabled(m_isEditing());
-        auto* self = const_cast<SectionStateDelegate*>(this);
-        QObject::connect(
-            popUp, &QComboBox::activated, self, [self, popUp] { Q_EMIT self->commitData(popUp); });
-        return popUp;
+        if (index.column() == SectionTreeModel::stateColumn)
+            return nullptr;
+        return QStyledItemDelegate::createEditor(parent, option, index);
     }
 
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override
     {
-        auto* popUp = qobject_cast<QComboBox*>(editor);
-        if (!popUp || index.column() != SectionTreeModel::stateColumn) {
-            QStyledItemDelegate::setEditorData(editor, index);
-            return;
+        if (index.column() != SectionTreeModel::stateColumn || !index.data(Qt::EditRole).isValid())
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        bool opens = false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            opens = press->button() == Qt::LeftButton
+                && popUpOption(option.rect, index).rect.contains(press->position().toPoint());
+            break;
         }
-        const QSignalBlocker blocker(popUp);
-        popUp->setCurrentIndex(popUp->findData(index.data(Qt::EditRole)));
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        auto* popUp = qobject_cast<QComboBox*>(editor);
-        if (!popUp || index.column() != SectionTreeModel::stateColumn) {
-            QStyledItemDelegate::setModelData(editor, model, index);
-            return;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            opens = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+            break;
         }
-        if (popUp->currentIndex() >= 0)
-            model->setData(index, popUp->currentData(), Qt::EditRole);
+        default:
+            break;
+        }
+        if (!opens)
+            return false;
+        if (isChoosable(index))
+            openMenu(model, index, option.rect);
+        return true;
     }
 
 private:
+    bool isChoosable(const QModelIndex& index) const
+    {
+        return m_isEditing() && (index.flags() & Qt::ItemIsEditable);
+    }
+
+    int popUpHeight() const
+    {
+        QStyleOptionComboBox box;
+        box.initFrom(m_view);
+        const QSize text = m_view->fontMetrics().size(Qt::TextSingleLine, QStringLiteral("Collapsed"));
+        return m_view->style()->sizeFromContents(QStyle::CT_ComboBox, &box, text, m_view).height();
+    }
+
+    QStyleOptionComboBox popUpOption(const QRect& cell, const QModelIndex& index) const
+    {
+        QStyleOptionComboBox box;
+        box.initFrom(m_view);
+        box.editable = false;
+        box.frame = true;
+        box.currentText = index.data(Qt::DisplayRole).toString();
+        box.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
+        if (isChoosable(index))
+            box.state |= QStyle::State_Enabled;
+        else
+            box.state &= ~QStyle::State_Enabled;
+        // As wide as the longest choice needs, never wider than the cell.
+        int widest = 0;
+        for (const Section::State state :
+            { Section::State::normal, Section::State::collapsed, Section::State::hidden })
+            widest = std::max(widest, m_view->fontMetrics().horizontalAdvance(SectionTreeModel::stateTitle(state)));
+        const QSize wanted = m_view->style()->sizeFromContents(
+            QStyle::CT_ComboBox, &box, QSize(widest, m_view->fontMetrics().height()), m_view);
+        const int height = std::min(wanted.height(), std::max(cell.height(), 0));
+        const int width = cell.isNull() ? wanted.width() : std::min(wanted.width(), cell.width() - 4);
+        box.rect = QRect(cell.left() + 2, cell.top() + (cell.height() - height) / 2, width, height);
+        return box;
+    }
+
+    void openMenu(QAbstractItemModel* model, const QModelIndex& index, const QRect& cell) const
+    {
+        auto* menu = new QMenu(m_view);
+        menu->setObjectName(QStringLiteral("sectionStateMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const QPersistentModelIndex target(index);
+        const int current = index.data(Qt::EditRole).toInt();
+        for (const Section::State state :
+            { Section::State::normal, Section::State::collapsed, Section::State::hidden }) {
+            QAction* choice = menu->addAction(SectionTreeModel::stateTitle(state));
+            choice->setCheckable(true);
+            choice->setChecked(int(state) == current);
+            QObject::connect(choice, &QAction::triggered, menu, [model, target, state] {
+                if (target.isValid())
+                    model->setData(target, int(state), Qt::EditRole);
+            });
+        }
+        menu->popup(m_view->viewport()->mapToGlobal(popUpOption(cell, index).rect.bottomLeft()));
+    }
+
     std::function<bool()> m_isEditing;
+    QAbstractItemView* m_view;
 };
 
 QToolButton* barButton(const QString& symbol, const QString& fallback, const QString& tip, int tag)
@@ -150,18 +246,8 @@ SectionManagementVC::SectionManagementVC(const std::shared_ptr<EditingContext>& 
     buildView();
     reloadTree();
     m_changePort.handle<DocumentChange>([this](const DocumentChange&) { reloadTree(); });
-    m_editingSubscription = m_ec->isEditingPublisher().subscribe([this](bool editing) {
-        QList<QModelIndex> pending { QModelIndex() };
-        while (!pending.isEmpty()) {
-            const QModelIndex parent = pending.takeLast();
-            for (int row = 0; row < m_model->rowCount(parent); ++row) {
-                const QModelIndex index = m_model->index(row, 0, parent);
-                if (QWidget* popUp
-                    = m_outline->indexWidget(index.siblingAtColumn(SectionTreeModel::stateColumn)))
-                    popUp->setEnabled(editing);
-                pending.append(index);
-            }
-        }
+    m_editingSubscription = m_ec->isEditingPublisher().subscribe([this](bool) {
+        m_outline->viewport()->update();
         updateButtons();
     });
 }
@@ -214,6 +300,7 @@ void SectionManagementVC::buildView()
     m_outline->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_outline->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_outline->setAlternatingRowColors(true);
+    m_outline->setUniformRowHeights(true);
     m_outline->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_outline->setDragEnabled(true);
     m_outline->setAcceptDrops(true);
@@ -271,25 +358,8 @@ void SectionManagementVC::buildView()
     // Room for every column at its width.
     resize(16 + 250 + 50 + 190 + 100 + 24 + 16, 460);
 
-    connect(m_model, &QAbstractItemModel::modelReset, this,
-        [this] { openStateEditors({}, 0, m_model->rowCount() - 1); });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this,
-        [this](const QModelIndex& parent, int first, int last) { openStateEditors(parent, first, last); });
     connect(m_outline->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         [this] { updateButtons(); });
-}
-
-void SectionManagementVC::openStateEditors(const QModelIndex& parent, int first, int last)
-{
-    QList<QModelIndex> pending;
-    for (int row = first; row <= last; ++row)
-        pending.append(m_model->index(row, 0, parent));
-    while (!pending.isEmpty()) {
-        const QModelIndex index = pending.takeLast();
-        m_outline->openPersistentEditor(index.siblingAtColumn(SectionTreeModel::stateColumn));
-        for (int row = 0; row < m_model->rowCount(index); ++row)
-            pending.append(m_model->index(row, 0, index));
-    }
 }
 
 void SectionManagementVC::reloadTree()

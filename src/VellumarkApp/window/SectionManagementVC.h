@@ -72,7 +72,6 @@ private:
     std::shared_ptr<TreeNode> soleSelectedNode() const;
     void updateButtons();
     void showDocumentHeaderStyle();
-    void openStateEditors(const QModelIndex& parent, int first, int last);
 
     std::shared_ptr<EditingContext> m_ec;
     std::shared_ptr<EditingHost> m_host;

@@ -251,6 +251,43 @@ TEST_F(FilterBar, TemplatesMenuOffersTheStandardGroupsAndInsertsTheChosenOne)
     EXPECT_EQ(field()->toPlainText(), QStringLiteral("Alpha is:point"));
 }
 
+// Every item names the text it inserts, so that the templates of one
+// property, which share their description, are told apart.
+TEST_F(FilterBar, TemplateItemsAreTitledByTheTextTheyInsert)
+{
+    document->ec().doc().update(QStringLiteral("property"), [](TimelineDocument::Mutation& m) {
+        m.addOrReplace(CustomPropertyDef { DocumentElementID<CustomPropertyDef>(QStringLiteral("P1")), 0,
+            QStringLiteral("Risk"), CustomPropertyType::number(0) });
+    });
+    QMenu* menu = bar()->templatesButton()->menu();
+    bar()->menuNeedsUpdate(menu);
+    const auto submenu = [](QMenu* in, const QString& title) -> QMenu* {
+        for (QAction* action : in->actions())
+            if (action->text() == title)
+                return action->menu();
+        return nullptr;
+    };
+    QMenu* byType = submenu(menu, QStringLiteral("By Event Type"));
+    ASSERT_NE(byType, nullptr);
+    EXPECT_EQ(byType->actions().at(0)->text(), QStringLiteral("is:point"));
+    EXPECT_EQ(byType->actions().at(0)->toolTip(), QStringLiteral("Point Event"));
+    QMenu* byProperty = submenu(menu, QStringLiteral("By Custom Property Value"));
+    ASSERT_NE(byProperty, nullptr);
+    QMenu* risk = submenu(byProperty, QStringLiteral("Risk"));
+    ASSERT_NE(risk, nullptr);
+    QStringList titles;
+    for (QAction* action : risk->actions()) {
+        titles.append(action->text());
+        EXPECT_EQ(action->toolTip(), QStringLiteral("Risk"));
+    }
+    EXPECT_EQ(titles,
+        (QStringList { QStringLiteral("[Risk] = Number"), QStringLiteral("[Risk] < Number"),
+            QStringLiteral("[Risk] ≤ Number"), QStringLiteral("[Risk] > Number"), QStringLiteral("[Risk] ≥ Number"),
+            QStringLiteral("[Risk] ≠ Number") }));
+    risk->actions().at(1)->trigger();
+    EXPECT_EQ(field()->toPlainText(), QStringLiteral("[Risk] < Number"));
+}
+
 TEST_F(FilterBar, TheOptionWaitsForAGoodParse)
 {
     QTest::keyClicks(field(), QStringLiteral("Alpha"));

@@ -8,6 +8,7 @@
 #include <support/QStringPrinting.h>
 
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -149,26 +150,77 @@ TEST(SheetDisplay, ASelectedRowSetsTheWholeSelectionAnUnselectedRowOnlyItselfAnd
     EXPECT_EQ(sheet.vc.outlineView()->selectionModel()->selectedRows(), QModelIndexList { sheet.row("P2") });
     // A hidden section is no place to go to.
     EXPECT_FALSE(sheet.vc.gotoButton()->isEnabled());
-    // The row's pop-up shows the stored state.
-    auto* popUp = qobject_cast<QComboBox*>(
-        sheet.vc.outlineView()->indexWidget(sheet.row("P2").siblingAtColumn(SectionTreeModel::stateColumn)));
-    ASSERT_TRUE(popUp);
-    EXPECT_EQ(popUp->currentText(), u"Hidden"_s);
 }
 
-TEST(SheetDisplay, PopUpsAreOffWhileTheDocumentCannotBeEdited)
+// A press on a row's Display pop-up opens its choices as a menu; the menu
+// that comes back, or none.
+QMenu* pressPopUp(Sheet& sheet, const char* id)
+{
+    QTreeView* outline = sheet.vc.outlineView();
+    qDeleteAll(outline->findChildren<QMenu*>(u"sectionStateMenu"_s));
+    const QModelIndex cell = sheet.row(id).siblingAtColumn(SectionTreeModel::stateColumn);
+    outline->scrollTo(cell);
+    const QRect rect = outline->visualRect(cell);
+    QTest::mousePress(outline->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 12, rect.center().y()));
+    return outline->findChild<QMenu*>(u"sectionStateMenu"_s);
+}
+
+QStringList checkedChoices(const QMenu& menu)
+{
+    QStringList checked;
+    for (const QAction* action : menu.actions())
+        if (action->isChecked())
+            checked.append(action->text());
+    return checked;
+}
+
+TEST(SheetDisplay, APopUpOpensItsChoicesAsAMenuAndIsOffWhileTheDocumentCannotBeEdited)
 {
     Sheet sheet(sample());
-    const auto popUp = [&] {
-        return sheet.vc.outlineView()->indexWidget(
-            sheet.row("Q").siblingAtColumn(SectionTreeModel::stateColumn));
-    };
-    ASSERT_TRUE(popUp());
-    EXPECT_TRUE(popUp()->isEnabled());
+    sheet.vc.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet.vc));
+    QMenu* menu = pressPopUp(sheet, "Q");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(checkedChoices(*menu), QStringList { u"Normal"_s });
+    ASSERT_EQ(menu->actions().size(), 3);
+    menu->actions().at(2)->trigger();
+    menu->close();
+    EXPECT_EQ(sheet.ec->doc().sections().lookup(sectionID("Q"))->state, Section::State::hidden);
+
+    QMenu* again = pressPopUp(sheet, "Q");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(checkedChoices(*again), QStringList { u"Hidden"_s });
+    again->close();
+
     sheet.ec->setIsEditing(false);
-    EXPECT_FALSE(popUp()->isEnabled());
+    EXPECT_EQ(pressPopUp(sheet, "Q"), nullptr);
+    sheet.vc.changeState(sheet.vc.tree().node(sectionID("Q")), Section::State::normal);
+    EXPECT_EQ(sheet.ec->doc().sections().lookup(sectionID("Q"))->state, Section::State::hidden);
+}
+
+// Every shown row has one height and the pop-ups are drawn in their rows,
+// whatever the display states, nesting and expansion.
+TEST(SheetDisplay, RowsKeepOneHeightThroughDisplayChangesAndExpansion)
+{
+    Sheet sheet(sample());
+    sheet.vc.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet.vc));
+    QTreeView* outline = sheet.vc.outlineView();
+    const auto heights = [&] {
+        QSet<int> seen;
+        for (const char* id : { "P", "P1", "P2", "Q" })
+            if (const QModelIndex row = sheet.row(id); outline->visualRect(row).isValid())
+                seen.insert(outline->visualRect(row).height());
+        return seen;
+    };
+    ASSERT_EQ(heights().size(), 1);
+    sheet.vc.changeState(sheet.vc.tree().node(sectionID("P1")), Section::State::collapsed);
     sheet.vc.changeState(sheet.vc.tree().node(sectionID("Q")), Section::State::hidden);
-    EXPECT_EQ(sheet.ec->doc().sections().lookup(sectionID("Q"))->state, Section::State::normal);
+    EXPECT_EQ(heights().size(), 1);
+    outline->collapse(sheet.row("P"));
+    outline->expand(sheet.row("P"));
+    EXPECT_EQ(heights().size(), 1);
+    EXPECT_TRUE(outline->findChildren<QComboBox*>().isEmpty());
 }
 
 TEST(SheetTitles, AnEmptyTitleIsStoredEmptyAndShownAsNoTitle)

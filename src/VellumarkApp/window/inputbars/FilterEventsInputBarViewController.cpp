@@ -310,9 +310,13 @@ void FilterEventsInputBarViewController::menuNeedsUpdate(QMenu* menu)
                     continue;
                 }
                 const auto& filterTemplate = std::get<EventFilterTemplate>(entry.value);
-                QAction* item = into->addAction(filterTemplate.desc);
-                // The sample text stands where a subtitle would.
-                item->setToolTip(filterTemplate.sampleText());
+                // Menus here have no subtitles: the inserted text is the title (the
+                // templates of one property share their description), the
+                // description its tool tip; a template that inserts nothing keeps
+                // its description.
+                const QString inserted = filterTemplate.sampleText();
+                QAction* item = into->addAction(inserted.isEmpty() ? filterTemplate.desc : inserted);
+                item->setToolTip(filterTemplate.desc);
                 item->setData(int(m_templates.size()));
                 connect(item, &QAction::triggered, this, [this, item] { applyTemplate(item); });
                 m_templates.append(filterTemplate);

@@ -1,0 +1,171 @@
+#include "VellumarkApp/inspector/InspectorTestSupport.h"
+#include "VellumarkApp/window/WindowTestSupport.h"
+
+#include <VellumarkApp/inspector/InspectorDateItemVC.h>
+#include <VellumarkApp/inspector/InspectorNumberItemVC.h>
+#include <VellumarkApp/inspector/InspectorStringItemVC.h>
+#include <VellumarkApp/inspector/InspectorTagListItemVC.h>
+#include <VellumarkApp/timeline/TimelineView.h>
+#include <VellumarkApp/window/InspectorContainerViewController.h>
+
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/preferences/Preferences.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vellumark {
+namespace VELLUMARK_FILE_SCOPE {
+
+using namespace test;
+
+struct FieldUndoCase {
+    const char* name;
+    // The event group with the event selected, else the document group.
+    bool selectsEvent;
+    const char* moduleID;
+    const char* rowTitle;
+    const char* typed;
+    const char* undoName;
+};
+
+void PrintTo(const FieldUndoCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+QLineEdit* fieldOf(InspectorItemVC* row)
+{
+    if (auto* string = dynamic_cast<InspectorStringItemVC*>(row))
+        return string->field();
+    if (auto* tags = dynamic_cast<InspectorTagListItemVC*>(row))
+        return tags->field();
+    if (auto* number = dynamic_cast<InspectorNumberItemVC*>(row))
+        return number->field();
+    return nullptr;
+}
+
+class InspectorFieldUndo : public ::testing::TestWithParam<FieldUndoCase> { };
+
+// Once a field has committed, the undo keys pressed in it reach the
+// document's steps; typing not yet committed is still the field's own.
+TEST_P(InspectorFieldUndo, UndoKeysReachTheDocumentOnceTheFieldHasCommitted)
+{
+    const FieldUndoCase& c = GetParam();
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document
+        = openFixture(controller, *documentWithEvents({ QStringLiteral("Alpha") }), QStringLiteral("field-undo"));
+    ASSERT_TRUE(document);
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorVC* column = window->inspectorViewController()->inspector();
+    Selection selection;
+    if (c.selectsEvent)
+        selection.select(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("E1"))));
+    document->ec().setSel(selection);
+    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
+    QLineEdit* field = fieldOf(rowTitled(column, QString::fromLatin1(c.moduleID), QString::fromLatin1(c.rowTitle)));
+    ASSERT_TRUE(field);
+    const QString before = field->text();
+    const QString undoName = QString::fromLatin1(c.undoName);
+
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(c.typed));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(document->undoManager().undoActionName(), undoName);
+    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
+    QLineEdit* shown = fieldOf(rowTitled(column, QString::fromLatin1(c.moduleID), QString::fromLatin1(c.rowTitle)));
+    ASSERT_TRUE(shown);
+    shown->setFocus();
+
+    QTest::keyClick(shown, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document->undoManager().redoActionName(), undoName);
+    EXPECT_TRUE(runUntil([&] {
+        QLineEdit* now = fieldOf(rowTitled(column, QString::fromLatin1(c.moduleID), QString::fromLatin1(c.rowTitle)));
+        return now && now->text() == before;
+    }));
+    shown = fieldOf(rowTitled(column, QString::fromLatin1(c.moduleID), QString::fromLatin1(c.rowTitle)));
+    ASSERT_TRUE(shown);
+    shown->setFocus();
+    const QAction* redo = window->commandAction(QStringLiteral("redo:"));
+    ASSERT_TRUE(redo && !redo->shortcut().isEmpty());
+    QTest::keyClick(shown, redo->shortcut()[0].key(), redo->shortcut()[0].keyboardModifiers());
+    EXPECT_EQ(document->undoManager().undoActionName(), undoName);
+    EXPECT_FALSE(document->undoManager().canRedo());
+
+    // Typing not committed is undone in the field and leaves the document's steps alone.
+    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
+    shown = fieldOf(rowTitled(column, QString::fromLatin1(c.moduleID), QString::fromLatin1(c.rowTitle)));
+    ASSERT_TRUE(shown);
+    shown->setFocus();
+    const QString committed = shown->text();
+    shown->end(false);
+    QTest::keyClicks(shown, QStringLiteral("9"));
+    QTest::keyClick(shown, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shown->text(), committed);
+    EXPECT_EQ(document->undoManager().undoActionName(), undoName);
+    EXPECT_FALSE(document->undoManager().canRedo());
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    Preferences::shared().setReduceMotion(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inspector, InspectorFieldUndo,
+    ::testing::Values(FieldUndoCase { "eventTitle", true, "EventPropertiesModule", "Title", "Crossing",
+                          "Change Event Title" },
+        FieldUndoCase { "eventTags", true, "EventPropertiesModule", "Tags", "sea", "Change Event Tags" },
+        FieldUndoCase { "rowHeight", false, "DocumentVerticalLayoutModule", "Row Height", "20",
+            "Change Row Height" }),
+    [](const ::testing::TestParamInfo<FieldUndoCase>& info) { return std::string(info.param.name); });
+
+// A date that does not read keeps the field, its text and the focus against
+// clicks elsewhere, however often; once it reads, the next click commits it.
+TEST(InspectorDateField, AnUnreadableDateHoldsTheFocusAgainstEveryClickElsewhere)
+{
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document
+        = openFixture(controller, *documentWithEvents({ QStringLiteral("Alpha") }), QStringLiteral("date-guard"));
+    ASSERT_TRUE(document);
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorVC* column = window->inspectorViewController()->inspector();
+    const DocumentElementID<Event> id(QStringLiteral("E1"));
+    Selection selection;
+    selection.select(Selection::SelectedItem::event(id));
+    document->ec().setSel(selection);
+    const DateFormula before = document->ec().doc().events().lookup(id)->dateFormula;
+    auto* date = dynamic_cast<InspectorDateItemVC*>(rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Date")));
+    ASSERT_TRUE(date);
+    QLineEdit* field = date->field();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("someday soon"));
+
+    QWidget* elsewhere = window->timelineView();
+    for (int click = 0; click < 2; ++click) {
+        QTest::mouseClick(elsewhere, Qt::LeftButton, {}, QPoint(40, 40));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), field) << "click " << click;
+        EXPECT_EQ(field->text(), QStringLiteral("someday soon")) << "click " << click;
+        EXPECT_EQ(document->ec().sel(), selection) << "click " << click;
+        EXPECT_EQ(document->ec().doc().events().lookup(id)->dateFormula, before) << "click " << click;
+    }
+
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("2021-03-04"));
+    QTest::mouseClick(elsewhere, Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_EQ(document->ec().doc().events().lookup(id)->dateFormula, DateFormula::fromDateValue(DateValue(2021, 3, 4)));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    Preferences::shared().setReduceMotion(false);
+}
+
+} // namespace VELLUMARK_FILE_SCOPE
+} // namespace vellumark
