@@ -4,6 +4,7 @@
 // wait that runs the event loop, and small documents written to files.
 
 #include <VellumarkApp/app/AppPrompts.h>
+#include <VellumarkApp/document/ExampleDocuments.h>
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/fileformat/DocumentFileWriting.h>
@@ -77,7 +78,8 @@ public:
         return path;
     }
 
-    QStringList chooseFilesToOpen(QWidget*) override { return {}; }
+    QStringList filesToOpen;
+    QStringList chooseFilesToOpen(QWidget*) override { return filesToOpen; }
 
 private:
     class Session final : public PasswordPromptSession {
@@ -112,6 +114,16 @@ struct ScriptedPromptsScope {
     ScriptedPromptsScope() { AppPrompts::install(prompts); }
     ~ScriptedPromptsScope() { AppPrompts::install(nullptr); }
     ScriptedPrompts* operator->() const { return prompts.get(); }
+};
+
+// Keeps the shared examples of the program as they were before a test that
+// replaces them, so that later tests in the same process find the bundled ones.
+struct SharedExamplesScope {
+    ExampleDocuments saved = ExampleDocuments::shared();
+    SharedExamplesScope() = default;
+    SharedExamplesScope(const SharedExamplesScope&) = delete;
+    SharedExamplesScope& operator=(const SharedExamplesScope&) = delete;
+    ~SharedExamplesScope() { ExampleDocuments::setShared(saved); }
 };
 
 // Runs the event loop until the condition holds; false after the bound.

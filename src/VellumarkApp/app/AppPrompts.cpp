@@ -138,9 +138,32 @@ std::optional<QString> DialogPrompts::chooseSavePath(const QString& suggestedPat
 
 QStringList DialogPrompts::chooseFilesToOpen(QWidget* parent)
 {
-    return QFileDialog::getOpenFileNames(parent, QStringLiteral("Open"), QString(),
-        documentFilter() + QStringLiteral(";;Templates (*.") + Identifiers::templateFileExtension
-            + QStringLiteral(");;All files (*)"));
+    return QFileDialog::getOpenFileNames(
+        parent, QStringLiteral("Open"), QString(), openPanelNameFilters().join(QStringLiteral(";;")));
+}
+
+QStringList DialogPrompts::openPanelNameFilters()
+{
+    const auto patterns = [](const QStringList& extensions) {
+        QStringList globs;
+        for (const QString& extension : extensions)
+            globs.append(QStringLiteral("*.") + extension);
+        return globs.join(QLatin1Char(' '));
+    };
+    const QStringList documents { Identifiers::documentFileExtension };
+    const QStringList templates { Identifiers::templateFileExtension };
+    const QStringList iconPacks { Identifiers::iconPackFileExtension };
+    const QStringList csv = csvFileExtensions();
+    return { QStringLiteral("Everything Vellumark opens (%1)").arg(patterns(documents + templates + iconPacks + csv)),
+        QStringLiteral("Vellumark timelines (%1)").arg(patterns(documents)),
+        QStringLiteral("Templates (%1)").arg(patterns(templates)),
+        QStringLiteral("Icon packs (%1)").arg(patterns(iconPacks)),
+        QStringLiteral("CSV to import (%1)").arg(patterns(csv)), QStringLiteral("All files (*)") };
+}
+
+QStringList csvFileExtensions()
+{
+    return { QStringLiteral("csv"), QStringLiteral("tsv") };
 }
 
 } // namespace vellumark

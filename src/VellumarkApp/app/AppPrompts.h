@@ -72,6 +72,11 @@ public:
     SaveChangesAnswer askToSaveChanges(const QString& documentName, QWidget* parent) override;
     std::optional<QString> chooseSavePath(const QString& suggestedPath, QWidget* parent) override;
     QStringList chooseFilesToOpen(QWidget* parent) override;
+    // The kinds the open panel offers, the first (every kind that opens) chosen.
+    static QStringList openPanelNameFilters();
 };
+
+// The file name extensions of text that Open hands to the CSV import.
+QStringList csvFileExtensions();
 
 } // namespace vellumark

@@ -135,9 +135,9 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     // text field with its own history name its own steps.
     QObject::connect(edit, &QMenu::aboutToShow, edit, [undo, redo, sources] {
         if (sources.undoTitle)
-            undo->setText(sources.undoTitle());
+            ActionBinding::setPlainTitle(undo, sources.undoTitle());
         if (sources.redoTitle)
-            redo->setText(sources.redoTitle());
+            ActionBinding::setPlainTitle(redo, sources.redoTitle());
     });
     MenuValidation::install(edit, dispatcher);
     edit->addSeparator();
@@ -194,6 +194,9 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
     addCommand(view, QStringLiteral("Floating Zoom Control"), QStringLiteral("toggleFloatingZoomControl:"));
     addCommand(view, QStringLiteral("Bigger Text"), QStringLiteral("qv_modifyFont:"), 3);
     addCommand(view, QStringLiteral("Smaller Text"), QStringLiteral("qv_modifyFont:"), 4);
+    view->addSeparator();
+    addCommand(view, QStringLiteral("Read Timeline Aloud"), QStringLiteral("qv_readVisibleTimeline:"));
+    addCommand(view, QStringLiteral("Playback Options…"), QStringLiteral("vellumark_showPlaybackOptions:"));
 
     QMenu* event = addMenu(menuBar, QStringLiteral("E&vent"), dispatcher);
     addCommand(event, QStringLiteral("New Point Event"), QStringLiteral("qv_createNewPointEvent:"));

@@ -9,6 +9,7 @@
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
+#include "VellumarkApp/welcome/WelcomeWindowController.h"
 
 #include <VellumarkCoreUI/assets/VkSymbol.h>
 
@@ -69,14 +70,18 @@ std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
     };
     if (!options.files.isEmpty()) {
         auto pending = std::make_shared<qsizetype>(options.files.size());
+        auto anyOpened = std::make_shared<bool>(false);
         for (const QString& file : options.files) {
             controller.openDocument(file, true,
-                [pending, considerUntitledDocument](
+                [pending, anyOpened, controller = &controller, active](
                     const std::shared_ptr<TimelineNSDocument>&, bool, const std::optional<Error>& error) {
                     presentOpeningError(error);
-                    // Nothing opened at all: start as without files.
-                    if (--*pending == 0)
-                        considerUntitledDocument();
+                    // An icon pack opens its library window and no document.
+                    *anyOpened = *anyOpened || !error;
+                    // None of the files opened: the welcome window, where the
+                    // user can choose another; never an empty document.
+                    if (--*pending == 0 && active && !*anyOpened && controller->documents().isEmpty())
+                        WelcomeWindowController::shared().showWindow();
                 });
         }
     }

@@ -93,12 +93,28 @@ void TimelineDocumentController::openDocumentCommand(QWidget* parent)
         return;
     const QStringList paths = AppPrompts::current().chooseFilesToOpen(parent);
     for (const QString& path : paths) {
+        if (csvFileExtensions().contains(QFileInfo(path).suffix(), Qt::CaseInsensitive)) {
+            importCSVFile(path, parent);
+            continue;
+        }
         openDocument(path, true,
             [parent](const std::shared_ptr<TimelineNSDocument>&, bool, const std::optional<Error>& error) {
                 if (error && !isUserCancelled(*error) && !VellumarkNSErrors::encryptionParameters(*error))
                     AppPrompts::current().presentError(*error, parent);
             });
     }
+}
+
+void TimelineDocumentController::importCSVFile(const QString& path, QWidget* parent)
+{
+    // Into the document of the window Open was chosen in, else into a new one.
+    auto* window = qobject_cast<TimelineNSWindowController*>(parent ? parent->window() : nullptr);
+    if (!window) {
+        const std::shared_ptr<TimelineNSDocument> document = openUntitledDocumentAndDisplay();
+        window = document ? document->window() : nullptr;
+    }
+    if (window)
+        window->importCSVFile(path);
 }
 
 void TimelineDocumentController::openDocument(const QString& path, bool display, OpenCompletion completion)
@@ -159,6 +175,9 @@ void TimelineDocumentController::attemptFinished(
         auto document = std::make_shared<TimelineNSDocument>();
         document->readFromLoaded(
             std::move(*read.loaded), TimelineNSDocument::typeNameForPath(attempt->path), attempt->path);
+        // A template opens as a new document: numbered like every other one.
+        if (!document->fileURL())
+            document->setUntitledName(nextUntitledName());
         addDocument(document);
         if (attempt->display)
             showDocument(document);
@@ -378,12 +397,18 @@ void TimelineDocumentController::closeDocument(
     }
     QWidget* window = windowOf(document);
     const bool isExample = document->ec().bundledExampleBasename().has_value();
-    // The document closes once it is saved; a failed save keeps it open and says why.
+    // The document closes once it is saved. A failed save says why and keeps
+    // it open, unless the user chooses to close it without saving: a save
+    // that fails every time (a folder that cannot be written, a format that
+    // cannot hold the document) must not keep the window open for good.
     auto closeWhenSaved = [this, document, window, done](const std::optional<Error>& error) {
         if (error) {
-            if (!isUserCancelled(*error))
-                AppPrompts::current().presentError(*error, window);
-            done(false);
+            const bool close = !isUserCancelled(*error) && closeAfterFailedSave(*error, window);
+            if (close) {
+                document->removeDraft();
+                removeDocument(document);
+            }
+            done(close);
             return;
         }
         removeDocument(document);
@@ -407,6 +432,13 @@ void TimelineDocumentController::closeDocument(
         done(false);
         return;
     }
+}
+
+bool TimelineDocumentController::closeAfterFailedSave(const Error& error, QWidget* window)
+{
+    return AppPrompts::current().presentError(
+               error, window, { QStringLiteral("Cancel"), closeWithoutSavingButton })
+        == 1;
 }
 
 void TimelineDocumentController::closeAllForQuit(std::function<void(bool mayQuit)> completion)
@@ -442,11 +474,12 @@ void TimelineDocumentController::closeNextForQuit(
         document->setDraftPath(DraftStore::newDraftPath());
     document->saveToURL(*document->draftPath(), TimelineNSDocument::SaveOperation::autosaveElsewhere,
         [this, document, next](const std::optional<Error>& error) {
-            if (error) {
-                AppPrompts::current().presentError(*error, windowOf(document));
+            if (error && !closeAfterFailedSave(*error, windowOf(document))) {
                 next(false);
                 return;
             }
+            if (error)
+                document->removeDraft();
             removeDocument(document);
             next(true);
         });

@@ -37,6 +37,8 @@ public:
         = QStringLiteral("QvRecentDocumentListUpdated");
     static inline const QString recentDocumentsKey = QStringLiteral("QvRecentDocuments");
     static constexpr int maximumRecentDocumentCount = 10;
+    // The way out offered when the save made for closing a document fails.
+    static inline const QString closeWithoutSavingButton = QStringLiteral("Close Without Saving");
 
     TimelineDocumentController();
     ~TimelineDocumentController() override;
@@ -105,6 +107,9 @@ private:
     QString nextUntitledName();
     void closeNextForQuit(
         QList<std::shared_ptr<TimelineNSDocument>> remaining, std::function<void(bool)> completion);
+    void importCSVFile(const QString& path, QWidget* parent);
+    // Shows why the save failed; true when the user closes without saving.
+    static bool closeAfterFailedSave(const Error& error, QWidget* window);
     QWidget* windowOf(const std::shared_ptr<TimelineNSDocument>& document) const;
 
     QList<std::shared_ptr<TimelineNSDocument>> m_documents;

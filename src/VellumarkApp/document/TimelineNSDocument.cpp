@@ -249,9 +249,7 @@ void TimelineNSDocument::registerUndo(const DocumentChange& change)
     m_alreadyRegisteredFirstUndoForColorPanelDrag = dragging;
     if (dragging && !m_colorPanelDragSuppressionCleanupRegistered)
         registerColorDragCleanup();
-    QString name = record->intentOfChange;
-    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    m_undoManager.setActionName(name);
+    m_undoManager.setActionName(record->intentOfChange);
     updateChangeCount(m_undoManager.isUndoing() ? ChangeKind::undone
             : m_undoManager.isRedoing()         ? ChangeKind::redone
                                                 : ChangeKind::done);

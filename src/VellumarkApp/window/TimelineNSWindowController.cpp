@@ -712,6 +712,11 @@ void TimelineNSWindowController::startCSVImport()
     CSVImportViewController::chooseFileAndBeginImport(this, m_ec);
 }
 
+void TimelineNSWindowController::importCSVFile(const QString& path)
+{
+    CSVImportViewController::openPanelDidEnd(true, QUrl::fromLocalFile(path), this, m_ec);
+}
+
 void TimelineNSWindowController::showPropertiesDialog()
 {
     presentSheet(new DocumentPropertiesVC(

@@ -108,6 +108,8 @@ public:
     void showPropertiesDialog();
     // Asks for a CSV file and shows the import sheet for it.
     void startCSVImport();
+    // The import sheet for a CSV file already chosen.
+    void importCSVFile(const QString& path);
     void startCSVExport();
     void startDeclarativeCSVExport();
     // The developer menu's import views: the form alone, or the dialog with its buttons.

@@ -40,7 +40,7 @@ public:
     std::optional<ActionSelector> action() const override { return ActionBinding::selector(m_action); }
     int tag() const override { return ActionBinding::tag(m_action); }
     void setHidden(bool hidden) override { m_action->setVisible(!hidden); }
-    void setTitle(const QString& title) override { m_action->setText(title); }
+    void setTitle(const QString& title) override { ActionBinding::setPlainTitle(m_action, title); }
     void setToggleState(ToggleActionState state) override
     {
         const bool wasMixed = ActionBinding::toggleState(m_action) == ToggleActionState::mixed;
@@ -76,6 +76,13 @@ private:
 };
 
 } // namespace
+
+void ActionBinding::setPlainTitle(QAction* action, const QString& title)
+{
+    QString escaped = title;
+    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    action->setText(escaped);
+}
 
 void ActionBinding::setSelector(QAction* action, const ActionSelector& selector, int tag)
 {

@@ -19,6 +19,9 @@ class CommandDispatcher;
 // shows a dash icon in place of its own).
 struct ActionBinding {
     static void setSelector(QAction* action, const ActionSelector& selector, int tag = 0);
+    // Sets a title held as plain text (an undo step's name may hold "&"):
+    // escaped, so that the menu shows it as it is and takes no mnemonic from it.
+    static void setPlainTitle(QAction* action, const QString& title);
     static std::optional<ActionSelector> selector(const QAction* action);
     static int tag(const QAction* action);
     // The toggle state last given to the action; na when it never had one.

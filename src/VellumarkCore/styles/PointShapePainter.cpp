@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/document/TimelineDocument.h>
 
+#include <ReZerereImages/PlaceholderImage.h>
 #include <ReZerereImages/VectorImage.h>
 
 namespace vellumark {
@@ -9,8 +10,10 @@ namespace vellumark {
 PointShapePainter::PointShapePainter(const EventStyle& style, const TimelineDocument& document)
 {
     const std::optional<PointIcon> icon = document.lookupPointIcon(style.pointShapeKey);
-    iconImage
-        = icon && icon->shape ? icon->shape : std::shared_ptr<const LoadedImage>(VectorImage::diamond());
+    // A picture that did not load draws nothing: the event would be
+    // invisible. The built-in shape stands in, as it does in a copy.
+    const bool drawable = icon && icon->shape && !dynamic_cast<const PlaceholderImage*>(icon->shape.get());
+    iconImage = drawable ? icon->shape : std::shared_ptr<const LoadedImage>(VectorImage::diamond());
     if (!style.pointShapeKeepColor)
         replacementColor = style.timeboxColor.cgColor();
 }

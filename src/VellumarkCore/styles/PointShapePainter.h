@@ -23,7 +23,8 @@ struct PointShapePainter {
     std::optional<Color> replacementColor;
 
     // The style's icon as the document finds it (its theme's icon set, then
-    // the application's icons), the built-in diamond when neither has it;
+    // the application's icons), the built-in diamond when neither has it or
+    // its picture did not load;
     // tinted with the graphic colour (white when automatic) unless the style
     // keeps the icon's colours. Main thread.
     PointShapePainter(const EventStyle& style, const TimelineDocument& document);

@@ -8,7 +8,6 @@
 #include <ReZerere/localization/QvLocaleGetter.h>
 #include <ReZerere/localization/StringsBundle.h>
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -30,9 +29,9 @@ DateTipView::DateTipView(std::shared_ptr<DateTipViewModel> vm, QWidget* parent)
     QFont bold = captionFont(font());
     bold.setWeight(QFont::Bold);
     m_modeLabel->setFont(bold);
-    QFont monospaced = captionFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    monospaced.setPointSizeF(captionFont(font()).pointSizeF());
-    m_dateLabel->setFont(monospaced);
+    // The date in the same face as the rest of the window; its figures are
+    // of one width in the interface font, so the tip does not shake as it changes.
+    m_dateLabel->setFont(captionFont(font()));
     m_dateLabel->setTextFormat(Qt::PlainText);
     m_modeLabel->setTextFormat(Qt::PlainText);
 

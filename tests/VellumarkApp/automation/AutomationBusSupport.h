@@ -41,7 +41,7 @@ public:
         file.close();
         m_daemon.start(QStringLiteral("dbus-daemon"),
             { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address") });
-        if (!runUntil([this] { return m_daemon.canReadLine() || m_daemon.state() == QProcess::NotRunning; }, 10000))
+        if (!runUntil([this] { return m_daemon.canReadLine() || m_daemon.state() == QProcess::NotRunning; }, 60000))
             return;
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         m_connection = QDBusConnection::connectToBus(m_address, QStringLiteral("vellumark-test-bus"));

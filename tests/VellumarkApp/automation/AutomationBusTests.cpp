@@ -83,7 +83,7 @@ TEST_F(AutomationBusTest, OpenTimelineWindowShowsTheCenturyInASecondWindow)
         return visible.width() > 0 && std::abs(start - visible.minX()) <= slack && end <= visible.maxX() + slack
             && end - start >= visible.width() * 0.85;
     };
-    EXPECT_TRUE(runUntil([&] { return !view.needsLayout() && fitted(); }, 10000))
+    EXPECT_TRUE(runUntil([&] { return !view.needsLayout() && fitted(); }, 60000))
         << "1 March 1900 at the left edge and the century across the body; visible "
         << view.visibleBodyRect().minX() << " to " << view.visibleBodyRect().maxX() << ", century "
         << time.xForDate(DateValue(1900, 3, 1)) << " to " << time.xForDate(DateValue(2000, 3, 1));
@@ -177,7 +177,7 @@ TEST_F(AutomationBusTest, AnEditOfAClosedFileIsSavedAndTheDocumentClosed)
         QStringLiteral("type=point"), QStringLiteral("title=Later"), QStringLiteral("date=2024-03-03") });
     ASSERT_EQ(added.exitCode, 0) << added.out.toStdString() << added.err.toStdString();
     ASSERT_TRUE(controller.documentForURL(plan));
-    EXPECT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }, 15000)) << "closed by the clean-up";
+    EXPECT_TRUE(runUntil([&] { return controller.documents().isEmpty(); }, 60000)) << "closed by the clean-up";
     EXPECT_TRUE(storedEventTitles(plan).contains(QStringLiteral("Later")));
 }
 

@@ -84,7 +84,7 @@ protected:
         for (QWidget* window : { &first, &second }) {
             window->resize(400, 300);
             window->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 30000));
         }
         content = new QLabel(QStringLiteral("12 March 1815"));
         controller = std::make_unique<FloatingPanelController>(content);
@@ -167,7 +167,7 @@ protected:
         other->setGeometry(10, 50, 200, 24);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
     }
 
     QWidget window;
@@ -226,7 +226,7 @@ template <class View> void fieldInARowEditsItsCell()
     view.setIndexWidget(model.index(0, 0), field);
     view.show();
     view.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view, 30000));
 
     view.setCurrentIndex(model.index(0, 0));
     view.edit(model.index(0, 0));

@@ -237,14 +237,19 @@ TEST(DoctorMenuTexts, AllIDsAreSortedAsStringsInThreeEntries)
 
 TEST_F(DoctorMenuTest, AllIDsWithNoDocumentLogsNothing)
 {
+    // The log keeps only its newest lines: what was added is read at its end.
     doctor->setFirstDocumentSource([] { return nullptr; });
-    const int before = totalLogged();
+    const QList<QvLogBuffer::Entry> before = loggedEntries();
     doctor->dumpAllIDs();
-    EXPECT_EQ(totalLogged(), before);
+    EXPECT_EQ(loggedEntries(), before);
     const auto document = documentWithEvents({ "a" });
     doctor->setFirstDocumentSource([&] { return document.get(); });
     doctor->dumpAllIDs();
-    EXPECT_EQ(totalLogged(), before + 3);
+    const QList<QvLogBuffer::Entry> after = loggedEntries();
+    ASSERT_GE(after.size(), 3);
+    EXPECT_TRUE(after[after.size() - 3].message.endsWith(QStringLiteral("events: E1")));
+    EXPECT_TRUE(after[after.size() - 2].message.endsWith(QStringLiteral("sections: ")));
+    EXPECT_TRUE(after[after.size() - 1].message.endsWith(QStringLiteral("eos: ")));
 }
 
 TEST_F(DoctorMenuTest, CommandsThatFlipSettingsAndLog)

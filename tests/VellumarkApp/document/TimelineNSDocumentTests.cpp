@@ -96,12 +96,12 @@ protected:
     void TearDown() override
     {
         TimelineNSDocument::setColorDragProbe(nullptr);
-        ExampleDocuments::setShared(ExampleDocuments());
     }
 
     QString folder;
     QString path;
     ScriptedPromptsScope prompts;
+    SharedExamplesScope examples;
 };
 
 // --- reading
@@ -453,7 +453,7 @@ TEST_F(TimelineNSDocumentTest, EachUserEditIsOneUndoStepNamedByItsIntent)
     const auto document = readDocumentAt(path);
     ASSERT_TRUE(document);
     editTitle(*document, QStringLiteral("Cut"), QStringLiteral("Cut & Paste"));
-    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Cut && Paste"));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Cut & Paste"));
     nextTurn();
     editTitle(*document, QStringLiteral("Plain"), QStringLiteral("Rename Event"));
     EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Rename Event"));
@@ -466,7 +466,7 @@ TEST_F(TimelineNSDocumentTest, EachUserEditIsOneUndoStepNamedByItsIntent)
     EXPECT_FALSE(document->isDocumentEdited()) << "undoing every edit returns to the saved state";
     document->undoManager().redo();
     EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Cut"));
-    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Cut && Paste"));
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Cut & Paste"));
     EXPECT_TRUE(document->isDocumentEdited());
 }
 

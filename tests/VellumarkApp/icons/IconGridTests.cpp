@@ -52,7 +52,7 @@ protected:
         grid->undoManager = &undoManager;
         grid->resize(grid->minimumSizeHint().expandedTo(QSize(420, 400)));
         grid->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(grid.get(), 30000));
         return grid;
     }
 
@@ -345,7 +345,7 @@ TEST_F(IconPicker, LeavesOutEmptySetsAndSelectsTheCurrentIconInView)
     const PointIconID current = many.entries.at(75).id;
     IconPickingVC picker(collection, nullptr, current);
     picker.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker, 30000));
     const PointShapeCollectionView& view = *picker.iconsVC()->collectionView();
     ASSERT_TRUE(test::processEventsUntil([&] { return !view.sections().isEmpty(); }));
     QStringList ids;

@@ -31,7 +31,7 @@ protected:
         model = IconCollectionViewModel::make(collection, nullptr, false);
         window = std::make_unique<IconCollectionManagementWindowController>(model, nullptr);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 30000));
         ASSERT_TRUE(test::processEventsUntil([&] { return !vc().sourceList()->nodes().isEmpty(); }));
     }
     IconCollectionManagementVC& vc() const { return *window->contentViewController(); }

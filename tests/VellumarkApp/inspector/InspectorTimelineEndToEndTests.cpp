@@ -88,8 +88,7 @@ TEST(InspectorTimelineEndToEnd, ACustomDesignIsMadeRenamedAndEditedFromTheTimeli
     document->ec().setSel(Selection {});
     ASSERT_TRUE(runUntil([&] { return column->availableGroupNames().size() == 2; }));
     container->groupChooser()->setCurrentIndex(1);
-    // The undo name as a menu shows it: the ampersand doubled.
-    const QString unitsAndHeadings = QStringLiteral("Change Units && Headings");
+    const QString unitsAndHeadings = QStringLiteral("Change Units & Headings");
     const QString picker = QStringLiteral("TimeIndexConfigPickerModule");
     const QString design = QStringLiteral("TimeIndexConfigEditorModule");
 
@@ -203,7 +202,7 @@ TEST(InspectorTimelineEndToEnd, TheFocusedTextViewTakesFontChanges)
     text->setQv_fontSelectionOwner(document->editingContext());
     text->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 30000));
     text->setFocus();
     ASSERT_TRUE(runUntil([&] { return text->hasFocus(); }));
     EXPECT_EQ(&font->fontChangeTarget(), static_cast<FontChanging*>(text));

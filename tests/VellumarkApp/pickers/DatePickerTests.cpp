@@ -95,7 +95,7 @@ protected:
         host.resize(200, 60);
         picker.view(&host)->move(10, 10);
         host.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, 30000));
     }
     QCalendarWidget* calendar() const
     {

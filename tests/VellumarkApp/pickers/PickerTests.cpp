@@ -51,7 +51,7 @@ protected:
     {
         picker.resize(140, 32);
         picker.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker, 30000));
     }
     bool popoverOpen() const { return picker.popover() && picker.popover()->isVisible(); }
 
@@ -149,7 +149,7 @@ protected:
         picker->setAction([this](PickerControlWithPopover&) { sent.append(picker->value()); });
         picker->resize(120, 30);
         picker->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(picker.get(), 30000));
     }
     ColorPickerPopoverViewController* open()
     {

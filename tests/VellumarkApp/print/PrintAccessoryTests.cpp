@@ -35,7 +35,7 @@ struct AccessoryFixture : ::testing::Test {
     // The debounced handler runs half a second after the last keystroke.
     bool waitForSummary(int changes, QSignalSpy& spy)
     {
-        return runUntil([&] { return spy.count() >= changes; }, 5000);
+        return runUntil([&] { return spy.count() >= changes; });
     }
 
     QString summary(const QString& name) const

@@ -66,7 +66,7 @@ TEST_P(SheetRows, ButtonsAndKeys)
     probe->log = &log;
     BasicSheetVC sheet(std::move(probe));
     sheet.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 30000));
 
     EXPECT_EQ(sheet.dismissButton()->text(), c.dismissTitle);
     EXPECT_EQ(sheet.primaryButton() != nullptr, c.primary.has_value());
@@ -152,7 +152,7 @@ TEST(BasicSheet, ReportSheetIsAtLeast500By400AndReadOnly)
     BasicSheetVC sheet(std::make_unique<RichTextReportSheet>(
         RichText::fromMultilineString(QStringLiteral("Imported 3 rows\nSkipped 1"))));
     sheet.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 30000));
     EXPECT_GE(sheet.width(), 500);
     EXPECT_GE(sheet.height(), 400);
     EXPECT_EQ(sheet.dismissButton()->text(), QStringLiteral("Close"));

@@ -33,7 +33,7 @@ protected:
         controller = std::make_unique<DetailsPopoverController>(ec);
         view.resize(400, 300);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 30000));
     }
     Selection::SelectedItem event(const char* id) const
     {

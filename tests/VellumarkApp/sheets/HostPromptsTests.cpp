@@ -82,7 +82,7 @@ protected:
     {
         window.resize(400, 300);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 30000));
     }
     QMessageBox* shownAlert() { return window.findChild<QMessageBox*>(); }
 

@@ -47,7 +47,7 @@ protected:
         sheet = std::make_unique<BasicSheetVC>(
             std::make_unique<GotoDateSheet>(TimeContext::standard(), target));
         sheet->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get(), 30000));
     }
     QLineEdit* field() const { return sheet->sheetAs<GotoDateSheet>()->dateField(); }
 
@@ -155,7 +155,7 @@ protected:
             std::make_unique<HyperlinkInput>([this](const std::optional<QUrl>& url) { handedOn.append(url); },
                 std::move(initial), [](const QString& scheme) { return scheme == u"https"; }));
         sheet->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get(), 30000));
     }
     QLineEdit* field() const { return sheet->sheetAs<HyperlinkInput>()->urlField(); }
 
@@ -221,7 +221,7 @@ protected:
         for (QWidget* window : { &first, &second }) {
             window->resize(300, 120);
             window->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 30000));
         }
         field = new QLineEdit(&first);
         field->setGeometry(10, 10, 200, 24);

@@ -7,6 +7,7 @@
 #include <VellumarkApp/window/TimelineNSWindowController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/module/Identifiers.h>
 #include <VellumarkCore/module/VellumarkNSErrors.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
@@ -14,6 +15,7 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 
@@ -75,6 +77,7 @@ protected:
     QString plain;
     std::optional<DCAEncryption> encryption;
     ScriptedPromptsScope prompts;
+    SharedExamplesScope examples;
     TimelineDocumentController controller;
 };
 
@@ -252,6 +255,60 @@ TEST_F(DocumentControllerTest, UntitledDocumentsStartFromBasicLightInTheStandard
     EXPECT_FALSE(first->undoManager().canUndo());
 }
 
+TEST_F(DocumentControllerTest, DocumentsFromTemplatesAndNewAreNumberedInOneSeries)
+{
+    const QString templatePath = writeDocument(
+        QDir(folder).filePath(QStringLiteral("plan.") + Identifiers::templateFileExtension),
+        *documentWithEvents({ QStringLiteral("Kick-off") }));
+    const Opened first = open(controller, templatePath);
+    const auto made = controller.openUntitledDocumentAndDisplay();
+    const Opened second = open(controller, templatePath);
+    ASSERT_TRUE(first.document && made && second.document);
+    EXPECT_FALSE(second.alreadyOpen);
+    EXPECT_EQ(first.document->displayName(), QStringLiteral("Untitled"));
+    EXPECT_EQ(made->displayName(), QStringLiteral("Untitled 2"));
+    EXPECT_EQ(second.document->displayName(), QStringLiteral("Untitled 3"));
+    ASSERT_TRUE(made->window());
+    EXPECT_TRUE(made->window()->windowTitle().startsWith(QStringLiteral("Untitled 2")));
+}
+
+TEST(OpenPanel, OffersEveryKindThatOpensFirstAndAllFilesLast)
+{
+    const QStringList filters = DialogPrompts::openPanelNameFilters();
+    ASSERT_GE(filters.size(), 2);
+    for (const char* pattern : { "*.vellumark", "*.vellumarkt", "*.iconpack", "*.csv" })
+        EXPECT_TRUE(filters.first().contains(QLatin1String(pattern))) << pattern;
+    EXPECT_EQ(filters.last(), QStringLiteral("All files (*)"));
+}
+
+// CSV chosen in the open panel goes to the import, into the window Open was
+// chosen in, or into a new document when there is none.
+TEST_F(DocumentControllerTest, ACSVFileFromOpenGoesToTheImport)
+{
+    const QString csv = QDir(folder).filePath(QStringLiteral("rows.csv"));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Title,Start\nLaunch,2020-01-01\n");
+    file.close();
+    controller.okToPresentOpenPanel = true;
+    prompts->filesToOpen = { csv };
+    const auto importSheetOf = [](QWidget* window) {
+        return window ? window->findChild<QDialog*>(QStringLiteral("CSVImportViewController")) : nullptr;
+    };
+
+    controller.openDocumentCommand(nullptr);
+    ASSERT_EQ(controller.documents().size(), 1) << "a new document takes the rows";
+    const auto made = controller.documents().first();
+    ASSERT_TRUE(runUntil([&] { return importSheetOf(made->window()) != nullptr; }));
+
+    const Opened opened = open(controller, plain, true);
+    ASSERT_TRUE(opened.document && opened.document->window());
+    controller.openDocumentCommand(opened.document->window());
+    EXPECT_EQ(controller.documents().size(), 2) << "no further document";
+    EXPECT_TRUE(runUntil([&] { return importSheetOf(opened.document->window()) != nullptr; }));
+    EXPECT_TRUE(prompts->alerts.isEmpty());
+}
+
 TEST_F(DocumentControllerTest, RecentDocumentsKeepTheTenNewestAndNeverExamples)
 {
     controller.clearRecentDocuments();
@@ -270,7 +327,7 @@ TEST_F(DocumentControllerTest, RecentDocumentsKeepTheTenNewestAndNeverExamples)
     ExampleDocuments::setShared(
         ExampleDocuments({ { 1, QStringLiteral("Moon"), QStringLiteral("Moon"), plain } }));
     controller.noteNewRecentDocumentURL(plain);
-    ExampleDocuments::setShared(ExampleDocuments());
+    ExampleDocuments::setShared(examples.saved);
     EXPECT_EQ(controller.recentDocumentURLs().first(), paths.first());
 
     controller.noteNewRecentDocumentURL(paths[5]);
@@ -300,7 +357,6 @@ TEST_F(DocumentControllerTest, AnExampleOpensAsAnUntitledCopyUnderItsTitle)
     EXPECT_EQ(document->ec().bundledExampleBasename(), QStringLiteral("Moon"));
     ASSERT_TRUE(document->window());
     EXPECT_TRUE(document->window()->windowTitle().startsWith(QStringLiteral("Moon Landing")));
-    ExampleDocuments::setShared(ExampleDocuments());
 }
 
 TEST_F(DocumentControllerTest, ClosingAnEditedUntitledDocumentAsksAndCancelKeepsIt)

@@ -8,6 +8,7 @@
 #include <VellumarkApp/document/ExampleDocuments.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
+#include <VellumarkApp/welcome/WelcomeWindowController.h>
 #include <VellumarkApp/window/TimelineNSWindowController.h>
 
 #include <VellumarkCore/editing/ActionBinding.h>
@@ -105,7 +106,6 @@ protected:
             *documentWithEvents(
                 { QStringLiteral("Launch"), QStringLiteral("Orbit"), QStringLiteral("Landing") }));
     }
-    void TearDown() override { ExampleDocuments::setShared(ExampleDocuments()); }
 
     std::unique_ptr<AppDelegate> start(const QStringList& files)
     {
@@ -119,6 +119,7 @@ protected:
     QString path;
     QList<QUrl> openedURLs;
     ScriptedPromptsScope prompts;
+    SharedExamplesScope examples;
 };
 
 TEST_F(ApplicationTest, StartingWithoutFilesOpensAnUntitledDocumentInAWindow)
@@ -145,21 +146,52 @@ TEST_F(ApplicationTest, StartingWithAFileOpensOnlyThatFile)
     EXPECT_TRUE(document->window()->windowTitle().startsWith(QStringLiteral("a")));
 }
 
-TEST_F(ApplicationTest, AFileThatCannotBeReadSaysWhyAndAnUntitledDocumentOpensInstead)
+struct UnreadableFileCase {
+    const char* name;
+    bool withReadableFile;
+};
+void PrintTo(const UnreadableFileCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class UnreadableFileAtStart : public ApplicationTest,
+                              public ::testing::WithParamInterface<UnreadableFileCase> { };
+
+// A file named at start that cannot be read says why; then the welcome
+// window lets the user choose another, or, when another file opened, nothing
+// more appears. No empty untitled document stands in for it.
+TEST_P(UnreadableFileAtStart, SaysWhyThenShowsTheWelcomeWindowOnlyWhenNothingOpened)
+{
+    const UnreadableFileCase& c = GetParam();
     const QString broken = QDir(folder).filePath(QStringLiteral("broken.vellumark"));
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<timeline but not really");
     file.close();
-    const auto delegate = start({ broken });
+    QStringList files { broken };
+    if (c.withReadableFile)
+        files.append(path);
+    const auto delegate = start(files);
     ASSERT_EQ(prompts->alerts.size(), 1);
     EXPECT_EQ(prompts->alerts[0].message,
         QStringLiteral("This document is in an unsupported format or contains errors."));
     EXPECT_EQ(fileBytes(broken), QByteArray("<timeline but not really"));
-    ASSERT_EQ(delegate->documentController().documents().size(), 1);
-    EXPECT_FALSE(delegate->documentController().documents().first()->fileURL());
+    const QList<std::shared_ptr<TimelineNSDocument>> documents = delegate->documentController().documents();
+    EXPECT_EQ(WelcomeWindowController::isVisibleNow(), !c.withReadableFile);
+    if (c.withReadableFile) {
+        ASSERT_EQ(documents.size(), 1);
+        EXPECT_EQ(documents.first()->fileURL(), path);
+    } else {
+        EXPECT_TRUE(documents.isEmpty());
+    }
+    if (WelcomeWindowController* welcome = WelcomeWindowController::existing())
+        welcome->close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableFileAtStart,
+    ::testing::Values(UnreadableFileCase { "alone", false }, UnreadableFileCase { "beside_a_readable_file", true }),
+    PrintedName {});
 
 TEST_F(ApplicationTest, DraftsOfTheLastRunReopenAsEditedUntitledDocuments)
 {
@@ -302,11 +334,18 @@ TEST_F(ApplicationTest, UndoAndRedoItemsNameTheStep)
         [](TimelineDocument::Mutation& m) { m.deleteEvent(DocumentElementID<Event>(QStringLiteral("E2"))); });
     QAction* undo = window->commandAction(QStringLiteral("undo:"));
     ASSERT_TRUE(undo);
+    // The name is kept as it reads; only the menu item escapes its "&".
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Cut & Paste"));
     Q_EMIT qobject_cast<QMenu*>(undo->parent())->aboutToShow();
     EXPECT_EQ(undo->text(), QStringLiteral("Undo Cut && Paste"));
     EXPECT_TRUE(undo->isEnabled());
     undo->trigger();
     EXPECT_EQ(eventTitles(document->ec().doc()).size(), 3);
+    QAction* redo = window->commandAction(QStringLiteral("redo:"));
+    ASSERT_TRUE(redo);
+    Q_EMIT qobject_cast<QMenu*>(redo->parent())->aboutToShow();
+    EXPECT_EQ(redo->text(), QStringLiteral("Redo Cut && Paste"));
+    EXPECT_EQ(document->undoManager().redoActionName(), QStringLiteral("Cut & Paste"));
 }
 
 // --- handing files to the running instance

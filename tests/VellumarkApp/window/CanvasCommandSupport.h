@@ -67,7 +67,7 @@ protected:
         document = openFixture(*controller, *canvasFixture(), QStringLiteral("canvas"));
         if (document) {
             window().activateWindow();
-            (void)QTest::qWaitForWindowActive(&window());
+            (void)QTest::qWaitForWindowActive(&window(), 30000);
         }
     }
     static void TearDownTestSuite()

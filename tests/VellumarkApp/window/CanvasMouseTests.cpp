@@ -838,7 +838,7 @@ TEST_F(CanvasMouse, TypingRightAfterPlacingANewEventTitlesIt)
     release(at);
     ASSERT_EQ(ec().sel().selectedEventIDs().size(), 1);
     const EventID placed = ec().sel().selectedEventIDs().constFirst();
-    ASSERT_TRUE(runUntil([&] { return vc().state().is<S::EditingTitleOfEvent>(); }, 2000));
+    ASSERT_TRUE(runUntil([&] { return vc().state().is<S::EditingTitleOfEvent>(); }));
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     QTest::keyClicks(focus, QStringLiteral("Harvest moon"));

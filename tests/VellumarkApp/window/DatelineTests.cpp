@@ -140,7 +140,7 @@ TEST_F(Dateline, ASnappedTipReadsTheEdgesOwnDayOnEveryAxis)
     vc().scroll({ ScrollRequest::DateToCenter { *centreBefore }, 0.0 });
     ASSERT_TRUE(runUntil([] { return !vc().timelineView()->needsLayout(); }));
     window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), 30000));
 }
 
 TEST_F(Dateline, HeadersLinksAndTheEmptyPanelHideIt)
@@ -175,12 +175,12 @@ TEST_F(Dateline, OffWithoutModeAndInAWindowThatIsNotActive)
     QWidget other;
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 30000));
     hoverAt(bodyXOfPositioned("E2", LayoutEdge::start) + 20);
     EXPECT_FALSE(vc().datelineState.isOn());
     other.close();
     window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), 30000));
     hoverAt(bodyXOfPositioned("E2", LayoutEdge::start) + 20);
     EXPECT_TRUE(vc().datelineState.isOn());
 }

@@ -6,6 +6,8 @@
 
 #include <VellumarkApp/window/PlaybackOptionsDialog.h>
 
+#include <VellumarkCore/editing/ActionBinding.h>
+
 #include <VellumarkCore/player/TimelinePlayer.h>
 #include <VellumarkCore/player/TimelinePlayerSpeechOutput.h>
 #include <VellumarkCore/player/TimelinePlayerToneOutput.h>
@@ -13,7 +15,9 @@
 
 #include "VellumarkCore/player/PlayerTestSupport.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenuBar>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -70,10 +74,14 @@ protected:
         return playing ? playing->with : nullptr;
     }
 
-    // Opens the dialog through the window's command, sets its controls and presses OK.
+    // Opens the dialog from the View menu, sets its controls and presses OK.
     static void chooseInDialog(const QString& sound, double speed, bool follow)
     {
-        ASSERT_TRUE(window().performCommand(QStringLiteral("vellumark_showPlaybackOptions:")));
+        QAction* item = menuItem(window().menuBar(), QStringLiteral("Playback Options…"));
+        ASSERT_TRUE(item);
+        ActionBinding::validateAsMenuItem(item, *window().dispatcher());
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
         auto* dialog = window().findChild<PlaybackOptionsDialog*>();
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(runUntil([&] { return dialog->isVisible(); }));
@@ -142,7 +150,9 @@ TEST_F(PlaybackOptions, TonesChosenInTheDialogSoundEveryVisibleEvent)
     EXPECT_TRUE(vc().playbackOptions().keepPlayheadCentered);
 
     vc().scroll({ ScrollRequest::DateToCenter { DateValue(2020, 3, 1) } });
-    ASSERT_TRUE(window().performCommand(QStringLiteral("qv_readVisibleTimeline:")));
+    QAction* read = menuItem(window().menuBar(), QStringLiteral("Read Timeline Aloud"));
+    ASSERT_TRUE(read);
+    read->trigger();
     const std::shared_ptr<TimelinePlayerController> playing = player();
     ASSERT_TRUE(playing);
     ASSERT_TRUE(tones);

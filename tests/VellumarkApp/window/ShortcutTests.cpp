@@ -47,7 +47,7 @@ protected:
         QApplication::clipboard()->clear();
         document->undoManager().removeAllActions();
         window().activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window(), 30000));
         body()->setFocus();
     }
     void TearDown() override

@@ -241,7 +241,7 @@ TEST_F(Clipboard, CutRemovesWhatWasCopiedAndMixedSelectionsDoNothing)
 // A file from elsewhere may name pictures it does not hold: C's point event
 // E1 uses a shape whose picture is missing and carries image O1 without
 // data; E2 is whole.
-Window documentWithMissingPictures()
+Window documentWithMissingPictures(bool imageWithoutData = true)
 {
     const PointIconID shape = PointIconID::notInIconPack(u"flag"_s);
     EmbeddedObject missing = imageOn("O1", "E1");
@@ -254,9 +254,11 @@ Window documentWithMissingPictures()
         style.pointShapeKey = shape;
         theme.setEventStyle(eventID("E1"), style);
     };
-    return { contextWith({ Element { pointEvent("E1", 3, 1, RichText::fromString(u"First"_s)) },
-        Element { pointEvent("E2", 3, 5, RichText::fromString(u"Second"_s)) }, Element { missing },
-        Element { theme } }) };
+    QList<Element> elements { Element { pointEvent("E1", 3, 1, RichText::fromString(u"First"_s)) },
+        Element { pointEvent("E2", 3, 5, RichText::fromString(u"Second"_s)) }, Element { theme } };
+    if (imageWithoutData)
+        elements.append(Element { missing });
+    return { contextWith(elements) };
 }
 
 TEST_F(Clipboard, CopyTakesWhatExistsAndTellsWhatWasLeftOut)
@@ -283,6 +285,21 @@ TEST_F(Clipboard, CopyTakesWhatExistsAndTellsWhatWasLeftOut)
         EXPECT_EQ(target.ec->doc().theme().eventStyle(firsts.first().id, EventDurationType::point).pointShapeKey,
             PointIconID::system(u"diamond"_s));
     }
+}
+
+// The heading says what the text tells: a copy that only put the built-in
+// shape in place of a missing picture holds the whole selection.
+TEST_F(Clipboard, ACopyWithOnlyAReplacedShapeSaysItWasCopied)
+{
+    Window c = documentWithMissingPictures(false);
+    c.select(selectionOf({ ev("E1"), ev("E2") }));
+    c.actions().copy();
+    ASSERT_TRUE(c.host->lastAlertMessage);
+    EXPECT_EQ(*c.host->lastAlertMessage,
+        u"The selection was copied with the built-in shape in place of a missing picture."_s);
+    ASSERT_TRUE(c.host->lastAlertInformativeText);
+    EXPECT_TRUE(c.host->lastAlertInformativeText->contains(u"built-in shape"_s));
+    EXPECT_FALSE(c.host->lastAlertInformativeText->contains(u"attached image"_s));
 }
 
 TEST_F(Clipboard, ACutThatLeavesSomethingOutDeletesNothing)
@@ -532,6 +549,11 @@ TEST_F(Clipboard, CopyAsTextGivesRealHTMLWithTheTitlesOwnStylesAndLinks)
     EXPECT_FALSE(html.contains(u"&lt;p&gt;"_s)) << html.toStdString();
     // The plain form is the text itself.
     EXPECT_TRUE(data->text().startsWith(u"Grand Opening\n"_s)) << data->text().toStdString();
+    // The event's dates, the plain form's second line, are in the HTML too.
+    const QStringList lines = data->text().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[1].contains(u"20"_s)) << lines[1].toStdString();
+    EXPECT_TRUE(html.contains(lines[1].toHtmlEscaped())) << lines[1].toStdString() << "\n" << html.toStdString();
 }
 
 TEST_F(Clipboard, StyleIconAndImageSurviveACopyBetweenFilesAndASaveAndReopen)

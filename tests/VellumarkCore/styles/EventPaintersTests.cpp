@@ -5,6 +5,7 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/render/DrawingContext.h>
 
+#include <ReZerereImages/PlaceholderImage.h>
 #include <ReZerereImages/VectorImage.h>
 
 #include <gtest/gtest.h>
@@ -396,6 +397,32 @@ TEST(PointShapePainter, PrefersTheDocumentsOwnIcon)
         PointShapePainter(style, document).draw(p, Rect(0, 0, 20, 20));
     }
     EXPECT_EQ(image.pixelColor(10, 10).rgb(), QColor::fromRgbF(0, 0, 0.77).rgb());
+}
+
+TEST(PointShapePainter, APictureThatDidNotLoadDrawsTheBuiltInShape)
+{
+    const PointIconID id = PointIconID::notInIconPack(QStringLiteral("lost"));
+    const auto missing = std::make_shared<const PlaceholderImage>(ImageID(QStringLiteral("lost.png"), false));
+    TimelineDocument document;
+    document.update(QStringLiteral("Use the lost icon"), [&](TimelineDocument::Mutation& m) {
+        const auto event = m.addOrReplace(Event::make(
+            DocumentElementID<Event>(), std::nullopt, DateValue(2020, 1, 1), DateValue(2020, 1, 1)));
+        m.updateEventStyle(event, [&](EventStyle& style) { style.pointShapeKey = id; });
+        m.updateTheme([&](DocumentTheme& theme) {
+            theme.documentIconSet.entries.append(PointIcon { id, QStringLiteral("Lost"), missing });
+        });
+    });
+    EventStyle style = EventStyle::standardPoint();
+    style.pointShapeKey = id;
+    EXPECT_EQ(PointShapePainter(style, document).iconImage, std::shared_ptr<const LoadedImage>(VectorImage::diamond()));
+
+    QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        PointShapePainter(style, document).draw(p, Rect(0, 0, 20, 20));
+    }
+    EXPECT_EQ(image.pixelColor(10, 10).rgb(), QColor::fromRgbF(0, 0, 0.77).rgb()) << "the event shows";
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include <VellumarkCoreUI/controls/DateTipView.h>
 #include <VellumarkCoreUI/controls/DateTipViewModel.h>
 
+#include <QFontInfo>
 #include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace vellumark {
@@ -30,6 +32,9 @@ TEST(VellumarkCoreUI_DateTip, FollowsTheModelsModeAndDate)
     EXPECT_TRUE(view.modeLabel()->isVisible());
     EXPECT_EQ(view.modeLabel()->text(), QStringLiteral("Mark Date Range:"));
     EXPECT_TRUE(view.modeLabel()->font().bold());
+    EXPECT_EQ(QFontInfo(view.dateLabel()->font()).family(), QFontInfo(view.modeLabel()->font()).family())
+        << "the date in the window's own face";
+    EXPECT_EQ(view.dateLabel()->font().pointSizeF(), view.modeLabel()->font().pointSizeF());
     view.layout()->activate();
     EXPECT_GT(view.dateLabel()->x(), view.modeLabel()->geometry().right());
 

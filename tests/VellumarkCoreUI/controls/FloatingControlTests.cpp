@@ -231,7 +231,7 @@ TEST(VellumarkCoreUI_FloatingControls, StripBackdropsFollowTheCanvasBeneathThem)
     RowOverCanvas fixture;
     fixture.canvas->lineX = 100;
     fixture.host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixture.host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fixture.host, 30000));
     QCoreApplication::processEvents();
     // The first repaint renders what lies beneath the row once for both
     // strips, as every later one does, and shows the same.

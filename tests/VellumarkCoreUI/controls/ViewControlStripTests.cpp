@@ -57,7 +57,7 @@ TEST_F(Strip, ShowsZoomTimeScaleAndScrollTwelvePointsApart)
     EXPECT_EQ(shown[2], strip->scrollControl());
     const auto gapAfter
         = [&](int i) { return xInStrip(*strip, shown[i + 1]) - xInStrip(*strip, shown[i], true); };
-    test::processEventsUntil([&] { return gapAfter(0) == 12 && gapAfter(1) == 12; }, 2000);
+    test::processEventsUntil([&] { return gapAfter(0) == 12 && gapAfter(1) == 12; });
     EXPECT_EQ(gapAfter(0), 12);
     EXPECT_EQ(gapAfter(1), 12);
     // Every strip is a floating button high plus its 2-point margins.

@@ -189,9 +189,14 @@ bool CopyPasteDupeActions::copyTellingWhatFailed(bool cutting)
     }
     if (copy.leftOut.isEmpty())
         return true;
-    // A cut deletes only what the clipboard holds in full: here it stays a copy.
-    host()->presentAlert(cutting ? QStringLiteral("The selection was copied but not cut.")
-                                 : QStringLiteral("Part of the selection couldn’t be copied."),
+    // A cut deletes only what the clipboard holds in full: here it stays a
+    // copy. A copy that only stood built-in shapes in for missing pictures
+    // holds every element.
+    const QString heading = cutting ? QStringLiteral("The selection was copied but not cut.")
+        : copy.leftOut.images > 0
+        ? QStringLiteral("Part of the selection couldn’t be copied.")
+        : QStringLiteral("The selection was copied with the built-in shape in place of a missing picture.");
+    host()->presentAlert(heading,
         copy.leftOut.description()
             + (cutting ? QStringLiteral(" Nothing was removed from the document.") : QString()),
         {}, nullptr);
