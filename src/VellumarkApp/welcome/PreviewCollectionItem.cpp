@@ -343,6 +343,12 @@ void PreviewCollectionItem::moveToTrash()
         return;
     const DocumentTemplate documentTemplate = *found;
     QWidget* const host = isWindow() ? this : window();
+    // A template that may not go is refused before anyone is asked to confirm.
+    if (const std::optional<InputError> refusal = DocumentTemplateLibrary::shared().deletionRefusal(documentTemplate)) {
+        AppPrompts::current().presentError(
+            Error(QStringLiteral("DocumentTemplateLibrary"), 0, localizedDescriptionOf(*refusal)), host);
+        return;
+    }
     const int answer = AppPrompts::current().runAlert(
         { AlertRequest::Style::warning,
             QStringLiteral("Move template ") + documentTemplate.name + QStringLiteral(" to the Trash?"),

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Order, TemplateOrder,
             { B("Agenda"), B("Basic Light") } },
         OrderCase { "CarriageReturnsMakeOneLine", { "Basic Light", "Agenda" }, {}, "Basic Light\r\nAgenda\r\n",
             { B("Agenda"), B("Basic Light") } },
+        OrderCase { "LoneLineFeedsSplitBesideCarriageReturnPairs", { "Basic Light", "Agenda", "Plan" }, {},
+            "Basic\r\nAgenda\nPlan\n", { B("Plan"), B("Agenda"), B("Basic Light") } },
         OrderCase { "BadUtf8IsNoOrder", { "Basic Light", "Agenda" }, {}, "Basic Light\n\xff\n",
             { B("Agenda"), B("Basic Light") } }),
     [](const auto& info) { return std::string(info.param.label); });
@@ -375,6 +378,34 @@ TEST_F(DocumentTemplateLibraryTest, ImportRefusesDuplicatesAndOtherFiles)
         InputError::ErrorType::Case::invalidFile);
     EXPECT_EQ(library.importTemplate(write(QStringLiteral("a:b.vellumarkt"), emptyTemplateBytes())), U("a/b"));
     EXPECT_TRUE(stores.user->itemExists(QStringLiteral("a:b.vellumarkt")));
+}
+
+TEST_F(DocumentTemplateLibraryTest, ImportRemovesOneSuffixAndChecksThatName)
+{
+    Stores stores;
+    stores.addUser(QStringLiteral("Trip"));
+    const DocumentTemplateLibrary library = stores.library();
+    const QString folder = makeScratchFolder();
+    QFile file(QDir(folder).filePath(QStringLiteral("Trip.vellumarkt.vellumarkt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(emptyTemplateBytes());
+    file.close();
+    const QUrl url = QUrl::fromLocalFile(file.fileName());
+
+    // "Trip" is taken, "Trip.vellumarkt" is not.
+    EXPECT_EQ(library.importTemplate(url), U("Trip.vellumarkt"));
+    EXPECT_TRUE(stores.user->itemExists(QStringLiteral("Trip.vellumarkt.vellumarkt")));
+    EXPECT_TRUE(stores.user->itemExists(QStringLiteral("Trip.vellumarkt")));
+    EXPECT_EQ(caseOf([&] { library.importTemplate(url); }), InputError::ErrorType::Case::duplicateTemplateName);
+}
+
+TEST(DocumentTemplateHash, TheUserFlagThenTheName)
+{
+    const size_t seed = 17;
+    EXPECT_EQ(qHash(U("Trip"), seed), qHashMulti(seed, true, QStringLiteral("Trip")));
+    EXPECT_EQ(qHash(B("Trip"), seed), qHashMulti(seed, false, QStringLiteral("Trip")));
+    const QSet<DocumentTemplate> both { U("Trip"), B("Trip"), U("Trip") };
+    EXPECT_EQ(both.size(), 2);
 }
 
 // MARK: The earlier folder
