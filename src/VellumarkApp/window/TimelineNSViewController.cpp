@@ -121,6 +121,9 @@ private:
 
 namespace {
 
+// Event-loop turns an opening example waits for its first layout before fitting.
+constexpr int exampleFitTurns = 50;
+
 const QString selectAllSel = QStringLiteral("selectAll:");
 const QString deleteSel = QStringLiteral("delete:");
 const QString toggleQuickAddSel = QStringLiteral("toggleQuickAdd:");
@@ -391,6 +394,9 @@ void TimelineNSViewController::viewDidAppear()
 {
     // A document on screen replaces the welcome window, however it was opened.
     NotificationCenter::defaultCenter().post(WindowNotifications::documentViewDidAppear());
+    // An example opens showing all of itself; it keeps no view of its own.
+    if (m_ec->bundledExampleBasename())
+        zoomToFitAllEventsOnceLaidOut(exampleFitTurns);
     focusDocumentView();
     NotificationCenter::defaultCenter().post(WindowNotifications::toolbarUpdate());
 }
