@@ -713,9 +713,11 @@ void DocumentTemplatesVC::requestDelete(int row)
         return;
     const DocumentTemplate documentTemplate = m_model->entries[row].documentTemplate;
     // A template that may not go is refused before anyone is asked to confirm.
-    if (const std::optional<InputError> refusal = DocumentTemplateLibrary::shared().deletionRefusal(documentTemplate)) {
+    if (const std::optional<InputError> refusal
+        = DocumentTemplateLibrary::shared().deletionRefusal(documentTemplate)) {
         if (window() && window()->isVisible())
-            reportError(Error(QStringLiteral("DocumentTemplateLibrary"), 0, localizedDescriptionOf(*refusal)));
+            reportError(
+                Error(QStringLiteral("DocumentTemplateLibrary"), 0, localizedDescriptionOf(*refusal)));
         return;
     }
     if (!m_model->dimmed.contains(documentTemplate))

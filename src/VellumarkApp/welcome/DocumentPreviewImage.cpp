@@ -6,8 +6,8 @@
 
 #include <QGuiApplication>
 
-#include <cmath>
 #include <QPalette>
+#include <cmath>
 
 namespace vellumark {
 
@@ -54,9 +54,11 @@ QImage renderDocumentPreview(LoadedDocumentContents loaded, Size canvasSize, dou
         // The output starts at the content's left edge, beyond the section
         // headers' column; a little room is kept on the right.
         constexpr double rightMargin = 12;
-        const PrerenderedOutput measuring(layout, canvasSize, magnification, pixelScale, autoBackgroundColorMode);
-        fitDrawnContent(*layout, canvasSize.width / magnification - measuring.leftPanelWidth()
-                - measuring.leftPadding - rightMargin);
+        const PrerenderedOutput measuring(
+            layout, canvasSize, magnification, pixelScale, autoBackgroundColorMode);
+        fitDrawnContent(*layout,
+            canvasSize.width / magnification - measuring.leftPanelWidth() - measuring.leftPadding
+                - rightMargin);
     }
     PrerenderedOutput output(layout, canvasSize, magnification, pixelScale, autoBackgroundColorMode);
     QImage image = output.renderToImage();

@@ -344,7 +344,8 @@ void PreviewCollectionItem::moveToTrash()
     const DocumentTemplate documentTemplate = *found;
     QWidget* const host = isWindow() ? this : window();
     // A template that may not go is refused before anyone is asked to confirm.
-    if (const std::optional<InputError> refusal = DocumentTemplateLibrary::shared().deletionRefusal(documentTemplate)) {
+    if (const std::optional<InputError> refusal
+        = DocumentTemplateLibrary::shared().deletionRefusal(documentTemplate)) {
         AppPrompts::current().presentError(
             Error(QStringLiteral("DocumentTemplateLibrary"), 0, localizedDescriptionOf(*refusal)), host);
         return;

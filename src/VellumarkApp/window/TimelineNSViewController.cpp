@@ -121,8 +121,8 @@ private:
 
 namespace {
 
-// Event-loop turns an opening example waits for its first layout before fitting.
-constexpr int exampleFitTurns = 50;
+// Tries, 20 ms apart, an opening example makes to fit once it is laid out.
+constexpr int exampleFitTurns = 250;
 
 const QString selectAllSel = QStringLiteral("selectAll:");
 const QString deleteSel = QStringLiteral("delete:");

@@ -237,6 +237,12 @@ void TimelineNSViewController::zoomToFitAllEvents()
     invalidateRestorableState();
 }
 
+namespace {
+
+constexpr int exampleFitRetryMilliseconds = 20;
+
+} // namespace
+
 void TimelineNSViewController::zoomToFitAllEventsOnceLaidOut(int turnsLeft)
 {
     m_timelineView->layoutSubtreeIfNeeded();
@@ -246,10 +252,12 @@ void TimelineNSViewController::zoomToFitAllEventsOnceLaidOut(int turnsLeft)
     }
     if (turnsLeft <= 0)
         return;
-    QTimer::singleShot(0, this, [self = QPointer<TimelineNSViewController>(this), turnsLeft] {
-        if (self)
-            self->zoomToFitAllEventsOnceLaidOut(turnsLeft - 1);
-    });
+    // The window may wait a while for its first size from the window system.
+    QTimer::singleShot(
+        exampleFitRetryMilliseconds, this, [self = QPointer<TimelineNSViewController>(this), turnsLeft] {
+            if (self)
+                self->zoomToFitAllEventsOnceLaidOut(turnsLeft - 1);
+        });
 }
 
 // The dates alone leave half of the first and last icons, and the titles
