@@ -132,7 +132,12 @@ QString DocumentTemplateLibrary::templateFileName(const QString& name)
 
 QString DocumentTemplateLibrary::templateName(const QString& itemName)
 {
-    QString name = itemName.endsWith(templateSuffix) ? itemName.chopped(templateSuffix.size()) : itemName;
+    return unescapedName(itemName.endsWith(templateSuffix) ? itemName.chopped(templateSuffix.size()) : itemName);
+}
+
+QString DocumentTemplateLibrary::unescapedName(const QString& base)
+{
+    QString name = base;
     name.replace(u':', u'/');
     name.replace(colonEscape, QStringLiteral(":"));
     return name;
@@ -232,8 +237,17 @@ QStringList DocumentTemplateLibrary::displayOrder() const
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
         return {};
-    // Only a line feed ends a line: a CR LF text stays one line.
-    QStringList lines = text.split(u'\n');
+    // Only a line feed of its own ends a line: one that follows a carriage
+    // return belongs to the pair, which separates nothing.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\n' || (i > 0 && text[i - 1] == u'\r'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        start = i + 1;
+    }
+    lines.append(text.mid(start));
     lines.removeAll(QString());
     return lines;
 }
@@ -402,7 +416,8 @@ DocumentTemplate DocumentTemplateLibrary::importTemplate(const QUrl& file) const
     } else {
         throw InputError(InputError::ErrorType::invalidFile(file, noMetadata));
     }
-    const QString name = templateName(base);
+    // The suffix is gone already: a name that ends with it keeps it.
+    const QString name = unescapedName(base);
     if (findTemplate(name))
         throw InputError(InputError::ErrorType::duplicateTemplateName(name));
     QFile source(file.toLocalFile());
@@ -440,13 +455,20 @@ DocumentTemplate DocumentTemplateLibrary::renameTemplate(
     return renamed;
 }
 
-void DocumentTemplateLibrary::deleteTemplate(const DocumentTemplate& documentTemplate) const
+std::optional<InputError> DocumentTemplateLibrary::deletionRefusal(const DocumentTemplate& documentTemplate) const
 {
     if (documentTemplate.kind == DocumentTemplate::Kind::builtIn)
-        throw InputError(InputError::ErrorType::Case::cantDeleteBundledTemplate);
+        return InputError(InputError::ErrorType::Case::cantDeleteBundledTemplate);
     const std::optional<DocumentTemplate> preferred = findTemplate(Preferences::instance().defaultDocumentTemplate());
     if (preferred && preferred->kind == DocumentTemplate::Kind::user && preferred->name == documentTemplate.name)
-        throw InputError(InputError::ErrorType::Case::cantDeleteDefaultTemplate);
+        return InputError(InputError::ErrorType::Case::cantDeleteDefaultTemplate);
+    return std::nullopt;
+}
+
+void DocumentTemplateLibrary::deleteTemplate(const DocumentTemplate& documentTemplate) const
+{
+    if (std::optional<InputError> refusal = deletionRefusal(documentTemplate))
+        throw *refusal;
     m_user->trashItem(templateFileName(documentTemplate.name));
 }
 

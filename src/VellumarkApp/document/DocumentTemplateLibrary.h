@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/editing/DocumentTemplate.h>
 #include <VellumarkCore/elements/BasicFileMetadata.h>
+#include <VellumarkCore/elements/InputError.h>
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
 
 #include <Platform/errors/Error.h>
@@ -58,6 +59,8 @@ public:
     // then the extension; and back.
     static QString templateFileName(const QString& name);
     static QString templateName(const QString& itemName);
+    // The escapes of a file name without its extension undone.
+    static QString unescapedName(const QString& base);
     // The name trimmed of surrounding white space; throws InputError
     // emptyTemplateName when nothing is left.
     static DocumentTemplate makeTemplate(const QString& name, bool isBundled);
@@ -99,6 +102,9 @@ public:
     DocumentTemplate renameTemplate(const DocumentTemplate& documentTemplate, const QString& newName) const;
     // Moves the user template's file to the trash.
     void deleteTemplate(const DocumentTemplate& documentTemplate) const;
+    // Why deleting the template would be refused (a built-in template, the
+    // default one), or none: asked before the user is asked to confirm.
+    std::optional<InputError> deletionRefusal(const DocumentTemplate& documentTemplate) const;
 
     // Moves the templates of the earlier flat folder into the user store
     // (never over an item of the same name) and removes the folder when it

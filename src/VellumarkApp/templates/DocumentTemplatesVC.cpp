@@ -712,6 +712,14 @@ void DocumentTemplatesVC::requestDelete(int row)
     if (row < 0 || row >= m_model->entries.size())
         return;
     const DocumentTemplate documentTemplate = m_model->entries[row].documentTemplate;
+    // A template that may not go is refused before anyone is asked to confirm.
+    if (const std::optional<InputError> refusal
+        = DocumentTemplateLibrary::shared().deletionRefusal(documentTemplate)) {
+        if (window() && window()->isVisible())
+            reportError(
+                Error(QStringLiteral("DocumentTemplateLibrary"), 0, localizedDescriptionOf(*refusal)));
+        return;
+    }
     if (!m_model->dimmed.contains(documentTemplate))
         m_model->dimmed.append(documentTemplate);
     m_model->notifyAllChanged();

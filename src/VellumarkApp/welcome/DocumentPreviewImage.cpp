@@ -5,16 +5,61 @@
 #include <VellumarkCore/render/PrerenderedOutput.h>
 
 #include <QGuiApplication>
+
 #include <QPalette>
+#include <cmath>
 
 namespace vellumark {
 
+namespace {
+
+// Titles keep their width at any scale, so the dates' span is scaled into
+// the room the titles leave, a few passes until it settles.
+void fitDrawnContent(Layout& layout, double width)
+{
+    const DateRange& range = layout.document().summary().document.dateRange;
+    if (range.isNone())
+        return;
+    const DateValue start = *range.start();
+    const DateValue end = *range.end();
+    const QList<TimeIndexStyle> styles = layout.document().theme().timeIndexStyles.inOrder().toList();
+    constexpr int passes = 6;
+    for (int pass = 0; pass < passes; ++pass) {
+        const TimeLayout& time = layout.time();
+        const double span = time.xForDate(end) - time.xForDate(start);
+        const double room = width - (layout.contentRect().width() - span);
+        if (span <= 0 || room <= 0)
+            return;
+        const double factor = room / span;
+        if (std::abs(factor - 1) < 0.01)
+            return;
+        const double before = time.timeScalePoints();
+        layout.modifyTime([&](TimeLayout& changed) { changed.fitDateRange(factor, true, styles); });
+        layout.performLayout();
+        // At a bound of the scale's range nothing more changes.
+        if (layout.time().timeScalePoints() == before)
+            return;
+    }
+}
+
+} // namespace
+
 QImage renderDocumentPreview(LoadedDocumentContents loaded, Size canvasSize, double magnification,
-    double pixelScale, Colors::BackgroundColorMode autoBackgroundColorMode)
+    double pixelScale, Colors::BackgroundColorMode autoBackgroundColorMode, PreviewFraming framing)
 {
     auto layout = std::make_shared<Layout>(std::shared_ptr<TimelineDocument>(std::move(loaded.document)));
     layout->applyDisplayState(loaded.displayState);
     layout->performLayout();
+    if (framing == PreviewFraming::wholeContent) {
+        // The output starts at the content's left edge, beyond the section
+        // headers' column; a little room is kept on the right.
+        constexpr double rightMargin = 12;
+        const PrerenderedOutput measuring(
+            layout, canvasSize, magnification, pixelScale, autoBackgroundColorMode);
+        fitDrawnContent(*layout,
+            canvasSize.width / magnification - measuring.leftPanelWidth() - measuring.leftPadding
+                - rightMargin);
+    }
     PrerenderedOutput output(layout, canvasSize, magnification, pixelScale, autoBackgroundColorMode);
     QImage image = output.renderToImage();
     image.setDevicePixelRatio(pixelScale);

@@ -9,6 +9,10 @@
 
 namespace vellumark {
 
+// How a preview frames the document: as its stored display state leaves it,
+// or at the time scale at which everything drawn fits the canvas.
+enum class PreviewFraming { storedDisplayState, wholeContent };
+
 // The picture of a loaded document that the welcome window and the template
 // browser show: a layout of its own with the stored display state applied,
 // the document's start drawn at the magnification into a canvas of the size
@@ -16,7 +20,8 @@ namespace vellumark {
 // ratio. Throws the output's allocation error. Safe on any thread: it
 // touches only the document it is given.
 QImage renderDocumentPreview(LoadedDocumentContents loaded, Size canvasSize, double magnification,
-    double pixelScale, Colors::BackgroundColorMode autoBackgroundColorMode);
+    double pixelScale, Colors::BackgroundColorMode autoBackgroundColorMode,
+    PreviewFraming framing = PreviewFraming::storedDisplayState);
 
 // The desktop's text background colour as the replacement of automatic backgrounds.
 Colors::BackgroundColorMode textBackgroundColorMode();

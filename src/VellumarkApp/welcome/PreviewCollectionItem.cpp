@@ -343,6 +343,13 @@ void PreviewCollectionItem::moveToTrash()
         return;
     const DocumentTemplate documentTemplate = *found;
     QWidget* const host = isWindow() ? this : window();
+    // A template that may not go is refused before anyone is asked to confirm.
+    if (const std::optional<InputError> refusal
+        = DocumentTemplateLibrary::shared().deletionRefusal(documentTemplate)) {
+        AppPrompts::current().presentError(
+            Error(QStringLiteral("DocumentTemplateLibrary"), 0, localizedDescriptionOf(*refusal)), host);
+        return;
+    }
     const int answer = AppPrompts::current().runAlert(
         { AlertRequest::Style::warning,
             QStringLiteral("Move template ") + documentTemplate.name + QStringLiteral(" to the Trash?"),
@@ -445,13 +452,18 @@ LoadedDocumentContents loadPreviewFile(const QString& path)
 PreviewCollectionItem::PreviewInfo PreviewCollectionItem::makePreview(const ThingToPreview& thing, Size size)
 {
     LoadedDocumentContents loaded;
-    if (const QString* path = thing.regularDocumentPath())
+    // An example opens showing all of itself; its preview shows the same.
+    PreviewFraming framing = PreviewFraming::storedDisplayState;
+    if (const QString* path = thing.regularDocumentPath()) {
         loaded = loadPreviewFile(*path);
-    else if (const auto* doc = thing.example())
+    } else if (const auto* doc = thing.example()) {
         loaded = loadPreviewFile(doc->url);
-    else
+        framing = PreviewFraming::wholeContent;
+    } else {
         loaded = DocumentTemplateLibrary::shared().loadTemplateDocument(*thing.documentTemplate());
-    return { renderDocumentPreview(std::move(loaded), size, 0.5, 2, Colors::BackgroundColorMode::automatic()),
+    }
+    return { renderDocumentPreview(
+                 std::move(loaded), size, 0.5, 2, Colors::BackgroundColorMode::automatic(), framing),
         false };
 }
 

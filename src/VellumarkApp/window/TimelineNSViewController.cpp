@@ -121,6 +121,9 @@ private:
 
 namespace {
 
+// Tries, 20 ms apart, an opening example makes to fit once it is laid out.
+constexpr int exampleFitTurns = 250;
+
 const QString selectAllSel = QStringLiteral("selectAll:");
 const QString deleteSel = QStringLiteral("delete:");
 const QString toggleQuickAddSel = QStringLiteral("toggleQuickAdd:");
@@ -391,6 +394,9 @@ void TimelineNSViewController::viewDidAppear()
 {
     // A document on screen replaces the welcome window, however it was opened.
     NotificationCenter::defaultCenter().post(WindowNotifications::documentViewDidAppear());
+    // An example opens showing all of itself; it keeps no view of its own.
+    if (m_ec->bundledExampleBasename())
+        zoomToFitAllEventsOnceLaidOut(exampleFitTurns);
     focusDocumentView();
     NotificationCenter::defaultCenter().post(WindowNotifications::toolbarUpdate());
 }

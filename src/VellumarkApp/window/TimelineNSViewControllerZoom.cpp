@@ -22,6 +22,8 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QComboBox>
+#include <QPointer>
+#include <QTimer>
 
 #include <cmath>
 
@@ -233,6 +235,29 @@ void TimelineNSViewController::zoomToFitAllEvents()
     m_timelineView->zoomToFit(start, end);
     fitDrawnEvents(start, end);
     invalidateRestorableState();
+}
+
+namespace {
+
+constexpr int exampleFitRetryMilliseconds = 20;
+
+} // namespace
+
+void TimelineNSViewController::zoomToFitAllEventsOnceLaidOut(int turnsLeft)
+{
+    m_timelineView->layoutSubtreeIfNeeded();
+    if (m_timelineView->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational) {
+        zoomToFitAllEvents();
+        return;
+    }
+    if (turnsLeft <= 0)
+        return;
+    // The window may wait a while for its first size from the window system.
+    QTimer::singleShot(
+        exampleFitRetryMilliseconds, this, [self = QPointer<TimelineNSViewController>(this), turnsLeft] {
+            if (self)
+                self->zoomToFitAllEventsOnceLaidOut(turnsLeft - 1);
+        });
 }
 
 // The dates alone leave half of the first and last icons, and the titles

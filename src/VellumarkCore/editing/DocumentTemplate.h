@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
 
 #include <cstdint>
@@ -18,5 +19,11 @@ struct DocumentTemplate {
 
     bool operator==(const DocumentTemplate&) const = default;
 };
+
+// Whether the template is the user's, then its name.
+inline size_t qHash(const DocumentTemplate& documentTemplate, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, documentTemplate.kind == DocumentTemplate::Kind::user, documentTemplate.name);
+}
 
 } // namespace vellumark

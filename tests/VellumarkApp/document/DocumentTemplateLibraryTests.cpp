@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ using namespace vellumark;
 using namespace vellumark::test;
 
 namespace VELLUMARK_FILE_SCOPE {
+
+using ExampleDoc = ExampleDocuments::ExampleDoc;
 
 QByteArray emptyTemplateBytes()
 {
@@ -141,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Order, TemplateOrder,
             { B("Agenda"), B("Basic Light") } },
         OrderCase { "CarriageReturnsMakeOneLine", { "Basic Light", "Agenda" }, {}, "Basic Light\r\nAgenda\r\n",
             { B("Agenda"), B("Basic Light") } },
+        OrderCase { "LoneLineFeedsSplitBesideCarriageReturnPairs", { "Basic Light", "Agenda", "Plan" }, {},
+            "Basic\r\nAgenda\nPlan\n", { B("Plan"), B("Agenda"), B("Basic Light") } },
         OrderCase { "BadUtf8IsNoOrder", { "Basic Light", "Agenda" }, {}, "Basic Light\n\xff\n",
             { B("Agenda"), B("Basic Light") } }),
     [](const auto& info) { return std::string(info.param.label); });
@@ -377,6 +382,34 @@ TEST_F(DocumentTemplateLibraryTest, ImportRefusesDuplicatesAndOtherFiles)
     EXPECT_TRUE(stores.user->itemExists(QStringLiteral("a:b.vellumarkt")));
 }
 
+TEST_F(DocumentTemplateLibraryTest, ImportRemovesOneSuffixAndChecksThatName)
+{
+    Stores stores;
+    stores.addUser(QStringLiteral("Trip"));
+    const DocumentTemplateLibrary library = stores.library();
+    const QString folder = makeScratchFolder();
+    QFile file(QDir(folder).filePath(QStringLiteral("Trip.vellumarkt.vellumarkt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(emptyTemplateBytes());
+    file.close();
+    const QUrl url = QUrl::fromLocalFile(file.fileName());
+
+    // "Trip" is taken, "Trip.vellumarkt" is not.
+    EXPECT_EQ(library.importTemplate(url), U("Trip.vellumarkt"));
+    EXPECT_TRUE(stores.user->itemExists(QStringLiteral("Trip.vellumarkt.vellumarkt")));
+    EXPECT_TRUE(stores.user->itemExists(QStringLiteral("Trip.vellumarkt")));
+    EXPECT_EQ(caseOf([&] { library.importTemplate(url); }), InputError::ErrorType::Case::duplicateTemplateName);
+}
+
+TEST(DocumentTemplateHash, TheUserFlagThenTheName)
+{
+    const size_t seed = 17;
+    EXPECT_EQ(qHash(U("Trip"), seed), qHashMulti(seed, true, QStringLiteral("Trip")));
+    EXPECT_EQ(qHash(B("Trip"), seed), qHashMulti(seed, false, QStringLiteral("Trip")));
+    const QSet<DocumentTemplate> both { U("Trip"), B("Trip"), U("Trip") };
+    EXPECT_EQ(both.size(), 2);
+}
+
 // MARK: The earlier folder
 
 TEST(DocumentTemplateLibraryAdoption, EarlierTemplatesMoveWithoutReplacingAny)
@@ -419,18 +452,52 @@ TEST_F(DocumentTemplateLibraryTest, ShippedTemplatesLoadInDisplayOrder)
     }
 }
 
-TEST(ShippedExamples, EveryIndexedExampleLoads)
+// Every shipped document reads without a single problem to repair or a
+// line in the log: a typing slip in a style value or a formula would
+// otherwise be mended silently on every opening.
+void expectLoadsCleanly(const QByteArray& bytes, const std::string& name)
+{
+    QStringList problems;
+    DocumentCheckProblemHandling handling
+        = DocumentCheckProblemHandling::makeRepairing([&](const QString& line) { problems.append(line); });
+    const int loggedBefore = totalLogged();
+    const auto loaded = loadDocumentWithoutPassword(bytes, handling);
+    ASSERT_TRUE(loaded.value) << name;
+    EXPECT_EQ(problems, QStringList {}) << name;
+    EXPECT_EQ(totalLogged(), loggedBefore) << name;
+}
+
+TEST(ShippedExamples, EveryIndexedExampleLoadsCleanlyWithSectionsAndEvents)
 {
     const ExampleDocuments examples
         = ExampleDocuments::fromFolder(shippedFolder() + QStringLiteral("/BundledExamples"));
     ASSERT_EQ(examples.examples().size(), 3);
-    for (const ExampleDocuments::ExampleDoc& example : examples.examples()) {
+    for (const ExampleDoc& example : examples.examples()) {
         QFile file(example.url);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << example.url.toStdString();
-        DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeDefault();
-        const auto loaded = loadDocumentWithoutPassword(file.readAll(), problems);
-        ASSERT_TRUE(loaded.value) << example.url.toStdString();
-        EXPECT_FALSE(loaded.value->document->events().isEmpty()) << example.url.toStdString();
+        const QByteArray bytes = file.readAll();
+        expectLoadsCleanly(bytes, example.title.toStdString());
+        DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+        const auto loaded = loadDocumentWithoutPassword(bytes, problems);
+        ASSERT_TRUE(loaded.value);
+        const TimelineDocument& document = *loaded.value->document;
+        EXPECT_GE(document.events().size(), 40) << example.title.toStdString();
+        bool nested = false;
+        for (const Section& section : document.sections().inOrder())
+            nested = nested || section.parentID.has_value();
+        EXPECT_TRUE(nested) << example.title.toStdString();
+    }
+}
+
+TEST(ShippedTemplates, EveryBuiltInTemplateLoadsCleanly)
+{
+    const QDir folder(shippedFolder() + QStringLiteral("/BundledTemplates"));
+    const QStringList files = folder.entryList({ QStringLiteral("*.vellumarkt") });
+    EXPECT_GE(files.size(), 5);
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        expectLoadsCleanly(file.readAll(), name.toStdString());
     }
 }
 

@@ -4,15 +4,18 @@
 #include <VellumarkApp/document/ExampleDocuments.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
+#include <VellumarkApp/timeline/TimelineView.h>
 #include <VellumarkApp/window/TimelineNSWindowController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/module/Identifiers.h>
 #include <VellumarkCore/module/VellumarkNSErrors.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
 #include <Platform/notifications/NotificationCenter.h>
 
+#include "support/CaseNames.h"
 #include "support/TestEnvironment.h"
 
 #include <QDialog>
@@ -358,6 +361,79 @@ TEST_F(DocumentControllerTest, AnExampleOpensAsAnUntitledCopyUnderItsTitle)
     ASSERT_TRUE(document->window());
     EXPECT_TRUE(document->window()->windowTitle().startsWith(QStringLiteral("Moon Landing")));
 }
+
+// The shipped examples, opened as the Examples menu opens them.
+class ShippedExampleOpening : public DocumentControllerTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        DocumentControllerTest::SetUp();
+        ExampleDocuments::setShared(ExampleDocuments::fromFolder(
+            testDataPath(QStringLiteral("../../src/VellumarkApp/share/vellumark/BundledExamples"))));
+    }
+    void TearDown() override { ExampleDocuments::setShared(ExampleDocuments()); }
+};
+
+// Where the window shows the drawn events and the part of the axis it shows.
+struct Shown {
+    Rect visible;
+    std::optional<Rect> drawn;
+};
+
+Shown shownIn(TimelineNSWindowController& window)
+{
+    Shown shown { window.timelineView()->visibleBodyRect(), std::nullopt };
+    if (const std::shared_ptr<Layout> layout = window.editingContext().wholeLayout()) {
+        for (const PositionedEvent& event : layout->allPositionedEvents()) {
+            if (!event.intersectionBounds().isNull())
+                shown.drawn = shown.drawn ? shown.drawn->unionWith(event.intersectionBounds())
+                                          : event.intersectionBounds();
+        }
+    }
+    return shown;
+}
+
+TEST_P(ShippedExampleOpening, ShowsAllOfItselfUneditedAndSavesOnlyToANewPlace)
+{
+    const std::optional<ExampleDocuments::ExampleDoc> example
+        = ExampleDocuments::shared().example(QString::fromUtf8(GetParam()));
+    ASSERT_TRUE(example);
+    const QByteArray shipped = fileBytes(example->url);
+    controller.openExample(*example);
+    ASSERT_TRUE(runUntil([&] { return !controller.documents().isEmpty() && controller.documents().first()->window(); }));
+    const std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
+    TimelineNSWindowController& window = *document->window();
+    const auto fitted = [&] {
+        const Shown shown = shownIn(window);
+        return window.timelineView()->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational
+            && shown.drawn && shown.visible.minX() <= shown.drawn->minX()
+            && shown.drawn->maxX() <= shown.visible.maxX();
+    };
+    ASSERT_TRUE(runUntil(fitted)) << "visible " << shownIn(window).visible.minX() << "–"
+                                  << shownIn(window).visible.maxX();
+    // Not a sliver of the window: the content spans most of its width.
+    const Shown shown = shownIn(window);
+    EXPECT_GT(shown.drawn->width(), shown.visible.width() / 2);
+
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->undoManager().canUndo());
+    EXPECT_FALSE(window.isWindowModified());
+
+    // Save asks where: the example in the resources stays as shipped.
+    const QString copy = QDir(folder).filePath(QStringLiteral("mine.vellumark"));
+    prompts->alertAnswers = { 1 };
+    prompts->savePaths = { copy };
+    bool finished = false;
+    document->saveDocument(nullptr, [&](const auto&) { finished = true; });
+    ASSERT_TRUE(runUntil([&] { return finished && !document->isSaving(); }));
+    EXPECT_TRUE(prompts->savePaths.empty()) << "no new place was asked for";
+    EXPECT_EQ(document->fileURL(), copy);
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(fileBytes(example->url), shipped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ShippedExampleOpening,
+    ::testing::Values("Ancient Rome", "Family History", "Space Race"), PrintedName {});
 
 TEST_F(DocumentControllerTest, ClosingAnEditedUntitledDocumentAsksAndCancelKeepsIt)
 {

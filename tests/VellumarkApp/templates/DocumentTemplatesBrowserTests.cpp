@@ -176,6 +176,22 @@ TEST_F(BrowserTest, MoveToTrashAsksThenRemovesAndSelectsTheNextCard)
     EXPECT_EQ(browser.selectedTemplate(), DocumentTemplate::user("B"));
 }
 
+TEST_F(BrowserTest, TheDefaultTemplateIsRefusedWithoutAskingToConfirm)
+{
+    addUserTemplate(QStringLiteral("A"));
+    Preferences::instance().setDefaultDocumentTemplate(QStringLiteral("A"));
+    ScriptedPromptsScope prompts;
+    DocumentTemplatesVC& browser = managingBrowser();
+    const int rowA = rowOf(browser, "A");
+    prompts->alertAnswers = { 0 };
+    browser.requestDelete(rowA);
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    EXPECT_EQ(prompts->alerts[0].message,
+        InputError(InputError::ErrorType::Case::cantDeleteDefaultTemplate).errorDescription());
+    EXPECT_FALSE(browser.collectionView()->model()->index(rowA, 0).data(Qt::UserRole + 1).toBool());
+    EXPECT_TRUE(DocumentTemplateLibrary::shared().exists(DocumentTemplate::user("A")));
+}
+
 TEST_F(BrowserTest, BuiltInsCannotBeRenamedOrTrashed)
 {
     ScriptedPromptsScope prompts;

@@ -225,4 +225,20 @@ TEST_F(PreviewItemTest, MoveToTrashAsksAndDeletesOnlyWhenConfirmed)
     EXPECT_FALSE(DocumentTemplateLibrary::shared().exists(DocumentTemplate::user("Trip")));
 }
 
+TEST_F(PreviewItemTest, TheDefaultTemplateIsRefusedWithoutAskingToConfirm)
+{
+    addUserTemplate(QStringLiteral("Trip"));
+    Preferences::instance().setDefaultDocumentTemplate(QStringLiteral("Trip"));
+    ScriptedPromptsScope prompts;
+    PreviewCollectionItem item;
+    item.thingToPreview = Thing::documentTemplate(DocumentTemplate::user("Trip"));
+    prompts->alertAnswers = { 0 };
+    item.moveToTrash();
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    EXPECT_EQ(prompts->alerts[0].message,
+        InputError(InputError::ErrorType::Case::cantDeleteDefaultTemplate).errorDescription());
+    EXPECT_EQ(prompts->alerts[0].buttons, QStringList { "OK" });
+    EXPECT_TRUE(DocumentTemplateLibrary::shared().exists(DocumentTemplate::user("Trip")));
+}
+
 } // namespace
