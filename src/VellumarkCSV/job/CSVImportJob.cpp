@@ -1,4 +1,5 @@
 #include "VellumarkCSV/job/CSVImportJob.h"
+#include "VellumarkCSV/job/CSVUpdateKeyIndex.h"
 
 #include <VellumarkCore/csv/EventImportDestination.h>
 #include <VellumarkCore/document/TimelineDocument.h>
@@ -131,14 +132,15 @@ void CSVImportJob::main()
     if (keyColumn && !keyColumn->isUpdateKeyColumn())
         keyColumn = nullptr;
 
+    // Built once: a walk over every event per row would make a keyed import
+    // quadratic in its rows.
+    std::optional<CSVUpdateKeyIndex> keyIndex;
+    if (keyColumn)
+        keyIndex.emplace(*keyColumn, locale, *m_doc);
     const auto findEventToUpdate = [&](const QString& cell) -> std::optional<DocumentElementID<Event>> {
         if (isBlankField(cell))
             return std::nullopt;
-        const QString key = CSVColumn::updateKey(cell);
-        for (const Event& event : m_doc->events())
-            if (keyColumn->updateKeysMatch(keyColumn->updateKey(event, locale), key, locale))
-                return event.id;
-        return std::nullopt;
+        return keyIndex->find(CSVColumn::updateKey(cell));
     };
 
     // Kept apart until the rows are read: a status that carried the growing
@@ -193,6 +195,9 @@ void CSVImportJob::main()
             } else {
                 destination.commitEvent();
                 storedID = destination.event.id;
+                if (keyIndex)
+                    if (const std::optional<Event> stored = m_doc->events().lookup(*storedID))
+                        keyIndex->noteStored(*stored);
             }
         } catch (InputError& error) {
             error.rowNumber = rowCounter - 1;
