@@ -1,11 +1,15 @@
+#include <VellumarkCSV/importer/CSVImporter.h>
 #include <VellumarkCSV/job/CSVImportJob.h>
 #include <VellumarkCSV/tokenizer/CSVRowIterator.h>
 
 #include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/document/TimelineDocumentBuilder.h>
+#include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
 
 #include "support/GeneratedDocuments.h"
 #include "support/PeerTiming.h"
+#include "support/StepTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,6 +152,44 @@ BENCHMARK(BM_CSVKeyedImportBesideUnkeyed)
     ->Arg(1'000)
     ->Arg(100'000)
     ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// What the import sheet does before it shows: the detection of columns and
+// the preview, for a text of one row of many short fields (four bytes each:
+// the second size is a hundred times the first), and for a text whose
+// second row is one field far over the reader's limit.
+void BM_CSVImportSheetOpening(benchmark::State& state)
+{
+    const qsizetype columns = qsizetype(state.range(0));
+    QString text;
+    if (columns > 0) {
+        text.reserve(columns * 4);
+        for (qsizetype i = 0; i < columns; ++i)
+            text += QStringLiteral("abc,");
+    } else {
+        text = QStringLiteral("Title,Date\nA,2021-01-01,") + QString(-columns, u'x') + QStringLiteral("\nB,2021-01-02\n");
+    }
+    const std::shared_ptr<EditingContext> ec
+        = EditingContext::building(true, [] { return QList<TimelineDocumentBuilderElement>(); });
+    StepTimes steps;
+    for (auto _ : state) {
+        steps.time(state, [&] {
+            CSVImporter importer(text, LocaleChoice::use(QStringLiteral("en_US")), ec);
+            benchmark::DoNotOptimize(importer.columnCount());
+        });
+    }
+    steps.report(state);
+}
+BENCHMARK(BM_CSVImportSheetOpening)
+    ->Arg(10'000)
+    ->Arg(1'000'000)
+    ->Arg(-20'000'000)
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
