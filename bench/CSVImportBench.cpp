@@ -1,11 +1,15 @@
+#include <VellumarkCSV/importer/CSVImporter.h>
 #include <VellumarkCSV/job/CSVImportJob.h>
 #include <VellumarkCSV/tokenizer/CSVRowIterator.h>
 
 #include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/document/TimelineDocumentBuilder.h>
+#include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
 
 #include "support/GeneratedDocuments.h"
 #include "support/PeerTiming.h"
+#include "support/StepTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,5 +105,92 @@ void BM_CSVImportBesideDocumentLoad(benchmark::State& state)
         });
 }
 BENCHMARK(BM_CSVImportBesideDocumentLoad)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+QString titleDateRows(int rows, int yearOffset)
+{
+    QString text;
+    for (int row = 0; row < rows; ++row) {
+        text += QStringLiteral("Event ") + QString::number(row) + u','
+            + QString::asprintf("%04d-%02d-%02d", 2000 + yearOffset + row % 50, 1 + row % 12, 1 + row % 28)
+            + u'\n';
+    }
+    return text;
+}
+
+// An import that updates every event of a document by its title, beside an
+// import of the same rows without a key (every row a new event), into a
+// document of as many events; the second size is a hundred times the first.
+void BM_CSVKeyedImportBesideUnkeyed(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    CSVImportSpec unkeyed({ CSVColumn::eventTitle(), CSVColumn::eventDate(CSVColumn::DateMode::startDate) });
+    unkeyed.locale = LocaleChoice::use(QStringLiteral("en_US"));
+    CSVImportSpec keyed = unkeyed;
+    keyed.incrementalUpdateKey = 0;
+    TimelineDocument document;
+    {
+        CSVImportJob seed(titleDateRows(rows, 0), document, unkeyed, false);
+        seed.main();
+        if (!seed.commit(document, QStringLiteral("Seed")))
+            state.SkipWithError("seed import failed");
+    }
+    const QString text = titleDateRows(rows, 1);
+    const auto import = [&](const CSVImportSpec& spec, std::int64_t events) {
+        CSVImportJob job(text, document, spec, false);
+        job.main();
+        if (!job.status().isCompleted() || job.doc().events().size() != events)
+            state.SkipWithError("import failed");
+    };
+    measureBesidePeer(
+        state, [&] { import(keyed, rows); }, [&] { import(unkeyed, 2 * std::int64_t(rows)); });
+}
+BENCHMARK(BM_CSVKeyedImportBesideUnkeyed)
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// What the import sheet does before it shows: the detection of columns and
+// the preview, for a text of one row of many short fields (four bytes each:
+// the second size is a hundred times the first), and for a text whose
+// second row is one field far over the reader's limit.
+void BM_CSVImportSheetOpening(benchmark::State& state)
+{
+    const qsizetype columns = qsizetype(state.range(0));
+    QString text;
+    if (columns > 0) {
+        text.reserve(columns * 4);
+        for (qsizetype i = 0; i < columns; ++i)
+            text += QStringLiteral("abc,");
+    } else {
+        text = QStringLiteral("Title,Date\nA,2021-01-01,") + QString(-columns, u'x') + QStringLiteral("\nB,2021-01-02\n");
+    }
+    const std::shared_ptr<EditingContext> ec
+        = EditingContext::building(true, [] { return QList<TimelineDocumentBuilderElement>(); });
+    StepTimes steps;
+    for (auto _ : state) {
+        steps.time(state, [&] {
+            CSVImporter importer(text, LocaleChoice::use(QStringLiteral("en_US")), ec);
+            benchmark::DoNotOptimize(importer.columnCount());
+        });
+    }
+    steps.report(state);
+}
+BENCHMARK(BM_CSVImportSheetOpening)
+    ->Arg(10'000)
+    ->Arg(1'000'000)
+    ->Arg(-20'000'000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -190,6 +190,23 @@ std::weak_ordering localizedCaseInsensitiveCompare(QStringView a, QStringView b,
     return std::weak_ordering::equivalent;
 }
 
+QByteArray localizedCaseInsensitiveKey(QStringView text, const QLocale& locale)
+{
+    const auto collators = collatorsFor(locale);
+    QByteArray key(64, Qt::Uninitialized);
+    const auto fill = [&] {
+        return ucol_getSortKey(collators->caseInsensitive, chars(text), std::int32_t(text.size()),
+            reinterpret_cast<std::uint8_t*>(key.data()), std::int32_t(key.size()));
+    };
+    std::int32_t length = fill();
+    if (length > key.size()) {
+        key.resize(length);
+        length = fill();
+    }
+    key.truncate(length);
+    return key;
+}
+
 bool localizedCaseInsensitiveContains(QStringView text, QStringView searched, const QLocale& locale)
 {
     if (searched.isEmpty() || text.isEmpty())

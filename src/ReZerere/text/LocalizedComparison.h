@@ -5,6 +5,7 @@
 // numeric value ("file9" before "file10"); the standard containment ignores
 // case and diacritics.
 
+#include <QByteArray>
 #include <QLocale>
 #include <QStringView>
 
@@ -40,6 +41,10 @@ bool localizedStandardContains(QStringView text, QStringView searched, const QLo
 // differ only in case compare equal.
 std::weak_ordering localizedCaseInsensitiveCompare(
     QStringView a, QStringView b, const QLocale& locale = QLocale());
+
+// A key of the text under that order: two texts have the same key exactly
+// when they compare equivalent, so that equal texts can be found by hashing.
+QByteArray localizedCaseInsensitiveKey(QStringView text, const QLocale& locale = QLocale());
 
 // Whether `searched` occurs in `text`, ignoring case only; an empty `searched`
 // occurs nowhere.

@@ -2,6 +2,8 @@
 
 #include "VellumarkApp/document/TimelineNSDocument.h"
 
+#include <VellumarkCSV/importer/CSVFileText.h>
+#include <VellumarkCSV/importer/CSVImporter.h>
 #include <VellumarkCSV/job/CSVImportJob.h>
 #include <VellumarkCSV/job/CSVImportStatus.h>
 #include <VellumarkCSV/spec/CSVImportSpec.h>
@@ -11,12 +13,13 @@
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/elements/InputError.h>
 
+#include <Platform/executors/MainThread.h>
+
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/text/LocalizedComparison.h>
 
 #include <QDir>
-#include <QFile>
-#include <QStringDecoder>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace vellumark {
@@ -35,12 +38,9 @@ QList<CSVImportColumn> csvActionColumns()
 // The file's text; bytes that are not UTF-8 become replacement characters.
 QString readCSVText(const QString& path)
 {
-    const QUrl url = QUrl::fromLocalFile(path);
-    QFile file(path);
-    if (!QDir::isAbsolutePath(path) || !file.open(QIODevice::ReadOnly))
-        throw InputError(InputError::ErrorType::importCantReadFile(url));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    return decoder(file.readAll());
+    if (!QDir::isAbsolutePath(path))
+        throw InputError(InputError::ErrorType::importCantReadFile(QUrl::fromLocalFile(path)));
+    return CSVFileText::read(QUrl::fromLocalFile(path)).text;
 }
 
 // The description with the 1-based column and row of the error.
@@ -99,33 +99,72 @@ CSVImportSpec importSpec(const ShortcutParameters& parameters, const QString& te
     return spec;
 }
 
-ShortcutResponse importEvents(const ShortcutParameters& parameters, TimelineNSDocument& document)
+// Any failure as the action answers it: its own failures as they are, the
+// rest with the 1-based column and row of the error.
+[[noreturn]] void rethrowAsFailure(const std::exception_ptr& thrown)
 {
-    const std::optional<QString> csvFile = parameters.filePath(QStringLiteral("csvFile"));
-    if (!csvFile) {
-        logSNO(QStringLiteral("should have been validated earlier"));
-        return { 5, {} };
-    }
-    TimelineDocument& doc = document.ec().doc();
     try {
-        const QString text = readCSVText(*csvFile);
-        const CSVImportSpec spec = importSpec(parameters, text, doc);
-        spec.validate();
-
-        CSVImportJob job(text, doc, spec, false);
-        job.main();
-        const CSVImportStatus status = job.status();
-        if (status.isFailed())
-            failWith(status.error.value_or(CSVImportError::withDescription(QString())));
-        // Nothing else edits the document while the job runs on this thread.
-        if (!job.commit(doc, shortcutsUndoName(u"ImportEventsFromCSVIntent")))
-            throw IntentHandling::failure(IntentHandling::DocumentError::failedToCreate);
+        std::rethrow_exception(thrown);
     } catch (const IntentFailure&) {
         throw;
     } catch (const std::exception& error) {
         failWith(CSVImportError::from(error));
     }
-    return { 4, {} };
+}
+
+// Reading, detection and the rows run on worker threads, over a copy of the
+// document as the import sheet's job does; the main thread only makes the
+// copies and commits the result once, so its windows keep answering.
+void importEvents(const ShortcutParameters& parameters, const std::shared_ptr<TimelineNSDocument>& document,
+    const IntentHandling::Finish& finish)
+{
+    const std::optional<QString> csvFile = parameters.filePath(QStringLiteral("csvFile"));
+    if (!csvFile) {
+        logSNO(QStringLiteral("should have been validated earlier"));
+        finish([] { return ShortcutResponse { 5, {} }; });
+        return;
+    }
+    // Detection reads the custom property definitions: from a copy, never
+    // from the live document while the main thread may edit it.
+    auto snapshot = std::make_shared<const TimelineDocument>(document->ec().doc(), false);
+    QThreadPool::globalInstance()->start([parameters, document, finish, snapshot, path = *csvFile] {
+        QString text;
+        CSVImportSpec spec;
+        std::exception_ptr failure;
+        try {
+            text = readCSVText(path);
+            spec = importSpec(parameters, text, *snapshot);
+            spec.validate();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        postToMainThread([document, finish, text, spec, failure] {
+            if (failure) {
+                finish([failure]() -> ShortcutResponse { rethrowAsFailure(failure); });
+                return;
+            }
+            auto job = std::make_shared<CSVImportJob>(text, document->ec().doc(), spec, false);
+            QThreadPool::globalInstance()->start([document, finish, job] {
+                job->main();
+                postToMainThread([document, finish, job] {
+                    finish([&]() -> ShortcutResponse {
+                        try {
+                            const CSVImportStatus status = job->status();
+                            if (status.isFailed())
+                                failWith(status.error.value_or(CSVImportError::withDescription(QString())));
+                            // Refused when the document changed meanwhile: the
+                            // copy would undo those edits.
+                            if (!job->commit(document->ec().doc(), shortcutsUndoName(u"ImportEventsFromCSVIntent")))
+                                throw IntentFailure(CSVImporter::documentChangedDescription());
+                        } catch (...) {
+                            rethrowAsFailure(std::current_exception());
+                        }
+                        return { 4, {} };
+                    });
+                });
+            });
+        });
+    });
 }
 
 } // namespace
@@ -145,9 +184,9 @@ AutomationActionHandler importEventsFromCSVHandler(const IntentHandling& handlin
 {
     AutomationActionHandler handler;
     handler.perform = [&handling](const ShortcutParameters& parameters, IntentHandling::Completion completion) {
-        handling.withDocument(parameters.filePath(QStringLiteral("document")), true,
-            [parameters](const std::shared_ptr<TimelineNSDocument>& document) {
-                return importEvents(parameters, *document);
+        handling.withDocumentAsync(parameters.filePath(QStringLiteral("document")), true,
+            [parameters](const std::shared_ptr<TimelineNSDocument>& document, const IntentHandling::Finish& finish) {
+                importEvents(parameters, document, finish);
             },
             std::move(completion));
     };

@@ -76,6 +76,17 @@ IntentHandling::IntentHandling(TimelineDocumentController& controller, DocumentA
 void IntentHandling::withDocument(
     const std::optional<QString>& file, bool forEditing, Body body, Completion completion) const
 {
+    withDocumentAsync(
+        file, forEditing,
+        [body = std::move(body)](const std::shared_ptr<TimelineNSDocument>& document, const Finish& finish) {
+            finish([&] { return body(document); });
+        },
+        std::move(completion));
+}
+
+void IntentHandling::withDocumentAsync(
+    const std::optional<QString>& file, bool forEditing, AsyncBody body, Completion completion) const
+{
     if (!file || file->isEmpty() || !QDir::isAbsolutePath(*file)) {
         completion(ShortcutResponse::errorWithMessage(documentErrorText(DocumentError::missingInputFile)));
         return;
@@ -115,18 +126,32 @@ void IntentHandling::withDocument(
                 return;
             }
             auto modified = std::make_shared<bool>(false);
-            ChangePort port(QStringLiteral("Shortcuts action"), document->ec().doc().changeRouter());
-            port.handle<DocumentChange>([modified](const DocumentChange&) { *modified = true; });
-            ShortcutResponse response;
+            auto port = std::make_shared<ChangePort>(
+                QStringLiteral("Shortcuts action"), document->ec().doc().changeRouter());
+            port->handle<DocumentChange>([modified](const DocumentChange&) { *modified = true; });
+            auto finished = std::make_shared<bool>(false);
+            const Finish finish = [self, forEditing, document, completion, port, modified, finished](
+                                      const std::function<ShortcutResponse()>& lastStep) {
+                if (*finished)
+                    return;
+                *finished = true;
+                ShortcutResponse response;
+                try {
+                    response = lastStep();
+                } catch (...) {
+                    self->m_autocleanup.registerDocument(document, false);
+                    completion(responseForException(std::current_exception()));
+                    return;
+                }
+                self->m_autocleanup.registerDocument(document, *modified && forEditing);
+                completion(response);
+            };
             try {
-                response = body(document);
+                body(document, finish);
             } catch (...) {
-                self->m_autocleanup.registerDocument(document, false);
-                completion(responseForException(std::current_exception()));
-                return;
+                const std::exception_ptr thrown = std::current_exception();
+                finish([thrown]() -> ShortcutResponse { std::rethrow_exception(thrown); });
             }
-            self->m_autocleanup.registerDocument(document, *modified && forEditing);
-            completion(response);
         });
 }
 

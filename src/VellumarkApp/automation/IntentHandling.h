@@ -53,6 +53,10 @@ public:
     using EventsBody = std::function<ShortcutResponse(
         const std::shared_ptr<TimelineNSDocument>&, const QList<DocumentElementID<Event>>&)>;
     using LockProbe = std::function<bool(const TimelineNSDocument&)>;
+    // A body that answers later: it hands `finish` (on the main thread, once)
+    // the last step, which answers or throws as a Body does.
+    using Finish = std::function<void(const std::function<ShortcutResponse()>& lastStep)>;
+    using AsyncBody = std::function<void(const std::shared_ptr<TimelineNSDocument>&, Finish finish)>;
 
     IntentHandling(TimelineDocumentController& controller, DocumentAutocleanup& autocleanup);
 
@@ -65,6 +69,10 @@ public:
     // completion is called exactly once, after the document has been
     // registered for clean-up.
     void withDocument(const std::optional<QString>& file, bool forEditing, Body body, Completion completion) const;
+    // The same with a body that may hand work to other threads and answer
+    // later; the document stays open and unregistered until it does.
+    void withDocumentAsync(
+        const std::optional<QString>& file, bool forEditing, AsyncBody body, Completion completion) const;
     // Runs the body on the document of the first event's file with the
     // events of that document the list names; an empty list answers
     // `ifEventsEmpty` without looking at any document.

@@ -425,7 +425,7 @@ void CSVImportViewController::reloadFromImporter()
 
     const std::optional<CSVImportStatus> status = m_importer->importStatus();
     if (!status) {
-        m_validationResult->setText(QString());
+        m_validationResult->setText(m_importer->fileNotice());
         m_moreDetailsButton->hide();
         m_moreDetails = RichText::empty();
         return;

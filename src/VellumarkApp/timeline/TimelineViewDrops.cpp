@@ -1,3 +1,4 @@
+#include "VellumarkApp/app/AppPrompts.h"
 #include "VellumarkApp/sheets/CSVImportViewController.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
 #include "VellumarkApp/timeline/TimelineView.h"
@@ -54,7 +55,10 @@ bool TimelineView::performDrop(const QMimeData& data)
         try {
             importer = CSVImporter::fromFile(*url, locale, m_ec);
         } catch (const std::exception& error) {
-            logError(CSVImportError::from(error).localizedDescription());
+            // A file that cannot be imported is told, not dropped silently.
+            const QString description = CSVImportError::from(error).localizedDescription();
+            logError(description);
+            AppPrompts::current().presentError(Error(Error::fileDomain(), 260, description), window());
             return false;
         }
     } else if (data.hasFormat(csvMimeType)) {

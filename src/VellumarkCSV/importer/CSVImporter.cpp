@@ -1,5 +1,6 @@
 #include "VellumarkCSV/importer/CSVImporter.h"
 
+#include <VellumarkCSV/importer/CSVFileText.h>
 #include <VellumarkCSV/tokenizer/CSVRowIterator.h>
 
 #include <VellumarkCore/csv/EventImportDestination.h>
@@ -68,16 +69,11 @@ CSVImporter::CSVImporter(QString fileContents, LocaleChoice locale, std::shared_
 std::unique_ptr<CSVImporter> CSVImporter::fromFile(
     const QUrl& fileURL, LocaleChoice locale, std::shared_ptr<EditingContext> ec)
 {
-    const QString path = fileURL.toLocalFile();
-    if (!fileURL.isLocalFile() || !QFileInfo(path).isFile())
-        throw InputError(InputError::ErrorType::importCantReadFile(fileURL));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw InputError(InputError::ErrorType::importCantReadFile(fileURL));
     // Bytes that are not UTF-8 become replacement characters, never an error.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(file.readAll());
-    return std::make_unique<CSVImporter>(std::move(text), std::move(locale), std::move(ec));
+    CSVFileText file = CSVFileText::read(fileURL);
+    auto importer = std::make_unique<CSVImporter>(std::move(file.text), std::move(locale), std::move(ec));
+    importer->m_fileNotice = file.notice();
+    return importer;
 }
 
 CSVImporter::~CSVImporter()

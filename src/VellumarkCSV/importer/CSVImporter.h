@@ -41,7 +41,8 @@ public:
 
     CSVImporter(QString fileContents, LocaleChoice locale, std::shared_ptr<EditingContext> ec);
     // Reads the file as UTF-8, bad sequences replaced; throws InputError
-    // importCantReadFile when it cannot be reached, or the read error.
+    // importCantReadFile when it cannot be reached, or the read error, and
+    // an Error when the file does not look like CSV text at all.
     static std::unique_ptr<CSVImporter> fromFile(
         const QUrl& fileURL, LocaleChoice locale, std::shared_ptr<EditingContext> ec);
     ~CSVImporter();
@@ -50,6 +51,9 @@ public:
 
     const QString& fileContents() const { return m_fileContents; }
     const std::shared_ptr<EditingContext>& ec() const { return m_ec; }
+    // What the sheet tells of the file before any run ("" for nothing):
+    // that characters were replaced because it was not all UTF-8.
+    const QString& fileNotice() const { return m_fileNotice; }
 
     CSVImportSpec spec() const { return m_spec.get(); }
     Publisher<CSVImportSpec> specPublisher() const { return m_spec.publisher(); }
@@ -83,6 +87,7 @@ private:
     void handleStatus(const std::shared_ptr<CSVImportJob>& job, const CSVImportStatus& status);
 
     QString m_fileContents;
+    QString m_fileNotice;
     std::shared_ptr<EditingContext> m_ec;
     Published<CSVImportSpec> m_spec;
     Published<std::optional<CSVImportStatus>> m_importStatus;

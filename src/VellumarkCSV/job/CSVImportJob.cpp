@@ -1,4 +1,5 @@
 #include "VellumarkCSV/job/CSVImportJob.h"
+#include "VellumarkCSV/job/CSVUpdateKeyIndex.h"
 
 #include <VellumarkCore/csv/EventImportDestination.h>
 #include <VellumarkCore/document/TimelineDocument.h>
@@ -37,6 +38,34 @@ bool isBlankField(const QString& field)
 bool isBlankRow(const QStringList& row)
 {
     return std::all_of(row.cbegin(), row.cend(), isBlankField);
+}
+
+// The row just read, numbered from 1, when the reader could not take it as it
+// stands: a field or the row over the reader's limits, or a quoted field
+// that never closes and so swallowed every later line.
+std::optional<CSVImportError> unreadableRow(const CSVRowIterator& rows, std::int64_t rowNumber)
+{
+    const QString row = QString::number(rowNumber);
+    switch (rows.lastRowRefusal()) {
+    case CSVRowIterator::Refusal::fieldTooLong:
+        return CSVImportError::withDescription(
+            QStringLiteral("Row %1 holds a field of more than %2 characters, longer than an import reads; "
+                           "the row was not imported")
+                .arg(row, QString::number(CSVRowIterator::maximumFieldLength)));
+    case CSVRowIterator::Refusal::rowTooLong:
+        return CSVImportError::withDescription(
+            QStringLiteral("Row %1 is more than %2 characters long, longer than an import reads; "
+                           "the row was not imported")
+                .arg(row, QString::number(CSVRowIterator::maximumRowLength)));
+    case CSVRowIterator::Refusal::none:
+        break;
+    }
+    if (rows.unclosedQuoteRow() && *rows.unclosedQuoteRow() == rows.rowsReturned() - 1)
+        return CSVImportError::withDescription(
+            QStringLiteral("The quoted field that begins in row %1 is never closed, so it runs to the end "
+                           "of the file; the row was not imported")
+                .arg(row));
+    return std::nullopt;
 }
 
 const QString postLoadFixupDescription
@@ -131,14 +160,15 @@ void CSVImportJob::main()
     if (keyColumn && !keyColumn->isUpdateKeyColumn())
         keyColumn = nullptr;
 
+    // Built once: a walk over every event per row would make a keyed import
+    // quadratic in its rows.
+    std::optional<CSVUpdateKeyIndex> keyIndex;
+    if (keyColumn)
+        keyIndex.emplace(*keyColumn, locale, *m_doc);
     const auto findEventToUpdate = [&](const QString& cell) -> std::optional<DocumentElementID<Event>> {
         if (isBlankField(cell))
             return std::nullopt;
-        const QString key = CSVColumn::updateKey(cell);
-        for (const Event& event : m_doc->events())
-            if (keyColumn->updateKeysMatch(keyColumn->updateKey(event, locale), key, locale))
-                return event.id;
-        return std::nullopt;
+        return keyIndex->find(CSVColumn::updateKey(cell));
     };
 
     // Kept apart until the rows are read: a status that carried the growing
@@ -154,6 +184,15 @@ void CSVImportJob::main()
         }
         ++rowCounter;
         const double progress = m_rowIterator.progress();
+        if (const std::optional<CSVImportError> refused = unreadableRow(m_rowIterator, rowCounter)) {
+            setStatus([&](CSVImportStatus& s) {
+                s.progress = progress;
+                s.logError(*refused);
+                if (m_spec.badRowPolicy == CSVImportBadRowPolicy::abortAndRollback)
+                    s.setFailed(*refused);
+            });
+            continue;
+        }
         if (isBlankRow(*row)) {
             setStatus([&](CSVImportStatus& s) { s.progress = progress; });
             continue;
@@ -193,6 +232,9 @@ void CSVImportJob::main()
             } else {
                 destination.commitEvent();
                 storedID = destination.event.id;
+                if (keyIndex)
+                    if (const std::optional<Event> stored = m_doc->events().lookup(*storedID))
+                        keyIndex->noteStored(*stored);
             }
         } catch (InputError& error) {
             error.rowNumber = rowCounter - 1;

@@ -137,6 +137,12 @@ bool CSVImportSpec::differsForPreview(const CSVImportSpec& other, bool including
 
 namespace {
 
+// Detection looks at this many fields of each sampled row: a date or title
+// column further right is left for the user to choose.
+constexpr qsizetype detectionColumnLimit = 1000;
+// No text a date reader accepts is longer.
+constexpr qsizetype longestDateText = 200;
+
 bool isDecimalInteger(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("\\A[+-]?[0-9]+\\z"));
@@ -207,11 +213,18 @@ void CSVImportSpec::detectColumns(
 
         QList<std::pair<DateValue, qsizetype>> dates;
         QList<std::pair<DateValue, qsizetype>> integerDates;
-        for (qsizetype i = 0; i < row->size(); ++i) {
+        for (qsizetype i = 0; i < std::min<qsizetype>(row->size(), detectionColumnLimit); ++i) {
             const QString& cell = row->at(i);
             std::optional<DateValue> date;
             try {
-                date = dff.formula(cell, DateValueRole::pointInTime).evaluate(context, std::nullopt);
+                // Most cells are no dates: they are told so without an
+                // exception each. Formulas are rare and take the full path.
+                if (cell.size() > longestDateText)
+                    date.reset();
+                else if (cell.startsWith(DateFormula::formulaPrefix()))
+                    date = dff.formula(cell, DateValueRole::pointInTime).evaluate(context, std::nullopt);
+                else
+                    date = dff.dateIfRecognised(cell, DateValueRole::pointInTime);
             } catch (const std::exception&) {
                 date.reset();
             }

@@ -105,12 +105,22 @@ CSVRowIterator::CSVRowIterator(QString string, QString fieldSeparator, std::opti
     if (m_fieldSeparator.size() == 1 && m_fieldSeparator[0].unicode() < firstJoiningUnit)
         m_simpleSeparator = m_fieldSeparator[0].unicode();
     const QStringView text(m_string);
-    for (qsizetype i = 0; i < text.size(); i = nextCharacterBoundary(text, i))
-        ++m_totalChars;
     if (!text.isEmpty() && text[0] == QChar(0xFEFF)) {
         m_index = nextCharacterBoundary(text, 0);
         m_charsConsumed = 1;
     }
+}
+
+std::int64_t CSVRowIterator::totalChars() const
+{
+    if (!m_totalChars) {
+        const QStringView text(m_string);
+        std::int64_t count = 0;
+        for (qsizetype i = 0; i < text.size(); i = nextCharacterBoundary(text, i))
+            ++count;
+        m_totalChars = count;
+    }
+    return *m_totalChars;
 }
 
 CSVRowIterator::CharKind CSVRowIterator::classify(qsizetype start, qsizetype end) const
@@ -129,6 +139,7 @@ std::optional<QStringList> CSVRowIterator::next()
 {
     if (m_limit && m_rowsReturned >= *m_limit)
         return std::nullopt;
+    m_lastRowRefusal = Refusal::none;
     const QStringView text(m_string);
     const qsizetype size = text.size();
     if (m_index >= size) {
@@ -156,8 +167,29 @@ std::optional<QStringList> CSVRowIterator::next()
     const auto plainValue
         = [&](qsizetype end) { return text.sliced(fieldStart, end - fieldStart).toString(); };
 
+    // Past a limit the row is still read to its end, by the same states, but
+    // nothing more of it is copied.
+    const qsizetype rowStart = m_index;
+    const auto overLimit = [&](qsizetype position) {
+        if (m_lastRowRefusal != Refusal::none)
+            return true;
+        if (position - rowStart > maximumRowLength)
+            m_lastRowRefusal = Refusal::rowTooLong;
+        else if (state != State::fieldStart && position - fieldStart > maximumFieldLength)
+            m_lastRowRefusal = Refusal::fieldTooLong;
+        else
+            return false;
+        row.clear();
+        return true;
+    };
+    const auto append = [&](QString field) {
+        if (m_lastRowRefusal == Refusal::none)
+            row.append(std::move(field));
+    };
+
     qsizetype position = m_index;
     while (position < size) {
+        overLimit(position);
         const qsizetype end = nextCharacterBoundary(text, position);
         CharKind kind;
         const char16_t unit = text[position].unicode();
@@ -175,10 +207,10 @@ std::optional<QStringList> CSVRowIterator::next()
         switch (state) {
         case State::fieldStart:
             if (kind == CharKind::separator) {
-                row.append(QString());
+                append(QString());
                 fieldStart = end;
             } else if (kind == CharKind::lineBreak) {
-                row.append(QString());
+                append(QString());
                 endsRow = true;
             } else if (kind == CharKind::quote) {
                 fieldStart = position;
@@ -190,7 +222,8 @@ std::optional<QStringList> CSVRowIterator::next()
             break;
         case State::unquoted:
             if (kind == CharKind::separator || kind == CharKind::lineBreak) {
-                row.append(plainValue(position));
+                if (!overLimit(position))
+                    append(plainValue(position));
                 fieldStart = end;
                 state = State::fieldStart;
                 endsRow = kind == CharKind::lineBreak;
@@ -202,7 +235,8 @@ std::optional<QStringList> CSVRowIterator::next()
             break;
         case State::quoteInQuoted:
             if (kind == CharKind::separator || kind == CharKind::lineBreak) {
-                row.append(unquotedValue(previousCharacter));
+                if (!overLimit(position))
+                    append(unquotedValue(previousCharacter));
                 fieldStart = end;
                 state = State::fieldStart;
                 endsRow = kind == CharKind::lineBreak;
@@ -221,31 +255,36 @@ std::optional<QStringList> CSVRowIterator::next()
     }
 
     // The text ended inside the row.
-    switch (state) {
-    case State::fieldStart:
-        row.append(QString());
-        break;
-    case State::unquoted:
-        row.append(plainValue(size));
-        break;
-    case State::quoted:
-        // Unterminated: the opening quote stays, doubled quotes as they are.
-        row.append(plainValue(size));
-        break;
-    case State::quoteInQuoted:
-        row.append(unquotedValue(previousCharacter));
-        break;
+    if (state == State::quoted)
+        m_unclosedQuoteRow = m_rowsReturned;
+    if (!overLimit(size)) {
+        switch (state) {
+        case State::fieldStart:
+            append(QString());
+            break;
+        case State::unquoted:
+            append(plainValue(size));
+            break;
+        case State::quoted:
+            // Unterminated: the opening quote stays, doubled quotes as they are.
+            append(plainValue(size));
+            break;
+        case State::quoteInQuoted:
+            append(unquotedValue(previousCharacter));
+            break;
+        }
     }
     m_index = size;
     m_finalRowReturned = true;
-    m_charsConsumed = m_totalChars;
+    m_charsConsumed = totalChars();
     ++m_rowsReturned;
     return row;
 }
 
 double CSVRowIterator::progress() const
 {
-    return m_totalChars == 0 ? 1.0 : double(m_charsConsumed) / double(m_totalChars);
+    const std::int64_t total = totalChars();
+    return total == 0 ? 1.0 : double(m_charsConsumed) / double(total);
 }
 
 QList<QStringList> CSVRowIterator::rows() const

@@ -100,9 +100,10 @@ void CSVImportView::refresh()
     m_specView->refresh();
     m_specView->setEnabled(!m_importer.isRunning());
     const std::optional<CSVImportStatus> status = m_importer.importStatus();
-    m_statusArea->setHidden(!status);
-    m_secondRule->setHidden(!status);
-    m_status->setText(status ? status->statusText() : QString());
+    const bool shown = status || !m_importer.fileNotice().isEmpty();
+    m_statusArea->setHidden(!shown);
+    m_secondRule->setHidden(!shown);
+    m_status->setText(status ? status->statusText() : m_importer.fileNotice());
     m_preview->reload();
 }
 

@@ -92,6 +92,16 @@ DateFormula DateFormulaFormatter::formula(const QString& text, DateValueRole rol
     return parsed.formula;
 }
 
+std::optional<DateValue> DateFormulaFormatter::dateIfRecognised(const QString& text, DateValueRole role) const
+{
+    if (text.startsWith(DateFormula::formulaPrefix()))
+        return std::nullopt;
+    const std::optional<DateValueParser::ParseResult> parsed = m_dvp.parseIfRecognised(text, role, m_timeContext);
+    if (!parsed)
+        return std::nullopt;
+    return parsed->formula.dateValue();
+}
+
 QString DateFormulaFormatter::string(const DateFormula& formula, DateValueRole role, bool withPrefix) const
 {
     const DateFormula shown = role == DateValueRole::endOfSpan

@@ -37,6 +37,9 @@ public:
     // begins with "=" is a formula (an end of span typed inclusively is moved
     // one day on); any other text a plain date for the parser. Throws InputError.
     DateFormula formula(const QString& text, DateValueRole role) const;
+    // The day of a plain date text (no "="), or nothing where formula would
+    // fail for want of a date; throws only a reader's own InputError.
+    std::optional<DateValue> dateIfRecognised(const QString& text, DateValueRole role) const;
 
     // The text of a formula as a field of the role shows it (an end of span
     // one day earlier), simplified, with or without the leading "=".

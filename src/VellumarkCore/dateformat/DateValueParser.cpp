@@ -114,6 +114,24 @@ DateValueParser DateValueParser::sharedForDay(const Locale& locale, SupportedSyn
 DateValueParser::ParseResult DateValueParser::parse(
     const QString& text, DateValueRole role, const TimeContext& context) const
 {
+    Refusal refusal = Refusal::none;
+    if (std::optional<ParseResult> result = tryParse(text, role, context, refusal))
+        return *std::move(result);
+    if (refusal == Refusal::outOfBounds)
+        throw InputError(ErrorType::outOfBoundsDate(validRangeText(context)));
+    throw InputError(ErrorType::invalidDate(text));
+}
+
+std::optional<DateValueParser::ParseResult> DateValueParser::parseIfRecognised(
+    const QString& text, DateValueRole role, const TimeContext& context) const
+{
+    Refusal refusal = Refusal::none;
+    return tryParse(text, role, context, refusal);
+}
+
+std::optional<DateValueParser::ParseResult> DateValueParser::tryParse(
+    const QString& text, DateValueRole role, const TimeContext& context, Refusal& refusal) const
+{
     const QString trimmed = trimmedOfSpaces(text);
     const NestedParse nestedParse = [this, &context](const QString& nested) {
         return parse(nested, DateValueRole::pointInTime, context).formula;
@@ -130,27 +148,30 @@ DateValueParser::ParseResult DateValueParser::parse(
             break;
         }
     }
-    if (!formula)
-        throw InputError(ErrorType::invalidDate(text));
+    if (!formula) {
+        refusal = Refusal::unrecognised;
+        return std::nullopt;
+    }
 
     const auto day = formula->dateValue();
     if (!day) {
         if (role == DateValueRole::endOfSpan)
-            return { DateFormula::adding(1, TimeUnit::day, *std::move(formula)).simplified(), true };
-        return { *std::move(formula), true };
+            return ParseResult { DateFormula::adding(1, TimeUnit::day, *std::move(formula)).simplified(), true };
+        return ParseResult { *std::move(formula), true };
     }
     DateValue date = *day;
     if (role == DateValueRole::endOfSpan)
         date = context.roundedUpToPrecision(context.add(1, unit, date));
     switch (context.precisionZone(date)) {
     case TimeContext::PrecisionZone::dayPrecise:
-        return { DateFormula::fromDateValue(date), unit == TimeUnit::day };
+        return ParseResult { DateFormula::fromDateValue(date), unit == TimeUnit::day };
     case TimeContext::PrecisionZone::yearPrecise:
-        return { DateFormula::fromDateValue(DateValue(date.year())), unit == TimeUnit::year };
+        return ParseResult { DateFormula::fromDateValue(DateValue(date.year())), unit == TimeUnit::year };
     case TimeContext::PrecisionZone::outOfBounds:
         break;
     }
-    throw InputError(ErrorType::outOfBoundsDate(validRangeText(context)));
+    refusal = Refusal::outOfBounds;
+    return std::nullopt;
 }
 
 DateValue DateValueParser::parseDate(

@@ -92,6 +92,11 @@ public:
     // recognises the text, outOfBoundsDate for a day outside the bounds, and
     // the readers' own errors.
     ParseResult parse(const QString& text, DateValueRole role, const TimeContext& context) const;
+    // The same, nothing where parse would throw invalidDate or
+    // outOfBoundsDate; a reader's own error is still thrown. For callers that
+    // try many texts that are mostly no dates, at no exception's cost each.
+    std::optional<ParseResult> parseIfRecognised(
+        const QString& text, DateValueRole role, const TimeContext& context) const;
     // The day alone; a formula is refused with unexpectedFormula.
     DateValue parseDate(const QString& text, DateValueRole role, const TimeContext& context) const;
     // The same, nothing instead of an error.
@@ -99,6 +104,10 @@ public:
         const QString& text, DateValueRole role, const TimeContext& context) const;
 
 private:
+    enum class Refusal { none, unrecognised, outOfBounds };
+    std::optional<ParseResult> tryParse(
+        const QString& text, DateValueRole role, const TimeContext& context, Refusal& refusal) const;
+
     explicit DateValueParser(Readers readers)
         : m_readers(std::move(readers))
     {

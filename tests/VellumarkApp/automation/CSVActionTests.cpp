@@ -174,6 +174,31 @@ TEST_F(CSVActionsTest, AnUnreadableCSVFileFailsWithItsText)
     EXPECT_EQ(doc().events().size(), 5);
 }
 
+// The rows are read on another thread: the action has not answered when it
+// returns, the open document is untouched until the one commit, and the
+// main thread's loop runs meanwhile.
+TEST_F(CSVActionsTest, TheRowsAreReadOffTheMainThreadAndCommittedWhenItAnswers)
+{
+    ASSERT_EQ(importCSV("Beach,2024-05-01\n", titleAndDate()).code, 4);
+    ASSERT_TRUE(document());
+    const qsizetype before = doc().events().size();
+    QByteArray rows;
+    for (int row = 0; row < 2000; ++row)
+        rows += "Row " + QByteArray::number(row) + ",2024-06-01\n";
+    QVariantMap parameters = titleAndDate();
+    parameters.insert(QStringLiteral("document"), fileValue(plan));
+    parameters.insert(QStringLiteral("csvFile"), fileValue(writeCSV(rows)));
+    std::optional<ShortcutResponse> answer;
+    ASSERT_FALSE(service.perform(QStringLiteral("ImportEventsFromCSV"), parameters,
+        [&answer](const ShortcutResponse& response) { answer = response; }));
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_EQ(doc().events().size(), before);
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    ASSERT_EQ(answer->code, 4) << errorString(*answer).toStdString();
+    EXPECT_EQ(doc().events().size(), before + 2000);
+    EXPECT_EQ(document()->undoManager().undoActionName(), QStringLiteral("Import Events from CSV (Shortcuts Action)"));
+}
+
 TEST(ImportableCSVColumnTitles, EndWithIgnoredAndAnEmptySearchFiltersNothing)
 {
     const QStringList all = importableCSVColumnTitles(std::nullopt);

@@ -210,6 +210,33 @@ TEST_F(ImportJob, cancellingBetweenRows)
     EXPECT_EQ(job->status().statusText(), QString());
 }
 
+// Rows the reader cannot take as they stand fail with a text that names
+// the row; the rows around them import.
+TEST_F(ImportJob, unreadableRowsFailNamingTheirRow)
+{
+    const QString tooLong = u"Long,2021-01-02,"_s + QString(CSVRowIterator::maximumFieldLength + 1, u'x');
+    const struct {
+        const char* name;
+        QString text;
+        QString message;
+    } cases[] = {
+        { "field_too_long", u"A,2021-01-01\n"_s + tooLong + u"\nB,2021-01-03"_s,
+            u"Row 2 holds a field of more than 1048576 characters, longer than an import reads; the row was "
+            "not imported"_s },
+        { "unclosed_quote", u"A,2021-01-01\nB,2021-01-03\n\"Broken,2021-01-02\nLater,2021-01-03\n"_s,
+            u"The quoted field that begins in row 3 is never closed, so it runs to the end of the file; the "
+            "row was not imported"_s },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto job = run(c.text, titleDateSpec());
+        EXPECT_TRUE(job->status().isCompleted());
+        EXPECT_EQ(job->status().goodRowCount, 2);
+        ASSERT_EQ(job->status().errorLog.size(), 1);
+        EXPECT_EQ(job->status().errorLog[0].localizedDescription(), c.message);
+    }
+}
+
 TEST(CSVImportStatus, parsingShowsTruncatedPercentage)
 {
     CSVImportStatus status = CSVImportStatus::starting(false);

@@ -108,5 +108,73 @@ TEST(CSVRowIterator, limitedIteratorStopsShortOfTheEnd)
     EXPECT_EQ(it.rowsReturned(), 2);
 }
 
+struct RefusalCase {
+    const char* name;
+    QString text;
+    CSVRowIterator::Refusal refusal;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OverlongRow : public ::testing::TestWithParam<RefusalCase> { };
+
+// A row over a limit comes back with no fields, read past to its own end
+// (quoted line breaks included), and the next row is read as usual.
+TEST_P(OverlongRow, isRefusedAndReadPast)
+{
+    const RefusalCase& c = GetParam();
+    CSVRowIterator it(u"x,y\n"_s + c.text + u"\nc,d"_s, u","_s);
+    EXPECT_EQ(it.next(), std::optional<QStringList>({ u"x"_s, u"y"_s }));
+    EXPECT_EQ(it.lastRowRefusal(), CSVRowIterator::Refusal::none);
+    const std::optional<QStringList> refused = it.next();
+    EXPECT_EQ(it.lastRowRefusal(), c.refusal);
+    EXPECT_EQ(refused,
+        std::optional<QStringList>(c.refusal == CSVRowIterator::Refusal::none
+                ? QStringList { u"a"_s, u"b"_s, QString(CSVRowIterator::maximumFieldLength, u'z') }
+                : QStringList()));
+    EXPECT_EQ(it.next(), std::optional<QStringList>({ u"c"_s, u"d"_s }));
+    EXPECT_EQ(it.lastRowRefusal(), CSVRowIterator::Refusal::none);
+}
+
+QString longField(qsizetype extra)
+{
+    return QString(CSVRowIterator::maximumFieldLength + extra, u'z');
+}
+
+QString manyShortFields()
+{
+    QString row;
+    while (row.size() <= CSVRowIterator::maximumRowLength)
+        row += u"abcdefg,"_s;
+    return row;
+}
+
+INSTANTIATE_TEST_SUITE_P(CSVRowIterator, OverlongRow,
+    ::testing::Values(
+        RefusalCase { "field_at_the_limit", u"a,b,"_s + longField(0), CSVRowIterator::Refusal::none },
+        RefusalCase { "unquoted_field", u"a,"_s + longField(1) + u",b"_s, CSVRowIterator::Refusal::fieldTooLong },
+        RefusalCase { "quoted_field_with_line_breaks", u"a,\"\n"_s + longField(0) + u"\n\",b"_s,
+            CSVRowIterator::Refusal::fieldTooLong },
+        RefusalCase { "row_of_short_fields", manyShortFields(), CSVRowIterator::Refusal::rowTooLong }),
+    test::PrintedName());
+
+TEST(CSVRowIterator, aQuoteThatNeverClosesNamesItsRow)
+{
+    CSVRowIterator it(u"a,b\n\"c,d\ne,f\n"_s, u","_s);
+    EXPECT_EQ(it.rows(), (QList<QStringList> { { u"a"_s, u"b"_s }, { u"\"c,d\ne,f\n"_s } }));
+    EXPECT_EQ(it.unclosedQuoteRow(), std::nullopt);
+    while (it.next()) {
+    }
+    EXPECT_EQ(it.unclosedQuoteRow(), std::optional<std::int64_t>(1));
+
+    CSVRowIterator closed(u"a,\"b\"\"\""_s, u","_s);
+    while (closed.next()) {
+    }
+    EXPECT_EQ(closed.unclosedQuoteRow(), std::nullopt);
+}
+
 } // namespace
 } // namespace vellumark
