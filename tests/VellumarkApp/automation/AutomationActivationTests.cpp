@@ -4,6 +4,7 @@
 
 #include <QDBusMessage>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 

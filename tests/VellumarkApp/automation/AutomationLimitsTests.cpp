@@ -95,7 +95,7 @@ TEST(DeliverableShortcutResponse, SavingLeavesAnExistingFileUnlessReplacing)
 TEST(DeliverableShortcutResponse, AnAnswerOverTheLimitBecomesAnError)
 {
     const QString text(maximumShortcutAnswerBytes / 2, QChar(0x00e9)); // two bytes each in UTF-8
-    EXPECT_EQ(deliverableShortcutResponse({ 4, { { QStringLiteral("propertyValue"), QVariantList { text, u"x"_qs } } } },
+    EXPECT_EQ(deliverableShortcutResponse({ 4, { { QStringLiteral("propertyValue"), QVariantList { text, QStringLiteral("x") } } } },
                   std::nullopt),
         ShortcutResponse::errorWithMessage(shortcutAnswerTooLargeText()));
     const QString fits(maximumShortcutAnswerBytes / 4, QChar(0x00e9));
