@@ -40,7 +40,17 @@ struct Fixture {
     TimelineDocumentController controller;
     std::optional<AutomationService> service;
 
-    bool open()
+    // Opens the generated document in the controller; a benchmark without it is skipped.
+    bool open(benchmark::State& state)
+    {
+        registerAutomationBusTypes();
+        if (openDocument())
+            return true;
+        state.SkipWithError("the generated document did not open");
+        return false;
+    }
+
+    bool openDocument()
     {
         path = QDir(folder.path()).filePath(QStringLiteral("Large.vellumark"));
         const std::unique_ptr<TimelineDocument> generated = generateddocuments::generatedDocument(documentEvents);
@@ -88,12 +98,9 @@ void runSteps(benchmark::State& state, Fixture& fixture, const QString& action, 
 
 static void BM_AppAutomationFindEventsAnswersEveryEvent(benchmark::State& state)
 {
-    registerAutomationBusTypes();
     Fixture fixture;
-    if (!fixture.open()) {
-        state.SkipWithError("the generated document did not open");
+    if (!fixture.open(state))
         return;
-    }
     runSteps(state, fixture, QStringLiteral("FindEvents"),
         { { QStringLiteral("document"), QVariantMap { { QStringLiteral("path"), fixture.path } } } },
         "events");
@@ -102,12 +109,9 @@ BENCHMARK(BM_AppAutomationFindEventsAnswersEveryEvent)->UseManualTime()->Unit(be
 
 static void BM_AppAutomationDetailsOfRepeatedReferences(benchmark::State& state)
 {
-    registerAutomationBusTypes();
     Fixture fixture;
-    if (!fixture.open()) {
-        state.SkipWithError("the generated document did not open");
+    if (!fixture.open(state))
         return;
-    }
     QVariantList listed;
     listed.reserve(references);
     for (int index = 0; index < references; ++index) {
