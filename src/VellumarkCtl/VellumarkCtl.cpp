@@ -19,7 +19,7 @@ namespace {
 constexpr int callTimeoutMilliseconds = 120000;
 
 const QString usage = QStringLiteral(
-    "usage: vellumark-ctl ACTION [name=value ...] [--save-to DIR]\n"
+    "usage: vellumark-ctl ACTION [name=value ...] [--save-to PATH [--replace]]\n"
     "       vellumark-ctl --resolve ACTION PARAMETER [name=value ...]\n"
     "       vellumark-ctl --options ACTION PARAMETER [searchTerm=TEXT]\n"
     "       vellumark-ctl --list\n");
@@ -200,6 +200,20 @@ bool isUnreachable(const QDBusMessage& reply)
     return names.contains(reply.errorName());
 }
 
+// Says which files the program wrote, and whether each replaced a file.
+void reportSavedFiles(const QVariantMap& outputs, QTextStream& err)
+{
+    for (const QVariant& output : outputs) {
+        const QVariantMap file = output.toMap();
+        if (!file.contains(QStringLiteral("savedPath")))
+            continue;
+        err << "vellumark-ctl: "
+            << (file.value(QStringLiteral("replaced")).toBool() ? "replaced " : "wrote new file ")
+            << file.value(QStringLiteral("savedPath")).toString() << '\n';
+    }
+    err.flush();
+}
+
 } // namespace
 
 std::variant<CtlRequest, QString> parseCtlArguments(const QStringList& arguments)
@@ -215,15 +229,19 @@ std::variant<CtlRequest, QString> parseCtlArguments(const QStringList& arguments
         } else if (argument == u"--options") {
             request.mode = CtlRequest::Mode::options;
         } else if (argument == u"--save-to") {
-            if (++index >= arguments.size())
-                return QStringLiteral("--save-to needs a folder\n") + usage;
+            if (++index >= arguments.size() || arguments[index].isEmpty())
+                return QStringLiteral("--save-to needs a folder or a file's path\n") + usage;
             request.saveTo = arguments[index];
+        } else if (argument == u"--replace") {
+            request.replace = true;
         } else if (argument.startsWith(QStringLiteral("--"))) {
             return QStringLiteral("unknown option ") + argument + u'\n' + usage;
         } else {
             positional.append(argument);
         }
     }
+    if (request.replace && !request.saveTo)
+        return QStringLiteral("--replace goes with --save-to\n") + usage;
     if (request.mode == CtlRequest::Mode::list)
         return positional.isEmpty() ? std::variant<CtlRequest, QString>(request) : usage;
     const qsizetype named = request.mode == CtlRequest::Mode::perform ? 1 : 2;
@@ -343,12 +361,19 @@ int runVellumarkCtl(const QStringList& arguments, QDBusConnection connection, co
 
     switch (request.mode) {
     case CtlRequest::Mode::perform: {
-        const QDBusMessage reply
-            = call(QStringLiteral("Perform"), { request.action, QVariant(busAutomationMap(values)) });
+        // The program writes the files itself, so that no size of file has to travel over the bus.
+        const QDBusMessage reply = request.saveTo
+            ? call(QStringLiteral("PerformSaving"),
+                  { request.action, QVariant(busAutomationMap(values)),
+                      QVariant(QVariantMap { { QStringLiteral("path"),
+                                                 QDir::cleanPath(QDir(workingFolder).absoluteFilePath(*request.saveTo)) },
+                          { QStringLiteral("replace"), request.replace } }) })
+            : call(QStringLiteral("Perform"), { request.action, QVariant(busAutomationMap(values)) });
         if (const int code = failed(reply); code >= 0)
             return code;
         const int code = reply.arguments().value(0).toInt();
         const QVariantMap outputs = plainAutomationValue(reply.arguments().value(1)).toMap();
+        reportSavedFiles(outputs, err);
         const auto answer = ctlAnswerJSON(code, outputs, request.saveTo);
         if (const QString* error = std::get_if<QString>(&answer)) {
             err << "vellumark-ctl: " << *error << '\n';

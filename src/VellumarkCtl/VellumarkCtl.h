@@ -1,13 +1,16 @@
 #pragma once
 
 // The command-line client of the program's automation service:
-//   vellumark-ctl ACTION [name=value …] [--save-to DIR]
+//   vellumark-ctl ACTION [name=value …] [--save-to PATH [--replace]]
 //   vellumark-ctl --resolve ACTION PARAMETER [name=value …]
 //   vellumark-ctl --options ACTION PARAMETER [searchTerm=TEXT]
 //   vellumark-ctl --list
 // Values follow the kinds the service describes: dates YYYY-MM-DD, files as
 // paths (made absolute), enumerations by number or case name, events by
 // identifier; a name given again makes a list. Answers are printed as JSON.
+// With --save-to the program writes the answer's files itself, into the
+// folder PATH under their own names or to the file PATH, replacing a file
+// there only with --replace; the client says on stderr what it wrote.
 
 #include <QDBusConnection>
 #include <QJsonArray>
@@ -30,6 +33,7 @@ struct CtlRequest {
     // name=value in order, names repeated for lists.
     QList<std::pair<QString, QString>> assignments;
     std::optional<QString> saveTo;
+    bool replace = false;
 
     bool operator==(const CtlRequest&) const = default;
 };

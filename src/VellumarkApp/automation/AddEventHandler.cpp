@@ -5,6 +5,7 @@
 #include <VellumarkCore/automation/ShortcutActions.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/elements/InputError.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
 #include <VellumarkCore/layout/placement/NewEventVerticalPlacement.h>
@@ -20,7 +21,7 @@ ShortcutResponse addEvent(const ShortcutParameters& parameters, TimelineNSDocume
     EditingContext& ec = document.ec();
     TimelineDocument& doc = ec.doc();
     const TimeContext timeContext = doc.timeContext();
-    const std::optional<DateValue> start = parameters.date(QStringLiteral("date"));
+    const std::optional<DateValue> start = parameters.storableDate(QStringLiteral("date"), timeContext.bounds);
     const std::optional<QString> title = parameters.string(QStringLiteral("title"));
     if (!start || !title) {
         logSNO(QStringLiteral("should have been validated earlier"));
@@ -28,11 +29,14 @@ ShortcutResponse addEvent(const ShortcutParameters& parameters, TimelineNSDocume
     }
     DateFormula endFormula = DateFormula::eventStartDate();
     if (parameters.enumeration<ShortcutEventType>(QStringLiteral("type")) == ShortcutEventType::span) {
-        const std::optional<DateValue> lastDay = parameters.date(QStringLiteral("endDate"));
+        const std::optional<DateValue> lastDay = parameters.storableDate(QStringLiteral("endDate"), timeContext.bounds);
         if (!lastDay) {
             logSNO(QStringLiteral("should have been validated earlier"));
             return { 5, {} };
         }
+        // The reason the end date's resolution gives, rather than a failed placement.
+        if (*lastDay < *start)
+            throw InputError(InputError::ErrorType::endBeforeStart(*start, *lastDay));
         endFormula = DateFormula::fromDateValue(
             timeContext.roundedUpToPrecision(timeContext.add(1, TimeUnit::day, *lastDay)));
     }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "VellumarkApp/automation/ShortcutFileOutput.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusMessage>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace vellumark {
 
@@ -22,6 +26,11 @@ public:
 public Q_SLOTS:
     int Perform(const QString& action, const QVariantMap& parameters, const QDBusMessage& message,
         QVariantMap& outputs);
+    // Perform, with the answer's files written by the program where `saving`
+    // says ("path": a folder or a file's path; "replace": whether a file
+    // there may be replaced) and answered by their paths.
+    int PerformSaving(const QString& action, const QVariantMap& parameters, const QVariantMap& saving,
+        const QDBusMessage& message, QVariantMap& outputs);
     QString Resolve(const QString& action, const QString& parameter, const QVariantMap& parameters,
         const QDBusMessage& message, QVariantMap& detail);
     QStringList Options(
@@ -31,6 +40,8 @@ public Q_SLOTS:
 private:
     bool refuseForeignCaller(const QDBusMessage& message);
     void replyWithError(const QDBusMessage& message, const QString& text);
+    void performAndReply(const QString& action, const QVariantMap& parameters,
+        const std::optional<ShortcutFileSaving>& saving, const QDBusMessage& message);
 
     AutomationService* m_service;
 };

@@ -3,6 +3,7 @@
 #include "VellumarkApp/automation/AutomationAdaptor.h"
 
 #include <VellumarkCore/automation/ShortcutActions.h>
+#include <VellumarkCore/automation/ShortcutAnswerSize.h>
 #include <VellumarkCore/automation/ShortcutEnumerations.h>
 
 #include <Platform/automation/AutomationBus.h>
@@ -10,6 +11,7 @@
 #include <ReZerere/logging/Log.h>
 
 #include <QDBusMetaType>
+#include <QDir>
 #include <QJsonDocument>
 
 namespace vellumark {
@@ -87,16 +89,19 @@ std::optional<QString> AutomationService::refusal(const QString& action, const Q
     return std::nullopt;
 }
 
-std::optional<QString> AutomationService::perform(
-    const QString& action, const QVariantMap& parameters, IntentHandling::Completion completion)
+std::optional<QString> AutomationService::perform(const QString& action, const QVariantMap& parameters,
+    IntentHandling::Completion completion, const std::optional<ShortcutFileSaving>& saving)
 {
     if (std::optional<QString> refused = refusal(action, parameters))
         return refused;
     ++m_callsInFlight;
-    m_handlers.value(action).perform(ShortcutParameters(parameters),
-        [this, completion = std::move(completion)](const ShortcutResponse& response) {
+    ShortcutParameters readParameters(parameters);
+    if (saving)
+        readParameters.setFileOutputLimit(maximumShortcutFileBytes);
+    m_handlers.value(action).perform(readParameters,
+        [this, saving, completion = std::move(completion)](const ShortcutResponse& response) {
             --m_callsInFlight;
-            completion(response);
+            completion(deliverableShortcutResponse(response, saving));
             Q_EMIT callFinished();
         });
     return std::nullopt;
@@ -111,8 +116,14 @@ std::variant<ShortcutResolution, QString> AutomationService::resolve(
         return QStringLiteral("%1 has no parameter \"%2\"").arg(action, parameter);
     const AutomationActionHandler& handler = m_handlers[action];
     std::optional<ShortcutResolution> resolution;
-    if (handler.resolve)
-        resolution = handler.resolve(parameter, ShortcutParameters(parameters));
+    try {
+        if (handler.resolve)
+            resolution = handler.resolve(parameter, ShortcutParameters(parameters));
+    } catch (const IntentFailure& failure) {
+        // A value that cannot be read, such as a date that is no day.
+        Q_EMIT callFinished();
+        return failure.text();
+    }
     Q_EMIT callFinished();
     return resolution.value_or(ShortcutResolution::unsupported(0));
 }
@@ -187,16 +198,39 @@ int AutomationAdaptor::Perform(
 {
     if (refuseForeignCaller(message))
         return 0;
+    performAndReply(action, parameters, std::nullopt, message);
+    return 0;
+}
+
+int AutomationAdaptor::PerformSaving(const QString& action, const QVariantMap& parameters,
+    const QVariantMap& saving, const QDBusMessage& message, QVariantMap&)
+{
+    if (refuseForeignCaller(message))
+        return 0;
+    const QVariant path = saving.value(QStringLiteral("path"));
+    const QVariant replace = saving.value(QStringLiteral("replace"), false);
+    if (path.metaType() != QMetaType::fromType<QString>() || !QDir::isAbsolutePath(path.toString())
+        || replace.metaType() != QMetaType::fromType<bool>()) {
+        replyWithError(message, QStringLiteral("The saving needs an absolute \"path\" and may say \"replace\" (true or false)"));
+        return 0;
+    }
+    performAndReply(action, parameters, ShortcutFileSaving { path.toString(), replace.toBool() }, message);
+    return 0;
+}
+
+void AutomationAdaptor::performAndReply(const QString& action, const QVariantMap& parameters,
+    const std::optional<ShortcutFileSaving>& saving, const QDBusMessage& message)
+{
     message.setDelayedReply(true);
     const QDBusConnection connection = *m_service->m_connection;
     const std::optional<QString> refused = m_service->perform(action, plainAutomationMap(parameters),
         [connection, message](const ShortcutResponse& response) {
             connection.send(message.createReply(
                 { QVariant::fromValue(int(response.code)), QVariant(busAutomationMap(response.outputs)) }));
-        });
+        },
+        saving);
     if (refused)
         connection.send(message.createErrorReply(QDBusError::InvalidArgs, *refused));
-    return 0;
 }
 
 QString AutomationAdaptor::Resolve(const QString& action, const QString& parameter, const QVariantMap& parameters,
@@ -210,6 +244,10 @@ QString AutomationAdaptor::Resolve(const QString& action, const QString& paramet
         return {};
     }
     const ShortcutResolution& resolution = std::get<ShortcutResolution>(answer);
+    if (shortcutAnswerSize(resolution.value) > maximumShortcutAnswerBytes) {
+        replyWithError(message, shortcutAnswerTooLargeText());
+        return {};
+    }
     if (resolution.value.isValid())
         detail.insert(QStringLiteral("value"), busAutomationValue(resolution.value));
     if (resolution.outcome == ShortcutResolution::Outcome::unsupported && resolution.reason != 0)

@@ -3,6 +3,7 @@
 #include "VellumarkApp/automation/AutomationActionHandler.h"
 #include "VellumarkApp/automation/DocumentAutocleanup.h"
 #include "VellumarkApp/automation/IntentHandling.h"
+#include "VellumarkApp/automation/ShortcutFileOutput.h"
 #include "VellumarkApp/automation/scripting/ScriptingObjects.h"
 
 #include <QDBusConnection>
@@ -35,9 +36,11 @@ public:
 
     // Runs the action with plain parameter values; a call the action table
     // refuses (unknown action or parameter, a value of the wrong kind)
-    // answers the reason at once and runs nothing.
-    std::optional<QString> perform(
-        const QString& action, const QVariantMap& parameters, IntentHandling::Completion completion);
+    // answers the reason at once and runs nothing. The answer is one the bus
+    // can carry: its files written where `saving` says, or an error for an
+    // answer over the limit.
+    std::optional<QString> perform(const QString& action, const QVariantMap& parameters,
+        IntentHandling::Completion completion, const std::optional<ShortcutFileSaving>& saving = std::nullopt);
     // The answer of resolving a parameter ("unsupported" for a parameter the
     // action does not resolve), or the reason the call is refused.
     std::variant<ShortcutResolution, QString> resolve(

@@ -25,15 +25,23 @@ using Change = std::variant<std::monostate, EventChange, StyleChange>;
 
 const QString unknownColorText = QStringLiteral("Unknown color name, or unrecognized color syntax");
 
-std::optional<SpanEventEndStyle> shapeNamed(const std::optional<QString>& name)
+// The shape of a title in any letter case; nothing when the parameter is
+// missing or empty, and a failure naming the parameter when no shape has
+// the title.
+std::optional<SpanEventEndStyle> shapeNamed(const ShortcutParameters& parameters, const QString& parameter)
 {
-    if (!name)
+    const std::optional<QString> name = parameters.string(parameter);
+    if (!name || name->isEmpty())
         return std::nullopt;
+    QStringList titles;
     for (SpanEventEndStyle shape : UserPickable<SpanEventEndStyle>::allChoices()) {
-        if (localizedStandardCompare(UserPickable<SpanEventEndStyle>::title(shape), *name) == std::strong_ordering::equal)
+        const QString title = UserPickable<SpanEventEndStyle>::title(shape);
+        if (localizedCaseInsensitiveCompare(title, *name) == std::weak_ordering::equivalent)
             return shape;
+        titles.append(u'"' + title + u'"');
     }
-    return std::nullopt;
+    throw IntentFailure(QStringLiteral("The value of \"%1\", \"%2\", names no end shape; the shapes are %3")
+                            .arg(parameter, *name, titles.join(QStringLiteral(", "))));
 }
 
 // A colour text: nothing when missing; throws when it names no colour.
@@ -104,7 +112,8 @@ Change changeOf(const ShortcutParameters& parameters, const TimelineDocument& do
         });
     }
     case ShortcutEventPropertyToSet::pointEventDate: {
-        const std::optional<DateValue> day = parameters.date(QStringLiteral("pointEventDate"));
+        const std::optional<DateValue> day
+            = parameters.storableDate(QStringLiteral("pointEventDate"), doc.timeContext().bounds);
         if (!day)
             return {};
         return EventChange([day = *day](Event& event) {
@@ -115,8 +124,9 @@ Change changeOf(const ShortcutParameters& parameters, const TimelineDocument& do
         });
     }
     case ShortcutEventPropertyToSet::spanEventDates: {
-        const std::optional<DateValue> start = parameters.date(QStringLiteral("spanEventStartDate"));
-        const std::optional<DateValue> last = parameters.date(QStringLiteral("spanEventEndDate"));
+        const TimeBounds& bounds = doc.timeContext().bounds;
+        const std::optional<DateValue> start = parameters.storableDate(QStringLiteral("spanEventStartDate"), bounds);
+        const std::optional<DateValue> last = parameters.storableDate(QStringLiteral("spanEventEndDate"), bounds);
         if (!start || !last)
             return {};
         const DateValue end = doc.timeContext().add(1, TimeUnit::day, *last);
@@ -142,15 +152,15 @@ Change changeOf(const ShortcutParameters& parameters, const TimelineDocument& do
         if (!name || name->isEmpty())
             return {};
         PointIconID icon = PointIconID::system(QStringLiteral("diamond"));
-        if (const std::optional<PointIcon> found = doc.iconCollection()->icon(*name, true))
+        if (const std::optional<PointIcon> found = doc.icon(*name, true))
             icon = found->id;
         else
             logError(QStringLiteral("shortcuts: unknown name ") + *name + QStringLiteral("; defaulting"));
         return StyleChange([icon](EventStyle& style) { style.pointShapeKey = icon; });
     }
     case ShortcutEventPropertyToSet::spanEndShapes: {
-        const std::optional<SpanEventEndStyle> start = shapeNamed(text("startShape"));
-        const std::optional<SpanEventEndStyle> end = shapeNamed(text("endShape"));
+        const std::optional<SpanEventEndStyle> start = shapeNamed(parameters, QStringLiteral("startShape"));
+        const std::optional<SpanEventEndStyle> end = shapeNamed(parameters, QStringLiteral("endShape"));
         if (!start || !end)
             return {};
         return StyleChange([start = *start, end = *end](EventStyle& style) {

@@ -4,6 +4,10 @@
 #include "VellumarkApp/automation/ShortcutFileOutput.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
 
+#include <VellumarkCore/automation/ShortcutAnswerSize.h>
+#include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/editing/EditingContext.h>
+
 #include <VellumarkCSV/job/CSVExportJob.h>
 #include <VellumarkCSV/spec/CSVExportSpec.h>
 
@@ -17,13 +21,31 @@ QVariantMap csvFileOutput(const QByteArray& data)
         shortcutFileOutput(QStringLiteral("events.csv"), QStringLiteral("text/csv"), data) } };
 }
 
+QString tooLargeText(qint64 limit)
+{
+    if (limit <= maximumShortcutAnswerBytes)
+        return shortcutAnswerTooLargeText();
+    return QStringLiteral("The CSV file would be larger than %1 MiB; export fewer events.").arg(limit / (1024 * 1024));
+}
+
 } // namespace
 
 AutomationActionHandler exportEventsAsCSVHandler(const IntentHandling& handling)
 {
     return eventListAction(handling, QStringLiteral("events"), false,
-        [](const ShortcutParameters&, const std::shared_ptr<TimelineNSDocument>& document,
+        [](const ShortcutParameters& parameters, const std::shared_ptr<TimelineNSDocument>& document,
             const QList<DocumentElementID<Event>>& ids) {
+            // The titles and descriptions alone are a floor under the file's size: a list that passes the
+            // limit with them is refused before anything is built.
+            const qint64 limit = parameters.fileOutputLimit();
+            const TimelineDocument& doc = document->ec().doc();
+            qint64 floor = 0;
+            for (const DocumentElementID<Event>& id : ids) {
+                if (const std::optional<Event> event = doc.events().lookup(id))
+                    floor += event->title.string().size() + event->description.string().size();
+                if (floor > limit)
+                    throw IntentFailure(tooLargeText(limit));
+            }
             CSVExportSpec spec = CSVExportSpec::defaultSpec();
             spec.eventsToExport = EventsToExport::byID(ids);
             CSVExportJob job(document->ec(), spec);
@@ -33,6 +55,8 @@ AutomationActionHandler exportEventsAsCSVHandler(const IntentHandling& handling)
                 throw IntentFailure(status.error);
             const QByteArray data
                 = status.state == CSVExportStatus::State::finished ? job.resultData() : QByteArray();
+            if (data.size() > limit)
+                throw IntentFailure(tooLargeText(limit));
             return ShortcutResponse { 4, csvFileOutput(data) };
         },
         csvFileOutput(QByteArray()));

@@ -7,9 +7,14 @@
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/render/PrerenderedOutput.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <cmath>
 #include <tuple>
+#include <variant>
 
 namespace vellumark {
 
@@ -32,38 +37,86 @@ std::optional<Region> regionToExport(const ShortcutParameters& parameters)
     return Region::dateRange(*start, *end);
 }
 
-ShortcutResponse exportToPDF(const ShortcutParameters& parameters, TimelineNSDocument& document)
+// The export made ready on the main thread, drawn on a worker thread.
+struct PreparedPDF {
+    PrerenderedOutput output;
+    QString name;
+};
+
+ShortcutResponse preparePDF(
+    const ShortcutParameters& parameters, TimelineNSDocument& document, std::optional<PreparedPDF>& prepared)
 {
     const std::shared_ptr<Layout> layout = document.ec().wholeLayout();
     if (!layout)
         throw PrerenderedOutputError(PrerenderedOutputError::Kind::failedToAllocateContext);
+    const std::optional<Region> region = regionToExport(parameters);
+    if (!region)
+        return { invalidDateRangeCode, {} };
     // The set-up of the image and PDF export sheet.
     PrerenderedOutput output(*layout, Size { 0, 0 }, Size { 0, 0 }, 2.0, Region::all(),
         Colors::BackgroundColorMode::autoUsesReplacementColor(Color::sRGB(1, 1, 1, 1)));
     output.setCanvasToAuto();
-    const std::optional<Region> region = regionToExport(parameters);
-    if (!region)
-        return { invalidDateRangeCode, {} };
     output.setRegionToRender(*region);
-    const QByteArray data = output.renderToPDF();
-
-    QString name = document.fileURL() ? QFileInfo(*document.fileURL()).fileName() : QString();
+    const double sheets = pdfSheetCount(output.imageSize);
+    if (!(sheets <= maximumPDFSheets)) {
+        throw IntentFailure(QStringLiteral("The PDF would be as large as %1 sheets of paper; at most %2 can be "
+                                           "exported. Choose a shorter date range in \"startDate\" and \"endDate\".")
+                                .arg(std::isfinite(sheets) ? QString::number(std::ceil(sheets), 'f', 0)
+                                                           : QStringLiteral("countless"))
+                                .arg(maximumPDFSheets));
+    }
+    // Named after the document without its own extension.
+    QString name = document.fileURL() ? QFileInfo(*document.fileURL()).completeBaseName() : QString();
     if (name.isEmpty())
         name = QStringLiteral("Vellumark");
-    return { 4, { { QStringLiteral("pdfFile"), shortcutFileOutput(name, QStringLiteral("application/pdf"), data) } } };
+    prepared.emplace(PreparedPDF { std::move(output), name + QStringLiteral(".pdf") });
+    return { 4, {} };
 }
 
 } // namespace
+
+double pdfSheetCount(Size pageSize)
+{
+    // A US Letter sheet, in points.
+    constexpr double sheetArea = 612.0 * 792.0;
+    return std::max(pageSize.width, 0.0) * std::max(pageSize.height, 0.0) / sheetArea;
+}
 
 AutomationActionHandler exportToPDFHandler(const IntentHandling& handling)
 {
     AutomationActionHandler handler;
     handler.perform = [&handling](const ShortcutParameters& parameters, IntentHandling::Completion completion) {
+        auto prepared = std::make_shared<std::optional<PreparedPDF>>();
         handling.withDocument(parameters.filePath(QStringLiteral("document")), false,
-            [parameters](const std::shared_ptr<TimelineNSDocument>& document) {
-                return exportToPDF(parameters, *document);
+            [parameters, prepared](const std::shared_ptr<TimelineNSDocument>& document) {
+                return preparePDF(parameters, *document, *prepared);
             },
-            std::move(completion));
+            [prepared, completion = std::move(completion)](const ShortcutResponse& response) {
+                if (response.code != 4 || !*prepared) {
+                    completion(response);
+                    return;
+                }
+                // The output holds its own copy of the layout: the drawing leaves the main thread free.
+                using Result = std::variant<QByteArray, QString>;
+                QtConcurrent::run([output = std::move((*prepared)->output)]() mutable -> Result {
+                    try {
+                        return output.renderToPDF();
+                    } catch (const Error& error) {
+                        return error.localizedDescription();
+                    } catch (const std::exception& error) {
+                        return QString::fromStdString(error.what());
+                    }
+                }).then(QCoreApplication::instance(), [name = (*prepared)->name, completion](const Result& result) {
+                    if (const QString* error = std::get_if<QString>(&result)) {
+                        completion(ShortcutResponse::errorWithMessage(*error));
+                        return;
+                    }
+                    completion({ 4,
+                        { { QStringLiteral("pdfFile"),
+                            shortcutFileOutput(name, QStringLiteral("application/pdf"), std::get<QByteArray>(result)) } } });
+                });
+                prepared->reset();
+            });
     };
     return handler;
 }

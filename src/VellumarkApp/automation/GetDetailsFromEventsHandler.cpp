@@ -3,9 +3,12 @@
 #include "VellumarkApp/automation/EventListAction.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
 
+#include <VellumarkCore/automation/ShortcutAnswerSize.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/syntax/TagLexer.h>
+
+#include <QHash>
 
 namespace vellumark {
 
@@ -47,9 +50,20 @@ AutomationActionHandler getDetailsFromEventsHandler(const IntentHandling& handli
             const auto property = parameters.enumeration<ShortcutEventPropertyToGet>(QStringLiteral("property"));
             QVariantList values;
             if (property != ShortcutEventPropertyToGet::unknown) {
+                // An event listed again gives the same text: it is made once and counted each time.
+                QHash<DocumentElementID<Event>, QString> details;
+                ShortcutAnswerBudget budget;
                 for (const DocumentElementID<Event>& id : ids) {
-                    if (const std::optional<Event> event = doc.events().lookup(id))
-                        values.append(detailOf(*event, property, doc));
+                    auto detail = details.constFind(id);
+                    if (detail == details.cend()) {
+                        const std::optional<Event> event = doc.events().lookup(id);
+                        if (!event)
+                            continue;
+                        detail = details.insert(id, detailOf(*event, property, doc));
+                    }
+                    if (!budget.spendText(*detail))
+                        throw IntentFailure(shortcutAnswerTooLargeText());
+                    values.append(*detail);
                 }
             }
             return ShortcutResponse { 4, { { QStringLiteral("propertyValue"), values } } };

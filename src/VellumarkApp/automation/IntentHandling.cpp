@@ -165,13 +165,31 @@ void IntentHandling::withShortcutEvents(const QList<ShortcutEvent>& events, bool
     const QString& originFile = events.first().originFile;
     withDocument(originFile.isEmpty() ? std::nullopt : std::optional<QString>(originFile), forEditing,
         [events, body = std::move(body)](const std::shared_ptr<TimelineNSDocument>& document) {
-            return body(document, resolveShortcutEvents(*document, events));
+            QStringList notFound;
+            ShortcutResponse response = body(document, resolveShortcutEvents(*document, events, &notFound));
+            // The events missing are passed over, and the answer says which they were.
+            if (response.code == 4 && !notFound.isEmpty())
+                response.outputs.insert(QStringLiteral("message"), eventsNotFoundText(notFound, events.size()));
+            return response;
         },
         std::move(completion));
 }
 
+QString IntentHandling::eventsNotFoundText(const QStringList& notFound, qsizetype listed)
+{
+    constexpr qsizetype named = 10;
+    QString text = QStringLiteral("The document has no event for %1 of the %2 listed identifiers, which were passed "
+                                  "over: %3")
+                       .arg(notFound.size())
+                       .arg(listed)
+                       .arg(notFound.mid(0, named).join(QStringLiteral(", ")));
+    if (notFound.size() > named)
+        text += QStringLiteral(" and %1 more").arg(notFound.size() - named);
+    return text;
+}
+
 QList<DocumentElementID<Event>> IntentHandling::resolveShortcutEvents(
-    const TimelineNSDocument& document, const QList<ShortcutEvent>& events)
+    const TimelineNSDocument& document, const QList<ShortcutEvent>& events, QStringList* notFound)
 {
     QStringList identifiers;
     for (const ShortcutEvent& event : events) {
@@ -180,7 +198,7 @@ QList<DocumentElementID<Event>> IntentHandling::resolveShortcutEvents(
     }
     const TimelineDocument& doc = document.ec().doc();
     return resolveShortcutEventIdentifiers(document.fileURL().value_or(QString()), identifiers,
-        [&doc](const DocumentElementID<Event>& id) { return doc.events().contains(id); });
+        [&doc](const DocumentElementID<Event>& id) { return doc.events().contains(id); }, notFound);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -79,9 +80,12 @@ public:
     void withShortcutEvents(const QList<ShortcutEvent>& events, bool forEditing, EventsBody body,
         std::function<ShortcutResponse()> ifEventsEmpty, Completion completion) const;
 
-    // The events of the document that the references name, in order, with repeats.
-    static QList<DocumentElementID<Event>> resolveShortcutEvents(
-        const TimelineNSDocument& document, const QList<ShortcutEvent>& events);
+    // The events of the document that the references name, in order, with
+    // repeats; the identifiers naming none go to `notFound`, each once.
+    static QList<DocumentElementID<Event>> resolveShortcutEvents(const TimelineNSDocument& document,
+        const QList<ShortcutEvent>& events, QStringList* notFound = nullptr);
+    // What a successful answer says of the listed identifiers the document lacks.
+    static QString eventsNotFoundText(const QStringList& notFound, qsizetype listed);
     static ShortcutEvent makeShortcutEvent(const Event& event, const TimelineNSDocument& document);
     // The references of many events, with one date formatter for all of them.
     static QList<ShortcutEvent> makeShortcutEvents(const QList<Event>& events, const TimelineNSDocument& document);

@@ -112,6 +112,9 @@ AutomationActionHandler openTimelineWindowHandler(const IntentHandling& handling
         const QString documentKey = QStringLiteral("document");
         handling.withDocument(parameters.filePath(documentKey), false,
             [&handling, parameters, documentKey](const std::shared_ptr<TimelineNSDocument>& document) {
+                // The dates are applied after the answer: one that makes no day is refused now.
+                (void)parameters.date(QStringLiteral("visibleTimeRangeStart"));
+                (void)parameters.date(QStringLiteral("visibleTimeRangeEnd"));
                 handling.controller().showDocument(document);
                 TimelineNSWindowController* window = document->window();
                 if (!window) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <VellumarkCore/automation/ShortcutResponse.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace vellumark {
 
@@ -12,5 +16,23 @@ inline QVariantMap shortcutFileOutput(const QString& name, const QString& type, 
 {
     return { { QStringLiteral("name"), name }, { QStringLiteral("type"), type }, { QStringLiteral("data"), data } };
 }
+
+// Where the caller wants the files of an answer written instead of carried
+// back: a folder (each file under its own name) or a file's path, and
+// whether a file that exists there may be replaced.
+struct ShortcutFileSaving {
+    QString path;
+    bool replace = false;
+
+    bool operator==(const ShortcutFileSaving&) const = default;
+};
+
+// The response as it may be sent: with a saving, every file output is
+// written once, straight from its bytes, and answers "savedPath" and
+// "replaced" in place of "data" (a file that exists is left alone unless
+// replacing is allowed, which answers an error); an answer larger than the
+// bus may carry becomes an error saying so.
+ShortcutResponse deliverableShortcutResponse(
+    ShortcutResponse response, const std::optional<ShortcutFileSaving>& saving);
 
 } // namespace vellumark

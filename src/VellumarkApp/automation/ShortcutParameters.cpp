@@ -1,6 +1,9 @@
 #include "VellumarkApp/automation/ShortcutParameters.h"
 
+#include "VellumarkApp/automation/IntentHandling.h"
+
 #include <VellumarkCore/time/DateValueConversions.h>
+#include <VellumarkCore/time/TimeBounds.h>
 
 namespace vellumark {
 
@@ -14,6 +17,19 @@ std::optional<int> intField(const QVariantMap& map, const QString& key)
     bool ok = false;
     const int value = found->toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+// The components as the caller gave them, for error texts: year-month-day,
+// "?" for one left out, the era in front when given.
+QString componentsText(const DateComponents& components)
+{
+    const auto part = [](const std::optional<int>& value) {
+        return value ? QString::number(*value) : QStringLiteral("?");
+    };
+    QString text = part(components.year) + u'-' + part(components.month) + u'-' + part(components.day);
+    if (components.era)
+        text = QStringLiteral("era ") + QString::number(*components.era) + u' ' + text;
+    return text;
 }
 
 } // namespace
@@ -37,7 +53,34 @@ std::optional<DateValue> ShortcutParameters::date(const QString& name) const
     components.year = intField(map, QStringLiteral("year"));
     components.month = intField(map, QStringLiteral("month"));
     components.day = intField(map, QStringLiteral("day"));
-    return dateValueFromCalendarDate(components);
+    const YearRange widest = TimeBounds::widestYearRange;
+    if (components.year && !components.era && !widest.contains(*components.year)) {
+        throw IntentFailure(QStringLiteral("The date of \"%1\" (%2) lies outside the years a timeline can hold "
+                                           "(%3 to %4)")
+                                .arg(name, componentsText(components))
+                                .arg(widest.lower)
+                                .arg(widest.upper - 1));
+    }
+    std::optional<DateValue> day = dateValueFromCalendarDate(components);
+    if (!day || !widest.contains(day->year())) {
+        throw IntentFailure(
+            QStringLiteral("The date of \"%1\" (%2) is not a day of the calendar").arg(name, componentsText(components)));
+    }
+    return day;
+}
+
+std::optional<DateValue> ShortcutParameters::storableDate(const QString& name, const TimeBounds& bounds) const
+{
+    const std::optional<DateValue> day = date(name);
+    if (day && !bounds.yearRange.contains(day->year())) {
+        throw IntentFailure(QStringLiteral("The date of \"%1\" (year %2) lies outside this timeline's years "
+                                           "(%3 to %4)")
+                                .arg(name)
+                                .arg(day->year())
+                                .arg(bounds.yearRange.lower)
+                                .arg(bounds.yearRange.upper - 1));
+    }
+    return day;
 }
 
 std::optional<QString> ShortcutParameters::filePath(const QString& name) const

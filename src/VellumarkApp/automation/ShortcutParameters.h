@@ -1,5 +1,6 @@
 #pragma once
 
+#include <VellumarkCore/automation/ShortcutAnswerSize.h>
 #include <VellumarkCore/automation/ShortcutEnumerations.h>
 #include <VellumarkCore/automation/ShortcutEventReference.h>
 #include <VellumarkCore/dates/DateValue.h>
@@ -13,6 +14,8 @@
 
 namespace vellumark {
 
+struct TimeBounds;
+
 // An action's parameters as plain values off the bus (AutomationBus.h). A
 // parameter left empty, or of another kind, reads as absent; an enumeration
 // left empty reads as its `unknown` case.
@@ -25,11 +28,21 @@ public:
     }
 
     const QVariantMap& values() const { return m_values; }
+    // The most the action's file outputs may hold: what the bus carries,
+    // unless the caller has the files written to a path.
+    qint64 fileOutputLimit() const { return m_fileOutputLimit; }
+    void setFileOutputLimit(qint64 limit) { m_fileOutputLimit = limit; }
     bool has(const QString& name) const { return m_values.contains(name); }
 
     std::optional<QString> string(const QString& name) const;
-    // The day the components make in the Gregorian calendar in UTC.
+    // The day the components make in the Gregorian calendar in UTC; absent
+    // when the parameter is. Components that make no day (30 February, month
+    // 13) or a year beyond any timeline's throw an IntentFailure naming the
+    // parameter.
     std::optional<DateValue> date(const QString& name) const;
+    // The same for a day to be stored in a document: a year outside the
+    // document's own year range throws too.
+    std::optional<DateValue> storableDate(const QString& name, const TimeBounds& bounds) const;
     // The path of a file value.
     std::optional<QString> filePath(const QString& name) const;
     std::optional<qint64> integer(const QString& name) const;
@@ -46,6 +59,7 @@ public:
 
 private:
     QVariantMap m_values;
+    qint64 m_fileOutputLimit = maximumShortcutAnswerBytes;
 };
 
 // A day as the bus carries it back: year (astronomical), month and day.

@@ -436,6 +436,17 @@ std::optional<Error> TimelineNSDocument::checkAutosavingSafety() const
     return std::nullopt;
 }
 
+bool TimelineNSDocument::isLocked() const
+{
+    if (m_ec && m_ec->bundledExampleBasename())
+        return true;
+    if (!m_fileURL)
+        return false;
+    const QFileInfo file(*m_fileURL);
+    // The owner's write permission rather than access(): the lock holds for every user, the superuser too.
+    return file.exists() && !file.permission(QFileDevice::WriteOwner);
+}
+
 bool TimelineNSDocument::attemptExampleRecovery(int optionIndex)
 {
     if (optionIndex == 0) {

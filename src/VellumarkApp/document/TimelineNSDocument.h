@@ -141,7 +141,9 @@ public:
     }
     void showSetPasswordSheet(QWidget* parent);
     void showChangePasswordSheet(QWidget* parent);
-    bool isLocked() const { return false; }
+    // Whether the document refuses changes: a built-in example, or a file
+    // whose owner may not write it (the file's lock).
+    bool isLocked() const;
 
     // Undo registration for each change of the document.
     void registerUndo(const DocumentChange& change);

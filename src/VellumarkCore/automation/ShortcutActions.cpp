@@ -101,6 +101,8 @@ constexpr ShortcutValueField findEventsParameters[] = {
 };
 constexpr ShortcutValueField eventsAndError[] = { events("events"_L1), string("errorString"_L1) };
 constexpr ShortcutValueField errorOnly[] = { string("errorString"_L1) };
+// "message": which listed events the document does not have, when some are missing.
+constexpr ShortcutValueField errorAndMessage[] = { string("errorString"_L1), string("message"_L1) };
 constexpr ShortcutValueField eventsOnly[] = { events("events"_L1) };
 constexpr ShortcutValueField documentOnly[] = { file("document"_L1) };
 constexpr ShortcutValueField documentAndError[] = { file("document"_L1), string("errorString"_L1) };
@@ -130,12 +132,13 @@ constexpr ShortcutValueField getDateParameters[] = {
     events("events"_L1),
     enumeration("whichDate"_L1, "ShortcutWhichDate"_L1),
 };
-constexpr ShortcutValueField getDateOutputs[] = { date("date"_L1), string("errorString"_L1) };
+constexpr ShortcutValueField getDateOutputs[] = { date("date"_L1), string("errorString"_L1), string("message"_L1) };
 constexpr ShortcutValueField getDetailsParameters[] = {
     events("events"_L1),
     enumeration("property"_L1, "ShortcutEventPropertyToGet"_L1),
 };
-constexpr ShortcutValueField getDetailsOutputs[] = { strings("propertyValue"_L1), string("errorString"_L1) };
+constexpr ShortcutValueField getDetailsOutputs[] = { strings("propertyValue"_L1), string("errorString"_L1),
+    string("message"_L1) };
 
 constexpr ShortcutValueField editEventsParameters[] = {
     events("events"_L1),
@@ -154,9 +157,11 @@ constexpr ShortcutValueField editEventsParameters[] = {
     enumeration("titlePosition"_L1, "ShortcutEventTitlePosition"_L1),
     enumeration("includeDatesInLabel"_L1, "ShortcutEventDateDisplay"_L1),
 };
-constexpr ShortcutValueField editEventsOutputs[] = { string("errorString"_L1), string("unknownName"_L1) };
+constexpr ShortcutValueField editEventsOutputs[] = { string("errorString"_L1), string("unknownName"_L1),
+    string("message"_L1) };
 
-constexpr ShortcutValueField exportCSVOutputs[] = { file("csvData"_L1), string("errorString"_L1) };
+constexpr ShortcutValueField exportCSVOutputs[] = { file("csvData"_L1), string("errorString"_L1),
+    string("message"_L1) };
 constexpr ShortcutValueField copyStyleParameters[] = { events("targetEvents"_L1), event("sourceEvent"_L1) };
 
 constexpr ShortcutValueField newDocumentParameters[] = {
@@ -179,18 +184,18 @@ constexpr ShortcutValueField importCSVParameters[] = {
 const std::array<ShortcutAction, 16> actions = { {
     { "AddEvent"_L1, addEventParameters, addEventOutputs, addEventCodes },
     { "FindEvents"_L1, findEventsParameters, eventsAndError, errorCodes },
-    { "DeleteEvent"_L1, eventsOnly, errorOnly, errorCodes },
+    { "DeleteEvent"_L1, eventsOnly, errorAndMessage, errorCodes },
     { "GetTopmostOpenTimeline"_L1, {}, documentOnly, topmostCodes },
     { "OpenTimelineWindow"_L1, openWindowParameters, documentAndError, errorCodes },
     { "ExportToPDF"_L1, exportToPDFParameters, exportToPDFOutputs, exportToPDFCodes },
     { "FindEventsUsingFilterSyntax"_L1, filterSyntaxParameters, eventsAndError, errorCodes },
-    { "AddTagToEvents"_L1, tagParameters, errorOnly, errorCodes },
-    { "RemoveTagFromEvents"_L1, tagParameters, errorOnly, errorCodes },
+    { "AddTagToEvents"_L1, tagParameters, errorAndMessage, errorCodes },
+    { "RemoveTagFromEvents"_L1, tagParameters, errorAndMessage, errorCodes },
     { "GetDateFromEvents"_L1, getDateParameters, getDateOutputs, errorCodes },
     { "GetDetailsFromEvents"_L1, getDetailsParameters, getDetailsOutputs, errorCodes },
     { "EditEvents"_L1, editEventsParameters, editEventsOutputs, errorCodes },
     { "ExportEventsAsCSV"_L1, eventsOnly, exportCSVOutputs, errorCodes },
-    { "CopyEventStyle"_L1, copyStyleParameters, errorOnly, errorCodes },
+    { "CopyEventStyle"_L1, copyStyleParameters, errorAndMessage, errorCodes },
     { "NewDocument"_L1, newDocumentParameters, documentAndError, newDocumentCodes },
     { "ImportEventsFromCSV"_L1, importCSVParameters, errorOnly, errorCodes },
 } };

@@ -3,6 +3,7 @@
 #include <VellumarkCore/module/Identifiers.h>
 
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 
 namespace vellumark {
@@ -19,30 +20,52 @@ QString shortcutEventIdentifier(const QString& documentFilePath, const DocumentE
     return shortcutDocumentURLText(documentFilePath) + u'#' + eventID.rawValue();
 }
 
+namespace {
+
+std::optional<DocumentElementID<Event>> resolveShortcutEventIdentifier(const QString& documentURL,
+    const QString& identifier, const std::function<bool(const DocumentElementID<Event>&)>& hasEvent)
+{
+    // The event part follows the last "#" that has text after it.
+    qsizetype end = identifier.size();
+    while (end > 0 && identifier.at(end - 1) == u'#')
+        --end;
+    if (end == 0)
+        return std::nullopt;
+    const qsizetype hash = identifier.lastIndexOf(u'#', end - 1);
+    const QStringView eventPart = QStringView(identifier).mid(hash + 1, end - hash - 1);
+    if (hash >= 0) {
+        QStringView documentPart = QStringView(identifier).left(hash);
+        while (documentPart.endsWith(u'#'))
+            documentPart.chop(1);
+        if (!documentPart.isEmpty() && documentPart != documentURL)
+            return std::nullopt;
+    }
+    DocumentElementID<Event> id(eventPart.toString());
+    if (!hasEvent(id))
+        return std::nullopt;
+    return id;
+}
+
+} // namespace
+
 QList<DocumentElementID<Event>> resolveShortcutEventIdentifiers(const QString& documentFilePath,
-    const QStringList& identifiers, const std::function<bool(const DocumentElementID<Event>&)>& hasEvent)
+    const QStringList& identifiers, const std::function<bool(const DocumentElementID<Event>&)>& hasEvent,
+    QStringList* notFound)
 {
     const QString documentURL = shortcutDocumentURLText(documentFilePath);
+    // A list may name one event many times: each identifier is read once.
+    QHash<QString, std::optional<DocumentElementID<Event>>> known;
     QList<DocumentElementID<Event>> resolved;
+    resolved.reserve(identifiers.size());
     for (const QString& identifier : identifiers) {
-        // The event part follows the last "#" that has text after it.
-        qsizetype end = identifier.size();
-        while (end > 0 && identifier.at(end - 1) == u'#')
-            --end;
-        if (end == 0)
-            continue;
-        const qsizetype hash = identifier.lastIndexOf(u'#', end - 1);
-        const QStringView eventPart = QStringView(identifier).mid(hash + 1, end - hash - 1);
-        if (hash >= 0) {
-            QStringView documentPart = QStringView(identifier).left(hash);
-            while (documentPart.endsWith(u'#'))
-                documentPart.chop(1);
-            if (!documentPart.isEmpty() && documentPart != documentURL)
-                continue;
+        auto found = known.constFind(identifier);
+        if (found == known.cend()) {
+            found = known.insert(identifier, resolveShortcutEventIdentifier(documentURL, identifier, hasEvent));
+            if (!*found && notFound)
+                notFound->append(identifier);
         }
-        DocumentElementID<Event> id(eventPart.toString());
-        if (hasEvent(id))
-            resolved.append(std::move(id));
+        if (*found)
+            resolved.append(**found);
     }
     return resolved;
 }

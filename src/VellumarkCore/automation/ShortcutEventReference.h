@@ -44,9 +44,11 @@ QString shortcutEventIdentifier(const QString& documentFilePath, const DocumentE
 // holds. The event part is the last piece between "#"s; an identifier without
 // "#" is an event identifier on its own. An identifier whose document part
 // names another document's URL is passed over, so that a list mixing
-// documents never reaches a namesake of another document's event.
+// documents never reaches a namesake of another document's event. The
+// identifiers that name no event go to `notFound`, each once, in order.
 QList<DocumentElementID<Event>> resolveShortcutEventIdentifiers(const QString& documentFilePath,
-    const QStringList& identifiers, const std::function<bool(const DocumentElementID<Event>&)>& hasEvent);
+    const QStringList& identifiers, const std::function<bool(const DocumentElementID<Event>&)>& hasEvent,
+    QStringList* notFound = nullptr);
 
 // An event reference as a value of the bus: "identifier", "displayString",
 // "subtitle", "type" and, with a file, "originFile" as a file value ("path",

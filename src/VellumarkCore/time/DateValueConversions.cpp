@@ -68,6 +68,15 @@ std::optional<DateValue> dateValueFromCalendarDate(const std::optional<DateCompo
 {
     if (!components)
         return std::nullopt;
+    // Each component alone first: the calendar would roll a month of 13 or a
+    // day of 30 February on into another date, and `month - 1` overflows for
+    // the lowest int.
+    if ((components->era && *components->era != 0 && *components->era != 1)
+        || (components->month && (*components->month < 1 || *components->month > 12))
+        || (components->day && (*components->day < 1 || *components->day > 31))
+        || (components->year && (*components->year < DateValue::minimumYear || *components->year > DateValue::maximumYear))
+        || (components->era && components->year && *components->year < 1))
+        return std::nullopt;
     std::unique_ptr<icu::Calendar> calendar(TimeObjects::gregorian().clone());
     calendar->clear();
     if (components->era) {
@@ -84,6 +93,17 @@ std::optional<DateValue> dateValueFromCalendarDate(const std::optional<DateCompo
     UErrorCode status = U_ZERO_ERROR;
     const UDate date = calendar->getTime(status);
     if (U_FAILURE(status))
+        return std::nullopt;
+    // The calendar is lenient and clamps at the edge of its range: the
+    // components make a date only when it reads back as they are.
+    calendar->setTime(date, status);
+    const bool readsBack = (!components->year
+                               || (components->era ? calendar->get(UCAL_YEAR, status) == *components->year
+                                                   : calendar->get(UCAL_EXTENDED_YEAR, status) == *components->year))
+        && (!components->era || calendar->get(UCAL_ERA, status) == *components->era)
+        && (!components->month || calendar->get(UCAL_MONTH, status) == *components->month - 1)
+        && (!components->day || calendar->get(UCAL_DATE, status) == *components->day);
+    if (U_FAILURE(status) || !readsBack)
         return std::nullopt;
     return dateValueMade(*calendar, date, std::nullopt);
 }

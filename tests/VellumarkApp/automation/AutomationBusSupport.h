@@ -23,7 +23,9 @@ namespace vellumark::test {
 
 class PrivateBus {
 public:
-    PrivateBus()
+    // With a service folder, the bus starts the programs its activation
+    // files name, headless and with settings in a scratch folder.
+    explicit PrivateBus(const QString& serviceFolder = QString())
     {
         const QString folder = makeScratchFolder(QStringLiteral("private-bus"));
         const QString config = QDir(folder).filePath(QStringLiteral("bus.conf"));
@@ -33,12 +35,19 @@ public:
         file.write(QStringLiteral(
             "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-            "<busconfig><type>session</type><listen>unix:dir=%1</listen>\n"
+            "<busconfig><type>session</type><listen>unix:dir=%1</listen>%2\n"
             "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-                       .arg(folder)
+                       .arg(folder,
+                           serviceFolder.isEmpty() ? QString()
+                                                   : QStringLiteral("<servicedir>%1</servicedir>").arg(serviceFolder))
                        .toUtf8());
         file.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
+            environment.insert(QString::fromLatin1(name), QDir(folder).filePath(QString::fromLatin1(name)));
+        m_daemon.setProcessEnvironment(environment);
         m_daemon.start(QStringLiteral("dbus-daemon"),
             { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address") });
         if (!runUntil([this] { return m_daemon.canReadLine() || m_daemon.state() == QProcess::NotRunning; }, 60000))

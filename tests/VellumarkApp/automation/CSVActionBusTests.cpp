@@ -64,7 +64,22 @@ TEST_F(CSVActionBusTest, TheClientSavesTheExportedFiles)
     const PrivateBus::CtlRun pdf = bus.ctl(
         { QStringLiteral("ExportToPDF"), QStringLiteral("document=Plan.vellumark"), QStringLiteral("--save-to"), saved }, folder);
     ASSERT_EQ(pdf.exitCode, 0) << pdf.out.toStdString() << pdf.err.toStdString();
-    EXPECT_TRUE(fileBytes(QDir(saved).filePath(QStringLiteral("Plan.vellumark.pdf"))).startsWith("%PDF"));
+    const QString pdfPath = QDir(saved).filePath(QStringLiteral("Plan.pdf"));
+    EXPECT_TRUE(fileBytes(pdfPath).startsWith("%PDF"));
+    EXPECT_TRUE(pdf.err.contains(QByteArray(QByteArray("wrote new file ") + pdfPath.toUtf8()))) << pdf.err.toStdString();
+
+    // A second export to the same place leaves the file alone and says so, unless replacing is asked for.
+    QFile::resize(pdfPath, 4);
+    const QStringList again { QStringLiteral("ExportToPDF"), QStringLiteral("document=Plan.vellumark"),
+        QStringLiteral("--save-to"), pdfPath };
+    const PrivateBus::CtlRun refused = bus.ctl(again, folder);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(QByteArray(refused.out + refused.err).contains("exists already")) << refused.out.toStdString() << refused.err.toStdString();
+    EXPECT_EQ(QFileInfo(pdfPath).size(), 4);
+    const PrivateBus::CtlRun replaced = bus.ctl(again + QStringList { QStringLiteral("--replace") }, folder);
+    ASSERT_EQ(replaced.exitCode, 0) << replaced.out.toStdString() << replaced.err.toStdString();
+    EXPECT_TRUE(replaced.err.contains(QByteArray(QByteArray("replaced ") + pdfPath.toUtf8()))) << replaced.err.toStdString();
+    EXPECT_TRUE(fileBytes(pdfPath).startsWith("%PDF"));
 }
 
 } // namespace

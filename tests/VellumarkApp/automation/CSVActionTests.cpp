@@ -276,7 +276,7 @@ TEST_F(ExportToPDF, TheWholeTimelineIsOnePageNamedAfterTheFile)
     const ShortcutResponse answer = exportPDF({ { QStringLiteral("startDate"), dateValue(1900, 1, 1) } });
     ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
     const QVariantMap file = fileOutput(answer, "pdfFile");
-    EXPECT_EQ(file.value(QStringLiteral("name")), QStringLiteral("Plan.vellumark"));
+    EXPECT_EQ(file.value(QStringLiteral("name")), QStringLiteral("Plan.pdf"));
     EXPECT_EQ(file.value(QStringLiteral("type")), QStringLiteral("application/pdf"));
     const QByteArray pdf = pdfData(answer);
     EXPECT_TRUE(pdf.startsWith("%PDF"));
@@ -294,6 +294,14 @@ TEST_F(ExportToPDF, ADateRangeRendersOnlyThatRange)
     const double rangeWidth = pdfPageWidth(pdfData(range));
     EXPECT_GT(rangeWidth, 0);
     EXPECT_LT(rangeWidth, wholeWidth);
+}
+
+TEST_F(ExportToPDF, ARangeOfTenThousandYearsIsRefusedBeforeDrawing)
+{
+    const ShortcutResponse answer = exportPDF({ { QStringLiteral("areaToExport"), qlonglong(2) },
+        { QStringLiteral("startDate"), dateValue(-4000, 1, 1) }, { QStringLiteral("endDate"), dateValue(6000, 1, 1) } });
+    EXPECT_EQ(answer.code, 100);
+    EXPECT_TRUE(errorString(answer).contains(u"at most 2000")) << errorString(answer).toStdString();
 }
 
 struct RangeCase {

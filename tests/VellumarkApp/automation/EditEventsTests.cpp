@@ -93,7 +93,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditEvents,
                 EXPECT_EQ(style->leftEndStyle, SpanEventEndStyle::inwardPointing);
                 EXPECT_EQ(style->rightEndStyle, SpanEventEndStyle::zigzag);
             } },
-        EditCase { "UnmatchedShape", property(7, { { "startShape", "Pointed" }, { "endShape", "Wavy" } }), unchanged },
+        EditCase { "ShapesInAnyLetterCase", property(7, { { "startShape", "pointed inward" }, { "endShape", "JAGGED" } }),
+            [](const Event&, const Event&, const std::optional<EventStyle>& style, const auto&) {
+                ASSERT_TRUE(style);
+                EXPECT_EQ(style->leftEndStyle, SpanEventEndStyle::inwardPointing);
+                EXPECT_EQ(style->rightEndStyle, SpanEventEndStyle::zigzag);
+            } },
+        EditCase { "UnmatchedShapeFails", property(7, { { "startShape", "Pointed" }, { "endShape", "Wavy" } }), unchanged,
+            100 },
+        EditCase { "EmptyShapeChangesNothing", property(7, { { "startShape", "Jagged" }, { "endShape", "" } }), unchanged },
         EditCase { "GraphicColour", property(8, { { "graphicColor", "navy" } }),
             [](const Event&, const Event&, const std::optional<EventStyle>& style, const auto&) {
                 ASSERT_TRUE(style);

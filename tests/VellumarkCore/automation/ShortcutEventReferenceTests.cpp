@@ -68,6 +68,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShortcutEventResolution,
         ResolveCase { "duplicates_kept_in_order", "", { "#E2", "#E1", "#E2" }, { "E2", "E1", "E2" } }),
     test::PrintedName {});
 
+TEST(ShortcutEventResolution, IdentifiersNamingNoEventAreReportedOnceEach)
+{
+    const auto hasEvent = [](const EventID& id) { return id.rawValue() == u"E1"; };
+    QStringList notFound;
+    const QList<EventID> resolved = resolveShortcutEventIdentifiers(QStringLiteral("/tmp/Plan.vellumark"),
+        { "#E9", "#E1", "file:///tmp/Other.vellumark#E1", "#E9", "#E1" }, hasEvent, &notFound);
+    EXPECT_EQ(resolved, (QList<EventID> { EventID(QStringLiteral("E1")), EventID(QStringLiteral("E1")) }));
+    EXPECT_EQ(notFound, (QStringList { "#E9", "file:///tmp/Other.vellumark#E1" }));
+}
+
+TEST(ShortcutEventResolution, AnIdentifierRepeatedIsLookedUpOnce)
+{
+    int lookups = 0;
+    const QStringList identifiers(1000, QStringLiteral("#E1"));
+    const QList<EventID> resolved = resolveShortcutEventIdentifiers(QString(), identifiers, [&lookups](const EventID&) {
+        ++lookups;
+        return true;
+    });
+    EXPECT_EQ(resolved.size(), 1000);
+    EXPECT_EQ(lookups, 1);
+}
+
 class ShortcutIntentTitles : public ::testing::Test {
 protected:
     QString write(const QByteArray& text)

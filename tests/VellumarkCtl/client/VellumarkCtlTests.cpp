@@ -73,6 +73,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, CtlArguments,
         ArgumentCase { "Nothing", {}, std::nullopt }, ArgumentCase { "UnknownOption", { "--frobnicate", "X" }, std::nullopt },
         ArgumentCase { "ResolveWithoutParameter", { "--resolve", "AddEvent" }, std::nullopt },
         ArgumentCase { "SaveToWithoutFolder", { "X", "--save-to" }, std::nullopt },
+        ArgumentCase { "SaveToReplacing", { "ExportToPDF", "--save-to", "/tmp/Plan.pdf", "--replace" },
+            [] {
+                CtlRequest replacing = request(CtlRequest::Mode::perform, "ExportToPDF", {}, {}, "/tmp/Plan.pdf");
+                replacing.replace = true;
+                return replacing;
+            }() },
+        ArgumentCase { "ReplaceWithoutSaveTo", { "ExportToPDF", "--replace" }, std::nullopt },
         ArgumentCase { "NotAnAssignment", { "X", "value" }, std::nullopt }),
     [](const auto& info) { return std::string(info.param.name); });
 
