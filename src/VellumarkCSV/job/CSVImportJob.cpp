@@ -1,5 +1,7 @@
 #include "VellumarkCSV/job/CSVImportJob.h"
 
+#include <VellumarkCSV/columns/EventShownValues.h>
+
 #include <VellumarkCore/csv/EventImportDestination.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 
@@ -95,6 +97,7 @@ void CSVImportJob::main()
     destination.defaultSection = m_spec.defaultSection;
     destination.setLocale(m_spec.locale);
     const Locale locale = m_spec.locale.locale();
+    EventShownValues shown(*m_doc, m_spec.locale);
 
     std::int64_t highestTrack = 0;
     for (const Event& event : m_doc->events())
@@ -169,6 +172,7 @@ void CSVImportJob::main()
                 existing = findEventToUpdate(row->at(*m_spec.incrementalUpdateKey));
             if (existing) {
                 destination.beginUpdatingEvent(*existing);
+                shown.setEvent(destination.event);
             } else {
                 destination.beginNewEvent();
                 ++newEvents;
@@ -180,6 +184,9 @@ void CSVImportJob::main()
                 if (index >= row->size())
                     throw InputError(InputError::ErrorType::Case::importRowHasTooFewColumns);
                 const QString& cell = row->at(index);
+                // An updated event keeps what the file left as it showed it.
+                if (existing && shown.cellShowsEvent(*m_spec.columns[index], cell, destination))
+                    continue;
                 try {
                     m_spec.columns[index]->importValue(cell, destination);
                 } catch (InputError& error) {
