@@ -3,6 +3,8 @@
 #include "VellumarkApp/locale/LocaleChooserVC.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
 
+#include <VellumarkCSVUI/support/CSVFileFolder.h>
+
 #include <VellumarkCSV/spec/CSVImportSpec.h>
 
 #include <VellumarkCore/document/TimelineDocument.h>
@@ -277,7 +279,8 @@ public:
         , m_owner(owner)
     {
     }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         auto* popUp = new QComboBox(parent);
         popUp->setObjectName(pickerReuseID);
@@ -434,18 +437,20 @@ CSVExportViewController::CSVExportViewController(
         m_fieldSeparator->addItem(separator.title);
     m_outputPreviewStatus->hide();
 
-    connect(m_radioAllEvents, &QRadioButton::toggled, this, &CSVExportViewController::eventSelectionDidChange);
+    connect(
+        m_radioAllEvents, &QRadioButton::toggled, this, &CSVExportViewController::eventSelectionDidChange);
     connect(m_firstRowContainsColumnTitles, &QCheckBox::clicked, this,
         &CSVExportViewController::headerRowOptionDidChange);
     connect(m_fieldSeparator, &QComboBox::activated, this, &CSVExportViewController::fieldSeparatorDidChange);
     connect(localeButton, &QPushButton::clicked, this, &CSVExportViewController::chooseLocale);
     connect(addButton, &QPushButton::clicked, this, &CSVExportViewController::addColumn);
-    connect(m_removeColumnButton, &QPushButton::clicked, this, &CSVExportViewController::removeSelectedColumns);
+    connect(
+        m_removeColumnButton, &QPushButton::clicked, this, &CSVExportViewController::removeSelectedColumns);
     connect(minimalButton, &QPushButton::clicked, this, &CSVExportViewController::applyPresetMinimal);
     connect(completeButton, &QPushButton::clicked, this, &CSVExportViewController::applyPresetComplete);
     connect(cancelButton, &QPushButton::clicked, this, &CSVExportViewController::doCancel);
-    connect(copyButton, &QPushButton::clicked, this,
-        [this] { copyToPasteboard(CocoaPasteboard::general()); });
+    connect(
+        copyButton, &QPushButton::clicked, this, [this] { copyToPasteboard(CocoaPasteboard::general()); });
     connect(saveButton, &QPushButton::clicked, this, &CSVExportViewController::chooseFileAndSave);
     connect(m_columnsTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &CSVExportViewController::updateRemoveButton);
@@ -484,7 +489,8 @@ void CSVExportViewController::refreshFromExporter()
     m_fieldSeparator->setCurrentIndex(separatorIndex);
 
     const Locale current = LocaleChoice::useSystemSettings().locale();
-    const QString localeID = spec.locale.kind == LocaleChoice::Kind::use ? spec.locale.id : current.identifier();
+    const QString localeID
+        = spec.locale.kind == LocaleChoice::Kind::use ? spec.locale.id : current.identifier();
     if (const std::optional<QString> name = localeDisplayName(localeID, current))
         m_localeNameField->setText(*name);
 
@@ -507,9 +513,14 @@ void CSVExportViewController::refreshFromExporter()
 
 void CSVExportViewController::reloadColumnTable()
 {
+    // A reset scrolls the table back to its top: the rows being edited stay in view.
+    QScrollBar* scroller = m_columnsTableView->verticalScrollBar();
+    const int scrolled = scroller->value();
     m_columnsModel->reset();
     for (int row = 0; row < m_columnsModel->rowCount(); ++row)
         m_columnsTableView->openPersistentEditor(m_columnsModel->index(row, 1));
+    m_columnsTableView->doItemsLayout();
+    scroller->setValue(scrolled);
     updateRemoveButton();
 }
 
@@ -551,9 +562,7 @@ void CSVExportViewController::columnTypeChanged(int row, int tag)
         return;
     spec.columns[row] = m_allAvailableColumns[tag];
     m_csvx->setSpec(std::move(spec));
-    m_columnsModel->reset();
-    for (int r = 0; r < m_columnsModel->rowCount(); ++r)
-        m_columnsTableView->openPersistentEditor(m_columnsModel->index(r, 1));
+    reloadColumnTable();
 }
 
 void CSVExportViewController::addColumn()
@@ -588,8 +597,8 @@ void CSVExportViewController::applyColumnChange(CSVExportSpec spec, const QList<
         return;
     m_columnsTableView->clearSelection();
     for (int row : inserted) {
-        m_columnsTableView->selectionModel()->select(m_columnsModel->index(row, 0),
-            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        m_columnsTableView->selectionModel()->select(
+            m_columnsModel->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         m_columnsTableView->selectionModel()->setCurrentIndex(
             m_columnsModel->index(row, 0), QItemSelectionModel::NoUpdate);
     }
@@ -645,11 +654,15 @@ void CSVExportViewController::chooseFileAndSave()
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);
     panel->setNameFilters(tab ? QStringList { tsv, csv, any } : QStringList { csv, tsv, any });
+    if (const QString folder = CSVFileFolder::last(); !folder.isEmpty())
+        panel->setDirectory(folder);
     panel->setWindowModality(Qt::WindowModal);
     connect(panel, &QFileDialog::finished, this, [this, panel](int result) {
         const QStringList files = panel->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty())
-            saveToFile(files.first());
+        if (result != QDialog::Accepted || files.isEmpty())
+            return;
+        CSVFileFolder::remember(files.first());
+        saveToFile(files.first());
     });
     panel->open();
 }

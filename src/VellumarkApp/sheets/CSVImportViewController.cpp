@@ -6,6 +6,8 @@
 #include "VellumarkApp/sheets/RichTextReportSheet.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
 
+#include <VellumarkCSVUI/support/CSVFileFolder.h>
+
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/locale/LocaleNames.h>
@@ -211,6 +213,8 @@ void CSVImportViewController::chooseFileAndBeginImport(
     panel->setLabelText(QFileDialog::Accept, QStringLiteral("Open\u2026"));
     panel->setLabelText(QFileDialog::FileName, QStringLiteral("CSV to Import"));
     panel->setNameFilters({ QStringLiteral("Comma- or tab-separated text (*.csv *.tsv)") });
+    if (const QString folder = CSVFileFolder::last(); !folder.isEmpty())
+        panel->setDirectory(folder);
     panel->setWindowModality(Qt::WindowModal);
     QObject::connect(panel, &QFileDialog::finished, window, [panel, window, ec, present](int result) {
         const QStringList files = panel->selectedFiles();
@@ -226,6 +230,7 @@ void CSVImportViewController::openPanelDidEnd(bool accepted, const std::optional
 {
     if (!accepted || !file)
         return;
+    CSVFileFolder::remember(file->toLocalFile());
     std::unique_ptr<CSVImporter> importer;
     try {
         importer = CSVImporter::fromFile(*file, LocaleChoice::useSystemSettings(), ec);

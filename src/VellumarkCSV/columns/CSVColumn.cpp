@@ -179,6 +179,19 @@ QString CSVColumn::id() const
     return QString();
 }
 
+DateValueRole CSVColumn::dateRole() const
+{
+    switch (m_dateMode) {
+    case DateMode::startDate:
+        return DateValueRole::startOfSpan;
+    case DateMode::endDateInclusive:
+        return DateValueRole::endOfSpan;
+    case DateMode::endDateExclusive:
+        return DateValueRole::pointInTime;
+    }
+    return DateValueRole::startOfSpan;
+}
+
 QString CSVColumn::title() const
 {
     switch (m_kind) {

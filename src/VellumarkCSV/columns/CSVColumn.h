@@ -1,6 +1,7 @@
 #pragma once
 
 #include <VellumarkCore/customprops/CustomPropertyDef.h>
+#include <VellumarkCore/dates/DateValueRole.h>
 #include <VellumarkCore/elements/Event.h>
 
 #include <ReZerere/localization/Locale.h>
@@ -100,6 +101,8 @@ public:
     bool updateKeysMatch(const QString& a, const QString& b, const Locale& locale) const;
 
     DateMode dateMode() const { return m_dateMode; }
+    // The role a date column reads and writes its date in.
+    DateValueRole dateRole() const;
     SectionMode sectionMode() const { return m_sectionMode; }
     const QString& pathSeparator() const { return m_text; }
     ColorRole colorRole() const { return m_color; }

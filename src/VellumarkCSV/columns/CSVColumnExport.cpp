@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace vellumark {
 
 namespace {
@@ -74,8 +76,13 @@ QString CSVColumn::exportValue(const Event& event, const EventExportContext& con
         return sectionText(event, document, m_sectionMode, m_text);
     case Kind::eventDurationType:
         return event.isPoint() ? m_strPoint : m_strSpan;
-    case Kind::eventTags:
-        return QStringList(event.tags.cbegin(), event.tags.cend()).join(QStringLiteral(", "));
+    case Kind::eventTags: {
+        // A set iterates in no fixed order: written in the order the document
+        // file keeps them, so that two exports of one document compare equal.
+        QStringList tags(event.tags.cbegin(), event.tags.cend());
+        std::sort(tags.begin(), tags.end());
+        return tags.join(QStringLiteral(", "));
+    }
     case Kind::eventCustomProperty:
         if (m_def->type.isNumber()) {
             const std::optional<double> number = event.customProperties.number(m_def->id);

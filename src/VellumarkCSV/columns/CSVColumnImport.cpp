@@ -5,6 +5,7 @@
 #include <VellumarkCore/styles/StyleOptions.h>
 #include <VellumarkCore/syntax/ColorSyntax.h>
 
+#include <ReZerere/graphics/ColorUtilities.h>
 #include <ReZerere/text/LocalizedComparison.h>
 #include <ReZerere/text/UserCharacters.h>
 #include <ReZerere/values/UserPickableEnum.h>
@@ -49,19 +50,6 @@ QString trimmedWhitespace(const QString& text)
 [[noreturn]] void fail(InputError::ErrorType kind, const QString& cell)
 {
     throw InputError(std::move(kind), std::nullopt, std::nullopt, std::nullopt, cell);
-}
-
-DateValueRole roleOf(CSVColumn::DateMode mode)
-{
-    switch (mode) {
-    case CSVColumn::DateMode::startDate:
-        return DateValueRole::startOfSpan;
-    case CSVColumn::DateMode::endDateInclusive:
-        return DateValueRole::endOfSpan;
-    case CSVColumn::DateMode::endDateExclusive:
-        return DateValueRole::pointInTime;
-    }
-    return DateValueRole::startOfSpan;
 }
 
 // A choice by its title ignoring case, optionally also by its stored form.
@@ -117,7 +105,7 @@ void CSVColumn::importEventField(const QString& cell, EventImportDestination& in
             event.makePoint();
             return;
         }
-        const DateFormula formula = into.dateFormula(cell, roleOf(m_dateMode));
+        const DateFormula formula = into.dateFormula(cell, dateRole());
         if (m_dateMode == DateMode::startDate)
             event.dateFormula = formula;
         else
@@ -197,11 +185,17 @@ void CSVColumn::importStyle(const QString& cell, EventImportDestination& into) c
             into.addStylePatch(&EventStyle::timeRangeHighlightColor, std::optional<ColorChoice>());
             return;
         }
-        const std::optional<ColorChoice> color
-            = ColorSyntax::fromString(cell, false, m_color == ColorRole::text);
+        std::optional<ColorChoice> color = ColorSyntax::fromString(cell, false, m_color == ColorRole::text);
+        // The export writes "#RRGGBBAA", which the colour syntax does not take.
+        if (!color && cell.startsWith(u'#'))
+            if (const std::optional<Color> hex = fromHexString(cell))
+                color = ColorChoice::color(*hex);
         if (!color)
             fail(InputError::ErrorType::Case::unknownColor, cell);
-        into.addStylePatch(&EventStyle::pointShapeKeepColor, false);
+        // Only the graphic colour is the icon's: a text or highlight colour
+        // leaves an icon drawn in its own colours as it is.
+        if (m_color == ColorRole::graphic)
+            into.addStylePatch(&EventStyle::pointShapeKeepColor, false);
         switch (m_color) {
         case ColorRole::text:
             into.addStylePatch(&EventStyle::baseTextColor, *color);

@@ -140,6 +140,10 @@ void CSVImporter::refreshPreview(const CSVImportSpec& spec)
     }
     while (std::optional<QStringList> row = rows.next())
         grid.append(display(*row));
+    // The line break that ends a file leaves a last row of one empty field,
+    // which the import skips: the preview does not show it either.
+    while (!grid.isEmpty() && grid.last().size() == 1 && grid.last().first().isEmpty())
+        grid.removeLast();
     m_previewGrid = grid;
 
     // Statuses from a scratch document that is dropped afterwards.

@@ -41,17 +41,13 @@ CSVExportJob::CSVExportJob(const EditingContext& ec, CSVExportSpec spec)
     , m_filter(ec.eventFilter().filter)
     , m_spec(std::move(spec))
     , m_locale(m_spec.locale.locale())
-    , m_dvf(m_doc->timeContext(), m_locale, DateValueFormatSpec::Components::yearMonthDay(), false, false,
-          false, false)
-    , m_dff(m_doc->timeContext(), m_spec.locale.specificID())
+    , m_dates(m_doc->timeContext(), m_spec.locale, m_spec.encodeFormulae)
 {
 }
 
 QString CSVExportJob::formatDate(DateValue value, const DateFormula& formula, DateValueRole role) const
 {
-    if (m_spec.encodeFormulae && !formula.isDateValue())
-        return DateFormula::formulaPrefix() + m_dff.string(formula, role, false);
-    return m_dvf.string(value, role);
+    return m_dates.text(value, formula, role);
 }
 
 QList<const Event*> CSVExportJob::eventsToWrite(std::int64_t& total) const

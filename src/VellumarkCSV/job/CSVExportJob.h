@@ -1,11 +1,10 @@
 #pragma once
 
+#include <VellumarkCSV/columns/CSVDates.h>
 #include <VellumarkCSV/columns/EventExportContext.h>
 #include <VellumarkCSV/job/CSVExportStatus.h>
 #include <VellumarkCSV/spec/CSVExportSpec.h>
 
-#include <VellumarkCore/dateformat/DateFormulaFormatter.h>
-#include <VellumarkCore/dateformat/DateValueFormatter.h>
 #include <VellumarkCore/editing/Selection.h>
 #include <VellumarkCore/filter/EventFilter.h>
 #include <VellumarkCore/styles/EventStyle.h>
@@ -68,8 +67,7 @@ private:
     EventFilter m_filter;
     CSVExportSpec m_spec;
     Locale m_locale;
-    DateValueFormatter m_dvf;
-    DateFormulaFormatter m_dff;
+    CSVDates m_dates;
     QByteArray m_resultData;
     std::atomic<bool> m_cancelled = false;
     // The style of the event whose row is being written.

@@ -1,6 +1,8 @@
 #include "VellumarkCSV/job/CSVImportJob.h"
 #include "VellumarkCSV/job/CSVUpdateKeyIndex.h"
 
+#include <VellumarkCSV/columns/EventShownValues.h>
+
 #include <VellumarkCore/csv/EventImportDestination.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 
@@ -124,6 +126,7 @@ void CSVImportJob::main()
     destination.defaultSection = m_spec.defaultSection;
     destination.setLocale(m_spec.locale);
     const Locale locale = m_spec.locale.locale();
+    EventShownValues shown(*m_doc, m_spec.locale);
 
     std::int64_t highestTrack = 0;
     for (const Event& event : m_doc->events())
@@ -208,6 +211,7 @@ void CSVImportJob::main()
                 existing = findEventToUpdate(row->at(*m_spec.incrementalUpdateKey));
             if (existing) {
                 destination.beginUpdatingEvent(*existing);
+                shown.setEvent(destination.event);
             } else {
                 destination.beginNewEvent();
                 ++newEvents;
@@ -219,6 +223,9 @@ void CSVImportJob::main()
                 if (index >= row->size())
                     throw InputError(InputError::ErrorType::Case::importRowHasTooFewColumns);
                 const QString& cell = row->at(index);
+                // An updated event keeps what the file left as it showed it.
+                if (existing && shown.cellShowsEvent(*m_spec.columns[index], cell, destination))
+                    continue;
                 try {
                     m_spec.columns[index]->importValue(cell, destination);
                 } catch (InputError& error) {

@@ -99,22 +99,29 @@ RichText CSVImportStatus::details(const CSVImportSpec& spec) const
     const Font body = Font::systemFont();
     const Font semibold = Font::withFamily(body.familyName, body.pointSize, boldTrait);
     const Font mono = Font::withFamily(QStringLiteral("monospace"), body.pointSize);
-    const QString newline = QStringLiteral("\n");
 
+    // Texts of one line each; the line breaks are appended as such, since
+    // appending a plain string turns its line breaks into spaces.
     RichText text;
-    text.append(QStringLiteral("Summary:") + newline, semibold);
-    text.append(QStringLiteral("Successful rows: ") + QString::number(goodRowCount) + newline, body);
-    text.append(QStringLiteral("Unsuccessful rows: ") + QString::number(badRowCount) + newline, body);
-    if (spec.badRowPolicy == CSVImportBadRowPolicy::abortAndRollback)
-        text.append(QStringLiteral("(Stopped after first error)\n") + newline, body);
+    const auto newline = [&] { text.append(RichText::fromMultilineString(QStringLiteral("\n"), body)); };
+    const auto line = [&](const QString& words, const Font& font) {
+        text.append(words, font);
+        newline();
+    };
+    line(QStringLiteral("Summary:"), semibold);
+    line(QStringLiteral("Successful rows: ") + QString::number(goodRowCount), body);
+    line(QStringLiteral("Unsuccessful rows: ") + QString::number(badRowCount), body);
+    if (spec.badRowPolicy == CSVImportBadRowPolicy::abortAndRollback) {
+        line(QStringLiteral("(Stopped after first error)"), body);
+        newline();
+    }
     if (errorLog.size() == maxErrorLogCount) {
-        text.append(newline, body);
-        text.append(QStringLiteral("First ") + QString::number(errorLog.size()) + QStringLiteral(" errors:")
-                + newline,
+        newline();
+        line(QStringLiteral("First ") + QString::number(errorLog.size()) + QStringLiteral(" errors:"),
             semibold);
     } else if (!errorLog.isEmpty()) {
-        text.append(newline, body);
-        text.append(QStringLiteral("Errors:") + newline, semibold);
+        newline();
+        line(QStringLiteral("Errors:"), semibold);
     } else {
         return text;
     }
@@ -125,13 +132,15 @@ RichText CSVImportStatus::details(const CSVImportSpec& spec) const
             text.append(QStringLiteral(": "), body);
             text.append(*input->offendingText, mono);
         }
-        text.append(newline, body);
+        newline();
+        // An error of the whole row (dates out of order) has no column.
         if (input && input->rowNumber && input->columnNumber)
-            text.append(QStringLiteral("(row ") + QString::number(*input->rowNumber + 1)
-                    + QStringLiteral(", column ") + QString::number(*input->columnNumber + 1)
-                    + QStringLiteral(")") + newline,
+            line(QStringLiteral("(row ") + QString::number(*input->rowNumber + 1)
+                    + QStringLiteral(", column ") + QString::number(*input->columnNumber + 1) + u')',
                 body);
-        text.append(newline, body);
+        else if (input && input->rowNumber)
+            line(QStringLiteral("(row ") + QString::number(*input->rowNumber + 1) + u')', body);
+        newline();
     }
     return text;
 }

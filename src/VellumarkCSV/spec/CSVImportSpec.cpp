@@ -191,19 +191,21 @@ void CSVImportSpec::detectColumns(
             continue;
 
         if (isFirst) {
+            // Mostly known titles make a title row: a file exported from another
+            // document names columns (custom properties) that this one lacks,
+            // and those are ignored.
             QList<std::optional<CSVImportColumn>> titled;
-            bool allKnown = true;
+            qsizetype knownTitles = 0;
             for (const QString& cell : *row) {
                 const auto match = std::find_if(
                     known.cbegin(), known.cend(), [&](const CSVColumn& c) { return c.title() == cell; });
-                if (match == known.cend()) {
-                    allKnown = false;
-                    break;
-                }
-                titled.append(
-                    match->isImportColumn() ? std::optional<CSVImportColumn>(*match) : std::nullopt);
+                if (match != known.cend())
+                    ++knownTitles;
+                titled.append(match != known.cend() && match->isImportColumn()
+                        ? std::optional<CSVImportColumn>(*match)
+                        : std::nullopt);
             }
-            if (allKnown) {
+            if (knownTitles * 2 > row->size()) {
                 columns = titled;
                 firstRowContainsColumnTitles = true;
                 normalizeUpdateKey();

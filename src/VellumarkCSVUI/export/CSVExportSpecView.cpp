@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -109,8 +110,9 @@ CSVExportSpecView::CSVExportSpecView(Binding<CSVExportSpec> spec, const EditingC
     auto* deleteAction = new QAction(QStringLiteral("Delete"), m_columns);
     connect(deleteAction, &QAction::triggered, this, &CSVExportSpecView::deleteSelectedColumns);
     m_columns->addAction(deleteAction);
-    connect(m_columns->model(), &QAbstractItemModel::rowsMoved, this,
-        [this] { QMetaObject::invokeMethod(this, &CSVExportSpecView::writeColumnsFromList, Qt::QueuedConnection); });
+    connect(m_columns->model(), &QAbstractItemModel::rowsMoved, this, [this] {
+        QMetaObject::invokeMethod(this, &CSVExportSpecView::writeColumnsFromList, Qt::QueuedConnection);
+    });
     columnsLayout->addWidget(m_columns, 1);
     layout->addWidget(columnsBox, 1);
 
@@ -154,11 +156,15 @@ void CSVExportSpecView::refresh()
     m_titles->setChecked(spec.firstRowContainsColumnTitles);
     m_separator->setCurrentIndex(m_separator->findData(spec.fieldSeparator));
     m_shownColumns = spec.columns;
+    // Refilling the list scrolls it back to its top: the rows being edited stay in view.
+    const int scrolled = m_columns->verticalScrollBar()->value();
     m_columns->clear();
     for (int i = 0; i < m_shownColumns.size(); ++i) {
         auto* item = new QListWidgetItem(m_shownColumns[i].title(), m_columns);
         item->setData(sourceIndexRole, i);
     }
+    m_columns->doItemsLayout();
+    m_columns->verticalScrollBar()->setValue(scrolled);
     m_refreshing = false;
 }
 

@@ -1,4 +1,5 @@
 #include "VellumarkCSVUI/export/CSVExportView.h"
+#include "VellumarkCSVUI/support/CSVFileFolder.h"
 
 #include "VellumarkCSVUI/export/CSVExportItem.h"
 #include "VellumarkCSVUI/export/CSVExportSpecView.h"
@@ -26,7 +27,8 @@
 
 namespace vellumark {
 
-CSVExportView::CSVExportView(QString defaultExportName, std::shared_ptr<CSVExporter> exporter, QWidget* parent)
+CSVExportView::CSVExportView(
+    QString defaultExportName, std::shared_ptr<CSVExporter> exporter, QWidget* parent)
     : QDialog(parent)
     , m_defaultExportName(std::move(defaultExportName))
     , m_exporter(std::move(exporter))
@@ -54,8 +56,8 @@ CSVExportView::CSVExportView(QString defaultExportName, std::shared_ptr<CSVExpor
     layout->addLayout(toolbar);
 
     CSVExporter* held = m_exporter.get();
-    Binding<CSVExportSpec> spec([held] { return held->spec(); },
-        [held](CSVExportSpec value) { held->setSpec(std::move(value)); });
+    Binding<CSVExportSpec> spec(
+        [held] { return held->spec(); }, [held](CSVExportSpec value) { held->setSpec(std::move(value)); });
     m_specView = new CSVExportSpecView(std::move(spec), m_exporter->ec(), this);
     layout->addWidget(m_specView, 1);
 
@@ -159,12 +161,16 @@ void CSVExportView::chooseFileAndSave()
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setNameFilters({ QStringLiteral("Comma-separated text (*.csv)") });
+    if (const QString folder = CSVFileFolder::last(); !folder.isEmpty())
+        panel->setDirectory(folder);
     panel->selectFile(CSVExportItem::fileName(m_defaultExportName));
     panel->setWindowModality(Qt::WindowModal);
     connect(panel, &QFileDialog::finished, this, [this, panel](int result) {
         const QStringList files = panel->selectedFiles();
-        if (result == QDialog::Accepted && !files.isEmpty())
-            saveTo(files.first());
+        if (result != QDialog::Accepted || files.isEmpty())
+            return;
+        CSVFileFolder::remember(files.first());
+        saveTo(files.first());
     });
     panel->open();
 }

@@ -1,9 +1,13 @@
 #include <VellumarkApp/sheets/CSVExportViewController.h>
 
+#include <VellumarkCSVUI/support/CSVFileFolder.h>
+
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 
 #include <ReZerere/files/UTTypes.h>
+
+#include <Platform/defaults/UserDefaults.h>
 
 #include "VellumarkCore/editing/EditingContextTestSupport.h"
 #include "support/EventLoop.h"
@@ -11,11 +15,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -126,12 +133,15 @@ TEST_P(CSVExportStatusText, saysWhatTheExportIsDoing)
 using Mode = CSVExportViewController::StatusMode;
 INSTANTIATE_TEST_SUITE_P(Cases, CSVExportStatusText,
     ::testing::Values(StatusCase { "preparing", CSVExportStatus::preparing(), Mode::copy, std::nullopt },
-        StatusCase { "half", CSVExportStatus::exporting(1, 2), Mode::save, u"Exporting (50.0%): 1 of 2 rows"_s },
+        StatusCase {
+            "half", CSVExportStatus::exporting(1, 2), Mode::save, u"Exporting (50.0%): 1 of 2 rows"_s },
         StatusCase { "third", CSVExportStatus::exporting(1, 3), Mode::save,
             u"Exporting (33.333333333333336%): 1 of 3 rows"_s },
-        StatusCase { "noEvents", CSVExportStatus::exporting(0, 0), Mode::copy, u"Exporting (0.0%): 0 of 0 rows"_s },
+        StatusCase {
+            "noEvents", CSVExportStatus::exporting(0, 0), Mode::copy, u"Exporting (0.0%): 0 of 0 rows"_s },
         StatusCase { "copied", CSVExportStatus::finished(3), Mode::copy, u"Copied"_s },
-        StatusCase { "failed", CSVExportStatus::failed(u"Disk full"_s), Mode::save, u"\u26A0\uFE0F Disk full"_s }),
+        StatusCase {
+            "failed", CSVExportStatus::failed(u"Disk full"_s), Mode::save, u"\u26A0\uFE0F Disk full"_s }),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 class CSVExportSheet : public ::testing::Test {
@@ -190,8 +200,8 @@ TEST_F(CSVExportSheet, addRemoveAndPresetsEditTheColumns)
     EXPECT_FALSE(sheet->removeColumnButton()->isEnabled());
     sheet->addColumn();
     EXPECT_EQ(columnIDs(sheet->exporter().spec().columns),
-        (QStringList { CSVColumn::eventTitle().id(), CSVColumn::eventDate(CSVColumn::DateMode::startDate).id(),
-            CSVColumn::emptyColumn().id() }));
+        (QStringList { CSVColumn::eventTitle().id(),
+            CSVColumn::eventDate(CSVColumn::DateMode::startDate).id(), CSVColumn::emptyColumn().id() }));
     EXPECT_EQ(table->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(table->selectionModel()->selectedRows().first().row(), 2);
     EXPECT_TRUE(sheet->removeColumnButton()->isEnabled());
@@ -211,7 +221,8 @@ TEST_F(CSVExportSheet, addRemoveAndPresetsEditTheColumns)
         table->model()->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     sheet->removeSelectedColumns();
     EXPECT_EQ(columnIDs(sheet->exporter().spec().columns),
-        (QStringList { CSVColumn::eventTitle().id(), CSVColumn::eventDate(CSVColumn::DateMode::startDate).id() }));
+        (QStringList {
+            CSVColumn::eventTitle().id(), CSVColumn::eventDate(CSVColumn::DateMode::startDate).id() }));
     EXPECT_FALSE(sheet->removeColumnButton()->isEnabled());
 
     // A row's pop-up retypes it; presets replace the list.
@@ -238,7 +249,8 @@ TEST_F(CSVExportSheet, copyRemembersTheSettingsAndSaysCopied)
     sheet->copyToPasteboard(pasteboard);
     ASSERT_TRUE(test::processEventsUntil([&] { return sheet->statusMessage()->text() == u"Copied"_s; }));
     ASSERT_TRUE(test::processEventsUntil([&] { return !pasteboard.items().isEmpty(); }));
-    EXPECT_EQ(pasteboard.items().first().types(), (QStringList { UTTypes::idUTF8PlainText(), UTTypes::idTSV() }));
+    EXPECT_EQ(
+        pasteboard.items().first().types(), (QStringList { UTTypes::idUTF8PlainText(), UTTypes::idTSV() }));
     EXPECT_EQ(state.spec().fieldSeparator, u"\t"_s);
     EXPECT_EQ(invalidations, 1);
     EXPECT_EQ(sheet->result(), 0) << "a copy leaves the sheet open";
@@ -250,7 +262,8 @@ TEST_F(CSVExportSheet, saveWritesTheFileAndEndsTheSheetOrShowsTheError)
     state.restoreSpec(titlesAndStarts());
     const auto sheet = sheetFor(contextWithPoints(2));
     sheet->saveToFile(u"/nonexistent-dir/x/out.csv"_s);
-    ASSERT_TRUE(test::processEventsUntil([&] { return sheet->statusMessage()->text().startsWith(u"\u26A0"_s); }));
+    ASSERT_TRUE(
+        test::processEventsUntil([&] { return sheet->statusMessage()->text().startsWith(u"\u26A0"_s); }));
     EXPECT_EQ(sheet->result(), 0) << "the sheet stays open";
 
     QTemporaryDir dir;
@@ -262,4 +275,47 @@ TEST_F(CSVExportSheet, saveWritesTheFileAndEndsTheSheetOrShowsTheError)
     EXPECT_TRUE(file.readAll().startsWith("\"T0\","));
 }
 
-} // namespace
+TEST_F(CSVExportSheet, editingAColumnKeepsTheListScrolledWhereItWas)
+{
+    state.restoreSpec(titlesAndStarts());
+    const auto sheet = sheetFor(contextWithPoints(1));
+    sheet->applyPresetComplete();
+    sheet->resize(760, 420);
+    sheet->show();
+    settle();
+    QScrollBar* scroller = sheet->columnsTableView()->verticalScrollBar();
+    ASSERT_GT(scroller->maximum(), 0) << "the list must be longer than its view";
+    scroller->setValue(scroller->maximum());
+    const int bottom = scroller->value();
+    const int last = int(sheet->exporter().spec().columns.size()) - 1;
+
+    sheet->columnTypeChanged(last, 0);
+    settle();
+    EXPECT_EQ(sheet->exporter().spec().columns[last].id(), sheet->allAvailableColumns().first().id());
+    EXPECT_EQ(scroller->value(), bottom);
+    sheet->columnsTableView()->selectRow(last - 1);
+    sheet->addColumn();
+    settle();
+    EXPECT_GE(scroller->value(), bottom - sheet->columnsTableView()->rowHeight(0));
+}
+
+TEST_F(CSVExportSheet, theSaveChooserOpensInTheFolderLastUsed)
+{
+    QTemporaryDir earlier;
+    CSVFileFolder::remember(earlier.filePath(u"earlier.csv"_s));
+    state.restoreSpec(titlesAndStarts());
+    const auto sheet = sheetFor(contextWithPoints(2));
+    sheet->chooseFileAndSave();
+    auto* panel = sheet->findChild<QFileDialog*>(u"csvExportSavePanel"_s);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(earlier.path()).canonicalPath());
+
+    QTemporaryDir chosen;
+    panel->selectFile(chosen.filePath(u"out.csv"_s));
+    static_cast<QDialog*>(panel)->accept(); // what the Save or Open button does
+    ASSERT_TRUE(test::processEventsUntil([&] { return sheet->result() == QDialog::Accepted; }));
+    EXPECT_EQ(QDir(CSVFileFolder::last()).canonicalPath(), QDir(chosen.path()).canonicalPath());
+    UserDefaults::standard().removeObject(CSVFileFolder::key);
+}
+
+} // namespace VELLUMARK_FILE_SCOPE

@@ -1,18 +1,28 @@
 #include <VellumarkApp/sheets/CSVImportViewController.h>
 
+#include <VellumarkCSVUI/support/CSVFileFolder.h>
+
 #include <VellumarkCore/customprops/CustomPropertyDef.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/document/TimelineDocumentBuilder.h>
 #include <VellumarkCore/editing/EditingContext.h>
 
+#include <Platform/defaults/UserDefaults.h>
+
 #include "support/EventLoop.h"
+#include "support/QStringPrinting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +187,56 @@ TEST_F(CSVSheet, enablingFollowsTheRun)
     EXPECT_EQ(ec->doc().events().size(), 2);
 }
 
+// A file exported from a document with a property this one lacks: the
+// unknown title is an ignored column shown by its name, the final line
+// break adds no preview row, and the details give each error its lines.
+TEST_F(CSVSheet, aFileFromAnotherDocumentReadsAsATitledFile)
+{
+    const auto sheet = sheetFor(QStringLiteral("Title,Priority,Date,End Date\r\n"
+                                               "Backwards,High,2021-05-01,2021-04-01\r\n"
+                                               "Fine,Low,2021-01-01,\r\n"));
+    EXPECT_EQ(columnNames(*sheet), (QStringList { "Title", "Priority", "Date", "End Date" }));
+    EXPECT_EQ(sheet->columnsTableView()->model()->index(1, 1).data().toString(), "(Ignored)");
+    EXPECT_EQ(sheet->columnsTableView()->model()->index(3, 1).data().toString(), "End Date");
+    EXPECT_EQ(sheet->filePreviewTableView()->model()->rowCount(), 2);
+
+    sheet->performValidation();
+    ASSERT_TRUE(finished(*sheet));
+    EXPECT_EQ(sheet->validationResult()->text(), QStringLiteral("\u2705 1 event found, 1 skipped"));
+    sheet->show(); // the report then opens over the sheet and returns at once
+    sheet->showMoreDetails();
+    auto* report = sheet->findChild<QTextEdit*>(QStringLiteral("reportText"));
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->toPlainText().startsWith(
+        QStringLiteral("Summary:\nSuccessful rows: 1\nUnsuccessful rows: 1\n\nErrors:\n"
+                       "Start and end dates are out of order\n(row 2)")))
+        << report->toPlainText().toStdString();
+}
+
+TEST_F(CSVSheet, theFileChooserOpensInTheFolderLastUsed)
+{
+    QTemporaryDir earlier;
+    CSVFileFolder::remember(earlier.filePath(QStringLiteral("earlier.csv")));
+    QWidget window;
+    bool presented = false;
+    CSVImportViewController::chooseFileAndBeginImport(
+        &window, ec, [&](std::unique_ptr<CSVImporter>) { presented = true; });
+    auto* panel = window.findChild<QFileDialog*>(QStringLiteral("csvImportOpenPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(earlier.path()).canonicalPath());
+
+    QTemporaryDir chosen;
+    QFile file(chosen.filePath(QStringLiteral("events.csv")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Launch,2021-01-01\n");
+    file.close();
+    panel->selectFile(file.fileName());
+    static_cast<QDialog*>(panel)->accept(); // what the Save or Open button does
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(QDir(CSVFileFolder::last()).canonicalPath(), QDir(chosen.path()).canonicalPath());
+    UserDefaults::standard().removeObject(CSVFileFolder::key);
+}
+
 TEST_F(CSVSheet, cancelWithoutAJobCloses)
 {
     const auto sheet = sheetFor(QStringLiteral("Launch,2021-01-01"));
@@ -198,4 +258,4 @@ TEST_F(CSVSheet, headerClickSelectsTheColumnRow)
     EXPECT_EQ(sheet->columnsTableView()->selectionModel()->selectedRows().first().row(), 1);
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE

@@ -84,6 +84,13 @@ TEST_F(ColumnExport, fieldsOfTheEvent)
     EXPECT_EQ(exported(cost, launch), QString());
 }
 
+TEST_F(ColumnExport, tagsInTheOrderTheDocumentFileKeeps)
+{
+    Event launch = event("E1");
+    launch.tags = { u"zz"_s, u"b"_s, u"a"_s, u"C"_s, u"m"_s, u"q"_s, u"\u00E9t\u00E9"_s };
+    EXPECT_EQ(exported(CSVColumn::eventTags(), launch), u"C, a, b, m, q, zz, \u00E9t\u00E9"_s);
+}
+
 TEST_F(ColumnExport, colorsOfTheEffectiveStyle)
 {
     TimelineDocument& doc = ec->doc();
@@ -100,5 +107,5 @@ TEST_F(ColumnExport, colorsOfTheEffectiveStyle)
     EXPECT_EQ(exported(CSVColumn::eventColor(CSVColumn::ColorRole::text), launch), u"#FF0000FF"_s);
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

@@ -177,6 +177,13 @@ INSTANTIATE_TEST_SUITE_P(CSVColumns, StyleColumnImport,
             [](const EventStyle& s) {
                 return !s.pointShapeKeepColor && !(s.timeboxColor == ColorChoice::automatic());
             } },
+        StyleCase { "graphic_color_with_alpha_as_exported", CSVColumn::eventColor(CR::graphic),
+            u"#FF000080"_s,
+            [](const EventStyle& s) {
+                return s.timeboxColor == ColorChoice::color(Color::sRGB(1, 0, 0, 128 / 255.0));
+            } },
+        StyleCase { "short_hex_text_color", CSVColumn::eventColor(CR::text), u"#00f"_s,
+            [](const EventStyle& s) { return s.baseTextColor == ColorChoice::color(Color::sRGB(0, 0, 1)); } },
         StyleCase { "empty_graphic_keeps_icon_colors", CSVColumn::eventColor(CR::graphic), QString(),
             [](const EventStyle& s) { return s.pointShapeKeepColor; } },
         StyleCase { "empty_highlight_removes_it", CSVColumn::eventColor(CR::highlight), QString(),
@@ -203,6 +210,7 @@ TEST_F(ColumnImport, styleCellsThatNameNothingFail)
     EXPECT_EQ(failureOf(CSVColumn::eventColor(CR::text), QString()), C::unknownColor);
     EXPECT_EQ(failureOf(CSVColumn::eventColor(CR::graphic), u"auto"_s), C::unknownColor);
     EXPECT_EQ(failureOf(CSVColumn::eventColor(CR::highlight), u"auto"_s), C::unknownColor);
+    EXPECT_EQ(failureOf(CSVColumn::eventColor(CR::graphic), u"#FF00008"_s), C::unknownColor);
     EXPECT_EQ(
         failureOf(CSVColumn::eventSpanShape(CSVColumn::Edge::start), u"blob"_s), C::unknownSpanEndShape);
     EXPECT_EQ(failureOf(CSVColumn::eventIconHeight(), u"tall"_s), C::expectedInt);
@@ -212,12 +220,15 @@ TEST_F(ColumnImport, styleCellsThatNameNothingFail)
         C::unknownValue);
 }
 
-TEST_F(ColumnImport, laterPatchesOfAFieldWin)
+TEST_F(ColumnImport, onlyTheGraphicColorDecidesWhetherAnIconKeepsItsColors)
 {
     CSVColumn::eventColor(CR::graphic).importValue(QString(), into);
     CSVColumn::eventColor(CR::text).importValue(u"blue"_s, into);
+    CSVColumn::eventColor(CR::highlight).importValue(u"#FFFF0080"_s, into);
+    EXPECT_TRUE(into.computedEventStyle().pointShapeKeepColor);
+    CSVColumn::eventColor(CR::graphic).importValue(u"red"_s, into);
     EXPECT_FALSE(into.computedEventStyle().pointShapeKeepColor);
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

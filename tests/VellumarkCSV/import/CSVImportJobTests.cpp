@@ -103,6 +103,19 @@ TEST_F(ImportJob, stopAtTheFirstBadRow)
     EXPECT_TRUE(status.details(spec).string().contains(u"(Stopped after first error)"_s));
 }
 
+TEST_F(ImportJob, detailsGiveEachErrorItsOwnLinesAndItsRow)
+{
+    CSVImportSpec spec = titleDateSpec();
+    spec.columns.append(CSVColumn::eventDate(M::endDateInclusive));
+    const CSVImportStatus status
+        = run(u"Backwards,2021-05-01,2021-04-01\nUnread,never,\nFine,2021-01-01,"_s, spec)->status();
+    ASSERT_EQ(status.errorLog.size(), 2);
+    EXPECT_EQ(status.details(spec).string(),
+        u"Summary:\nSuccessful rows: 1\nUnsuccessful rows: 2\n\nErrors:\n"
+        "Start and end dates are out of order\n(row 1)\n\n"_s
+            + status.errorLog[1].localizedDescription() + u": never\n(row 2, column 2)\n\n"_s);
+}
+
 TEST_F(ImportJob, dryRunStoresNothing)
 {
     const auto job = run(u"A,2021-01-01\nB,2021-01-02"_s, titleDateSpec(), true);
@@ -248,5 +261,5 @@ TEST(CSVImportStatus, parsingShowsTruncatedPercentage)
     EXPECT_EQ(status.statusText(), u"Processing 1 event\u2026"_s);
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

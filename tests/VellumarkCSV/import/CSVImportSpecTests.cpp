@@ -49,12 +49,44 @@ TEST(CSVImportSpec, aRowOfKnownTitlesNamesTheColumns)
     EXPECT_EQ(idsOf(spec),
         (QList<std::optional<QString>> { u"eid"_s, u"date"_s, u"title"_s, std::nullopt, u"custom:P1"_s }));
     EXPECT_EQ(spec.incrementalUpdateKey, 0);
-
-    // One unknown title: the row is read as data (a title row naming no column).
-    const CSVImportSpec other = detected(u"Title,When\nParty,2020-01-01\nGala,2020-02-02"_s);
-    EXPECT_TRUE(other.firstRowContainsColumnTitles);
-    EXPECT_EQ(idsOf(other), (QList<std::optional<QString>> { u"title"_s, u"date"_s }));
 }
+
+struct TitleRowCase {
+    const char* name;
+    QString text;
+    bool titleRow;
+    QList<std::optional<QString>> ids;
+};
+
+void PrintTo(const TitleRowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TitleRow : public ::testing::TestWithParam<TitleRowCase> { };
+
+TEST_P(TitleRow, isRecognisedByMostlyKnownTitles)
+{
+    const TitleRowCase& c = GetParam();
+    const CSVImportSpec spec = detected(c.text);
+    EXPECT_EQ(spec.firstRowContainsColumnTitles, c.titleRow);
+    EXPECT_EQ(idsOf(spec), c.ids);
+}
+
+INSTANTIATE_TEST_SUITE_P(CSVImportSpec, TitleRow,
+    ::testing::Values(
+        // A file exported from a document with a custom property, read
+        // into one without it.
+        TitleRowCase { "one_unknown_among_known",
+            u"Title,Date,All Enclosing Sections,Priority,Tags\nParty,2020-01-01,A,High,x\n"_s, true,
+            { u"title"_s, u"date"_s, u"section.path"_s, std::nullopt, u"tags"_s } },
+        TitleRowCase { "unknown_first", u"Priority,Title,Date\nHigh,Party,2020-01-01\n"_s, true,
+            { std::nullopt, u"title"_s, u"date"_s } },
+        // Half known is not mostly known: the row is read as data, a title
+        // row whose titles name no column.
+        TitleRowCase { "half_unknown", u"Title,When\nParty,2020-01-01\nGala,2020-02-02"_s, true,
+            { u"title"_s, u"date"_s } }),
+    test::PrintedName());
 
 TEST(CSVImportSpec, datesVoteForStartEndAndTitle)
 {
@@ -172,5 +204,5 @@ TEST(CSVImportSpec, whatCountsForThePreview)
     EXPECT_TRUE(base.differsForPreview(other, false));
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

@@ -47,6 +47,16 @@ TEST_F(Importer, titleRowGivesColumnNamesAndAtMostAHundredPreviewRows)
     EXPECT_EQ(imp->previewParsingStatus().size(), 100);
 }
 
+TEST_F(Importer, unknownTitlesAreIgnoredColumnsShownByName)
+{
+    const auto imp = importer(u"Title,Priority,Date\r\nParty,High,2021-01-01\r\n"_s);
+    EXPECT_EQ(imp->columnNames(), (QStringList { u"Title"_s, u"Priority"_s, u"Date"_s }));
+    EXPECT_EQ(imp->spec().column(1), nullptr);
+    // The line break that ends the file adds no row to the preview.
+    EXPECT_EQ(imp->previewGrid(), (QList<QStringList> { { u"Party"_s, u"High"_s, u"2021-01-01"_s } }));
+    EXPECT_EQ(imp->previewParsingStatus().size(), 1);
+}
+
 TEST_F(Importer, previewShowsTheFirstLineAndParsesIt)
 {
     const auto imp = importer(u"\"  Launch\nday\",2021-03-01,x\nParty,not a date,y"_s);
@@ -195,5 +205,5 @@ TEST_F(Importer, fileOfInvalidUTF8OpensWithReplacementCharacters)
         InputError);
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -50,12 +51,13 @@ class CSVExportItemName : public ::testing::TestWithParam<NameCase> { };
 
 TEST_P(CSVExportItemName, addsTheCsvExtension)
 {
-    EXPECT_EQ(CSVExportItem::fileName(QString::fromUtf16(GetParam().base)), QString::fromUtf16(GetParam().file));
+    EXPECT_EQ(
+        CSVExportItem::fileName(QString::fromUtf16(GetParam().base)), QString::fromUtf16(GetParam().file));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CSVExportItemName,
-    ::testing::Values(NameCase { "empty", u"", u"export.csv" }, NameCase { "named", u"events", u"events.csv" },
-        NameCase { "dotted", u"Plan v2", u"Plan v2.csv" }),
+    ::testing::Values(NameCase { "empty", u"", u"export.csv" },
+        NameCase { "named", u"events", u"events.csv" }, NameCase { "dotted", u"Plan v2", u"Plan v2.csv" }),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 TEST(CSVExportViewPreview, showsTabsAsArrowsAndDropsBlankLines)
@@ -69,7 +71,8 @@ TEST(CSVExportSpecViewEditing, presetsReplaceAddAppendsAndDeletingEmpties)
 {
     const std::shared_ptr<EditingContext> ec = twoEvents();
     CSVExportSpec spec = titlesOnly();
-    CSVExportSpecView view(Binding<CSVExportSpec>([&] { return spec; }, [&](CSVExportSpec s) { spec = s; }), *ec);
+    CSVExportSpecView view(
+        Binding<CSVExportSpec>([&] { return spec; }, [&](CSVExportSpec s) { spec = s; }), *ec);
 
     view.applyPreset(CSVColumns::ExportColumnSelection::fullExport);
     const qsizetype complete = spec.columns.size();
@@ -99,6 +102,27 @@ TEST(CSVExportSpecViewEditing, presetsReplaceAddAppendsAndDeletingEmpties)
     EXPECT_FALSE(spec.firstRowContainsColumnTitles);
 }
 
+TEST(CSVExportSpecViewEditing, editingKeepsTheColumnListScrolledWhereItWas)
+{
+    const std::shared_ptr<EditingContext> ec = twoEvents();
+    CSVExportSpec spec = titlesOnly();
+    CSVExportSpecView view(
+        Binding<CSVExportSpec>([&] { return spec; }, [&](CSVExportSpec s) { spec = s; }), *ec);
+    view.applyPreset(CSVColumns::ExportColumnSelection::fullExport);
+    view.resize(400, 300);
+    view.show();
+    QScrollBar* scroller = view.columnList()->verticalScrollBar();
+    ASSERT_TRUE(test::processEventsUntil([&] { return scroller->maximum() > 0; }))
+        << "the list must be longer than its view";
+    scroller->setValue(scroller->maximum());
+    const int bottom = scroller->value();
+    view.addColumn(0);
+    EXPECT_GE(scroller->value(), bottom);
+    view.columnList()->setCurrentRow(view.columnList()->count() - 1);
+    view.deleteSelectedColumns();
+    EXPECT_GT(scroller->value(), 0);
+}
+
 TEST(CSVExportViewSheet, previewFollowsTheSpecAndCancelCloses)
 {
     const std::shared_ptr<EditingContext> ec = twoEvents();
@@ -116,4 +140,4 @@ TEST(CSVExportViewSheet, previewFollowsTheSpecAndCancelCloses)
     EXPECT_FALSE(view.isVisible());
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
