@@ -1,0 +1,18 @@
+#pragma once
+
+#include "VellumarkApp/prompts/AppPrompts.h"
+
+namespace vellumark {
+
+// Prompts as dialogs.
+class DialogPrompts final : public AppPrompts {
+public:
+    int runAlert(const AlertRequest& request, QWidget* parent) override;
+    std::unique_ptr<PasswordPromptSession> makePasswordPrompt(
+        const std::optional<QString>& subjectPath, const std::optional<QString>& hint) override;
+    SaveChangesAnswer askToSaveChanges(const QString& documentName, QWidget* parent) override;
+    std::optional<QString> chooseSavePath(const QString& suggestedPath, QWidget* parent) override;
+    QStringList chooseFilesToOpen(QWidget* parent) override;
+};
+
+} // namespace vellumark
