@@ -13,8 +13,8 @@
 #include <VellumarkApp/automation/AutomationService.h>
 #include <VellumarkApp/automation/FindEventsHandler.h>
 #include <VellumarkApp/automation/ShortcutParameters.h>
-#include <VellumarkApp/document/DocumentEncryptionCache.h>
-#include <VellumarkApp/document/DocumentFileIO.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
+#include <VellumarkApp/files/DocumentFileIO.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 

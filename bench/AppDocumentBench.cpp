@@ -1,6 +1,6 @@
 // Opening and saving a 100,000-event document as the application does.
-#include <VellumarkApp/document/DocumentEncryptionCache.h>
-#include <VellumarkApp/document/DocumentFileIO.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
+#include <VellumarkApp/files/DocumentFileIO.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 
 #include <VellumarkCore/document/TimelineDocument.h>

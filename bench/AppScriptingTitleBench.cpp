@@ -9,8 +9,8 @@
 // same daemon to the program's connection, answered on the main thread.
 #include <VellumarkApp/automation/AutomationService.h>
 #include <VellumarkApp/automation/scripting/ScriptingObjects.h>
-#include <VellumarkApp/document/DocumentEncryptionCache.h>
-#include <VellumarkApp/document/DocumentFileIO.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
+#include <VellumarkApp/files/DocumentFileIO.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 

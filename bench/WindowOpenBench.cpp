@@ -9,8 +9,8 @@
 // sections, images).
 //
 // VELLUMARK_BENCH_SCREENSHOT=file.png also writes the first drawn window.
-#include <VellumarkApp/document/DocumentEncryptionCache.h>
-#include <VellumarkApp/document/DocumentFileIO.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
+#include <VellumarkApp/files/DocumentFileIO.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/timeline/TimelineView.h>

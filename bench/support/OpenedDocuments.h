@@ -3,8 +3,8 @@
 // A document file opened as the program opens one before any window exists:
 // read, decoded and made into the application's document with its file URL.
 
-#include <VellumarkApp/document/DocumentEncryptionCache.h>
-#include <VellumarkApp/document/DocumentFileIO.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
+#include <VellumarkApp/files/DocumentFileIO.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 
 #include <VellumarkCore/module/Identifiers.h>

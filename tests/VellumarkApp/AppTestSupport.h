@@ -3,8 +3,8 @@
 // Shared by the application's tests: prompts answered from a script, a
 // wait that runs the event loop, and small documents written to files.
 
-#include <VellumarkApp/app/AppPrompts.h>
 #include <VellumarkApp/document/ExampleDocuments.h>
+#include <VellumarkApp/prompts/AppPrompts.h>
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/fileformat/DocumentFileWriting.h>

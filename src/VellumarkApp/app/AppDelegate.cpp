@@ -1,7 +1,7 @@
 #include "VellumarkApp/app/AppDelegate.h"
 
-#include "VellumarkApp/app/AppPrompts.h"
-#include "VellumarkApp/app/SelectorTarget.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
+#include "VellumarkApp/commands/SelectorTarget.h"
 #include "VellumarkApp/app/WindowNoticeManager.h"
 #include "VellumarkApp/developer/DoctorMenu.h"
 #include "VellumarkApp/document/ExampleDocuments.h"

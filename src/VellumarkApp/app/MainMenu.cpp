@@ -1,7 +1,7 @@
 #include "VellumarkApp/app/MainMenu.h"
 
 #include "VellumarkApp/developer/DoctorMenu.h"
-#include "VellumarkApp/document/DisplayName.h"
+#include "VellumarkApp/files/DisplayName.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/textviews/PasteMenuOptionSkullduggery.h"
 
@@ -26,21 +26,6 @@ QMenu* addMenu(
     return menu;
 }
 
-QAction* findTagged(QMenu* menu, int tag)
-{
-    for (QAction* action : menu->actions()) {
-        const QVariant plainTag = action->property("vellumarkTag");
-        if ((plainTag.isValid() && plainTag.toInt() == tag)
-            || (ActionBinding::selector(action) && ActionBinding::tag(action) == tag))
-            return action;
-        if (action->menu()) {
-            if (QAction* found = findTagged(action->menu(), tag))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
 // The platform's key for a standard command, or ours where it has none.
 QKeySequence standardOr(QKeySequence::StandardKey key, const QString& fallback)
 {
@@ -48,28 +33,7 @@ QKeySequence standardOr(QKeySequence::StandardKey key, const QString& fallback)
     return bindings.isEmpty() ? QKeySequence(fallback) : bindings.first();
 }
 
-void collectCommands(QMenu* menu, QList<QAction*>& into)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->menu())
-            collectCommands(action->menu(), into);
-        else if (ActionBinding::selector(action))
-            into.append(action);
-    }
-}
-
 } // namespace
-
-QAction* addCommand(QMenu* menu, const std::shared_ptr<const CommandDispatcher>& dispatcher,
-    const QString& title, const QString& selector, int tag, const QKeySequence& shortcut)
-{
-    QAction* action = menu->addAction(title);
-    ActionBinding::setSelector(action, selector, tag);
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
-    ActionBinding::bind(action, dispatcher);
-    return action;
-}
 
 void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatcher>& dispatcher,
     const MainMenuSources& sources, const ExampleDocuments& examples)
@@ -334,28 +298,12 @@ QMenu* makeExamplesMenu(const ExampleDocuments& examples,
     return menu;
 }
 
-bool setSubmenuForItemWithTag(QMenuBar* menuBar, QMenu* submenu, int tag)
+void installMainMenuBuilder()
 {
-    for (QAction* top : menuBar->actions()) {
-        if (!top->menu())
-            continue;
-        if (QAction* item = findTagged(top->menu(), tag)) {
-            item->setMenu(submenu);
-            item->setVisible(true);
-            return true;
-        }
-    }
-    return false;
-}
-
-QList<QAction*> allCommandActions(QMenuBar* menuBar)
-{
-    QList<QAction*> actions;
-    for (QAction* top : menuBar->actions()) {
-        if (top->menu())
-            collectCommands(top->menu(), actions);
-    }
-    return actions;
+    setMainMenuBuilder([](QMenuBar* menuBar, const std::shared_ptr<const CommandDispatcher>& dispatcher,
+                           const MainMenuSources& sources) {
+        buildMainMenu(menuBar, dispatcher, sources, ExampleDocuments::shared());
+    });
 }
 
 } // namespace vellumark

@@ -1,5 +1,8 @@
 #include "VellumarkApp/app/StartupHooks.h"
 
+#include "VellumarkApp/app/DialogPrompts.h"
+#include "VellumarkApp/app/MainMenu.h"
+
 #include "VellumarkApp/document/TimelineNSDocument.h"
 #include "VellumarkApp/sheets/BasicSheetVC.h"
 #include "VellumarkApp/sheets/HostPrompts.h"
@@ -18,6 +21,8 @@ namespace vellumark {
 
 void installStartupHooks()
 {
+    AppPrompts::installFallback(std::make_shared<DialogPrompts>());
+    installMainMenuBuilder();
     TimelineNSDocument::setTemplateSavedHandler([](const DocumentTemplate& saved) {
         DocumentTemplatesWindowController::showAfterSavingTemplate(saved);
     });

@@ -1,7 +1,7 @@
 #include "VellumarkApp/app/VellumarkApplication.h"
 
 #include "VellumarkApp/app/AppDelegate.h"
-#include "VellumarkApp/app/AppPrompts.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/app/SingleInstance.h"
 #include "VellumarkApp/app/StartupHooks.h"
 #include "VellumarkApp/app/ToolTipWrapping.h"

@@ -1,6 +1,6 @@
 #include "VellumarkApp/developer/DoctorMenu.h"
 
-#include "VellumarkApp/app/MainMenu.h"
+#include "VellumarkApp/commands/MenuCommands.h"
 #include "VellumarkApp/developer/DeveloperWindows.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
@@ -338,20 +338,6 @@ QStringList DoctorMenu::allIDsEntries(const TimelineDocument& document)
     return { QStringLiteral("events: ") + idStrings(document.events()).join(QLatin1Char(' ')),
         QStringLiteral("sections: ") + idStrings(document.sections()).join(QLatin1Char(' ')),
         QStringLiteral("eos: ") + idStrings(document.embeddedObjects()).join(QLatin1Char(' ')) };
-}
-
-QString DoctorMenu::selectionText(const Selection& selection)
-{
-    QString text = QStringLiteral("selection: ");
-    for (const auto& id : selection.selectedItemIDs()) {
-        if (const auto* event = std::get_if<Selection::EventID>(&id))
-            text += QStringLiteral("ev:") + event->rawValue();
-        else if (const auto* section = std::get_if<Selection::SectionID>(&id))
-            text += QStringLiteral("se:") + section->rawValue();
-        else if (const auto* object = std::get_if<Selection::EmbeddedObjectID>(&id))
-            text += QStringLiteral("eo:") + object->rawValue();
-    }
-    return text;
 }
 
 QString DoctorMenu::openDocumentsText(const QStringList& paths)

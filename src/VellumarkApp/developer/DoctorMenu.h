@@ -88,7 +88,6 @@ public:
     static QString responderChainText(
         const QString& windowTitle, quint64 windowNumber, const QStringList& responderDescriptions);
     static QStringList allIDsEntries(const TimelineDocument& document);
-    static QString selectionText(const Selection& selection);
     static QString openDocumentsText(const QStringList& paths);
     // "clicked at …" and the window's view tree, as the view-hierarchy
     // command logs it for a click at the point (window coordinates).

@@ -1,7 +1,7 @@
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 
-#include "VellumarkApp/document/DocumentEncryptionCache.h"
-#include "VellumarkApp/document/DocumentFileIO.h"
+#include "VellumarkApp/files/DocumentEncryptionCache.h"
+#include "VellumarkApp/files/DocumentFileIO.h"
 
 #include <ReZerere/bundle/QvBundleInfo.h>
 #include <ReZerere/logging/Log.h>

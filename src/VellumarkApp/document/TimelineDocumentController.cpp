@@ -1,7 +1,7 @@
 #include "VellumarkApp/document/TimelineDocumentController.h"
 
-#include "VellumarkApp/app/AppPrompts.h"
-#include "VellumarkApp/document/DocumentEncryptionCache.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
+#include "VellumarkApp/files/DocumentEncryptionCache.h"
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
@@ -366,8 +366,10 @@ void TimelineDocumentController::removeDocument(const std::shared_ptr<TimelineNS
 
 void TimelineDocumentController::showDocument(const std::shared_ptr<TimelineNSDocument>& document)
 {
-    if (!document->window())
-        document->setWindow(std::make_unique<TimelineNSWindowController>(*document, *this, m_applicationResponder));
+    if (!document->window()) {
+        document->setDocumentController(this);
+        document->setWindow(std::make_unique<TimelineNSWindowController>(*document, m_applicationResponder));
+    }
     document->window()->show();
     document->window()->raise();
     document->window()->activateWindow();

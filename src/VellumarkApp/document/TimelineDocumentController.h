@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VellumarkApp/document/DocumentFileIO.h"
+#include "VellumarkApp/files/DocumentFileIO.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
 
 #include <Platform/errors/Error.h>

@@ -1,8 +1,8 @@
 #include "VellumarkApp/document/TimelineNSDocument.h"
 
-#include "VellumarkApp/app/AppPrompts.h"
-#include "VellumarkApp/document/DisplayName.h"
-#include "VellumarkApp/document/DocumentEncryptionCache.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
+#include "VellumarkApp/files/DisplayName.h"
+#include "VellumarkApp/files/DocumentEncryptionCache.h"
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/ExampleDocuments.h"

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <Platform/undo/DisableableUndoManager.h>
-#include "VellumarkApp/document/DocumentFileIO.h"
+#include "VellumarkApp/files/DocumentFileIO.h"
 #include "VellumarkApp/password/SetPasswordDelegate.h"
+#include "VellumarkApp/window/WindowDocument.h"
 #include "VellumarkCore/render/PrintInfo.h"
 
 #include <VellumarkCore/document/ChangePort.h>
@@ -30,6 +31,7 @@ namespace vellumark {
 class EditingContext;
 struct DocumentTemplate;
 class PrintOperation;
+class TimelineDocumentController;
 class TimelineNSWindowController;
 
 // One open timeline file: its editing context (document and layout), undo
@@ -38,6 +40,7 @@ class TimelineNSWindowController;
 // it hands to worker threads (DocumentFileIO.h).
 class TimelineNSDocument final : public QObject,
                                  public SetPasswordDelegate,
+                                 public WindowDocument,
                                  public std::enable_shared_from_this<TimelineNSDocument> {
     Q_OBJECT
 public:
@@ -68,18 +71,18 @@ public:
     static constexpr int defaultAutosaveDelayMilliseconds = 5000;
 
     // Identity.
-    const std::optional<QString>& fileURL() const { return m_fileURL; }
+    const std::optional<QString>& fileURL() const override { return m_fileURL; }
     void setFileURL(std::optional<QString> path);
     const QString& fileType() const { return m_fileType; }
     void setFileType(QString type) { m_fileType = std::move(type); }
     // The name set for it, else the file's, else its untitled name.
-    QString displayName() const;
+    QString displayName() const override;
     void setDisplayName(std::optional<QString> name);
     void setUntitledName(QString name);
 
     EditingContext& ec() const { return *m_ec; }
-    const std::shared_ptr<EditingContext>& editingContext() const { return m_ec; }
-    DisableableUndoManager& undoManager() { return m_undoManager; }
+    const std::shared_ptr<EditingContext>& editingContext() const override { return m_ec; }
+    DisableableUndoManager& undoManager() override { return m_undoManager; }
 
     // Reading: the main thread's half, after DocumentFileIO decoded the file.
     // `path` is the file read; the type decides templates.
@@ -88,7 +91,7 @@ public:
     static QString typeNameForPath(const QString& path);
 
     // Change count: edited while not zero.
-    bool isDocumentEdited() const { return m_changeCount != 0; }
+    bool isDocumentEdited() const override { return m_changeCount != 0; }
     int changeCount() const { return m_changeCount; }
     void updateChangeCount(ChangeKind kind);
 
@@ -165,8 +168,8 @@ public:
     // Printing.
     PrintInfo& printInfo() { return m_printInfo; }
     const PrintInfo& printInfo() const { return m_printInfo; }
-    void storePrintSettings(RestorableState& state) const;
-    void restorePrintSettings(const RestorableState& state);
+    void storePrintSettings(RestorableState& state) const override;
+    void restorePrintSettings(const RestorableState& state) override;
     void printDocument(QWidget* parent);
     // A print job over the editing context's layout with a copy of the settings.
     std::unique_ptr<PrintOperation> printOperation() const;
@@ -176,6 +179,16 @@ public:
     // The window, made by the document controller; the document owns it.
     TimelineNSWindowController* window() const { return m_window.get(); }
     void setWindow(std::unique_ptr<TimelineNSWindowController> window);
+    // The controller that closes this document when its window asks, and
+    // lists the recent documents for its menus.
+    void setDocumentController(TimelineDocumentController* controller) { m_documentController = controller; }
+
+    // What its window asks of the document.
+    std::optional<RestorableState> loadedRestorableState() const override;
+    std::shared_ptr<CommandTarget> makeCommandTarget(TimelineNSWindowController& window) override;
+    void requestClose() override;
+    QStringList recentDocumentURLs() const override;
+    void observeDisplayName(QObject* context, std::function<void()> changed) override;
     // What the window keeps in the file: its display state and the print settings.
     void collectRestorableState(RestorableState& state) const;
 
@@ -221,6 +234,7 @@ private:
     bool m_saving = false;
     PrintInfo m_printInfo;
     std::unique_ptr<TimelineNSWindowController> m_window;
+    TimelineDocumentController* m_documentController = nullptr;
 };
 
 } // namespace vellumark

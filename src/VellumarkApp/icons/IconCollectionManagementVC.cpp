@@ -1,7 +1,7 @@
 #include "VellumarkApp/icons/IconCollectionManagementVC.h"
 
-#include "VellumarkApp/app/AppPrompts.h"
-#include "VellumarkApp/app/SelectorTarget.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
+#include "VellumarkApp/commands/SelectorTarget.h"
 #include "VellumarkApp/icons/IconSearchField.h"
 #include "VellumarkApp/icons/IconSetSourceListVC.h"
 #include "VellumarkApp/icons/PointShapesVC.h"

@@ -1,8 +1,7 @@
 #include "VellumarkApp/icons/IconCollectionManagementWindowController.h"
 
-#include "VellumarkApp/app/MainMenu.h"
-#include "VellumarkApp/app/SelectorTarget.h"
-#include "VellumarkApp/document/ExampleDocuments.h"
+#include "VellumarkApp/commands/MenuCommands.h"
+#include "VellumarkApp/commands/SelectorTarget.h"
 #include "VellumarkApp/icons/IconCollectionManagementVC.h"
 #include "VellumarkApp/icons/IconSearchField.h"
 
@@ -93,7 +92,7 @@ IconCollectionManagementWindowController::IconCollectionManagementWindowControll
     MainMenuSources sources;
     sources.undoTitle = [this] { return m_undoManager.undoMenuItemTitle(); };
     sources.redoTitle = [this] { return m_undoManager.redoMenuItemTitle(); };
-    buildMainMenu(menuBar(), m_dispatcher, sources, ExampleDocuments::shared());
+    buildMainMenuBar(menuBar(), m_dispatcher, sources);
     buildIconsMenu();
     buildToolbar();
     connect(m_content, &IconCollectionManagementVC::validationMayHaveChanged, this, [this] { validateToolbar(); });

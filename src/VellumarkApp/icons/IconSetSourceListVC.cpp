@@ -1,7 +1,7 @@
 #include "VellumarkApp/icons/IconSetSourceListVC.h"
 
-#include "VellumarkApp/app/AppPrompts.h"
-#include "VellumarkApp/developer/RevealInFileManager.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
+#include "VellumarkApp/desktop/RevealInFileManager.h"
 
 #include <Platform/publish/Throttle.h>
 

@@ -1,6 +1,6 @@
 #include "VellumarkApp/icons/PointShapesVC.h"
 
-#include "VellumarkApp/app/AppPrompts.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
 
 #include <VellumarkCore/clipboard/CocoaPasteboard.h>
 #include <VellumarkCore/clipboard/PasteboardIO.h>

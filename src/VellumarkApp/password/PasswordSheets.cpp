@@ -1,8 +1,8 @@
 #include "VellumarkApp/password/PasswordSheets.h"
 
-#include "VellumarkApp/app/AppPrompts.h"
-#include "VellumarkApp/document/DisplayName.h"
-#include "VellumarkApp/document/DocumentFileIO.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
+#include "VellumarkApp/files/DisplayName.h"
+#include "VellumarkApp/files/DocumentFileIO.h"
 #include "VellumarkApp/password/SetPasswordDelegate.h"
 
 #include <QDialogButtonBox>

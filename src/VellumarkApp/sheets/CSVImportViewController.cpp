@@ -1,6 +1,6 @@
 #include "VellumarkApp/sheets/CSVImportViewController.h"
 
-#include "VellumarkApp/app/AppPrompts.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/locale/LocaleChooserVC.h"
 #include "VellumarkApp/sheets/BasicSheetVC.h"
 #include "VellumarkApp/sheets/RichTextReportSheet.h"

@@ -1,8 +1,8 @@
 #include "VellumarkApp/templates/DocumentTemplatesVC.h"
 
-#include "VellumarkApp/app/AppPrompts.h"
-#include "VellumarkApp/app/SelectorTarget.h"
-#include "VellumarkApp/developer/RevealInFileManager.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
+#include "VellumarkApp/commands/SelectorTarget.h"
+#include "VellumarkApp/desktop/RevealInFileManager.h"
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
 #include "VellumarkApp/templates/DocumentTemplatesWindowController.h"

@@ -1,8 +1,7 @@
 #include "VellumarkApp/templates/DocumentTemplatesWindowController.h"
 
-#include "VellumarkApp/app/MainMenu.h"
-#include "VellumarkApp/app/SelectorTarget.h"
-#include "VellumarkApp/document/ExampleDocuments.h"
+#include "VellumarkApp/commands/MenuCommands.h"
+#include "VellumarkApp/commands/SelectorTarget.h"
 #include "VellumarkApp/templates/DocumentTemplatesVC.h"
 
 #include <QCoreApplication>
@@ -62,7 +61,7 @@ DocumentTemplatesWindowController::DocumentTemplatesWindowController()
     m_dispatcher = std::make_shared<CommandDispatcher>();
     m_dispatcher->setResponderChain(chain);
     auto* menuBar = new QMenuBar(this);
-    buildMainMenu(menuBar, m_dispatcher, MainMenuSources {}, ExampleDocuments::shared());
+    buildMainMenuBar(menuBar, m_dispatcher, MainMenuSources {});
     layout->setMenuBar(menuBar);
 }
 

@@ -1,6 +1,6 @@
 #include "VellumarkApp/textviews/QvNSTextView.h"
 
-#include "VellumarkApp/app/SelectorTarget.h"
+#include "VellumarkApp/commands/SelectorTarget.h"
 #include "VellumarkApp/textviews/ColorAdaptiveLayoutManager.h"
 
 #include <VellumarkCore/editing/ValidatedItems.h>

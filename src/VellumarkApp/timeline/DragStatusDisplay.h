@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VellumarkApp/window/TimelineVCState.h"
+#include "VellumarkApp/timeline/TimelineVCState.h"
 
 #include <QvAppKitExtensions/views/CocoaView.h>
 

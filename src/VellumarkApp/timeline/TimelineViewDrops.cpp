@@ -1,4 +1,4 @@
-#include "VellumarkApp/app/AppPrompts.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/sheets/CSVImportViewController.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
 #include "VellumarkApp/timeline/TimelineView.h"

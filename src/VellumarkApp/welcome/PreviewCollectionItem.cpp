@@ -1,8 +1,8 @@
 #include "VellumarkApp/welcome/PreviewCollectionItem.h"
 
-#include "VellumarkApp/app/AppPrompts.h"
-#include "VellumarkApp/developer/RevealInFileManager.h"
-#include "VellumarkApp/document/DisplayName.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
+#include "VellumarkApp/desktop/RevealInFileManager.h"
+#include "VellumarkApp/files/DisplayName.h"
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/welcome/AppImageAssets.h"
 #include "VellumarkApp/welcome/DocumentPreviewImage.h"

@@ -1,7 +1,7 @@
 #include "VellumarkApp/welcome/WelcomeViewController.h"
 
-#include "VellumarkApp/app/AppPrompts.h"
-#include "VellumarkApp/document/DocumentFileIO.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
+#include "VellumarkApp/files/DocumentFileIO.h"
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"

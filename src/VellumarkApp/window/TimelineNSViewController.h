@@ -3,7 +3,7 @@
 #include "VellumarkApp/timeline/TimelineBodyInlineEditingDelegate.h"
 #include "VellumarkApp/window/DatelineState.h"
 #include "VellumarkApp/window/InputBarViewController.h"
-#include "VellumarkApp/window/TimelineVCState.h"
+#include "VellumarkApp/timeline/TimelineVCState.h"
 
 #include <VellumarkCore/document/ChangePort.h>
 #include <VellumarkCore/document/RestorableState.h>

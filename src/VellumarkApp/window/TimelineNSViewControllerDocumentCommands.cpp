@@ -1,6 +1,6 @@
 #include "VellumarkApp/window/TimelineNSViewController.h"
 
-#include "VellumarkApp/document/TimelineNSDocument.h"
+#include "VellumarkApp/window/WindowDocument.h"
 #include "VellumarkApp/locale/LocaleChooserVC.h"
 #include "VellumarkApp/print/PNGExportVC.h"
 #include "VellumarkApp/sheets/AutomaticEventLayoutDialog.h"

@@ -1,13 +1,9 @@
 #include "VellumarkApp/window/TimelineNSWindowController.h"
 
-#include "VellumarkApp/app/AppPrompts.h"
-#include "VellumarkApp/app/MainMenu.h"
-#include "VellumarkApp/app/SelectorTarget.h"
-#include "VellumarkApp/developer/DoctorMenu.h"
-#include "VellumarkApp/developer/RevealInFileManager.h"
-#include "VellumarkApp/document/ExampleDocuments.h"
-#include "VellumarkApp/document/TimelineDocumentController.h"
-#include "VellumarkApp/document/TimelineNSDocument.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
+#include "VellumarkApp/commands/MenuCommands.h"
+#include "VellumarkApp/commands/SelectorTarget.h"
+#include "VellumarkApp/desktop/RevealInFileManager.h"
 #include "VellumarkApp/print/PNGExportVC.h"
 #include "VellumarkApp/sheets/CSVExportViewController.h"
 #include "VellumarkApp/sheets/CSVImportViewController.h"
@@ -18,7 +14,11 @@
 #include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/DocumentToolbar.h"
 #include "VellumarkApp/window/InspectorContainerViewController.h"
+#include "VellumarkApp/window/SelectionLogText.h"
 #include "VellumarkApp/window/TimelineNSViewController.h"
+#include "VellumarkApp/window/WindowDocument.h"
+
+#include <Platform/undo/DisableableUndoManager.h>
 #include "VellumarkApp/window/WindowNotifications.h"
 
 #include <VellumarkCSVUI/export/CSVExportView.h>
@@ -63,86 +63,6 @@ namespace {
 // Where a window without a remembered frame moves from the previous one.
 constexpr int cascadeStep = 22;
 
-// The document's own commands: saving, reverting, closing, undo, passwords, printing, export.
-std::shared_ptr<CommandTarget> makeDocumentTarget(
-    TimelineNSDocument& document, TimelineNSWindowController& window, TimelineDocumentController& controller)
-{
-    auto target = std::make_shared<SelectorTarget>();
-    const QPointer<TimelineNSWindowController> guard(&window);
-    const auto report = [guard](const std::optional<Error>& error) {
-        if (error && !isUserCancelled(*error))
-            AppPrompts::current().presentError(*error, guard);
-    };
-    target->add(QStringLiteral("saveDocument:"),
-        { [&document, &window, report](QObject*) { document.saveDocument(&window, report); } });
-    target->add(QStringLiteral("saveDocumentAs:"),
-        { [&document, &window, report](QObject*) { document.saveDocumentAs(&window, report); } });
-    target->add(QStringLiteral("revertDocumentToSaved:"),
-        { [&document, &window, report](QObject*) {
-             const int choice = AppPrompts::current().runAlert(
-                 { AlertRequest::Style::warning,
-                     QStringLiteral("Revert to the saved version of “%1”?").arg(document.displayName()),
-                     QStringLiteral("Your current changes will be lost."),
-                     { QStringLiteral("Revert"), QStringLiteral("Cancel") } },
-                 &window);
-             if (choice == 0)
-                 document.revertDocumentToSaved(report);
-         },
-            [&document](ValidatedMenuItem&) {
-                return document.fileURL().has_value() && document.isDocumentEdited();
-            } });
-    // Closing destroys the window whose menu sent the command: after it has returned.
-    target->add(QStringLiteral("performClose:"), { [&document, &controller](QObject*) {
-        QMetaObject::invokeMethod(
-            &controller,
-            [controller = &controller, closing = document.shared_from_this()] {
-                controller->closeDocument(closing, {});
-            },
-            Qt::QueuedConnection);
-    } });
-    target->add(QStringLiteral("undo:"),
-        { [&document](QObject*) { document.undoManager().undo(); },
-            [&document](ValidatedMenuItem&) { return document.undoManager().canUndo(); } });
-    target->add(QStringLiteral("redo:"),
-        { [&document](QObject*) { document.undoManager().redo(); },
-            [&document](ValidatedMenuItem&) { return document.undoManager().canRedo(); } });
-    const auto passwordUsable = [&document] { return !document.isLocked() && document.ec().isEditing(); };
-    target->add(QStringLiteral("qv_setDocumentPassword:"),
-        { [&document, &window](QObject*) { document.showSetPasswordSheet(&window); },
-            [&document, passwordUsable](ValidatedMenuItem& item) {
-                const bool hasPassword = document.encryption().has_value();
-                item.setHidden(hasPassword);
-                return !hasPassword && passwordUsable();
-            } });
-    target->add(QStringLiteral("qv_changeOrRemoveDocumentPassword:"),
-        { [&document, &window](QObject*) { document.showChangePasswordSheet(&window); },
-            [&document, passwordUsable](ValidatedMenuItem& item) {
-                const bool hasPassword = document.encryption().has_value();
-                item.setHidden(!hasPassword);
-                return hasPassword && passwordUsable();
-            } });
-    target->add(QStringLiteral("qv_enableUnpackagedSaving:"),
-        { [&document](QObject*) { document.enableUnpackagedSaving(); } });
-    target->add(QStringLiteral("qv_revealInFinder:"),
-        { [&document](QObject*) {
-             if (const std::optional<QString> path = document.fileURL())
-                 RevealInFileManager::desktop().reveal({ *path });
-         },
-            [&document](ValidatedMenuItem&) { return document.fileURL().has_value(); } });
-    target->add(QStringLiteral("qv_saveAsTemplate:"),
-        { [&document, &window](QObject*) { document.saveAsTemplate(&window); } });
-    target->add(QStringLiteral("printDocument:"),
-        { [&document, &window](QObject*) { document.printDocument(&window); } });
-    target->add(QStringLiteral("qv_startPNGExport:"), { [&document, &window](QObject*) {
-        const std::shared_ptr<Layout> layout = document.ec().wholeLayout();
-        if (!layout)
-            return;
-        presentPNGExport(*layout, exportDocumentName(document.fileURL()),
-            window.timelineView()->visibleBodyRect(), &window);
-    } });
-    return target;
-}
-
 // The window's own commands: the floating-control switches, the properties
 // sheet and font size steps.
 std::shared_ptr<CommandTarget> makeWindowTarget(TimelineNSWindowController& window)
@@ -171,7 +91,7 @@ std::shared_ptr<CommandTarget> makeWindowTarget(TimelineNSWindowController& wind
         { [&window](QObject*) { window.showPropertiesDialog(); } });
     // The developer menu's commands on this window's timeline.
     target->add(QStringLiteral("qv_doctorDumpSelectionToLog:"), { [&window](QObject*) {
-        logMessage(DoctorMenu::selectionText(window.docViewController()->ec().sel()));
+        logMessage(selectionLogText(window.docViewController()->ec().sel()));
     } });
     target->add(QStringLiteral("qv_doctorClearCacheAndRelayout:"), { [&window](QObject*) {
         if (const std::shared_ptr<Layout> layout = window.docViewController()->ec().wholeLayout())
@@ -229,10 +149,9 @@ private:
     QPointer<TimelineNSViewController> m_controller;
 };
 
-TimelineNSWindowController::TimelineNSWindowController(TimelineNSDocument& document,
-    TimelineDocumentController& controller, std::shared_ptr<CommandResponder> applicationResponder)
+TimelineNSWindowController::TimelineNSWindowController(
+    WindowDocument& document, std::shared_ptr<CommandResponder> applicationResponder)
     : m_document(document)
-    , m_controller(controller)
     , m_ec(document.editingContext())
     , m_csvExportState(std::make_unique<CSVExportRestorableState>([this] { invalidateRestorableState(); }))
     , m_dispatcher(std::make_shared<CommandDispatcher>())
@@ -265,13 +184,13 @@ TimelineNSWindowController::TimelineNSWindowController(TimelineNSDocument& docum
     m_dispatcher->setResponderChain({ std::make_shared<FocusedTextViewResponder>(this),
         std::make_shared<WindowResponder>(m_docViewController),
         std::make_shared<TargetResponder>(makeWindowTarget(*this)),
-        std::make_shared<TargetResponder>(makeDocumentTarget(document, *this, controller)),
+        std::make_shared<TargetResponder>(document.makeCommandTarget(*this)),
         std::move(applicationResponder) });
     MainMenuSources sources;
-    sources.recentDocuments = [&controller] { return controller.recentDocumentURLs(); };
+    sources.recentDocuments = [&document] { return document.recentDocumentURLs(); };
     sources.undoTitle = [&document] { return document.undoManager().undoMenuItemTitle(); };
     sources.redoTitle = [&document] { return document.undoManager().redoMenuItemTitle(); };
-    buildMainMenu(menuBar(), m_dispatcher, sources, ExampleDocuments::shared());
+    buildMainMenuBar(menuBar(), m_dispatcher, sources);
 
     m_toolbarController = new ToolbarController(m_ec, m_splitView, host(), m_dispatcher, this);
     m_toolbarController->setWindowController(this);
@@ -281,7 +200,7 @@ TimelineNSWindowController::TimelineNSWindowController(TimelineNSDocument& docum
     connect(this, &TimelineNSWindowController::inspectorCollapsedChanged, m_toolbarController,
         [this] { m_toolbarController->updateAllItems(); });
 
-    RestorableState state = document.lastLoadedRestorableState.value_or(RestorableState {});
+    RestorableState state = document.loadedRestorableState().value_or(RestorableState {});
     if (document.fileURL()) {
         m_shouldCascade = false;
         m_frameAutosaveName = absoluteURLString(*document.fileURL());
@@ -298,8 +217,7 @@ TimelineNSWindowController::TimelineNSWindowController(TimelineNSDocument& docum
     }
     flushStoreWhenTheApplicationLeaves();
 
-    connect(&document, &TimelineNSDocument::displayNameChanged, this,
-        [this] { synchronizeWindowTitleWithDocumentName(); });
+    document.observeDisplayName(this, [this] { synchronizeWindowTitleWithDocumentName(); });
     synchronizeWindowTitleWithDocumentName();
 
     // Focus changes inside this window are announced to the inspector and the bars.
@@ -790,12 +708,7 @@ void TimelineNSWindowController::closeEvent(QCloseEvent* event)
     // The controller decides (it may ask to save) and closes the document,
     // which owns this window: never from inside this event.
     event->ignore();
-    QMetaObject::invokeMethod(
-        &m_controller,
-        [controller = &m_controller, document = m_document.shared_from_this()] {
-            controller->closeDocument(document, {});
-        },
-        Qt::QueuedConnection);
+    m_document.requestClose();
 }
 
 } // namespace vellumark

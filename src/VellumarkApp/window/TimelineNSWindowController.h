@@ -30,11 +30,10 @@ class EditingContext;
 class EditingHost;
 class InspectorContainerViewController;
 class RestorableStateManager;
-class TimelineDocumentController;
-class TimelineNSDocument;
 class TimelineNSViewController;
 class TimelineView;
 class ToolbarController;
+class WindowDocument;
 
 // One document window: the timeline area and the collapsible inspector
 // column side by side, the main menu, whose commands go through the chain
@@ -54,11 +53,10 @@ public:
     static constexpr int inspectorMinimumWidth = 20;
     static constexpr int inspectorAnimationMilliseconds = 200;
 
-    TimelineNSWindowController(TimelineNSDocument& document, TimelineDocumentController& controller,
-        std::shared_ptr<CommandResponder> applicationResponder);
+    TimelineNSWindowController(WindowDocument& document, std::shared_ptr<CommandResponder> applicationResponder);
     ~TimelineNSWindowController() override;
 
-    TimelineNSDocument& document() const { return m_document; }
+    WindowDocument& document() const { return m_document; }
     EditingContext& editingContext() const;
     TimelineNSViewController* docViewController() const { return m_docViewController; }
     InspectorContainerViewController* inspectorViewController() const { return m_inspectorViewController; }
@@ -153,8 +151,7 @@ private:
     void restoreFrame();
     void adoptFileAddress();
 
-    TimelineNSDocument& m_document;
-    TimelineDocumentController& m_controller;
+    WindowDocument& m_document;
     std::shared_ptr<EditingContext> m_ec;
     std::unique_ptr<CSVExportRestorableState> m_csvExportState;
     TimelineNSViewController* m_docViewController = nullptr;

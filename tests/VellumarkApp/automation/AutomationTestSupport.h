@@ -6,8 +6,8 @@
 #include "VellumarkApp/AppTestSupport.h"
 
 #include <VellumarkApp/automation/AutomationService.h>
-#include <VellumarkApp/document/DocumentEncryptionCache.h>
-#include <VellumarkApp/document/DocumentFileIO.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
+#include <VellumarkApp/files/DocumentFileIO.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 

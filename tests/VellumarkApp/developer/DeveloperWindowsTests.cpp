@@ -1,5 +1,5 @@
 #include <VellumarkApp/developer/DeveloperWindows.h>
-#include <VellumarkApp/developer/RevealInFileManager.h>
+#include <VellumarkApp/desktop/RevealInFileManager.h>
 
 #include <VellumarkCore/clipboard/CocoaPasteboard.h>
 #include <VellumarkCore/theme/DocumentTheme.h>

@@ -1,6 +1,7 @@
 #include "VellumarkApp/AppTestSupport.h"
 
 #include <VellumarkApp/developer/DoctorMenu.h>
+#include <VellumarkApp/window/SelectionLogText.h>
 
 #include <VellumarkCore/editing/Selection.h>
 #include <VellumarkCore/preferences/Preferences.h>
@@ -209,9 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DoctorMenuText,
                           QStringLiteral("[Plan #42]\n -> TimelineBodyNSView\n -> TargetResponder") },
         TextCase { "responderChainAlone", DoctorMenu::responderChainText(QStringLiteral("Plan"), 7, {}),
             QStringLiteral("[Plan #7]") },
-        TextCase { "selection", DoctorMenu::selectionText(mixedSelection()),
+        TextCase { "selection", selectionLogText(mixedSelection()),
             QStringLiteral("selection: ev:E2se:S1eo:O9") },
-        TextCase { "emptySelection", DoctorMenu::selectionText(Selection()), QStringLiteral("selection: ") },
+        TextCase { "emptySelection", selectionLogText(Selection()), QStringLiteral("selection: ") },
         TextCase { "savedState",
             DoctorMenu::savedStateListing({ { QStringLiteral("b-key"), QStringLiteral("/tmp/b.vellumark") },
                 { QStringLiteral("a-key"), QStringLiteral("/tmp/a.vellumark") } }),

@@ -1,4 +1,4 @@
-#include <VellumarkApp/document/DocumentFileIO.h>
+#include <VellumarkApp/files/DocumentFileIO.h>
 
 #include <gtest/gtest.h>
 

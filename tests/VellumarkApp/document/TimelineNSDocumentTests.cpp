@@ -1,6 +1,6 @@
 #include "VellumarkApp/AppTestSupport.h"
 
-#include <VellumarkApp/document/DocumentEncryptionCache.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
 #include <VellumarkApp/document/DraftStore.h>
 #include <VellumarkApp/document/ExampleDocuments.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>

@@ -1,6 +1,7 @@
 #include "VellumarkApp/AppTestSupport.h"
 
-#include <VellumarkApp/document/DocumentEncryptionCache.h>
+#include <VellumarkApp/app/DialogPrompts.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
 #include <VellumarkApp/document/ExampleDocuments.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>

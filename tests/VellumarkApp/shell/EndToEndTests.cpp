@@ -2,7 +2,7 @@
 
 #include <VellumarkApp/app/AppDelegate.h>
 #include <VellumarkApp/app/VellumarkApplication.h>
-#include <VellumarkApp/document/DocumentEncryptionCache.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/password/PasswordSheets.h>

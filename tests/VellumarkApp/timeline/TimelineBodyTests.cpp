@@ -2,8 +2,8 @@
 
 #include "VellumarkApp/AppTestSupport.h"
 
-#include <VellumarkApp/document/DocumentEncryptionCache.h>
-#include <VellumarkApp/document/DocumentFileIO.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
+#include <VellumarkApp/files/DocumentFileIO.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/textviews/InlineTextView.h>
 #include <VellumarkApp/timeline/DragStatusDisplay.h>

@@ -1,7 +1,7 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
 #include <VellumarkApp/app/MainMenu.h>
-#include <VellumarkApp/app/SelectorTarget.h>
+#include <VellumarkApp/commands/SelectorTarget.h>
 #include <VellumarkApp/sheets/CSVExportViewController.h>
 
 #include <VellumarkCore/editing/EditingContext.h>

@@ -1,7 +1,7 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
 #include <VellumarkApp/app/MainMenu.h>
-#include <VellumarkApp/app/SelectorTarget.h>
+#include <VellumarkApp/commands/SelectorTarget.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/sheets/CSVImportViewController.h>

@@ -1,6 +1,6 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
-#include <VellumarkApp/document/DocumentEncryptionCache.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/preferences/Preferences.h>

@@ -64,7 +64,9 @@ std::shared_ptr<TimelineNSDocument> document(QWidget* window)
     TimelineNSWindowController* controller = documentWindow(window);
     if (!controller)
         return nullptr;
-    return controller->document().shared_from_this();
+    // A document window's document is always one of the application's documents.
+    auto* document = dynamic_cast<TimelineNSDocument*>(&controller->document());
+    return document ? document->shared_from_this() : nullptr;
 }
 
 bool isInspectorVisible(QWidget* window)

@@ -1,4 +1,4 @@
-#include "VellumarkApp/document/DocumentEncryptionCache.h"
+#include "VellumarkApp/files/DocumentEncryptionCache.h"
 
 namespace vellumark {
 

@@ -1,4 +1,4 @@
-#include "VellumarkApp/document/DisplayName.h"
+#include "VellumarkApp/files/DisplayName.h"
 
 #include <VellumarkCore/module/Identifiers.h>
 

@@ -1,4 +1,4 @@
-#include "VellumarkApp/app/AppPrompts.h"
+#include "VellumarkApp/app/DialogPrompts.h"
 
 #include "VellumarkApp/password/PasswordSheets.h"
 
@@ -12,12 +12,6 @@
 namespace vellumark {
 
 namespace {
-
-std::shared_ptr<AppPrompts>& installed()
-{
-    static std::shared_ptr<AppPrompts> prompts = std::make_shared<DialogPrompts>();
-    return prompts;
-}
 
 QString documentFilter()
 {
@@ -51,37 +45,6 @@ private:
 };
 
 } // namespace
-
-AppPrompts& AppPrompts::current()
-{
-    return *installed();
-}
-
-void AppPrompts::install(std::shared_ptr<AppPrompts> prompts)
-{
-    installed() = prompts ? std::move(prompts) : std::make_shared<DialogPrompts>();
-}
-
-Error AppPrompts::presentableError(const Error& error)
-{
-    const auto offersRecovery
-        = [](const Error& e) { return e.userInfo().contains(QStringLiteral("NSLocalizedRecoveryOptions")); };
-    if (offersRecovery(error))
-        return error;
-    const auto underlying = error.userInfo().constFind(QStringLiteral("NSUnderlyingError"));
-    if (underlying != error.userInfo().cend()) {
-        if (const auto* inner = std::any_cast<Error>(&*underlying); inner && offersRecovery(*inner))
-            return *inner;
-    }
-    return error;
-}
-
-int AppPrompts::presentError(const Error& error, QWidget* parent, const QStringList& buttons)
-{
-    return runAlert({ AlertRequest::Style::warning, error.localizedDescription(), error.recoverySuggestion(),
-                        buttons.isEmpty() ? QStringList { QStringLiteral("OK") } : buttons },
-        parent);
-}
 
 int DialogPrompts::runAlert(const AlertRequest& request, QWidget* parent)
 {
@@ -159,11 +122,6 @@ QStringList DialogPrompts::openPanelNameFilters()
         QStringLiteral("Templates (%1)").arg(patterns(templates)),
         QStringLiteral("Icon packs (%1)").arg(patterns(iconPacks)),
         QStringLiteral("CSV to import (%1)").arg(patterns(csv)), QStringLiteral("All files (*)") };
-}
-
-QStringList csvFileExtensions()
-{
-    return { QStringLiteral("csv"), QStringLiteral("tsv") };
 }
 
 } // namespace vellumark

@@ -1,4 +1,4 @@
-#include "VellumarkApp/developer/RevealInFileManager.h"
+#include "VellumarkApp/desktop/RevealInFileManager.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -36,8 +36,10 @@ public:
 enum class SaveChangesAnswer : std::uint8_t { save, dontSave, cancel };
 
 // Every question the application asks the user in a modal window. The
-// application installs the one made of dialogs; tests install scripted
-// answers.
+// application makes the prompts made of dialogs the fallback at start-up;
+// tests install scripted answers over it. Before start-up the fallback
+// answers every question as if cancelled and logs it, so code without a user
+// interface never blocks.
 class AppPrompts {
 public:
     virtual ~AppPrompts() = default;
@@ -60,20 +62,9 @@ public:
     static Error presentableError(const Error& error);
 
     static AppPrompts& current();
+    // Prompts that answer instead of the fallback; none returns to it.
     static void install(std::shared_ptr<AppPrompts> prompts);
-};
-
-// Prompts as dialogs.
-class DialogPrompts final : public AppPrompts {
-public:
-    int runAlert(const AlertRequest& request, QWidget* parent) override;
-    std::unique_ptr<PasswordPromptSession> makePasswordPrompt(
-        const std::optional<QString>& subjectPath, const std::optional<QString>& hint) override;
-    SaveChangesAnswer askToSaveChanges(const QString& documentName, QWidget* parent) override;
-    std::optional<QString> chooseSavePath(const QString& suggestedPath, QWidget* parent) override;
-    QStringList chooseFilesToOpen(QWidget* parent) override;
-    // The kinds the open panel offers, the first (every kind that opens) chosen.
-    static QStringList openPanelNameFilters();
+    static void installFallback(std::shared_ptr<AppPrompts> prompts);
 };
 
 // The file name extensions of text that Open hands to the CSV import.

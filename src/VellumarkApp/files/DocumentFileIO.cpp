@@ -1,6 +1,6 @@
-#include "VellumarkApp/document/DocumentFileIO.h"
+#include "VellumarkApp/files/DocumentFileIO.h"
 
-#include "VellumarkApp/document/DocumentEncryptionCache.h"
+#include "VellumarkApp/files/DocumentEncryptionCache.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/fileformat/DocumentFileWriting.h>

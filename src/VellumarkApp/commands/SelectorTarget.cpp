@@ -1,4 +1,4 @@
-#include "VellumarkApp/app/SelectorTarget.h"
+#include "VellumarkApp/commands/SelectorTarget.h"
 
 namespace vellumark {
 
