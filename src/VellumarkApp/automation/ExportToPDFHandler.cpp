@@ -32,6 +32,18 @@ std::optional<Region> regionToExport(const ShortcutParameters& parameters)
     return Region::dateRange(*start, *end);
 }
 
+// Which of the date range's faults the export met.
+QString invalidDateRangeText(const ShortcutParameters& parameters)
+{
+    for (const QString& name : { QStringLiteral("startDate"), QStringLiteral("endDate") }) {
+        if (!parameters.date(name)) {
+            return QStringLiteral("A date-range export lacks a date: \"%1\" is %2")
+                .arg(name, parameters.has(name) ? QStringLiteral("not a day of the calendar") : QStringLiteral("missing"));
+        }
+    }
+    return QStringLiteral("A date-range export needs its start before its end: \"startDate\" is not before \"endDate\"");
+}
+
 ShortcutResponse exportToPDF(const ShortcutParameters& parameters, TimelineNSDocument& document)
 {
     const std::shared_ptr<Layout> layout = document.ec().wholeLayout();
@@ -43,7 +55,7 @@ ShortcutResponse exportToPDF(const ShortcutParameters& parameters, TimelineNSDoc
     output.setCanvasToAuto();
     const std::optional<Region> region = regionToExport(parameters);
     if (!region)
-        return { invalidDateRangeCode, {} };
+        return ShortcutResponse::failureWithMessage(invalidDateRangeCode, invalidDateRangeText(parameters));
     output.setRegionToRender(*region);
     const QByteArray data = output.renderToPDF();
 

@@ -104,7 +104,7 @@ ShortcutResponse importEvents(const ShortcutParameters& parameters, TimelineNSDo
     const std::optional<QString> csvFile = parameters.filePath(QStringLiteral("csvFile"));
     if (!csvFile) {
         logSNO(QStringLiteral("should have been validated earlier"));
-        return { 5, {} };
+        return ShortcutResponse::failureWithMessage(5, QStringLiteral("\"csvFile\" is missing: no CSV file to import"));
     }
     TimelineDocument& doc = document.ec().doc();
     try {
