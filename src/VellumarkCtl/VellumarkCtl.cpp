@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace vellumark {
 
 namespace {
@@ -296,11 +298,17 @@ std::variant<QByteArray, QString> ctlAnswerJSON(int code, const QVariantMap& out
 
 QString ctlActionTableText(const QJsonObject& table)
 {
-    constexpr qsizetype nameWidth = 30;
     constexpr qsizetype lineWidth = 118;
+    // The first column as wide as the longest name and two spaces.
+    qsizetype nameWidth = 0;
+    for (const QString& key : { QStringLiteral("actions"), QStringLiteral("enumerations") }) {
+        for (const QJsonValue& item : table.value(key).toArray())
+            nameWidth = std::max(nameWidth, item.toObject().value(QStringLiteral("name")).toString().size() + 2);
+    }
+    nameWidth = std::max<qsizetype>(nameWidth, 13);
     QString text;
     // The name in the first column, the words after it wrapped in the second.
-    const auto row = [&text](const QString& name, const QStringList& words) {
+    const auto row = [&text, nameWidth](const QString& name, const QStringList& words) {
         QString line = name.leftJustified(nameWidth - 1) + u' ';
         bool lineHasWords = false;
         for (const QString& word : words) {

@@ -162,15 +162,14 @@ TEST(CtlList, ReadsAsATableOfActionsAndEnumerations)
 {
     EXPECT_EQ(ctlActionTableText(table()).toStdString(),
         std::string(
-            "ACTION                        PARAMETERS, OUTPUTS AND CODES (a name given again makes a list)\n"
-            "OpenTimelineWindow            document=PATH visibleTimeRangeStart=YYYY-MM-DD timeUnit=ShortcutTimeUnit\n"
-            "                              absolutePosition=NUMBER isInspectorVisible=true|false rowNumber=INTEGER sectionName=TEXT\n"
-            "                              events=EVENT...\n"
-            "                              outputs: document, errorString\n"
-            "                              codes: 4 success, 5 failure, 100 errorWithMessage\n"
+            "ACTION              PARAMETERS, OUTPUTS AND CODES (a name given again makes a list)\n"
+            "OpenTimelineWindow  document=PATH visibleTimeRangeStart=YYYY-MM-DD timeUnit=ShortcutTimeUnit absolutePosition=NUMBER\n"
+            "                    isInspectorVisible=true|false rowNumber=INTEGER sectionName=TEXT events=EVENT...\n"
+            "                    outputs: document, errorString\n"
+            "                    codes: 4 success, 5 failure, 100 errorWithMessage\n"
             "\n"
-            "ENUMERATION                   CASES (by name or number)\n"
-            "ShortcutTimeUnit              0 unknown, 1 year, 4 week\n"));
+            "ENUMERATION         CASES (by name or number)\n"
+            "ShortcutTimeUnit    0 unknown, 1 year, 4 week\n"));
 }
 
 TEST(CtlFailure, SaysTheAnswersTextOrTheCodeItLacksOne)
