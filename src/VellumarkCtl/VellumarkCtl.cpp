@@ -6,11 +6,14 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace vellumark {
 
@@ -22,7 +25,11 @@ const QString usage = QStringLiteral(
     "usage: vellumark-ctl ACTION [name=value ...] [--save-to PATH [--replace]]\n"
     "       vellumark-ctl --resolve ACTION PARAMETER [name=value ...]\n"
     "       vellumark-ctl --options ACTION PARAMETER [searchTerm=TEXT]\n"
-    "       vellumark-ctl --list\n");
+    "       vellumark-ctl --list [--json]\n"
+    "       vellumark-ctl --help\n"
+    "Runs an action of Vellumark over the session bus and prints its answer as JSON;\n"
+    "an answer other than success also prints its message on standard error and exits with 1.\n"
+    "--list shows the actions, their parameters and answers.\n");
 
 QJsonObject findNamed(const QJsonArray& array, const QString& name)
 {
@@ -222,8 +229,13 @@ std::variant<CtlRequest, QString> parseCtlArguments(const QStringList& arguments
     QStringList positional;
     for (qsizetype index = 0; index < arguments.size(); ++index) {
         const QString& argument = arguments[index];
-        if (argument == u"--list") {
+        if (argument == u"--help" || argument == u"-h") {
+            request.mode = CtlRequest::Mode::help;
+            return request;
+        } else if (argument == u"--list") {
             request.mode = CtlRequest::Mode::list;
+        } else if (argument == u"--json") {
+            request.json = true;
         } else if (argument == u"--resolve") {
             request.mode = CtlRequest::Mode::resolve;
         } else if (argument == u"--options") {
@@ -244,6 +256,8 @@ std::variant<CtlRequest, QString> parseCtlArguments(const QStringList& arguments
         return QStringLiteral("--replace goes with --save-to\n") + usage;
     if (request.mode == CtlRequest::Mode::list)
         return positional.isEmpty() ? std::variant<CtlRequest, QString>(request) : usage;
+    if (request.json)
+        return QStringLiteral("--json goes with --list: answers are JSON already\n") + usage;
     const qsizetype named = request.mode == CtlRequest::Mode::perform ? 1 : 2;
     if (positional.size() < named || positional.first().contains(u'='))
         return usage;
@@ -300,16 +314,120 @@ std::variant<QByteArray, QString> ctlAnswerJSON(int code, const QVariantMap& out
     return sortedJSON(QJsonObject { { QStringLiteral("code"), code }, { QStringLiteral("outputs"), converted } });
 }
 
+QString ctlActionTableText(const QJsonObject& table)
+{
+    constexpr qsizetype lineWidth = 118;
+    // The first column as wide as the longest name and two spaces.
+    qsizetype nameWidth = 0;
+    for (const QString& key : { QStringLiteral("actions"), QStringLiteral("enumerations") }) {
+        for (const QJsonValue& item : table.value(key).toArray())
+            nameWidth = std::max(nameWidth, item.toObject().value(QStringLiteral("name")).toString().size() + 2);
+    }
+    nameWidth = std::max<qsizetype>(nameWidth, 13);
+    QString text;
+    // The name in the first column, the words after it wrapped in the second.
+    const auto row = [&text, nameWidth](const QString& name, const QStringList& words) {
+        QString line = name.leftJustified(nameWidth - 1) + u' ';
+        bool lineHasWords = false;
+        for (const QString& word : words) {
+            if (lineHasWords && line.size() + 1 + word.size() > lineWidth) {
+                text += line + u'\n';
+                line = QString(nameWidth, u' ');
+                lineHasWords = false;
+            }
+            line += (lineHasWords ? QStringLiteral(" ") : QString()) + word;
+            lineHasWords = true;
+        }
+        text += line + u'\n';
+    };
+    const auto valueHint = [](const QJsonObject& field) {
+        const QString kind = field.value(QStringLiteral("kind")).toString();
+        if (kind == u"enumeration")
+            return field.value(QStringLiteral("enumeration")).toString();
+        static const QHash<QString, QString> hints { { QStringLiteral("string"), QStringLiteral("TEXT") },
+            { QStringLiteral("date"), QStringLiteral("YYYY-MM-DD") }, { QStringLiteral("file"), QStringLiteral("PATH") },
+            { QStringLiteral("integer"), QStringLiteral("INTEGER") }, { QStringLiteral("double"), QStringLiteral("NUMBER") },
+            { QStringLiteral("boolean"), QStringLiteral("true|false") }, { QStringLiteral("event"), QStringLiteral("EVENT") } };
+        return hints.value(kind, kind.toUpper());
+    };
+
+    // Items of a list read with commas between them.
+    const auto listed = [](QStringList items) {
+        for (qsizetype index = 0; index + 1 < items.size(); ++index)
+            items[index] += u',';
+        return items;
+    };
+
+    row(QStringLiteral("ACTION"), { QStringLiteral("PARAMETERS, OUTPUTS AND CODES (a name given again makes a list)") });
+    for (const QJsonValue& item : table.value(QStringLiteral("actions")).toArray()) {
+        const QJsonObject action = item.toObject();
+        QStringList parameters;
+        for (const QJsonValue& parameter : action.value(QStringLiteral("parameters")).toArray()) {
+            const QJsonObject field = parameter.toObject();
+            parameters.append(field.value(QStringLiteral("name")).toString() + u'=' + valueHint(field)
+                + (field.value(QStringLiteral("isArray")).toBool() ? QStringLiteral("...") : QString()));
+        }
+        if (parameters.isEmpty())
+            parameters.append(QStringLiteral("(no parameters)"));
+        QStringList outputs;
+        for (const QJsonValue& output : action.value(QStringLiteral("outputs")).toArray())
+            outputs.append(output.toObject().value(QStringLiteral("name")).toString());
+        QStringList codes;
+        for (const QJsonValue& code : action.value(QStringLiteral("codes")).toArray()) {
+            const qint64 rawValue = code.toObject().value(QStringLiteral("rawValue")).toInteger();
+            // The codes an action answers: success, failure and its own.
+            if (rawValue == 4 || rawValue == 5 || rawValue >= 100)
+                codes.append(QString::number(rawValue) + u' ' + code.toObject().value(QStringLiteral("name")).toString());
+        }
+        row(action.value(QStringLiteral("name")).toString(), parameters);
+        row(QString(), QStringList { QStringLiteral("outputs:") } + listed(outputs));
+        row(QString(), QStringList { QStringLiteral("codes:") } + listed(codes));
+    }
+    text += u'\n';
+    row(QStringLiteral("ENUMERATION"), { QStringLiteral("CASES (by name or number)") });
+    for (const QJsonValue& item : table.value(QStringLiteral("enumerations")).toArray()) {
+        const QJsonObject enumeration = item.toObject();
+        QStringList cases;
+        for (const QJsonValue& c : enumeration.value(QStringLiteral("cases")).toArray()) {
+            cases.append(QString::number(c.toObject().value(QStringLiteral("rawValue")).toInteger()) + u' '
+                + c.toObject().value(QStringLiteral("name")).toString());
+        }
+        row(enumeration.value(QStringLiteral("name")).toString(), listed(cases));
+    }
+    return text;
+}
+
+QString ctlFailureMessage(const QJsonObject& table, const QString& action, int code, const QVariantMap& outputs)
+{
+    const QString errorString = outputs.value(QStringLiteral("errorString")).toString();
+    if (!errorString.isEmpty())
+        return errorString;
+    const QJsonArray codes = findNamed(table.value(QStringLiteral("actions")).toArray(), action)
+                                 .value(QStringLiteral("codes"))
+                                 .toArray();
+    QString name = QStringLiteral("not a code of the action");
+    for (const QJsonValue& c : codes) {
+        if (c.toObject().value(QStringLiteral("rawValue")).toInteger() == code)
+            name = c.toObject().value(QStringLiteral("name")).toString();
+    }
+    return QStringLiteral("%1 answered code %2 (%3) without a message").arg(action, QString::number(code), name);
+}
+
 int runVellumarkCtl(const QStringList& arguments, QDBusConnection connection, const QString& workingFolder,
     QTextStream& out, QTextStream& err)
 {
     const auto parsed = parseCtlArguments(arguments);
     if (const QString* error = std::get_if<QString>(&parsed)) {
-        err << *error;
+        err << "vellumark-ctl: " << *error;
         err.flush();
         return 1;
     }
     const CtlRequest& request = std::get<CtlRequest>(parsed);
+    if (request.mode == CtlRequest::Mode::help) {
+        out << usage;
+        out.flush();
+        return 0;
+    }
     if (!connection.isConnected()) {
         err << "vellumark-ctl: no session bus\n";
         err.flush();
@@ -335,7 +453,10 @@ int runVellumarkCtl(const QStringList& arguments, QDBusConnection connection, co
         return code;
     const QJsonObject table = QJsonDocument::fromJson(described.arguments().value(0).toString().toUtf8()).object();
     if (request.mode == CtlRequest::Mode::list) {
-        out << sortedJSON(table) << '\n';
+        if (request.json)
+            out << sortedJSON(table) << '\n';
+        else
+            out << ctlActionTableText(table);
         out.flush();
         return 0;
     }
@@ -382,7 +503,11 @@ int runVellumarkCtl(const QStringList& arguments, QDBusConnection connection, co
         }
         out << std::get<QByteArray>(answer) << '\n';
         out.flush();
-        return code == 4 ? 0 : 1;
+        if (code == 4)
+            return 0;
+        err << "vellumark-ctl: " << ctlFailureMessage(table, request.action, code, outputs) << '\n';
+        err.flush();
+        return 1;
     }
     case CtlRequest::Mode::resolve: {
         const QDBusMessage reply = call(QStringLiteral("Resolve"),
@@ -406,6 +531,7 @@ int runVellumarkCtl(const QStringList& arguments, QDBusConnection connection, co
         return 0;
     }
     case CtlRequest::Mode::list:
+    case CtlRequest::Mode::help:
         break;
     }
     return 0;

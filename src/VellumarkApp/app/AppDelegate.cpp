@@ -98,7 +98,7 @@ void AppDelegate::createICloudDocumentsFolder()
     // There is no cloud document container on this platform: nothing to create.
 }
 
-void AppDelegate::applicationDidFinishLaunching()
+void AppDelegate::applicationDidFinishLaunching(bool active)
 {
     logLaunchTimer(QStringLiteral("startup.2"));
     m_documentController->okToPresentOpenPanel = true;
@@ -108,7 +108,7 @@ void AppDelegate::applicationDidFinishLaunching()
             detector.confirmAppLaunchSuccessful(QDateTime::currentDateTimeUtc())));
     }
     // Documents still being read count as open: their windows come.
-    if (Preferences::instance().showWelcomeAtStartup() && m_documentController->documents().isEmpty()
+    if (active && Preferences::instance().showWelcomeAtStartup() && m_documentController->documents().isEmpty()
         && m_documentController->openingsInProgress() == 0)
         WelcomeWindowController::shared().showWindow();
     m_allStartupWindowsHaveBeenConsidered = true;

@@ -32,7 +32,9 @@ public:
     ~AppDelegate() override;
 
     void applicationWillFinishLaunching();
-    void applicationDidFinishLaunching();
+    // An application started inactive (by the message bus, for automation)
+    // shows no welcome window.
+    void applicationDidFinishLaunching(bool active = true);
     void applicationWillTerminate();
 
     // The decision itself, first rule that applies: inactive → no; welcome

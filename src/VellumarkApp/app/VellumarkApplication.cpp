@@ -60,6 +60,8 @@ std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
     delegate->applicationWillFinishLaunching();
     TimelineDocumentController& controller = delegate->documentController();
     controller.setQuitsWhenLastDocumentCloses(options.quitWhenLastDocumentCloses);
+    // Files touched by automation are not the user's recent documents.
+    controller.setKeepsRecentDocuments(!options.automation);
 
     AppDelegate* const raw = delegate.get();
     const bool active = !options.automation;
@@ -88,7 +90,7 @@ std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
     const bool hasDrafts = options.files.isEmpty() && active && !DraftStore::existingDrafts().isEmpty();
     if (hasDrafts)
         controller.reopenDrafts();
-    delegate->applicationDidFinishLaunching();
+    delegate->applicationDidFinishLaunching(active);
     if (options.files.isEmpty() && !hasDrafts)
         considerUntitledDocument();
     return delegate;

@@ -14,8 +14,9 @@ struct StartupOptions {
     QStringList files;
     // Leave once the last document has closed (the program does; tests do not).
     bool quitWhenLastDocumentCloses = true;
-    // Started by the message bus for automation: not active, so no untitled
-    // document and no drafts; the actions open what they need.
+    // Started by the message bus for automation: not active, so no welcome
+    // window, no untitled document, no drafts and no recent documents noted;
+    // the actions open what they need.
     bool automation = false;
 };
 

@@ -16,6 +16,15 @@ namespace vellumark {
 
 namespace {
 
+// The failure of a day the event needs: left out, or components that make no day.
+ShortcutResponse missingDay(const ShortcutParameters& parameters, const QString& name, const QString& use)
+{
+    logSNO(QStringLiteral("should have been validated earlier"));
+    return ShortcutResponse::failureWithMessage(5,
+        parameters.has(name) ? QStringLiteral("\"%1\" is not a day of the calendar").arg(name)
+                             : QStringLiteral("\"%1\" is missing: %2").arg(name, use));
+}
+
 ShortcutResponse addEvent(const ShortcutParameters& parameters, TimelineNSDocument& document)
 {
     EditingContext& ec = document.ec();
@@ -23,17 +32,17 @@ ShortcutResponse addEvent(const ShortcutParameters& parameters, TimelineNSDocume
     const TimeContext timeContext = doc.timeContext();
     const std::optional<DateValue> start = parameters.storableDate(QStringLiteral("date"), timeContext.bounds);
     const std::optional<QString> title = parameters.string(QStringLiteral("title"));
-    if (!start || !title) {
+    if (!start)
+        return missingDay(parameters, QStringLiteral("date"), QStringLiteral("the event needs its first day"));
+    if (!title) {
         logSNO(QStringLiteral("should have been validated earlier"));
-        return { 5, {} };
+        return ShortcutResponse::failureWithMessage(5, QStringLiteral("\"title\" is missing: the event needs a title"));
     }
     DateFormula endFormula = DateFormula::eventStartDate();
     if (parameters.enumeration<ShortcutEventType>(QStringLiteral("type")) == ShortcutEventType::span) {
         const std::optional<DateValue> lastDay = parameters.storableDate(QStringLiteral("endDate"), timeContext.bounds);
-        if (!lastDay) {
-            logSNO(QStringLiteral("should have been validated earlier"));
-            return { 5, {} };
-        }
+        if (!lastDay)
+            return missingDay(parameters, QStringLiteral("endDate"), QStringLiteral("a span event needs its last day"));
         // The reason the end date's resolution gives, rather than a failed placement.
         if (*lastDay < *start)
             throw InputError(InputError::ErrorType::endBeforeStart(*start, *lastDay));

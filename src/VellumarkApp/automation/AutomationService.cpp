@@ -42,6 +42,20 @@ bool valueHasKind(const QVariant& value, const ShortcutValueField& field)
     return false;
 }
 
+// Only success goes without words: a failure that carries no text gets one
+// naming the action and the code.
+ShortcutResponse withFailureText(const QString& action, ShortcutResponse response)
+{
+    const QString key = QStringLiteral("errorString");
+    if (response.code == qint64(ShortcutResponseCode::success) || !response.outputs.value(key).toString().isEmpty())
+        return response;
+    const std::optional<QLatin1StringView> name = shortcutActionNamed(action)->responseCodeName(response.code);
+    response.outputs.insert(key,
+        QStringLiteral("%1 failed with code %2 (%3)")
+            .arg(action, QString::number(response.code), name ? QString(*name) : QStringLiteral("unknown")));
+    return response;
+}
+
 } // namespace
 
 AutomationService::AutomationService(TimelineDocumentController& controller)
@@ -99,9 +113,9 @@ std::optional<QString> AutomationService::perform(const QString& action, const Q
     if (saving)
         readParameters.setFileOutputLimit(maximumShortcutFileBytes);
     m_handlers.value(action).perform(readParameters,
-        [this, saving, completion = std::move(completion)](const ShortcutResponse& response) {
+        [this, action, saving, completion = std::move(completion)](const ShortcutResponse& response) {
             --m_callsInFlight;
-            completion(deliverableShortcutResponse(response, saving));
+            completion(deliverableShortcutResponse(withFailureText(action, response), saving));
             Q_EMIT callFinished();
         });
     return std::nullopt;

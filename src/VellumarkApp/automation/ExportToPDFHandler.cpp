@@ -37,6 +37,18 @@ std::optional<Region> regionToExport(const ShortcutParameters& parameters)
     return Region::dateRange(*start, *end);
 }
 
+// Which of the date range's faults the export met.
+QString invalidDateRangeText(const ShortcutParameters& parameters)
+{
+    for (const QString& name : { QStringLiteral("startDate"), QStringLiteral("endDate") }) {
+        if (!parameters.date(name)) {
+            return QStringLiteral("A date-range export lacks a date: \"%1\" is %2")
+                .arg(name, parameters.has(name) ? QStringLiteral("not a day of the calendar") : QStringLiteral("missing"));
+        }
+    }
+    return QStringLiteral("A date-range export needs its start before its end: \"startDate\" is not before \"endDate\"");
+}
+
 // The export made ready on the main thread, drawn on a worker thread.
 struct PreparedPDF {
     PrerenderedOutput output;
@@ -51,7 +63,7 @@ ShortcutResponse preparePDF(
         throw PrerenderedOutputError(PrerenderedOutputError::Kind::failedToAllocateContext);
     const std::optional<Region> region = regionToExport(parameters);
     if (!region)
-        return { invalidDateRangeCode, {} };
+        return ShortcutResponse::failureWithMessage(invalidDateRangeCode, invalidDateRangeText(parameters));
     // The set-up of the image and PDF export sheet.
     PrerenderedOutput output(*layout, Size { 0, 0 }, Size { 0, 0 }, 2.0, Region::all(),
         Colors::BackgroundColorMode::autoUsesReplacementColor(Color::sRGB(1, 1, 1, 1)));

@@ -121,7 +121,9 @@ void importEvents(const ShortcutParameters& parameters, const std::shared_ptr<Ti
     const std::optional<QString> csvFile = parameters.filePath(QStringLiteral("csvFile"));
     if (!csvFile) {
         logSNO(QStringLiteral("should have been validated earlier"));
-        finish([] { return ShortcutResponse { 5, {} }; });
+        finish([] {
+            return ShortcutResponse::failureWithMessage(5, QStringLiteral("\"csvFile\" is missing: no CSV file to import"));
+        });
         return;
     }
     // Detection reads the custom property definitions: from a copy, never

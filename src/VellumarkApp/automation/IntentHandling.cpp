@@ -269,11 +269,13 @@ ShortcutResponse getTopmostOpenTimeline(const TimelineDocumentController& contro
     for (const std::shared_ptr<TimelineNSDocument>& document : controller.documents()) {
         if (document->fileType() != Identifiers::documentTypeIdentifier)
             continue;
-        if (!document->fileURL())
-            return { 101, {} };
+        if (!document->fileURL()) {
+            return ShortcutResponse::failureWithMessage(
+                101, QStringLiteral("The topmost timeline document has no file yet: save it first"));
+        }
         return { 4, { { QStringLiteral("document"), IntentHandling::documentFileValue(*document) } } };
     }
-    return { 100, {} };
+    return ShortcutResponse::failureWithMessage(100, QStringLiteral("No timeline document is open"));
 }
 
 } // namespace vellumark

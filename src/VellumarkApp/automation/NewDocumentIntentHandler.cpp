@@ -27,6 +27,27 @@ bool isPlainFileName(const QString& name)
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(QChar(u'\0')) && name != u"." && name != u"..";
 }
 
+ShortcutResponse fileExists(const QString& target, bool isOpen)
+{
+    return ShortcutResponse::failureWithMessage(fileExistsCode,
+        QStringLiteral("The target file exists and may be neither used nor replaced%1 (\"ifFileExists\"): %2")
+            .arg(isOpen ? QStringLiteral(", as it is open in Vellumark") : QString(), target));
+}
+
+// What is wrong with the folder and file name, if anything.
+std::optional<QString> targetProblem(const std::optional<QString>& folder, const std::optional<QString>& fileName)
+{
+    if (!folder)
+        return QStringLiteral("\"folder\" is missing: no folder to make the document in");
+    if (!QDir::isAbsolutePath(*folder))
+        return QStringLiteral("\"folder\" is not an absolute path: %1").arg(*folder);
+    if (!fileName || fileName->isEmpty())
+        return QStringLiteral("\"fileName\" is missing: the new document needs a name");
+    if (!isPlainFileName(*fileName))
+        return QStringLiteral("\"fileName\" must name one file in the folder, not a path: %1").arg(*fileName);
+    return std::nullopt;
+}
+
 ShortcutResponse createDocument(const TimelineDocumentController& controller, const QString& folder,
     const QString& fileName, const std::optional<QString>& templateName, ShortcutWhatIfFileExists ifFileExists)
 {
@@ -40,12 +61,12 @@ ShortcutResponse createDocument(const TimelineDocumentController& controller, co
 
     // A file open in the program is never replaced.
     if (controller.documentForURL(target))
-        return ifFileExists == ShortcutWhatIfFileExists::useExisting ? created : ShortcutResponse { fileExistsCode, {} };
+        return ifFileExists == ShortcutWhatIfFileExists::useExisting ? created : fileExists(target, true);
     if (QFileInfo::exists(target)) {
         if (ifFileExists == ShortcutWhatIfFileExists::useExisting)
             return created;
         if (ifFileExists != ShortcutWhatIfFileExists::replace)
-            return { fileExistsCode, {} };
+            return fileExists(target, false);
     }
 
     const DocumentTemplateLibrary& library = DocumentTemplateLibrary::shared();
@@ -59,8 +80,10 @@ ShortcutResponse createDocument(const TimelineDocumentController& controller, co
                 break;
             }
         }
-        if (!chosen)
-            return { unknownTemplateCode, {} };
+        if (!chosen) {
+            return ShortcutResponse::failureWithMessage(
+                unknownTemplateCode, QStringLiteral("\"templateName\" names no template: “%1”").arg(*templateName));
+        }
     }
 
     try {
@@ -70,7 +93,7 @@ ShortcutResponse createDocument(const TimelineDocumentController& controller, co
         // Written whole or not at all: a failed write leaves an old file as it was.
         QSaveFile file(target);
         if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-            return ShortcutResponse::errorWithMessage(file.errorString());
+            return ShortcutResponse::errorWithMessage(QStringLiteral("Could not write %1: %2").arg(target, file.errorString()));
     } catch (const Error& error) {
         return ShortcutResponse::errorWithMessage(error.localizedDescription());
     } catch (const std::exception& error) {
@@ -87,8 +110,8 @@ AutomationActionHandler newDocumentIntentHandler(const IntentHandling& handling)
     handler.perform = [&handling](const ShortcutParameters& parameters, IntentHandling::Completion completion) {
         const std::optional<QString> folder = parameters.filePath(QStringLiteral("folder"));
         const std::optional<QString> fileName = parameters.string(QStringLiteral("fileName"));
-        if (!folder || !QDir::isAbsolutePath(*folder) || !fileName || !isPlainFileName(*fileName)) {
-            completion({ 5, {} });
+        if (const std::optional<QString> problem = targetProblem(folder, fileName)) {
+            completion(ShortcutResponse::failureWithMessage(5, *problem));
             return;
         }
         completion(createDocument(handling.controller(), QDir::cleanPath(*folder), *fileName,

@@ -119,7 +119,8 @@ AutomationActionHandler openTimelineWindowHandler(const IntentHandling& handling
                 TimelineNSWindowController* window = document->window();
                 if (!window) {
                     logSNO(QStringLiteral("shouldn't I have a window controller here?"));
-                    return ShortcutResponse { 5, {} };
+                    return ShortcutResponse::failureWithMessage(
+                        5, QStringLiteral("No window could be made for the \"document\""));
                 }
                 // The settings follow the answer, in a later turn of the loop.
                 QPointer<TimelineNSWindowController> guarded(window);

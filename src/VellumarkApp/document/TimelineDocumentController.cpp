@@ -20,16 +20,28 @@
 #include <Platform/types/UniformTypeTable.h>
 #include <ReZerere/logging/Log.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace vellumark {
 
 namespace {
+
+// A window the user sees, such as the welcome window; tool tips, menus and
+// floating panels do not count.
+bool anyWindowShows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog);
+    });
+}
 
 TimelineDocumentController* sharedController = nullptr;
 
@@ -53,6 +65,7 @@ struct TimelineDocumentController::OpenAttempt {
 };
 
 TimelineDocumentController::TimelineDocumentController()
+    : m_quit([] { QCoreApplication::quit(); })
 {
     if (!sharedController)
         sharedController = this;
@@ -360,8 +373,8 @@ void TimelineDocumentController::removeDocument(const std::shared_ptr<TimelineNS
     if (TimelineNSWindowController* window = document->window())
         window->hide();
     Q_EMIT documentsChanged();
-    if (m_documents.isEmpty() && m_quitsWhenLastDocumentCloses)
-        QCoreApplication::quit();
+    if (m_documents.isEmpty() && m_quitsWhenLastDocumentCloses && !anyWindowShows() && m_quit)
+        m_quit();
 }
 
 void TimelineDocumentController::showDocument(const std::shared_ptr<TimelineNSDocument>& document)
@@ -500,7 +513,7 @@ QStringList TimelineDocumentController::recentDocumentURLs() const
 
 void TimelineDocumentController::noteNewRecentDocumentURL(const QString& path)
 {
-    if (ExampleDocuments::shared().isExample(path) || DraftStore::isDraft(path))
+    if (!m_keepsRecentDocuments || ExampleDocuments::shared().isExample(path) || DraftStore::isDraft(path))
         return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QStringList paths = recentDocumentURLs();

@@ -53,8 +53,15 @@ public:
 
     // The application link of every window's command chain.
     void setApplicationResponder(std::shared_ptr<CommandResponder> responder);
-    // Leave the application once the last document has closed (the program does; tests do not).
+    // Leave the application once the last document has closed while no other
+    // window of it shows (the program does; tests do not): a document closed
+    // behind the welcome window never ends the program.
     void setQuitsWhenLastDocumentCloses(bool quits) { m_quitsWhenLastDocumentCloses = quits; }
+    // How the application is left (QCoreApplication::quit; tests put their own in).
+    void setQuitHandler(std::function<void()> quit) { m_quit = std::move(quit); }
+    // Whether files opened and saved enter the recent list; an instance that
+    // only serves automation keeps it as the user left it.
+    void setKeepsRecentDocuments(bool keeps) { m_keepsRecentDocuments = keeps; }
 
     const QList<std::shared_ptr<TimelineNSDocument>>& documents() const { return m_documents; }
     std::shared_ptr<TimelineNSDocument> documentForURL(const QString& path) const;
@@ -115,6 +122,8 @@ private:
     QList<std::shared_ptr<TimelineNSDocument>> m_documents;
     std::shared_ptr<CommandResponder> m_applicationResponder;
     bool m_quitsWhenLastDocumentCloses = false;
+    std::function<void()> m_quit;
+    bool m_keepsRecentDocuments = true;
     int m_openingsInProgress = 0;
     int m_untitledCount = 0;
     // Threads that read documents being opened, below the window's priority.

@@ -42,7 +42,7 @@ constexpr ShortcutValueField events(QLatin1StringView name) { return { name, K::
 constexpr ShortcutValueField strings(QLatin1StringView name) { return { name, K::string, true }; }
 
 constexpr QLatin1StringView errorStringOutput[] = { "errorString"_L1 };
-constexpr QLatin1StringView sectionNameOutput[] = { "sectionName"_L1 };
+constexpr QLatin1StringView sectionNameOutputs[] = { "sectionName"_L1, "errorString"_L1 };
 
 constexpr ShortcutResponseCodeCase standardCodes[] = {
     { 0, "unspecified"_L1 },
@@ -50,27 +50,27 @@ constexpr ShortcutResponseCodeCase standardCodes[] = {
     { 2, "continueInApp"_L1 },
     { 3, "inProgress"_L1 },
     { 4, "success"_L1 },
-    { 5, "failure"_L1 },
-    { 6, "failureRequiringAppLaunch"_L1 },
+    { 5, "failure"_L1, errorStringOutput },
+    { 6, "failureRequiringAppLaunch"_L1, errorStringOutput },
 };
 
 constexpr ShortcutResponseCodeCase errorCodes[] = { { 100, "errorWithMessage"_L1, errorStringOutput } };
 constexpr ShortcutResponseCodeCase addEventCodes[] = {
     { 100, "errorWithMessage"_L1, errorStringOutput },
-    { 101, "unknownSection"_L1, sectionNameOutput },
+    { 101, "unknownSection"_L1, sectionNameOutputs },
 };
 constexpr ShortcutResponseCodeCase topmostCodes[] = {
-    { 100, "noOpenTimeline"_L1 },
-    { 101, "timelineNotSaved"_L1 },
+    { 100, "noOpenTimeline"_L1, errorStringOutput },
+    { 101, "timelineNotSaved"_L1, errorStringOutput },
 };
 constexpr ShortcutResponseCodeCase exportToPDFCodes[] = {
     { 100, "errorWithMessage"_L1, errorStringOutput },
-    { 101, "invalidDateRange"_L1 },
+    { 101, "invalidDateRange"_L1, errorStringOutput },
 };
 constexpr ShortcutResponseCodeCase newDocumentCodes[] = {
     { 100, "errorWithMessage"_L1, errorStringOutput },
-    { 101, "fileExists"_L1 },
-    { 103, "unknownTemplate"_L1 },
+    { 101, "fileExists"_L1, errorStringOutput },
+    { 103, "unknownTemplate"_L1, errorStringOutput },
 };
 
 constexpr ShortcutValueField addEventParameters[] = {
@@ -104,7 +104,6 @@ constexpr ShortcutValueField errorOnly[] = { string("errorString"_L1) };
 // "message": which listed events the document does not have, when some are missing.
 constexpr ShortcutValueField errorAndMessage[] = { string("errorString"_L1), string("message"_L1) };
 constexpr ShortcutValueField eventsOnly[] = { events("events"_L1) };
-constexpr ShortcutValueField documentOnly[] = { file("document"_L1) };
 constexpr ShortcutValueField documentAndError[] = { file("document"_L1), string("errorString"_L1) };
 
 constexpr ShortcutValueField openWindowParameters[] = {
@@ -185,7 +184,7 @@ const std::array<ShortcutAction, 16> actions = { {
     { "AddEvent"_L1, addEventParameters, addEventOutputs, addEventCodes },
     { "FindEvents"_L1, findEventsParameters, eventsAndError, errorCodes },
     { "DeleteEvent"_L1, eventsOnly, errorAndMessage, errorCodes },
-    { "GetTopmostOpenTimeline"_L1, {}, documentOnly, topmostCodes },
+    { "GetTopmostOpenTimeline"_L1, {}, documentAndError, topmostCodes },
     { "OpenTimelineWindow"_L1, openWindowParameters, documentAndError, errorCodes },
     { "ExportToPDF"_L1, exportToPDFParameters, exportToPDFOutputs, exportToPDFCodes },
     { "FindEventsUsingFilterSyntax"_L1, filterSyntaxParameters, eventsAndError, errorCodes },

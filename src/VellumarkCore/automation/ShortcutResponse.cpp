@@ -7,9 +7,17 @@ ShortcutResponse ShortcutResponse::errorWithMessage(const QString& errorString)
     return { 100, { { QStringLiteral("errorString"), errorString } } };
 }
 
+ShortcutResponse ShortcutResponse::failureWithMessage(qint64 code, const QString& errorString)
+{
+    return { code, { { QStringLiteral("errorString"), errorString } } };
+}
+
 ShortcutResponse ShortcutResponse::unknownSection(const QString& sectionName)
 {
-    return { 101, { { QStringLiteral("sectionName"), sectionName } } };
+    return { 101,
+        { { QStringLiteral("sectionName"), sectionName },
+            { QStringLiteral("errorString"),
+                QStringLiteral("\"section\" names no section of the timeline: “%1”").arg(sectionName) } } };
 }
 
 ShortcutResolution ShortcutResolution::success(QVariant value) { return { Outcome::success, std::move(value) }; }

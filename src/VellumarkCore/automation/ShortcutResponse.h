@@ -19,7 +19,10 @@ struct ShortcutResponse {
 
     // Code 100 with the text in "errorString".
     static ShortcutResponse errorWithMessage(const QString& errorString);
-    // The add-event action's code 101 with "sectionName".
+    // A failure under the code (5 or one of the action's own) with the text
+    // in "errorString": no failure goes without words.
+    static ShortcutResponse failureWithMessage(qint64 code, const QString& errorString);
+    // The add-event action's code 101 with "sectionName" and the text saying so.
     static ShortcutResponse unknownSection(const QString& sectionName);
 
     friend bool operator==(const ShortcutResponse&, const ShortcutResponse&) = default;

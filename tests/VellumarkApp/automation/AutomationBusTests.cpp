@@ -8,6 +8,7 @@
 #include <VellumarkCore/layout/Layout.h>
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 using namespace vellumark;
 using namespace vellumark::test;
@@ -28,10 +29,89 @@ protected:
 
 TEST_F(AutomationBusTest, ListDescribesTheActions)
 {
-    const PrivateBus::CtlRun run = bus.ctl({ QStringLiteral("--list") });
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.json().value(QStringLiteral("actions")).toArray().size(), 16);
+    const PrivateBus::CtlRun json = bus.ctl({ QStringLiteral("--list"), QStringLiteral("--json") });
+    EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+    EXPECT_EQ(json.json().value(QStringLiteral("actions")).toArray().size(), 16);
+
+    const PrivateBus::CtlRun table = bus.ctl({ QStringLiteral("--list") });
+    EXPECT_EQ(table.exitCode, 0) << table.err.toStdString();
+    const QString text = QString::fromUtf8(table.out);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\nAddEvent +document=PATH type=ShortcutEventType "
+                                                                "endDate=YYYY-MM-DD title=TEXT date=YYYY-MM-DD"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\n +codes: 4 success, 5 failure, 100 noOpenTimeline, "
+                                                                "101 timelineNotSaved\\n"))))
+        << text.toStdString();
 }
+
+TEST_F(AutomationBusTest, HelpPrintsTheUsage)
+{
+    const PrivateBus::CtlRun run = bus.ctl({ QStringLiteral("--help") });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith("usage: vellumark-ctl ACTION")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.isEmpty());
+}
+
+// Every answer but success says what is wrong, naming the parameter, on
+// standard error too, and the client exits with 1. "%1" stands for the folder.
+struct FailureCase {
+    const char* name;
+    QStringList arguments;
+    int code;
+    QString message;
+};
+
+class AutomationFailureTest : public AutomationBusTest, public ::testing::WithParamInterface<FailureCase> { };
+
+TEST_P(AutomationFailureTest, SaysWhatIsWrongAndExitsWithOne)
+{
+    writeDocument(path(QStringLiteral("Plan.vellumark")), *documentWithEvents({ QStringLiteral("One") }));
+    const FailureCase& c = GetParam();
+    const QString message = QString(c.message).replace(QStringLiteral("%1"), folder);
+    const PrivateBus::CtlRun run = bus.ctl(c.arguments, folder);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.json().value(QStringLiteral("code")).toInt(), c.code) << run.out.toStdString();
+    EXPECT_EQ(run.json().value(QStringLiteral("outputs")).toObject().value(QStringLiteral("errorString")).toString(),
+        message);
+    EXPECT_EQ(QString::fromUtf8(run.err), QStringLiteral("vellumark-ctl: ") + message + u'\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, AutomationFailureTest,
+    ::testing::Values(
+        FailureCase { "AddEventWithoutTitle", { "AddEvent", "document=Plan.vellumark", "date=2020-05-01" }, 5,
+            "\"title\" is missing: the event needs a title" },
+        FailureCase { "AddEventWithoutDate", { "AddEvent", "document=Plan.vellumark", "title=Trip" }, 5,
+            "\"date\" is missing: the event needs its first day" },
+        FailureCase { "AddEventSpanWithoutEndDate",
+            { "AddEvent", "document=Plan.vellumark", "type=span", "title=Trip", "date=2020-05-01" }, 5,
+            "\"endDate\" is missing: a span event needs its last day" },
+        FailureCase { "AddEventUnknownSection",
+            { "AddEvent", "document=Plan.vellumark", "title=Trip", "date=2020-05-01", "section=Nowhere" }, 101,
+            "\"section\" names no section of the timeline: “Nowhere”" },
+        FailureCase { "NewDocumentOverAnExistingFile", { "NewDocument", "folder=.", "fileName=Plan" }, 101,
+            "The target file exists and may be neither used nor replaced (\"ifFileExists\"): %1/Plan.vellumark" },
+        FailureCase { "NewDocumentUnknownTemplate", { "NewDocument", "folder=.", "fileName=New", "templateName=Nope" },
+            103, "\"templateName\" names no template: “Nope”" },
+        FailureCase { "NewDocumentWithoutFolder", { "NewDocument", "fileName=New" }, 5,
+            "\"folder\" is missing: no folder to make the document in" },
+        FailureCase { "NewDocumentWithoutFileName", { "NewDocument", "folder=." }, 5,
+            "\"fileName\" is missing: the new document needs a name" },
+        FailureCase { "NewDocumentFileNameIsAPath", { "NewDocument", "folder=.", "fileName=a/b" }, 5,
+            "\"fileName\" must name one file in the folder, not a path: a/b" },
+        FailureCase { "NoOpenTimeline", { "GetTopmostOpenTimeline" }, 100, "No timeline document is open" },
+        FailureCase { "ExportToPDFRangeWithoutEnd",
+            { "ExportToPDF", "document=Plan.vellumark", "areaToExport=dateRange", "startDate=2020-01-01" }, 101,
+            "A date-range export lacks a date: \"endDate\" is missing" },
+        FailureCase { "ExportToPDFRangeBackwards",
+            { "ExportToPDF", "document=Plan.vellumark", "areaToExport=dateRange", "startDate=2020-03-01",
+                "endDate=2020-01-01" },
+            101, "A date-range export needs its start before its end: \"startDate\" is not before \"endDate\"" },
+        FailureCase { "ImportWithoutCSVFile", { "ImportEventsFromCSV", "document=Plan.vellumark" }, 5,
+            "\"csvFile\" is missing: no CSV file to import" },
+        FailureCase { "FindEventsInACSVFile", { "FindEvents", "document=notes.csv" }, 100,
+            "The specified file is not a Vellumark file" },
+        FailureCase { "OpenTimelineWindowWithoutDocument", { "OpenTimelineWindow" }, 100, "No input file specified" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutomationBusTest, RefusedCallsAndUnknownNamesExitWithOne)
 {

@@ -161,7 +161,7 @@ TEST_F(CSVActionsTest, WithoutACSVFileTheAnswerIsFailure)
     const ShortcutResponse answer
         = perform(QStringLiteral("ImportEventsFromCSV"), { { QStringLiteral("document"), fileValue(plan) } });
     EXPECT_EQ(answer.code, 5);
-    EXPECT_TRUE(errorString(answer).isEmpty());
+    EXPECT_EQ(errorString(answer), QStringLiteral("\"csvFile\" is missing: no CSV file to import"));
 }
 
 TEST_F(CSVActionsTest, AnUnreadableCSVFileFailsWithItsText)

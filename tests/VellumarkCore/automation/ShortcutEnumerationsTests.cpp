@@ -115,8 +115,11 @@ TEST(ShortcutActions, SixteenActionsWithTheirParameterKinds)
     const ShortcutAction* topmost = shortcutActionNamed(u"GetTopmostOpenTimeline");
     ASSERT_NE(topmost, nullptr);
     EXPECT_TRUE(topmost->parameters.empty());
-    for (const ShortcutResponseCodeCase& code : topmost->customCodes)
-        EXPECT_TRUE(code.outputs.empty()) << code.name.data();
+    // Its failures are its own two codes, each with the text that says which.
+    for (const ShortcutResponseCodeCase& code : topmost->customCodes) {
+        ASSERT_EQ(code.outputs.size(), 1u) << code.name.data();
+        EXPECT_EQ(code.outputs.front(), QLatin1StringView("errorString")) << code.name.data();
+    }
 
     const ShortcutAction* open = shortcutActionNamed(u"OpenTimelineWindow");
     ASSERT_NE(open, nullptr);

@@ -23,7 +23,9 @@ TEST(ShortcutResponse, NewAndErrorResponses)
 
     const ShortcutResponse section = ShortcutResponse::unknownSection(QStringLiteral("Wars"));
     EXPECT_EQ(section.code, 101);
-    EXPECT_EQ(section.outputs, (QVariantMap { { QStringLiteral("sectionName"), QStringLiteral("Wars") } }));
+    EXPECT_EQ(section.outputs,
+        (QVariantMap { { QStringLiteral("sectionName"), QStringLiteral("Wars") },
+            { QStringLiteral("errorString"), QStringLiteral("\"section\" names no section of the timeline: “Wars”") } }));
 }
 
 TEST(ShortcutResolution, CarriesValuesUncheckedAndReasons)

@@ -24,7 +24,11 @@ QJsonObject table()
           { "name": "isInspectorVisible", "kind": "boolean", "isArray": false },
           { "name": "rowNumber", "kind": "integer", "isArray": false },
           { "name": "sectionName", "kind": "string", "isArray": false },
-          { "name": "events", "kind": "event", "isArray": true } ] }],
+          { "name": "events", "kind": "event", "isArray": true } ],
+        "outputs": [{ "name": "document", "kind": "file", "isArray": false },
+          { "name": "errorString", "kind": "string", "isArray": false }],
+        "codes": [{ "rawValue": 0, "name": "unspecified" }, { "rawValue": 4, "name": "success" },
+          { "rawValue": 5, "name": "failure" }, { "rawValue": 100, "name": "errorWithMessage" }] }],
       "enumerations": [{ "name": "ShortcutTimeUnit", "cases": [
           { "rawValue": 0, "name": "unknown" }, { "rawValue": 1, "name": "year" }, { "rawValue": 4, "name": "week" } ] }]
     })")
@@ -51,9 +55,9 @@ TEST_P(CtlArguments, ParseIntoRequests)
 }
 
 CtlRequest request(CtlRequest::Mode mode, QString action, QString parameter,
-    QList<std::pair<QString, QString>> assignments, std::optional<QString> saveTo = std::nullopt)
+    QList<std::pair<QString, QString>> assignments, std::optional<QString> saveTo = std::nullopt, bool json = false)
 {
-    return { mode, std::move(action), std::move(parameter), std::move(assignments), std::move(saveTo) };
+    return { mode, std::move(action), std::move(parameter), std::move(assignments), std::move(saveTo), json };
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CtlArguments,
@@ -70,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CtlArguments,
         ArgumentCase { "Options", { "--options", "EditEvents", "startShape", "searchTerm=ang" },
             request(CtlRequest::Mode::options, "EditEvents", "startShape", { { "searchTerm", "ang" } }) },
         ArgumentCase { "List", { "--list" }, request(CtlRequest::Mode::list, {}, {}, {}) },
+        ArgumentCase { "ListAsJSON", { "--list", "--json" }, request(CtlRequest::Mode::list, {}, {}, {}, {}, true) },
+        ArgumentCase { "HelpWinsOverTheRest", { "AddEvent", "--help", "--frobnicate" },
+            request(CtlRequest::Mode::help, {}, {}, {}) },
+        ArgumentCase { "JSONWithoutList", { "GetTopmostOpenTimeline", "--json" }, std::nullopt },
         ArgumentCase { "Nothing", {}, std::nullopt }, ArgumentCase { "UnknownOption", { "--frobnicate", "X" }, std::nullopt },
         ArgumentCase { "ResolveWithoutParameter", { "--resolve", "AddEvent" }, std::nullopt },
         ArgumentCase { "SaveToWithoutFolder", { "X", "--save-to" }, std::nullopt },
@@ -155,6 +163,48 @@ TEST(CtlAnswer, PrintsSortedJSONAndSavesBytesWithoutReplacingFiles)
     EXPECT_TRUE(std::holds_alternative<QString>(ctlAnswerJSON(4, second, folder))) << "an existing file is never replaced";
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("%PDF-1.4"));
+}
+
+TEST(CtlList, ReadsAsATableOfActionsAndEnumerations)
+{
+    EXPECT_EQ(ctlActionTableText(table()).toStdString(),
+        std::string(
+            "ACTION              PARAMETERS, OUTPUTS AND CODES (a name given again makes a list)\n"
+            "OpenTimelineWindow  document=PATH visibleTimeRangeStart=YYYY-MM-DD timeUnit=ShortcutTimeUnit absolutePosition=NUMBER\n"
+            "                    isInspectorVisible=true|false rowNumber=INTEGER sectionName=TEXT events=EVENT...\n"
+            "                    outputs: document, errorString\n"
+            "                    codes: 4 success, 5 failure, 100 errorWithMessage\n"
+            "\n"
+            "ENUMERATION         CASES (by name or number)\n"
+            "ShortcutTimeUnit    0 unknown, 1 year, 4 week\n"));
+}
+
+TEST(CtlFailure, SaysTheAnswersTextOrTheCodeItLacksOne)
+{
+    EXPECT_EQ(ctlFailureMessage(table(), QStringLiteral("OpenTimelineWindow"), 100,
+                  { { QStringLiteral("errorString"), QStringLiteral("No input file specified") } }),
+        QStringLiteral("No input file specified"));
+    EXPECT_EQ(ctlFailureMessage(table(), QStringLiteral("OpenTimelineWindow"), 5, {}),
+        QStringLiteral("OpenTimelineWindow answered code 5 (failure) without a message"));
+    EXPECT_EQ(ctlFailureMessage(table(), QStringLiteral("OpenTimelineWindow"), 0, {}),
+        QStringLiteral("OpenTimelineWindow answered code 0 (unspecified) without a message"));
+}
+
+TEST(CtlRun, HelpNeedsNoBusAndWrongArgumentsSayWhy)
+{
+    const QDBusConnection nowhere
+        = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("ctl-nowhere"));
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    EXPECT_EQ(runVellumarkCtl({ QStringLiteral("--help") }, nowhere, QDir::tempPath(), out, err), 0);
+    EXPECT_TRUE(outText.startsWith(QStringLiteral("usage: vellumark-ctl ACTION"))) << outText.toStdString();
+    EXPECT_TRUE(errText.isEmpty());
+
+    outText.clear();
+    EXPECT_EQ(runVellumarkCtl({ QStringLiteral("--frobnicate") }, nowhere, QDir::tempPath(), out, err), 1);
+    EXPECT_TRUE(outText.isEmpty());
+    EXPECT_TRUE(errText.startsWith(QStringLiteral("vellumark-ctl: unknown option --frobnicate\nusage:")))
+        << errText.toStdString();
 }
 
 TEST(CtlRun, AnswersTwoWithoutABus)
