@@ -2,17 +2,13 @@
 
 #include "VellumarkApp/settings/SettingsTabController.h"
 
-#include <VellumarkCore/preferences/Preferences.h>
-
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace vellumark {
 
 SettingsWindowController::SettingsWindowController(Preferences& preferences, QWidget* parent)
     : QDialog(parent)
-    , m_preferences(preferences)
     , m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("settingsWindow"));
@@ -66,40 +62,7 @@ void SettingsWindowController::tabWillBeSelected(int index)
     layout()->activate();
     // The tab widget's own size hint counts every page; the minimum counts
     // only the pages whose size policy is not ignored.
-    animateHeight(minimumSizeHint().height());
-}
-
-void SettingsWindowController::animateHeight(int target)
-{
-    if (m_heightAnimation)
-        m_heightAnimation->stop();
-    if (!isVisible() || m_preferences.reduceMotion() || height() == target) {
-        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-        resize(width(), target);
-        return;
-    }
-    // The layout would hold a growing window at its new minimum at once:
-    // it lets go of the size while the height moves, and takes it back at the end.
-    layout()->setSizeConstraint(QLayout::SetNoConstraint);
-    setMinimumSize(0, 0);
-    auto* animation = new QVariantAnimation(this);
-    animation->setStartValue(height());
-    animation->setEndValue(target);
-    animation->setDuration(heightAnimationMilliseconds);
-    animation->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(animation, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant& value) { resize(width(), value.toInt()); });
-    connect(animation, &QAbstractAnimation::finished, this, [this, target] {
-        resize(width(), target);
-        layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
-    });
-    m_heightAnimation = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-bool SettingsWindowController::isResizing() const
-{
-    return m_heightAnimation && m_heightAnimation->state() == QAbstractAnimation::Running;
+    resize(width(), minimumSizeHint().height());
 }
 
 void SettingsWindowController::tabWasSelected(int index)

@@ -317,7 +317,7 @@ TEST_P(ExportToPDFRange, WithoutTwoDaysInOrderAnswers101)
     parameters.insert(QStringLiteral("areaToExport"), qlonglong(2));
     const ShortcutResponse answer = exportPDF(parameters);
     EXPECT_EQ(answer.code, 101);
-    EXPECT_TRUE(answer.outputs.isEmpty());
+    EXPECT_FALSE(answer.outputs.value(QStringLiteral("errorString")).toString().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportToPDFRange,

@@ -88,7 +88,7 @@ TEST(InspectorDateItemVC, NoCalendarForAYearPreciseDay)
     EXPECT_TRUE(shown.view->pickerButton()->isVisible());
 }
 
-TEST(InspectorDateItemVC, TodayIsTypedEscapeRestoresABadDateKeepsEditingUntilTheSecondReturn)
+TEST(InspectorDateItemVC, TodayIsTypedEscapeRestoresABadDateIsRefusedAtEveryReturn)
 {
     DateViewWindow shown(DateValueRole::pointInTime);
     shown.view->setValue(FormulaValue::commonValue(DateFormula::fromDateValue(DateValue(2021, 3, 9))));
@@ -107,9 +107,11 @@ TEST(InspectorDateItemVC, TodayIsTypedEscapeRestoresABadDateKeepsEditingUntilThe
     EXPECT_TRUE(popover->isVisible());
     EXPECT_EQ(shown.view->field()->text(), QStringLiteral("not a day"));
     EXPECT_EQ(shown.commits.size(), 1);
+    // The unreadable text stays the user's: every later attempt to leave is refused too.
     QTest::keyClick(shown.view->field(), Qt::Key_Return);
     EXPECT_EQ(shown.commits.size(), 1);
-    EXPECT_TRUE(shown.view->commitPendingEdits());
+    EXPECT_FALSE(shown.view->commitPendingEdits());
+    EXPECT_EQ(shown.view->field()->text(), QStringLiteral("not a day"));
     shown.dismissPopover();
 }
 

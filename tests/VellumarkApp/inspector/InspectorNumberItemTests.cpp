@@ -149,7 +149,7 @@ TEST_P(RestingStepper, RestsAtZeroHeldToTheRange)
 INSTANTIATE_TEST_SUITE_P(Ranges, RestingStepper,
     ::testing::Values(RestCase { "above zero", 5, 10, 5 }, RestCase { "below zero", -10, -2, -2 },
         RestCase { "around zero", -3, 3, 0 }),
-    PrintedName {});
+    test::PrintedName {});
 
 } // namespace
 } // namespace vellumark

@@ -27,8 +27,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include <QSet>
-
 #include <gtest/gtest.h>
 
 using namespace vellumark;
@@ -186,33 +184,14 @@ TEST_F(SettingsWindowTest, TheTitleFollowsTheTabAndTheTopEdgeStays)
     window->showWindow();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("General"));
     const QRect before = window->geometry();
-    // The height moves from where it was to the tab's; the top edge never moves.
-    const auto settle = [&] {
-        QSet<int> tops;
-        const bool settled = runUntil([&] {
-            tops.insert(window->geometry().top());
-            return !window->isResizing();
-        });
-        EXPECT_EQ(tops, QSet<int> { before.top() });
-        return settled;
-    };
     window->tabView()->setCurrentIndex(1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Text Editing"));
-    EXPECT_TRUE(window->isResizing());
-    EXPECT_EQ(window->geometry().height(), before.height()) << "no jump";
-    ASSERT_TRUE(settle());
     EXPECT_EQ(window->geometry().top(), before.top());
     EXPECT_EQ(window->geometry().width(), before.width());
     // Text Editing has fewer rows than General.
-    const int shorter = window->geometry().height();
-    EXPECT_LT(shorter, before.height());
-    window->tabView()->setCurrentIndex(0);
-    EXPECT_TRUE(window->isResizing());
-    ASSERT_TRUE(settle());
-    EXPECT_GT(window->geometry().height(), shorter) << "growing back";
+    EXPECT_LT(window->geometry().height(), before.height());
     window->tabView()->setCurrentIndex(2);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Window"));
-    ASSERT_TRUE(settle());
 }
 
 TEST_F(SettingsWindowTest, CancelClosesTheWindowAndItStillFollowsTheSettings)

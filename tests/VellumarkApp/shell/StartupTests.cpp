@@ -185,8 +185,9 @@ TEST_P(UnreadableFileAtStart, SaysWhyThenShowsTheWelcomeWindowOnlyWhenNothingOpe
     } else {
         EXPECT_TRUE(documents.isEmpty());
     }
-    if (WelcomeWindowController* welcome = WelcomeWindowController::existing())
-        welcome->close();
+    // Gone before the test ends, so that no preview is still being drawn
+    // on a worker when the program's application object goes.
+    delete WelcomeWindowController::existing();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableFileAtStart,

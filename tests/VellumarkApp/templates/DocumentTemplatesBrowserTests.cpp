@@ -117,7 +117,8 @@ TEST_F(BrowserTest, ListsBuiltInsFirstWithPreviewsAndNothingSelected)
     addUserTemplate(QStringLiteral("Plan 10"));
     addUserTemplate(QStringLiteral("Plan 2"));
     DocumentTemplatesVC& browser = managingBrowser();
-    EXPECT_EQ(names(browser), (QStringList { "Basic Light", "Basic Dark", "Plan 2", "Plan 10" }));
+    EXPECT_EQ(names(browser),
+        (QStringList { "Basic Light", "Basic Dark", "Project Plan", "History", "Presentation", "Plan 2", "Plan 10" }));
     for (const auto& entry : browser.templatesWithPreviews())
         EXPECT_EQ(entry.preview.size(), QSize(500, 240));
     EXPECT_FALSE(browser.selectedRow());

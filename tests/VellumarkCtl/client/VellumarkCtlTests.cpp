@@ -57,7 +57,9 @@ TEST_P(CtlArguments, ParseIntoRequests)
 CtlRequest request(CtlRequest::Mode mode, QString action, QString parameter,
     QList<std::pair<QString, QString>> assignments, std::optional<QString> saveTo = std::nullopt, bool json = false)
 {
-    return { mode, std::move(action), std::move(parameter), std::move(assignments), std::move(saveTo), json };
+    CtlRequest made { mode, std::move(action), std::move(parameter), std::move(assignments), std::move(saveTo) };
+    made.json = json;
+    return made;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CtlArguments,
