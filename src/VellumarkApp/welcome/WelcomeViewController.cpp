@@ -143,10 +143,12 @@ WelcomeViewController::WelcomeViewController(QWidget* parent)
 WelcomeViewController::~WelcomeViewController()
 {
     m_subs.clear();
-    // Workers hand their results to the main thread and wait for it: let them.
+    // Workers hand their results to the main thread and wait for it: let
+    // them, delivering only those hand-overs. Any other posted event could
+    // reach a window that is itself being destroyed around this view.
     m_context.queue->clear();
     while (!m_context.queue->waitForDone(10))
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 QActionGroup* WelcomeViewController::modeChooser()
