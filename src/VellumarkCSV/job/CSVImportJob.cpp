@@ -281,6 +281,9 @@ void CSVImportJob::main()
             });
             return;
         }
+        // The stored rows' days, here rather than in the commit on the main thread.
+        const QList<DocumentElementID<Event>> stored = m_status.value().eventIDs;
+        m_doc->settleDatesBeforeCommit(QSet<DocumentElementID<Event>>(stored.cbegin(), stored.cend()));
     }
     setStatus([](CSVImportStatus& s) {
         s.state = CSVImportStatus::State::completed;

@@ -144,6 +144,12 @@ public:
     // formulas are not fixed days; the events whose days changed, before and
     // after. A failure is logged and gives an empty change.
     EventChange recomputeDates(const QSet<EventID>& ids);
+    // On a working copy, off the main thread: computes the days of the given
+    // events now, under the copy's time context, so that its commit need not
+    // evaluate them again while nothing else changes the copy. Does nothing
+    // unless the copy's other days follow that context; a failure is logged
+    // and leaves the days to the commit.
+    void settleDatesBeforeCommit(const QSet<EventID>& ids);
     // After a change of day or calendar settings: installs the context,
     // recomputes the dates and posts an auto change when anything differs.
     void refreshAfterDateChange(const TimeContext& newContext);
@@ -344,6 +350,15 @@ private:
     // days, so a commit evaluates only the events it changed. None when
     // events came in by other ways than a commit or a check.
     std::optional<TimeContext> m_datesComputedUnder;
+    // Events whose days a working copy computed ahead of its commit, the
+    // context and the copy's generation then.
+    struct SettledDates {
+        QSet<EventID> ids;
+        TimeContext context;
+        std::uint64_t generation = 0;
+    };
+    std::optional<SettledDates> m_settledDates;
+    bool hasSettledDates(const QSet<EventID>& ids, const TimeContext& context) const;
     // The event figures behind `summary`, so that a commit of a few events
     // does not walk them all.
     ContentSummaryTracker m_summaryTracker;

@@ -225,6 +225,8 @@ struct TimelineDocument::CommittedChanges {
     DocumentElementCollection<Section>::Change sectionChange;
     DocumentElementCollection<CustomPropertyDef>::Change customPropertyChange;
     DocumentChange::ChangeOrigin origin;
+    // The working copy, for the days it computed ahead of the commit.
+    const TimelineDocument* workingCopy = nullptr;
 };
 
 bool TimelineDocument::isCurrentCopy(const TimelineDocument& workingCopy) const
@@ -347,6 +349,7 @@ bool TimelineDocument::atomicallyBecome(const TimelineDocument& workingCopy, con
     contentsChanged();
 
     changes.origin = DocumentChange::ChangeOrigin::user(intent);
+    changes.workingCopy = &workingCopy;
     applyCommittedChanges(std::move(changes));
     return true;
 }
@@ -402,7 +405,12 @@ void TimelineDocument::applyCommittedChanges(CommittedChanges changes)
         }
     }
 
-    mergeChange<Event>(changes.eventChange, recomputeDates(eventsWithChangedDates(changes.eventChange)));
+    // Days the working copy computed under this context, while every other
+    // day here follows it too, are what an evaluation now would give.
+    const QSet<EventID> changedDates = eventsWithChangedDates(changes.eventChange);
+    if (!(changes.workingCopy && m_datesComputedUnder && *m_datesComputedUnder == m_timeContext
+            && changes.workingCopy->hasSettledDates(changedDates, m_timeContext)))
+        mergeChange<Event>(changes.eventChange, recomputeDates(changedDates));
 
     // Written back together: a paste brings thousands.
     QList<Event> styledTitles;
@@ -585,6 +593,34 @@ TimelineDocument::EventChange TimelineDocument::recomputeDates(const QSet<EventI
         m_datesComputedUnder.reset();
         return {};
     }
+}
+
+void TimelineDocument::settleDatesBeforeCommit(const QSet<EventID>& ids)
+{
+    m_settledDates.reset();
+    if (!m_datesComputedUnder || !(*m_datesComputedUnder == m_timeContext))
+        return;
+    const TimeContext context = m_timeContext;
+    try {
+        const EventChange change = computeDates(ids, context);
+        // What the evaluation rewrote is the copy's own edit.
+        for (const Event& event : change.new_)
+            m_touchedEvents.mark(event.id);
+    } catch (const std::exception& error) {
+        logError(QStringLiteral("while computing dates ahead of a commit: ") + describeCommitFailure(error));
+        m_datesComputedUnder.reset();
+        return;
+    }
+    contentsChanged();
+    m_settledDates = SettledDates { ids, context, m_editGeneration };
+}
+
+bool TimelineDocument::hasSettledDates(const QSet<EventID>& ids, const TimeContext& context) const
+{
+    if (!m_settledDates || m_settledDates->generation != m_editGeneration || !(m_settledDates->context == context)
+        || !m_datesComputedUnder || !(*m_datesComputedUnder == context))
+        return false;
+    return std::all_of(ids.cbegin(), ids.cend(), [&](const EventID& id) { return m_settledDates->ids.contains(id); });
 }
 
 void TimelineDocument::refreshAfterDateChange(const TimeContext& newContext)

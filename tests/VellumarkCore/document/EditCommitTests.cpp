@@ -378,6 +378,41 @@ TEST_F(EditCommit, ChangingTheTimeContextRecomputesFormulaDates)
     EXPECT_TRUE(change.newTimeContext && change.oldTimeContext);
 }
 
+// Days a copy computed ahead of its commit are kept; anything the copy
+// changed afterwards is still evaluated by the commit.
+TEST_F(EditCommit, DaysSettledOnTheCopyMatchAFullEvaluation)
+{
+    const DateValue today(2030, 1, 1);
+    commit([&](Mutation& m) { m.updateTimeContext([&](TimeContext& c) { c.today = today; }); });
+    struct Case {
+        const char* name;
+        std::function<void(TimelineDocument&)> afterSettling;
+    };
+    const QList<Case> cases {
+        { "nothing after settling", [](TimelineDocument&) {} },
+        { "an event added after settling",
+            [](TimelineDocument& copy) { Mutation(copy).addOrReplace(todayEvent("E10")); } },
+        { "a settled event edited again",
+            [](TimelineDocument& copy) {
+                Event event = *copy.events().lookup(eid("E9"));
+                event.date = DateValue(2000, 1, 1);
+                Mutation(copy).addOrReplace(event);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimelineDocument copy(live.doc, false);
+        Mutation(copy).addOrReplace(todayEvent("E9"));
+        copy.settleDatesBeforeCommit({ eid("E9") });
+        c.afterSettling(copy);
+        ASSERT_TRUE(live.doc.atomicallyBecome(copy, QStringLiteral("Import")));
+        EXPECT_EQ(live.doc.events().lookup(eid("E9"))->date, today);
+        if (const std::optional<Event> added = live.doc.events().lookup(eid("E10")))
+            EXPECT_EQ(added->date, today);
+        live.doc.update(QStringLiteral("Clear"), [](Mutation& m) { m.deleteEvents({ eid("E9"), eid("E10") }); });
+    }
+}
+
 TEST_F(EditCommit, ARefreshPostsAnAutoChangeOnlyWhenSomethingDiffers)
 {
     TimeContext context = live.doc.timeContext();
