@@ -825,6 +825,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
     const std::uint64_t writesWalked = TrackGroupContents::writesOnThisThread();
     const int pending = std::exchange(m_layoutInvalidations, {}).rawValue;
     m_filterChangeOnly = false;
+    m_reloadedSinceLastPass = false;
 
     const int level = m_time.updateTimeLayout();
     m_laidOutTimeScale = m_time.timeScalePoints();
