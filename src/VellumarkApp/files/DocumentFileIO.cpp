@@ -5,6 +5,7 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/fileformat/DocumentFileWriting.h>
 #include <VellumarkCore/module/VellumarkNSErrors.h>
+#include <VellumarkCore/syntax/TagIndex.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,9 @@ DocumentReadResult readDocumentData(const QByteArray& data, const DocumentEncryp
     switch (result.kind) {
     case DocumentLoadResult<LoadedDocument>::Kind::success:
         outcome.loaded = std::move(*result.value);
+        // Indexed here, off the main thread, which takes the index as it
+        // takes the document.
+        outcome.loaded->tags = TagIndex::builtFrom(*outcome.loaded->document);
         break;
     case DocumentLoadResult<LoadedDocument>::Kind::needsPassword:
         outcome.error = VellumarkNSErrors::makePasswordError(result.parameters, false);
