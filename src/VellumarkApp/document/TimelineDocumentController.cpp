@@ -186,8 +186,9 @@ void TimelineDocumentController::attemptFinished(
 {
     if (read.loaded) {
         auto document = std::make_shared<TimelineNSDocument>();
-        document->readFromLoaded(
-            std::move(*read.loaded), TimelineNSDocument::typeNameForPath(attempt->path), attempt->path);
+        document->readFromLoaded(std::move(*read.loaded), TimelineNSDocument::typeNameForPath(attempt->path),
+            attempt->path,
+            attempt->display ? TimelineNSDocument::FirstLayout::byTheWindow : TimelineNSDocument::FirstLayout::now);
         // A template opens as a new document: numbered like every other one.
         if (!document->fileURL())
             document->setUntitledName(nextUntitledName());

@@ -14,6 +14,7 @@
 #include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/syntax/TagIndex.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/module/Identifiers.h>
 #include <VellumarkCore/preferences/Preferences.h>
@@ -143,7 +144,7 @@ QString TimelineNSDocument::typeNameForPath(const QString& path)
 }
 
 void TimelineNSDocument::readFromLoaded(
-    LoadedDocument loaded, const QString& typeName, const std::optional<QString>& path)
+    LoadedDocument loaded, const QString& typeName, const std::optional<QString>& path, FirstLayout firstLayout)
 {
     // Hold the new key before letting go of an earlier one: a revert reads
     // the same file, whose entry must not disappear in between.
@@ -180,7 +181,8 @@ void TimelineNSDocument::readFromLoaded(
     if (!m_window)
         m_ec->layout().applyDisplayState(state);
     lastLoadedRestorableState = std::move(state);
-    m_ec->layout().performLayout();
+    if (firstLayout == FirstLayout::now || m_window)
+        m_ec->layout().performLayout();
     m_undoManager.removeAllActions();
     updateChangeCount(ChangeKind::cleared);
     Q_EMIT displayNameChanged();

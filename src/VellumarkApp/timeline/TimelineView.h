@@ -259,6 +259,9 @@ private:
     void invalidateRestorableState();
     void postZoomed() const;
     void performDocumentLayoutIfNeeded();
+    // The pass before the first drawing, with the display state about to
+    // be applied: for a document just opened, the rows in view first.
+    void performFirstLayout(const RestorableState& state);
     // One slice of the rows left for later, then the next on the next turn.
     void continueDeferredRows(quint64 ticket);
     bool isAnimationAllowed() const;
