@@ -156,11 +156,16 @@ void TimelineNSViewController::applyTimeScale(double scale, bool visibleRowsFirs
     layout->modifyTime([&](TimeLayout& time) { time.setTimeScalePoints(target); });
     // The view takes the new extent before it is scrolled within it. A
     // frame lays out what can be seen and a little more (the scale leaves
-    // the vertical position as it is).
-    if (visibleRowsFirst) {
+    // the vertical position as it is). So does a scale set at once (the
+    // scale control, reduced motion, scripting) in a window at work: the
+    // other rows follow in slices, as after an animation's last frame.
+    const bool operational = view.layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational;
+    if (visibleRowsFirst || operational) {
         const Rect visible = view.visibleBodyRect();
         const double margin = visible.height() / 4;
         layout->performVisibleLayout({ visible.minY() - margin, visible.maxY() + margin });
+        if (!visibleRowsFirst && layout->hasDeferredRows())
+            view.scheduleDeferredRows();
     } else {
         layout->performLayout();
     }

@@ -231,21 +231,13 @@ TEST_F(TimeScaleZoom, ScaleMovesGeometricallyAndASecondZoomGoesOnFromWhereTheFir
     EXPECT_DOUBLE_EQ(scale(), reached * 1.5);
 }
 
-// Frames lay out the rows in view; once the run is over, every event is
-// where a full pass at the reached scale puts it.
-TEST_F(TimeScaleZoom, AnAnimationEndsWithEveryRowLaidOut)
+// Every event of the live layout is where a full pass at the scale puts it.
+// A layout made at the reached scale measures positions there; the live one
+// scales those it kept, which may differ in the last bit.
+void expectAsAFullPassAt(Layout& live, double scale)
 {
-    Layout& live = *document->ec().wholeLayout();
-    ASSERT_TRUE(command(QStringLiteral("timeZoomIn:")));
-    ASSERT_TRUE(runUntil([] { return scale() > 11; }));
-    EXPECT_TRUE(live.hasDeferredRows());
-    finishAnimations();
-    ASSERT_TRUE(runUntil([&] { return !live.hasDeferredRows(); }));
-
-    // A layout made at the reached scale measures positions there; the live
-    // one scales those it kept, which may differ in the last bit.
     Layout full(live.documentPointer());
-    full.modifyTime([](TimeLayout& time) { time.setTimeScalePoints(15); });
+    full.modifyTime([scale](TimeLayout& time) { time.setTimeScalePoints(scale); });
     full.performLayout();
     ASSERT_EQ(live.positionedEventCount(), full.positionedEventCount());
     for (const PositionedEvent& event : full.allPositionedEvents()) {
@@ -257,6 +249,43 @@ TEST_F(TimeScaleZoom, AnAnimationEndsWithEveryRowLaidOut)
         EXPECT_EQ(seen->textWasTruncated, event.textWasTruncated);
     }
     EXPECT_NEAR(live.contentRect().maxX(), full.contentRect().maxX(), 1e-6);
+}
+
+// Frames lay out the rows in view; once the run is over, every event is
+// where a full pass at the reached scale puts it.
+TEST_F(TimeScaleZoom, AnAnimationEndsWithEveryRowLaidOut)
+{
+    Layout& live = *document->ec().wholeLayout();
+    ASSERT_TRUE(command(QStringLiteral("timeZoomIn:")));
+    ASSERT_TRUE(runUntil([] { return scale() > 11; }));
+    EXPECT_TRUE(live.hasDeferredRows());
+    finishAnimations();
+    ASSERT_TRUE(runUntil([&] { return !live.hasDeferredRows(); }));
+    expectAsAFullPassAt(live, 15);
+}
+
+// A scale set at once (the scale control, a zoom under reduced motion,
+// scripting) lays out the rows in view at once and the others in the turns
+// after, as an animation's last frame does.
+TEST_F(TimeScaleZoom, AScaleSetAtOnceLaysOutTheRowsInViewFirst)
+{
+    Layout& live = *document->ec().wholeLayout();
+    for (const bool reducedMotion : { false, true }) {
+        SCOPED_TRACE(reducedMotion ? "a zoom under reduced motion" : "the scale control");
+        const double target = scale() * 1.5;
+        if (reducedMotion) {
+            Preferences::shared().setReduceMotion(true);
+            ASSERT_TRUE(command(QStringLiteral("timeZoomIn:")));
+        } else {
+            vc().setTimeScale(target);
+        }
+        EXPECT_EQ(scale(), target);
+        EXPECT_TRUE(live.hasDeferredRows()) << "the rows out of view wait";
+        const Rect visible = view().visibleBodyRect();
+        EXPECT_TRUE(live.rowsAreCurrent(visible.minY(), visible.maxY()));
+        ASSERT_TRUE(runUntil([&] { return !live.hasDeferredRows(); }));
+        expectAsAFullPassAt(live, target);
+    }
 }
 
 TEST_F(TimeScaleZoom, UnderReduceMotionAZoomJumpsAndKeepsTheCentreDay)
