@@ -14,10 +14,10 @@
 #include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
-#include <VellumarkCore/syntax/TagIndex.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/module/Identifiers.h>
 #include <VellumarkCore/preferences/Preferences.h>
+#include <VellumarkCore/syntax/TagIndex.h>
 
 #include <Platform/notifications/NotificationCenter.h>
 #include <Platform/types/UniformTypeTable.h>
@@ -174,6 +174,10 @@ void TimelineNSDocument::readFromLoaded(
         m_fileURL = path;
         m_fileType = typeName;
     }
+    // The reading thread indexed the tags of this very document; a template
+    // takes new identifiers as it is copied in, so it is indexed here.
+    if (loaded.tags && reloadType.kind != EditingContext::ReloadType::Kind::templateForNewDocument)
+        m_ec->tagIndex().prepareForReload(std::move(loaded.tags));
     m_ec->reload(*loaded.document, reloadType);
     // A document opening for a window lays out once, at the scale and with
     // the highlights it was kept with; the window applying them again then

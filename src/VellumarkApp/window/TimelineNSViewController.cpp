@@ -384,8 +384,9 @@ void TimelineNSViewController::hideEvent(QHideEvent* event)
 void TimelineNSViewController::viewWillAppear()
 {
     const EventFilterInput filter = m_ec->eventFilter();
+    // A restored filter's bar is in place before the window's first drawing.
     if (!filter.string.isEmpty() && !m_commandBar) {
-        filterBar(false)->setText(
+        filterBar(false, InstallBar::now)->setText(
             filter.string, filter.options.contains(FilteringOptions::hideSectionsWithoutMatches));
     }
 }

@@ -286,7 +286,10 @@ public:
     // Input bars: the filter bar and the quick-add bar.
     // The filter bar on screen, else a new one, installed from the event loop
     // (so it is returned before it is shown).
-    FilterEventsInputBarViewController* filterBar(bool animated);
+    // The filter bar, installed on the next turn (a command may come from
+    // the bar it replaces), or at once with `InstallBar::now`.
+    enum class InstallBar { nextTurn, now };
+    FilterEventsInputBarViewController* filterBar(bool animated, InstallBar install = InstallBar::nextTurn);
     void showHideFilter();
     void toggleQuickAdd();
     // Opens the quick-add bar on the date at the centre of the visible area.

@@ -15,6 +15,7 @@
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/editing/EditingHost.h>
 #include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/syntax/TagIndex.h>
 
 #include <QvAppKitExtensions/declarative/ToolkitButtons.h>
 
@@ -76,6 +77,7 @@ std::unique_ptr<TimelineDocument> tallDocument()
             const DateValue end = m.doc().timeContext().add(40, TimeUnit::day, start);
             Event event = Event::make(DocumentElementID<Event>(QStringLiteral("T%1").arg(i)), std::nullopt, start, end);
             event.title = RichText::fromMultilineString(QStringLiteral("Row %1").arg(i));
+            event.tags = { QStringLiteral("tag %1").arg(i % 7) };
             m.addOrReplace(event);
         }
     });
@@ -126,6 +128,11 @@ TEST(TimelineWindow, OpensWithTheRowsInViewLaidOutBeforeItIsShown)
         EXPECT_EQ(seen->textFrame.has_value(), event.textFrame.has_value());
     }
     EXPECT_EQ(live.contentRect(), full.contentRect());
+    // The tags were indexed while reading; the window's index is that of
+    // the document it shows.
+    const std::shared_ptr<TagIndex> indexed = TagIndex::builtFrom(opened->ec().doc());
+    EXPECT_EQ(opened->ec().tagIndex().tagsByEvent(), indexed->tagsByEvent());
+    EXPECT_EQ(opened->ec().tagIndex().tagsByEvent().size(), 600);
     controller.closeDocument(opened, {});
 }
 
