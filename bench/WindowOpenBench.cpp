@@ -43,6 +43,7 @@
 #include <cstdio>
 
 #include <malloc.h>
+#include <unistd.h>
 
 using namespace vellumark;
 
@@ -62,6 +63,16 @@ long long heapInUse()
     return static_cast<long long>(info.uordblks + info.hblkhd);
 }
 
+// What the process holds in memory (resident pages), as a person sees it.
+long long residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
 qint64 nowNanoseconds()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
@@ -79,6 +90,7 @@ void openOnceInChild(benchmark::State& state)
     const QString path = qEnvironmentVariable(childVariable);
     for (auto _ : state) {
         const long long heapBefore = heapInUse();
+        const long long residentBefore = residentBytes();
         const qint64 start = nowNanoseconds();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -127,10 +139,11 @@ void openOnceInChild(benchmark::State& state)
             slowestTurn = std::max(slowestTurn, nowNanoseconds() - before);
         }
         const qint64 finished = nowNanoseconds();
-        std::printf("%s %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld\n", childLine,
+        std::printf("%s %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld\n", childLine,
             static_cast<long long>(start), static_cast<long long>(loaded), static_cast<long long>(adopted),
             static_cast<long long>(shown), static_cast<long long>(painted), static_cast<long long>(finished),
-            static_cast<long long>(slowestTurn), heapInUse() - heapBefore, heapRead, heapLaidOut);
+            static_cast<long long>(slowestTurn), heapInUse() - heapBefore, heapRead, heapLaidOut,
+            residentBytes() - residentBefore);
         std::fflush(stdout);
         if (const QByteArray shot = qgetenv("VELLUMARK_BENCH_SCREENSHOT"); !shot.isEmpty())
             frame.save(QString::fromLocal8Bit(shot));
@@ -158,7 +171,9 @@ const bool childRegistered = [] {
 // rest of the layout is finished (settle_ms after the drawing); goal: under
 // 100 ms. heap_bytes_per_event: the heap the open window holds, by event,
 // once settled (goal: under 2 KB); read_ and laid_out_heap_bytes_per_event:
-// the same once read and once drawn.
+// the same once read and once drawn. resident_bytes_per_event: what the
+// process holds in resident pages once settled beyond what it held before
+// reading (the figure a person sees; heap freed to the allocator counts).
 static void BM_WindowOpenToFirstPaint(benchmark::State& state)
 {
     if (qEnvironmentVariableIsSet(childVariable)) {
@@ -189,6 +204,7 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
     double heapPerEvent = 0;
     double readHeapPerEvent = 0;
     double laidOutHeapPerEvent = 0;
+    double residentPerEvent = 0;
     for (auto _ : state) {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -204,7 +220,7 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
         bool found = false;
         for (const QByteArray& line : lines) {
             const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() != 11 || fields[0] != childLine)
+            if (fields.size() != 12 || fields[0] != childLine)
                 continue;
             const auto seconds = [&](int from, int to) {
                 return double(fields[to].toLongLong() - fields[from].toLongLong()) * 1e-9;
@@ -222,6 +238,7 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
             heapPerEvent = double(fields[8].toLongLong()) / double(state.range(0));
             readHeapPerEvent = double(fields[9].toLongLong()) / double(state.range(0));
             laidOutHeapPerEvent = double(fields[10].toLongLong()) / double(state.range(0));
+            residentPerEvent = double(fields[11].toLongLong()) / double(state.range(0));
             found = true;
         }
         if (!found) {
@@ -241,6 +258,7 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
     state.counters["heap_bytes_per_event"] = heapPerEvent;
     state.counters["read_heap_bytes_per_event"] = readHeapPerEvent;
     state.counters["laid_out_heap_bytes_per_event"] = laidOutHeapPerEvent;
+    state.counters["resident_bytes_per_event"] = residentPerEvent;
 }
 // Fixed iterations: each one opens 100,000 events in a new process.
 BENCHMARK(BM_WindowOpenToFirstPaint)

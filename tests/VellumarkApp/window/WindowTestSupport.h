@@ -14,6 +14,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMenuBar>
 
@@ -33,6 +34,9 @@ inline std::shared_ptr<TimelineNSDocument> openInWindow(
     if (!runUntil(
             [&] { return view->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational; }))
         return nullptr;
+    // The window is laid out as it is shown; what showing it posted (its
+    // appearance, a restored filter bar) is delivered before the test goes on.
+    QCoreApplication::sendPostedEvents();
     return opened;
 }
 
