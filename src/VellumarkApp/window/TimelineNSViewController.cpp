@@ -36,6 +36,7 @@
 #include <QvAppKitExtensions/declarative/Popover.h>
 
 #include <Platform/notifications/NotificationCenter.h>
+#include <Platform/undo/DisableableUndoManager.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -105,6 +106,11 @@ public:
     {
         if (m_controller)
             m_controller->invalidateRestorableState();
+    }
+    void registerUndoOfDisplayChange(std::function<void()> undo) override
+    {
+        if (m_controller && m_controller->undoManager)
+            m_controller->undoManager->registerUndo(std::move(undo));
     }
     void chooseDocumentTemplate(
         const QString& actionTitle, const std::function<void(const DocumentTemplate&)>& completion) override
