@@ -9,6 +9,7 @@
 #include "VellumarkApp/sheets/SheetPresentation.h"
 #include "VellumarkApp/timeline/DragStatusDisplay.h"
 #include "VellumarkApp/timeline/LeftPanelView.h"
+#include "VellumarkApp/timeline/SectionHeaderView.h"
 #include "VellumarkApp/timeline/TimelineBodyNSView.h"
 #include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/ContextMenuManager.h"
@@ -567,6 +568,17 @@ void TimelineNSViewController::beginEditingTitle(const DocumentElementID<Event>&
     body->beginInlineTitleEditing(id);
     if (const auto editing = body->inlineEventTitleEditing(); editing && editing->first == id)
         setState({ TimelineVCState::EditingTitleOfEvent { id } });
+}
+
+void TimelineNSViewController::beginEditingNewSectionTitle()
+{
+    const QList<DocumentElementID<Section>> selected = m_ec->sel().selectedSectionIDs();
+    if (selected.size() != 1 || !m_ec->isEditing())
+        return;
+    // The new section's header comes with the view's next pass: run it now.
+    m_timelineView->layoutSubtreeIfNeeded();
+    if (SectionHeaderView* header = m_timelineView->sectionHeaderView(selected.first()))
+        header->beginTitleEditing();
 }
 
 void TimelineNSViewController::focusTimelineBody()
