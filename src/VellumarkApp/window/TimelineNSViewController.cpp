@@ -24,6 +24,7 @@
 #include <VellumarkCore/editing/DocumentActions.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/editing/WeaklyHeldEditingHost.h>
+#include <VellumarkCore/editing/actions/DeleteActions.h>
 #include <VellumarkCore/editing/actions/EventNavigationActions.h>
 #include <VellumarkCore/editing/actions/FilterActions.h>
 #include <VellumarkCore/editing/actions/HighlightActions.h>
@@ -695,6 +696,12 @@ bool TimelineNSViewController::validate(
     const Selection sel = m_ec->sel();
     const TimelineDocument& doc = m_ec->doc();
 
+    // Delete cancels a placement; otherwise it needs something to delete.
+    if (action == deleteSel)
+        return m_state.is<TimelineVCState::PlacingNewEvent>() || m_state.is<TimelineVCState::SizingNewEvent>()
+            || m_state.is<TimelineVCState::InsertingNewSection>()
+            || (editing
+                && DeleteActions(m_ec, m_host).availabilityForAction(deleteSel) == ActionAvailability::ready);
     if (action == selectAllSel)
         return SelectionActions(m_ec, m_host).availabilityForAction(QStringLiteral("qv_selectAllEvents:"))
             == ActionAvailability::ready;
