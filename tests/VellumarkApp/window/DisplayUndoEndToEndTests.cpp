@@ -9,9 +9,6 @@
 #include <VellumarkCore/editing/actions/TimeIndexActions.h>
 #include <VellumarkCore/layout/Layout.h>
 
-#include <QAbstractButton>
-#include <QMessageBox>
-
 #include <gtest/gtest.h>
 
 namespace vellumark {
@@ -62,19 +59,7 @@ struct DisplayUndoWindow : ::testing::Test {
             .has_value();
     }
     // Clicks the button of the window's open alert.
-    void answer(const QString& button) const
-    {
-        QAbstractButton* chosen = nullptr;
-        ASSERT_TRUE(runUntil([&] {
-            for (QMessageBox* box : document->window()->findChildren<QMessageBox*>())
-                for (QAbstractButton* candidate : box->buttons())
-                    if (box->isVisible() && candidate->text() == button)
-                        chosen = candidate;
-            return chosen != nullptr;
-        }));
-        chosen->click();
-        QCoreApplication::processEvents();
-    }
+    void answer(const QString& button) const { ASSERT_TRUE(answerAlert(document->window(), button)); }
 
     ScriptedPromptsScope prompts;
     TimelineDocumentController controller;
