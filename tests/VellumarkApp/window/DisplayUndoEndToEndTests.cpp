@@ -94,23 +94,33 @@ TEST_F(DisplayUndoWindow, DeletingATimeIndexIsOneStepWithTheDisplay)
     EXPECT_EQ(shown(), QStringLiteral("I2"));
 }
 
-// The template's theme and its time display come and go as one step: undo
-// brings back the document's own time index, which the template lacks.
-TEST_F(DisplayUndoWindow, ApplyingATemplateThemeIsOneStepWithTheDisplay)
+// The next template loaded has span events 7 points taller, the given
+// section header placement, and shows months.
+void installTemplate(double spanHeight, ToplevelSectionHeaderStyle placement)
 {
-    const double height = document->ec().doc().theme().documentStyle.eventSpanHeight;
-    installDocumentTemplateLoader([height](const DocumentTemplate&) {
+    installDocumentTemplateLoader([spanHeight, placement](const DocumentTemplate&) {
         LoadedDocumentContents contents;
         contents.document = std::make_unique<TimelineDocument>();
-        contents.document->update(QStringLiteral("style"), [height](const TimelineDocument::Mutation& m) {
-            m.updateTheme(
-                [height](DocumentTheme& theme) { theme.documentStyle.eventSpanHeight = height + 7; });
+        contents.document->update(QStringLiteral("style"), [&](const TimelineDocument::Mutation& m) {
+            m.updateTheme([&](DocumentTheme& theme) {
+                theme.documentStyle.eventSpanHeight = spanHeight + 7;
+                theme.documentStyle.toplevelSectionHeaderStyle = placement;
+            });
         });
         contents.displayState.setValue(
             std::optional(TimeIndexStyle::monthStyle().id.rawValue()), RestorableStateKeys::timeIndexConfig);
         contents.displayState.isFromTemplate = true;
         return contents;
     });
+}
+
+// The template's theme and its time display come and go as one step: undo
+// brings back the document's own time index, which the template lacks.
+TEST_F(DisplayUndoWindow, ApplyingATemplateThemeIsOneStepWithTheDisplay)
+{
+    const DocumentStyle& style = document->ec().doc().theme().documentStyle;
+    const double height = style.eventSpanHeight;
+    installTemplate(height, style.toplevelSectionHeaderStyle);
     DocumentTemplateActions(document->window()->docViewController()->editingContext(), host())
         .applyTheme(DocumentTemplate::user(QStringLiteral("Plain")));
     installDocumentTemplateLoader(nullptr);
@@ -125,6 +135,53 @@ TEST_F(DisplayUndoWindow, ApplyingATemplateThemeIsOneStepWithTheDisplay)
     document->undoManager().redo();
     EXPECT_EQ(document->ec().doc().theme().documentStyle.eventSpanHeight, height + 7);
     EXPECT_EQ(shown(), TimeIndexStyle::monthStyle().id.rawValue());
+}
+
+// A template with headers above, applied to a document with a subsection,
+// asks in the window; merging and converting is undone in one step with the
+// theme and the time display.
+TEST_F(DisplayUndoWindow, MergingSubsectionsForATemplateIsOneStep)
+{
+    TimelineDocument& doc = document->ec().doc();
+    doc.update(QStringLiteral("nest"), [](const TimelineDocument::Mutation& m) {
+        Section outer;
+        outer.id = DocumentElementID<Section>(QStringLiteral("S1"));
+        outer.title = RichText::fromString(QStringLiteral("Outer"));
+        Section inner;
+        inner.id = DocumentElementID<Section>(QStringLiteral("S2"));
+        inner.title = RichText::fromString(QStringLiteral("Inner"));
+        inner.parentID = outer.id;
+        m.addOrReplace(outer);
+        m.addOrReplace(inner);
+        m.transformEvents([&](Event event) {
+            event.sectionID = inner.id;
+            return event;
+        });
+        m.updateTheme([](DocumentTheme& theme) {
+            theme.documentStyle.toplevelSectionHeaderStyle = ToplevelSectionHeaderStyle::headerOnLeft;
+        });
+    });
+    document->undoManager().removeAllActions();
+    ASSERT_TRUE(doc.usesNestedSections());
+    const double height = doc.theme().documentStyle.eventSpanHeight;
+    installTemplate(height, ToplevelSectionHeaderStyle::headerAbove);
+    DocumentTemplateActions(document->window()->docViewController()->editingContext(), host())
+        .applyTheme(DocumentTemplate::user(QStringLiteral("Above")));
+    installDocumentTemplateLoader(nullptr);
+    EXPECT_TRUE(doc.usesNestedSections()) << "nothing changes before the answer";
+    answer(QStringLiteral("Merge and Convert"));
+    EXPECT_FALSE(doc.usesNestedSections());
+    EXPECT_EQ(doc.theme().documentStyle.toplevelSectionHeaderStyle, ToplevelSectionHeaderStyle::headerAbove);
+    EXPECT_EQ(doc.theme().documentStyle.eventSpanHeight, height + 7);
+    EXPECT_EQ(shown(), TimeIndexStyle::monthStyle().id.rawValue());
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Apply Document Theme"));
+
+    document->undoManager().undo();
+    EXPECT_TRUE(doc.usesNestedSections());
+    EXPECT_EQ(doc.theme().documentStyle.toplevelSectionHeaderStyle, ToplevelSectionHeaderStyle::headerOnLeft);
+    EXPECT_EQ(doc.theme().documentStyle.eventSpanHeight, height);
+    EXPECT_EQ(shown(), QStringLiteral("I2"));
+    EXPECT_FALSE(document->undoManager().canUndo());
 }
 
 } // namespace VELLUMARK_FILE_SCOPE
