@@ -110,6 +110,9 @@ public:
     // Opens the title editor in place on the event (only while the document
     // may be edited) and enters the title-editing state.
     void beginEditingTitle(const DocumentElementID<Event>& id);
+    // Opens the title editor of the one selected section, a section just
+    // added, so that typing names it at once.
+    void beginEditingNewSectionTitle();
     // Whether new events can be inserted: not while the document has sections
     // and none of them is displayed (then it says so in an alert on the window).
     bool checkSectionsDisplayed();
