@@ -158,6 +158,10 @@ TEST(InspectorDateField, AnUnreadableDateHoldsTheFocusAgainstEveryClickElsewhere
         EXPECT_EQ(document->ec().sel(), selection) << "click " << click;
         EXPECT_EQ(document->ec().doc().events().lookup(id)->dateFormula, before) << "click " << click;
     }
+    // The selection's value published again meanwhile (a late refresh)
+    // leaves the typed text in place.
+    date->setValue(date->value());
+    EXPECT_EQ(field->text(), QStringLiteral("someday soon"));
 
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("2021-03-04"));
