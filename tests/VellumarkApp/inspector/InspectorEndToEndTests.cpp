@@ -18,6 +18,7 @@
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/preferences/Preferences.h>
+#include <VellumarkCore/theme/DocumentTheme.h>
 
 #include <VellumarkInspector/PropertyAccess.h>
 
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -280,6 +282,58 @@ TEST(InspectorEndToEnd, TodayHighlightAndSectionHeadersFromTheDocumentGroup)
     EXPECT_EQ(read.toplevelSectionHeaderStyle, ToplevelSectionHeaderStyle::headerOnLeft);
     Preferences::shared().setReduceMotion(false);
 }
+
+struct TranslucentBackgroundCase {
+    const char* name;
+    const char* row;
+    std::optional<ColorChoice> DocumentStyle::*stored;
+};
+
+class TranslucentBackground : public ::testing::TestWithParam<TranslucentBackgroundCase> { };
+
+// A background that starts unset offers its translucent default's opacity: a
+// palette colour picked is stored with it, not fully opaque.
+TEST_P(TranslucentBackground, APaletteColourKeepsTheDefaultOpacity)
+{
+    const TranslucentBackgroundCase& c = GetParam();
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document = openFixture(
+        controller, *documentWithEvents({ QStringLiteral("Alpha") }), QStringLiteral("inspector-background"));
+    ASSERT_TRUE(document);
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorVC* column = window->inspectorViewController()->inspector();
+    document->ec().setSel(Selection {});
+    ASSERT_EQ(document->ec().doc().theme().documentStyle.*c.stored, std::nullopt);
+
+    auto* row = dynamic_cast<InspectorOptionalColorItemVC*>(
+        rowTitled(column, QStringLiteral("DocumentBackgroundColorsModule"), QString::fromLatin1(c.row)));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->field()->text(), QStringLiteral("None"));
+    row->field()->click();
+    auto* popover = qobject_cast<ColorPickerPopoverViewController*>(row->field()->popoverContent());
+    ASSERT_TRUE(popover && popover->alphaSlider);
+    EXPECT_EQ(popover->alphaSlider->value(), 20);
+    auto* swatch = popover->findChild<QToolButton*>(QStringLiteral("themeColor3"));
+    ASSERT_TRUE(swatch);
+    swatch->click();
+
+    const std::optional<ColorChoice>& stored = document->ec().doc().theme().documentStyle.*c.stored;
+    ASSERT_TRUE(stored && stored->hasColor());
+    const QColor picked = stored->cgColor().toQColor();
+    EXPECT_NEAR(picked.alphaF(), 0.2, 0.005);
+    EXPECT_EQ(picked.rgb(), DocumentTheme::themeColorPalette().at(3).rgb());
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change ") + QString::fromLatin1(c.row));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    Preferences::shared().setReduceMotion(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(InspectorEndToEnd, TranslucentBackground,
+    ::testing::Values(TranslucentBackgroundCase { "ThePast", "The Past", &DocumentStyle::pastHighlightColor },
+        TranslucentBackgroundCase { "Weekends", "Weekends", &DocumentStyle::weekendHighlightColor }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A span event edited from the Event group: title, typed start, tags and
 // colour, each one named undo step; saved and read back.
