@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QStylePainter>
 #include <QToolButton>
 
 namespace vellumark {
@@ -81,16 +80,11 @@ public:
     {
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
+    QString faceText() const override
     {
-        QStylePainter painter(this);
-        QStyleOptionComboBox opt;
-        initStyleOption(&opt);
         if (m_imageOnly && currentIndex() >= 0)
-            opt.currentText.clear();
-        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
-        painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+            return QString();
+        return WheelPassingComboBox::faceText();
     }
 
 private:
@@ -209,8 +203,10 @@ int InspectorPickerField::selectedIndex() const
 
 void InspectorPickerField::setPlaceholder(const QString& text)
 {
-    if (m_combo)
+    if (m_combo && m_combo->placeholderText() != text) {
         m_combo->setPlaceholderText(text);
+        m_combo->updateGeometry();
+    }
 }
 
 QList<QAbstractButton*> InspectorPickerField::segments() const

@@ -335,6 +335,85 @@ INSTANTIATE_TEST_SUITE_P(InspectorEndToEnd, TranslucentBackground,
         TranslucentBackgroundCase { "Weekends", "Weekends", &DocumentStyle::weekendHighlightColor }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The rows of the shown modules whose control runs past the column's
+// visible width, by title.
+QStringList rowsCutByTheEdge(InspectorContainerViewController* container)
+{
+    QStringList cut;
+    QWidget* viewport = container->scrollView()->viewport();
+    for (InspectorModuleVC* panel : container->inspector()->realizedModules()) {
+        for (const auto& row : panel->realizedItems()) {
+            if (!row.vc->isVisibleTo(viewport))
+                continue;
+            const QRect shown(row.vc->mapTo(viewport, QPoint(0, 0)), row.vc->size());
+            if (shown.right() >= viewport->width())
+                cut.append(row.item.title());
+        }
+    }
+    return cut;
+}
+
+// At the column's first width no group's control runs past the edge: long
+// values shrink into their controls, which cut them in the middle.
+TEST(InspectorEndToEnd, AtTheDefaultWidthNoControlRunsPastTheEdge)
+{
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::unique_ptr<TimelineDocument> fixture = documentWithEvents({ QStringLiteral("Alpha") });
+    fixture->update(QStringLiteral("span and section"), [](TimelineDocument::Mutation& m) {
+        Event span = Event::make(DocumentElementID<Event>(QStringLiteral("S1")), std::nullopt, DateValue(2020, 1, 3),
+            DateValue(2020, 1, 8));
+        span.title = RichText::fromString(QStringLiteral("Voyage"));
+        m.addOrReplace(span);
+        Section harbour;
+        harbour.id = DocumentElementID<Section>(QStringLiteral("H1"));
+        harbour.title = RichText::fromString(QStringLiteral("Harbour"));
+        m.addOrReplace(harbour);
+    });
+    std::shared_ptr<TimelineNSDocument> document = openFixture(controller, *fixture, QStringLiteral("inspector-width"));
+    ASSERT_TRUE(document);
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorContainerViewController* container = window->inspectorViewController();
+    InspectorVC* column = container->inspector();
+    const auto settled = [&](const QString& moduleID) {
+        return runUntil([&] {
+            if (column->isUpdatePending())
+                return false;
+            for (InspectorModuleVC* panel : column->realizedModules()) {
+                if (panel->moduleID() == moduleID && !panel->realizedItems().isEmpty())
+                    return true;
+            }
+            return false;
+        });
+    };
+    const auto selecting = [](Selection::SelectedItem item) {
+        Selection selection;
+        selection.select(item);
+        return selection;
+    };
+
+    document->ec().setSel(Selection {});
+    ASSERT_TRUE(settled(QStringLiteral("DocumentBackgroundColorsModule")));
+    EXPECT_EQ(rowsCutByTheEdge(container), QStringList()) << "Document";
+    container->groupChooser()->setCurrentIndex(1);
+    ASSERT_TRUE(settled(QStringLiteral("TimeIndexConfigPickerModule")));
+    EXPECT_EQ(rowsCutByTheEdge(container), QStringList()) << "Timeline";
+
+    document->ec().setSel(selecting(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("S1")))));
+    ASSERT_TRUE(settled(QStringLiteral("SpanGraphicStyleModule")));
+    EXPECT_EQ(rowsCutByTheEdge(container), QStringList()) << "a span event";
+    document->ec().setSel(selecting(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("E1")))));
+    ASSERT_TRUE(settled(QStringLiteral("PointGraphicStyleModule")));
+    EXPECT_EQ(rowsCutByTheEdge(container), QStringList()) << "a point event";
+    document->ec().setSel(selecting(Selection::SelectedItem::section(DocumentElementID<Section>(QStringLiteral("H1")))));
+    ASSERT_TRUE(settled(QStringLiteral("SectionPropertiesModule")));
+    EXPECT_EQ(rowsCutByTheEdge(container), QStringList()) << "a section";
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    Preferences::shared().setReduceMotion(false);
+}
+
 // A span event edited from the Event group: title, typed start, tags and
 // colour, each one named undo step; saved and read back.
 TEST(InspectorEndToEnd, ASpanEventEditedFromTheEventGroup)
