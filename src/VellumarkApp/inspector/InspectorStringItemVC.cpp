@@ -57,7 +57,9 @@ void InspectorStringItemVC::refreshField()
     const SelectionAttributeValue<QString>& shown = value();
     const QString text = shown.isCommonValue() ? *shown.value() : QString();
     if (m_label) {
-        m_label->setText(text);
+        // The label is drawn in the placeholder colour already, so several
+        // values read as the fields' placeholder does.
+        m_label->setText(shown.isMultipleValues() ? multipleValuesPlaceholder() : text);
         m_label->setEnabled(!shown.isNoSelection());
         return;
     }

@@ -139,7 +139,12 @@ TEST(StringDisplayView, ShowsTheItemReadOnlyAndWrapsAsAsked)
     binding->update(*vc, AnyInspectorItem(QString(), StringDisplayItem { QStringLiteral("Created"), true, TextValue::multipleValues() }),
         true, env);
     EXPECT_TRUE(view->label()->wordWrap());
+    EXPECT_EQ(view->label()->text(), QStringLiteral("multiple values")) << "as the fields' placeholder reads";
+    EXPECT_TRUE(view->label()->isEnabled());
+    binding->update(*vc, AnyInspectorItem(QString(), StringDisplayItem { QStringLiteral("Created"), true, TextValue::noSelection() }),
+        true, env);
     EXPECT_TRUE(view->label()->text().isEmpty());
+    EXPECT_FALSE(view->label()->isEnabled());
 }
 
 } // namespace
