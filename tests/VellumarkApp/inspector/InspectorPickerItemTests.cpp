@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -173,6 +174,25 @@ TEST(PickerViewFace, ANarrowPopUpCutsItsTextInTheMiddleWithTheWholeAsToolTip)
     combo->grab();
     EXPECT_EQ(combo->shownFaceText(), QStringLiteral("Round"));
     EXPECT_TRUE(combo->toolTip().isEmpty()) << "the row's own tool tip shows again";
+}
+
+// The open list draws its entries as the style draws menu items, as every
+// other pop-up does, not as a bare list; a sublabel takes room of its own.
+TEST(PickerViewSublabels, TheListDrawsMenuItemsWithRoomForTheSublabel)
+{
+    InspectorPickerItemVC<int> view(PickerItemStyle::popUpButton, placeChoices());
+    QComboBox* combo = view.field()->comboBox();
+    ASSERT_TRUE(combo);
+    QComboBox plain;
+    plain.addItems({ QStringLiteral("Above"), QStringLiteral("Centred"), QStringLiteral("Below") });
+    QStyleOptionViewItem option;
+    option.initFrom(combo->view());
+    option.decorationSize = combo->iconSize();
+    const auto hint = [&](QComboBox* box, int row) {
+        return box->itemDelegate()->sizeHint(option, box->model()->index(row, 0));
+    };
+    EXPECT_EQ(hint(combo, 0).height(), hint(&plain, 0).height());
+    EXPECT_GT(hint(combo, 1).width(), hint(&plain, 1).width()) << "room for \"on the line\"";
 }
 
 } // namespace
