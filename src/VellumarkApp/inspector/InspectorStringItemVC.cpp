@@ -64,6 +64,9 @@ void InspectorStringItemVC::refreshField()
         return;
     }
     m_field->setText(text);
+    // Shown from its start unless the user is at work in it.
+    if (!m_field->hasFocus())
+        m_field->setCursorPosition(0);
     m_field->setPlaceholderText(shown.isMultipleValues() ? multipleValuesPlaceholder() : QString());
     m_field->setEnabled(!shown.isNoSelection());
 }
