@@ -5,6 +5,7 @@
 
 #include <Platform/errors/Error.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -61,7 +62,11 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QStyleOptionMenuItem item = menuItemOption(option, index);
-        QSize size = m_combo->style()->sizeFromContents(QStyle::CT_MenuItem, &item, option.rect.size(), m_combo);
+        // As a menu measures its items: the label and the icon, whatever the
+        // width the list has now.
+        const QSize contents(item.fontMetrics.horizontalAdvance(item.text),
+            std::max(item.fontMetrics.height(), item.icon.isNull() ? 0 : option.decorationSize.height()));
+        QSize size = m_combo->style()->sizeFromContents(QStyle::CT_MenuItem, &item, contents, m_combo);
         size.rwidth() += item.reservedShortcutWidth;
         return size;
     }
@@ -108,6 +113,16 @@ public:
         : WheelPassingComboBox(parent)
         , m_imageOnly(imageOnly)
     {
+    }
+
+    // The open list is as wide as its entries with their sublabels, which
+    // the combo box alone would leave out of its width.
+    void showPopup() override
+    {
+        QAbstractItemView* list = view();
+        list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth()
+            + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        WheelPassingComboBox::showPopup();
     }
 
     QString faceText() const override

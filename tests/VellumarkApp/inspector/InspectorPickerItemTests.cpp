@@ -187,12 +187,21 @@ TEST(PickerViewSublabels, TheListDrawsMenuItemsWithRoomForTheSublabel)
     plain.addItems({ QStringLiteral("Above"), QStringLiteral("Centred"), QStringLiteral("Below") });
     QStyleOptionViewItem option;
     option.initFrom(combo->view());
+    option.rect = QRect();
     option.decorationSize = combo->iconSize();
     const auto hint = [&](QComboBox* box, int row) {
         return box->itemDelegate()->sizeHint(option, box->model()->index(row, 0));
     };
     EXPECT_EQ(hint(combo, 0).height(), hint(&plain, 0).height());
     EXPECT_GT(hint(combo, 1).width(), hint(&plain, 1).width()) << "room for \"on the line\"";
+    EXPECT_LT(hint(combo, 1).width(), 300) << "measured from the entry, not from the list's width";
+
+    // Open, the list is wide enough for the entry with its sublabel.
+    view.show();
+    combo->showPopup();
+    ASSERT_TRUE(test::processEventsUntil([&] { return combo->view()->isVisible(); }));
+    EXPECT_GE(combo->view()->viewport()->width(), hint(combo, 1).width());
+    combo->hidePopup();
 }
 
 } // namespace
