@@ -1,6 +1,7 @@
 #include <VellumarkCSV/importer/CSVImporter.h>
 #include <VellumarkCSV/job/CSVImportJob.h>
 #include <VellumarkCSV/tokenizer/CSVRowIterator.h>
+#include <VellumarkCSVUI/import/CSVImportView.h>
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/document/TimelineDocumentBuilder.h>
@@ -15,6 +16,8 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
+
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -159,36 +162,57 @@ BENCHMARK(BM_CSVKeyedImportBesideUnkeyed)
 
 namespace {
 
-// What the import sheet does before it shows: the detection of columns and
-// the preview, for a text of one row of many short fields (four bytes each:
-// the second size is a hundred times the first), and for a text whose
-// second row is one field far over the reader's limit.
+// What a person waits for when the import sheet opens: the detection of
+// columns and the preview, then the sheet's body (the specification form and
+// the preview grid) shown and settled. Arguments: columns and rows of short
+// fields (four bytes each; 1,000,000 columns is a hundred times 10,000), or,
+// with a negative count, a text whose second row is one field of that many
+// characters, far over the reader's limit.
 void BM_CSVImportSheetOpening(benchmark::State& state)
 {
     const qsizetype columns = qsizetype(state.range(0));
+    const qsizetype rows = qsizetype(state.range(1));
     QString text;
     if (columns > 0) {
-        text.reserve(columns * 4);
+        QString row;
+        row.reserve(columns * 4 + 1);
         for (qsizetype i = 0; i < columns; ++i)
-            text += QStringLiteral("abc,");
+            row += QStringLiteral("abc,");
+        row.back() = u'\n';
+        text.reserve(row.size() * rows);
+        for (qsizetype r = 0; r < rows; ++r)
+            text += row;
     } else {
         text = QStringLiteral("Title,Date\nA,2021-01-01,") + QString(-columns, u'x') + QStringLiteral("\nB,2021-01-02\n");
     }
     const std::shared_ptr<EditingContext> ec
         = EditingContext::building(true, [] { return QList<TimelineDocumentBuilderElement>(); });
     StepTimes steps;
+    StepTimes importerSteps;
     for (auto _ : state) {
-        steps.time(state, [&] {
-            CSVImporter importer(text, LocaleChoice::use(QStringLiteral("en_US")), ec);
-            benchmark::DoNotOptimize(importer.columnCount());
-        });
+        const StepTimes::Mark start = StepTimes::now();
+        CSVImporter importer(text, LocaleChoice::use(QStringLiteral("en_US")), ec);
+        importerSteps.add(start);
+        {
+            CSVImportView view(importer);
+            view.resize(560, 680);
+            view.show();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            steps.add(state, start);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     steps.report(state);
+    importerSteps.report(state, "importer_");
 }
 BENCHMARK(BM_CSVImportSheetOpening)
-    ->Arg(10'000)
-    ->Arg(1'000'000)
-    ->Arg(-20'000'000)
+    ->Args({ 1'000, 1 })
+    ->Args({ 10'000, 1 })
+    ->Args({ 1'000'000, 1 })
+    ->Args({ 2'000, 101 })
+    ->Args({ -20'000'000, 0 })
+    ->Args({ -200'000'000, 0 })
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

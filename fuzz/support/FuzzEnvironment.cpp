@@ -20,7 +20,12 @@ void startApplication()
     static int argc = 1;
     static char name[] = "vellumark-fuzz";
     static char* argv[] = { name, nullptr };
-    static QGuiApplication application(argc, argv);
+    // Kept to the end of the process, never destroyed: destroyed among the
+    // statics at exit, it would run after Qt's per-thread font and FreeType
+    // storages have gone, and the main thread's caches would be dropped
+    // unfreed (a leak report at every exit, however clean the run).
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    Q_UNUSED(application);
 }
 
 } // namespace vellumark::fuzz

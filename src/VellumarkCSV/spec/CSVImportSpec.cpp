@@ -7,6 +7,7 @@
 
 #include <ReZerere/values/Election.h>
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -194,15 +195,20 @@ void CSVImportSpec::detectColumns(
             // Mostly known titles make a title row: a file exported from another
             // document names columns (custom properties) that this one lacks,
             // and those are ignored.
+            // The known columns by title, the first of each: a row of a
+            // million cells is looked up, not compared with every column.
+            QHash<QString, qsizetype> knownByTitle;
+            for (qsizetype k = known.size() - 1; k >= 0; --k)
+                knownByTitle.insert(known[k].title(), k);
             QList<std::optional<CSVImportColumn>> titled;
+            titled.reserve(row->size());
             qsizetype knownTitles = 0;
             for (const QString& cell : *row) {
-                const auto match = std::find_if(
-                    known.cbegin(), known.cend(), [&](const CSVColumn& c) { return c.title() == cell; });
-                if (match != known.cend())
+                const auto match = knownByTitle.constFind(cell);
+                if (match != knownByTitle.cend())
                     ++knownTitles;
-                titled.append(match != known.cend() && match->isImportColumn()
-                        ? std::optional<CSVImportColumn>(*match)
+                titled.append(match != knownByTitle.cend() && known[*match].isImportColumn()
+                        ? std::optional<CSVImportColumn>(known[*match])
                         : std::nullopt);
             }
             if (knownTitles * 2 > row->size()) {

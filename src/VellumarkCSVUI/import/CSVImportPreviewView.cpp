@@ -1,5 +1,7 @@
 #include "VellumarkCSVUI/import/CSVImportPreviewView.h"
 
+#include "VellumarkCSVUI/support/ColumnsShown.h"
+
 #include <QvAppKitExtensions/declarative/Popover.h>
 #include <QvAppKitExtensions/declarative/ZigZagUnderline.h>
 
@@ -10,6 +12,8 @@
 #include <QGridLayout>
 #include <QMouseEvent>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace vellumark {
 
@@ -96,12 +100,13 @@ CSVImportPreviewView::CSVImportPreviewView(CSVImporter& importer, QWidget* paren
 
 CSVImportPreviewView::~CSVImportPreviewView() = default;
 
-QStringList CSVImportPreviewView::columnTitles(const std::optional<QStringList>& names, std::int64_t count)
+QStringList CSVImportPreviewView::columnTitles(
+    const std::optional<QStringList>& names, std::int64_t count, std::int64_t limit)
 {
     if (names)
-        return *names;
+        return names->first(std::min<qsizetype>(names->size(), limit));
     QStringList titles;
-    for (std::int64_t i = 0; i < count; ++i)
+    for (std::int64_t i = 0; i < std::min(count, limit); ++i)
         titles.append(QStringLiteral("Column ") + QString::number(i + 1));
     return titles;
 }
@@ -115,7 +120,9 @@ void CSVImportPreviewView::reload()
     m_layout->setVerticalSpacing(1);
     m_layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     // Fields sit at even grid columns, separators between them.
-    const QStringList titles = columnTitles(m_importer.columnNames(), m_importer.columnCount());
+    // Only the first columns: every cell is a control of its own.
+    const std::int64_t limit = ColumnsShown::previewLimit;
+    const QStringList titles = columnTitles(m_importer.columnNames(), m_importer.columnCount(), limit);
     for (int i = 0; i < titles.size(); ++i) {
         if (i > 0)
             m_layout->addWidget(separator(true, 0.5, m_grid), 0, 2 * i - 1);
@@ -128,11 +135,12 @@ void CSVImportPreviewView::reload()
     const QList<QList<CSVImporter::PreviewParsingStatus>> statuses = m_importer.previewParsingStatus();
     int widest = std::max<int>(1, int(titles.size()));
     for (const QStringList& row : grid)
-        widest = std::max<int>(widest, int(row.size()));
+        widest = std::max<int>(widest, int(std::min<qsizetype>(row.size(), limit)));
     for (int r = 0; r < grid.size(); ++r) {
         const int line = 1 + 2 * r;
         m_layout->addWidget(separator(false, r == 0 ? 0.8 : 0.5, m_grid), line, 0, 1, 2 * widest - 1);
-        for (int c = 0; c < grid[r].size(); ++c) {
+        const int shown = int(std::min<qsizetype>(grid[r].size(), limit));
+        for (int c = 0; c < shown; ++c) {
             if (c > 0)
                 m_layout->addWidget(separator(true, 0.5, m_grid), line + 1, 2 * c - 1);
             const CSVImporter::PreviewParsingStatus status
@@ -145,7 +153,21 @@ void CSVImportPreviewView::reload()
 
 QList<CSVImportPreviewView::Cell*> CSVImportPreviewView::cells() const
 {
-    return m_grid ? m_grid->findChildren<Cell*>() : QList<Cell*> {};
+    // A cell is a plain label to the meta-object system, as the titles are.
+    QList<Cell*> cells;
+    if (m_grid)
+        for (QLabel* label : m_grid->findChildren<QLabel*>())
+            if (auto* cell = dynamic_cast<Cell*>(label))
+                cells.append(cell);
+    return cells;
+}
+
+QString CSVImportPreviewView::columnsNote() const
+{
+    std::int64_t widest = m_importer.columnCount();
+    for (const QStringList& row : m_importer.previewGrid())
+        widest = std::max<std::int64_t>(widest, row.size());
+    return ColumnsShown::note(ColumnsShown::previewLimit, widest);
 }
 
 void CSVImportPreviewView::showEvent(QShowEvent* event)

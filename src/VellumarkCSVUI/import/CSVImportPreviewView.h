@@ -40,11 +40,15 @@ public:
     explicit CSVImportPreviewView(CSVImporter& importer, QWidget* parent = nullptr);
     ~CSVImportPreviewView() override;
 
-    // The column names, else "Column 1"… for the column count, else none.
-    static QStringList columnTitles(const std::optional<QStringList>& names, std::int64_t count);
+    // The column names, else "Column 1"… for the column count, else none;
+    // at most `limit` of them.
+    static QStringList columnTitles(
+        const std::optional<QStringList>& names, std::int64_t count, std::int64_t limit);
 
     void reload();
     QList<Cell*> cells() const;
+    // What the preview leaves out of the file's columns ("" for nothing).
+    QString columnsNote() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

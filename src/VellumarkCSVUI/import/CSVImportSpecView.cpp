@@ -1,5 +1,6 @@
 #include "VellumarkCSVUI/import/CSVImportSpecView.h"
 
+#include "VellumarkCSVUI/support/ColumnsShown.h"
 #include "VellumarkCSVUI/support/SpecBindings.h"
 
 #include <QvAppKitExtensions/declarative/ToggleValue.h>
@@ -8,7 +9,11 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vellumark {
 
@@ -65,6 +70,12 @@ CSVImportSpecView::CSVImportSpecView(std::int64_t columnCount, std::optional<QSt
 
     auto* columns = new QGroupBox(QStringLiteral("Columns"), this);
     m_columnsForm = new QFormLayout(columns);
+    m_choicesModel = new QStandardItemModel(this);
+    for (const ColumnChoice& choice : m_columnChoices) {
+        auto* item = new QStandardItem(choice.column ? choice.column->title() : ignoredTitle);
+        item->setData(choice.id() ? QVariant(*choice.id()) : QVariant(), Qt::UserRole);
+        m_choicesModel->appendRow(item);
+    }
     layout->addWidget(columns);
     layout->addStretch(1);
 
@@ -154,11 +165,12 @@ void CSVImportSpecView::rebuildColumnRows()
     while (m_columnsForm->rowCount() > 0)
         m_columnsForm->removeRow(0);
     m_columnPickers.clear();
-    for (std::int64_t index = 0; index < m_columnCount; ++index) {
+    m_columnsNote = nullptr;
+    // Only the first columns get a row: every row is a control of its own.
+    const std::int64_t shown = std::min(m_columnCount, ColumnsShown::formLimit);
+    for (std::int64_t index = 0; index < shown; ++index) {
         auto* picker = new QComboBox(this);
-        for (const ColumnChoice& choice : m_columnChoices)
-            picker->addItem(choice.column ? choice.column->title() : ignoredTitle,
-                choice.id() ? QVariant(*choice.id()) : QVariant());
+        picker->setModel(m_choicesModel);
         connect(picker, &QComboBox::activated, this, [this, picker, index](int item) {
             const QVariant data = picker->itemData(item);
             setRowType(index, data.isValid() ? std::optional(data.toString()) : std::nullopt);
@@ -166,6 +178,17 @@ void CSVImportSpecView::rebuildColumnRows()
         m_columnsForm->addRow(rowName(index), picker);
         m_columnPickers.append(picker);
     }
+    const QString note = ColumnsShown::note(ColumnsShown::formLimit, m_columnCount);
+    if (!note.isEmpty()) {
+        m_columnsNote = new QLabel(note, this);
+        m_columnsNote->setWordWrap(true);
+        m_columnsForm->addRow(m_columnsNote);
+    }
+}
+
+QString CSVImportSpecView::columnsNote() const
+{
+    return m_columnsNote ? m_columnsNote->text() : QString();
 }
 
 void CSVImportSpecView::checkUpdateKey()

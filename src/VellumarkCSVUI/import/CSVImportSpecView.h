@@ -16,6 +16,8 @@
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QLabel;
+class QStandardItemModel;
 
 namespace vellumark {
 
@@ -53,7 +55,10 @@ public:
     QCheckBox* stopAfterFirstError() const { return m_stopAfterFirstError; }
     QCheckBox* singleRow() const { return m_singleRow; }
     QComboBox* updateKeyPicker() const { return m_updateKey; }
+    // One picker for each of the first columns (at most ColumnsShown::formLimit).
     QList<QComboBox*> columnPickers() const { return m_columnPickers; }
+    // What the form leaves out of the file's columns ("" for nothing).
+    QString columnsNote() const;
 
     void refresh();
 
@@ -73,6 +78,9 @@ private:
     QComboBox* m_updateKey = nullptr;
     QFormLayout* m_columnsForm = nullptr;
     QList<QComboBox*> m_columnPickers;
+    // The entries of every column picker, shared by them all.
+    QStandardItemModel* m_choicesModel = nullptr;
+    QLabel* m_columnsNote = nullptr;
     QList<std::optional<QString>> m_columnIDs;
     Subscription m_changes;
     bool m_refreshing = false;

@@ -73,6 +73,9 @@ CSVImportView::CSVImportView(CSVImporter& importer, QWidget* parent)
     captionFont.setBold(true);
     caption->setFont(captionFont);
     previewLayout->addWidget(caption);
+    m_previewColumnsNote = new QLabel(previewBox);
+    m_previewColumnsNote->setTextFormat(Qt::PlainText);
+    previewLayout->addWidget(m_previewColumnsNote);
     m_preview = new CSVImportPreviewView(importer, previewBox);
     m_preview->setMaximumHeight(140);
     previewLayout->addWidget(m_preview);
@@ -105,6 +108,9 @@ void CSVImportView::refresh()
     m_secondRule->setHidden(!shown);
     m_status->setText(status ? status->statusText() : m_importer.fileNotice());
     m_preview->reload();
+    const QString note = m_preview->columnsNote();
+    m_previewColumnsNote->setText(note);
+    m_previewColumnsNote->setHidden(note.isEmpty());
 }
 
 CSVImportDialogiOS::CSVImportDialogiOS(std::unique_ptr<CSVImporter> importer, QWidget* parent)

@@ -29,6 +29,8 @@ public:
     CSVImportSpecView* specView() const { return m_specView; }
     CSVImportPreviewView* previewView() const { return m_preview; }
     QLabel* statusLine() const { return m_status; }
+    // Under the preview's caption: the columns the preview leaves out.
+    QLabel* previewColumnsNote() const { return m_previewColumnsNote; }
     // The rules shown: one without a status, two with one.
     int visibleRuleCount() const;
 
@@ -42,6 +44,7 @@ private:
     QWidget* m_secondRule = nullptr;
     QWidget* m_firstRule = nullptr;
     CSVImportPreviewView* m_preview = nullptr;
+    QLabel* m_previewColumnsNote = nullptr;
     Subscription m_changes;
 };
 

@@ -1,4 +1,5 @@
 #include "VellumarkCore/layout/Layout.h"
+#include "VellumarkCore/layout/LayoutDeferredRows.h"
 
 #include <VellumarkCore/document/AutonomousDocumentUpdater.h>
 #include <VellumarkCore/document/TimelineDocument.h>
@@ -166,6 +167,8 @@ Layout::Layout(CopyingInputs, const Layout& other)
     trackMap = reboundTrackMap(other.trackMap, *m_document);
     m_highlights.setNeedsUpdateCallback([] {});
 }
+
+Layout::~Layout() = default;
 
 std::shared_ptr<EditingLayout> Layout::makeCopy() const
 {

@@ -1,5 +1,4 @@
-#include "VellumarkCore/layout/Layout.h"
-#include "VellumarkCore/layout/pass/SlicedRun.h"
+#include "VellumarkCore/layout/LayoutDeferredRows.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
 
@@ -70,97 +69,76 @@ void mergeFreedBlocks()
 
 } // namespace
 
-// Outputs let go of, freed a piece at a time: freeing a whole document's
-// placed events at once costs tens of milliseconds.
-struct Layout::Released {
-    QList<QList<PositionedEvent>> values;
-    QList<QHash<EventID, qsizetype>> indexes;
-    std::vector<PassRows> rows;
-    QList<PositionedSection> sections;
-    // What the pass taken over replaced of the last pass's records.
-    std::vector<std::vector<RowRun>> runs;
-    QList<QList<std::pair<PositionableEvent, EventStyle>>> highlights;
-    std::vector<std::shared_ptr<const VisibleRowsWalk>> walks;
+void Layout::Released::add(PositionedEventMap::Dropped dropped)
+{
+    values.append(std::move(dropped.values));
+    indexes.append(std::move(dropped.indexes));
+}
 
-    void add(PositionedEventMap::Dropped dropped)
-    {
-        values.append(std::move(dropped.values));
-        indexes.append(std::move(dropped.indexes));
-    }
-    // Frees a piece; false once nothing is left.
-    bool freePiece()
-    {
-        const bool freed = freeOnePiece();
-        if (freed)
-            mergeFreedBlocks();
-        return freed;
-    }
-    bool freeOnePiece()
-    {
-        // Placed events own many small blocks each: small pieces keep
-        // freeing one, and merging what it freed, short.
-        constexpr qsizetype piece = 512;
-        while (!values.isEmpty()) {
-            QList<PositionedEvent>& last = values.last();
-            // Storage another map still shares is only let go.
-            if (!last.isDetached() || last.isEmpty()) {
-                if (last.isDetached())
-                    freeStorageElsewhere(last);
-                values.removeLast();
-                continue;
-            }
-            last.erase(last.cend() - std::min(last.size(), piece), last.cend());
-            return true;
-        }
-        // An index holds identifiers and places only: the identifiers'
-        // counts are atomic, so it goes whole (erasing from its start would
-        // scan the emptied buckets again at every piece).
-        while (!indexes.isEmpty()) {
-            QHash<EventID, qsizetype>& last = indexes.last();
+bool Layout::Released::freePiece()
+{
+    const bool freed = freeOnePiece();
+    if (freed)
+        mergeFreedBlocks();
+    return freed;
+}
+
+bool Layout::Released::freeOnePiece()
+{
+    // Placed events own many small blocks each: small pieces keep
+    // freeing one, and merging what it freed, short.
+    constexpr qsizetype piece = 512;
+    while (!values.isEmpty()) {
+        QList<PositionedEvent>& last = values.last();
+        // Storage another map still shares is only let go.
+        if (!last.isDetached() || last.isEmpty()) {
             if (last.isDetached())
                 freeStorageElsewhere(last);
-            indexes.removeLast();
+            values.removeLast();
+            continue;
         }
-        while (!rows.empty()) {
-            std::vector<PassRow>& last = rows.back().rows;
-            if (last.empty()) {
-                if (last.capacity() > 0)
-                    freeStorageElsewhere(last);
-                rows.pop_back();
-                continue;
-            }
-            last.erase(last.cend() - std::ptrdiff_t(std::min<std::size_t>(last.size(), piece)), last.cend());
-            return true;
-        }
-        if (!sections.isEmpty()) {
-            sections.erase(sections.cend() - std::min(sections.size(), piece / 8), sections.cend());
-            return true;
-        }
-        while (!runs.empty()) {
-            if (runs.back().capacity() > 0)
-                freeStorageElsewhere(runs.back());
-            runs.pop_back();
-        }
-        if (!highlights.isEmpty()) {
-            highlights.removeLast();
-            return true;
-        }
-        if (!walks.empty()) {
-            walks.pop_back();
-            return true;
-        }
-        return false;
+        last.erase(last.cend() - std::min(last.size(), piece), last.cend());
+        return true;
     }
-};
-
-// The copy is declared first: the run, which unwinds the copy's pass when
-// dropped unfinished, goes first.
-struct Layout::DeferredFinish {
-    std::unique_ptr<Layout> copy;
-    std::unique_ptr<SlicedRun> run;
-};
-
-Layout::~Layout() = default;
+    // An index holds identifiers and places only: the identifiers'
+    // counts are atomic, so it goes whole (erasing from its start would
+    // scan the emptied buckets again at every piece).
+    while (!indexes.isEmpty()) {
+        QHash<EventID, qsizetype>& last = indexes.last();
+        if (last.isDetached())
+            freeStorageElsewhere(last);
+        indexes.removeLast();
+    }
+    while (!rows.empty()) {
+        std::vector<PassRow>& last = rows.back().rows;
+        if (last.empty()) {
+            if (last.capacity() > 0)
+                freeStorageElsewhere(last);
+            rows.pop_back();
+            continue;
+        }
+        last.erase(last.cend() - std::ptrdiff_t(std::min<std::size_t>(last.size(), piece)), last.cend());
+        return true;
+    }
+    if (!sections.isEmpty()) {
+        sections.erase(sections.cend() - std::min(sections.size(), piece / 8), sections.cend());
+        return true;
+    }
+    while (!runs.empty()) {
+        if (runs.back().capacity() > 0)
+            freeStorageElsewhere(runs.back());
+        runs.pop_back();
+    }
+    if (!highlights.isEmpty()) {
+        highlights.removeLast();
+        return true;
+    }
+    if (!walks.empty()) {
+        walks.pop_back();
+        return true;
+    }
+    return false;
+}
 
 std::uint64_t Layout::passGeneration() const
 {

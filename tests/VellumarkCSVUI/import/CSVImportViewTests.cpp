@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -101,10 +102,44 @@ TEST_F(CSVImportSpecEditor, togglesWriteTheirPolicies)
 
 TEST(CSVImportPreviewTitles, namesOrNumbersOrNothing)
 {
-    EXPECT_EQ(CSVImportPreviewView::columnTitles(std::nullopt, 3),
+    EXPECT_EQ(CSVImportPreviewView::columnTitles(std::nullopt, 3, 50),
         (QStringList { u"Column 1"_s, u"Column 2"_s, u"Column 3"_s }));
-    EXPECT_TRUE(CSVImportPreviewView::columnTitles(std::nullopt, 0).isEmpty());
-    EXPECT_EQ(CSVImportPreviewView::columnTitles(QStringList { u"A"_s }, 3), QStringList { u"A"_s });
+    EXPECT_TRUE(CSVImportPreviewView::columnTitles(std::nullopt, 0, 50).isEmpty());
+    EXPECT_EQ(CSVImportPreviewView::columnTitles(QStringList { u"A"_s }, 3, 50), QStringList { u"A"_s });
+    EXPECT_EQ(CSVImportPreviewView::columnTitles(std::nullopt, 1'000'000, 2),
+        (QStringList { u"Column 1"_s, u"Column 2"_s }));
+    EXPECT_EQ(CSVImportPreviewView::columnTitles(QStringList { u"A"_s, u"B"_s, u"C"_s }, 3, 2),
+        (QStringList { u"A"_s, u"B"_s }));
+}
+
+// A file far wider than a sheet can show: the form and the preview show
+// their first columns and say how many the file has; a file within the
+// bounds shows every column and no note.
+TEST(CSVImportWideFile, theSheetShowsTheFirstColumnsAndSaysHowManyThereAre)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    std::shared_ptr<EditingContext> ec = test::contextWith({});
+    QString row;
+    for (int i = 0; i < 1234; ++i)
+        row += (i ? u","_s : QString()) + u"2020-01-"_s + QString::number(1 + i % 28).rightJustified(2, u'0');
+    CSVImporter wide(row + u'\n' + row + u'\n', LocaleChoice::use(u"en_US"_s), ec);
+    ASSERT_EQ(wide.columnCount(), 1234);
+    CSVImportView view(wide);
+    EXPECT_EQ(view.specView()->columnPickers().size(), 100);
+    EXPECT_EQ(view.specView()->columnsNote(), u"Only the first 100 of 1,234 columns are shown."_s);
+    EXPECT_EQ(view.previewView()->cells().size(), 2 * 50);
+    EXPECT_TRUE(view.previewView()->findChild<QLabel*>(u"col-50"_s));
+    EXPECT_FALSE(view.previewView()->findChild<QLabel*>(u"col-51"_s));
+    EXPECT_EQ(view.previewColumnsNote()->text(), u"Only the first 50 of 1,234 columns are shown."_s);
+    EXPECT_FALSE(view.previewColumnsNote()->isHidden());
+
+    CSVImporter narrow(u"Title,Date\nA,2020-01-01\n"_s, LocaleChoice::use(u"en_US"_s), ec);
+    CSVImportView fits(narrow);
+    EXPECT_EQ(fits.specView()->columnPickers().size(), 2);
+    EXPECT_TRUE(fits.specView()->columnsNote().isEmpty());
+    EXPECT_TRUE(fits.previewColumnsNote()->isHidden());
+    QLocale::setDefault(before);
 }
 
 TEST(CSVImportPreviewCells, onlyFailedCellsOpenTheirError)
