@@ -120,10 +120,17 @@ void TextSearchKeyCache::prepareKeysInBackground(DocumentElementCollection<Event
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || events.isEmpty())
         return;
-    QThreadPool::globalInstance()->start([events = std::move(events), app = QPointer<QCoreApplication>(app)] {
-        QThread* thread = QThread::currentThread();
-        const QThread::Priority priority = thread->priority();
-        thread->setPriority(QThread::IdlePriority);
+    // One thread of its own at idle priority: it runs while the main thread
+    // and the readers have nothing to do, and leaves the shared pool's
+    // threads as they are.
+    // The application owns it: its end waits for the work under way.
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(app);
+        pool->setMaxThreadCount(1);
+        pool->setThreadPriority(QThread::IdlePriority);
+    }
+    pool->start([events = std::move(events), app = QPointer<QCoreApplication>(app)] {
         auto keys = std::make_shared<TextSearchKeyCache>();
         for (const Event& event : events) {
             keys->prepareKey(event.title.string());
@@ -131,7 +138,6 @@ void TextSearchKeyCache::prepareKeysInBackground(DocumentElementCollection<Event
             for (const QString& tag : event.tags)
                 keys->prepareKey(tag);
         }
-        thread->setPriority(priority);
         if (keys->keyCount() == 0 || !app)
             return;
         QMetaObject::invokeMethod(
