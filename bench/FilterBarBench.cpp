@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTextEdit>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -82,6 +83,16 @@ std::unique_ptr<TimelineDocument> documentWithSearchedTitles(foreigndocuments::S
     return doc;
 }
 
+// The event loop runs for a while as the application's does while a person
+// looks: it sleeps when it has nothing to do, so that threads of lower
+// priority get the processor.
+void idleFor(std::chrono::milliseconds duration)
+{
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void typeKey(QWidget* field, Qt::Key key, const QString& text)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -117,6 +128,9 @@ static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
     for (int turn = 0;
          turn < 200 && view.layoutStatus().kind != TimelineView::LayoutStatus::Kind::fullyOperational; ++turn)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The fourth argument: milliseconds a person looks at the opened window
+    // before opening the filter bar (0: at once).
+    idleFor(std::chrono::milliseconds(state.range(3)));
     FilterEventsInputBarViewController* bar = controller.filterBar(false);
     while (controller.commandBarViewController() != bar || controller.inputBarTransitioning())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -130,9 +144,7 @@ static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
     // milliseconds): the loop's turns meanwhile are the bar's to ready the
     // first keystroke's work. Without the pause the first keystroke comes
     // with the bar.
-    const auto readingEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(state.range(2));
-    while (std::chrono::steady_clock::now() < readingEnds)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    idleFor(std::chrono::milliseconds(state.range(2)));
 
     StepTimes shown;
     StepTimes settle;
@@ -167,11 +179,13 @@ static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
     slices.report(state, "slice_");
 }
 BENCHMARK(BM_FilterBarKeystrokeToRedrawnCanvas)
-    ->ArgNames({ "events", "shape", "pause" })
-    ->Args({ 100'000, 0, 300 })
-    ->Args({ 100'000, 1, 300 })
-    ->Args({ 100'000, 0, 0 })
-    ->Args({ 100'000, 1, 0 })
+    ->ArgNames({ "events", "shape", "pause", "opened" })
+    ->Args({ 100'000, 0, 300, 0 })
+    ->Args({ 100'000, 1, 300, 0 })
+    ->Args({ 100'000, 0, 0, 0 })
+    ->Args({ 100'000, 1, 0, 0 })
+    ->Args({ 100'000, 0, 0, 1000 })
+    ->Args({ 100'000, 1, 0, 1000 })
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

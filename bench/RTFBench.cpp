@@ -45,12 +45,15 @@ QList<QString> titleRTFs(int count)
             title.append(QStringLiteral("Row %1 from the export").arg(i), { { AttributeKey::font, plain } });
             break;
         case 1:
-            title.append(QStringLiteral("Row %1 from the export\n").arg(i), { { AttributeKey::font, plain } });
+            title.append(
+                QStringLiteral("Row %1 from the export\n").arg(i), { { AttributeKey::font, plain } });
             title.append(QStringLiteral("owner "), { { AttributeKey::font, bold } });
             title.append(QStringLiteral("team %1").arg(i % 23), { { AttributeKey::font, italic } });
             break;
         default:
-            title.append(QStringLiteral("R\u00E9union \u00E0 Gen\u00E8ve n\u00BA %1 \u2014 \u0412\u0441\u0442\u0440\u0435\u0447\u0430").arg(i),
+            title.append(QStringLiteral("R\u00E9union \u00E0 Gen\u00E8ve n\u00BA %1 \u2014 "
+                                        "\u0412\u0441\u0442\u0440\u0435\u0447\u0430")
+                             .arg(i),
                 { { AttributeKey::font, plain } });
             break;
         }

@@ -937,7 +937,8 @@ std::optional<AttributedString> readCommonRTF(QStringView rtf)
             if (!take(u" "))
                 return std::nullopt;
             const QString& fontName = fontNames[std::size_t(*index)];
-            if (last && last->halfPoints == *halfPoints && last->added == added && last->fontName == fontName) {
+            if (last && last->halfPoints == *halfPoints && last->added == added
+                && last->fontName == fontName) {
                 attributes = last->attributes;
             } else {
                 Font font = sharedFont(fontName, added);

@@ -20,6 +20,7 @@ std::shared_ptr<const LocalizedStandardComparator::Collators> localizedCollators
 const UCollator* standardSearchCollator(const LocalizedStandardComparator::Collators& collators);
 // Whether two sets of collators (each thread opens its own) collate alike:
 // opened for the same locale.
-bool collateAlike(const LocalizedStandardComparator::Collators& a, const LocalizedStandardComparator::Collators& b);
+bool collateAlike(
+    const LocalizedStandardComparator::Collators& a, const LocalizedStandardComparator::Collators& b);
 
 } // namespace vellumark

@@ -108,7 +108,8 @@ const UCollator* standardSearchCollator(const LocalizedStandardComparator::Colla
     return collators.searching;
 }
 
-bool collateAlike(const LocalizedStandardComparator::Collators& a, const LocalizedStandardComparator::Collators& b)
+bool collateAlike(
+    const LocalizedStandardComparator::Collators& a, const LocalizedStandardComparator::Collators& b)
 {
     return &a == &b || a.localeID == b.localeID;
 }

@@ -1,14 +1,14 @@
 #include <VellumarkCore/filter/TextSearchKeyCache.h>
 
+#include <ReZerere/concurrency/Par.h>
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QStringView>
-#include <QThread>
 #include <QThreadPool>
 
 #include <memory>
-
 #include <utility>
 
 namespace vellumark {
@@ -120,17 +120,20 @@ void TextSearchKeyCache::prepareKeysInBackground(DocumentElementCollection<Event
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || events.isEmpty())
         return;
-    // One thread of its own at idle priority: it runs while the main thread
-    // and the readers have nothing to do, and leaves the shared pool's
-    // threads as they are.
-    // The application owns it: its end waits for the work under way.
+    // One thread of its own, much nicer than the main thread: it takes a
+    // small share of a busy processor (the first drawing, the rows laid out
+    // after it) and all of an idle one, and leaves the shared pool's threads
+    // as they are. The application owns it: its end waits for the work
+    // under way.
+    constexpr int nicerThanMain = 10;
     static QPointer<QThreadPool> pool;
     if (!pool) {
         pool = new QThreadPool(app);
         pool->setMaxThreadCount(1);
-        pool->setThreadPriority(QThread::IdlePriority);
     }
     pool->start([events = std::move(events), app = QPointer<QCoreApplication>(app)] {
+        // A retired thread's successor starts as nice as the main thread.
+        lowerThisThreadsPriority(nicerThanMain);
         auto keys = std::make_shared<TextSearchKeyCache>();
         for (const Event& event : events) {
             keys->prepareKey(event.title.string());

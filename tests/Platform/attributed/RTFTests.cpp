@@ -299,17 +299,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, RTFReaderShortcut,
         OneRunCase { "otherHeader", "{\\rtf1\\ansi\\deff0\n{plain}}" },
         OneRunCase { "emptyGroup", RTF_HEADER "{}}" },
         OneRunCase { "boldAndItalicRuns",
-            RTF_HEADER RTF_FONTS("Helvetica", "Helvetica-Bold")
-                "{\\f0\\fs24 Row 12 from the export\\par\n}{\\f1\\fs24\\b owner }{\\f0\\fs24\\i team 4}}" },
+            RTF_HEADER RTF_FONTS(
+                "Helvetica", "Helvetica-Bold") "{\\f0\\fs24 Row 12 from the export\\par\n}{\\f1\\fs24\\b "
+                                               "owner }{\\f0\\fs24\\i team 4}}" },
         OneRunCase { "runsOfEqualStyleJoin",
             RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 a}{\\f0\\fs24 b}{\\f0\\fs24\\b c}}" },
-        OneRunCase { "runsOfTwoSizes", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 big }{\\f0\\fs18 small}}" },
+        OneRunCase {
+            "runsOfTwoSizes", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 big }{\\f0\\fs18 small}}" },
         OneRunCase { "secondFontNumberedOutOfOrder",
             RTF_HEADER "{\\fonttbl{\\f0\\fnil\\fcharset0 Times;}{\\f2\\fnil\\fcharset0 Courier;}}\n"
                        "{\\f2\\fs24 x}}" },
         OneRunCase { "fontNotInTable", RTF_HEADER RTF_FONT("Helvetica") "{\\f1\\fs24 x}}" },
         OneRunCase { "fontNumberWithLeadingZero", RTF_HEADER RTF_FONT("Helvetica") "{\\f00\\fs24 x}}" },
-        OneRunCase { "unicodeEscapes", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 R\\u233?union \\u224? Gen\\u232?ve}}" },
+        OneRunCase { "unicodeEscapes",
+            RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 R\\u233?union \\u224? Gen\\u232?ve}}" },
         OneRunCase { "unicodeEscapeNegative", RTF_HEADER "{\\u-3913?\\u-3912? kaigi \\u20250?\\u-29754?}}" },
         OneRunCase { "unicodeEscapeSurrogatePair", RTF_HEADER "{party \\u-10180?\\u-8311?}}" },
         OneRunCase { "unicodeEscapeLoneSurrogate", RTF_HEADER "{lone \\u-10180?}}" },
@@ -320,12 +323,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, RTFReaderShortcut,
         OneRunCase { "escapesInARun", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 \\{x\\} \\\\ y}}" },
         OneRunCase { "textBetweenRuns", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 a} {\\f0\\fs24 b}}" },
         OneRunCase { "runThenColour",
-            RTF_HEADER "{\\fonttbl{\\f0\\fnil\\fcharset0 Helvetica;}}\n{\\colortbl;\\red255\\green0\\blue0;}\n"
-                       "{\\f0\\fs24 a}{\\f0\\fs24\\cf1 b}}" },
-        OneRunCase { "runWithUnderline", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 a}{\\f0\\fs24\\ul b}}" },
+            RTF_HEADER
+            "{\\fonttbl{\\f0\\fnil\\fcharset0 Helvetica;}}\n{\\colortbl;\\red255\\green0\\blue0;}\n"
+            "{\\f0\\fs24 a}{\\f0\\fs24\\cf1 b}}" },
+        OneRunCase {
+            "runWithUnderline", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 a}{\\f0\\fs24\\ul b}}" },
         OneRunCase { "trailingText", RTF_HEADER "{a}}x" },
-        OneRunCase { "emptyFontTable", RTF_HEADER "{\\fonttbl}\n{a}}" }, OneRunCase { "lineFeedInText", RTF_HEADER "{a\nb}}" },
-        OneRunCase { "unclosed", RTF_HEADER "{open" }),
+        OneRunCase { "emptyFontTable", RTF_HEADER "{\\fonttbl}\n{a}}" },
+        OneRunCase { "lineFeedInText", RTF_HEADER "{a\nb}}" }, OneRunCase { "unclosed", RTF_HEADER "{open" }),
     test::PrintedName());
 
 // Texts read one after another that differ in font, size or traits only.
@@ -419,5 +424,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, RTFReaderErrors,
             RTFReadError::nestingTooDeep }),
     test::PrintedName());
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

@@ -118,7 +118,8 @@ TEST(TextSearchKeyCache, KeysMadeOnAnotherThreadAreTakenOver)
     DefaultLocale scope(QLocale(QLocale::Russian, QLocale::Russia));
     QList<QString> titles;
     for (int i = 0; i < 20; ++i)
-        titles.append(u"\u0421\u043E\u0431\u044B\u0442\u0438\u0435 %1 \u043F\u043B\u0430\u043D\u0430"_s.arg(i));
+        titles.append(
+            u"\u0421\u043E\u0431\u044B\u0442\u0438\u0435 %1 \u043F\u043B\u0430\u043D\u0430"_s.arg(i));
     titles.append(u"Plain Latin title"_s);
     TextSearchKeyCache made;
     std::thread worker([&] {
@@ -155,5 +156,5 @@ TEST(TextSearchKeyCache, KeysOfAnotherLocaleAreNotTakenOver)
     EXPECT_EQ(cache.keyCount(), 0);
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

@@ -316,7 +316,8 @@ TEST(TrackMapTextRefilter, ReadyingMakesTheKeysTheKeystrokeWouldMake)
     map.prepareRefilters();
     const qsizetype prepared = cache.keyCount();
     EXPECT_GT(prepared, before);
-    map.rebuildTrackMap(EventFilter::textContains(QStringLiteral("\u043C\u043E\u0441\u043A")), FilteringOptions(), false);
+    map.rebuildTrackMap(
+        EventFilter::textContains(QStringLiteral("\u043C\u043E\u0441\u043A")), FilteringOptions(), false);
     EXPECT_EQ(visibleEventIDs(map.rootTrackGroup), QStringList { QStringLiteral("E6") });
     EXPECT_EQ(cache.keyCount(), prepared);
 
