@@ -7,15 +7,12 @@
 #include <VellumarkCore/module/VellumarkNSErrors.h>
 #include <VellumarkCore/syntax/TagIndex.h>
 
+#include <ReZerere/concurrency/Par.h>
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
-
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace vellumark {
 
@@ -105,21 +102,8 @@ Error errorFromException(const std::exception& error, const QString& what)
 
 bool lowerPriorityOfReadingThread()
 {
-    // Niceness is per thread on Linux: the main thread is the one whose
-    // identifier is the process's.
     constexpr int nicerThanMain = 5;
-    errno = 0;
-    const int mainNiceness = getpriority(PRIO_PROCESS, id_t(getpid()));
-    if (errno != 0)
-        return false;
-    const auto thread = id_t(syscall(SYS_gettid));
-    const int own = getpriority(PRIO_PROCESS, thread);
-    if (errno != 0)
-        return false;
-    const int wanted = std::min(mainNiceness + nicerThanMain, 19);
-    if (own >= wanted)
-        return true;
-    return setpriority(PRIO_PROCESS, thread, wanted) == 0;
+    return lowerThisThreadsPriority(nicerThanMain);
 }
 
 } // namespace vellumark
