@@ -126,6 +126,10 @@ public:
     CursorState cursorState = CursorState::normal;
     Point targetPosition() const { return m_targetPosition; }
     const LayoutStatus& layoutStatus() const { return m_layoutStatus; }
+    // Runs `action` once the view is fully operational (it has its size and
+    // the stored view is applied): now if it already is, else in the turn
+    // after its first layout, unless `context` is gone by then.
+    void whenFirstLaidOut(QObject* context, std::function<void()> action);
     const std::shared_ptr<EditingContext>& ec() const { return m_ec; }
     TimelineContextMenuDelegate& contextMenuManager() const { return m_contextMenuManager; }
     TimelineScrollView* mainScrollView() const { return m_mainScrollView; }
@@ -234,6 +238,10 @@ public:
     QVariantAnimation* currentMagnificationAnimation() const { return m_currentMagnificationAnimation; }
     QVariantAnimation* currentIndexAnimation() const { return m_currentIndexAnimation; }
     QVariantAnimation* currentAnimatedScroll() const { return m_currentAnimatedScroll; }
+
+Q_SIGNALS:
+    // Once, when the view first becomes fully operational, from within its layout pass.
+    void firstLayoutDone();
 
 protected:
     void layoutView() override;

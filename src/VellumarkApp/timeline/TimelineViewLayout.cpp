@@ -153,8 +153,22 @@ void TimelineView::continueDeferredRows(quint64 ticket)
 void TimelineView::layoutView()
 {
     layoutPass();
-    if (m_layoutStatus.kind == LayoutStatus::Kind::internalLayoutDone)
+    if (m_layoutStatus.kind == LayoutStatus::Kind::internalLayoutDone) {
         m_layoutStatus = { LayoutStatus::Kind::fullyOperational, {} };
+        Q_EMIT firstLayoutDone();
+    }
+}
+
+void TimelineView::whenFirstLaidOut(QObject* context, std::function<void()> action)
+{
+    if (isFullyOperational()) {
+        action();
+        return;
+    }
+    // The signal comes from within a layout pass: the action, which may
+    // change the layout, waits for the pass to end.
+    connect(this, &TimelineView::firstLayoutDone, context, std::move(action),
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void TimelineView::layoutPass()
