@@ -119,8 +119,10 @@ protected:
     }
     static void finishAnimations()
     {
-        ASSERT_TRUE(runUntil(
-            [] { return !vc().animatedTimeScaleChange() && !view().currentMagnificationAnimation(); }));
+        ASSERT_TRUE(runUntil([] {
+            return !vc().animatedTimeScaleChange() && !view().currentMagnificationAnimation()
+                && !view().currentAnimatedScroll() && !view().currentIndexAnimation();
+        }));
         settle();
     }
 
@@ -378,9 +380,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, MagnificationStep,
 
 TEST_F(TimeScaleZoom, PinchKeepsTheDayUnderTheFingers)
 {
+    // Nothing but the pinch moves the view while the positions are compared.
+    Preferences::shared().setReduceMotion(true);
     // Left of the centre, in the body.
     const QPointF inView(view().width() / 4.0, view().height() / 2.0);
-    const QPointF local = body()->mapFrom(&view(), inView);
     const QPointF inWindow = view().mapTo(view().window(), inView);
     const auto xUnderFingers
         = [&] { return body()->convertFrom(Point::from(inWindow), nullptr).x / scale(); };
@@ -392,7 +395,10 @@ TEST_F(TimeScaleZoom, PinchKeepsTheDayUnderTheFingers)
     ASSERT_NE(shownLeft(), view().targetPosition().x);
     const double fingersFromLeft = body()->convertFrom(Point::from(inWindow), nullptr).x - shownLeft();
     const double before = xUnderFingers();
+    // The body is laid out again as the scale changes: the fingers' place in
+    // it is taken at each step.
     const auto send = [&](Qt::NativeGestureType type, double value) {
+        const QPointF local = body()->mapFrom(view().window(), inWindow);
         QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, local, inWindow,
             body()->mapToGlobal(local), value, QPointF());
         QApplication::sendEvent(body(), &event);
