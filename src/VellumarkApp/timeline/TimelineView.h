@@ -175,6 +175,10 @@ public:
     Point clampedScrollPoint(Point point) const;
     void centerOnDate(DateValue date, std::optional<double> topY, bool animated);
     void zoomToFit(DateValue start, std::optional<DateValue> end);
+    // Where the row at the top of the view lies partly under the pinned
+    // section header (rows stacked anew under a kept scroll position), moves
+    // the view up without animation until the row shows whole below it.
+    void uncoverTopRow();
     void autoscroll(Point locationInWindow, AutoscrollAxis axis);
     void windowWasDragged();
     void keepPositionAcrossScreenChange();

@@ -233,6 +233,8 @@ void TimelineNSViewController::zoomToFitAllEvents()
     const DateValue end = std::max(*range.end(), atLeast);
     m_timelineView->zoomToFit(start, end);
     fitDrawnEvents(start, end);
+    // The rows are stacked anew for the new scale under the kept scroll position.
+    m_timelineView->uncoverTopRow();
     invalidateRestorableState();
 }
 
