@@ -53,6 +53,15 @@ std::unique_ptr<TimelineDocument> fieldNotes()
     });
 }
 
+// Runs the print operation into a PDF file; the number of pages printed.
+std::optional<int> printToPDF(PrintOperation& operation, const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return operation.run(printer);
+}
+
 PNGExportVC* openExportSheet(TimelineNSWindowController& window, const QString& path)
 {
     if (!window.performCommand(QStringLiteral("qv_startPNGExport:")))
@@ -120,10 +129,7 @@ TEST(PrintExportEndToEnd, ExportPrintSaveReopen)
     operation->printInfo.setValue(PrintInfo::timeIndexOnEachPageKey, true);
     operation->printInfo.setValue(PrintInfo::pageFittingKey, PageFittingInstructions { 2, 2 });
     const QString printed = QDir(folder).filePath(QStringLiteral("printed.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(printed);
-    const std::optional<int> pages = operation->run(printer);
+    const std::optional<int> pages = printToPDF(*operation, printed);
     ASSERT_TRUE(pages);
     // Fitted into at most two pages across and two down.
     const Pagination& pagination = *operation->view.pagination;
@@ -191,10 +197,7 @@ TEST(PrintPageBreaks, EveryTitleIsPrintedWholeOnOnePage)
     const std::unique_ptr<PrintOperation> operation = document->printOperation();
     ASSERT_TRUE(operation);
     const QString printed = QDir(folder).filePath(QStringLiteral("printed.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(printed);
-    const std::optional<int> pages = operation->run(printer);
+    const std::optional<int> pages = printToPDF(*operation, printed);
     ASSERT_TRUE(pages);
     ASSERT_GE(operation->view.pagination->rows, 2);
     QMap<QString, int> printedOn;
