@@ -129,9 +129,6 @@ private:
 
 namespace {
 
-// Tries, 20 ms apart, an opening example makes to fit once it is laid out.
-constexpr int exampleFitTurns = 250;
-
 const QString selectAllSel = QStringLiteral("selectAll:");
 const QString deleteSel = QStringLiteral("delete:");
 const QString toggleQuickAddSel = QStringLiteral("toggleQuickAdd:");
@@ -405,7 +402,7 @@ void TimelineNSViewController::viewDidAppear()
     NotificationCenter::defaultCenter().post(WindowNotifications::documentViewDidAppear());
     // An example opens showing all of itself; it keeps no view of its own.
     if (m_ec->bundledExampleBasename())
-        zoomToFitAllEventsOnceLaidOut(exampleFitTurns);
+        zoomToFitAllEventsOnceLaidOut();
     focusDocumentView();
     NotificationCenter::defaultCenter().post(WindowNotifications::toolbarUpdate());
 }

@@ -343,9 +343,8 @@ public:
     void fitAllIndexRows();
     void zoomToFitAllEvents();
     void fitDrawnEvents(DateValue start, DateValue end);
-    // The fit above, once the view has laid out the document it opened with;
-    // tried again a bounded number of times, a moment apart, until then.
-    void zoomToFitAllEventsOnceLaidOut(int turnsLeft);
+    // The fit above, once the view has laid out the document it opened with.
+    void zoomToFitAllEventsOnceLaidOut();
     // A menu item gives its tag in percent, a slider 2^((v - 0.5) * 4) for v in 0 ... 1.
     void setZoomFromSender(QObject* sender);
     // The tag of a pop-up button's selected row or of a menu item is an index

@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPointer>
-#include <QTimer>
 
 #include <cmath>
 
@@ -239,30 +238,16 @@ void TimelineNSViewController::zoomToFitAllEvents()
     const DateValue end = std::max(*range.end(), atLeast);
     m_timelineView->zoomToFit(start, end);
     fitDrawnEvents(start, end);
+    // The rows are stacked anew for the new scale under the kept scroll position.
+    m_timelineView->uncoverTopRow();
     invalidateRestorableState();
 }
 
-namespace {
-
-constexpr int exampleFitRetryMilliseconds = 20;
-
-} // namespace
-
-void TimelineNSViewController::zoomToFitAllEventsOnceLaidOut(int turnsLeft)
+void TimelineNSViewController::zoomToFitAllEventsOnceLaidOut()
 {
-    m_timelineView->layoutSubtreeIfNeeded();
-    if (m_timelineView->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational) {
-        zoomToFitAllEvents();
-        return;
-    }
-    if (turnsLeft <= 0)
-        return;
     // The window may wait a while for its first size from the window system.
-    QTimer::singleShot(
-        exampleFitRetryMilliseconds, this, [self = QPointer<TimelineNSViewController>(this), turnsLeft] {
-            if (self)
-                self->zoomToFitAllEventsOnceLaidOut(turnsLeft - 1);
-        });
+    m_timelineView->layoutSubtreeIfNeeded();
+    m_timelineView->whenFirstLaidOut(this, [this] { zoomToFitAllEvents(); });
 }
 
 // The dates alone leave half of the first and last icons, and the titles
