@@ -167,7 +167,7 @@ const bool childRegistered = [] {
 // first drawing; launch_ms, process start up to reading. drawn_over_reading:
 // reading to the drawn window over reading alone (goal: at most 1.3).
 // main_turn_ms: the longest the main thread is held, the turn that adopts
-// the document and shows the window, its drawing, and every turn until the
+// the document, the one that shows the window, its drawing, and every turn until the
 // rest of the layout is finished (settle_ms after the drawing); goal: under
 // 100 ms. heap_bytes_per_event: the heap the open window holds, by event,
 // once settled (goal: under 2 KB); read_ and laid_out_heap_bytes_per_event:
@@ -234,7 +234,10 @@ static void BM_WindowOpenToFirstPaint(benchmark::State& state)
             settle.add(seconds(5, 6));
             // A ratio, reported as if it were seconds: the counters read x1000.
             ratio.add(seconds(1, 5) / seconds(1, 2) * 1e-3);
-            mainTurn.add(std::max({ seconds(2, 4), seconds(4, 5), double(fields[7].toLongLong()) * 1e-9 }));
+            // Adopting and showing are turns of their own, as the document
+            // controller runs them.
+            mainTurn.add(std::max(
+                { seconds(2, 3), seconds(3, 4), seconds(4, 5), double(fields[7].toLongLong()) * 1e-9 }));
             heapPerEvent = double(fields[8].toLongLong()) / double(state.range(0));
             readHeapPerEvent = double(fields[9].toLongLong()) / double(state.range(0));
             laidOutHeapPerEvent = double(fields[10].toLongLong()) / double(state.range(0));
