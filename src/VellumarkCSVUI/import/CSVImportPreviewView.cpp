@@ -66,6 +66,14 @@ public:
     std::optional<qsizetype> errorShown() const { return m_errorShown; }
     void toggleError(qsizetype index);
 
+    // The height down to the end of the first `rows` rows, margins included.
+    int heightShowing(qsizetype rows) const
+    {
+        if (rows >= qsizetype(m_lineTop.size()))
+            return m_size.height();
+        return m_lineTop[std::size_t(rows)] + m_bottomMargin;
+    }
+
     QSize sizeHint() const override { return m_size; }
     QSize minimumSizeHint() const override { return m_size; }
 
@@ -87,6 +95,7 @@ private:
     QRect m_titleRow;
     std::vector<int> m_lineTop;
     QSize m_size;
+    int m_bottomMargin = 0;
     std::optional<qsizetype> m_errorShown;
     QPointer<Popover> m_popover;
 };
@@ -149,6 +158,7 @@ void CSVImportPreviewGrid::setContents(QStringList titles, const QList<QStringLi
         cell.rect = QRect(left, m_lineTop[std::size_t(cell.row)] + separatorWidth + rowSpacing, width, rowHeight);
     }
     m_size = QSize(right + margins.right(), y + margins.bottom());
+    m_bottomMargin = margins.bottom();
     setMinimumSize(m_size);
     updateGeometry();
     update();
@@ -300,11 +310,32 @@ void CSVImportPreviewView::reload()
     const std::int64_t limit = ColumnsShown::previewLimit;
     m_grid->setContents(columnTitles(m_importer.columnNames(), m_importer.columnCount(), limit),
         m_importer.previewGrid(), m_importer.previewParsingStatus(), limit);
+    updateGeometry();
+}
+
+QSize CSVImportPreviewView::sizeHint() const
+{
+    // The grid as it is now: the scroll area's own hint keeps the grid's
+    // size from the first time it was asked, before the preview was read.
+    const int frame = 2 * frameWidth();
+    const int line = fontMetrics().height();
+    return (m_grid->sizeHint() + QSize(frame, frame)).boundedTo(QSize(36 * line, 24 * line));
 }
 
 QWidget* CSVImportPreviewView::grid() const
 {
     return m_grid;
+}
+
+QSize CSVImportPreviewView::minimumSizeHint() const
+{
+    // A long form above the preview must not squeeze it to a single line.
+    constexpr qsizetype rowsShown = 4;
+    const int frame = 2 * frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    QSize size = QScrollArea::minimumSizeHint();
+    size.setHeight(std::max(size.height(), m_grid->heightShowing(rowsShown) + frame + scrollBar));
+    return size;
 }
 
 QStringList CSVImportPreviewView::titles() const

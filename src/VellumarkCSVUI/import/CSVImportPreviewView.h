@@ -49,6 +49,10 @@ public:
     // What the preview leaves out of the file's columns ("" for nothing).
     QString columnsNote() const;
 
+    QSize sizeHint() const override;
+    // Room for the titles and the first rows, with the scroll bar below.
+    QSize minimumSizeHint() const override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
