@@ -14,9 +14,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +247,22 @@ TEST_F(CSVImportPreviewCells, aClickOnAFailedCellTogglesItsErrorAndOnOthersDoesN
     click(failed.rect);
     EXPECT_FALSE(view.errorShown());
     EXPECT_FALSE(shownPopover());
+}
+
+TEST_F(CSVImportPreviewCells, aCutFieldShowsItsWholeTextOnHoverAndTheGridIsNamed)
+{
+    view.show();
+    auto hover = [&](const QRect& rect) {
+        QHelpEvent help(QEvent::ToolTip, rect.center(), view.grid()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(view.grid(), &help);
+    };
+    hover(cell(2, 0).rect);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QString(300, u'x'));
+    // A field shown whole has no tip: the open one goes.
+    hover(cell(0, 0).rect);
+    EXPECT_TRUE(test::processEventsUntil([] { return !QToolTip::isVisible(); }));
+    EXPECT_FALSE(view.grid()->accessibleName().isEmpty());
 }
 
 TEST(CSVImportDialog, validatesThenImportsAndClosesAfterTheImport)
