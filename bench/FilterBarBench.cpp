@@ -5,7 +5,10 @@
 // timeline. Every keystroke is timed on its own, the first one after opening
 // (and a reader's pause once the bar shows) included. Goal: under 100 ms, first and slowest too. The rows
 // left for the idle event loop are timed apart (settle_*), up to the canvas redrawn with them: that part must
-// stay off the input path.
+// stay off the input path. The titles are retitled so that the typed letter
+// is in most of them, as a person's word is: short ones, several words, and
+// titles in other scripts and with diacritics, which the search weighs
+// through the collator rather than its table of single characters.
 #include <VellumarkApp/timeline/TimelineBodyNSView.h>
 #include <VellumarkApp/timeline/TimelineView.h>
 #include <VellumarkApp/window/TimelineNSViewController.h>
@@ -16,6 +19,9 @@
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
 
+#include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
+#include <VellumarkCore/fileformat/DocumentPipelines.h>
+
 #include "support/DeferredRows.h"
 #include "support/ForeignDocuments.h"
 #include "support/StepTiming.h"
@@ -23,6 +29,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTextEdit>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,6 +38,60 @@
 using namespace vellumark;
 
 namespace {
+
+// Titles that hold the typed "a" (or an "a" with a diacritic, which the
+// search does not tell apart), one in three with characters beyond Latin-1.
+const QString searchedTitles[] = {
+    QStringLiteral("Tea %1"),
+    QStringLiteral("Plan %1"),
+    QStringLiteral("Budget talks at the plant, round %1"),
+    QStringLiteral("Café meeting about the harbour %1"),
+    QStringLiteral("Réunion à Genève nº %1"),
+    QStringLiteral("Straßenbahn-Depot Ärger %1"),
+    QStringLiteral("Łódź warsztaty %1"),
+    QStringLiteral("Αθήνα: σύναξη %1 (agora)"),
+    QStringLiteral("Встреча %1 — Kazan"),
+    QStringLiteral("会議 %1 Osaka"),
+    QStringLiteral("Årsmøte på Hamar %1"),
+    QStringLiteral("Ground %1 breaking"),
+};
+
+// The shape's file with every single-line title replaced from the table
+// (the rich, multi-line titles of the foreign shape keep theirs), read as
+// opening reads it.
+std::unique_ptr<TimelineDocument> documentWithSearchedTitles(foreigndocuments::Shape shape, int events)
+{
+    const std::unique_ptr<TimelineDocument> built = shape == foreigndocuments::Shape::foreign
+        ? foreigndocuments::uncheckedForeignDocument(events)
+        : realisticdocuments::uncheckedRealisticDocument(events);
+    int next = 0;
+    TimelineDocument::Mutation(*built).transformEvents([&next](Event event) {
+        if (!event.title.string().contains(QChar::LineFeed)) {
+            const int i = next++;
+            event.title = RichText::fromMultilineString(
+                searchedTitles[i % std::size(searchedTitles)].arg(i * 7919 % 100003));
+        }
+        return event;
+    });
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    DocumentLoadResult<LoadedDocumentContents> loaded = loadDocumentWithoutPassword(
+        composeDocument(*built, std::nullopt, DocumentSavingOptions::standard()), problems);
+    if (loaded.kind != DocumentLoadResult<LoadedDocumentContents>::Kind::success)
+        return nullptr;
+    auto doc = std::make_unique<TimelineDocument>(nullptr, nullptr, nullptr);
+    doc->replaceContents(*loaded.value->document, false);
+    return doc;
+}
+
+// The event loop runs for a while as the application's does while a person
+// looks: it sleeps when it has nothing to do, so that threads of lower
+// priority get the processor.
+void idleFor(std::chrono::milliseconds duration)
+{
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 void typeKey(QWidget* field, Qt::Key key, const QString& text)
 {
@@ -46,8 +107,12 @@ void typeKey(QWidget* field, Qt::Key key, const QString& text)
 // to the end of the canvas repaint.
 static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
 {
-    const auto doc = foreigndocuments::openedDocument(
-        foreigndocuments::shapeArgument(state.range(1)), int(state.range(0)));
+    const auto doc
+        = documentWithSearchedTitles(foreigndocuments::shapeArgument(state.range(1)), int(state.range(0)));
+    if (!doc) {
+        state.SkipWithError("the document was not read");
+        return;
+    }
     const std::shared_ptr<EditingContext> ec = EditingContext::create(true);
     ec->reload(*doc, EditingContext::ReloadType::regularDocument());
 
@@ -63,6 +128,9 @@ static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
     for (int turn = 0;
          turn < 200 && view.layoutStatus().kind != TimelineView::LayoutStatus::Kind::fullyOperational; ++turn)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The fourth argument: milliseconds a person looks at the opened window
+    // before opening the filter bar (0: at once).
+    idleFor(std::chrono::milliseconds(state.range(3)));
     FilterEventsInputBarViewController* bar = controller.filterBar(false);
     while (controller.commandBarViewController() != bar || controller.inputBarTransitioning())
         QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -72,11 +140,11 @@ static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
     Layout& layout = *ec->wholeLayout();
     canvas->repaint();
     QApplication::processEvents();
-    // A person reads the bar before typing into it: the loop's turns
-    // meanwhile are the bar's to ready the first keystroke's work.
-    const auto readingEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < readingEnds)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // A person may read the bar before typing into it (third argument, in
+    // milliseconds): the loop's turns meanwhile are the bar's to ready the
+    // first keystroke's work. Without the pause the first keystroke comes
+    // with the bar.
+    idleFor(std::chrono::milliseconds(state.range(2)));
 
     StepTimes shown;
     StepTimes settle;
@@ -111,9 +179,13 @@ static void BM_FilterBarKeystrokeToRedrawnCanvas(benchmark::State& state)
     slices.report(state, "slice_");
 }
 BENCHMARK(BM_FilterBarKeystrokeToRedrawnCanvas)
-    ->ArgNames({ "events", "shape" })
-    ->Args({ 100'000, 0 })
-    ->Args({ 100'000, 1 })
+    ->ArgNames({ "events", "shape", "pause", "opened" })
+    ->Args({ 100'000, 0, 300, 0 })
+    ->Args({ 100'000, 1, 300, 0 })
+    ->Args({ 100'000, 0, 0, 0 })
+    ->Args({ 100'000, 1, 0, 0 })
+    ->Args({ 100'000, 0, 0, 1000 })
+    ->Args({ 100'000, 1, 0, 1000 })
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,8 @@
 #include <Platform/attributed/AttributedString.h>
 #include <Platform/attributed/RTFReader.h>
+#include <Platform/attributed/RTFWriter.h>
+
+#include "support/PeerTiming.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +30,62 @@ QByteArray manyFieldResults(int results)
     return rtf + "}}";
 }
 
+// Titles as the application writes them: plain in one font, two lines
+// with bold and italic runs, and words with characters beyond ASCII.
+QList<QString> titleRTFs(int count)
+{
+    const Font plain = Font::withFamily(QStringLiteral("Helvetica"), 12);
+    const Font bold = Font::withFamily(QStringLiteral("Helvetica"), 12, boldTrait);
+    const Font italic = Font::withFamily(QStringLiteral("Helvetica"), 12, italicTrait);
+    QList<QString> titles;
+    for (int i = 0; i < count; ++i) {
+        AttributedString title;
+        switch (i % 3) {
+        case 0:
+            title.append(QStringLiteral("Row %1 from the export").arg(i), { { AttributeKey::font, plain } });
+            break;
+        case 1:
+            title.append(
+                QStringLiteral("Row %1 from the export\n").arg(i), { { AttributeKey::font, plain } });
+            title.append(QStringLiteral("owner "), { { AttributeKey::font, bold } });
+            title.append(QStringLiteral("team %1").arg(i % 23), { { AttributeKey::font, italic } });
+            break;
+        default:
+            title.append(QStringLiteral("R\u00E9union \u00E0 Gen\u00E8ve n\u00BA %1 \u2014 "
+                                        "\u0412\u0441\u0442\u0440\u0435\u0447\u0430")
+                             .arg(i),
+                { { AttributeKey::font, plain } });
+            break;
+        }
+        titles.append(QString::fromLatin1(writeRTF(title)));
+    }
+    return titles;
+}
+
 } // namespace
+
+// Reading stored titles (a third plain, a third with bold and italic runs, a
+// third beyond ASCII), beside the full reader on the same titles: the ratio
+// is what the short way for such titles leaves of the full reader's time.
+static void BM_ReadTitleRTFBesideFullReader(benchmark::State& state)
+{
+    const QList<QString> titles = titleRTFs(int(state.range(0)));
+    measureBesidePeer(
+        state,
+        [&] {
+            for (const QString& title : titles)
+                benchmark::DoNotOptimize(readRTF(QStringView(title)));
+        },
+        [&] {
+            for (const QString& title : titles)
+                benchmark::DoNotOptimize(readRTFInFull(QStringView(title)));
+        });
+}
+BENCHMARK(BM_ReadTitleRTFBesideFullReader)
+    ->Arg(1000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Rich text comes from the clipboard and from stored notes: reading stays
 // linear in its length, so the time per byte is the same at 1x and 100x.

@@ -123,7 +123,62 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
     state.counters["meanViewLayoutMs"] = count ? relayout / double(count) : 0;
 }
 
+// The scale set at once, as the scale control, reduced motion and scripting
+// set it: each iteration is one step (the scale set, the view laid out and
+// the window drawn), then the rows left out laid out in the event loop's
+// turns (slice_*), the scale walking 10, 12, 15, 18, 15, 12 points a day.
+void BM_ScaleSetAtOnceStep(benchmark::State& state)
+{
+    const auto router = std::make_shared<ChangeRouter>();
+    const std::shared_ptr<EditingContext> ec
+        = EditingContext::forDocument(std::shared_ptr<TimelineDocument>(foreigndocuments::openedDocument(
+            foreigndocuments::shapeArgument(state.range(1)), int(state.range(0)), router)));
+    TimelineNSViewController vc(ec);
+    vc.resize(1600, 1000);
+    vc.show();
+    TimelineView& view = *vc.timelineView();
+    view.setPendingRestorableState({});
+    QCoreApplication::processEvents();
+    view.layoutSubtreeIfNeeded();
+    vc.setTimeScale(10);
+    QCoreApplication::processEvents();
+    view.layoutSubtreeIfNeeded();
+    QImage frame(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&frame);
+        vc.render(&painter);
+    }
+    constexpr double scales[] = { 12, 15, 18, 15, 12, 10 };
+    StepTimes stepTimes;
+    StepTimes sliceTimes;
+    long count = 0;
+    for (auto _ : state) {
+        const StepTimes::Mark start = StepTimes::now();
+        vc.setTimeScale(scales[count % 6]);
+        view.layoutSubtreeIfNeeded();
+        {
+            QPainter painter(&frame);
+            vc.render(&painter);
+        }
+        stepTimes.add(state, start);
+        ++count;
+        state.PauseTiming();
+        runDeferredRowSlices(*ec->wholeLayout(), sliceTimes);
+        state.ResumeTiming();
+    }
+    stepTimes.report(state);
+    sliceTimes.report(state, "slice_");
+}
+
 } // namespace
+
+BENCHMARK(BM_ScaleSetAtOnceStep)
+    ->ArgNames({ "events", "shape" })
+    ->Args({ 100'000, 0 })
+    ->Args({ 100'000, 1 })
+    ->Iterations(12)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Two whole animations, in and out.
 BENCHMARK(BM_AnimatedTimeZoomFrame)

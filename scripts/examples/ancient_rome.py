@@ -141,4 +141,5 @@ def build():
     t.event(late, day(455, 6, 2), "Vandals sack Rome", tags={"defeat"})
     t.event(late, day(476, 9, 4), "Romulus Augustulus deposed", tags={"west"}, icon="x",
             description="<p>The usual end date of the Western empire; the East lasts until 1453.</p>")
+    t.fitted_view(center="0086-08-30", points_per_day=0.571355, index_style="#year")
     return t

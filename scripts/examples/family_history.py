@@ -121,4 +121,5 @@ def build():
             props={place: "Bristol"})
     t.event(parents, day(2009, 5, 24), "Ruby wedding in Bristol", tags={"marriage"}, icon="bookmark",
             description="<p>Forty years on, with <b>every album</b> from Holgate Road laid out on the table.</p>")
+    t.fitted_view(center="1948-04-03", points_per_day=4.468972, index_style="#year")
     return t

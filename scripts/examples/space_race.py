@@ -133,4 +133,5 @@ def build():
     t.event(together, day(1975, 7, 17), "Apollo–Soyuz handshake", tags={"docking", "crewed"},
             props={craft: "Apollo and Soyuz 19", crew: 5}, icon="check",
             description="<p>The race ends with a handshake through an open hatch.</p>")
+    t.fitted_view(center="1966-10-18", points_per_day=30.254243, index_style="#year")
     return t

@@ -91,6 +91,14 @@ class Timeline:
         self.index_styles.append((identifier, title, rows))
         return identifier
 
+    def fitted_view(self, center, points_per_day, index_style):
+        """The view a file opens at: the centre day, the scale and the axis
+        design. The examples store what the window's Zoom to Fit leaves at its
+        first size, so that they show all of themselves however they are
+        opened; the application's example tests check that they still do."""
+        self.display_state.update({"center-date": center, "time-unit-width": f"{points_per_day:.6f}",
+                                   "index-style-id": index_style})
+
     def property(self, name, kind="string"):
         identifier = f"P{len(self.properties) + 1}"
         self.properties.append((identifier, name, kind))

@@ -848,11 +848,13 @@ private:
     AttributedString m_result;
 };
 
-// writeRTF writes a text of one run with at most a font as its header, a
-// table of that one font and one group: most titles are such texts. This
-// reads exactly that form, giving what the reader gives, without its
-// machinery; anything else answers nothing and is left to the reader.
-std::optional<AttributedString> readOneRunRTF(QStringView rtf)
+// writeRTF writes a text as a header, a table of the fonts its runs use and
+// one group a run, each group's words no more than a font, its size and bold
+// or italic: most titles are such texts, of one run or a few. This reads
+// exactly that form, giving what the reader gives, without its machinery;
+// anything else (colours, underlines, links, paragraph styles, other
+// writers' headers) answers nothing and is left to the reader.
+std::optional<AttributedString> readCommonRTF(QStringView rtf)
 {
     QStringView rest = rtf;
     // An equality test of the leading characters: cheaper than startsWith,
@@ -868,25 +870,47 @@ std::optional<AttributedString> readOneRunRTF(QStringView rtf)
     const auto isPlain = [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u'\\' && c != u'{' && c != u'}';
     };
+    // A number of at most `most` digits without a leading zero (other than
+    // zero itself, when `zero` allows it).
+    const auto takeNumber = [&rest](int most, bool zero) -> std::optional<int> {
+        int value = 0;
+        qsizetype digits = 0;
+        while (digits < rest.size() && digits <= most && rest[digits] >= u'0' && rest[digits] <= u'9')
+            value = value * 10 + (rest[digits++].unicode() - u'0');
+        if (digits == 0 || digits > most || (rest[0] == u'0' && (digits > 1 || !zero)))
+            return std::nullopt;
+        rest = rest.sliced(digits);
+        return value;
+    };
     if (!take(u"{\\rtf1\\ansi\\ansicpg1252\\uc1\n"))
         return std::nullopt;
-    QStringView fontName;
-    if (take(u"{\\fonttbl{\\f0\\fnil\\fcharset0 ")) {
-        const qsizetype end = rest.indexOf(u';');
-        if (end < 0)
-            return std::nullopt;
-        const QStringView name = rest.first(end);
-        if (!std::all_of(name.begin(), name.end(), isPlain))
-            return std::nullopt;
-        fontName = name.trimmed();
-        rest = rest.sliced(end + 1);
-        if (fontName.isEmpty() || !take(u"}}\n"))
+    // Texts read one after another mostly name the same few fonts.
+    thread_local std::vector<QString> fontNames;
+    fontNames.clear();
+    if (take(u"{\\fonttbl")) {
+        while (take(u"{\\f")) {
+            const std::optional<int> index = takeNumber(3, true);
+            if (!index || *index != int(fontNames.size()) || !take(u"\\fnil\\fcharset0 "))
+                return std::nullopt;
+            const qsizetype end = rest.indexOf(u';');
+            if (end < 0)
+                return std::nullopt;
+            const QStringView name = rest.first(end);
+            if (!std::all_of(name.begin(), name.end(), isPlain))
+                return std::nullopt;
+            const QStringView trimmed = name.trimmed();
+            if (trimmed.isEmpty())
+                return std::nullopt;
+            fontNames.push_back(trimmed.toString());
+            rest = rest.sliced(end + 1);
+            if (!take(u"}"))
+                return std::nullopt;
+        }
+        if (fontNames.empty() || !take(u"}\n"))
             return std::nullopt;
     }
-    if (!take(u"{"))
-        return std::nullopt;
-    // Texts read one after another mostly share their font and size: the
-    // attributes of the last one are used again when they match.
+    // The attributes of the last run read, used again when the next one
+    // (of this text or the next) has the same font, size and traits.
     struct LastRun {
         QString fontName;
         int halfPoints = 0;
@@ -894,63 +918,96 @@ std::optional<AttributedString> readOneRunRTF(QStringView rtf)
         AttributeDictionary attributes;
     };
     thread_local std::optional<LastRun> last;
-    AttributeDictionary attributes;
-    if (!fontName.isEmpty()) {
-        if (!take(u"\\f0\\fs"))
-            return std::nullopt;
-        // A size without a leading zero, of at most four digits.
-        int halfPoints = 0;
-        qsizetype digits = 0;
-        while (digits < rest.size() && digits < 5 && rest[digits] >= u'0' && rest[digits] <= u'9')
-            halfPoints = halfPoints * 10 + (rest[digits++].unicode() - u'0');
-        if (digits == 0 || digits > 4 || rest[0] == u'0')
-            return std::nullopt;
-        rest = rest.sliced(digits);
-        quint32 added = 0;
-        if (take(u"\\b"))
-            added |= boldTrait;
-        if (take(u"\\i"))
-            added |= italicTrait;
-        if (!take(u" "))
-            return std::nullopt;
-        if (last && last->halfPoints == halfPoints && last->added == added && last->fontName == fontName) {
-            attributes = last->attributes;
-        } else {
-            Font font = sharedFont(fontName.toString(), added);
-            font.pointSize = halfPoints / 2.0;
-            attributes.set(AttributeKey::font, font);
-            last = LastRun { fontName.toString(), halfPoints, added, attributes };
-        }
-    }
-    if (rest.size() < 2 || rest[rest.size() - 2] != u'}' || rest.back() != u'}')
-        return std::nullopt;
-    const QStringView body = rest.first(rest.size() - 2);
-    constexpr QStringView paragraphBreak = u"\\par\n";
-    QString text(body.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        if (body[i] == u'\\' && body.size() - i >= paragraphBreak.size()
-            && body.sliced(i, paragraphBreak.size()) == paragraphBreak) {
-            *out++ = u'\n';
-            i += paragraphBreak.size() - 1;
-        } else if (isPlain(body[i])) {
-            *out++ = body[i];
-        } else {
+    AttributedString result;
+    QString text;
+    while (take(u"{")) {
+        AttributeDictionary attributes;
+        if (take(u"\\f")) {
+            const std::optional<int> index = takeNumber(3, true);
+            if (!index || std::size_t(*index) >= fontNames.size() || !take(u"\\fs"))
+                return std::nullopt;
+            const std::optional<int> halfPoints = takeNumber(4, false);
+            if (!halfPoints)
+                return std::nullopt;
+            quint32 added = 0;
+            if (take(u"\\b"))
+                added |= boldTrait;
+            if (take(u"\\i"))
+                added |= italicTrait;
+            if (!take(u" "))
+                return std::nullopt;
+            const QString& fontName = fontNames[std::size_t(*index)];
+            if (last && last->halfPoints == *halfPoints && last->added == added
+                && last->fontName == fontName) {
+                attributes = last->attributes;
+            } else {
+                Font font = sharedFont(fontName, added);
+                font.pointSize = *halfPoints / 2.0;
+                attributes.set(AttributeKey::font, font);
+                last = LastRun { fontName, *halfPoints, added, attributes };
+            }
+        } else if (!fontNames.empty()) {
+            // A run without a font follows no table; other words than a
+            // font's are the reader's (the text below takes none).
             return std::nullopt;
         }
+        text.clear();
+        text.reserve(rest.size());
+        while (true) {
+            if (rest.isEmpty())
+                return std::nullopt;
+            const QChar c = rest[0];
+            if (isPlain(c)) {
+                qsizetype n = 1;
+                while (n < rest.size() && isPlain(rest[n]))
+                    ++n;
+                text.append(rest.first(n));
+                rest = rest.sliced(n);
+                continue;
+            }
+            if (c == u'}') {
+                rest = rest.sliced(1);
+                break;
+            }
+            if (c != u'\\' || rest.size() < 2)
+                return std::nullopt;
+            const QChar next = rest[1];
+            if (next == u'\\' || next == u'{' || next == u'}') {
+                text.append(next);
+                rest = rest.sliced(2);
+            } else if (take(u"\\par\n")) {
+                text.append(u'\n');
+            } else if (take(u"\\tab ")) {
+                text.append(u'\t');
+            } else if (take(u"\\line ")) {
+                text.append(QChar(0x2028));
+            } else if (take(u"\\u")) {
+                const bool negative = take(u"-");
+                const std::optional<int> number = takeNumber(5, true);
+                if (!number || !take(u"?"))
+                    return std::nullopt;
+                const int value = negative ? 65536 - *number : *number;
+                // Surrogates are paired, or replaced, by the reader.
+                if (value < 0x20 || value > 0xffff || QChar::isSurrogate(char32_t(value)))
+                    return std::nullopt;
+                text.append(QChar(char16_t(value)));
+            } else {
+                return std::nullopt;
+            }
+        }
+        result.append(text, attributes);
     }
-    text.truncate(out - text.constData());
-    if (text.isEmpty())
+    if (!take(u"}") || !rest.isEmpty() || result.isEmpty())
         return std::nullopt;
-    return AttributedString(text, attributes);
+    return result;
 }
 
 } // namespace
 
 AttributedString readRTF(QStringView rtf)
 {
-    if (std::optional<AttributedString> oneRun = readOneRunRTF(rtf))
-        return std::move(*oneRun);
+    if (std::optional<AttributedString> common = readCommonRTF(rtf))
+        return std::move(*common);
     return Reader(rtf, false).read();
 }
 

@@ -36,29 +36,42 @@ void ZigZagUnderline::setDifferentiateWithoutColor(bool on)
     update();
 }
 
-QColor ZigZagUnderline::lineColor() const
+void drawZigZag(QPainter& painter, const QRectF& rect, double zig, const QColor& color)
 {
-    if (m_differentiateWithoutColor)
-        return palette().color(QPalette::PlaceholderText);
-    return QColor::fromRgbF(1.0f, 0.176f, 0.333f);
-}
-
-void ZigZagUnderline::paintEvent(QPaintEvent*)
-{
-    const std::vector<QPointF> corners = zigZagCorners(QRectF(rect()), m_zig);
+    const std::vector<QPointF> corners = zigZagCorners(rect, zig);
     if (corners.size() < 2)
         return;
     QPainterPath path(corners.front());
     for (std::size_t i = 1; i < corners.size(); ++i)
         path.lineTo(corners[i]);
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(lineColor(), 1);
+    QPen pen(color, 1);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     pen.setMiterLimit(10);
     painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
+    painter.restore();
+}
+
+QColor zigZagColor(const QPalette& palette, bool differentiateWithoutColor)
+{
+    if (differentiateWithoutColor)
+        return palette.color(QPalette::PlaceholderText);
+    return QColor::fromRgbF(1.0f, 0.176f, 0.333f);
+}
+
+QColor ZigZagUnderline::lineColor() const
+{
+    return zigZagColor(palette(), m_differentiateWithoutColor);
+}
+
+void ZigZagUnderline::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawZigZag(painter, QRectF(rect()), m_zig, lineColor());
 }
 
 } // namespace vellumark

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
 
 #include <vector>
+
+class QPainter;
 
 namespace vellumark {
 
@@ -13,6 +16,14 @@ namespace vellumark {
 // itself, one corner every `zig` points, ending at the last corner that does
 // not pass the right edge. A rectangle narrower than `zig` gives only the start.
 std::vector<QPointF> zigZagCorners(const QRectF& rect, double zig);
+
+// Strokes the zig-zag of `rect` as the underline mark does, for views that
+// paint many marks themselves rather than lay one widget over each.
+void drawZigZag(QPainter& painter, const QRectF& rect, double zig, const QColor& color);
+
+// The mark's colour: pink, or the secondary text colour of `palette` when
+// colour must not carry the meaning.
+QColor zigZagColor(const QPalette& palette, bool differentiateWithoutColor);
 
 // A thin zig-zag underline mark drawn along the widget's bottom edge: pink, or
 // the secondary text colour when colour must not carry the meaning.

@@ -2,10 +2,33 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace vellumark {
+
+bool lowerThisThreadsPriority(int steps)
+{
+    // The main thread is the one whose identifier is the process's.
+    errno = 0;
+    const int mainNiceness = getpriority(PRIO_PROCESS, id_t(getpid()));
+    if (errno != 0)
+        return false;
+    const auto thread = id_t(syscall(SYS_gettid));
+    const int own = getpriority(PRIO_PROCESS, thread);
+    if (errno != 0)
+        return false;
+    const int wanted = std::min(mainNiceness + steps, 19);
+    if (own >= wanted)
+        return true;
+    return setpriority(PRIO_PROCESS, thread, wanted) == 0;
+}
 
 int Par::activeProcessorCount()
 {

@@ -12,6 +12,11 @@
 
 namespace vellumark {
 
+// Makes the calling thread `steps` nicer than the main thread (niceness is
+// per thread on Linux), at most 19; never less nice than it is. False when
+// the system refuses.
+bool lowerThisThreadsPriority(int steps);
+
 namespace detail {
 // Runs job(0) … job(count − 1) on a private thread pool of maxConcurrent
 // threads and returns when all have finished. The first exception a job

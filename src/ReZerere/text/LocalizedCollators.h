@@ -18,5 +18,9 @@ std::shared_ptr<const LocalizedStandardComparator::Collators> localizedCollators
 
 // The primary-strength collator of localizedStandardContains.
 const UCollator* standardSearchCollator(const LocalizedStandardComparator::Collators& collators);
+// Whether two sets of collators (each thread opens its own) collate alike:
+// opened for the same locale.
+bool collateAlike(
+    const LocalizedStandardComparator::Collators& a, const LocalizedStandardComparator::Collators& b);
 
 } // namespace vellumark

@@ -20,8 +20,10 @@ struct LocalizedStandardComparator::Collators {
     UCollator* tieBreak = nullptr; // tertiary strength, numeric
     UCollator* searching = nullptr; // primary strength: case, diacritics and width ignored
     UCollator* caseInsensitive = nullptr; // secondary strength, not numeric: case and width ignored
+    std::string localeID;
 
-    explicit Collators(const std::string& localeID)
+    explicit Collators(const std::string& id)
+        : localeID(id)
     {
         ordering = open(localeID, UCOL_SECONDARY, UCOL_ON);
         tieBreak = open(localeID, UCOL_TERTIARY, UCOL_ON);
@@ -104,6 +106,12 @@ std::shared_ptr<const LocalizedStandardComparator::Collators> localizedCollators
 const UCollator* standardSearchCollator(const LocalizedStandardComparator::Collators& collators)
 {
     return collators.searching;
+}
+
+bool collateAlike(
+    const LocalizedStandardComparator::Collators& a, const LocalizedStandardComparator::Collators& b)
+{
+    return &a == &b || a.localeID == b.localeID;
 }
 
 LocalizedStandardComparator::LocalizedStandardComparator(const QLocale& locale)

@@ -348,7 +348,9 @@ bool LocalizedStandardSearch::isContainedIn(QStringView text, const LocalizedSea
 {
     if (m_searched.isEmpty() || text.isEmpty())
         return false;
-    if (!m_weightsDecide || !key.m_complete || key.m_empty || key.m_collators != m_collators)
+    // A key made on another thread has that thread's collators.
+    if (!m_weightsDecide || !key.m_complete || key.m_empty || !key.m_collators
+        || !collateAlike(*key.m_collators, *m_collators))
         return localizedStandardContains(text, m_searched, m_locale);
     if ((m_signature & ~key.m_signature) != 0 || m_primaries.size() > key.m_primaries.size())
         return false;

@@ -55,6 +55,14 @@ QString standardDescription(double value)
     return QString::fromLatin1(text);
 }
 
+QString shortDescription(double value)
+{
+    QString description = standardDescription(value);
+    if (description.endsWith(QLatin1String(".0")))
+        description.chop(2);
+    return description;
+}
+
 QString brief(double value)
 {
     QString description = standardDescription(value);

@@ -108,9 +108,20 @@ void AppDelegate::applicationDidFinishLaunching(bool active)
             detector.confirmAppLaunchSuccessful(QDateTime::currentDateTimeUtc())));
     }
     // Documents still being read count as open: their windows come.
-    if (active && Preferences::instance().showWelcomeAtStartup() && m_documentController->documents().isEmpty()
-        && m_documentController->openingsInProgress() == 0)
+    if (active && Preferences::instance().showWelcomeAtStartup()
+        && m_documentController->documents().isEmpty() && m_documentController->openingsInProgress() == 0) {
         WelcomeWindowController::shared().showWindow();
+        // An icon pack named at start showed the icon library: the window
+        // the user asked for stays in front.
+        if (IconCollectionManagementWindowController::exists()) {
+            IconCollectionManagementWindowController& library
+                = IconCollectionManagementWindowController::shared();
+            if (library.isVisible()) {
+                library.raise();
+                library.activateWindow();
+            }
+        }
+    }
     m_allStartupWindowsHaveBeenConsidered = true;
     // The automatic background colour follows the application palette, the
     // initial value included.

@@ -113,6 +113,9 @@ void buildMainMenu(QMenuBar* menuBar, const std::shared_ptr<const CommandDispatc
         QKeySequence(QStringLiteral("Ctrl+Shift+Alt+V")));
     addCommand(edit, QStringLiteral("Paste as Rich Text"), QStringLiteral("pasteAsRichText:"), 0,
         QKeySequence(QStringLiteral("Ctrl+Shift+Alt+V")));
+    // The Delete key of the canvas sends the same command; the item carries
+    // no shortcut of its own, so that text fields keep the key.
+    addCommand(edit, QStringLiteral("Delete"), QStringLiteral("delete:"));
     addCommand(edit, QStringLiteral("Select All"), QStringLiteral("selectAll:"), 0, QKeySequence::SelectAll);
     edit->addSeparator();
     addCommand(edit, QStringLiteral("Go to Date…"), QStringLiteral("qv_promptToGotoDate:"), 0,

@@ -20,23 +20,20 @@ namespace vellumark {
 
 namespace {
 
-// How long the settings wait for a new window's first layout.
-constexpr int layoutWaitMilliseconds = 20;
-constexpr int layoutWaitAttempts = 100;
-
-void applyWhenLaidOut(QPointer<TimelineNSWindowController> window, ShortcutParameters parameters, int attemptsLeft)
+// The settings need the window's first layout: its width and the view it opened at.
+void applyWhenLaidOut(QPointer<TimelineNSWindowController> window, ShortcutParameters parameters)
 {
     if (!window)
         return;
     TimelineNSViewController* controller = window->docViewController();
-    const bool laidOut = controller && controller->timelineView()
-        && controller->timelineView()->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational;
-    if (!laidOut && attemptsLeft > 0) {
-        QTimer::singleShot(layoutWaitMilliseconds, window,
-            [window, parameters, attemptsLeft] { applyWhenLaidOut(window, parameters, attemptsLeft - 1); });
+    if (!controller || !controller->timelineView()) {
+        applyOpenTimelineWindowParameters(*window, parameters);
         return;
     }
-    applyOpenTimelineWindowParameters(*window, parameters);
+    controller->timelineView()->whenFirstLaidOut(window, [window, parameters] {
+        if (window)
+            applyOpenTimelineWindowParameters(*window, parameters);
+    });
 }
 
 } // namespace
@@ -125,7 +122,7 @@ AutomationActionHandler openTimelineWindowHandler(const IntentHandling& handling
                 // The settings follow the answer, in a later turn of the loop.
                 QPointer<TimelineNSWindowController> guarded(window);
                 QTimer::singleShot(0, window,
-                    [guarded, parameters] { applyWhenLaidOut(guarded, parameters, layoutWaitAttempts); });
+                    [guarded, parameters] { applyWhenLaidOut(guarded, parameters); });
                 return ShortcutResponse { 4, { { documentKey, parameters.values().value(documentKey) } } };
             },
             std::move(completion));

@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QToolButton>
 
 namespace vellumark {
@@ -186,9 +188,59 @@ QString multipleValuesPlaceholder()
     return QStringLiteral("multiple values");
 }
 
+WheelPassingComboBox::WheelPassingComboBox(QWidget* parent)
+    : QComboBox(parent)
+{
+    // Its minimum width is a few characters, not its longest entry, so a
+    // narrow column squeezes it and the face cuts its text to fit.
+    setMinimumContentsLength(4);
+}
+
 void WheelPassingComboBox::wheelEvent(QWheelEvent* event)
 {
     event->ignore();
+}
+
+QSize WheelPassingComboBox::sizeHint() const
+{
+    QSize size = QComboBox::sizeHint();
+    if (placeholderText().isEmpty())
+        return size;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize text(fontMetrics().horizontalAdvance(placeholderText()), fontMetrics().height());
+    size.setWidth(std::max(size.width(), style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).width()));
+    return size;
+}
+
+QString WheelPassingComboBox::faceText() const
+{
+    return currentIndex() < 0 ? placeholderText() : currentText();
+}
+
+void WheelPassingComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0)
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+    // The style draws the text beside the icon in the edit field's width, less a pixel each side.
+    QRect room = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    int width = room.width() - 2;
+    if (!option.currentIcon.isNull())
+        width -= option.iconSize.width() + 4;
+    const QString whole = faceText();
+    option.currentText = fontMetrics().elidedText(whole, Qt::ElideMiddle, std::max(0, width));
+    m_shownFaceText = option.currentText;
+    const QString tip = option.currentText == whole ? QString() : whole;
+    if (toolTip() == m_elisionToolTip && tip != m_elisionToolTip) {
+        setToolTip(tip);
+        m_elisionToolTip = tip;
+    }
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 } // namespace vellumark

@@ -89,12 +89,29 @@ protected:
 // A pop-up button in a scrolling column: the wheel scrolls the column and
 // never steps through the choices, so scrolling past a pop-up cannot change
 // the document.
+// Its face shows the chosen entry, or the placeholder while none is chosen;
+// a text wider than the room is cut in the middle, with the whole text as
+// its tool tip. It can be narrower than its longest entry.
 class WheelPassingComboBox : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit WheelPassingComboBox(QWidget* parent = nullptr);
+
+    // The text the closed face shows, before it is cut to fit.
+    virtual QString faceText() const;
+    // The text the face shows after cutting, as last drawn.
+    const QString& shownFaceText() const { return m_shownFaceText; }
+    // Wide enough for the placeholder too; call updateGeometry() after
+    // changing it.
+    QSize sizeHint() const override;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_shownFaceText;
+    // The tool tip this face set for a cut text; one set by others stays.
+    QString m_elisionToolTip;
 };
 
 class EternallyHiddenScroller final : public QScrollBar {

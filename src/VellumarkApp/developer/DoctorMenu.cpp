@@ -24,6 +24,7 @@
 
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/logging/QvLogBuffer.h>
+#include <ReZerere/text/NumberDescription.h>
 
 #include <Platform/attributed/Font.h>
 
@@ -71,7 +72,7 @@ QString rectText(const QRect& rect)
 
 QString pointText(const QPointF& point)
 {
-    return QStringLiteral("{%1, %2}").arg(point.x()).arg(point.y());
+    return QStringLiteral("{%1, %2}").arg(shortDescription(point.x()), shortDescription(point.y()));
 }
 
 QStringList sortedIDs(QStringList ids)

@@ -186,17 +186,27 @@ void TimelineDocumentController::attemptFinished(
 {
     if (read.loaded) {
         auto document = std::make_shared<TimelineNSDocument>();
-        document->readFromLoaded(
-            std::move(*read.loaded), TimelineNSDocument::typeNameForPath(attempt->path), attempt->path);
+        document->readFromLoaded(std::move(*read.loaded), TimelineNSDocument::typeNameForPath(attempt->path),
+            attempt->path,
+            attempt->display ? TimelineNSDocument::FirstLayout::byTheWindow : TimelineNSDocument::FirstLayout::now);
         // A template opens as a new document: numbered like every other one.
         if (!document->fileURL())
             document->setUntitledName(nextUntitledName());
-        addDocument(document);
+        const auto open = [this, attempt, document] {
+            addDocument(document);
+            if (attempt->display)
+                showDocument(document);
+            if (document->fileURL())
+                noteNewRecentDocumentURL(*document->fileURL());
+            finishOpening(attempt, document, false, std::nullopt);
+        };
+        // Taking a large document in and laying out what its window shows
+        // are each a long turn: the document joins the others with its
+        // window in the next one, so that the program answers in between.
         if (attempt->display)
-            showDocument(document);
-        if (document->fileURL())
-            noteNewRecentDocumentURL(*document->fileURL());
-        finishOpening(attempt, document, false, std::nullopt);
+            QTimer::singleShot(0, this, open);
+        else
+            open();
         return;
     }
     const Error error = read.error.value_or(Error(Error::fileDomain(), Error::fileReadCorruptFileCode,

@@ -17,6 +17,7 @@
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/module/Identifiers.h>
 #include <VellumarkCore/preferences/Preferences.h>
+#include <VellumarkCore/syntax/TagIndex.h>
 
 #include <Platform/notifications/NotificationCenter.h>
 #include <Platform/types/UniformTypeTable.h>
@@ -143,7 +144,7 @@ QString TimelineNSDocument::typeNameForPath(const QString& path)
 }
 
 void TimelineNSDocument::readFromLoaded(
-    LoadedDocument loaded, const QString& typeName, const std::optional<QString>& path)
+    LoadedDocument loaded, const QString& typeName, const std::optional<QString>& path, FirstLayout firstLayout)
 {
     // Hold the new key before letting go of an earlier one: a revert reads
     // the same file, whose entry must not disappear in between.
@@ -173,6 +174,10 @@ void TimelineNSDocument::readFromLoaded(
         m_fileURL = path;
         m_fileType = typeName;
     }
+    // The reading thread indexed the tags of this very document; a template
+    // takes new identifiers as it is copied in, so it is indexed here.
+    if (loaded.tags && reloadType.kind != EditingContext::ReloadType::Kind::templateForNewDocument)
+        m_ec->tagIndex().prepareForReload(std::move(loaded.tags));
     m_ec->reload(*loaded.document, reloadType);
     // A document opening for a window lays out once, at the scale and with
     // the highlights it was kept with; the window applying them again then
@@ -180,7 +185,8 @@ void TimelineNSDocument::readFromLoaded(
     if (!m_window)
         m_ec->layout().applyDisplayState(state);
     lastLoadedRestorableState = std::move(state);
-    m_ec->layout().performLayout();
+    if (firstLayout == FirstLayout::now || m_window)
+        m_ec->layout().performLayout();
     m_undoManager.removeAllActions();
     updateChangeCount(ChangeKind::cleared);
     Q_EMIT displayNameChanged();

@@ -86,7 +86,12 @@ public:
 
     // Reading: the main thread's half, after DocumentFileIO decoded the file.
     // `path` is the file read; the type decides templates.
-    void readFromLoaded(LoadedDocument loaded, const QString& typeName, const std::optional<QString>& path);
+    // With `FirstLayout::byTheWindow` (a document about to be shown) the
+    // layout is left to the window's first pass, which lays out the rows in
+    // view before it draws and the rest in slices after.
+    enum class FirstLayout { now, byTheWindow };
+    void readFromLoaded(LoadedDocument loaded, const QString& typeName, const std::optional<QString>& path,
+        FirstLayout firstLayout = FirstLayout::now);
     // The type name of a file by its extension.
     static QString typeNameForPath(const QString& path);
 

@@ -5,16 +5,14 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/fileformat/DocumentFileWriting.h>
 #include <VellumarkCore/module/VellumarkNSErrors.h>
+#include <VellumarkCore/syntax/TagIndex.h>
+
+#include <ReZerere/concurrency/Par.h>
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cerrno>
-
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace vellumark {
 
@@ -35,6 +33,9 @@ DocumentReadResult readDocumentData(const QByteArray& data, const DocumentEncryp
     switch (result.kind) {
     case DocumentLoadResult<LoadedDocument>::Kind::success:
         outcome.loaded = std::move(*result.value);
+        // Indexed here, off the main thread, which takes the index as it
+        // takes the document.
+        outcome.loaded->tags = TagIndex::builtFrom(*outcome.loaded->document);
         break;
     case DocumentLoadResult<LoadedDocument>::Kind::needsPassword:
         outcome.error = VellumarkNSErrors::makePasswordError(result.parameters, false);
@@ -101,21 +102,8 @@ Error errorFromException(const std::exception& error, const QString& what)
 
 bool lowerPriorityOfReadingThread()
 {
-    // Niceness is per thread on Linux: the main thread is the one whose
-    // identifier is the process's.
     constexpr int nicerThanMain = 5;
-    errno = 0;
-    const int mainNiceness = getpriority(PRIO_PROCESS, id_t(getpid()));
-    if (errno != 0)
-        return false;
-    const auto thread = id_t(syscall(SYS_gettid));
-    const int own = getpriority(PRIO_PROCESS, thread);
-    if (errno != 0)
-        return false;
-    const int wanted = std::min(mainNiceness + nicerThanMain, 19);
-    if (own >= wanted)
-        return true;
-    return setpriority(PRIO_PROCESS, thread, wanted) == 0;
+    return lowerThisThreadsPriority(nicerThanMain);
 }
 
 } // namespace vellumark

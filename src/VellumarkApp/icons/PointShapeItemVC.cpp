@@ -1,6 +1,8 @@
 #include "VellumarkApp/icons/PointShapeItemVC.h"
 
 #include <ReZerereImages/LoadedImage.h>
+#include <ReZerereImages/PlaceholderImage.h>
+#include <ReZerereImages/VectorImage.h>
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -54,9 +56,18 @@ QColor PointShapeItemVC::tintColor(const QPalette& palette)
     return tint;
 }
 
+std::shared_ptr<const LoadedImage> PointShapeItemVC::shownShape(const PointIcon& icon)
+{
+    // A placeholder draws nothing; an empty cell would look like no icon.
+    if (dynamic_cast<const PlaceholderImage*>(icon.shape.get()))
+        return VectorImage::failureToLoad();
+    return icon.shape;
+}
+
 QPixmap PointShapeItemVC::renderShape(const PointIcon& icon, const QColor& tint, qreal devicePixelRatio)
 {
-    if (!icon.shape)
+    const std::shared_ptr<const LoadedImage> shape = shownShape(icon);
+    if (!shape)
         return {};
     const int side = int(std::ceil(2 * shapeSize * devicePixelRatio));
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -66,8 +77,8 @@ QPixmap PointShapeItemVC::renderShape(const PointIcon& icon, const QColor& tint,
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const Rect area { 0, 0, double(side), double(side) };
-        icon.shape->draw(painter, icon.shape->fittedDrawingRect(area));
-        if (icon.shape->isTemplate()) {
+        shape->draw(painter, shape->fittedDrawingRect(area));
+        if (shape->isTemplate()) {
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
             painter.fillRect(image.rect(), tint);
         }

@@ -48,6 +48,9 @@ struct PointShapeItemVC {
     // The icon drawn at twice its shown size (times the device pixel ratio);
     // template icons tinted by source-in compositing.
     static QPixmap renderShape(const PointIcon& icon, const QColor& tint, qreal devicePixelRatio);
+    // The picture that stands for the icon: its own, or the failure face when
+    // its picture did not load; none when it has no picture.
+    static std::shared_ptr<const LoadedImage> shownShape(const PointIcon& icon);
 
     static void paintItem(QPainter& painter, PointShapesMode mode, const QRectF& item, const QPixmap& shape,
         const QString& title, const QColor& highlight, const QPalette& palette, const QFont& font,

@@ -108,6 +108,12 @@ void InspectorOptionalColorItemVC::setDocumentColors(QList<QColor> colors)
     m_field->documentColors = std::move(colors);
 }
 
+void InspectorOptionalColorItemVC::setInitialDefaultColor(const ColorChoice& color)
+{
+    m_field->opacityForNewColor
+        = m_field->allowsAlpha && color.hasColor() ? double(color.cgColor().toQColor().alphaF()) : 1.0;
+}
+
 void InspectorOptionalColorItemVC::editableDidChange()
 {
     m_field->setEnabled(isEditable());

@@ -58,6 +58,9 @@ public:
 
     ColorPicker* field() const { return m_field; }
     void setDocumentColors(QList<QColor> colors);
+    // The colour the item offers while none is set: a palette colour first
+    // chosen takes its opacity.
+    void setInitialDefaultColor(const ColorChoice& color);
 
 protected:
     void valueDidChange() override { refreshPicker(); }

@@ -94,6 +94,18 @@ QString InspectorDateItemVC::textFor(const DateFormula& formula) const
     return DateFormula::formulaPrefix() + formulaFormatter(m_timeContext).string(formula, m_role, false);
 }
 
+void InspectorDateItemVC::valueDidChange()
+{
+    // A value published again while the person is typing (a late refresh of
+    // the selection) leaves the typed text: it is theirs until committed or
+    // cancelled.
+    if (m_userEdited && m_field->hasFocus()) {
+        updatePickerVisibility();
+        return;
+    }
+    refreshField();
+}
+
 void InspectorDateItemVC::refreshField()
 {
     m_userEdited = false;

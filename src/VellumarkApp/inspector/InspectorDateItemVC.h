@@ -37,7 +37,7 @@ public:
     void pickerDidChoose(const DateFormula& formula);
 
 protected:
-    void valueDidChange() override { refreshField(); }
+    void valueDidChange() override;
     void editableDidChange() override;
 
 private:

@@ -72,6 +72,12 @@ void InspectorEditingHost::invalidateRestorableState()
         m_parent->invalidateRestorableState();
 }
 
+void InspectorEditingHost::registerUndoOfDisplayChange(std::function<void()> undo)
+{
+    if (m_parent)
+        m_parent->registerUndoOfDisplayChange(std::move(undo));
+}
+
 void InspectorEditingHost::chooseDocumentTemplate(
     const QString& actionTitle, const std::function<void(const DocumentTemplate&)>& completion)
 {

@@ -29,6 +29,7 @@ public:
     void focusTimelineBody() override;
     std::optional<Point> invocationLocationInDocument() const override;
     void invalidateRestorableState() override;
+    void registerUndoOfDisplayChange(std::function<void()> undo) override;
     void chooseDocumentTemplate(
         const QString& actionTitle, const std::function<void(const DocumentTemplate&)>& completion) override;
 

@@ -80,6 +80,9 @@ private:
 
 // The shared text field of the date, number, size and string views.
 QLineEdit* makeInspectorTextField(std::optional<int> maximumWidth, int minimumWidth, QWidget* parent = nullptr);
+// Draws a read-only control in the disabled colours, so that it reads as the
+// disabled rows beside it do while its text stays selectable.
+void showAsReadOnly(QWidget* control, bool readOnly);
 
 // Closes the error popover of the control's window, if one is shown.
 void dismissErrorPopover(QWidget* control);

@@ -134,7 +134,10 @@ template <class Item, class View> InspectorItemViewBinding colorBinding()
     });
     binding.update = [update = binding.update](
                          InspectorItemVC& vc, const AnyInspectorItem& any, bool isEditable, InspectorEnvironment& env) {
-        static_cast<View&>(vc).setDocumentColors(env.editingContext()->doc().theme().documentColors());
+        auto& view = static_cast<View&>(vc);
+        view.setDocumentColors(env.editingContext()->doc().theme().documentColors());
+        if constexpr (std::is_same_v<Item, OptionalColorItem>)
+            view.setInitialDefaultColor(any.itemAs<Item>()->initialDefaultColor);
         update(vc, any, isEditable, env);
     };
     return binding;

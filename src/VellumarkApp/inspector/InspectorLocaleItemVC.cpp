@@ -17,7 +17,7 @@ namespace vellumark {
 
 namespace {
 
-// A label that keeps its whole text but draws it cut at the tail where it
+// A label that keeps its whole text but draws it cut in the middle where it
 // lacks the room, offering the whole text as tool tip only then.
 class LocaleNameLabel final : public QLabel {
 public:
@@ -29,7 +29,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
         setToolTip(shown == text() ? QString() : text());
         painter.setPen(
             palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));

@@ -124,6 +124,7 @@ void InspectorNotesItemVC::applyInteraction()
     const bool selectable = !value().isNoSelection();
     // Read-only first: it resets the interaction flags.
     m_textView->setReadOnly(!isEditable() || !selectable);
+    showAsReadOnly(m_textView, !isEditable() || !selectable);
     m_textView->setTextInteractionFlags(selectable
             ? (isEditable() ? Qt::TextEditorInteraction : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)
             : Qt::NoTextInteraction);

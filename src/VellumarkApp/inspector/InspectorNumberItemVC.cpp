@@ -7,7 +7,7 @@
 
 #include <Platform/errors/Error.h>
 #include <ReZerere/numberentry/BlockingNumberFormatter.h>
-#include <ReZerere/text/CLocaleNumber.h>
+#include <ReZerere/text/NumberDescription.h>
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -197,7 +197,7 @@ bool InspectorNumberItemVC::commitPendingEdits()
 
 QString InspectorNumberItemVC::boundText(double bound)
 {
-    return shortestDecimalText(bound);
+    return standardDescription(bound);
 }
 
 void InspectorNumberItemVC::checkboxChecked()

@@ -41,8 +41,8 @@ public:
     bool commitNull();
     bool commitNumber(double number);
 
-    // The shortest text that reads back as the same number, ".0" after a
-    // whole number.
+    // The shortest text that reads back as the same number, in plain
+    // decimals from 0.0001 up to 2^54, ".0" after a whole number.
     static QString boundText(double bound);
 
 protected:

@@ -5,14 +5,15 @@
 
 #include <Platform/errors/Error.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QStyleOptionMenuItem>
 #include <QStyledItemDelegate>
-#include <QStylePainter>
 #include <QToolButton>
 
 namespace vellumark {
@@ -29,47 +30,80 @@ QFont pickerSublabelFont(const QFont& base)
     return font;
 }
 
-// Draws an entry as its label, then a space and the sublabel, smaller and
-// in the faint (tertiary) text colour.
-class PickerSublabelDelegate final : public QStyledItemDelegate {
+// Draws the entries as the items of a menu, as the style draws every other
+// pop-up's list: padding, highlight and the check of the chosen entry. A
+// sublabel goes at the item's trailing end, smaller and in the faint text
+// colour, where a menu shows its shortcuts.
+class PickerMenuItemDelegate final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    PickerMenuItemDelegate(QComboBox* combo)
+        : QStyledItemDelegate(combo)
+        , m_combo(combo)
+    {
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        const QStyleOptionMenuItem item = menuItemOption(option, index);
+        painter->fillRect(option.rect, item.palette.window());
+        m_combo->style()->drawControl(QStyle::CE_MenuItem, &item, painter, m_combo);
         const QString sublabel = index.data(pickerSublabelRole).toString();
-        if (sublabel.isEmpty()) {
-            QStyledItemDelegate::paint(painter, option, index);
+        if (sublabel.isEmpty())
             return;
-        }
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const QString label = opt.text;
-        opt.text.clear();
-        QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-
-        QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
-        const bool selected = opt.state.testFlag(QStyle::State_Selected);
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        const QRect text = option.rect.adjusted(0, 0, -sublabelMargin(), 0);
         painter->save();
-        painter->setFont(opt.font);
-        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, label);
-        text.setLeft(text.left() + QFontMetrics(opt.font).horizontalAdvance(label));
-        painter->setFont(pickerSublabelFont(opt.font));
-        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
-        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, u' ' + sublabel);
+        painter->setFont(pickerSublabelFont(item.font));
+        painter->setPen(item.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
+        painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter, sublabel);
         painter->restore();
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        const QString sublabel = index.data(pickerSublabelRole).toString();
-        if (!sublabel.isEmpty())
-            size.rwidth() += QFontMetrics(pickerSublabelFont(option.font)).horizontalAdvance(u' ' + sublabel);
+        const QStyleOptionMenuItem item = menuItemOption(option, index);
+        // As a menu measures its items: the label and the icon, whatever the
+        // width the list has now.
+        const QSize contents(item.fontMetrics.horizontalAdvance(item.text),
+            std::max(item.fontMetrics.height(), item.icon.isNull() ? 0 : option.decorationSize.height()));
+        QSize size = m_combo->style()->sizeFromContents(QStyle::CT_MenuItem, &item, contents, m_combo);
+        size.rwidth() += item.reservedShortcutWidth;
         return size;
     }
+
+private:
+    int sublabelMargin() const { return m_combo->style()->pixelMetric(QStyle::PM_MenuHMargin) + 8; }
+
+    QStyleOptionMenuItem menuItemOption(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QStyleOptionMenuItem item;
+        item.initFrom(m_combo);
+        item.palette = option.palette.resolve(QApplication::palette("QMenu"));
+        item.state = m_combo->window()->isActiveWindow() ? QStyle::State_Active : QStyle::State_None;
+        if (option.state.testFlag(QStyle::State_Enabled) && index.flags().testFlag(Qt::ItemIsEnabled))
+            item.state |= QStyle::State_Enabled;
+        else
+            item.palette.setCurrentColorGroup(QPalette::Disabled);
+        if (option.state.testFlag(QStyle::State_Selected))
+            item.state |= QStyle::State_Selected;
+        item.menuItemType = QStyleOptionMenuItem::Normal;
+        item.checkType = QStyleOptionMenuItem::NonExclusive;
+        item.checked = m_combo->currentIndex() == index.row();
+        item.icon = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
+        item.text = index.data(Qt::DisplayRole).toString().replace(u'&', QStringLiteral("&&"));
+        item.maxIconWidth = option.decorationSize.width() + 4;
+        item.rect = option.rect;
+        item.menuRect = option.rect;
+        item.font = m_combo->font();
+        item.fontMetrics = QFontMetrics(item.font);
+        const QString sublabel = index.data(pickerSublabelRole).toString();
+        item.reservedShortcutWidth = sublabel.isEmpty()
+            ? 0
+            : QFontMetrics(pickerSublabelFont(item.font)).horizontalAdvance(sublabel) + 2 * sublabelMargin();
+        return item;
+    }
+
+    QComboBox* m_combo;
 };
 
 // A combo box whose closed face may show only the chosen entry's image.
@@ -81,16 +115,21 @@ public:
     {
     }
 
-protected:
-    void paintEvent(QPaintEvent*) override
+    // The open list is as wide as its entries with their sublabels, which
+    // the combo box alone would leave out of its width.
+    void showPopup() override
     {
-        QStylePainter painter(this);
-        QStyleOptionComboBox opt;
-        initStyleOption(&opt);
+        QAbstractItemView* list = view();
+        list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth()
+            + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        WheelPassingComboBox::showPopup();
+    }
+
+    QString faceText() const override
+    {
         if (m_imageOnly && currentIndex() >= 0)
-            opt.currentText.clear();
-        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
-        painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+            return QString();
+        return WheelPassingComboBox::faceText();
     }
 
 private:
@@ -132,7 +171,7 @@ InspectorPickerField::InspectorPickerField(PickerItemStyle style, QWidget* paren
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     } else {
         m_combo = new PickerComboBox(style == PickerItemStyle::popUpButtonImageOnly, this);
-        m_combo->setItemDelegate(new PickerSublabelDelegate(m_combo));
+        m_combo->setItemDelegate(new PickerMenuItemDelegate(m_combo));
         m_combo->setIconSize(iconSize);
         m_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         m_combo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -209,8 +248,10 @@ int InspectorPickerField::selectedIndex() const
 
 void InspectorPickerField::setPlaceholder(const QString& text)
 {
-    if (m_combo)
+    if (m_combo && m_combo->placeholderText() != text) {
         m_combo->setPlaceholderText(text);
+        m_combo->updateGeometry();
+    }
 }
 
 QList<QAbstractButton*> InspectorPickerField::segments() const

@@ -57,11 +57,16 @@ void InspectorStringItemVC::refreshField()
     const SelectionAttributeValue<QString>& shown = value();
     const QString text = shown.isCommonValue() ? *shown.value() : QString();
     if (m_label) {
-        m_label->setText(text);
+        // The label is drawn in the placeholder colour already, so several
+        // values read as the fields' placeholder does.
+        m_label->setText(shown.isMultipleValues() ? multipleValuesPlaceholder() : text);
         m_label->setEnabled(!shown.isNoSelection());
         return;
     }
     m_field->setText(text);
+    // Shown from its start unless the user is at work in it.
+    if (!m_field->hasFocus())
+        m_field->setCursorPosition(0);
     m_field->setPlaceholderText(shown.isMultipleValues() ? multipleValuesPlaceholder() : QString());
     m_field->setEnabled(!shown.isNoSelection());
 }

@@ -78,13 +78,17 @@ void InspectorTagListItemVC::showTags(const QSet<QString>& tags)
     std::sort(sorted.begin(), sorted.end(),
         [](const QString& a, const QString& b) { return TagLexer::tagsInAscendingOrder(a, b); });
     m_field->setText(sorted.join(QStringLiteral(", ")));
+    // Shown from its start unless the user is at work in it.
+    if (!m_field->hasFocus())
+        m_field->setCursorPosition(0);
 }
 
 void InspectorTagListItemVC::editableDidChange()
 {
-    // Read-only tags read as plain, still selectable text.
+    // Read-only tags look disabled like the rows beside them; their text
+    // stays selectable.
     m_field->setReadOnly(!isEditable());
-    m_field->setFrame(isEditable());
+    showAsReadOnly(m_field, !isEditable());
 }
 
 bool InspectorTagListItemVC::commitPendingEdits()

@@ -462,6 +462,8 @@ void ColorPickerPopoverViewController::syncOpacityControls()
     const QSignalBlocker quiet(alphaSlider);
     if (m_target && m_target->value().isCommonValue())
         alphaSlider->setValue(int(std::lround(m_target->value().value()->alphaF() * 100)));
+    else if (m_target)
+        alphaSlider->setValue(int(std::lround(std::clamp(m_target->opacityForNewColor, 0.0, 1.0) * 100)));
     else
         alphaSlider->setValue(100);
     alphaTextField->setText(QString::number(alphaSlider->value()));

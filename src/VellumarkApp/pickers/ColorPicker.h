@@ -48,6 +48,9 @@ public:
     // Renewed by an owner whose document's colours changed; the next
     // opening of the popover offers them.
     QList<QColor> documentColors;
+    // The opacity the popover offers while no single colour is shown: a theme
+    // colour picked then takes it, so a translucent default stays translucent.
+    double opacityForNewColor = 1.0;
 
     void updateTitle();
     void syncColorPanel();

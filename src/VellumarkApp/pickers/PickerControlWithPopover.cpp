@@ -101,12 +101,32 @@ void PickerControlWithPopover::changeEvent(QEvent* event)
         updateDisclosureImage();
 }
 
+int PickerControlWithPopover::widthAroundTitle(int titleWidth) const
+{
+    // As paintEvent lays out the face: a margin, the image, the title, the arrow.
+    int width = 6 + titleWidth + arrowSize() + 6;
+    if (!icon().isNull())
+        width += iconSize().width() + 5;
+    return width;
+}
+
 QSize PickerControlWithPopover::sizeHint() const
 {
     QSize size = QPushButton::sizeHint();
     size.rwidth() += arrowSize() + 4;
+    size.setWidth(std::max(size.width(), widthAroundTitle(fontMetrics().horizontalAdvance(text()) + 2)));
     if (m_customContent)
         size.setWidth(std::max(size.width(), m_customContent->minimumWidth() + 12 + arrowSize() + 4));
+    return size;
+}
+
+QSize PickerControlWithPopover::minimumSizeHint() const
+{
+    QSize size = sizeHint();
+    if (m_customContent)
+        return size;
+    const int few = fontMetrics().horizontalAdvance(QStringLiteral("XXXX"));
+    size.setWidth(std::min(size.width(), widthAroundTitle(few)));
     return size;
 }
 
@@ -129,10 +149,15 @@ void PickerControlWithPopover::paintEvent(QPaintEvent*)
         icon.paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         content.setLeft(iconRect.right() + 5);
     }
+    m_shownTitle = fontMetrics().elidedText(title, Qt::ElideMiddle, content.width());
+    const QString tip = m_shownTitle == title ? QString() : title;
+    if (toolTip() == m_elisionToolTip && tip != m_elisionToolTip) {
+        setToolTip(tip);
+        m_elisionToolTip = tip;
+    }
     if (!title.isEmpty()) {
         painter.setPen(disclosureTint());
-        painter.drawText(content, Qt::AlignVCenter | Qt::AlignLeading,
-            fontMetrics().elidedText(title, Qt::ElideRight, content.width()));
+        painter.drawText(content, Qt::AlignVCenter | Qt::AlignLeading, m_shownTitle);
     }
 }
 

@@ -54,7 +54,12 @@ public:
     virtual QString accessibilityValue() const { return m_accessibilityValue; }
     QString accessibilityTitle() const { return accessibilityValue(); }
 
+    // Room for the whole title; at least, room for a few characters of it,
+    // which the face then cuts in the middle with the whole title as tool tip.
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The title as last drawn, cut to fit.
+    const QString& shownTitle() const { return m_shownTitle; }
 
     // The arrow's colour: control text, or disabled text.
     QColor disclosureTint() const;
@@ -80,6 +85,8 @@ private:
     void updateDisclosureImage();
     void layoutCustomContent();
     int arrowSize() const;
+    // The width the face needs around a title of that width.
+    int widthAroundTitle(int titleWidth) const;
 
     Action m_myAction;
     QPointer<DraggableCustomPickerItemView> m_customContent;
@@ -91,6 +98,9 @@ private:
     QString m_accessibilityValue;
     std::optional<QPoint> m_pressInContent;
     bool m_dragging = false;
+    QString m_shownTitle;
+    // The tool tip this face set for a cut title; one set by others stays.
+    QString m_elisionToolTip;
 };
 
 } // namespace vellumark

@@ -1,5 +1,7 @@
 #include "VellumarkApp/pickers/PointShapePicker.h"
 
+#include "VellumarkApp/icons/PointShapeItemVC.h"
+
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/icons/IconCollection.h>
@@ -32,7 +34,8 @@ void PointShapePicker::updateTitle()
     case SelectionAttributeValue<PointIconID>::Case::commonValue: {
         const std::optional<PointIcon> icon = m_ec->doc().lookupPointIcon(*m_value.value());
         if (icon) {
-            setImage(icon->shape ? icon->shape->icon(Size { 18, 18 }) : QIcon());
+            const std::shared_ptr<const LoadedImage> shape = PointShapeItemVC::shownShape(*icon);
+            setImage(shape ? shape->icon(Size { 18, 18 }) : QIcon());
             setText(icon->title);
             setAccessibilityValue(icon->title);
         } else {

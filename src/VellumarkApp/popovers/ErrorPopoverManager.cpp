@@ -118,7 +118,8 @@ QFrame* ErrorPopoverManager::popover(const QWidget* window) const
 
 void ErrorPopoverManager::showError(QWidget* window, const QString& message, QWidget* anchor)
 {
-    if (!window || !anchor)
+    // A field in no shown window has no place on screen to point at.
+    if (!window || !anchor || !anchor->isVisible())
         return;
     QPointer<QFrame> popover = m_errorPopovers.value(window);
     if (popover)

@@ -31,6 +31,7 @@ class ErrorPopoverManager final : public QObject {
 public:
     static ErrorPopoverManager& shared();
 
+    // Shows nothing for an anchor that is not on screen.
     void showError(QWidget* window, const QString& message, QWidget* anchor);
 
     // The popover last shown in the window (open or already dismissed).

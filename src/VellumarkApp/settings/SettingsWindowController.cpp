@@ -2,13 +2,17 @@
 
 #include "VellumarkApp/settings/SettingsTabController.h"
 
+#include <VellumarkCore/preferences/Preferences.h>
+
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace vellumark {
 
 SettingsWindowController::SettingsWindowController(Preferences& preferences, QWidget* parent)
     : QDialog(parent)
+    , m_preferences(preferences)
     , m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("settingsWindow"));
@@ -18,12 +22,14 @@ SettingsWindowController::SettingsWindowController(Preferences& preferences, QWi
     m_tabs->addTab(new TextEditingSettingsTabController(preferences), QStringLiteral("Text Editing"));
     m_tabs->addTab(new WindowSettingsTabController(preferences), QStringLiteral("Window"));
     auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+    // The window sets its own height (see animateHeight): a layout that held
+    // it at the selected tab's minimum would jump to a taller tab at once.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(m_tabs);
 
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { tabWasSelected(index); });
+    resize(sizeHint().width(), height());
     tabWasSelected(m_tabs->currentIndex());
-    adjustSize();
 }
 
 SettingsWindowController::~SettingsWindowController() = default;
@@ -58,11 +64,46 @@ void SettingsWindowController::tabWillBeSelected(int index)
         const QSizePolicy::Policy policy = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;
         m_tabs->widget(i)->setSizePolicy(policy, policy);
     }
+    // The window's layout keeps the tab widget's hints until it is told:
+    // without this a tab chosen before the events of the last choice are
+    // handled would be measured as the last one.
+    m_tabs->updateGeometry();
     layout()->invalidate();
-    layout()->activate();
     // The tab widget's own size hint counts every page; the minimum counts
     // only the pages whose size policy is not ignored.
-    resize(width(), minimumSizeHint().height());
+    animateHeight(minimumSizeHint().height());
+}
+
+void SettingsWindowController::animateHeight(int target)
+{
+    if (m_heightAnimation)
+        m_heightAnimation->stop();
+    const auto settle = [this, target] {
+        setMinimumSize(minimumSizeHint().width(), target);
+        resize(width(), target);
+    };
+    if (!isVisible() || m_preferences.reduceMotion() || height() == target) {
+        settle();
+        return;
+    }
+    // Free to move either way while the bottom edge travels; resize keeps
+    // the top-left corner, so the top edge stays.
+    setMinimumHeight(0);
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(height());
+    animation->setEndValue(target);
+    animation->setDuration(heightAnimationMilliseconds);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(animation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& value) { resize(width(), value.toInt()); });
+    connect(animation, &QAbstractAnimation::finished, this, settle);
+    m_heightAnimation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool SettingsWindowController::isResizing() const
+{
+    return m_heightAnimation && m_heightAnimation->state() == QAbstractAnimation::Running;
 }
 
 void SettingsWindowController::tabWasSelected(int index)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QTabWidget;
+class QVariantAnimation;
 
 namespace vellumark {
 
@@ -26,12 +28,21 @@ public:
     void showWindow();
     // Closes the window as its close button does.
     void cancel();
+    // Whether the window's height is still moving to the selected tab's.
+    bool isResizing() const;
+
+    static constexpr int heightAnimationMilliseconds = 200;
 
 private:
     void tabWillBeSelected(int index);
     void tabWasSelected(int index);
+    // Moves the bottom edge to the height, animated unless motion is reduced
+    // or the window is hidden; the top edge stays.
+    void animateHeight(int target);
 
+    Preferences& m_preferences;
     QTabWidget* m_tabs;
+    QPointer<QVariantAnimation> m_heightAnimation;
     int m_selected = -1;
 };
 

@@ -126,6 +126,10 @@ public:
     CursorState cursorState = CursorState::normal;
     Point targetPosition() const { return m_targetPosition; }
     const LayoutStatus& layoutStatus() const { return m_layoutStatus; }
+    // Runs `action` once the view is fully operational (it has its size and
+    // the stored view is applied): now if it already is, else in the turn
+    // after its first layout, unless `context` is gone by then.
+    void whenFirstLaidOut(QObject* context, std::function<void()> action);
     const std::shared_ptr<EditingContext>& ec() const { return m_ec; }
     TimelineContextMenuDelegate& contextMenuManager() const { return m_contextMenuManager; }
     TimelineScrollView* mainScrollView() const { return m_mainScrollView; }
@@ -171,6 +175,10 @@ public:
     Point clampedScrollPoint(Point point) const;
     void centerOnDate(DateValue date, std::optional<double> topY, bool animated);
     void zoomToFit(DateValue start, std::optional<DateValue> end);
+    // Where the row at the top of the view lies partly under the pinned
+    // section header (rows stacked anew under a kept scroll position), moves
+    // the view up without animation until the row shows whole below it.
+    void uncoverTopRow();
     void autoscroll(Point locationInWindow, AutoscrollAxis axis);
     void windowWasDragged();
     void keepPositionAcrossScreenChange();
@@ -235,6 +243,10 @@ public:
     QVariantAnimation* currentIndexAnimation() const { return m_currentIndexAnimation; }
     QVariantAnimation* currentAnimatedScroll() const { return m_currentAnimatedScroll; }
 
+Q_SIGNALS:
+    // Once, when the view first becomes fully operational, from within its layout pass.
+    void firstLayoutDone();
+
 protected:
     void layoutView() override;
     void boundsSizeDidChange(Size oldSize) override;
@@ -259,6 +271,9 @@ private:
     void invalidateRestorableState();
     void postZoomed() const;
     void performDocumentLayoutIfNeeded();
+    // The pass before the first drawing, with the display state about to
+    // be applied: for a document just opened, the rows in view first.
+    void performFirstLayout(const RestorableState& state);
     // One slice of the rows left for later, then the next on the next turn.
     void continueDeferredRows(quint64 ticket);
     bool isAnimationAllowed() const;

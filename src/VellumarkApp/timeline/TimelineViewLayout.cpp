@@ -153,8 +153,41 @@ void TimelineView::continueDeferredRows(quint64 ticket)
 void TimelineView::layoutView()
 {
     layoutPass();
-    if (m_layoutStatus.kind == LayoutStatus::Kind::internalLayoutDone)
+    if (m_layoutStatus.kind == LayoutStatus::Kind::internalLayoutDone) {
         m_layoutStatus = { LayoutStatus::Kind::fullyOperational, {} };
+        Q_EMIT firstLayoutDone();
+    }
+}
+
+void TimelineView::uncoverTopRow()
+{
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    if (!layout || !isFullyOperational())
+        return;
+    layoutSubtreeIfNeeded();
+    const SectionHeaderView* pinned = m_aboveSectionHeadersView->pinnedHeader();
+    if (pinned->isHidden())
+        return;
+    // The header is pinned just below the time index; its bounds are in layout units.
+    const double pinY = visibleClipRectInBody().minY() + m_indexView->frame().height() / m_magnification;
+    const double headerBottom = pinY + pinned->bounds().height();
+    const double rowTop = Layout::trackRowTop(layout->trackRows(), headerBottom);
+    if (rowTop >= headerBottom)
+        return;
+    scrollTo(m_targetPosition.x, m_targetPosition.y - (headerBottom - rowTop), false);
+    layoutSubtreeIfNeeded();
+}
+
+void TimelineView::whenFirstLaidOut(QObject* context, std::function<void()> action)
+{
+    if (isFullyOperational()) {
+        action();
+        return;
+    }
+    // The signal comes from within a layout pass: the action, which may
+    // change the layout, waits for the pass to end.
+    connect(this, &TimelineView::firstLayoutDone, context, std::move(action),
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 void TimelineView::layoutPass()

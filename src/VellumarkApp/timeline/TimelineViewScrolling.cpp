@@ -242,9 +242,28 @@ void TimelineView::setPendingRestorableState(const RestorableState& state)
     setNeedsLayout();
 }
 
+void TimelineView::performFirstLayout(const RestorableState& state)
+{
+    const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+    if (!layout || !layout->laysOutVisibleRowsFirst()) {
+        m_ec->layout().performLayout();
+        return;
+    }
+    // A document just opened or reverted: the rows the kept position shows,
+    // and a view's height around them, before the first drawing; the rest
+    // in slices after it.
+    const double magnification
+        = clampedMagnification(state.value(MagnificationRestorableStateKey {}).value_or(1.0));
+    const double height = std::max(bounds().height(), 1.0) / magnification;
+    const double top = state.isFromTemplate ? 0.0 : state.value(VerticalScrollRestorableStateKey {}).value_or(0.0);
+    layout->performLayoutVisibleFirst({ top - height, top + 2 * height });
+    if (layout->hasDeferredRows())
+        scheduleDeferredRows();
+}
+
 void TimelineView::applyRestorableState(const RestorableState& state)
 {
-    m_ec->layout().performLayout();
+    performFirstLayout(state);
     m_magnification = clampedMagnification(state.value(MagnificationRestorableStateKey {}).value_or(1.0));
     postZoomed();
     const double w = bounds().width() / m_magnification;

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 
 #include <QPalette>
+
+#include <algorithm>
 #include <cmath>
 
 namespace vellumark {
@@ -52,13 +54,22 @@ QImage renderDocumentPreview(LoadedDocumentContents loaded, Size canvasSize, dou
     layout->performLayout();
     if (framing == PreviewFraming::wholeContent) {
         // The output starts at the content's left edge, beyond the section
-        // headers' column; a little room is kept on the right.
+        // headers' column; a little room is kept on the right. Where the
+        // titles alone are wider than that room (a wide header column, long
+        // titles), the picture is drawn smaller until they fit.
         constexpr double rightMargin = 12;
-        const PrerenderedOutput measuring(
-            layout, canvasSize, magnification, pixelScale, autoBackgroundColorMode);
-        fitDrawnContent(*layout,
-            canvasSize.width / magnification - measuring.leftPanelWidth() - measuring.leftPadding
-                - rightMargin);
+        constexpr double smallestMagnification = 0.25;
+        constexpr double magnificationStep = 0.9;
+        for (;;) {
+            const PrerenderedOutput measuring(
+                layout, canvasSize, magnification, pixelScale, autoBackgroundColorMode);
+            const double room = canvasSize.width / magnification - measuring.leftPanelWidth()
+                - measuring.leftPadding - rightMargin;
+            fitDrawnContent(*layout, room);
+            if (layout->contentRect().width() <= room + 0.5 || magnification <= smallestMagnification)
+                break;
+            magnification = std::max(smallestMagnification, magnification * magnificationStep);
+        }
     }
     PrerenderedOutput output(layout, canvasSize, magnification, pixelScale, autoBackgroundColorMode);
     QImage image = output.renderToImage();

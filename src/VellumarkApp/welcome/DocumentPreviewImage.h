@@ -10,7 +10,8 @@
 namespace vellumark {
 
 // How a preview frames the document: as its stored display state leaves it,
-// or at the time scale at which everything drawn fits the canvas.
+// or at the time scale at which everything drawn fits the canvas (drawn
+// smaller than asked where the titles alone are wider than the canvas).
 enum class PreviewFraming { storedDisplayState, wholeContent };
 
 // The picture of a loaded document that the welcome window and the template

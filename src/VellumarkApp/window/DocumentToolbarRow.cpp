@@ -54,23 +54,11 @@ void DocumentToolbarRow::fillOverflowMenu(QMenu& menu) const
 
 QList<DocumentToolbarRow::Entry> DocumentToolbarRow::entries() const
 {
-    qsizetype first = -1;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items[i] && m_centered.contains(m_items[i]->itemIdentifier())) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
     QList<Entry> list;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        ToolbarItem* item = m_items[i];
+    for (ToolbarItem* item : m_items) {
         if (!item)
             continue;
-        if (i == first)
-            list.append({ nullptr, true, 0 });
-        Entry entry { item, false, 0 };
+        Entry entry { item, false, 0, m_centered.contains(item->itemIdentifier()) };
         switch (item->placement()) {
         case ToolbarItem::Placement::fixedSpace:
             entry.width = fixedSpaceWidth;
@@ -84,8 +72,6 @@ QList<DocumentToolbarRow::Entry> DocumentToolbarRow::entries() const
             break;
         }
         list.append(entry);
-        if (i == last)
-            list.append({ nullptr, true, 0 });
     }
     return list;
 }
@@ -197,12 +183,39 @@ void DocumentToolbarRow::relayout()
         }
     };
 
+    // The first run of centred items sits in the middle of the room, as far
+    // as the items before and after it let it; those are placed in the room
+    // left on either side (a run split by other items would otherwise take
+    // them along and leave every group at an uneven place).
+    const auto placeCentring = [&](const QList<Entry>& part, int from, int to) {
+        const auto runStart
+            = std::find_if(part.begin(), part.end(), [](const Entry& entry) { return entry.centred; });
+        if (runStart == part.end()) {
+            place(part, from, to);
+            return;
+        }
+        const auto runEnd
+            = std::find_if(runStart, part.end(), [](const Entry& entry) { return !entry.centred; });
+        const QList<Entry> before(part.begin(), runStart);
+        const QList<Entry> run(runStart, runEnd);
+        const QList<Entry> after(runEnd, part.end());
+        const int runWidth = widthOf(run);
+        const int minimumBefore = before.isEmpty() ? 0 : widthOf(before) + spacing;
+        const int minimumAfter = after.isEmpty() ? 0 : widthOf(after) + spacing;
+        int x = from + ((to - from) - runWidth) / 2;
+        x = std::min(x, to - minimumAfter - runWidth);
+        x = std::max(x, from + minimumBefore);
+        place(before, from, x - spacing);
+        place(run, x, x + runWidth);
+        place(after, x + runWidth + spacing, to);
+    };
+
     const auto tracker = std::find_if(list.begin(), list.end(), [](const Entry& entry) {
         return entry.item && entry.item->placement() == ToolbarItem::Placement::trackingSeparator;
     });
     const std::optional<int> tracked = trackedX ? trackedX() : std::nullopt;
     if (tracker == list.end() || !tracked) {
-        place(list, left, right);
+        placeCentring(list, left, right);
         return;
     }
     const QList<Entry> before(list.begin(), tracker);
@@ -211,7 +224,7 @@ void DocumentToolbarRow::relayout()
     const int minimumAfter = after.isEmpty() ? 0 : widthOf(after) + spacing;
     int x = std::min(*tracked, right - minimumAfter - tracker->width);
     x = std::max(x, left + minimumBefore);
-    place(before, left, x - spacing);
+    placeCentring(before, left, x - spacing);
     place({ *tracker }, x, x + tracker->width);
     place(after, x + tracker->width + spacing, right);
 }

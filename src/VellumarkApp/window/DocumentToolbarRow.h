@@ -53,9 +53,11 @@ protected:
 
 private:
     struct Entry {
-        ToolbarItem* item = nullptr; // none: a centring space
+        ToolbarItem* item = nullptr;
         bool flexible = false;
         int width = 0;
+        // One of the centred items.
+        bool centred = false;
     };
     QList<Entry> entries() const;
     int rowHeight() const;

@@ -9,6 +9,7 @@
 #include "VellumarkApp/sheets/SheetPresentation.h"
 #include "VellumarkApp/timeline/DragStatusDisplay.h"
 #include "VellumarkApp/timeline/LeftPanelView.h"
+#include "VellumarkApp/timeline/SectionHeaderView.h"
 #include "VellumarkApp/timeline/TimelineBodyNSView.h"
 #include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/ContextMenuManager.h"
@@ -23,6 +24,7 @@
 #include <VellumarkCore/editing/DocumentActions.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/editing/WeaklyHeldEditingHost.h>
+#include <VellumarkCore/editing/actions/DeleteActions.h>
 #include <VellumarkCore/editing/actions/EventNavigationActions.h>
 #include <VellumarkCore/editing/actions/FilterActions.h>
 #include <VellumarkCore/editing/actions/HighlightActions.h>
@@ -36,6 +38,7 @@
 #include <QvAppKitExtensions/declarative/Popover.h>
 
 #include <Platform/notifications/NotificationCenter.h>
+#include <Platform/undo/DisableableUndoManager.h>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -106,6 +109,11 @@ public:
         if (m_controller)
             m_controller->invalidateRestorableState();
     }
+    void registerUndoOfDisplayChange(std::function<void()> undo) override
+    {
+        if (m_controller && m_controller->undoManager)
+            m_controller->undoManager->registerUndo(std::move(undo));
+    }
     void chooseDocumentTemplate(
         const QString& actionTitle, const std::function<void(const DocumentTemplate&)>& completion) override
     {
@@ -120,9 +128,6 @@ private:
 // The controller's own commands.
 
 namespace {
-
-// Tries, 20 ms apart, an opening example makes to fit once it is laid out.
-constexpr int exampleFitTurns = 250;
 
 const QString selectAllSel = QStringLiteral("selectAll:");
 const QString deleteSel = QStringLiteral("delete:");
@@ -384,8 +389,9 @@ void TimelineNSViewController::hideEvent(QHideEvent* event)
 void TimelineNSViewController::viewWillAppear()
 {
     const EventFilterInput filter = m_ec->eventFilter();
+    // A restored filter's bar is in place before the window's first drawing.
     if (!filter.string.isEmpty() && !m_commandBar) {
-        filterBar(false)->setText(
+        filterBar(false, InstallBar::now)->setText(
             filter.string, filter.options.contains(FilteringOptions::hideSectionsWithoutMatches));
     }
 }
@@ -396,7 +402,7 @@ void TimelineNSViewController::viewDidAppear()
     NotificationCenter::defaultCenter().post(WindowNotifications::documentViewDidAppear());
     // An example opens showing all of itself; it keeps no view of its own.
     if (m_ec->bundledExampleBasename())
-        zoomToFitAllEventsOnceLaidOut(exampleFitTurns);
+        zoomToFitAllEventsOnceLaidOut();
     focusDocumentView();
     NotificationCenter::defaultCenter().post(WindowNotifications::toolbarUpdate());
 }
@@ -563,6 +569,17 @@ void TimelineNSViewController::beginEditingTitle(const DocumentElementID<Event>&
         setState({ TimelineVCState::EditingTitleOfEvent { id } });
 }
 
+void TimelineNSViewController::beginEditingNewSectionTitle()
+{
+    const QList<DocumentElementID<Section>> selected = m_ec->sel().selectedSectionIDs();
+    if (selected.size() != 1 || !m_ec->isEditing())
+        return;
+    // The new section's header comes with the view's next pass: run it now.
+    m_timelineView->layoutSubtreeIfNeeded();
+    if (SectionHeaderView* header = m_timelineView->sectionHeaderView(selected.first()))
+        header->beginTitleEditing();
+}
+
 void TimelineNSViewController::focusTimelineBody()
 {
     // Asked for after a title editor closed; a new one opened meanwhile keeps the keyboard.
@@ -677,6 +694,12 @@ bool TimelineNSViewController::validate(
     const Selection sel = m_ec->sel();
     const TimelineDocument& doc = m_ec->doc();
 
+    // Delete cancels a placement; otherwise it needs something to delete.
+    if (action == deleteSel)
+        return m_state.is<TimelineVCState::PlacingNewEvent>() || m_state.is<TimelineVCState::SizingNewEvent>()
+            || m_state.is<TimelineVCState::InsertingNewSection>()
+            || (editing
+                && DeleteActions(m_ec, m_host).availabilityForAction(deleteSel) == ActionAvailability::ready);
     if (action == selectAllSel)
         return SelectionActions(m_ec, m_host).availabilityForAction(QStringLiteral("qv_selectAllEvents:"))
             == ActionAvailability::ready;

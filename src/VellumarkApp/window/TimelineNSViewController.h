@@ -110,6 +110,9 @@ public:
     // Opens the title editor in place on the event (only while the document
     // may be edited) and enters the title-editing state.
     void beginEditingTitle(const DocumentElementID<Event>& id);
+    // Opens the title editor of the one selected section, a section just
+    // added, so that typing names it at once.
+    void beginEditingNewSectionTitle();
     // Whether new events can be inserted: not while the document has sections
     // and none of them is displayed (then it says so in an alert on the window).
     bool checkSectionsDisplayed();
@@ -286,7 +289,10 @@ public:
     // Input bars: the filter bar and the quick-add bar.
     // The filter bar on screen, else a new one, installed from the event loop
     // (so it is returned before it is shown).
-    FilterEventsInputBarViewController* filterBar(bool animated);
+    // The filter bar, installed on the next turn (a command may come from
+    // the bar it replaces), or at once with `InstallBar::now`.
+    enum class InstallBar { nextTurn, now };
+    FilterEventsInputBarViewController* filterBar(bool animated, InstallBar install = InstallBar::nextTurn);
     void showHideFilter();
     void toggleQuickAdd();
     // Opens the quick-add bar on the date at the centre of the visible area.
@@ -337,9 +343,8 @@ public:
     void fitAllIndexRows();
     void zoomToFitAllEvents();
     void fitDrawnEvents(DateValue start, DateValue end);
-    // The fit above, once the view has laid out the document it opened with;
-    // tried again a bounded number of times, a moment apart, until then.
-    void zoomToFitAllEventsOnceLaidOut(int turnsLeft);
+    // The fit above, once the view has laid out the document it opened with.
+    void zoomToFitAllEventsOnceLaidOut();
     // A menu item gives its tag in percent, a slider 2^((v - 0.5) * 4) for v in 0 ... 1.
     void setZoomFromSender(QObject* sender);
     // The tag of a pop-up button's selected row or of a menu item is an index

@@ -19,7 +19,7 @@
 
 namespace vellumark {
 
-FilterEventsInputBarViewController* TimelineNSViewController::filterBar(bool animated)
+FilterEventsInputBarViewController* TimelineNSViewController::filterBar(bool animated, InstallBar install)
 {
     if (auto* shown = qobject_cast<FilterEventsInputBarViewController*>(m_commandBar.data()))
         return shown;
@@ -33,6 +33,10 @@ FilterEventsInputBarViewController* TimelineNSViewController::filterBar(bool ani
     // Hidden until the transition installs it.
     bar->setParent(this);
     bar->hide();
+    if (install == InstallBar::now) {
+        transitionInputBar(bar, animated);
+        return bar;
+    }
     const QPointer<FilterEventsInputBarViewController> pending(bar);
     QMetaObject::invokeMethod(
         this,

@@ -167,6 +167,7 @@ bool TimelineNSViewController::beginEditingSelectedTitle()
         const DocumentElementID<Section> id = inserting->id;
         SectionManagementActions(m_ec, host()).addSectionAtPoint(id);
         resetToNormalState();
+        beginEditingNewSectionTitle();
         return true;
     }
     const Selection::State selected = m_ec->sel().state();

@@ -334,6 +334,7 @@ void TimelineNSViewController::mouseDown(Point windowPoint, Qt::KeyboardModifier
         const DocumentElementID<Section> id = inserting->id;
         SectionManagementActions(m_ec, host()).addSectionAtPoint(id);
         resetToNormalState();
+        beginEditingNewSectionTitle();
     } else if (m_state.is<S::EditingTitleOfEvent>()) {
         logError(QStringLiteral("interesting"));
     }

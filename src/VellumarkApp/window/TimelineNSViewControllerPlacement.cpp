@@ -259,6 +259,7 @@ void TimelineNSViewController::beginSectionInsertion()
         }
     } else {
         sections.createSection();
+        beginEditingNewSectionTitle();
     }
     validateToolbar();
 }

@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPointer>
-#include <QTimer>
 
 #include <cmath>
 
@@ -156,11 +155,16 @@ void TimelineNSViewController::applyTimeScale(double scale, bool visibleRowsFirs
     layout->modifyTime([&](TimeLayout& time) { time.setTimeScalePoints(target); });
     // The view takes the new extent before it is scrolled within it. A
     // frame lays out what can be seen and a little more (the scale leaves
-    // the vertical position as it is).
-    if (visibleRowsFirst) {
+    // the vertical position as it is). So does a scale set at once (the
+    // scale control, reduced motion, scripting) in a window at work: the
+    // other rows follow in slices, as after an animation's last frame.
+    const bool operational = view.layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational;
+    if (visibleRowsFirst || operational) {
         const Rect visible = view.visibleBodyRect();
         const double margin = visible.height() / 4;
         layout->performVisibleLayout({ visible.minY() - margin, visible.maxY() + margin });
+        if (!visibleRowsFirst && layout->hasDeferredRows())
+            view.scheduleDeferredRows();
     } else {
         layout->performLayout();
     }
@@ -234,30 +238,16 @@ void TimelineNSViewController::zoomToFitAllEvents()
     const DateValue end = std::max(*range.end(), atLeast);
     m_timelineView->zoomToFit(start, end);
     fitDrawnEvents(start, end);
+    // The rows are stacked anew for the new scale under the kept scroll position.
+    m_timelineView->uncoverTopRow();
     invalidateRestorableState();
 }
 
-namespace {
-
-constexpr int exampleFitRetryMilliseconds = 20;
-
-} // namespace
-
-void TimelineNSViewController::zoomToFitAllEventsOnceLaidOut(int turnsLeft)
+void TimelineNSViewController::zoomToFitAllEventsOnceLaidOut()
 {
-    m_timelineView->layoutSubtreeIfNeeded();
-    if (m_timelineView->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational) {
-        zoomToFitAllEvents();
-        return;
-    }
-    if (turnsLeft <= 0)
-        return;
     // The window may wait a while for its first size from the window system.
-    QTimer::singleShot(
-        exampleFitRetryMilliseconds, this, [self = QPointer<TimelineNSViewController>(this), turnsLeft] {
-            if (self)
-                self->zoomToFitAllEventsOnceLaidOut(turnsLeft - 1);
-        });
+    m_timelineView->layoutSubtreeIfNeeded();
+    m_timelineView->whenFirstLaidOut(this, [this] { zoomToFitAllEvents(); });
 }
 
 // The dates alone leave half of the first and last icons, and the titles

@@ -555,6 +555,11 @@ void TimelineNSWindowController::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     placeInspector(m_inspectorCollapsed ? 0 : m_inspectorShownWidth);
+    // The widgets have their sizes now, and the window is not on screen yet:
+    // the timeline lays out what it shows here, so that the window appears
+    // with its first drawing rather than empty until a later turn.
+    if (TimelineView* view = timelineView())
+        view->layoutSubtreeIfNeeded();
     // Once more after the first layout pass has given the split view its width.
     QTimer::singleShot(0, this, [self = QPointer<TimelineNSWindowController>(this)] {
         if (self && !self->m_inspectorAnimation)

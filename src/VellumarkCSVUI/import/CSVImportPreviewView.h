@@ -2,40 +2,34 @@
 
 #include <VellumarkCSV/importer/CSVImporter.h>
 
-#include <Platform/publish/Subscription.h>
-
-#include <QLabel>
+#include <QRect>
 #include <QScrollArea>
 
-class QGridLayout;
+#include <optional>
 
 namespace vellumark {
 
+class CSVImportPreviewGrid;
+
 // The first rows of the file being imported, one cell per field under the
 // column titles; a field the specification cannot read is underlined, and a
-// click on it shows why.
+// click on it shows why. The whole table is painted by one widget: a preview
+// of 100 rows of 50 fields would otherwise be ten thousand labels and lines.
 class CSVImportPreviewView final : public QScrollArea {
     Q_OBJECT
 public:
-    class Cell final : public QLabel {
-    public:
-        Cell(QString content, CSVImporter::PreviewParsingStatus parsingStatus, QWidget* parent = nullptr);
-        const QString& content() const { return m_content; }
-        const CSVImporter::PreviewParsingStatus& parsingStatus() const { return m_parsingStatus; }
-        bool errorShown() const { return m_errorShown; }
-        // A click: the error of a failed cell opens, or closes again.
-        void toggleError();
-
-    protected:
-        void mousePressEvent(QMouseEvent* event) override;
-        void resizeEvent(QResizeEvent* event) override;
-
-    private:
-        QString m_content;
-        CSVImporter::PreviewParsingStatus m_parsingStatus;
-        bool m_errorShown = false;
-        QWidget* m_underline = nullptr;
+    // One painted cell, as the grid lays it out.
+    struct Cell {
+        int row = 0;
+        int column = 0;
+        QString content;
+        // The content on one line, cut with an ellipsis to fit `maximumWidth`.
+        QString text;
+        CSVImporter::PreviewParsingStatus parsingStatus;
+        // In the coordinates of `grid()`.
+        QRect rect;
     };
+    static constexpr int maximumCellWidth = 200;
 
     explicit CSVImportPreviewView(CSVImporter& importer, QWidget* parent = nullptr);
     ~CSVImportPreviewView() override;
@@ -46,17 +40,25 @@ public:
         const std::optional<QStringList>& names, std::int64_t count, std::int64_t limit);
 
     void reload();
-    QList<Cell*> cells() const;
+    // The painted table, which takes the clicks on cells.
+    QWidget* grid() const;
+    QStringList titles() const;
+    QList<Cell> cells() const;
+    // The cell whose error is open, as an index into `cells()`.
+    std::optional<qsizetype> errorShown() const;
     // What the preview leaves out of the file's columns ("" for nothing).
     QString columnsNote() const;
+
+    QSize sizeHint() const override;
+    // Room for the titles and the first rows, with the scroll bar below.
+    QSize minimumSizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     CSVImporter& m_importer;
-    QWidget* m_grid = nullptr;
-    QGridLayout* m_layout = nullptr;
+    CSVImportPreviewGrid* m_grid = nullptr;
 };
 
 } // namespace vellumark

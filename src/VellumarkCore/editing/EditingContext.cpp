@@ -4,6 +4,7 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/document/TimelineDocumentBuilder.h>
 #include <VellumarkCore/elements/DocumentChange.h>
+#include <VellumarkCore/filter/TextSearchKeyCache.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/syntax/TagIndex.h>
 
@@ -423,6 +424,8 @@ void EditingContext::reload(const TimelineDocument& source, const ReloadType& ty
         m_doc->replaceContents(source, false);
         break;
     }
+    // The first filter keystroke then finds its keys made.
+    TextSearchKeyCache::prepareKeysInBackground(m_doc->events());
 }
 
 void EditingContext::computeFontSelection(SelectionFontAccumulator& accumulator) const

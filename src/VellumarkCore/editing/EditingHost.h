@@ -60,6 +60,12 @@ public:
         const QString& actionTitle, const std::function<void(const DocumentTemplate&)>& completion)
         = 0;
 
+    // Adds an action to the undo step being recorded for the document the
+    // host edits, for a change outside the document (the window's time
+    // display) made with an edit. Like every undo action it registers its
+    // own inverse when it runs. A host without an undo history drops it.
+    virtual void registerUndoOfDisplayChange(std::function<void()>) { }
+
     // Shows the error as an alert without choices: the error's localized
     // description, with its recovery suggestion as informative text when it
     // has one.

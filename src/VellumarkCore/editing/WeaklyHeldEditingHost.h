@@ -77,6 +77,11 @@ public:
         if (const auto strong = host.lock())
             strong->invalidateRestorableState();
     }
+    void registerUndoOfDisplayChange(std::function<void()> undo) override
+    {
+        if (const auto strong = host.lock())
+            strong->registerUndoOfDisplayChange(std::move(undo));
+    }
     void chooseDocumentTemplate(
         const QString& actionTitle, const std::function<void(const DocumentTemplate&)>& completion) override
     {

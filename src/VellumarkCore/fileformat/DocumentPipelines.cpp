@@ -100,7 +100,7 @@ DocumentLoadResult<LoadedDocument> loadDocument(const QByteArray& data,
     }
     logTiming(QStringLiteral("check & fixup document"), clock, 1000);
     return Result::success(LoadedDocument {
-        std::move(encryption), std::move(contents.document), std::move(contents.displayState) });
+        std::move(encryption), std::move(contents.document), std::move(contents.displayState), nullptr });
 }
 
 DocumentLoadResult<LoadedDocumentContents> loadDocumentWithoutPassword(

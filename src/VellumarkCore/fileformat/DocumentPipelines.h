@@ -20,6 +20,7 @@
 
 namespace vellumark {
 
+class TagIndex;
 class TimelineDocument;
 
 struct LoadedDocumentContents {
@@ -33,6 +34,8 @@ struct LoadedDocument {
     std::optional<DCAEncryption> encryption;
     std::unique_ptr<TimelineDocument> document;
     RestorableState displayState;
+    // The document's tags, when the reading thread indexed them.
+    std::shared_ptr<TagIndex> tags;
 };
 
 // Opens the container, reads the XML, loads the images from the archive and

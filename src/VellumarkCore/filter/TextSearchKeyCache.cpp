@@ -1,7 +1,14 @@
 #include <VellumarkCore/filter/TextSearchKeyCache.h>
 
-#include <QStringView>
+#include <ReZerere/concurrency/Par.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QStringView>
+#include <QThreadPool>
+
+#include <memory>
 #include <utility>
 
 namespace vellumark {
@@ -76,6 +83,71 @@ bool TextSearchKeyCache::rulesOut(
     return m_search->isRuledOutBy(textBits, madeBy);
 }
 
+void TextSearchKeyCache::prepareKey(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (m_passes == 0)
+        useLocale(QLocale());
+    if (weightBits().of(text) == LocalizedWeightBits::everyBit)
+        key(text);
+}
+
+void TextSearchKeyCache::adopt(TextSearchKeyCache&& other)
+{
+    useLocale(QLocale());
+    if (!other.m_locale || *other.m_locale != *m_locale)
+        return;
+    if (m_current.isEmpty() && m_previous.isEmpty()) {
+        m_current = std::move(other.m_current);
+        m_previous = std::move(other.m_previous);
+        m_currentWeight = other.m_currentWeight;
+    } else {
+        for (Keys* keys : { &other.m_previous, &other.m_current }) {
+            for (auto it = keys->begin(); it != keys->end(); ++it) {
+                if (!m_current.contains(it.key()) && !m_previous.contains(it.key()))
+                    keep(std::move(it.value()), it.key().byContent);
+            }
+        }
+    }
+    other.m_current.clear();
+    other.m_previous.clear();
+    other.m_currentWeight = 0;
+}
+
+void TextSearchKeyCache::prepareKeysInBackground(DocumentElementCollection<Event> events)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || events.isEmpty())
+        return;
+    // One thread of its own, much nicer than the main thread: it takes a
+    // small share of a busy processor (the first drawing, the rows laid out
+    // after it) and all of an idle one, and leaves the shared pool's threads
+    // as they are. The application owns it: its end waits for the work
+    // under way.
+    constexpr int nicerThanMain = 10;
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(app);
+        pool->setMaxThreadCount(1);
+    }
+    pool->start([events = std::move(events), app = QPointer<QCoreApplication>(app)] {
+        // A retired thread's successor starts as nice as the main thread.
+        lowerThisThreadsPriority(nicerThanMain);
+        auto keys = std::make_shared<TextSearchKeyCache>();
+        for (const Event& event : events) {
+            keys->prepareKey(event.title.string());
+            keys->prepareKey(event.description.string());
+            for (const QString& tag : event.tags)
+                keys->prepareKey(tag);
+        }
+        if (keys->keyCount() == 0 || !app)
+            return;
+        QMetaObject::invokeMethod(
+            app, [keys] { forThisThread().adopt(std::move(*keys)); }, Qt::QueuedConnection);
+    });
+}
+
 void TextSearchKeyCache::prepare()
 {
     useLocale(QLocale());
@@ -115,6 +187,11 @@ const LocalizedSearchKey& TextSearchKeyCache::key(const QString& text)
         entry = Entry { ref.byContent ? QString(text.constData(), text.size()) : text,
             LocalizedSearchKey(text, *m_locale) };
     }
+    return keep(std::move(entry), ref.byContent);
+}
+
+const LocalizedSearchKey& TextSearchKeyCache::keep(Entry entry, bool byContent)
+{
     const std::size_t weight = entry.key.weight() + sizeof(TextRef) + sizeof(Entry);
     if (m_currentWeight + weight > m_generationWeight && !m_current.isEmpty()) {
         m_previous = std::move(m_current);
@@ -123,7 +200,7 @@ const LocalizedSearchKey& TextSearchKeyCache::key(const QString& text)
     }
     m_currentWeight += weight;
     // The entry's own text backs its reference.
-    const TextRef stored { entry.text.constData(), entry.text.size(), ref.byContent };
+    const TextRef stored { entry.text.constData(), entry.text.size(), byContent };
     return m_current.emplace(stored, std::move(entry))->key;
 }
 

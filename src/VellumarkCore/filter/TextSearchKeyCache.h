@@ -1,5 +1,8 @@
 #pragma once
 
+#include <VellumarkCore/elements/DocumentElementCollection.h>
+#include <VellumarkCore/elements/Event.h>
+
 #include <ReZerere/text/LocalizedSearchKey.h>
 
 #include <QHash>
@@ -39,6 +42,20 @@ public:
     // Makes ahead what the first search in the current default locale needs
     // (the collator and its table of single characters).
     void prepare();
+
+    // Makes the key of a text that the current default locale's table of
+    // single characters does not weigh, which a search would otherwise make
+    // on a keystroke; nothing for the others, nor for a text that has one.
+    void prepareKey(const QString& text);
+    // Takes over the keys `other` (another thread's, say) made in the current
+    // default locale; the keys this cache holds stay.
+    void adopt(TextSearchKeyCache&& other);
+
+    // Makes the keys of the events' texts (titles, descriptions, tags) that a
+    // filter's first keystroke would otherwise make, on a pool thread at idle
+    // priority, so that it runs while the main thread has nothing to do, and
+    // hands them to the main thread's cache.
+    static void prepareKeysInBackground(DocumentElementCollection<Event> events);
 
     // What makes the signatures of texts in the current default locale.
     const LocalizedWeightBits& weightBits();
@@ -85,6 +102,7 @@ private:
     using Keys = QHash<TextRef, Entry>;
 
     const LocalizedSearchKey& key(const QString& text);
+    const LocalizedSearchKey& keep(Entry entry, bool byContent);
     void useLocale(const QLocale& locale);
 
     std::size_t m_generationWeight;

@@ -324,6 +324,7 @@ void Layout::applyDocumentChange(const DocumentChange& change)
     publishTimeLayoutChanges();
 
     if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded) {
+        m_reloadedSinceLastPass = true;
         cachedEventLayoutInfo = {};
         cachedEventLayoutInfo.reserve(document.events().count());
     } else {

@@ -222,8 +222,10 @@ public:
     // events, and begins finishing the rest (finishDeferredRowsSlice);
     // sections, dividers, the content's height, dates, track count and
     // highlights are already those of the full pass, the content's width
-    // holds the old width too. Otherwise (an edit the pass keeps most rows
-    // of, a move of the visible range) a full pass.
+    // holds the old width too. The first pass after the document was
+    // replaced (opened, reverted) goes this way too, whatever the axis.
+    // Otherwise (an edit the pass keeps most rows of, a move of the visible
+    // range) a full pass.
     void performLayoutVisibleFirst(HalfOpenRange<double> yRange);
     bool laysOutVisibleRowsFirst() const;
     // The layout step after in-place edits (a drag step): as performLayout,
@@ -629,6 +631,10 @@ private:
     // positioned contents were last laid out at (0: never).
     bool m_restDeferred = false;
     double m_laidOutTimeScale = 0;
+    // The document was replaced (opened or reverted) since the last pass:
+    // that pass keeps no row, so whatever the axis, the rows in view may
+    // come first.
+    bool m_reloadedSinceLastPass = false;
     // The rows of the track map with their positions, kept by
     // performVisibleLayout from one frame to the next, and by a full pass
     // while the map stays as walked (the next zoom then starts with it).

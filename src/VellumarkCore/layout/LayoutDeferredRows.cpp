@@ -154,8 +154,12 @@ bool Layout::laysOutVisibleRowsFirst() const
     constexpr std::uint64_t newAxis = TimeLayout::UpdatedInputs::timeContextChanged
         | TimeLayout::UpdatedInputs::indexConfigChanged | TimeLayout::UpdatedInputs::zeroDateChanged
         | TimeLayout::UpdatedInputs::timeScaleChanged;
-    return !m_performingLayout && m_laidOutTimeScale > 0 && pending != 0
-        && pending != LayoutInvalidations::timeLayout && !m_time.updatedInputs().contains(newAxis)
+    if (m_performingLayout || pending == 0 || pending == LayoutInvalidations::timeLayout)
+        return false;
+    // A replaced document: the last pass holds nothing to keep.
+    if (m_reloadedSinceLastPass)
+        return true;
+    return m_laidOutTimeScale > 0 && !m_time.updatedInputs().contains(newAxis)
         && (hasPendingFilterChangeOnly() || !m_eventsEditedInPlace);
 }
 

@@ -153,9 +153,29 @@ void TagIndex::rebuild()
         index(section);
 }
 
+std::shared_ptr<TagIndex> TagIndex::builtFrom(const TimelineDocument& document)
+{
+    auto built = std::make_shared<TagIndex>();
+    for (const Event& event : document.events())
+        built->index(event);
+    for (const Section& section : document.sections())
+        built->index(section);
+    return built;
+}
+
+void TagIndex::prepareForReload(std::shared_ptr<TagIndex> built)
+{
+    m_preparedForReload = std::move(built);
+}
+
 void TagIndex::documentChanged(const DocumentChange& change)
 {
-    if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded)
+    if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded && m_preparedForReload) {
+        const std::shared_ptr<TagIndex> built = std::move(m_preparedForReload);
+        m_allTags = std::move(built->m_allTags);
+        m_tagsBySection = std::move(built->m_tagsBySection);
+        m_tagsByEvent = std::move(built->m_tagsByEvent);
+    } else if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded)
         rebuild();
     else if (keepsEventTags(change.eventChange))
         // The index holds the tags of the old versions, which are those of the new.

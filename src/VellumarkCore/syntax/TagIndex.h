@@ -67,8 +67,16 @@ public:
     void rebuild(const QList<Event>& events, const QList<Section>& sections);
     // The same from the indexed document; nothing without one.
     void rebuild();
-    // A reload rebuilds; any other change is applied.
+    // A reload rebuilds (or takes what prepareForReload was given); any
+    // other change is applied.
     void documentChanged(const DocumentChange& change);
+
+    // An index of the document as it stands that follows no change: built
+    // on a reading thread ahead of the reload that brings the document.
+    static std::shared_ptr<TagIndex> builtFrom(const TimelineDocument& document);
+    // The next reload takes the entries of `built`, an index of the
+    // document it brings, instead of indexing that document on this thread.
+    void prepareForReload(std::shared_ptr<TagIndex> built);
 
     // Follows an edit that is no reload: unindexes the old events and indexes
     // the new ones, then the same for sections.
@@ -105,6 +113,7 @@ private:
     QHash<DocumentElementID<Section>, TagSet> m_tagsBySection;
     QHash<DocumentElementID<Event>, TagSet> m_tagsByEvent;
     const TimelineDocument* m_doc = nullptr;
+    std::shared_ptr<TagIndex> m_preparedForReload;
     // Holds the subscription: deliveries end when the index goes.
     ChangePort m_changePort = ChangePort::detached();
 };

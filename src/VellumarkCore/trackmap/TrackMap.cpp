@@ -457,15 +457,19 @@ struct TrackMap::BuildReuse {
     // refilters makes and reads them.
     mutable std::vector<std::uint64_t> textBits;
     mutable std::optional<LocalizedWeightBits> textBitsMadeBy;
+    // The events in match order whose texts have their search keys.
+    mutable std::size_t keysMade = 0;
 
-    // Makes signatures until the deadline, in the locale of the cache; true
-    // once every event has one.
+    // Makes signatures until the deadline, in the locale of the cache, then
+    // the search keys of the texts that need one; true once every event has
+    // both.
     bool makeTextBits(TextSearchKeyCache& cache, std::chrono::steady_clock::time_point deadline) const
     {
         const trackmapbuild::MatchOrder& order = matchOrderForRefilters();
         const LocalizedWeightBits& bits = cache.weightBits();
         if (textBitsMadeBy != bits) {
             textBits.clear();
+            keysMade = 0;
             textBitsMadeBy = bits;
         }
         textBits.reserve(order.entries.size());
@@ -476,6 +480,23 @@ struct TrackMap::BuildReuse {
             const std::size_t end = std::min(order.entries.size(), textBits.size() + piece);
             for (std::size_t i = textBits.size(); i < end; ++i)
                 textBits.push_back(eventTextBits(*order.entries[i].event, bits));
+        }
+        // Then the keys of the texts the table does not weigh (their events
+        // have every bit); those made before, for texts an edit left alone,
+        // are found in the cache.
+        while (keysMade < textBits.size()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            const std::size_t end = std::min(textBits.size(), keysMade + piece);
+            for (; keysMade < end; ++keysMade) {
+                if (textBits[keysMade] != LocalizedWeightBits::everyBit)
+                    continue;
+                const Event& event = *order.entries[keysMade].event;
+                cache.prepareKey(event.title.string());
+                cache.prepareKey(event.description.string());
+                for (const QString& tag : event.tags)
+                    cache.prepareKey(tag);
+            }
         }
         return true;
     }

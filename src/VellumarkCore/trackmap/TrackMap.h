@@ -73,9 +73,9 @@ public:
     // Makes ahead what the rebuilds that only match events again need of the
     // last build, while the document is as that build found it (a filter
     // field readies it as it appears): the order the events are matched in
-    // and the signatures of their texts in the current default locale, until
-    // the deadline; true once all is made (or nothing is to make). A
-    // refilter meanwhile uses what is made.
+    // and the signatures of their texts in the current default locale, then
+    // the search keys of the texts that need collating, until the deadline; true once all is made (or nothing
+    // is to make). A refilter meanwhile uses what is made.
     bool prepareRefilters(
         std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max()) const;
     // Applies a change of events (old and new versions, matched by

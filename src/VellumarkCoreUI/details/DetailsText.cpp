@@ -85,6 +85,11 @@ QString htmlEscapedLines(const QString& plain)
     html.replace(u'\r', QStringLiteral("<br>"));
     html.replace(QChar::LineSeparator, QStringLiteral("<br>"));
     html.replace(QChar::ParagraphSeparator, QStringLiteral("<br>"));
+    // An attachment has no picture here; its placeholder would draw as a glyph.
+    html.remove(QChar::ObjectReplacementCharacter);
+    // Frame marks of a rich text document's structure draw as glyphs too.
+    html.remove(QChar(0xfdd0));
+    html.remove(QChar(0xfdd1));
     return html;
 }
 

@@ -22,6 +22,33 @@ QString measurable(QString plain)
     return plain;
 }
 
+// The text a plain label draws: a plain label draws paragraph and line
+// separators and an attachment's replacement character as glyphs, so they
+// become line breaks or go; breaks at the very end would only add empty lines.
+QString displayedPlain(QString plain)
+{
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(u'\r', u'\n');
+    plain.replace(QChar::LineSeparator, u'\n');
+    plain.replace(QChar::ParagraphSeparator, u'\n');
+    plain.remove(QChar::ObjectReplacementCharacter);
+    // Frame marks of a rich text document's structure.
+    plain.remove(QChar(0xfdd0));
+    plain.remove(QChar(0xfdd1));
+    while (plain.endsWith(u'\n'))
+        plain.chop(1);
+    return plain;
+}
+
+// Breaks at the very end would only add empty lines below the text.
+QString displayedHTML(QString html)
+{
+    static const QString lineBreak = QStringLiteral("<br>");
+    while (html.endsWith(lineBreak))
+        html.chop(lineBreak.size());
+    return html;
+}
+
 } // namespace
 
 LineLimitedLabel::LineLimitedLabel(AttributedString text, int maxLines, QWidget* parent)
@@ -40,7 +67,7 @@ LineLimitedLabel::LineLimitedLabel(AttributedString text, int maxLines, QWidget*
     }
     setAlignment(Qt::AlignLeading | Qt::AlignTop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
-    setText(m_rich ? htmlOfAttributedString(m_text) : m_text.string());
+    setText(m_rich ? displayedHTML(htmlOfAttributedString(m_text)) : displayedPlain(m_text.string()));
 }
 
 int LineLimitedLabel::lineCount(const QString& plain, int width) const
@@ -108,11 +135,11 @@ QString LineLimitedLabel::elidedText(int width) const
     const qsizetype kept = keptLength(width);
     QString text;
     if (kept >= m_text.length())
-        text = m_rich ? htmlOfAttributedString(m_text) : m_text.string();
+        text = m_rich ? displayedHTML(htmlOfAttributedString(m_text)) : displayedPlain(m_text.string());
     else if (m_rich)
         text = htmlOfAttributedString(m_text.substring({ 0, kept })) + ellipsis;
     else
-        text = m_text.string().left(kept) + ellipsis;
+        text = displayedPlain(m_text.string().left(kept)) + ellipsis;
     m_memoWidth = width;
     m_memoText = text;
     return text;

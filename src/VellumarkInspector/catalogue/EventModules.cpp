@@ -17,6 +17,8 @@
 #include <VellumarkCore/styles/IntervalPainter.h>
 #include <VellumarkCore/styles/OptionSwatches.h>
 
+#include <ReZerere/text/NumberDescription.h>
+
 namespace vellumark {
 
 namespace {
@@ -59,15 +61,11 @@ template <class Item> Item boundToEventStyle(Item item, FieldPath<EventStyle, ty
     return bindProperty(std::move(item), path, name, env);
 }
 
-QString shortNumber(double value)
-{
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
 QString rectText(const Rect& rect)
 {
     return QStringLiteral("x: %1\ny: %2\nw: %3\nh: %4")
-        .arg(shortNumber(rect.minX()), shortNumber(rect.minY()), shortNumber(rect.width()), shortNumber(rect.height()));
+        .arg(shortDescription(rect.minX()), shortDescription(rect.minY()), shortDescription(rect.width()),
+            shortDescription(rect.height()));
 }
 
 StringDisplayItem debugText(const char* title, SelectionAttributeValue<QString> value)

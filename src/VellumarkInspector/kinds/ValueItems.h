@@ -54,7 +54,8 @@ struct ColorItem : SingleEditableValueItemOperations<ColorItem, ColorChoice> {
 struct OptionalColorItem : SingleEditableValueItemOperations<OptionalColorItem, std::optional<ColorChoice>> {
     QString title;
     bool allowsAlpha = false;
-    // Carried for the module; the picker does not consult it.
+    // The colour offered while none is set; the picker takes its opacity for
+    // a colour first chosen.
     ColorChoice initialDefaultColor;
     SelectionAttributeValue<std::optional<ColorChoice>> value;
     SingleEditableValueSetter<std::optional<ColorChoice>> setter = {};

@@ -239,9 +239,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RTFReaderText,
         ReadCase { "byteOrderMark", "\xef\xbb\xbf{\\rtf1 ok}", u"ok" }),
     test::PrintedName());
 
-// readRTF reads the one-run texts writeRTF writes without the full reader;
-// both must give the same. Some cases take the short way, the others must
-// be left to the reader.
+// readRTF reads the texts writeRTF writes for plain and lightly styled
+// titles (fonts, sizes, bold, italic, a few runs, escaped characters)
+// without the full reader; both must give the same. Some cases take the
+// short way, the others must be left to the reader.
 struct OneRunCase {
     const char* name;
     const char* rtf;
@@ -266,6 +267,7 @@ TEST_P(RTFReaderShortcut, GivesWhatTheFullReaderGives)
 
 #define RTF_HEADER "{\\rtf1\\ansi\\ansicpg1252\\uc1\n"
 #define RTF_FONT(name) "{\\fonttbl{\\f0\\fnil\\fcharset0 " name ";}}\n"
+#define RTF_FONTS(a, b) "{\\fonttbl{\\f0\\fnil\\fcharset0 " a ";}{\\f1\\fnil\\fcharset0 " b ";}}\n"
 
 INSTANTIATE_TEST_SUITE_P(Cases, RTFReaderShortcut,
     ::testing::Values(OneRunCase { "plain", RTF_HEADER "{Event 12 of the set}}" },
@@ -295,8 +297,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, RTFReaderShortcut,
         OneRunCase {
             "link", RTF_HEADER "{\\field{\\*\\fldinst{HYPERLINK \"https://a.example/\"}}{\\fldrslt {x}}}}" },
         OneRunCase { "otherHeader", "{\\rtf1\\ansi\\deff0\n{plain}}" },
-        OneRunCase { "emptyGroup", RTF_HEADER "{}}" }, OneRunCase { "lineFeedInText", RTF_HEADER "{a\nb}}" },
-        OneRunCase { "unclosed", RTF_HEADER "{open" }),
+        OneRunCase { "emptyGroup", RTF_HEADER "{}}" },
+        OneRunCase { "boldAndItalicRuns",
+            RTF_HEADER RTF_FONTS(
+                "Helvetica", "Helvetica-Bold") "{\\f0\\fs24 Row 12 from the export\\par\n}{\\f1\\fs24\\b "
+                                               "owner }{\\f0\\fs24\\i team 4}}" },
+        OneRunCase { "runsOfEqualStyleJoin",
+            RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 a}{\\f0\\fs24 b}{\\f0\\fs24\\b c}}" },
+        OneRunCase {
+            "runsOfTwoSizes", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 big }{\\f0\\fs18 small}}" },
+        OneRunCase { "secondFontNumberedOutOfOrder",
+            RTF_HEADER "{\\fonttbl{\\f0\\fnil\\fcharset0 Times;}{\\f2\\fnil\\fcharset0 Courier;}}\n"
+                       "{\\f2\\fs24 x}}" },
+        OneRunCase { "fontNotInTable", RTF_HEADER RTF_FONT("Helvetica") "{\\f1\\fs24 x}}" },
+        OneRunCase { "fontNumberWithLeadingZero", RTF_HEADER RTF_FONT("Helvetica") "{\\f00\\fs24 x}}" },
+        OneRunCase { "unicodeEscapes",
+            RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 R\\u233?union \\u224? Gen\\u232?ve}}" },
+        OneRunCase { "unicodeEscapeNegative", RTF_HEADER "{\\u-3913?\\u-3912? kaigi \\u20250?\\u-29754?}}" },
+        OneRunCase { "unicodeEscapeSurrogatePair", RTF_HEADER "{party \\u-10180?\\u-8311?}}" },
+        OneRunCase { "unicodeEscapeLoneSurrogate", RTF_HEADER "{lone \\u-10180?}}" },
+        OneRunCase { "unicodeEscapeWithoutFallback", RTF_HEADER "{caf\\u233 x}}" },
+        OneRunCase { "unicodeEscapeControl", RTF_HEADER "{a\\u7?b}}" },
+        OneRunCase { "unicodeEscapeTooLarge", RTF_HEADER "{a\\u70000?b}}" },
+        OneRunCase { "tabAndLine", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 a\\tab b\\line c}}" },
+        OneRunCase { "escapesInARun", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 \\{x\\} \\\\ y}}" },
+        OneRunCase { "textBetweenRuns", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 a} {\\f0\\fs24 b}}" },
+        OneRunCase { "runThenColour",
+            RTF_HEADER
+            "{\\fonttbl{\\f0\\fnil\\fcharset0 Helvetica;}}\n{\\colortbl;\\red255\\green0\\blue0;}\n"
+            "{\\f0\\fs24 a}{\\f0\\fs24\\cf1 b}}" },
+        OneRunCase {
+            "runWithUnderline", RTF_HEADER RTF_FONT("Helvetica") "{\\f0\\fs24 a}{\\f0\\fs24\\ul b}}" },
+        OneRunCase { "trailingText", RTF_HEADER "{a}}x" },
+        OneRunCase { "emptyFontTable", RTF_HEADER "{\\fonttbl}\n{a}}" },
+        OneRunCase { "lineFeedInText", RTF_HEADER "{a\nb}}" }, OneRunCase { "unclosed", RTF_HEADER "{open" }),
     test::PrintedName());
 
 // Texts read one after another that differ in font, size or traits only.
@@ -319,6 +353,7 @@ TEST(RTFReader, OneRunTextsInARowEachGetTheirOwnFont)
 }
 
 #undef RTF_FONT
+#undef RTF_FONTS
 #undef RTF_HEADER
 
 TEST(RTFReader, FontNamesAreReadInTheirOwnCharset)
@@ -389,5 +424,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, RTFReaderErrors,
             RTFReadError::nestingTooDeep }),
     test::PrintedName());
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

@@ -54,6 +54,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberDescription,
         DescriptionCase { std::numeric_limits<double>::quiet_NaN(), u"nan"_s, u"nan"_s }),
     test::PrintedName());
 
+struct ShortCase {
+    double value;
+    QString text;
+};
+
+void PrintTo(const ShortCase& c, std::ostream* out)
+{
+    *out << test::caseName(c.text, test::Symbols::spelled);
+}
+
+class ShortDescription : public ::testing::TestWithParam<ShortCase> { };
+
+// Whole numbers lose their ".0"; nothing else changes.
+TEST_P(ShortDescription, PlainDecimals)
+{
+    EXPECT_EQ(shortDescription(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShortDescription,
+    ::testing::Values(ShortCase { 100000, u"100000"_s }, ShortCase { 1e6, u"1000000"_s },
+        ShortCase { -42, u"-42"_s }, ShortCase { 0, u"0"_s }, ShortCase { 2.5, u"2.5"_s },
+        ShortCase { 0.0001, u"0.0001"_s }, ShortCase { 1e-05, u"1e-05"_s }, ShortCase { 1e20, u"1e+20"_s },
+        ShortCase { infinity, u"inf"_s }),
+    test::PrintedName());
+
 TEST(NumberDescription, ReadsBackAsTheSameNumber)
 {
     for (const double value : { 0.1 + 0.2, 1.0 / 3.0, 123456.789, 9007199254740993.0, 2.5e-7, 6.02214076e23 })

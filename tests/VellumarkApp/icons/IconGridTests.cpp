@@ -1,8 +1,11 @@
 #include <VellumarkApp/icons/IconSearchField.h>
+#include <VellumarkApp/icons/PointShapeItemVC.h>
 #include <VellumarkApp/icons/PointShapesVC.h>
 #include <VellumarkApp/pickers/IconPickingVC.h>
 
 #include <Platform/undo/UndoManager.h>
+#include <ReZerereImages/PlaceholderImage.h>
+#include <ReZerereImages/VectorImage.h>
 
 #include "IconWindowTestSupport.h"
 
@@ -334,6 +337,33 @@ TEST_F(IconGrid, EditsTitlesInPlaceOnlyInTheUsersSet)
     QTest::keyClick(view.titleEditor(), Qt::Key_Return);
     EXPECT_FALSE(view.isEditingTitle());
     EXPECT_EQ(userTitles(), QStringList { QStringLiteral("Bee") });
+}
+
+// How many pixels of a rendered shape are not transparent.
+qsizetype paintedPixels(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    qsizetype painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            painted += qAlpha(image.pixel(x, y)) > 0;
+    return painted;
+}
+
+// A picture that did not load shows the failure face in a cell, not an
+// empty one that reads as "no icon".
+TEST(IconGridCell, APictureThatDidNotLoadShowsTheFailureFace)
+{
+    const QColor tint(40, 40, 40);
+    PointIcon failed { PointIconID::notInIconPack(QStringLiteral("lost")), QStringLiteral("Lost"),
+        std::make_shared<const PlaceholderImage>(ImageID(QStringLiteral("lost.png"), false)) };
+    const PointIcon face { failed.id, failed.title, VectorImage::failureToLoad() };
+    const QPixmap shown = PointShapeItemVC::renderShape(failed, tint, 1);
+    EXPECT_GT(paintedPixels(shown), 100);
+    EXPECT_EQ(shown.toImage(), PointShapeItemVC::renderShape(face, tint, 1).toImage());
+
+    failed.shape = nullptr;
+    EXPECT_TRUE(PointShapeItemVC::renderShape(failed, tint, 1).isNull()) << "no picture at all stays empty";
 }
 
 class IconPicker : public IconWindowTest {};

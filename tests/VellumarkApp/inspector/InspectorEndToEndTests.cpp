@@ -18,6 +18,7 @@
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/preferences/Preferences.h>
+#include <VellumarkCore/theme/DocumentTheme.h>
 
 #include <VellumarkInspector/PropertyAccess.h>
 
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QSlider>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -278,6 +280,137 @@ TEST(InspectorEndToEnd, TodayHighlightAndSectionHeadersFromTheDocumentGroup)
     EXPECT_EQ(read.todayHighlightColor.cgColor().toQColor(), orange);
     EXPECT_EQ(read.sectionDividerGridStyles, storedDividers);
     EXPECT_EQ(read.toplevelSectionHeaderStyle, ToplevelSectionHeaderStyle::headerOnLeft);
+    Preferences::shared().setReduceMotion(false);
+}
+
+struct TranslucentBackgroundCase {
+    const char* name;
+    const char* row;
+    std::optional<ColorChoice> DocumentStyle::*stored;
+};
+
+class TranslucentBackground : public ::testing::TestWithParam<TranslucentBackgroundCase> { };
+
+// A background that starts unset offers its translucent default's opacity: a
+// palette colour picked is stored with it, not fully opaque.
+TEST_P(TranslucentBackground, APaletteColourKeepsTheDefaultOpacity)
+{
+    const TranslucentBackgroundCase& c = GetParam();
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document = openFixture(
+        controller, *documentWithEvents({ QStringLiteral("Alpha") }), QStringLiteral("inspector-background"));
+    ASSERT_TRUE(document);
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorVC* column = window->inspectorViewController()->inspector();
+    document->ec().setSel(Selection {});
+    ASSERT_EQ(document->ec().doc().theme().documentStyle.*c.stored, std::nullopt);
+
+    auto* row = dynamic_cast<InspectorOptionalColorItemVC*>(
+        rowTitled(column, QStringLiteral("DocumentBackgroundColorsModule"), QString::fromLatin1(c.row)));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->field()->text(), QStringLiteral("None"));
+    row->field()->click();
+    auto* popover = qobject_cast<ColorPickerPopoverViewController*>(row->field()->popoverContent());
+    ASSERT_TRUE(popover && popover->alphaSlider);
+    EXPECT_EQ(popover->alphaSlider->value(), 20);
+    auto* swatch = popover->findChild<QToolButton*>(QStringLiteral("themeColor3"));
+    ASSERT_TRUE(swatch);
+    swatch->click();
+
+    const std::optional<ColorChoice>& stored = document->ec().doc().theme().documentStyle.*c.stored;
+    ASSERT_TRUE(stored && stored->hasColor());
+    const QColor picked = stored->cgColor().toQColor();
+    EXPECT_NEAR(picked.alphaF(), 0.2, 0.005);
+    EXPECT_EQ(picked.rgb(), DocumentTheme::themeColorPalette().at(3).rgb());
+    EXPECT_EQ(document->undoManager().undoActionName(), QStringLiteral("Change ") + QString::fromLatin1(c.row));
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    Preferences::shared().setReduceMotion(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(InspectorEndToEnd, TranslucentBackground,
+    ::testing::Values(TranslucentBackgroundCase { "ThePast", "The Past", &DocumentStyle::pastHighlightColor },
+        TranslucentBackgroundCase { "Weekends", "Weekends", &DocumentStyle::weekendHighlightColor }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The rows of the shown modules whose control runs past the column's
+// visible width, by title.
+QStringList rowsCutByTheEdge(InspectorContainerViewController* container)
+{
+    QStringList cut;
+    QWidget* viewport = container->scrollView()->viewport();
+    for (InspectorModuleVC* panel : container->inspector()->realizedModules()) {
+        for (const auto& row : panel->realizedItems()) {
+            if (!row.vc->isVisibleTo(viewport))
+                continue;
+            const QRect shown(row.vc->mapTo(viewport, QPoint(0, 0)), row.vc->size());
+            if (shown.right() >= viewport->width())
+                cut.append(row.item.title());
+        }
+    }
+    return cut;
+}
+
+// At the column's first width no group's control runs past the edge: long
+// values shrink into their controls, which cut them in the middle.
+TEST(InspectorEndToEnd, AtTheDefaultWidthNoControlRunsPastTheEdge)
+{
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::unique_ptr<TimelineDocument> fixture = documentWithEvents({ QStringLiteral("Alpha") });
+    fixture->update(QStringLiteral("span and section"), [](TimelineDocument::Mutation& m) {
+        Event span = Event::make(DocumentElementID<Event>(QStringLiteral("S1")), std::nullopt, DateValue(2020, 1, 3),
+            DateValue(2020, 1, 8));
+        span.title = RichText::fromString(QStringLiteral("Voyage"));
+        m.addOrReplace(span);
+        Section harbour;
+        harbour.id = DocumentElementID<Section>(QStringLiteral("H1"));
+        harbour.title = RichText::fromString(QStringLiteral("Harbour"));
+        m.addOrReplace(harbour);
+    });
+    std::shared_ptr<TimelineNSDocument> document = openFixture(controller, *fixture, QStringLiteral("inspector-width"));
+    ASSERT_TRUE(document);
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorContainerViewController* container = window->inspectorViewController();
+    InspectorVC* column = container->inspector();
+    const auto settled = [&](const QString& moduleID) {
+        return runUntil([&] {
+            if (column->isUpdatePending())
+                return false;
+            for (InspectorModuleVC* panel : column->realizedModules()) {
+                if (panel->moduleID() == moduleID && !panel->realizedItems().isEmpty())
+                    return true;
+            }
+            return false;
+        });
+    };
+    const auto selecting = [](Selection::SelectedItem item) {
+        Selection selection;
+        selection.select(item);
+        return selection;
+    };
+
+    document->ec().setSel(Selection {});
+    ASSERT_TRUE(settled(QStringLiteral("DocumentBackgroundColorsModule")));
+    EXPECT_EQ(rowsCutByTheEdge(container), QStringList()) << "Document";
+    container->groupChooser()->setCurrentIndex(1);
+    ASSERT_TRUE(settled(QStringLiteral("TimeIndexConfigPickerModule")));
+    EXPECT_EQ(rowsCutByTheEdge(container), QStringList()) << "Timeline";
+
+    document->ec().setSel(selecting(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("S1")))));
+    ASSERT_TRUE(settled(QStringLiteral("SpanGraphicStyleModule")));
+    EXPECT_EQ(rowsCutByTheEdge(container), QStringList()) << "a span event";
+    document->ec().setSel(selecting(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("E1")))));
+    ASSERT_TRUE(settled(QStringLiteral("PointGraphicStyleModule")));
+    EXPECT_EQ(rowsCutByTheEdge(container), QStringList()) << "a point event";
+    document->ec().setSel(selecting(Selection::SelectedItem::section(DocumentElementID<Section>(QStringLiteral("H1")))));
+    ASSERT_TRUE(settled(QStringLiteral("SectionPropertiesModule")));
+    EXPECT_EQ(rowsCutByTheEdge(container), QStringList()) << "a section";
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
     Preferences::shared().setReduceMotion(false);
 }
 

@@ -2,14 +2,17 @@
 #include "support/QStringPrinting.h"
 
 #include <VellumarkApp/inspector/InspectorDateItemVC.h>
+#include <VellumarkApp/inspector/InspectorNotesItemVC.h>
 #include <VellumarkApp/inspector/InspectorPointShapeItemVC.h>
 #include <VellumarkApp/inspector/InspectorTagListItemVC.h>
 #include <VellumarkApp/pickers/PointShapePicker.h>
 #include <VellumarkApp/popovers/ErrorPopoverManager.h>
+#include <VellumarkApp/textviews/QvNSTextView.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/time/TimeContext.h>
 
+#include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
 #include <QTest>
@@ -209,6 +212,57 @@ TEST(InspectorTagListItemVC, ShownSortedIgnoringCaseAndRefusalsKeepTheText)
     if (QFrame* popover = ErrorPopoverManager::shared().popover(&shown.window))
         popover->hide();
 }
+
+struct ReadOnlyLookCase {
+    const char* name;
+    // Makes the view; answers its control.
+    std::function<QWidget*(QWidget& window, EditableInspectorItemVC*& view)> make;
+};
+
+class ReadOnlyLook : public ::testing::TestWithParam<ReadOnlyLookCase> { };
+
+// A read-only view is drawn in the disabled colours, as the disabled rows
+// beside it are, and gets its own colours back once editable again.
+TEST_P(ReadOnlyLook, TakesTheDisabledColoursAndGivesThemBack)
+{
+    QWidget window;
+    EditableInspectorItemVC* view = nullptr;
+    QWidget* control = GetParam().make(window, view);
+    ASSERT_TRUE(view && control);
+    window.show();
+    const QPalette editable = control->palette();
+    const QPalette styled = QApplication::palette(control);
+    ASSERT_NE(styled.color(QPalette::Active, QPalette::Text), styled.color(QPalette::Disabled, QPalette::Text));
+
+    view->setEditable(false);
+    for (const QPalette::ColorRole role : { QPalette::Text, QPalette::Base }) {
+        EXPECT_EQ(control->palette().color(QPalette::Active, role), styled.color(QPalette::Disabled, role));
+        EXPECT_EQ(control->palette().color(QPalette::Inactive, role), styled.color(QPalette::Disabled, role));
+    }
+    view->setEditable(true);
+    EXPECT_EQ(control->palette().color(QPalette::Active, QPalette::Text), editable.color(QPalette::Active, QPalette::Text));
+    EXPECT_EQ(control->palette().color(QPalette::Active, QPalette::Base), editable.color(QPalette::Active, QPalette::Base));
+}
+
+INSTANTIATE_TEST_SUITE_P(InspectorItemVC, ReadOnlyLook,
+    ::testing::Values(ReadOnlyLookCase { "Tags",
+                          [](QWidget& window, EditableInspectorItemVC*& view) -> QWidget* {
+                              auto* tags = new InspectorTagListItemVC(EditingContext::building(
+                                  true, [] { return QList<TimelineDocumentBuilderElement> {}; }));
+                              (new QVBoxLayout(&window))->addWidget(tags);
+                              tags->showTags({ QStringLiteral("harbour") });
+                              view = tags;
+                              return tags->field();
+                          } },
+        ReadOnlyLookCase { "Description",
+            [](QWidget& window, EditableInspectorItemVC*& view) -> QWidget* {
+                auto* notes = new InspectorNotesItemVC(nullptr);
+                (new QVBoxLayout(&window))->addWidget(notes);
+                notes->setValue(SelectionAttributeValue<RichText>::commonValue(RichText::fromString(QStringLiteral("Charted"))));
+                view = notes;
+                return notes->textView();
+            } }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InspectorPointShapeItemVC, APickIsCommittedARefusedOneShowsThePreviousIcon)
 {

@@ -141,11 +141,17 @@ TEST(InspectorDateField, AnUnreadableDateHoldsTheFocusAgainstEveryClickElsewhere
     Selection selection;
     selection.select(Selection::SelectedItem::event(id));
     document->ec().setSel(selection);
+    // The column shows the selection in a later turn, refilling its fields:
+    // typing before that would be overwritten by the event's date.
+    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
     const DateFormula before = document->ec().doc().events().lookup(id)->dateFormula;
     auto* date = dynamic_cast<InspectorDateItemVC*>(rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Date")));
     ASSERT_TRUE(date);
     QLineEdit* field = date->field();
+    field->activateWindow();
     field->setFocus();
+    // The window may be made active a while after it is shown.
+    ASSERT_TRUE(runUntil([&] { return QApplication::focusWidget() == field; }));
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("someday soon"));
 
@@ -158,6 +164,10 @@ TEST(InspectorDateField, AnUnreadableDateHoldsTheFocusAgainstEveryClickElsewhere
         EXPECT_EQ(document->ec().sel(), selection) << "click " << click;
         EXPECT_EQ(document->ec().doc().events().lookup(id)->dateFormula, before) << "click " << click;
     }
+    // The selection's value published again meanwhile (a late refresh)
+    // leaves the typed text in place.
+    date->setValue(date->value());
+    EXPECT_EQ(field->text(), QStringLiteral("someday soon"));
 
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("2021-03-04"));

@@ -22,10 +22,11 @@ using NumberValue = SelectionAttributeValue<std::optional<double>>;
 // A window with a number view over 0 to 100; commits are recorded.
 class NumberView : public ::testing::Test {
 protected:
-    void make(bool allowNull, std::optional<double> sentinel = std::nullopt, std::optional<double> replacement = std::nullopt)
+    void make(bool allowNull, std::optional<double> sentinel = std::nullopt,
+        std::optional<double> replacement = std::nullopt, NumberItemParams<double> params = { 0, 100, 1, 1 })
     {
         auto* layout = new QVBoxLayout(&window);
-        view = new InspectorNumberItemVC(allowNull, { 0, 100, 1, 1 }, sentinel, replacement);
+        view = new InspectorNumberItemVC(allowNull, params, sentinel, replacement);
         layout->addWidget(view);
         view->onUserChange = [this](SingleEditableValueInspectorItemVC<std::optional<double>>& vc) {
             commits.append(*vc.value().value());
@@ -126,6 +127,57 @@ TEST_F(NumberView, CommaLocaleEntryParsesTheShownText)
     enter(QStringLiteral("13,5"));
     QLocale::setDefault(before);
     EXPECT_EQ(commits, (QList<std::optional<double>> { 13.5 }));
+}
+
+// Bounds are written in plain decimals, never with an exponent.
+struct BoundCase {
+    const char* name;
+    NumberItemParams<double> params;
+    QString typed;
+    QString message;
+};
+void PrintTo(const BoundCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NumberBound : public NumberView, public ::testing::WithParamInterface<BoundCase> { };
+
+TEST_P(NumberBound, OutOfRangeMessageNamesTheBound)
+{
+    const BoundCase& c = GetParam();
+    make(false, std::nullopt, std::nullopt, c.params);
+    view->setValue(NumberValue::commonValue(c.params.min));
+    enter(c.typed);
+    EXPECT_EQ(popoverText(), c.message);
+    EXPECT_TRUE(commits.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, NumberBound,
+    ::testing::Values(BoundCase { "million", { 0, 1000000, 1, 0 }, QStringLiteral("2000000"),
+                          QStringLiteral("Maximum value: 1000000.0") },
+        BoundCase { "ten thousandth", { 0.0001, 1, 0.1, 4 }, QStringLiteral("0"),
+            QStringLiteral("Minimum value: 0.0001") },
+        BoundCase { "negative", { -250000, 0, 1, 0 }, QStringLiteral("-300000"),
+            QStringLiteral("Minimum value: -250000.0") },
+        BoundCase {
+            "fraction", { 0, 2.5, 0.5, 1 }, QStringLiteral("3"), QStringLiteral("Maximum value: 2.5") }),
+    test::PrintedName {});
+
+// A field in no window refuses the entry as usual and shows no popover.
+TEST(NumberViewWithoutWindow, RefusesWithoutAPopover)
+{
+    InspectorNumberItemVC view(false, { 0, 100, 1, 1 }, std::nullopt, std::nullopt);
+    QList<std::optional<double>> commits;
+    view.onUserChange = [&](SingleEditableValueInspectorItemVC<std::optional<double>>& vc) {
+        commits.append(*vc.value().value());
+    };
+    view.setValue(NumberValue::commonValue(20.0));
+    EXPECT_FALSE(view.commitText(QStringLiteral("150")));
+    EXPECT_FALSE(view.commitText(QStringLiteral("abc")));
+    EXPECT_EQ(ErrorPopoverManager::shared().popover(&view), nullptr);
+    EXPECT_EQ(view.field()->text(), QStringLiteral("100"));
+    EXPECT_TRUE(commits.isEmpty());
 }
 
 struct RestCase {

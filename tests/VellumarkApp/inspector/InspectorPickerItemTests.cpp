@@ -1,10 +1,12 @@
 #include "support/EventLoop.h"
 
+#include <VellumarkApp/controls/SmallControls.h>
 #include <VellumarkApp/inspector/InspectorPickerItemVC.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -64,6 +66,13 @@ TEST_P(PickerView, ShowsEachStateOfTheSelection)
     view->setValue(Shown::multipleValues());
     EXPECT_EQ(view->field()->selectedIndex(), -1);
     EXPECT_TRUE(view->field()->isEnabled());
+    if (auto* combo = dynamic_cast<WheelPassingComboBox*>(view->field()->comboBox())) {
+        // Given the room it asks for, it shows the placeholder whole.
+        window.resize(window.sizeHint());
+        ASSERT_TRUE(test::processEventsUntil([&] { return combo->width() >= combo->sizeHint().width(); }));
+        combo->grab();
+        EXPECT_EQ(combo->shownFaceText(), QStringLiteral("multiple values")) << "as the text rows read";
+    }
     view->setValue(Shown::noSelection());
     EXPECT_FALSE(view->field()->isEnabled());
     EXPECT_TRUE(picks.isEmpty()) << "showing a value picks nothing";
@@ -129,6 +138,70 @@ TEST(PickerViewSublabels, TheListShowsTheSublabelBesideTheLabel)
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->itemText(1), QStringLiteral("Centred"));
+}
+
+// A pop-up narrower than its longest entry cuts the shown text in the
+// middle and offers the whole of it as tool tip; with room it shows it whole.
+TEST(PickerViewFace, ANarrowPopUpCutsItsTextInTheMiddleWithTheWholeAsToolTip)
+{
+    const QString longest = QStringLiteral("Square Corners at Both Ends");
+    QWidget window;
+    auto* view = new InspectorPickerItemVC<int>(PickerItemStyle::popUpButton,
+        { { 1, QStringLiteral("Round"), std::nullopt, {} }, { 2, longest, std::nullopt, {} } });
+    (new QVBoxLayout(&window))->addWidget(view);
+    view->setValue(Shown::commonValue(2));
+    auto* combo = dynamic_cast<WheelPassingComboBox*>(view->field()->comboBox());
+    ASSERT_TRUE(combo);
+    EXPECT_LT(combo->minimumSizeHint().width(), combo->fontMetrics().horizontalAdvance(longest))
+        << "a narrow column can squeeze it";
+
+    window.resize(window.sizeHint());
+    window.show();
+    combo->grab();
+    EXPECT_EQ(combo->shownFaceText(), longest);
+    EXPECT_TRUE(combo->toolTip().isEmpty());
+
+    window.resize(combo->minimumSizeHint().width() + 40, window.height());
+    ASSERT_TRUE(test::processEventsUntil([&] { return combo->width() < combo->sizeHint().width(); }));
+    combo->grab();
+    const QString shown = combo->shownFaceText();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Sq"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("ds"))) << shown.toStdString();
+    EXPECT_EQ(combo->toolTip(), longest);
+
+    view->setValue(Shown::commonValue(1));
+    combo->grab();
+    EXPECT_EQ(combo->shownFaceText(), QStringLiteral("Round"));
+    EXPECT_TRUE(combo->toolTip().isEmpty()) << "the row's own tool tip shows again";
+}
+
+// The open list draws its entries as the style draws menu items, as every
+// other pop-up does, not as a bare list; a sublabel takes room of its own.
+TEST(PickerViewSublabels, TheListDrawsMenuItemsWithRoomForTheSublabel)
+{
+    InspectorPickerItemVC<int> view(PickerItemStyle::popUpButton, placeChoices());
+    QComboBox* combo = view.field()->comboBox();
+    ASSERT_TRUE(combo);
+    QComboBox plain;
+    plain.addItems({ QStringLiteral("Above"), QStringLiteral("Centred"), QStringLiteral("Below") });
+    QStyleOptionViewItem option;
+    option.initFrom(combo->view());
+    option.rect = QRect();
+    option.decorationSize = combo->iconSize();
+    const auto hint = [&](QComboBox* box, int row) {
+        return box->itemDelegate()->sizeHint(option, box->model()->index(row, 0));
+    };
+    EXPECT_EQ(hint(combo, 0).height(), hint(&plain, 0).height());
+    EXPECT_GT(hint(combo, 1).width(), hint(&plain, 1).width()) << "room for \"on the line\"";
+    EXPECT_LT(hint(combo, 1).width(), 300) << "measured from the entry, not from the list's width";
+
+    // Open, the list is wide enough for the entry with its sublabel.
+    view.show();
+    combo->showPopup();
+    ASSERT_TRUE(test::processEventsUntil([&] { return combo->view()->isVisible(); }));
+    EXPECT_GE(combo->view()->viewport()->width(), hint(combo, 1).width());
+    combo->hidePopup();
 }
 
 } // namespace

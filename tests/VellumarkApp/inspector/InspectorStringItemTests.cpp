@@ -70,6 +70,24 @@ TEST_F(StringView, ShowsEachStateOfTheSelection)
     EXPECT_FALSE(view->field()->isEnabled());
 }
 
+// A long text shows from its start while the field is not focused: when
+// set, and when the focus leaves after typing at its end.
+TEST_F(StringView, AnUnfocusedFieldShowsTheStartOfALongText)
+{
+    const QString longText = QStringLiteral("The long voyage of the survey ship along the northern coast, ")
+        + QStringLiteral("with every harbour charted and every sounding written down");
+    view->setValue(TextValue::commonValue(longText));
+    EXPECT_EQ(view->field()->cursorPosition(), 0);
+
+    view->field()->setFocus();
+    view->field()->end(false);
+    QTest::keyClicks(view->field(), QStringLiteral(" twice"));
+    EXPECT_GT(view->field()->cursorPosition(), 0);
+    other->setFocus();
+    ASSERT_TRUE(test::processEventsUntil([&] { return view->field()->cursorPosition() == 0; }));
+    EXPECT_EQ(commits, QStringList { longText + QStringLiteral(" twice") });
+}
+
 TEST_F(StringView, ReturnCommitsEscapeRestoresNothingPerKeystroke)
 {
     view->setValue(TextValue::commonValue(QStringLiteral("Voyages")));
@@ -139,7 +157,12 @@ TEST(StringDisplayView, ShowsTheItemReadOnlyAndWrapsAsAsked)
     binding->update(*vc, AnyInspectorItem(QString(), StringDisplayItem { QStringLiteral("Created"), true, TextValue::multipleValues() }),
         true, env);
     EXPECT_TRUE(view->label()->wordWrap());
+    EXPECT_EQ(view->label()->text(), QStringLiteral("multiple values")) << "as the fields' placeholder reads";
+    EXPECT_TRUE(view->label()->isEnabled());
+    binding->update(*vc, AnyInspectorItem(QString(), StringDisplayItem { QStringLiteral("Created"), true, TextValue::noSelection() }),
+        true, env);
     EXPECT_TRUE(view->label()->text().isEmpty());
+    EXPECT_FALSE(view->label()->isEnabled());
 }
 
 } // namespace

@@ -339,4 +339,27 @@ TEST_F(PointShape, PickingClosesThePopoverAndSendsEvenTheSameIcon)
     EXPECT_EQ(picker->value(), SelectionAttributeValue<PointIconID>::commonValue(icon));
 }
 
+// A picker narrower than its title cuts it in the middle and offers the
+// whole title as tool tip; given the room it wants, it shows it whole.
+TEST(PickerFace, ATitleWiderThanTheRoomIsCutInTheMiddle)
+{
+    const QString title = QStringLiteral("Original Image Color");
+    ColorPicker picker(title, false, {}, {});
+    picker.setValue(SelectionAttributeValue<QColor>::noSelection());
+    EXPECT_LT(picker.minimumSizeHint().width(), picker.sizeHint().width());
+
+    picker.resize(picker.sizeHint());
+    picker.show();
+    picker.grab();
+    EXPECT_EQ(picker.shownTitle(), title) << "its size hint holds the whole title";
+    EXPECT_TRUE(picker.toolTip().isEmpty());
+
+    picker.resize(picker.minimumSizeHint().width() + 20, picker.height());
+    picker.grab();
+    EXPECT_TRUE(picker.shownTitle().contains(QChar(0x2026))) << picker.shownTitle().toStdString();
+    EXPECT_TRUE(picker.shownTitle().startsWith(QStringLiteral("Or"))) << picker.shownTitle().toStdString();
+    EXPECT_TRUE(picker.shownTitle().endsWith(QStringLiteral("or"))) << picker.shownTitle().toStdString();
+    EXPECT_EQ(picker.toolTip(), title);
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "VellumarkApp/AppTestSupport.h"
+#include "VellumarkApp/window/WindowTestSupport.h"
 
 #include <VellumarkApp/app/AppDelegate.h>
 #include <VellumarkApp/app/VellumarkApplication.h>
@@ -13,6 +14,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QComboBox>
+#include <QMap>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -49,6 +51,15 @@ std::unique_ptr<TimelineDocument> fieldNotes()
             m.addOrReplace(event);
         }
     });
+}
+
+// Runs the print operation into a PDF file; the number of pages printed.
+std::optional<int> printToPDF(PrintOperation& operation, const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return operation.run(printer);
 }
 
 PNGExportVC* openExportSheet(TimelineNSWindowController& window, const QString& path)
@@ -118,10 +129,7 @@ TEST(PrintExportEndToEnd, ExportPrintSaveReopen)
     operation->printInfo.setValue(PrintInfo::timeIndexOnEachPageKey, true);
     operation->printInfo.setValue(PrintInfo::pageFittingKey, PageFittingInstructions { 2, 2 });
     const QString printed = QDir(folder).filePath(QStringLiteral("printed.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(printed);
-    const std::optional<int> pages = operation->run(printer);
+    const std::optional<int> pages = printToPDF(*operation, printed);
     ASSERT_TRUE(pages);
     // Fitted into at most two pages across and two down.
     const Pagination& pagination = *operation->view.pagination;
@@ -162,6 +170,49 @@ TEST(PrintExportEndToEnd, ExportPrintSaveReopen)
     EXPECT_TRUE(reopened->printInfo().timeIndexOnEachPage());
     EXPECT_FALSE(reopened->printInfo().pageFitting().asksForFitting())
         << "fitting is not kept with the document";
+}
+
+// Rows of events printed over several pages tall: a page break never cuts
+// an event, so every title is printed whole on exactly one page.
+TEST(PrintPageBreaks, EveryTitleIsPrintedWholeOnOnePage)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const QString folder = makeScratchFolder(QStringLiteral("print-breaks"));
+    constexpr int count = 90;
+    const auto built = TimelineDocument::build([](TimelineDocument::Mutation& m) {
+        // One day: one row each.
+        for (int i = 0; i < count; ++i) {
+            Event event = Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(i)), std::nullopt,
+                DateValue(2020, 1, 1), DateValue(2020, 1, 1));
+            event.title = RichText::fromString(QStringLiteral("Release party %1").arg(i));
+            m.addOrReplace(event);
+        }
+    });
+    const QString path = writeDocument(QDir(folder).filePath(QStringLiteral("parties.vellumark")), *built);
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    const std::shared_ptr<TimelineNSDocument> document = openInWindow(controller, path);
+    ASSERT_TRUE(document);
+    const std::unique_ptr<PrintOperation> operation = document->printOperation();
+    ASSERT_TRUE(operation);
+    const QString printed = QDir(folder).filePath(QStringLiteral("printed.pdf"));
+    const std::optional<int> pages = printToPDF(*operation, printed);
+    ASSERT_TRUE(pages);
+    ASSERT_GE(operation->view.pagination->rows, 2);
+    QMap<QString, int> printedOn;
+    for (int page = 1; page <= *pages; ++page) {
+        const QString text = poppler(QStringLiteral("pdftotext"),
+            { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), printed,
+                QStringLiteral("-") });
+        const QRegularExpression title(QStringLiteral("Release party \\d+"));
+        for (const QRegularExpressionMatch& match : title.globalMatch(text))
+            ++printedOn[match.captured()];
+    }
+    for (int i = 0; i < count; ++i) {
+        const QString title = QStringLiteral("Release party %1").arg(i);
+        EXPECT_EQ(printedOn.value(title), 1) << title.toStdString();
+    }
 }
 
 } // namespace

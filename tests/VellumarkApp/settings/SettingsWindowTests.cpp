@@ -179,19 +179,67 @@ TEST_F(SettingsWindowTest, SendersThatAreNotBoundButtonsChangeNothing)
     EXPECT_FALSE(QFile::exists(file));
 }
 
-TEST_F(SettingsWindowTest, TheTitleFollowsTheTabAndTheTopEdgeStays)
+class SettingsWindowMotion : public SettingsWindowTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool reducedMotion() const { return GetParam(); }
+    // Selects the tab and waits until the height has stopped moving; the
+    // bottom edge moves from where it was, the top edge never.
+    void select(int index)
+    {
+        const QRect before = window->geometry();
+        window->tabView()->setCurrentIndex(index);
+        if (!reducedMotion() && window->isResizing()) {
+            EXPECT_EQ(window->geometry(), before) << "the height moves from where it was";
+        } else {
+            EXPECT_FALSE(window->isResizing());
+        }
+        ASSERT_TRUE(processEventsUntil([&] {
+            EXPECT_EQ(window->geometry().top(), before.top());
+            return !window->isResizing();
+        }));
+        EXPECT_EQ(window->geometry().top(), before.top());
+        EXPECT_EQ(window->geometry().width(), before.width());
+    }
+};
+
+TEST_P(SettingsWindowMotion, TheTitleFollowsTheTabAndTheHeightGoesBothWaysWithTheTopEdgeFixed)
 {
+    preferences->setReduceMotion(reducedMotion());
     window->showWindow();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("General"));
-    const QRect before = window->geometry();
-    window->tabView()->setCurrentIndex(1);
+    const int general = window->geometry().height();
+
+    select(1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Text Editing"));
-    EXPECT_EQ(window->geometry().top(), before.top());
-    EXPECT_EQ(window->geometry().width(), before.width());
     // Text Editing has fewer rows than General.
-    EXPECT_LT(window->geometry().height(), before.height());
-    window->tabView()->setCurrentIndex(2);
+    const int textEditing = window->geometry().height();
+    EXPECT_LT(textEditing, general);
+
+    select(0);
+    EXPECT_EQ(window->geometry().height(), general) << "growing back";
+
+    select(2);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Window"));
+    select(1);
+    EXPECT_EQ(window->geometry().height(), textEditing);
+    select(0);
+    EXPECT_EQ(window->geometry().height(), general);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motion, SettingsWindowMotion, ::testing::Values(false, true),
+    [](const auto& info) { return std::string(info.param ? "ReducedMotion" : "Animated"); });
+
+// A tab chosen while the height is still moving wins: the window ends at its height.
+TEST_F(SettingsWindowTest, ATabChosenDuringTheMoveSetsTheFinalHeight)
+{
+    preferences->setReduceMotion(false);
+    window->showWindow();
+    const int general = window->geometry().height();
+    window->tabView()->setCurrentIndex(1);
+    ASSERT_TRUE(window->isResizing());
+    window->tabView()->setCurrentIndex(0);
+    ASSERT_TRUE(processEventsUntil([&] { return !window->isResizing(); }));
+    EXPECT_EQ(window->geometry().height(), general);
 }
 
 TEST_F(SettingsWindowTest, CancelClosesTheWindowAndItStillFollowsTheSettings)

@@ -394,6 +394,25 @@ Shown shownIn(TimelineNSWindowController& window)
     return shown;
 }
 
+// Waits until the window is laid out with everything drawn inside its width,
+// spanning most of it (not a sliver), at a magnification whose titles read.
+void expectShowsAllOfItself(TimelineNSWindowController& window)
+{
+    const auto fitted = [&] {
+        const Shown shown = shownIn(window);
+        return window.timelineView()->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational
+            && shown.drawn && shown.visible.minX() <= shown.drawn->minX()
+            && shown.drawn->maxX() <= shown.visible.maxX();
+    };
+    ASSERT_TRUE(runUntil(fitted)) << "visible " << shownIn(window).visible.minX() << "–"
+                                  << shownIn(window).visible.maxX() << ", drawn "
+                                  << (shownIn(window).drawn ? shownIn(window).drawn->minX() : 0) << "–"
+                                  << (shownIn(window).drawn ? shownIn(window).drawn->maxX() : 0);
+    const Shown shown = shownIn(window);
+    EXPECT_GT(shown.drawn->width(), shown.visible.width() / 2);
+    EXPECT_GE(window.timelineView()->magnification(), 1.0);
+}
+
 TEST_P(ShippedExampleOpening, ShowsAllOfItselfUneditedAndSavesOnlyToANewPlace)
 {
     const std::optional<ExampleDocuments::ExampleDoc> example
@@ -404,17 +423,7 @@ TEST_P(ShippedExampleOpening, ShowsAllOfItselfUneditedAndSavesOnlyToANewPlace)
     ASSERT_TRUE(runUntil([&] { return !controller.documents().isEmpty() && controller.documents().first()->window(); }));
     const std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
     TimelineNSWindowController& window = *document->window();
-    const auto fitted = [&] {
-        const Shown shown = shownIn(window);
-        return window.timelineView()->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational
-            && shown.drawn && shown.visible.minX() <= shown.drawn->minX()
-            && shown.drawn->maxX() <= shown.visible.maxX();
-    };
-    ASSERT_TRUE(runUntil(fitted)) << "visible " << shownIn(window).visible.minX() << "–"
-                                  << shownIn(window).visible.maxX();
-    // Not a sliver of the window: the content spans most of its width.
-    const Shown shown = shownIn(window);
-    EXPECT_GT(shown.drawn->width(), shown.visible.width() / 2);
+    expectShowsAllOfItself(window);
 
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_FALSE(document->undoManager().canUndo());
@@ -431,6 +440,23 @@ TEST_P(ShippedExampleOpening, ShowsAllOfItselfUneditedAndSavesOnlyToANewPlace)
     EXPECT_EQ(document->fileURL(), copy);
     EXPECT_TRUE(QFile::exists(copy));
     EXPECT_EQ(fileBytes(example->url), shipped);
+}
+
+// A copy of the example opened as any file (File > Open, the command line)
+// shows its content through the view the file stores.
+TEST_P(ShippedExampleOpening, OpenedAsAFileShowsAllOfItself)
+{
+    const std::optional<ExampleDocuments::ExampleDoc> example
+        = ExampleDocuments::shared().example(QString::fromUtf8(GetParam()));
+    ASSERT_TRUE(example);
+    const QString copy = QDir(folder).filePath(QStringLiteral("copy.vellumark"));
+    ASSERT_TRUE(QFile::copy(example->url, copy));
+    const Opened opened = open(controller, copy, true);
+    ASSERT_TRUE(opened.document);
+    EXPECT_FALSE(opened.document->ec().bundledExampleBasename());
+    ASSERT_TRUE(opened.document->window());
+    expectShowsAllOfItself(*opened.document->window());
+    EXPECT_FALSE(opened.document->isDocumentEdited());
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ShippedExampleOpening,

@@ -1,4 +1,5 @@
 #include "VellumarkApp/AppTestSupport.h"
+#include "VellumarkApp/icons/IconWindowTestSupport.h"
 
 #include <VellumarkApp/app/AppDelegate.h>
 #include <VellumarkApp/app/MainMenu.h>
@@ -8,6 +9,7 @@
 #include <VellumarkApp/document/ExampleDocuments.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
+#include <VellumarkApp/icons/IconCollectionManagementWindowController.h>
 #include <VellumarkApp/welcome/WelcomeWindowController.h>
 #include <VellumarkApp/window/TimelineNSWindowController.h>
 
@@ -193,6 +195,28 @@ TEST_P(UnreadableFileAtStart, SaysWhyThenShowsTheWelcomeWindowOnlyWhenNothingOpe
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableFileAtStart,
     ::testing::Values(UnreadableFileCase { "alone", false }, UnreadableFileCase { "beside_a_readable_file", true }),
     PrintedName {});
+
+// An icon pack named at start shows the icon library with its question; the
+// welcome window that opens because no document did stays behind it.
+TEST_F(ApplicationTest, AnIconPackNamedAtStartKeepsTheIconLibraryInFront)
+{
+    Preferences::instance().setShowWelcomeAtStartup(true);
+    const QString pack = writeScratchFile(QStringLiteral("start.iconpack"),
+        iconPackBytes(
+            QStringLiteral("test.startpack"), QStringLiteral("Start Pack"), { QStringLiteral("Star") }));
+    prompts->alertAnswers = { 1 };
+    const auto delegate = start({ pack });
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    EXPECT_EQ(prompts->alerts[0].message, QStringLiteral("Install the icon pack “Start Pack”?"));
+    EXPECT_TRUE(delegate->documentController().documents().isEmpty());
+    ASSERT_TRUE(IconCollectionManagementWindowController::exists());
+    IconCollectionManagementWindowController& library = IconCollectionManagementWindowController::shared();
+    EXPECT_TRUE(library.isVisible());
+    EXPECT_TRUE(WelcomeWindowController::isVisibleNow());
+    EXPECT_TRUE(runUntil([&] { return QApplication::activeWindow() == &library; }));
+    library.close();
+    delete WelcomeWindowController::existing();
+}
 
 TEST_F(ApplicationTest, DraftsOfTheLastRunReopenAsEditedUntitledDocuments)
 {

@@ -936,6 +936,49 @@ TEST(TimelineViewState, AStateNotYetAppliedIsSavedAsReceived)
     EXPECT_EQ(hosted.view->layoutStatus().kind, TimelineView::LayoutStatus::Kind::fullyOperational);
 }
 
+// What waits for the first layout runs once, after the pass that makes the
+// view operational (the view has its width by then), and at once afterwards.
+TEST(TimelineViewState, WhatWaitsForTheFirstLayoutRunsOnceItIsDone)
+{
+    HostedTimelineView hosted(monthlyEventsContext(24), 0, 0);
+    hosted.open(stateWith(DateValue(2000, 3, 1), std::nullopt, 1.0));
+    QObject context;
+    std::vector<double> widthsSeen;
+    hosted.view->whenFirstLaidOut(&context, [&] { widthsSeen.push_back(hosted.view->visibleBodyRect().width()); });
+    hosted.settle();
+    EXPECT_TRUE(widthsSeen.empty()) << "no width, no layout";
+
+    hosted.host->resize(800, 600);
+    hosted.view->setGeometry(0, 0, 800, 600);
+    ASSERT_TRUE(processEventsUntil([&] { return !widthsSeen.empty(); }));
+    EXPECT_GT(widthsSeen.front(), 0);
+    // Later passes do not run it again.
+    hosted.view->setGeometry(0, 0, 700, 600);
+    hosted.settle();
+    EXPECT_EQ(widthsSeen.size(), 1u);
+
+    int immediate = 0;
+    hosted.view->whenFirstLaidOut(&context, [&] { ++immediate; });
+    EXPECT_EQ(immediate, 1);
+}
+
+TEST(TimelineViewState, AnActionWhoseContextIsGoneDoesNotRun)
+{
+    HostedTimelineView hosted(monthlyEventsContext(24), 0, 0);
+    hosted.open(stateWith(DateValue(2000, 3, 1), std::nullopt, 1.0));
+    bool ran = false;
+    {
+        QObject context;
+        hosted.view->whenFirstLaidOut(&context, [&] { ran = true; });
+    }
+    hosted.host->resize(800, 600);
+    hosted.view->setGeometry(0, 0, 800, 600);
+    hosted.settle();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(hosted.view->layoutStatus().kind, TimelineView::LayoutStatus::Kind::fullyOperational);
+    EXPECT_FALSE(ran);
+}
+
 TEST(TimelineViewState, AFreshViewWritesNothing)
 {
     HostedTimelineView hosted(monthlyEventsContext(4));

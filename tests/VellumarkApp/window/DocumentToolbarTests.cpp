@@ -207,6 +207,29 @@ TEST_F(DocumentToolbar, SeparatorSitsOnTheInspectorDivider)
     EXPECT_GT(toggle, split->handle(1)->mapTo(&window(), QPoint(0, 0)).x());
 }
 
+// The default arrangement: Section, Span and Point in the middle of the
+// timeline's width, the Timeline pop-up and the toggles at its right end, up
+// to the separator over the inspector divider.
+TEST_F(DocumentToolbar, TheEditingGroupIsCentredAndTheRestKeepsToTheDivider)
+{
+    window().resize(1200, 700);
+    window().setInspectorVisible(true);
+    ToolbarItem* separator = toolbar().item(ItemType::inspectorDividerTracker);
+    DocumentToolbarRow* row = window().findChild<DocumentToolbarRow*>();
+    ASSERT_TRUE(separator && row);
+    const auto x = [&](ItemType type) { return toolbar().item(type)->view()->mapTo(row, QPoint(0, 0)).x(); };
+    const auto right = [&](ItemType type) { return x(type) + toolbar().item(type)->view()->width(); };
+    const auto centredOffset = [&] {
+        const int groupMiddle = (x(ItemType::newSection) + right(ItemType::newPoint)) / 2;
+        return groupMiddle - x(ItemType::inspectorDividerTracker) / 2;
+    };
+    ASSERT_TRUE(runUntil([&] { return std::abs(centredOffset()) <= 12; })) << centredOffset();
+    // The toggles close up to the separator; the pop-up stands one space before them.
+    EXPECT_LT(x(ItemType::inspectorDividerTracker) - right(ItemType::toggleQuickEntry), 20);
+    EXPECT_LT(x(ItemType::toggleDateline) - right(ItemType::timelineConfig), 40);
+    EXPECT_LT(right(ItemType::newPoint), x(ItemType::timelineConfig));
+}
+
 TEST_F(DocumentToolbar, NarrowWindowMovesTrailingItemsToTheOverflowMenu)
 {
     window().resize(1200, 700);

@@ -9,14 +9,12 @@
 
 #include <Platform/undo/DisableableUndoManager.h>
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -121,19 +119,7 @@ public:
         return performed;
     }
     // Clicks the button of the window's open alert.
-    void answer(const QString& button) const
-    {
-        QAbstractButton* chosen = nullptr;
-        ASSERT_TRUE(runUntil([&] {
-            for (QMessageBox* box : document->window()->findChildren<QMessageBox*>())
-                for (QAbstractButton* candidate : box->buttons())
-                    if (box->isVisible() && candidate->text() == button)
-                        chosen = candidate;
-            return chosen != nullptr;
-        }));
-        chosen->click();
-        QCoreApplication::processEvents();
-    }
+    void answer(const QString& button) const { ASSERT_TRUE(answerAlert(document->window(), button)); }
 
     ScriptedPromptsScope prompts;
     TimelineDocumentController controller;

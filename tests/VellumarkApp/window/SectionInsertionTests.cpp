@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,39 @@ INSTANTIATE_TEST_SUITE_P(Window, SectionInsertionEnding,
         EndingCase { "command_again", [](SectionInsertion& t) { EXPECT_TRUE(t.addSection()); }, false }),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
+// Typing right after a section is added names it: its title editor has the keyboard.
+class NewSectionTitle : public SectionInsertion, public ::testing::WithParamInterface<EndingCase> { };
+
+TEST_P(NewSectionTitle, TypingRightAfterAddingTitlesIt)
+{
+    pointer = inWindow(nearTopOf("C"));
+    ASSERT_TRUE(addSection());
+    moveTo(nearTopOf("C"));
+    GetParam().end(*this);
+    ASSERT_EQ(undo().undoActionName(), u"Add Section"_s);
+    const QList<SectionID> added = ec().sel().selectedSectionIDs();
+    ASSERT_EQ(added.size(), 1);
+    QWidget* focus = document->window()->focusWidget();
+    ASSERT_TRUE(focus);
+    SectionHeaderView* header = view().sectionHeaderView(added.first());
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->isAncestorOf(focus));
+    QTest::keyClicks(focus, u"Harvest"_s);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(ec().doc().sections().lookup(added.first())->title.string(), u"Harvest"_s);
+    EXPECT_EQ(undo().undoActionName(), u"Rename Section"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, NewSectionTitle,
+    ::testing::Values(EndingCase { "return", [](SectionInsertion& t) { t.keyClick(Qt::Key_Return); }, true },
+        EndingCase { "click",
+            [](SectionInsertion& t) {
+                t.press(t.nearTopOf("C"));
+                t.release(t.nearTopOf("C"));
+            },
+            true }),
+    [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SectionInsertion, ArrowKeysStepThePlaceholderThroughTheTree)
 {
     pointer = inWindow(Point(view().visibleBodyRect().midX(), positioned("A").top));
@@ -358,6 +392,14 @@ TEST(SectionInsertionWithoutSections, TheCommandAddsTheFirstSectionAtOnce)
     ASSERT_EQ(document->ec().doc().sections().count(), 1);
     const Section added = *document->ec().doc().sections().begin();
     EXPECT_EQ(document->ec().doc().events().lookup(DocumentElementID<Event>(u"E1"_s))->sectionID, added.id);
+
+    // Its title editor has the keyboard at once.
+    QWidget* focus = document->window()->focusWidget();
+    ASSERT_TRUE(focus);
+    QTest::keyClicks(focus, u"Harvest"_s);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(document->ec().doc().sections().lookup(added.id)->title.string(), u"Harvest"_s);
+    EXPECT_EQ(document->undoManager().undoActionName(), u"Rename Section"_s);
 }
 
 // --- dragging a section header

@@ -5,11 +5,9 @@
 
 #include <VellumarkCore/editing/EditingContext.h>
 
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QTreeView>
 
@@ -94,18 +92,7 @@ TEST(SectionManagerEndToEnd, EditsInTheSheetAreSavedAndTheOutlineKeepsItsExpande
     ASSERT_TRUE(document);
     document->ec().setIsEditing(true);
     TimelineDocument& doc = document->ec().doc();
-    const auto answer = [&](const QString& button) {
-        QAbstractButton* chosen = nullptr;
-        ASSERT_TRUE(runUntil([&] {
-            for (QMessageBox* box : document->window()->findChildren<QMessageBox*>())
-                for (QAbstractButton* candidate : box->buttons())
-                    if (box->isVisible() && candidate->text() == button)
-                        chosen = candidate;
-            return chosen != nullptr;
-        }));
-        chosen->click();
-        QCoreApplication::processEvents();
-    };
+    const auto answer = [&](const QString& button) { ASSERT_TRUE(answerAlert(document->window(), button)); };
 
     ASSERT_TRUE(document->window()->performCommand(u"qv_manageSections:"_s));
     SectionManagementVC* sheet = nullptr;

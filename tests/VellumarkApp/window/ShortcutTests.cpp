@@ -1,6 +1,7 @@
 #include "VellumarkApp/window/CanvasCommandSupport.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
+#include <VellumarkCore/elements/EmbeddedObject.h>
 #include <VellumarkCore/layout/Layout.h>
 
 #include <QAction>
@@ -153,5 +154,88 @@ INSTANTIATE_TEST_SUITE_P(Window, ShortcutTable,
                 return shown > 0 && int(Keys::ec().sel().eventCount()) == shown;
             } }),
     [](const ::testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.name); });
+
+// Edit > Delete: the Delete key's command as a menu item, named as the key names its steps.
+struct MenuDeleteCase {
+    friend void PrintTo(const MenuDeleteCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    // Adds what the case deletes, then selects it.
+    std::function<void()> select;
+    const char* undoName;
+};
+
+class EditMenuDelete : public Shortcuts, public ::testing::WithParamInterface<MenuDeleteCase> {
+public:
+    // The Edit menu's item, validated as when the menu opens.
+    static QAction* deleteItem()
+    {
+        for (QAction* top : window().menuBar()->actions()) {
+            QMenu* menu = top->menu();
+            if (!menu || top->text() != QStringLiteral("&Edit"))
+                continue;
+            Q_EMIT menu->aboutToShow();
+            Q_EMIT menu->aboutToHide();
+            for (QAction* item : menu->actions())
+                if (item->text() == QStringLiteral("Delete"))
+                    return item;
+        }
+        return nullptr;
+    }
+    static void addEmptySection()
+    {
+        ec().doc().update(QStringLiteral("Add"), [](const TimelineDocument::Mutation& m) {
+            Section section;
+            section.id = DocumentElementID<Section>(QStringLiteral("S9"));
+            section.title = RichText::fromString(QStringLiteral("Empty"));
+            m.addOrReplace(section);
+        });
+        select({ sectionItem("S9") });
+    }
+    static void addImageOnP1()
+    {
+        ec().doc().update(QStringLiteral("Add"), [](const TimelineDocument::Mutation& m) {
+            EmbeddedObject image;
+            image.id = DocumentElementID<EmbeddedObject>(QStringLiteral("O9"));
+            image.anchor = EmbeddedObject::Anchor { DocumentElementID<Event>(QStringLiteral("P1")),
+                EmbeddedObject::PositionInEvent::end };
+            m.addOrReplace(image);
+        });
+        select({ Item::embeddedObject(DocumentElementID<EmbeddedObject>(QStringLiteral("O9"))) });
+    }
+};
+
+TEST_P(EditMenuDelete, DeletesWhatIsSelectedAsTheKeyDoes)
+{
+    ASSERT_TRUE(deleteItem());
+    EXPECT_FALSE(deleteItem()->isEnabled()) << "nothing selected";
+    GetParam().select();
+    QAction* item = deleteItem();
+    ASSERT_TRUE(item && item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(document->undoManager().undoActionName(), QString::fromLatin1(GetParam().undoName));
+    EXPECT_FALSE(ec().sel().hasSelectedItems());
+    EXPECT_FALSE(deleteItem()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, EditMenuDelete,
+    ::testing::Values(MenuDeleteCase { "event", &Keys::selectP1, "Delete Event" },
+        MenuDeleteCase { "events",
+            [] {
+                Keys::select({ eventItem("P1"), eventItem("E3") });
+            },
+            "Delete 2 Events" },
+        MenuDeleteCase { "section", &EditMenuDelete::addEmptySection, "Delete Section" },
+        MenuDeleteCase { "image", &EditMenuDelete::addImageOnP1, "Delete Image" }),
+    [](const ::testing::TestParamInfo<MenuDeleteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Shortcuts, EditMenuDeleteIsOffWhileViewing)
+{
+    selectP1();
+    ec().setIsEditing(false);
+    ASSERT_TRUE(EditMenuDelete::deleteItem());
+    EXPECT_FALSE(EditMenuDelete::deleteItem()->isEnabled());
+    ec().setIsEditing(true);
+    EXPECT_TRUE(EditMenuDelete::deleteItem()->isEnabled());
+}
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
+#include <VellumarkApp/timeline/AcrossTopSectionHeadersOverlay.h>
 #include <VellumarkApp/timeline/MouseHit.h>
 #include <VellumarkApp/timeline/TimelineBodyNSView.h>
 #include <VellumarkApp/timeline/TimelineScrollView.h>
@@ -119,8 +120,10 @@ protected:
     }
     static void finishAnimations()
     {
-        ASSERT_TRUE(runUntil(
-            [] { return !vc().animatedTimeScaleChange() && !view().currentMagnificationAnimation(); }));
+        ASSERT_TRUE(runUntil([] {
+            return !vc().animatedTimeScaleChange() && !view().currentMagnificationAnimation()
+                && !view().currentAnimatedScroll() && !view().currentIndexAnimation();
+        }));
         settle();
     }
 
@@ -231,21 +234,13 @@ TEST_F(TimeScaleZoom, ScaleMovesGeometricallyAndASecondZoomGoesOnFromWhereTheFir
     EXPECT_DOUBLE_EQ(scale(), reached * 1.5);
 }
 
-// Frames lay out the rows in view; once the run is over, every event is
-// where a full pass at the reached scale puts it.
-TEST_F(TimeScaleZoom, AnAnimationEndsWithEveryRowLaidOut)
+// Every event of the live layout is where a full pass at the scale puts it.
+// A layout made at the reached scale measures positions there; the live one
+// scales those it kept, which may differ in the last bit.
+void expectAsAFullPassAt(Layout& live, double scale)
 {
-    Layout& live = *document->ec().wholeLayout();
-    ASSERT_TRUE(command(QStringLiteral("timeZoomIn:")));
-    ASSERT_TRUE(runUntil([] { return scale() > 11; }));
-    EXPECT_TRUE(live.hasDeferredRows());
-    finishAnimations();
-    ASSERT_TRUE(runUntil([&] { return !live.hasDeferredRows(); }));
-
-    // A layout made at the reached scale measures positions there; the live
-    // one scales those it kept, which may differ in the last bit.
     Layout full(live.documentPointer());
-    full.modifyTime([](TimeLayout& time) { time.setTimeScalePoints(15); });
+    full.modifyTime([scale](TimeLayout& time) { time.setTimeScalePoints(scale); });
     full.performLayout();
     ASSERT_EQ(live.positionedEventCount(), full.positionedEventCount());
     for (const PositionedEvent& event : full.allPositionedEvents()) {
@@ -257,6 +252,43 @@ TEST_F(TimeScaleZoom, AnAnimationEndsWithEveryRowLaidOut)
         EXPECT_EQ(seen->textWasTruncated, event.textWasTruncated);
     }
     EXPECT_NEAR(live.contentRect().maxX(), full.contentRect().maxX(), 1e-6);
+}
+
+// Frames lay out the rows in view; once the run is over, every event is
+// where a full pass at the reached scale puts it.
+TEST_F(TimeScaleZoom, AnAnimationEndsWithEveryRowLaidOut)
+{
+    Layout& live = *document->ec().wholeLayout();
+    ASSERT_TRUE(command(QStringLiteral("timeZoomIn:")));
+    ASSERT_TRUE(runUntil([] { return scale() > 11; }));
+    EXPECT_TRUE(live.hasDeferredRows());
+    finishAnimations();
+    ASSERT_TRUE(runUntil([&] { return !live.hasDeferredRows(); }));
+    expectAsAFullPassAt(live, 15);
+}
+
+// A scale set at once (the scale control, a zoom under reduced motion,
+// scripting) lays out the rows in view at once and the others in the turns
+// after, as an animation's last frame does.
+TEST_F(TimeScaleZoom, AScaleSetAtOnceLaysOutTheRowsInViewFirst)
+{
+    Layout& live = *document->ec().wholeLayout();
+    for (const bool reducedMotion : { false, true }) {
+        SCOPED_TRACE(reducedMotion ? "a zoom under reduced motion" : "the scale control");
+        const double target = scale() * 1.5;
+        if (reducedMotion) {
+            Preferences::shared().setReduceMotion(true);
+            ASSERT_TRUE(command(QStringLiteral("timeZoomIn:")));
+        } else {
+            vc().setTimeScale(target);
+        }
+        EXPECT_EQ(scale(), target);
+        EXPECT_TRUE(live.hasDeferredRows()) << "the rows out of view wait";
+        const Rect visible = view().visibleBodyRect();
+        EXPECT_TRUE(live.rowsAreCurrent(visible.minY(), visible.maxY()));
+        ASSERT_TRUE(runUntil([&] { return !live.hasDeferredRows(); }));
+        expectAsAFullPassAt(live, target);
+    }
 }
 
 TEST_F(TimeScaleZoom, UnderReduceMotionAZoomJumpsAndKeepsTheCentreDay)
@@ -378,9 +410,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, MagnificationStep,
 
 TEST_F(TimeScaleZoom, PinchKeepsTheDayUnderTheFingers)
 {
+    // Nothing but the pinch moves the view while the positions are compared.
+    Preferences::shared().setReduceMotion(true);
     // Left of the centre, in the body.
     const QPointF inView(view().width() / 4.0, view().height() / 2.0);
-    const QPointF local = body()->mapFrom(&view(), inView);
     const QPointF inWindow = view().mapTo(view().window(), inView);
     const auto xUnderFingers
         = [&] { return body()->convertFrom(Point::from(inWindow), nullptr).x / scale(); };
@@ -392,7 +425,10 @@ TEST_F(TimeScaleZoom, PinchKeepsTheDayUnderTheFingers)
     ASSERT_NE(shownLeft(), view().targetPosition().x);
     const double fingersFromLeft = body()->convertFrom(Point::from(inWindow), nullptr).x - shownLeft();
     const double before = xUnderFingers();
+    // The body is laid out again as the scale changes: the fingers' place in
+    // it is taken at each step.
     const auto send = [&](Qt::NativeGestureType type, double value) {
+        const QPointF local = body()->mapFrom(view().window(), inWindow);
         QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, local, inWindow,
             body()->mapToGlobal(local), value, QPointF());
         QApplication::sendEvent(body(), &event);
@@ -527,6 +563,66 @@ INSTANTIATE_TEST_SUITE_P(Documents, FitAllEvents,
             std::pair { DateValue(-2025, 1, 1), DateValue(12061, 1, 1) } },
         FitCase { "NoEvents", {}, std::nullopt }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The fit keeps the vertical scroll position; a row that the stacking or
+// the scroll leaves partly under the section's pinned header is uncovered.
+TEST(FitAllEventsScrolled, LeavesNoRowUnderThePinnedSectionHeader)
+{
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    const DocumentElementID<Section> launches(QStringLiteral("S1"));
+    const auto built = TimelineDocument::build([&](TimelineDocument::Mutation& m) {
+        Section section;
+        section.id = launches;
+        section.title = RichText::fromString(QStringLiteral("Launches"));
+        m.addOrReplace(section);
+        // One day: each event on a row of its own.
+        for (int n = 1; n <= 40; ++n) {
+            Event event = Event::make(DocumentElementID<Event>(QStringLiteral("F%1").arg(n)), launches,
+                DateValue(2021, 4, 10), DateValue(2021, 4, 10));
+            event.title = RichText::fromString(QStringLiteral("Event number %1").arg(n));
+            m.addOrReplace(event);
+        }
+    });
+    const std::shared_ptr<TimelineNSDocument> document
+        = openFixture(controller, *built, QStringLiteral("fit-scrolled"));
+    ASSERT_TRUE(document);
+    TimelineView& view = *document->window()->timelineView();
+    const auto settle = [&] { ASSERT_TRUE(runUntil([&] { return !view.needsLayout(); })); };
+    SectionHeaderView* pinned = view.aboveSectionHeadersView()->pinnedHeader();
+    // The pinned header's lower edge, in the body's coordinates, as the screen shows it.
+    const auto headerBottom = [&] {
+        const Point inWindow = pinned->convertTo(Point { 0, pinned->bounds().maxY() }, nullptr);
+        return view.bodyView()->convertFrom(inWindow, nullptr).y;
+    };
+    const auto rowUnderHeaderEdge = [&]() -> std::optional<HalfOpenRange<double>> {
+        const double edge = headerBottom();
+        for (const HalfOpenRange<double>& row : document->ec().wholeLayout()->trackRows())
+            if (row.lowerBound < edge - 0.5 && edge < row.upperBound)
+                return row;
+        return std::nullopt;
+    };
+
+    // Down the section until its header is pinned with the edge across the middle of a row.
+    const QList<HalfOpenRange<double>> rows = document->ec().wholeLayout()->trackRows();
+    ASSERT_GT(rows.size(), 20);
+    view.scrollTo(view.targetPosition().x, rows[10].lowerBound, false);
+    settle();
+    ASSERT_FALSE(pinned->isHidden());
+    const HalfOpenRange<double> target = rows[15];
+    view.scrollTo(view.targetPosition().x,
+        view.targetPosition().y + (target.lowerBound + target.upperBound) / 2 - headerBottom(), false);
+    settle();
+    ASSERT_FALSE(pinned->isHidden());
+    ASSERT_TRUE(rowUnderHeaderEdge()) << "the scroll leaves a row under the header";
+
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("timeZoomToFit:")));
+    settle();
+    EXPECT_FALSE(pinned->isHidden()) << "the view stays down the section";
+    const std::optional<HalfOpenRange<double>> covered = rowUnderHeaderEdge();
+    EXPECT_FALSE(covered) << "row " << covered->lowerBound << "–" << covered->upperBound << " under the edge at "
+                          << headerBottom();
+}
 
 // --- end to end
 

@@ -15,6 +15,7 @@
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/editing/EditingHost.h>
 #include <VellumarkCore/layout/Layout.h>
+#include <VellumarkCore/syntax/TagIndex.h>
 
 #include <QvAppKitExtensions/declarative/ToolkitButtons.h>
 
@@ -65,6 +66,74 @@ TimelineView* shownTimeline(TimelineNSDocument& document)
         return nullptr;
     runUntil([&] { return view->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational; });
     return view;
+}
+
+// Six hundred overlapping spans, a row each: far more rows than a window shows.
+std::unique_ptr<TimelineDocument> tallDocument()
+{
+    return TimelineDocument::build([](TimelineDocument::Mutation& m) {
+        for (int i = 0; i < 600; ++i) {
+            const DateValue start = m.doc().timeContext().add(i % 5, TimeUnit::day, DateValue(2010, 1, 4));
+            const DateValue end = m.doc().timeContext().add(40, TimeUnit::day, start);
+            Event event = Event::make(DocumentElementID<Event>(QStringLiteral("T%1").arg(i)), std::nullopt, start, end);
+            event.title = RichText::fromMultilineString(QStringLiteral("Row %1").arg(i));
+            event.tags = { QStringLiteral("tag %1").arg(i % 7) };
+            m.addOrReplace(event);
+        }
+    });
+}
+
+// A document opens to a window laid out before it is shown: when the window
+// is visible the rows in view hold what a full pass gives them and the rest
+// waits; the turns after finish it, and then every event is where a pass
+// from scratch puts it.
+TEST(TimelineWindow, OpensWithTheRowsInViewLaidOutBeforeItIsShown)
+{
+    const QString folder = makeScratchFolder(QStringLiteral("timeline-opening"));
+    const QString path = writeDocument(QDir(folder).filePath(QStringLiteral("tall.vellumark")), *tallDocument());
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> opened;
+    bool shownLaidOut = false;
+    bool restWaited = false;
+    controller.openDocument(path, true, [&](std::shared_ptr<TimelineNSDocument> document, bool, const auto&) {
+        opened = std::move(document);
+        // The turn that showed the window, before any drawing.
+        TimelineNSWindowController* window = opened ? opened->window() : nullptr;
+        if (!window || !window->isVisible())
+            return;
+        const TimelineView& view = *window->timelineView();
+        const Layout& layout = *opened->ec().wholeLayout();
+        const Rect visible = view.visibleBodyRect();
+        shownLaidOut = view.layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational
+            && layout.layoutInvalidations().rawValue == 0 && visible.height() > 0
+            && layout.rowsAreCurrent(visible.minY(), visible.maxY());
+        restWaited = layout.hasDeferredRows();
+    });
+    ASSERT_TRUE(runUntil([&] { return opened != nullptr; }));
+    EXPECT_TRUE(shownLaidOut);
+    EXPECT_TRUE(restWaited) << "the rows out of view are laid out after the first drawing";
+
+    Layout& live = *opened->ec().wholeLayout();
+    ASSERT_TRUE(runUntil([&] { return !live.hasDeferredRows() && !live.hasPendingRelease(); }));
+    Layout full(live.documentPointer());
+    full.setTime(live.time());
+    full.performLayout();
+    ASSERT_EQ(live.positionedEventCount(), full.positionedEventCount());
+    for (const PositionedEvent& event : full.allPositionedEvents()) {
+        const PositionedEvent* seen = live.positionedEvents.find(event.positionableEvent.id);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen->timeBounds, event.timeBounds);
+        EXPECT_EQ(seen->trackTopY, event.trackTopY);
+        EXPECT_EQ(seen->textFrame.has_value(), event.textFrame.has_value());
+    }
+    EXPECT_EQ(live.contentRect(), full.contentRect());
+    // The tags were indexed while reading; the window's index is that of
+    // the document it shows.
+    const std::shared_ptr<TagIndex> indexed = TagIndex::builtFrom(opened->ec().doc());
+    EXPECT_EQ(opened->ec().tagIndex().tagsByEvent(), indexed->tagsByEvent());
+    EXPECT_EQ(opened->ec().tagIndex().tagsByEvent().size(), 600);
+    controller.closeDocument(opened, {});
 }
 
 // Start-up installs the symbol catalogue: a button naming a symbol draws it,

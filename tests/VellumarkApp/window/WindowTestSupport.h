@@ -13,9 +13,12 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMenuBar>
+#include <QMessageBox>
 
 namespace vellumark::test {
 
@@ -33,6 +36,9 @@ inline std::shared_ptr<TimelineNSDocument> openInWindow(
     if (!runUntil(
             [&] { return view->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational; }))
         return nullptr;
+    // The window is laid out as it is shown; what showing it posted (its
+    // appearance, a restored filter bar) is delivered before the test goes on.
+    QCoreApplication::sendPostedEvents();
     return opened;
 }
 
@@ -52,6 +58,25 @@ inline QAction* menuItem(QMenuBar* menuBar, const QString& title)
         if (action->text() == title)
             return action;
     return nullptr;
+}
+
+// Clicks the button of the window's open alert titled so, once it shows;
+// false when none showed.
+inline bool answerAlert(QWidget* window, const QString& button)
+{
+    QAbstractButton* chosen = nullptr;
+    const bool shown = runUntil([&] {
+        for (QMessageBox* box : window->findChildren<QMessageBox*>())
+            for (QAbstractButton* candidate : box->buttons())
+                if (box->isVisible() && candidate->text() == button)
+                    chosen = candidate;
+        return chosen != nullptr;
+    });
+    if (!shown)
+        return false;
+    chosen->click();
+    QCoreApplication::processEvents();
+    return true;
 }
 
 } // namespace vellumark::test

@@ -2,6 +2,8 @@
 #include <VellumarkCSVUI/import/CSVImportSpecView.h>
 #include <VellumarkCSVUI/import/CSVImportView.h>
 
+#include <QvAppKitExtensions/declarative/Popover.h>
+
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 
@@ -12,8 +14,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -129,8 +134,7 @@ TEST(CSVImportWideFile, theSheetShowsTheFirstColumnsAndSaysHowManyThereAre)
     EXPECT_EQ(view.specView()->columnPickers().size(), 100);
     EXPECT_EQ(view.specView()->columnsNote(), u"Only the first 100 of 1,234 columns are shown."_s);
     EXPECT_EQ(view.previewView()->cells().size(), 2 * 50);
-    EXPECT_TRUE(view.previewView()->findChild<QLabel*>(u"col-50"_s));
-    EXPECT_FALSE(view.previewView()->findChild<QLabel*>(u"col-51"_s));
+    EXPECT_EQ(view.previewView()->titles().size(), 50);
     EXPECT_EQ(view.previewColumnsNote()->text(), u"Only the first 50 of 1,234 columns are shown."_s);
     EXPECT_FALSE(view.previewColumnsNote()->isHidden());
 
@@ -142,21 +146,123 @@ TEST(CSVImportWideFile, theSheetShowsTheFirstColumnsAndSaysHowManyThereAre)
     QLocale::setDefault(before);
 }
 
-TEST(CSVImportPreviewCells, onlyFailedCellsOpenTheirError)
-{
-    CSVImportPreviewView::Cell failed(u"not a date"_s,
-        { CSVImporter::PreviewParsingStatus::Kind::failed, u"Unreadable date"_s });
-    CSVImportPreviewView::Cell fine(u"2020-01-01"_s, { CSVImporter::PreviewParsingStatus::Kind::successful, {} });
-    failed.toggleError();
-    EXPECT_TRUE(failed.errorShown());
-    failed.toggleError();
-    EXPECT_FALSE(failed.errorShown());
-    fine.toggleError();
-    EXPECT_FALSE(fine.errorShown());
+// The preview of a file with a long field and a date that cannot be read:
+// titles over the cells, the long field cut to the cell width, the unreadable
+// date underlined, and a click on it opening its error until a second click.
+class CSVImportPreviewCells : public ::testing::Test {
+protected:
+    std::shared_ptr<EditingContext> ec = test::contextWith({});
+    CSVImporter importer { u"Title,Date\nLaunch,2020-03-01\nOops,not a date\n"_s + QString(300, u'x')
+            + u",2020-03-02\n"_s,
+        LocaleChoice::use(u"en_US"_s), ec };
+    CSVImportPreviewView view { importer };
 
-    CSVImportPreviewView::Cell wide(QString(300, u'x'), {});
-    EXPECT_TRUE(wide.text().endsWith(u"\u2026"_s));
-    EXPECT_LE(wide.maximumWidth(), 200);
+    CSVImportPreviewView::Cell cell(int row, int column) const
+    {
+        for (const CSVImportPreviewView::Cell& cell : view.cells())
+            if (cell.row == row && cell.column == column)
+                return cell;
+        ADD_FAILURE() << "no cell at " << row << ", " << column;
+        return {};
+    }
+    qsizetype indexOf(int row, int column) const
+    {
+        const QList<CSVImportPreviewView::Cell> cells = view.cells();
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            if (cells[i].row == row && cells[i].column == column)
+                return i;
+        return -1;
+    }
+    void click(const QRect& rect)
+    {
+        const QPointF at = QRectF(rect).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, view.grid()->mapToGlobal(at), Qt::LeftButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.grid(), &press);
+    }
+    Popover* shownPopover() const
+    {
+        for (Popover* popover : view.grid()->findChildren<Popover*>())
+            if (popover->isVisible())
+                return popover;
+        return nullptr;
+    }
+};
+
+TEST_F(CSVImportPreviewCells, titlesAndCellsAreLaidOutInColumnsWithLongFieldsCut)
+{
+    EXPECT_EQ(view.titles(), (QStringList { u"Title"_s, u"Date"_s }));
+    ASSERT_EQ(view.cells().size(), 6);
+    const CSVImportPreviewView::Cell wide = cell(2, 0);
+    EXPECT_EQ(wide.content, QString(300, u'x'));
+    EXPECT_TRUE(wide.text.endsWith(u"\u2026"_s));
+    EXPECT_LE(wide.rect.width(), CSVImportPreviewView::maximumCellWidth);
+    EXPECT_EQ(cell(0, 0).text, u"Launch"_s);
+    // Each column starts at one edge; each row lies below the one before.
+    for (int row = 1; row < 3; ++row)
+        for (int column = 0; column < 2; ++column) {
+            EXPECT_EQ(cell(row, column).rect.left(), cell(0, column).rect.left()) << row << ", " << column;
+            EXPECT_GT(cell(row, column).rect.top(), cell(row - 1, column).rect.bottom()) << row << ", " << column;
+        }
+    EXPECT_GT(cell(0, 1).rect.left(), wide.rect.right());
+    EXPECT_TRUE(QRect(QPoint(), view.grid()->minimumSize()).contains(wide.rect));
+}
+
+TEST_F(CSVImportPreviewCells, onlyTheFailedCellIsUnderlined)
+{
+    EXPECT_EQ(cell(1, 1).parsingStatus.kind, CSVImporter::PreviewParsingStatus::Kind::failed);
+    view.grid()->resize(view.grid()->minimumSize());
+    const QImage image = view.grid()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto underlined = [&](const QRect& rect) {
+        for (int y = rect.bottom() - 3; y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.red() > 180 && pixel.green() < 140 && pixel.blue() < 170)
+                    return true;
+            }
+        return false;
+    };
+    for (const CSVImportPreviewView::Cell& each : view.cells())
+        EXPECT_EQ(underlined(each.rect), each.row == 1 && each.column == 1) << each.row << ", " << each.column;
+}
+
+TEST_F(CSVImportPreviewCells, aClickOnAFailedCellTogglesItsErrorAndOnOthersDoesNothing)
+{
+    view.show();
+    click(cell(0, 1).rect);
+    click(cell(1, 0).rect);
+    EXPECT_FALSE(view.errorShown());
+    EXPECT_FALSE(shownPopover());
+
+    const CSVImportPreviewView::Cell failed = cell(1, 1);
+    click(failed.rect);
+    EXPECT_EQ(view.errorShown(), indexOf(1, 1));
+    Popover* popover = shownPopover();
+    ASSERT_TRUE(popover);
+    auto* message = qobject_cast<QLabel*>(popover->content());
+    ASSERT_TRUE(message);
+    EXPECT_FALSE(failed.parsingStatus.message.isEmpty());
+    EXPECT_EQ(message->text(), failed.parsingStatus.message);
+
+    click(failed.rect);
+    EXPECT_FALSE(view.errorShown());
+    EXPECT_FALSE(shownPopover());
+}
+
+TEST_F(CSVImportPreviewCells, aCutFieldShowsItsWholeTextOnHoverAndTheGridIsNamed)
+{
+    view.show();
+    auto hover = [&](const QRect& rect) {
+        QHelpEvent help(QEvent::ToolTip, rect.center(), view.grid()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(view.grid(), &help);
+    };
+    hover(cell(2, 0).rect);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QString(300, u'x'));
+    // A field shown whole has no tip: the open one goes.
+    hover(cell(0, 0).rect);
+    EXPECT_TRUE(test::processEventsUntil([] { return !QToolTip::isVisible(); }));
+    EXPECT_FALSE(view.grid()->accessibleName().isEmpty());
 }
 
 TEST(CSVImportDialog, validatesThenImportsAndClosesAfterTheImport)

@@ -413,6 +413,69 @@ TEST(ApplyTheme, TakesTheThemeKeepsTheContentsAndUndoesInOneStep)
     EXPECT_TRUE(layoutOf(*ec).isTodayHighlighted());
 }
 
+// A template with headers above each section, applied to a document with
+// subsections, asks how to take the placement.
+struct HeaderChoiceCase {
+    const char* name;
+    std::optional<QString> choice;
+    bool applied;
+    bool nestedAfter;
+    ToplevelSectionHeaderStyle placementAfter;
+};
+
+class ApplyThemeHeaders : public ::testing::TestWithParam<HeaderChoiceCase> { };
+
+TEST_P(ApplyThemeHeaders, AskBeforeDroppingSubsections)
+{
+    const HeaderChoiceCase& c = GetParam();
+    auto ec = contextWith({ Element { section("S", 0) }, Element { section("T", 1, sectionID("S")) },
+        Element { pointEvent("A", 1, 1, RichText::fromString(u"A"_s), sectionID("T")) },
+        Element { Element::ThemePatch([](DocumentTheme& theme) {
+            theme.documentStyle.toplevelSectionHeaderStyle = ToplevelSectionHeaderStyle::headerOnLeft;
+        }) } });
+    const double oldHeight = ec->doc().theme().documentStyle.eventSpanHeight;
+    TemplateLoaderScope scope([&](const DocumentTemplate&) {
+        LoadedDocumentContents contents;
+        contents.document = std::make_unique<TimelineDocument>();
+        contents.document->update(u"style"_s, [&](const TimelineDocument::Mutation& m) {
+            m.updateTheme([&](DocumentTheme& theme) {
+                theme.documentStyle.eventSpanHeight = oldHeight + 7;
+                theme.documentStyle.toplevelSectionHeaderStyle = ToplevelSectionHeaderStyle::headerAbove;
+            });
+        });
+        return contents;
+    });
+    auto h = newHost();
+    h->applyChoiceInNextAlert = c.choice;
+    UndoLog undo(ec->doc());
+    DocumentTemplateActions(ec, h).applyTheme(DocumentTemplate::user(u"Above"_s));
+
+    EXPECT_EQ(h->lastAlertChoices, (QStringList { u"Merge and Convert"_s, u"Keep Headers on Left"_s }));
+    EXPECT_EQ(ec->doc().theme().documentStyle.eventSpanHeight, c.applied ? oldHeight + 7 : oldHeight);
+    EXPECT_EQ(ec->doc().usesNestedSections(), c.nestedAfter);
+    EXPECT_EQ(ec->doc().theme().documentStyle.toplevelSectionHeaderStyle, c.placementAfter);
+    EXPECT_EQ(undo.intents.size(), c.applied ? 1 : 0);
+    // The event is kept, in its outermost section when the subsection went.
+    EXPECT_EQ(ec->doc().events().lookup(eventID("A"))->sectionID,
+        c.nestedAfter ? std::optional(sectionID("T")) : std::optional(sectionID("S")));
+    if (c.applied) {
+        undo.undoLast();
+        EXPECT_TRUE(ec->doc().usesNestedSections());
+        EXPECT_EQ(ec->doc().theme().documentStyle.toplevelSectionHeaderStyle,
+            ToplevelSectionHeaderStyle::headerOnLeft);
+        EXPECT_EQ(ec->doc().events().lookup(eventID("A"))->sectionID, std::optional(sectionID("T")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ApplyThemeHeaders,
+    ::testing::Values(
+        HeaderChoiceCase { "cancelled", std::nullopt, false, true, ToplevelSectionHeaderStyle::headerOnLeft },
+        HeaderChoiceCase {
+            "mergeAndConvert", u"Merge and Convert"_s, true, false, ToplevelSectionHeaderStyle::headerAbove },
+        HeaderChoiceCase { "keepHeadersOnLeft", u"Keep Headers on Left"_s, true, true,
+            ToplevelSectionHeaderStyle::headerOnLeft }),
+    ByName {});
+
 TEST(ApplyTheme, UnloadableTemplateThrowsAndChangesNothingAndNoChoiceDoesNothing)
 {
     auto ec = contextWith({ Element { pointEvent("A", 1, 1) } });

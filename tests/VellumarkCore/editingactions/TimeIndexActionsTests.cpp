@@ -243,6 +243,15 @@ TEST(TimeIndexDesigns, DeletingShowsTheNeighbourFirst)
     TimeIndexSample sample({ customDesign("I1", u"Custom 1"_s), customDesign("I2", u"Custom 2"_s) });
     sample.actions().setTimeIndexConfig(TimeIndexStyle::ID(u"I2"_s));
     UndoLog undo(sample.ec->doc());
+    // Asked first: cancelled, nothing changes.
+    sample.actions().deleteCurrentCalendarDesign();
+    EXPECT_EQ(sample.host->lastAlertMessage, u"Delete the custom configuration “Custom 2”?"_s);
+    EXPECT_EQ(sample.host->lastAlertChoices, QStringList { u"Delete"_s });
+    EXPECT_TRUE(sample.stored("I2"));
+    EXPECT_EQ(sample.time().config().id.rawValue(), u"I2"_s);
+    EXPECT_TRUE(undo.intents.isEmpty());
+
+    sample.host->applyChoiceInNextAlert = u"Delete"_s;
     sample.actions().deleteCurrentCalendarDesign();
     EXPECT_EQ(undo.intents, QStringList { u"Delete Custom Calendar Design"_s });
     EXPECT_EQ(sample.time().config().id.rawValue(), u"I1"_s);

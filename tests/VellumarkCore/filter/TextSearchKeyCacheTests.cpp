@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace vellumark {
@@ -109,5 +111,50 @@ TEST(TextSearchKeyCache, ChangedTextsAreSearchedAnew)
     EXPECT_FALSE(cache.containsStandard(QString::fromRawData(characters, 4), plan));
 }
 
-} // namespace
+// Keys made on another thread (with that thread's collators) are taken over
+// and answer as the cache's own: a search of the same texts makes none.
+TEST(TextSearchKeyCache, KeysMadeOnAnotherThreadAreTakenOver)
+{
+    DefaultLocale scope(QLocale(QLocale::Russian, QLocale::Russia));
+    QList<QString> titles;
+    for (int i = 0; i < 20; ++i)
+        titles.append(
+            u"\u0421\u043E\u0431\u044B\u0442\u0438\u0435 %1 \u043F\u043B\u0430\u043D\u0430"_s.arg(i));
+    titles.append(u"Plain Latin title"_s);
+    TextSearchKeyCache made;
+    std::thread worker([&] {
+        for (const QString& title : titles)
+            made.prepareKey(title);
+    });
+    worker.join();
+    // The Latin title is weighed letter by letter and needs no key.
+    EXPECT_EQ(made.keyCount(), 20);
+
+    TextSearchKeyCache cache;
+    const QString own = u"\u043F\u043B\u0430\u043D"_s;
+    EXPECT_TRUE(cache.containsStandard(own, u"\u043F\u043B\u0430\u043D"_s));
+    cache.adopt(std::move(made));
+    EXPECT_EQ(cache.keyCount(), 21);
+    for (const QString& title : titles) {
+        EXPECT_EQ(cache.containsStandard(title, u"\u041F\u041B\u0410\u041D"_s),
+            localizedStandardContains(title, u"\u041F\u041B\u0410\u041D"_s));
+        EXPECT_FALSE(cache.containsStandard(title, u"\u043F\u043B\u0430\u043D\u044B"_s));
+    }
+    EXPECT_EQ(cache.keyCount(), 21);
+}
+
+// Keys of another locale are not taken: they would answer for it.
+TEST(TextSearchKeyCache, KeysOfAnotherLocaleAreNotTakenOver)
+{
+    DefaultLocale scope(QLocale(QLocale::Russian, QLocale::Russia));
+    TextSearchKeyCache made;
+    made.prepareKey(u"\u043F\u043B\u0430\u043D"_s);
+    EXPECT_EQ(made.keyCount(), 1);
+    QLocale::setDefault(QLocale(QLocale::Danish, QLocale::Denmark));
+    TextSearchKeyCache cache;
+    cache.adopt(std::move(made));
+    EXPECT_EQ(cache.keyCount(), 0);
+}
+
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

@@ -548,6 +548,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, RestFinishedInSlices,
             1.0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct OpeningCase {
+    friend void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    // Whether the layout laid out another document before (a revert).
+    bool laidOutBefore;
+    // The scale the window was kept with, 0 for the document's own.
+    double keptScale;
+    // The rows in view, as fractions of the content's height.
+    double top;
+    double bottom;
+};
+
+class FirstPassAfterOpening : public ::testing::TestWithParam<OpeningCase> { };
+
+// A document just opened (or reverted) lays out the rows in view first,
+// whatever the scale it was kept with: those rows are what a full pass
+// gives, and once the rest is finished in slices, so is everything.
+TEST_P(FirstPassAfterOpening, LaysOutTheRowsInViewFirst)
+{
+    const OpeningCase& opening = GetParam();
+    const auto router = std::make_shared<ChangeRouter>();
+    const auto document = std::make_shared<TimelineDocument>(nullptr, nullptr, router);
+    Layout live(document);
+    if (opening.laidOutBefore) {
+        document->replaceContents(*documentForZooming(router, ToplevelSectionHeaderStyle::headerOnLeft), false);
+        live.performLayout();
+    }
+    const auto opened = documentForZooming(std::make_shared<ChangeRouter>(), ToplevelSectionHeaderStyle::headerAbove);
+    document->replaceContents(*opened, false);
+    if (opening.keptScale > 0)
+        setTimeScale(live, opening.keptScale);
+    ASSERT_TRUE(live.laysOutVisibleRowsFirst());
+
+    Layout full(document);
+    if (opening.keptScale > 0)
+        setTimeScale(full, opening.keptScale);
+    full.performLayout();
+    const HalfOpenRange<double> range { opening.top * full.contentHeight(), opening.bottom * full.contentHeight() };
+    live.performLayoutVisibleFirst(range);
+    EXPECT_EQ(live.layoutInvalidations().rawValue, 0);
+    ASSERT_TRUE(live.hasDeferredRows());
+    EXPECT_LT(live.positionedEvents.size(), full.allPositionedEvents().size()) << "only the rows in view";
+    EXPECT_EQ(live.contentHeight(), full.contentHeight());
+    EXPECT_GT(expectRowsInRangeAsFullPass(live, full, range), 0);
+    while (live.finishDeferredRowsSlice(noTime)) { }
+    expectAsFullPass(live, full);
+    // The pass after is an ordinary one again.
+    changeEveryRow(*document, 0);
+    EXPECT_TRUE(live.laysOutVisibleRowsFirst());
+    setTimeScale(live, 33);
+    EXPECT_FALSE(live.laysOutVisibleRowsFirst()) << "a new scale with an edit: everything at once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstPassAfterOpening,
+    ::testing::Values(OpeningCase { "opened_at_its_own_scale_top", false, 0, 0, 0.1 },
+        OpeningCase { "opened_at_a_kept_scale_middle", false, 45, 0.4, 0.6 },
+        OpeningCase { "reverted_at_a_kept_scale_bottom", true, 45, 0.85, 1.0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The passes after the rest was taken over (an edit in place, then drag
 // steps) lay out only the rows they touch, comparing with the rows the pass
 // before walked: each gives what the same edits give a layout that laid out

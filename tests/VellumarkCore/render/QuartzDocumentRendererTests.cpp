@@ -72,6 +72,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, RendererBackgrounds,
             Mode::autoUsesReplacementColor(red), green, blue }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A date-range highlight lies over the body colour of the section it is in,
+// as over the document's background.
+TEST(RendererBackgrounds, AnEventsRangeHighlightLiesOverItsSectionsBodyColour)
+{
+    const auto layout = drawnLayout([&](TimelineDocument::Mutation& m) {
+        m.addOrReplace(titledSection(QStringLiteral("S1")));
+        m.addOrReplace(titledEvent(QStringLiteral("A"), 5, 10, QStringLiteral("S1")));
+        m.addOrReplace(titledEvent(QStringLiteral("B"), 20, 25, QStringLiteral("S1")));
+        m.updateTheme([](DocumentTheme& theme) {
+            SectionStyle body;
+            body.sectionBodyBackgroundColor = ColorChoice::color(green);
+            theme.setSectionStyle(SectionID(QStringLiteral("S1")), body);
+            EventStyle highlighted;
+            highlighted.timeRangeHighlightColor = ColorChoice::color(Color::sRGB(0, 0, 1, 0.5));
+            highlighted.timeRangeHighlightVerticalExtent = HighlightVerticalExtent::enclosingSection;
+            theme.setEventStyle(EventID(QStringLiteral("A")), highlighted);
+        });
+    });
+    ASSERT_EQ(layout->positionedSections.size(), 1);
+    const PositionedSection& section = layout->positionedSections.first();
+    const Rect content = layout->contentRect();
+    const QList<PositionedTimeHighlight> bands = layout->highlights().highlights(content, layout->time());
+    ASSERT_EQ(bands.size(), 1);
+    const PositionedTimeHighlight& band = bands.first();
+
+    QImage image(int(std::ceil(content.width())), int(std::ceil(content.height())), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.translate(-content.minX(), -content.minY());
+    makeRenderer(layout).drawBody(content, painter);
+    painter.end();
+    const auto pixel = [&](double x, double y) {
+        return QColor(image.pixel(int(x - content.minX()), int(y - content.minY())));
+    };
+    const double y = section.bodyBottom() - 2;
+    EXPECT_EQ(pixel(band.right + 20, y), QColor(0, 255, 0)) << "the body colour beside the band";
+    const QColor inBand = pixel((band.left + band.right) / 2, y);
+    EXPECT_NEAR(inBand.blue(), 128, 3) << "the band over the body colour";
+    EXPECT_NEAR(inBand.green(), 128, 3);
+}
+
 // The stroke a gridline style sets up: dashes in points, phase reduced to the pattern.
 struct LineStyleCase {
     const char* name;

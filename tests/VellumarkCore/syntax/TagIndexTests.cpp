@@ -164,6 +164,44 @@ TEST(TagIndex, FollowsTheDocumentThroughItsRouter)
     expectConsistent(index);
 }
 
+// A document opened in the background comes with its index built on the
+// reading thread: the reload takes it as a rebuild would give it, and the
+// index follows the edits after; the reload after that rebuilds again.
+TEST(TagIndex, AReloadTakesTheIndexPreparedForIt)
+{
+    test::LiveDocument live;
+    live.doc.update(QStringLiteral("setup"),
+        [](TimelineDocument::Mutation& m) { m.addOrReplace(event("E1", { QStringLiteral("old") })); });
+    TagIndex index(live.doc);
+    TimelineDocument opened;
+    opened.update(QStringLiteral("opened"), [](TimelineDocument::Mutation& m) {
+        m.addOrReplace(event("E2", { QStringLiteral("home"), QStringLiteral("work") }));
+        m.addOrReplace(event("E3", {}, "", "#work notes"));
+        m.addOrReplace(section("S1", "#garden beds"));
+    });
+    const std::shared_ptr<TagIndex> built = TagIndex::builtFrom(opened);
+    const TagIndex rebuilt(opened);
+    EXPECT_EQ(built->allTags(), rebuilt.allTags());
+
+    index.prepareForReload(built);
+    live.doc.replaceContents(opened, false);
+    EXPECT_EQ(index.allTags(), rebuilt.allTags());
+    EXPECT_EQ(index.tagsByEvent(), rebuilt.tagsByEvent());
+    EXPECT_EQ(index.tagsBySection(), rebuilt.tagsBySection());
+    live.doc.update(QStringLiteral("tag"), [](TimelineDocument::Mutation& m) {
+        m.updateEvent(EventID(QStringLiteral("E3")), [](Event& e) { e.tags = { QStringLiteral("late") }; });
+    });
+    EXPECT_EQ(count(index, "work"), 2);
+    EXPECT_EQ(count(index, "late"), 1);
+    expectConsistent(index);
+
+    TimelineDocument other;
+    other.update(QStringLiteral("other"),
+        [](TimelineDocument::Mutation& m) { m.addOrReplace(event("E7", { QStringLiteral("away") })); });
+    live.doc.replaceContents(other, false);
+    EXPECT_EQ(index.getAllTags(), QStringList { QStringLiteral("away") }) << "prepared for one reload only";
+}
+
 // Edits that name the same events on both sides, each keeping or changing
 // its tag sources, and one that swaps an event for another of the same tags.
 TEST(TagIndex, FollowsEditsThatKeepOrChangeTheSources)

@@ -1,5 +1,7 @@
 #include "TrackMapFixture.h"
 
+#include <VellumarkCore/filter/TextSearchKeyCache.h>
+
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +303,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrackMapTextRefilter,
         TextRefilterCase { "digit_in_titles", QStringLiteral("5"), { "E5" } },
         TextRefilterCase { "nowhere", QStringLiteral("zzz"), {} }),
     PrintedName());
+
+// Readying refilters makes the keys of the texts that need collating, so
+// that the keystroke after it makes none; after an edit only the edited
+// event's text needs a new one.
+TEST(TrackMapTextRefilter, ReadyingMakesTheKeysTheKeystrokeWouldMake)
+{
+    TextSearchKeyCache& cache = TextSearchKeyCache::forThisThread();
+    const auto document = textFilterDocument();
+    TrackMap map = builtMap(*document);
+    const qsizetype before = cache.keyCount();
+    map.prepareRefilters();
+    const qsizetype prepared = cache.keyCount();
+    EXPECT_GT(prepared, before);
+    map.rebuildTrackMap(
+        EventFilter::textContains(QStringLiteral("\u043C\u043E\u0441\u043A")), FilteringOptions(), false);
+    EXPECT_EQ(visibleEventIDs(map.rootTrackGroup), QStringList { QStringLiteral("E6") });
+    EXPECT_EQ(cache.keyCount(), prepared);
+
+    document->update(QStringLiteral("Retitle"), [](TimelineDocument::Mutation& m) {
+        m.updateEvent(EventID(QStringLiteral("E6")), [](Event& e) {
+            e.title = RichText::fromMultilineString(QStringLiteral("\u0422\u0432\u0435\u0440\u044C"));
+        });
+    });
+    TrackMap edited = builtMap(*document);
+    edited.prepareRefilters();
+    EXPECT_EQ(cache.keyCount(), prepared + 1);
+}
 
 // The texts' signatures are made in the locale of the time: a refilter in
 // another locale answers as without them. Swedish weighs "\u00FC" as a "y",

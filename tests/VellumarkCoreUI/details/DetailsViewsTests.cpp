@@ -383,4 +383,38 @@ TEST(DateSummary, TheDayOverItsEvents)
     EXPECT_EQ(full->findChildren<QWidget*>(QStringLiteral("EventMiniSummaryView")).size(), 1);
 }
 
+struct StrayGlyphCase {
+    const char* name;
+    QString text;
+};
+
+class DescriptionEnd : public testing::TestWithParam<StrayGlyphCase> { };
+
+// A description that ends in a separator or holds an attachment's
+// placeholder looks exactly like the same words alone: nothing is drawn for
+// those characters.
+TEST_P(DescriptionEnd, DrawsNoGlyphForSeparatorsOrAttachments)
+{
+    const QString words = QStringLiteral("Charted the coast");
+    const auto drawn = [](const QString& text, bool rich) {
+        AttributedString attributed(text);
+        // Any attribute makes the label draw rich text.
+        if (rich)
+            attributed = AttributedString(text, AttributeDictionary { { AttributeKey::underlineStyle, qint64(0) } });
+        LineLimitedLabel label(attributed, 0);
+        label.resize(300, 60);
+        return label.grab().toImage();
+    };
+    EXPECT_EQ(drawn(GetParam().text, false), drawn(words, false)) << "plain";
+    EXPECT_EQ(drawn(GetParam().text, true), drawn(words, true)) << "rich";
+}
+
+INSTANTIATE_TEST_SUITE_P(DetailsRows, DescriptionEnd,
+    testing::Values(StrayGlyphCase { "ParagraphSeparator", QStringLiteral("Charted the coast\u2029") },
+        StrayGlyphCase { "LineSeparator", QStringLiteral("Charted the coast\u2028") },
+        StrayGlyphCase { "TrailingNewline", QStringLiteral("Charted the coast\n") },
+        StrayGlyphCase { "Attachment", QStringLiteral("Charted the coast\uFFFC") },
+        StrayGlyphCase { "FrameMarks", QStringLiteral("\uFDD0Charted the coast\uFDD1") }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

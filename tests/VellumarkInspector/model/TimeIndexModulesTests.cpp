@@ -134,6 +134,10 @@ TEST(TimeIndexConfigPickerModule, CustomizeMakesACustomDesignThatCanBeRenamedAnd
     EXPECT_EQ(sample.ec->doc().theme().timeIndexStyle(custom.id)->title, QStringLiteral("Quarterly"));
     EXPECT_EQ(sample.env.host->lastRenamePromptTitle, QStringLiteral("Time Unit Style"));
 
+    // Deleting asks first.
+    bar.actions[2].action();
+    EXPECT_TRUE(sample.ec->doc().theme().timeIndexStyle(custom.id));
+    sample.env.host->applyChoiceInNextAlert = QStringLiteral("Delete");
     bar.actions[2].action();
     EXPECT_FALSE(sample.ec->doc().theme().timeIndexStyle(custom.id));
     EXPECT_NE(sample.shown().id, custom.id);

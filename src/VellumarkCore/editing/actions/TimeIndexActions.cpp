@@ -1,5 +1,6 @@
 #include "VellumarkCore/editing/actions/TimeIndexActions.h"
 
+#include "VellumarkCore/editing/DisplayStateUndo.h"
 #include "VellumarkCore/editing/EditingContext.h"
 #include "VellumarkCore/editing/EditingHost.h"
 
@@ -222,24 +223,51 @@ void TimeIndexActions::deleteCurrentCalendarDesign()
     const std::shared_ptr<Layout> layout = ec()->wholeLayout();
     if (!layout)
         return;
-    TimelineDocument& doc = ec()->doc();
     const TimeIndexStyle::ID id = layout->time().config().id;
+    const std::optional<TimeIndexStyle> neighbour = deletableDesignNeighbour(id);
+    if (!neighbour)
+        return;
+    const QString title = ec()->doc().theme().timeIndexStyle(id).value_or(layout->time().config()).title;
+    // The question may outlive this handler: its answer uses a handler of its own.
+    const auto deleting = sharingContextOf<TimeIndexActions>(*this);
+    host()->presentAlert(QStringLiteral("Delete the custom configuration “%1”?").arg(title),
+        QStringLiteral("The timeline will show “%1” instead.").arg(neighbour->title),
+        { { QStringLiteral("Delete"), [deleting, id] { deleting->deleteCalendarDesign(id); } } }, {});
+}
+
+std::optional<TimeIndexStyle> TimeIndexActions::deletableDesignNeighbour(const TimeIndexStyle::ID& id) const
+{
     if (id.rawValue().startsWith(u'#')) {
         logError(QStringLiteral("attempted to delete built-in time-index config ") + id.rawValue());
-        return;
+        return std::nullopt;
     }
-    const std::optional<TimeIndexStyle> neighbour = adjacentTimeIndexStyle(id, doc.theme().timeIndexStyles);
-    if (!neighbour) {
+    const std::optional<TimeIndexStyle> neighbour
+        = adjacentTimeIndexStyle(id, ec()->doc().theme().timeIndexStyles);
+    if (!neighbour)
         logError(QStringLiteral("tried to delete last remaining time-index config ") + id.rawValue());
+    return neighbour;
+}
+
+void TimeIndexActions::deleteCalendarDesign(const TimeIndexStyle::ID& id)
+{
+    const std::shared_ptr<Layout> layout = ec()->wholeLayout();
+    if (!layout || !ec()->doc().theme().timeIndexStyle(id))
         return;
-    }
-    layout->modifyTime([&](TimeLayout& time) { time.setIndexConfig(*neighbour, true); });
-    doc.update(
-        QStringLiteral("Delete Custom Calendar Design"), [&](const TimelineDocument::Mutation& mutation) {
-            mutation.updateTheme([&](DocumentTheme& theme) {
-                theme.timeIndexStyles.removeIDs(QList<TimeIndexStyle::ID> { id });
+    const std::optional<TimeIndexStyle> neighbour = deletableDesignNeighbour(id);
+    if (!neighbour)
+        return;
+    // One undo step brings back the design and the window showing it.
+    performWithUndoableDisplayState(host(), ec()->layoutPointer(), [&] {
+        if (layout->time().config().id == id)
+            layout->modifyTime([&](TimeLayout& time) { time.setIndexConfig(*neighbour, true); });
+        ec()->doc().update(
+            QStringLiteral("Delete Custom Calendar Design"), [&](const TimelineDocument::Mutation& mutation) {
+                mutation.updateTheme([&](DocumentTheme& theme) {
+                    theme.timeIndexStyles.removeIDs(QList<TimeIndexStyle::ID> { id });
+                });
             });
-        });
+    });
+    host()->invalidateRestorableState();
 }
 
 void TimeIndexActions::promptRenameCalendarDesign(const TimeIndexStyle::ID& id)

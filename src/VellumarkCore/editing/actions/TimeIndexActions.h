@@ -64,9 +64,13 @@ public:
     // "Create Custom Calendar Design": a copy of the shown rows titled
     // "Custom N" (one above the highest such number), then shown.
     void createCustomCalendarDesign();
-    // "Delete Custom Calendar Design": shows the neighbouring design, then
-    // deletes the shown one; built-in designs and the last one stay (logged).
+    // "Delete Custom Calendar Design": asks first, then shows the
+    // neighbouring design and deletes the shown one; built-in designs and
+    // the last one stay (logged).
     void deleteCurrentCalendarDesign();
+    // Deletes a design of the document's own, showing its neighbour when it
+    // is shown, as one undo step with the display.
+    void deleteCalendarDesign(const TimeIndexStyle::ID& id);
     // Asks the host for a new title of the design ("Time Unit Style").
     void promptRenameCalendarDesign(const TimeIndexStyle::ID& id);
     // "Rename Timeline View"; an empty title or one another design has
@@ -83,6 +87,9 @@ public:
     static QString nextCustomTitle(const QStringList& titles);
 
 private:
+    // The design shown instead of one about to be deleted; none (logged) for
+    // a built-in design or the last one.
+    std::optional<TimeIndexStyle> deletableDesignNeighbour(const TimeIndexStyle::ID& id) const;
     // The design the layout shows; none for a stand-in layout.
     std::optional<TimeIndexStyle> shownConfig() const;
     // Re-centres the host on the date it was centred on before a change of the axis.

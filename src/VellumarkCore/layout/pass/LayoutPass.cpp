@@ -825,6 +825,7 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
     const std::uint64_t writesWalked = TrackGroupContents::writesOnThisThread();
     const int pending = std::exchange(m_layoutInvalidations, {}).rawValue;
     m_filterChangeOnly = false;
+    const bool reloaded = std::exchange(m_reloadedSinceLastPass, false);
 
     const int level = m_time.updateTimeLayout();
     m_laidOutTimeScale = m_time.timeScalePoints();
@@ -1360,10 +1361,18 @@ void Layout::performPass(const std::optional<HalfOpenRange<double>>& onlyRows,
     if (content.maxY() < maxGroupBottom)
         content = Rect(content.minX(), content.minY(), content.width(), maxGroupBottom - content.minY());
     // Rows left out may reach further along the axis: the old extent stays
-    // until they are laid out.
-    if ((onlyRows || !m_pendingRuns.empty()) && m_contentWidth > 0 && !content.isNull()) {
-        const double minX = std::min(content.minX(), m_contentOriginX);
-        const double maxX = std::max(content.maxX(), m_contentOriginX + m_contentWidth);
+    // until they are laid out. After a reload the old extent is another
+    // document's; the dates of every event, known already, stand in for it.
+    if ((onlyRows || !m_pendingRuns.empty()) && !content.isNull()) {
+        double minX = content.minX();
+        double maxX = content.maxX();
+        if (reloaded && state.earliestStart && state.latestEnd) {
+            minX = std::min(minX, m_time.xForDate(*state.earliestStart));
+            maxX = std::max(maxX, m_time.xForEndOfDate(*state.latestEnd));
+        } else if (!reloaded && m_contentWidth > 0) {
+            minX = std::min(minX, m_contentOriginX);
+            maxX = std::max(maxX, m_contentOriginX + m_contentWidth);
+        }
         content = Rect(minX, content.minY(), maxX - minX, content.height());
     }
     m_contentOriginX = content.minX();
