@@ -407,8 +407,9 @@ TEST_F(EditCommit, DaysSettledOnTheCopyMatchAFullEvaluation)
         c.afterSettling(copy);
         ASSERT_TRUE(live.doc.atomicallyBecome(copy, QStringLiteral("Import")));
         EXPECT_EQ(live.doc.events().lookup(eid("E9"))->date, today);
-        if (const std::optional<Event> added = live.doc.events().lookup(eid("E10")))
+        if (const std::optional<Event> added = live.doc.events().lookup(eid("E10"))) {
             EXPECT_EQ(added->date, today);
+        }
         live.doc.update(QStringLiteral("Clear"), [](Mutation& m) { m.deleteEvents({ eid("E9"), eid("E10") }); });
     }
 }
