@@ -34,31 +34,50 @@ using namespace vellumark;
 
 namespace {
 
-void BM_AnimatedTimeZoomFrame(benchmark::State& state)
-{
-    const auto router = std::make_shared<ChangeRouter>();
-    const std::shared_ptr<EditingContext> ec
-        = EditingContext::forDocument(std::shared_ptr<TimelineDocument>(foreigndocuments::openedDocument(
-            foreigndocuments::shapeArgument(state.range(1)), int(state.range(0)), router)));
-    // Top level, so that no window is asked to save its display state.
-    TimelineNSViewController vc(ec);
-    vc.resize(1600, 1000);
-    vc.show();
-    TimelineView& view = *vc.timelineView();
-    view.setPendingRestorableState({});
-    const auto settle = [&] {
+// A 100,000-event document of the benchmark's shape in a 1600-point-wide
+// timeline, laid out at 10 points a day and drawn once (a window has drawn
+// before it zooms: the first drawing into a fresh image is not a frame).
+struct ZoomFixture {
+    explicit ZoomFixture(const benchmark::State& state)
+        : ec(EditingContext::forDocument(std::shared_ptr<TimelineDocument>(foreigndocuments::openedDocument(
+            foreigndocuments::shapeArgument(state.range(1)), int(state.range(0)),
+            std::make_shared<ChangeRouter>()))))
+        , vc(ec)
+    {
+        // Top level, so that no window is asked to save its display state.
+        vc.resize(1600, 1000);
+        vc.show();
+        view.setPendingRestorableState({});
+        settle();
+        vc.setTimeScale(10);
+        settle();
+        draw();
+    }
+    void settle()
+    {
         QCoreApplication::processEvents();
         view.layoutSubtreeIfNeeded();
-    };
-    settle();
-    vc.setTimeScale(10);
-    settle();
-    QImage frame(1600, 1000, QImage::Format_ARGB32_Premultiplied);
-    // A window has drawn before it zooms: the first drawing into a fresh image is not a frame.
+    }
+    void draw()
     {
         QPainter painter(&frame);
         vc.render(&painter);
     }
+
+    std::shared_ptr<EditingContext> ec;
+    TimelineNSViewController vc;
+    TimelineView& view = *vc.timelineView();
+    QImage frame { 1600, 1000, QImage::Format_ARGB32_Premultiplied };
+};
+
+void BM_AnimatedTimeZoomFrame(benchmark::State& state)
+{
+    ZoomFixture zoom(state);
+    TimelineNSViewController& vc = zoom.vc;
+    TimelineView& view = zoom.view;
+    const std::shared_ptr<EditingContext>& ec = zoom.ec;
+    QImage& frame = zoom.frame;
+    const auto settle = [&] { zoom.settle(); };
 
     // Frames at 60 Hz over the 0.2 s of the animation, driven here rather
     // than by the clock so that every frame is measured.
@@ -129,41 +148,20 @@ void BM_AnimatedTimeZoomFrame(benchmark::State& state)
 // turns (slice_*), the scale walking 10, 12, 15, 18, 15, 12 points a day.
 void BM_ScaleSetAtOnceStep(benchmark::State& state)
 {
-    const auto router = std::make_shared<ChangeRouter>();
-    const std::shared_ptr<EditingContext> ec
-        = EditingContext::forDocument(std::shared_ptr<TimelineDocument>(foreigndocuments::openedDocument(
-            foreigndocuments::shapeArgument(state.range(1)), int(state.range(0)), router)));
-    TimelineNSViewController vc(ec);
-    vc.resize(1600, 1000);
-    vc.show();
-    TimelineView& view = *vc.timelineView();
-    view.setPendingRestorableState({});
-    QCoreApplication::processEvents();
-    view.layoutSubtreeIfNeeded();
-    vc.setTimeScale(10);
-    QCoreApplication::processEvents();
-    view.layoutSubtreeIfNeeded();
-    QImage frame(1600, 1000, QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&frame);
-        vc.render(&painter);
-    }
+    ZoomFixture zoom(state);
     constexpr double scales[] = { 12, 15, 18, 15, 12, 10 };
     StepTimes stepTimes;
     StepTimes sliceTimes;
     long count = 0;
     for (auto _ : state) {
         const StepTimes::Mark start = StepTimes::now();
-        vc.setTimeScale(scales[count % 6]);
-        view.layoutSubtreeIfNeeded();
-        {
-            QPainter painter(&frame);
-            vc.render(&painter);
-        }
+        zoom.vc.setTimeScale(scales[count % 6]);
+        zoom.view.layoutSubtreeIfNeeded();
+        zoom.draw();
         stepTimes.add(state, start);
         ++count;
         state.PauseTiming();
-        runDeferredRowSlices(*ec->wholeLayout(), sliceTimes);
+        runDeferredRowSlices(*zoom.ec->wholeLayout(), sliceTimes);
         state.ResumeTiming();
     }
     stepTimes.report(state);
