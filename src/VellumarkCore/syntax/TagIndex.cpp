@@ -147,19 +147,21 @@ void TagIndex::rebuild()
     if (!m_doc)
         return;
     clear();
-    for (const Event& event : m_doc->events())
+    indexAll(*m_doc);
+}
+
+void TagIndex::indexAll(const TimelineDocument& document)
+{
+    for (const Event& event : document.events())
         index(event);
-    for (const Section& section : m_doc->sections())
+    for (const Section& section : document.sections())
         index(section);
 }
 
 std::shared_ptr<TagIndex> TagIndex::builtFrom(const TimelineDocument& document)
 {
     auto built = std::make_shared<TagIndex>();
-    for (const Event& event : document.events())
-        built->index(event);
-    for (const Section& section : document.sections())
-        built->index(section);
+    built->indexAll(document);
     return built;
 }
 
@@ -170,14 +172,15 @@ void TagIndex::prepareForReload(std::shared_ptr<TagIndex> built)
 
 void TagIndex::documentChanged(const DocumentChange& change)
 {
-    if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded && m_preparedForReload) {
-        const std::shared_ptr<TagIndex> built = std::move(m_preparedForReload);
-        m_allTags = std::move(built->m_allTags);
-        m_tagsBySection = std::move(built->m_tagsBySection);
-        m_tagsByEvent = std::move(built->m_tagsByEvent);
-    } else if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded)
-        rebuild();
-    else if (keepsEventTags(change.eventChange))
+    if (change.origin.kind == DocumentChange::ChangeOrigin::Kind::reloaded) {
+        if (const std::shared_ptr<TagIndex> built = std::exchange(m_preparedForReload, nullptr)) {
+            m_allTags = std::move(built->m_allTags);
+            m_tagsBySection = std::move(built->m_tagsBySection);
+            m_tagsByEvent = std::move(built->m_tagsByEvent);
+        } else {
+            rebuild();
+        }
+    } else if (keepsEventTags(change.eventChange))
         // The index holds the tags of the old versions, which are those of the new.
         apply({}, change.sectionChange);
     else

@@ -112,6 +112,9 @@ private:
     QHash<IndexedTagName, qsizetype> m_allTags;
     QHash<DocumentElementID<Section>, TagSet> m_tagsBySection;
     QHash<DocumentElementID<Event>, TagSet> m_tagsByEvent;
+    // Indexes every event and section of the document, over what is held.
+    void indexAll(const TimelineDocument& document);
+
     const TimelineDocument* m_doc = nullptr;
     std::shared_ptr<TagIndex> m_preparedForReload;
     // Holds the subscription: deliveries end when the index goes.
