@@ -35,11 +35,12 @@ struct MainMenuSources {
     std::function<QString()> redoTitle;
 };
 
-// Every top-level window gets the application's one menu bar through this:
-// the builder is installed once (at start-up, and by test programs that make
-// windows); its items send their commands through the window's dispatcher,
-// so each window's command chain answers them. Without a builder a window
-// has no menu bar.
+// The document windows, the templates browser and the icon library get the
+// application's one menu bar through this (the welcome window has none: its
+// own buttons open, make and browse). The builder is installed once (at
+// start-up, and by test programs that make windows); its items send their
+// commands through the window's dispatcher, so each window's command chain
+// answers them. Without a builder a window has no menu bar.
 using MainMenuBuilder = std::function<void(
     QMenuBar* menuBar, const std::shared_ptr<const CommandDispatcher>& dispatcher, const MainMenuSources& sources)>;
 void setMainMenuBuilder(MainMenuBuilder builder);
