@@ -10,6 +10,8 @@
 #include <ReZerere/text/UserCharacters.h>
 #include <ReZerere/time/QvMonotonicRawClock.h>
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace vellumark {
@@ -69,6 +71,15 @@ std::optional<CSVImportError> unreadableRow(const CSVRowIterator& rows, std::int
                 .arg(row));
     return std::nullopt;
 }
+
+// A row the job refuses as a whole, with a text that names the row.
+struct RowRefused : std::exception {
+    explicit RowRefused(CSVImportError error)
+        : error(std::move(error))
+    {
+    }
+    CSVImportError error;
+};
 
 const QString postLoadFixupDescription
     = QStringLiteral("The CSV import produced an invalid document state. This should not happen. If "
@@ -168,6 +179,14 @@ void CSVImportJob::main()
     std::optional<CSVUpdateKeyIndex> keyIndex;
     if (keyColumn)
         keyIndex.emplace(*keyColumn, locale, *m_doc);
+    // An identifier names an event the document held before this run: the
+    // index is never told of the events the run adds, whose fresh
+    // identifiers may be ones the file gives other rows (a file from another
+    // document, or exported in date order). Each such event takes the first
+    // row that names it; a later row would silently replace that row's
+    // values, so it is refused instead. The row that took each one, from 1.
+    const bool keyIsIdentifier = keyColumn && keyColumn->kind() == CSVColumn::Kind::internalEventID;
+    QHash<DocumentElementID<Event>, std::int64_t> rowOfUpdatedEvent;
     const auto findEventToUpdate = [&](const QString& cell) -> std::optional<DocumentElementID<Event>> {
         if (isBlankField(cell))
             return std::nullopt;
@@ -209,6 +228,15 @@ void CSVImportJob::main()
             std::optional<DocumentElementID<Event>> existing;
             if (keyColumn)
                 existing = findEventToUpdate(row->at(*m_spec.incrementalUpdateKey));
+            if (existing && keyIsIdentifier) {
+                if (const auto taken = rowOfUpdatedEvent.constFind(*existing);
+                    taken != rowOfUpdatedEvent.cend())
+                    throw RowRefused(CSVImportError::withDescription(
+                        QStringLiteral("Row %1 names the event %2, which row %3 already updates; the row was "
+                                       "not imported")
+                            .arg(
+                                QString::number(rowCounter), existing->rawValue(), QString::number(*taken))));
+            }
             if (existing) {
                 destination.beginUpdatingEvent(*existing);
                 shown.setEvent(destination.event);
@@ -239,10 +267,14 @@ void CSVImportJob::main()
             } else {
                 destination.commitEvent();
                 storedID = destination.event.id;
-                if (keyIndex)
+                if (keyIndex && !keyIsIdentifier)
                     if (const std::optional<Event> stored = m_doc->events().lookup(*storedID))
                         keyIndex->noteStored(*stored);
             }
+            if (existing && keyIsIdentifier)
+                rowOfUpdatedEvent.insert(*existing, rowCounter);
+        } catch (const RowRefused& refused) {
+            failure = refused.error;
         } catch (InputError& error) {
             error.rowNumber = rowCounter - 1;
             failure = CSVImportError::from(error);
