@@ -72,6 +72,61 @@ std::optional<CSVImportError> unreadableRow(const CSVRowIterator& rows, std::int
     return std::nullopt;
 }
 
+bool isLineBreakUnit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+// A quote opened by mistake at the start of a field closes only at a later
+// quote, perhaps rows further on, and every line between becomes text of
+// that field. Such a field holds, after a line break, a line that reads as
+// a row of the file: at least as many fields as the row at the separator,
+// and a date where the row has its start date (a note over several lines
+// seldom has both). The row numbered from 1, and the number of lines the
+// field took in.
+std::optional<CSVImportError> rowsTakenIntoAField(const QStringList& row, std::int64_t rowNumber,
+    const QString& separator, qsizetype width, qsizetype dateIndex,
+    const std::function<bool(const QString&)>& readsAsDate)
+{
+    width = std::max(width, row.size());
+    if (width < 2 || dateIndex >= width)
+        return std::nullopt;
+    for (const QString& field : row) {
+        if (std::none_of(field.cbegin(), field.cend(), isLineBreakUnit))
+            continue;
+        qsizetype lines = 0;
+        bool takesInARow = false;
+        qsizetype lineStart = -1; // the first line belongs to the row itself
+        for (qsizetype i = 0; i <= field.size(); ++i) {
+            if (i < field.size() && !isLineBreakUnit(field[i]))
+                continue;
+            if (lineStart >= 0 && !takesInARow) {
+                const QStringList pieces
+                    = QStringView(field).sliced(lineStart, i - lineStart).toString().split(separator);
+                if (pieces.size() >= width) {
+                    QString date = pieces[dateIndex].trimmed();
+                    if (date.size() >= 2 && date.startsWith(u'"') && date.endsWith(u'"'))
+                        date = date.sliced(1, date.size() - 2);
+                    takesInARow = !date.isEmpty() && readsAsDate(date);
+                }
+            }
+            if (i == field.size())
+                break;
+            if (field[i] == u'\r' && i + 1 < field.size() && field[i + 1] == u'\n')
+                ++i;
+            ++lines;
+            lineStart = i + 1;
+        }
+        if (takesInARow)
+            return CSVImportError::withDescription(
+                QStringLiteral("The quoted field that begins in row %1 closes only %2 lines later, taking in "
+                               "lines that read as rows of their own; the row was not imported")
+                    .arg(QString::number(rowNumber), QString::number(lines)));
+    }
+    return std::nullopt;
+}
+
 // A row the job refuses as a whole, with a text that names the row.
 struct RowRefused : std::exception {
     explicit RowRefused(CSVImportError error)
@@ -193,6 +248,22 @@ void CSVImportJob::main()
         return keyIndex->find(CSVColumn::updateKey(cell));
     };
 
+    qsizetype startDateIndex = 0;
+    for (qsizetype i = 0; i < m_spec.columns.size(); ++i)
+        if (m_spec.columns[i] && m_spec.columns[i]->kind() == CSVColumn::Kind::eventDate
+            && m_spec.columns[i]->dateMode() == CSVColumn::DateMode::startDate) {
+            startDateIndex = i;
+            break;
+        }
+    const auto readsAsDate = [&destination](const QString& text) {
+        try {
+            destination.dateFormula(text, DateValueRole::startOfSpan);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+
     // Kept apart until the rows are read: a status that carried the growing
     // list would copy it with every row it publishes.
     QList<DocumentElementID<Event>> eventIDs;
@@ -206,7 +277,11 @@ void CSVImportJob::main()
         }
         ++rowCounter;
         const double progress = m_rowIterator.progress();
-        if (const std::optional<CSVImportError> refused = unreadableRow(m_rowIterator, rowCounter)) {
+        std::optional<CSVImportError> refused = unreadableRow(m_rowIterator, rowCounter);
+        if (!refused)
+            refused = rowsTakenIntoAField(
+                *row, rowCounter, m_spec.fieldSeparator, minimumRowWidth, startDateIndex, readsAsDate);
+        if (refused) {
             setStatus([&](CSVImportStatus& s) {
                 s.progress = progress;
                 s.logError(*refused);

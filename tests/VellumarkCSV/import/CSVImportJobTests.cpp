@@ -289,6 +289,11 @@ TEST_F(ImportJob, unreadableRowsFailNamingTheirRow)
         { "unclosed_quote", u"A,2021-01-01\nB,2021-01-03\n\"Broken,2021-01-02\nLater,2021-01-03\n"_s,
             u"The quoted field that begins in row 3 is never closed, so it runs to the end of the file; the "
             "row was not imported"_s },
+        { "quote_closing_rows_later",
+            u"A,2021-01-01\n\"Broken,2021-01-02\nLater,2021-01-03\n\"Quoted\",\"2021-01-04\"\nEnd\",2021-01-05\nB,2021-01-06"_s,
+            u"The quoted field that begins in row 2 closes only 3 lines later, taking in lines that read as "
+            u"rows "
+            "of their own; the row was not imported"_s },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,6 +303,22 @@ TEST_F(ImportJob, unreadableRowsFailNamingTheirRow)
         ASSERT_EQ(job->status().errorLog.size(), 1);
         EXPECT_EQ(job->status().errorLog[0].localizedDescription(), c.message);
     }
+}
+
+// Quoted fields over several lines whose lines do not read as rows: a
+// title whose second line has a comma but no date, a note of three lines
+// with as many commas as the row has fields.
+TEST_F(ImportJob, fieldsOverSeveralLinesImport)
+{
+    CSVImportSpec spec = titleDateSpec();
+    spec.columns.append(CSVColumn::eventDescription());
+    const auto job
+        = run(u"\"Launch\nday, at last\",2021-01-01,\"Bring:\nchairs, tables, cups\r\nand, 2021-01-01\"\n"
+              "Party,2021-02-02,\"\"\"Quoted\"\",\nthen more\""_s,
+            spec);
+    EXPECT_EQ(job->status().statusText(), u"\u2705 2 events imported"_s);
+    EXPECT_EQ(titlesOf(job->doc(), job->status().eventIDs),
+        (QStringList { u"Launch\nday, at last"_s, u"Party"_s }));
 }
 
 TEST(CSVImportStatus, parsingShowsTruncatedPercentage)
