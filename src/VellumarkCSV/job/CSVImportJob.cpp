@@ -10,6 +10,8 @@
 #include <ReZerere/text/UserCharacters.h>
 #include <ReZerere/time/QvMonotonicRawClock.h>
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace vellumark {
@@ -69,6 +71,70 @@ std::optional<CSVImportError> unreadableRow(const CSVRowIterator& rows, std::int
                 .arg(row));
     return std::nullopt;
 }
+
+bool isLineBreakUnit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+// A quote opened by mistake at the start of a field closes only at a later
+// quote, perhaps rows further on, and every line between becomes text of
+// that field. Such a field holds, after a line break, a line that reads as
+// a row of the file: at least as many fields as the row at the separator,
+// and a date where the row has its start date (a note over several lines
+// seldom has both). The row numbered from 1, and the number of lines the
+// field took in.
+std::optional<CSVImportError> rowsTakenIntoAField(const QStringList& row, std::int64_t rowNumber,
+    const QString& separator, qsizetype width, qsizetype dateIndex,
+    const std::function<bool(const QString&)>& readsAsDate)
+{
+    width = std::max(width, row.size());
+    if (width < 2 || dateIndex >= width)
+        return std::nullopt;
+    for (const QString& field : row) {
+        if (std::none_of(field.cbegin(), field.cend(), isLineBreakUnit))
+            continue;
+        qsizetype lines = 0;
+        bool takesInARow = false;
+        qsizetype lineStart = -1; // the first line belongs to the row itself
+        for (qsizetype i = 0; i <= field.size(); ++i) {
+            if (i < field.size() && !isLineBreakUnit(field[i]))
+                continue;
+            if (lineStart >= 0 && !takesInARow) {
+                const QStringList pieces
+                    = QStringView(field).sliced(lineStart, i - lineStart).toString().split(separator);
+                if (pieces.size() >= width) {
+                    QString date = pieces[dateIndex].trimmed();
+                    if (date.size() >= 2 && date.startsWith(u'"') && date.endsWith(u'"'))
+                        date = date.sliced(1, date.size() - 2);
+                    takesInARow = !date.isEmpty() && readsAsDate(date);
+                }
+            }
+            if (i == field.size())
+                break;
+            if (field[i] == u'\r' && i + 1 < field.size() && field[i + 1] == u'\n')
+                ++i;
+            ++lines;
+            lineStart = i + 1;
+        }
+        if (takesInARow)
+            return CSVImportError::withDescription(
+                QStringLiteral("The quoted field that begins in row %1 closes only %2 lines later, taking in "
+                               "lines that read as rows of their own; the row was not imported")
+                    .arg(QString::number(rowNumber), QString::number(lines)));
+    }
+    return std::nullopt;
+}
+
+// A row the job refuses as a whole, with a text that names the row.
+struct RowRefused : std::exception {
+    explicit RowRefused(CSVImportError error)
+        : error(std::move(error))
+    {
+    }
+    CSVImportError error;
+};
 
 const QString postLoadFixupDescription
     = QStringLiteral("The CSV import produced an invalid document state. This should not happen. If "
@@ -168,10 +234,34 @@ void CSVImportJob::main()
     std::optional<CSVUpdateKeyIndex> keyIndex;
     if (keyColumn)
         keyIndex.emplace(*keyColumn, locale, *m_doc);
+    // An identifier names an event the document held before this run: the
+    // index is never told of the events the run adds, whose fresh
+    // identifiers may be ones the file gives other rows (a file from another
+    // document, or exported in date order). Each such event takes the first
+    // row that names it; a later row would silently replace that row's
+    // values, so it is refused instead. The row that took each one, from 1.
+    const bool keyIsIdentifier = keyColumn && keyColumn->kind() == CSVColumn::Kind::internalEventID;
+    QHash<DocumentElementID<Event>, std::int64_t> rowOfUpdatedEvent;
     const auto findEventToUpdate = [&](const QString& cell) -> std::optional<DocumentElementID<Event>> {
         if (isBlankField(cell))
             return std::nullopt;
         return keyIndex->find(CSVColumn::updateKey(cell));
+    };
+
+    qsizetype startDateIndex = 0;
+    for (qsizetype i = 0; i < m_spec.columns.size(); ++i)
+        if (m_spec.columns[i] && m_spec.columns[i]->kind() == CSVColumn::Kind::eventDate
+            && m_spec.columns[i]->dateMode() == CSVColumn::DateMode::startDate) {
+            startDateIndex = i;
+            break;
+        }
+    const auto readsAsDate = [&destination](const QString& text) {
+        try {
+            destination.dateFormula(text, DateValueRole::startOfSpan);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
     };
 
     // Kept apart until the rows are read: a status that carried the growing
@@ -187,7 +277,11 @@ void CSVImportJob::main()
         }
         ++rowCounter;
         const double progress = m_rowIterator.progress();
-        if (const std::optional<CSVImportError> refused = unreadableRow(m_rowIterator, rowCounter)) {
+        std::optional<CSVImportError> refused = unreadableRow(m_rowIterator, rowCounter);
+        if (!refused)
+            refused = rowsTakenIntoAField(
+                *row, rowCounter, m_spec.fieldSeparator, minimumRowWidth, startDateIndex, readsAsDate);
+        if (refused) {
             setStatus([&](CSVImportStatus& s) {
                 s.progress = progress;
                 s.logError(*refused);
@@ -209,6 +303,15 @@ void CSVImportJob::main()
             std::optional<DocumentElementID<Event>> existing;
             if (keyColumn)
                 existing = findEventToUpdate(row->at(*m_spec.incrementalUpdateKey));
+            if (existing && keyIsIdentifier) {
+                if (const auto taken = rowOfUpdatedEvent.constFind(*existing);
+                    taken != rowOfUpdatedEvent.cend())
+                    throw RowRefused(CSVImportError::withDescription(
+                        QStringLiteral("Row %1 names the event %2, which row %3 already updates; the row was "
+                                       "not imported")
+                            .arg(
+                                QString::number(rowCounter), existing->rawValue(), QString::number(*taken))));
+            }
             if (existing) {
                 destination.beginUpdatingEvent(*existing);
                 shown.setEvent(destination.event);
@@ -239,10 +342,14 @@ void CSVImportJob::main()
             } else {
                 destination.commitEvent();
                 storedID = destination.event.id;
-                if (keyIndex)
+                if (keyIndex && !keyIsIdentifier)
                     if (const std::optional<Event> stored = m_doc->events().lookup(*storedID))
                         keyIndex->noteStored(*stored);
             }
+            if (existing && keyIsIdentifier)
+                rowOfUpdatedEvent.insert(*existing, rowCounter);
+        } catch (const RowRefused& refused) {
+            failure = refused.error;
         } catch (InputError& error) {
             error.rowNumber = rowCounter - 1;
             failure = CSVImportError::from(error);

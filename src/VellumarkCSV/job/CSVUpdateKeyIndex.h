@@ -24,7 +24,8 @@ class TimelineDocument;
 // answers as a walk over the events in the document's order would: the first
 // event whose key matches the cell by the key column's own comparison (case
 // ignored for texts, half a unit of the last fraction digit for numbers).
-// Built once per import; told of every event the import stores.
+// Built once per import; told of the events the import stores when rows
+// may match them too (not for identifier keys, which name earlier events).
 class CSVUpdateKeyIndex {
 public:
     CSVUpdateKeyIndex(CSVColumn column, Locale locale, const TimelineDocument& document);

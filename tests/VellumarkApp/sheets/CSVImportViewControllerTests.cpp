@@ -258,4 +258,37 @@ TEST_F(CSVSheet, headerClickSelectsTheColumnRow)
     EXPECT_EQ(sheet->columnsTableView()->selectionModel()->selectedRows().first().row(), 1);
 }
 
+// Identifiers in a file name events that were there before the import:
+// into a document without them, every row is an event of its own, even
+// where its identifier is one the import has just given an earlier row.
+TEST_F(CSVSheet, identifiersOfAnotherDocumentAddEveryRow)
+{
+    const auto sheet = sheetFor(QStringLiteral("Title,Date,Tags,Vellumark ID\n"
+                                               "First,1/1/2020,t1,E3\n"
+                                               "Second,1/2/2020,t2,E1\n"
+                                               "Third,1/3/2020,t3,E2\n"
+                                               "Fourth,1/4/2020,t4,E10\n"
+                                               "Fifth,1/5/2020,t5,E6\n"));
+    // The identifier column is the key, and the choice stays locked to it.
+    EXPECT_EQ(sheet->updateKeyPicker()->currentText(), "Vellumark ID");
+    EXPECT_FALSE(sheet->updateKeyPicker()->isEnabled());
+
+    sheet->performValidation();
+    ASSERT_TRUE(finished(*sheet));
+    EXPECT_EQ(sheet->importer().importStatus()->statusText(), QStringLiteral("\u2705 5 events found"));
+    sheet->performImport();
+    ASSERT_TRUE(finished(*sheet));
+    EXPECT_EQ(sheet->importer().importStatus()->statusText(), QStringLiteral("\u2705 5 events imported"));
+
+    QMap<QString, QStringList> tagsByTitle;
+    for (const Event& event : ec->doc().events()) {
+        QStringList tags(event.tags.cbegin(), event.tags.cend());
+        tags.sort();
+        tagsByTitle.insert(event.title.string(), tags);
+    }
+    EXPECT_EQ(tagsByTitle,
+        (QMap<QString, QStringList> { { "First", { "t1" } }, { "Second", { "t2" } }, { "Third", { "t3" } },
+            { "Fourth", { "t4" } }, { "Fifth", { "t5" } } }));
+}
+
 } // namespace VELLUMARK_FILE_SCOPE

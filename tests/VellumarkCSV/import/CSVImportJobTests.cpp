@@ -205,6 +205,56 @@ TEST_F(ImportJob, aRepeatedNewKeyCreatesOneEventThatTheSecondRowUpdates)
     EXPECT_EQ(job->status().eventIDs[0], job->status().eventIDs[1]);
 }
 
+CSVImportSpec identifierSpec()
+{
+    return keyedSpec({ CSVColumn::internalEventID() }, 2);
+}
+
+QStringList titlesOf(const TimelineDocument& doc, const QList<DocumentElementID<Event>>& ids)
+{
+    QStringList titles;
+    for (const auto& id : ids)
+        titles.append(doc.events().lookup(id)->title.string());
+    return titles;
+}
+
+// The fixture's next fresh identifier is E7: a row naming it, after a row
+// that was given it, is still an event of its own.
+TEST_F(ImportJob, identifiersMatchOnlyTheEventsThatWereThereBefore)
+{
+    const QString text
+        = u"New,2022-01-01,E99\nOther,2022-01-02,E7\nTwin,2022-01-03,E50\nTwin too,2022-01-04,E50"_s;
+    const auto job = run(text, identifierSpec());
+    const CSVImportStatus status = job->status();
+    EXPECT_EQ(status.statusText(), u"\u2705 4 events imported"_s);
+    EXPECT_EQ(job->doc().events().size(), ec->doc().events().size() + 4);
+    EXPECT_EQ(titlesOf(job->doc(), status.eventIDs),
+        (QStringList { u"New"_s, u"Other"_s, u"Twin"_s, u"Twin too"_s }));
+    EXPECT_EQ(run(text, identifierSpec(), true)->status().statusText(), u"\u2705 4 events found"_s);
+}
+
+// An event takes the first row that imports into it; a later row naming
+// it again is refused by row rather than merged into it.
+TEST_F(ImportJob, aSecondRowForTheSameEventIsRefusedNamingBothRows)
+{
+    const QString text
+        = u"Unread,never,E1\nFirst,2022-02-02,E1\nSecond,2022-03-03,e1\nReview,2022-04-04,E2"_s;
+    for (const bool dryRun : { true, false }) {
+        SCOPED_TRACE(dryRun ? "dry run" : "import");
+        const auto job = run(text, identifierSpec(), dryRun);
+        const CSVImportStatus status = job->status();
+        EXPECT_EQ(status.goodRowCount, 2);
+        EXPECT_EQ(status.badRowCount, 2);
+        ASSERT_EQ(status.errorLog.size(), 2);
+        EXPECT_EQ(status.errorLog[1].localizedDescription(),
+            u"Row 3 names the event E1, which row 2 already updates; the row was not imported"_s);
+        if (!dryRun) {
+            EXPECT_EQ(job->doc().events().size(), ec->doc().events().size());
+            EXPECT_EQ(titlesOf(job->doc(), status.eventIDs), (QStringList { u"First"_s, u"Review"_s }));
+        }
+    }
+}
+
 TEST_F(ImportJob, pointOrSpanRunsAfterTheDates)
 {
     CSVImportSpec spec(
@@ -239,6 +289,11 @@ TEST_F(ImportJob, unreadableRowsFailNamingTheirRow)
         { "unclosed_quote", u"A,2021-01-01\nB,2021-01-03\n\"Broken,2021-01-02\nLater,2021-01-03\n"_s,
             u"The quoted field that begins in row 3 is never closed, so it runs to the end of the file; the "
             "row was not imported"_s },
+        { "quote_closing_rows_later",
+            u"A,2021-01-01\n\"Broken,2021-01-02\nLater,2021-01-03\n\"Quoted\",\"2021-01-04\"\nEnd\",2021-01-05\nB,2021-01-06"_s,
+            u"The quoted field that begins in row 2 closes only 3 lines later, taking in lines that read as "
+            u"rows "
+            "of their own; the row was not imported"_s },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,6 +303,22 @@ TEST_F(ImportJob, unreadableRowsFailNamingTheirRow)
         ASSERT_EQ(job->status().errorLog.size(), 1);
         EXPECT_EQ(job->status().errorLog[0].localizedDescription(), c.message);
     }
+}
+
+// Quoted fields over several lines whose lines do not read as rows: a
+// title whose second line has a comma but no date, a note of three lines
+// with as many commas as the row has fields.
+TEST_F(ImportJob, fieldsOverSeveralLinesImport)
+{
+    CSVImportSpec spec = titleDateSpec();
+    spec.columns.append(CSVColumn::eventDescription());
+    const auto job
+        = run(u"\"Launch\nday, at last\",2021-01-01,\"Bring:\nchairs, tables, cups\r\nand, 2021-01-01\"\n"
+              "Party,2021-02-02,\"\"\"Quoted\"\",\nthen more\""_s,
+            spec);
+    EXPECT_EQ(job->status().statusText(), u"\u2705 2 events imported"_s);
+    EXPECT_EQ(titlesOf(job->doc(), job->status().eventIDs),
+        (QStringList { u"Launch\nday, at last"_s, u"Party"_s }));
 }
 
 TEST(CSVImportStatus, parsingShowsTruncatedPercentage)

@@ -28,7 +28,9 @@ Color byteColor(int red, int green, int blue, int alpha)
 // What a person makes: a point dated today and a span ending three days
 // from today (formulas), nested sections, tags, a number property, and two
 // events styled in every way the columns carry; one of them an icon kept
-// in its own colours.
+// in its own colours. Six plain events made later but dated earlier come
+// first in a file, so that a new document gives them identifiers that the
+// file's later rows name.
 std::shared_ptr<EditingContext> madeByHand()
 {
     const CustomPropertyDef size = test::numberProperty("P1", "Size", 1, 1);
@@ -51,8 +53,14 @@ std::shared_ptr<EditingContext> madeByHand()
         test::eventID("E4"), test::sectionID("S1"), DateValue(2021, 4, 1), DateValue(2021, 4, 10));
     phase.title = RichText::fromString(u"Phase"_s);
 
-    const auto ec = test::contextWith(
-        { { size }, { work }, { design }, { kickoff }, { build }, { launch }, { phase } });
+    QList<TimelineDocumentBuilderElement> elements { { size }, { work }, { design }, { kickoff }, { build },
+        { launch }, { phase } };
+    for (int n = 5; n <= 10; ++n) {
+        const QByteArray id = "E" + QByteArray::number(n);
+        elements.append(
+            { test::pointEvent(id.constData(), 1, 15 - n, RichText::fromString(u"Early %1"_s.arg(n))) });
+    }
+    const auto ec = test::contextWith(elements);
     TimelineDocument& doc = ec->doc();
     const QList<IconSet> sets = doc.iconCollection()->iconSets();
     std::optional<PointIcon> icon;
@@ -165,7 +173,7 @@ TEST_P(RoundTrip, backIntoTheSameDocumentChangesNothing)
     const QString text = exported(*ec, withIdentifiers(GetParam().preset, ec->doc()));
     const auto job = imported(text, ec);
     const CSVImportStatus status = job->status();
-    EXPECT_EQ(status.statusText(), u"\u2705 4 events imported"_s);
+    EXPECT_EQ(status.statusText(), u"\u2705 10 events imported"_s);
     const TimelineDocument& before = ec->doc();
     const TimelineDocument& after = job->doc();
     EXPECT_EQ(after.events().size(), before.events().size());
@@ -187,8 +195,9 @@ TEST_P(RoundTrip, intoANewDocumentSkipsNothingAndExportsTheSame)
     const QString text = exported(*ec, columns);
     const auto fresh = test::contextWith({});
     const auto job = imported(text, fresh);
-    EXPECT_EQ(job->status().statusText(), u"\u2705 4 events imported"_s);
+    EXPECT_EQ(job->status().statusText(), u"\u2705 10 events imported"_s);
     ASSERT_TRUE(job->commit(fresh->doc(), u"Import CSV"_s));
+    EXPECT_EQ(fresh->doc().events().size(), ec->doc().events().size());
     const QList<CSVExportColumn> shared = withoutIdentifiersOrProperties(columns);
     EXPECT_EQ(exported(*fresh, shared), exported(*ec, shared));
 }
@@ -225,7 +234,7 @@ TEST_P(EditedRoundTrip, changesOnlyTheEditedCell)
     const Event kickoff = *ec->doc().events().lookup(test::eventID("E1"));
     const auto job
         = imported(edited(text, c.eventID, c.columnTitle, c.cell(kickoff.date.debugDescription())), ec);
-    ASSERT_EQ(job->status().statusText(), u"\u2705 4 events imported"_s);
+    ASSERT_EQ(job->status().statusText(), u"\u2705 10 events imported"_s);
     const TimelineDocument& after = job->doc();
     for (const Event& event : ec->doc().events()) {
         const Event now = *after.events().lookup(event.id);
