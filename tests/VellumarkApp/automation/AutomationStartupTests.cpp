@@ -13,6 +13,8 @@
 
 #include <VellumarkCore/preferences/Preferences.h>
 
+#include <Platform/automation/AutomationBus.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -179,6 +181,36 @@ TEST_F(AutomationStartupTest, APersonsStartWithoutFilesShowsTheWelcomeWindowBesi
     EXPECT_FALSE(controller().documentForURL(plan)->window()) << "the action's document stays windowless";
     ASSERT_TRUE(cleanUp());
     EXPECT_EQ(quits, 0) << "the welcome window keeps the program";
+}
+
+} // namespace
+
+namespace VELLUMARK_FILE_SCOPE {
+
+// Another program holds the name: a person's program waits in line and
+// serves the calls once that one leaves; a program started for automation
+// does not wait.
+TEST_F(AutomationStartupTest, APersonsProgramServesOnceTheProgramHoldingTheNameLeaves)
+{
+    delegate = startApplication({ {}, true, false });
+    const QString holderName = QStringLiteral("vellumark-test-holder");
+    QDBusConnection holder = QDBusConnection::connectToBus(bus.address(), holderName);
+    ASSERT_TRUE(holder.registerService(automationServiceName));
+
+    AutomationService automationOnly(controller());
+    EXPECT_FALSE(automationOnly.registerOn(
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("vellumark-test-automation-only")),
+        AutomationService::NameRequest::ifFree));
+    service = std::make_unique<AutomationService>(controller());
+    ASSERT_TRUE(service->registerOn(bus.connection(), AutomationService::NameRequest::queue));
+
+    holder.unregisterService(automationServiceName);
+    QDBusConnection::disconnectFromBus(holderName);
+    const PrivateBus::CtlRun found
+        = bus.ctl({ QStringLiteral("FindEvents"), QStringLiteral("document=Plan.vellumark") }, folder);
+    EXPECT_EQ(found.exitCode, 0) << found.out.toStdString() << found.err.toStdString();
+    EXPECT_TRUE(controller().documentForURL(plan)) << "served by this program";
+    QDBusConnection::disconnectFromBus(QStringLiteral("vellumark-test-automation-only"));
 }
 
 } // namespace
