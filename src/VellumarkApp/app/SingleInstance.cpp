@@ -13,6 +13,7 @@ namespace {
 constexpr int connectTimeoutMilliseconds = 500;
 constexpr int answerTimeoutMilliseconds = 3000;
 const QByteArray acknowledgement = QByteArrayLiteral("ok\n");
+const QByteArray refusal = QByteArrayLiteral("no\n");
 
 } // namespace
 
@@ -43,7 +44,7 @@ bool SingleInstance::handOff(const QStringList& files, const QString& name)
     return answer.startsWith(acknowledgement);
 }
 
-bool SingleInstance::listen(std::function<void(const QStringList& files)> open, const QString& name)
+bool SingleInstance::listen(std::function<bool(const QStringList& files)> open, const QString& name)
 {
     // Listening would take the name over from a running instance (the
     // socket is renamed into place), so ask first whether one answers.
@@ -73,9 +74,8 @@ bool SingleInstance::listen(std::function<void(const QStringList& files)> open, 
                     if (!line.isEmpty())
                         files.append(QString::fromUtf8(line));
                 }
-                socket->write(acknowledgement);
+                socket->write(open(files) ? acknowledgement : refusal);
                 socket->flush();
-                open(files);
             });
         }
     });

@@ -11,18 +11,21 @@ class QLocalServer;
 namespace vellumark {
 
 // One running application per user and settings folder: a later start
-// with files hands them to the running one over a local socket.
+// hands its files to the running one over a local socket. A start with no
+// files asks too: a program that only serves automation takes it as a
+// person's start, one the person runs already declines.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
     // The socket name for this user's settings folder.
     static QString serverName();
 
-    // Sends the files to a running instance; true when it took them.
+    // Sends the files (possibly none) to a running instance; true when it took them.
     static bool handOff(const QStringList& files, const QString& name = serverName());
 
-    // Listens for files from later starts; false when another instance listens already.
-    bool listen(std::function<void(const QStringList& files)> open, const QString& name = serverName());
+    // Listens for later starts; `open` answers whether this instance takes
+    // the start with those files. False when another instance listens already.
+    bool listen(std::function<bool(const QStringList& files)> open, const QString& name = serverName());
 
 private:
     QLocalServer* m_server = nullptr;

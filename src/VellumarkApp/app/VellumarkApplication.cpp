@@ -14,6 +14,9 @@
 #include <VellumarkCoreUI/assets/VkSymbol.h>
 
 #include <VellumarkCore/module/VellumarkNSErrors.h>
+#include <VellumarkCore/preferences/Preferences.h>
+
+#include <ReZerere/logging/Log.h>
 
 #include <QApplication>
 #include <QIcon>
@@ -21,11 +24,40 @@
 #include <QProxyStyle>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
+
 namespace vellumark {
 
 namespace {
 
-constexpr int automationIdleQuitMilliseconds = 10000;
+// How long a program started for automation stays after its last call;
+// tests lengthen it to start another program while it lingers.
+int automationIdleQuitMilliseconds()
+{
+    bool ok = false;
+    const int milliseconds = qEnvironmentVariableIntValue("VELLUMARK_AUTOMATION_LINGER_MS", &ok);
+    return ok && milliseconds > 0 ? milliseconds : 10000;
+}
+
+// The platforms a program started for automation tries, in order: the
+// display it can reach, else none (offscreen). Nothing when the caller chose
+// a platform itself.
+std::optional<QByteArray> automationPlatforms(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return std::nullopt;
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "-platform") == 0 || std::strncmp(argv[index], "-platform=", 10) == 0)
+            return std::nullopt;
+    }
+    QByteArray platforms;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland")
+        platforms += "wayland;";
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        platforms += "xcb;";
+    return platforms + "offscreen";
+}
 
 void presentOpeningError(const std::optional<Error>& error)
 {
@@ -50,6 +82,30 @@ public:
 
 } // namespace
 
+namespace {
+
+// Opens the files a person started the program with, in windows; when none
+// of them opens, the welcome window, where the user can choose another.
+void openStartFiles(TimelineDocumentController& controller, const QStringList& files, bool active)
+{
+    auto pending = std::make_shared<qsizetype>(files.size());
+    auto anyOpened = std::make_shared<bool>(false);
+    for (const QString& file : files) {
+        controller.openDocument(file, true,
+            [pending, anyOpened, controller = &controller, active](
+                const std::shared_ptr<TimelineNSDocument>&, bool, const std::optional<Error>& error) {
+                presentOpeningError(error);
+                // An icon pack opens its library window and no document.
+                *anyOpened = *anyOpened || !error;
+                // Never an empty document.
+                if (--*pending == 0 && active && !*anyOpened && controller->documents().isEmpty())
+                    WelcomeWindowController::shared().showWindow();
+            });
+    }
+}
+
+} // namespace
+
 std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
 {
     // Buttons that name a symbol draw it from the application's catalogue.
@@ -70,23 +126,7 @@ std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
             && raw->applicationShouldOpenUntitledFile(active))
             controller->openUntitledDocumentAndDisplay();
     };
-    if (!options.files.isEmpty()) {
-        auto pending = std::make_shared<qsizetype>(options.files.size());
-        auto anyOpened = std::make_shared<bool>(false);
-        for (const QString& file : options.files) {
-            controller.openDocument(file, true,
-                [pending, anyOpened, controller = &controller, active](
-                    const std::shared_ptr<TimelineNSDocument>&, bool, const std::optional<Error>& error) {
-                    presentOpeningError(error);
-                    // An icon pack opens its library window and no document.
-                    *anyOpened = *anyOpened || !error;
-                    // None of the files opened: the welcome window, where the
-                    // user can choose another; never an empty document.
-                    if (--*pending == 0 && active && !*anyOpened && controller->documents().isEmpty())
-                        WelcomeWindowController::shared().showWindow();
-                });
-        }
-    }
+    openStartFiles(controller, options.files, active);
     const bool hasDrafts = options.files.isEmpty() && active && !DraftStore::existingDrafts().isEmpty();
     if (hasDrafts)
         controller.reopenDrafts();
@@ -96,9 +136,43 @@ std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
     return delegate;
 }
 
+void takePersonStart(AppDelegate& delegate, const QStringList& files, bool quitWhenLastDocumentCloses)
+{
+    TimelineDocumentController& controller = delegate.documentController();
+    controller.setQuitsWhenLastDocumentCloses(quitWhenLastDocumentCloses);
+    controller.setKeepsRecentDocuments(true);
+    if (!files.isEmpty()) {
+        openStartFiles(controller, files, true);
+        return;
+    }
+    if (!DraftStore::existingDrafts().isEmpty()) {
+        controller.reopenDrafts();
+        return;
+    }
+    // Documents the actions opened have no window: the person sees what a
+    // fresh start shows.
+    if (Preferences::instance().showWelcomeAtStartup())
+        WelcomeWindowController::shared().showWindow();
+    else
+        controller.openUntitledDocumentAndDisplay();
+}
+
 int runVellumark(int argc, char** argv)
 {
+    const bool automation = std::any_of(argv + 1, argv + argc,
+        [](const char* argument) { return std::strcmp(argument, "--automation") == 0; });
+    // Started for automation, the program needs no window: without a display
+    // it runs on the offscreen platform rather than abort. The choice is not
+    // handed down to the programs it starts.
+    const std::optional<QByteArray> platforms = automation ? automationPlatforms(argc, argv) : std::nullopt;
+    if (platforms)
+        qputenv("QT_QPA_PLATFORM", *platforms);
     QApplication application(argc, argv);
+    if (platforms)
+        qunsetenv("QT_QPA_PLATFORM");
+    const bool headless = platforms && QGuiApplication::platformName() == u"offscreen";
+    if (headless)
+        logMessage(QStringLiteral("automation: no display, running without windows"));
     QApplication::setApplicationName(QStringLiteral("Vellumark"));
     QApplication::setOrganizationName(QStringLiteral("marrowby"));
     QApplication::setDesktopFileName(QStringLiteral("app.vellumark"));
@@ -113,21 +187,30 @@ int runVellumark(int argc, char** argv)
         if (!arguments[index].startsWith(QLatin1Char('-')))
             files.append(arguments[index]);
     }
-    if (!files.isEmpty() && SingleInstance::handOff(files))
+    // A person's start goes to the running program: it opens the files, or,
+    // when it only serves automation, becomes the person's program.
+    if (!automation && SingleInstance::handOff(files))
         return 0;
-    const bool automation = arguments.contains(QStringLiteral("--automation"));
 
     std::unique_ptr<AppDelegate> delegate = startApplication({ files, !automation, automation });
     AutomationService automationService(delegate->documentController());
-    const bool serving = automationService.registerOn(QDBusConnection::sessionBus());
+    // A person's program that finds the bus served (by a program started
+    // for automation that could not take this start, or by another person's
+    // program) waits in line and serves once that one leaves.
+    const bool serving = automationService.registerOn(QDBusConnection::sessionBus(),
+        automation ? AutomationService::NameRequest::ifFree : AutomationService::NameRequest::queue);
     if (automation && !serving)
         return 0;
     // Started for automation: leave once calls have stopped and no document is open.
+    bool servesAutomationOnly = automation;
     QTimer idleQuit;
     if (automation) {
         idleQuit.setSingleShot(true);
-        idleQuit.setInterval(automationIdleQuitMilliseconds);
-        QObject::connect(&automationService, &AutomationService::callFinished, &idleQuit, qOverload<>(&QTimer::start));
+        idleQuit.setInterval(automationIdleQuitMilliseconds());
+        QObject::connect(&automationService, &AutomationService::callFinished, &idleQuit, [&] {
+            if (servesAutomationOnly)
+                idleQuit.start();
+        });
         QObject::connect(&idleQuit, &QTimer::timeout, &idleQuit, [&] {
             if (delegate->documentController().documents().isEmpty() && automationService.callsInFlight() == 0)
                 QApplication::quit();
@@ -137,13 +220,27 @@ int runVellumark(int argc, char** argv)
         idleQuit.start();
     }
     SingleInstance instance;
-    instance.listen([controller = &delegate->documentController()](const QStringList& handed) {
+    instance.listen([&](const QStringList& handed) {
+        if (servesAutomationOnly) {
+            // Windows it cannot show: the person's program runs beside it.
+            if (headless)
+                return false;
+            servesAutomationOnly = false;
+            idleQuit.stop();
+            logMessage(QStringLiteral("automation: a person's start, staying as the person's program"));
+            takePersonStart(*delegate, handed);
+            return true;
+        }
+        // A person's program already runs: a start without files is a program of its own.
+        if (handed.isEmpty())
+            return false;
         for (const QString& file : handed) {
-            controller->openDocument(file, true,
+            delegate->documentController().openDocument(file, true,
                 [](const std::shared_ptr<TimelineNSDocument>&, bool, const std::optional<Error>& error) {
                     presentOpeningError(error);
                 });
         }
+        return true;
     });
     const int result = QApplication::exec();
     delegate->applicationWillTerminate();

@@ -25,10 +25,18 @@ struct StartupOptions {
 // untitled document when nothing else opened. Needs a QApplication.
 std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options);
 
+// A person's start reached a program that so far only served automation:
+// from now on it is the person's program. It opens the files in windows;
+// without files, the drafts, else the welcome window or an untitled
+// document as a fresh start would. Documents the actions opened stay as they are.
+void takePersonStart(AppDelegate& delegate, const QStringList& files, bool quitWhenLastDocumentCloses = true);
+
 // The program ("--automation": started by the message bus, see StartupOptions;
-// it leaves ten seconds after its last automation call while it holds no
-// document): hands the files to a running instance when there is one;
-// otherwise starts the application and runs its event loop.
+// it runs without windows when no display is reachable, and leaves ten
+// seconds after its last automation call while it holds no document): a
+// person's start hands its files to a running instance that takes them
+// (any with files, one serving automation only also without); otherwise it
+// starts the application and runs its event loop.
 int runVellumark(int argc, char** argv);
 
 } // namespace vellumark

@@ -10,7 +10,9 @@
 
 #include <ReZerere/logging/Log.h>
 
+#include <QDBusConnectionInterface>
 #include <QDBusMetaType>
+#include <QDBusReply>
 #include <QDir>
 #include <QJsonDocument>
 
@@ -160,7 +162,7 @@ std::variant<QStringList, QString> AutomationService::options(
     return choices.value_or(QStringList());
 }
 
-bool AutomationService::registerOn(QDBusConnection connection)
+bool AutomationService::registerOn(QDBusConnection connection, NameRequest request)
 {
     if (!connection.isConnected()) {
         logMessage(QStringLiteral("automation: no session bus, the automation service is off"));
@@ -174,10 +176,20 @@ bool AutomationService::registerOn(QDBusConnection connection)
     m_connection = connection;
     // The scripting objects answer on the same name.
     m_scripting.registerOn(connection);
-    if (!connection.registerService(automationServiceName)) {
-        logError(QStringLiteral("automation: could not take the name ") + automationServiceName + QStringLiteral(": ")
-            + connection.lastError().message());
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply
+        = connection.interface()->registerService(automationServiceName,
+            request == NameRequest::queue ? QDBusConnectionInterface::QueueService
+                                          : QDBusConnectionInterface::DontQueueService,
+            QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid() || reply.value() == QDBusConnectionInterface::ServiceNotRegistered) {
+        logError(QStringLiteral("automation: could not take the name ") + automationServiceName
+            + QStringLiteral(": ")
+            + (reply.isValid() ? QStringLiteral("another program has it") : reply.error().message()));
         return false;
+    }
+    if (reply.value() == QDBusConnectionInterface::ServiceQueued) {
+        logMessage(QStringLiteral("automation: another program serves ") + automationServiceName
+            + QStringLiteral("; this one serves once it leaves"));
     }
     return true;
 }

@@ -49,9 +49,13 @@ public:
     std::variant<QStringList, QString> options(
         const QString& action, const QString& parameter, const QVariantMap& query);
 
-    // Exports the service on the connection and takes the service name;
-    // false (logged) when either fails.
-    bool registerOn(QDBusConnection connection);
+    // How the service name is asked for: taken only when free (a program
+    // started for automation, which leaves otherwise), or queued for, so that
+    // the name comes to this program as soon as the one holding it leaves.
+    enum class NameRequest { ifFree, queue };
+    // Exports the service on the connection and asks for the service name;
+    // false (logged) when either fails. A queued request counts as success.
+    bool registerOn(QDBusConnection connection, NameRequest request = NameRequest::ifFree);
     const std::optional<QDBusConnection>& connection() const { return m_connection; }
     // Calls not yet answered.
     int callsInFlight() const { return m_callsInFlight; }

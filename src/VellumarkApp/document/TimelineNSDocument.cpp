@@ -3,6 +3,7 @@
 #include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/files/DisplayName.h"
 #include "VellumarkApp/files/DocumentEncryptionCache.h"
+#include "VellumarkApp/document/DiskChangeWatch.h"
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
@@ -65,6 +66,16 @@ TimelineNSDocument::TemplateSavedHandler& templateSavedHandler()
 
 } // namespace
 
+Error TimelineNSDocument::FileChangedOnDisk::error(const QString& displayName)
+{
+    return Error(QStringLiteral("app.vellumark.fileChangedOnDisk"), 1,
+        QStringLiteral("The file \u201C%1\u201D has been changed by another program.").arg(displayName),
+        QStringLiteral(
+            "Click Keep My Version to save this window's version over it, or Revert to Saved to show "
+            "the file's version and give up your unsaved changes."),
+        { { QStringLiteral("NSLocalizedRecoveryOptions"), recoveryOptions() } });
+}
+
 Error TimelineNSDocument::AutosavingExampleDocument::error()
 {
     // The recovery options mark an error that offers its own way out.
@@ -89,6 +100,12 @@ TimelineNSDocument::TimelineNSDocument()
         if (Preferences::instance().autosave())
             autosave();
     });
+    m_diskChangeWatch = new DiskChangeWatch(this);
+    connect(m_diskChangeWatch, &DiskChangeWatch::touched, this, [this] {
+        // The document's own write: taken as its version once it has finished.
+        if (!isSaving() && m_diskChangeWatch->changedOnDisk())
+            fileChangedOnDisk();
+    });
     m_colorDragCleanupTimer.setInterval(colorDragCleanupPollMilliseconds);
     connect(&m_colorDragCleanupTimer, &QTimer::timeout, this, [this] {
         if (colorDragInProgress())
@@ -111,6 +128,7 @@ TimelineNSDocument::~TimelineNSDocument()
 void TimelineNSDocument::setFileURL(std::optional<QString> path)
 {
     m_fileURL = std::move(path);
+    m_diskChangeWatch->track(m_fileURL);
     Q_EMIT displayNameChanged();
 }
 
@@ -189,6 +207,7 @@ void TimelineNSDocument::readFromLoaded(
         m_ec->layout().performLayout();
     m_undoManager.removeAllActions();
     updateChangeCount(ChangeKind::cleared);
+    m_diskChangeWatch->track(m_fileURL);
     Q_EMIT displayNameChanged();
 }
 
@@ -319,6 +338,14 @@ void TimelineNSDocument::startNextSave()
     m_saving = true;
     PendingSave save = std::move(m_pendingSaves.front());
     m_pendingSaves.pop_front();
+    // Never over a version of the file that another program wrote.
+    if ((save.operation == SaveOperation::save || save.operation == SaveOperation::autosaveInPlace)
+        && save.path == m_fileURL && m_diskChangeWatch->changedOnDisk()) {
+        logMessage(QStringLiteral("not saving over ") + save.path + QStringLiteral(", changed on disk"));
+        finishSave(save, m_changeCount, FileChangedOnDisk::error(displayName()));
+        startNextSave();
+        return;
+    }
 
     restorableStateForNextSave = RestorableState();
     collectRestorableState(restorableStateForNextSave);
@@ -369,6 +396,7 @@ void TimelineNSDocument::finishSave(
             m_changeCount -= changeCountAtSnapshot;
             if (m_changeCount == 0)
                 m_autosaveTimer.stop();
+            m_diskChangeWatch->track(m_fileURL);
             removeDraft();
             if (save.operation != SaveOperation::autosaveInPlace)
                 Q_EMIT savedToURL(save.path);
@@ -496,6 +524,10 @@ void TimelineNSDocument::autosave()
                 *error, m_window ? static_cast<QWidget*>(m_window.get()) : nullptr);
     };
     if (m_fileURL) {
+        if (m_diskChangeWatch->changedOnDisk()) {
+            fileChangedOnDisk();
+            return;
+        }
         saveToURL(*m_fileURL, SaveOperation::autosaveInPlace, reportFailure);
         return;
     }
@@ -510,6 +542,39 @@ void TimelineNSDocument::removeDraft()
         return;
     QFile::remove(*m_draftPath);
     m_draftPath.reset();
+}
+
+void TimelineNSDocument::fileChangedOnDisk()
+{
+    if (!m_fileURL || m_askingAboutDiskChange)
+        return;
+    if (!isDocumentEdited()) {
+        logMessage(QStringLiteral("reading ") + *m_fileURL + QStringLiteral(" again, changed on disk"));
+        revertDocumentToSaved();
+        return;
+    }
+    // Nobody to ask: the changes stay in memory, and no save writes over the file.
+    if (!m_window) {
+        logError(QStringLiteral("not saving ") + *m_fileURL + QStringLiteral(": changed on disk"));
+        return;
+    }
+    m_askingAboutDiskChange = true;
+    const QPointer<TimelineNSDocument> guard(this);
+    const int choice = AppPrompts::current().presentError(
+        FileChangedOnDisk::error(displayName()), m_window.get(), FileChangedOnDisk::recoveryOptions());
+    if (!guard)
+        return;
+    m_askingAboutDiskChange = false;
+    if (!m_fileURL)
+        return;
+    if (choice == 0) {
+        m_diskChangeWatch->track(m_fileURL);
+        scheduleAutosave();
+    } else if (choice == 1) {
+        // Nothing is saved while the file is read again.
+        m_autosaveTimer.stop();
+        revertDocumentToSaved();
+    }
 }
 
 void TimelineNSDocument::revertDocumentToSaved(std::function<void(const std::optional<Error>&)> completion)

@@ -28,6 +28,7 @@ class QWidget;
 
 namespace vellumark {
 
+class DiskChangeWatch;
 class EditingContext;
 struct DocumentTemplate;
 class PrintOperation;
@@ -132,6 +133,18 @@ public:
     const std::optional<QString>& draftPath() const { return m_draftPath; }
     void setDraftPath(std::optional<QString> path) { m_draftPath = std::move(path); }
     void removeDraft();
+    // The file was changed on disk by something else (FileChangedOnDisk):
+    // an unedited document reads it again; an edited one with a window asks
+    // whether to keep its version or revert; a windowless one keeps its
+    // changes unsaved. No save writes over such a file until then.
+    struct FileChangedOnDisk {
+        static inline const QStringList recoveryOptions()
+        {
+            return { QStringLiteral("Keep My Version"), QStringLiteral("Revert to Saved") };
+        }
+        static Error error(const QString& displayName);
+    };
+    void fileChangedOnDisk();
     // Reads the file again into the same editing context; the completion
     // learns the error, if any.
     void revertDocumentToSaved(std::function<void(const std::optional<Error>&)> completion = {});
@@ -240,6 +253,8 @@ private:
     PrintInfo m_printInfo;
     std::unique_ptr<TimelineNSWindowController> m_window;
     TimelineDocumentController* m_documentController = nullptr;
+    DiskChangeWatch* m_diskChangeWatch = nullptr;
+    bool m_askingAboutDiskChange = false;
 };
 
 } // namespace vellumark

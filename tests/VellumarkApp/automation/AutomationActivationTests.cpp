@@ -1,8 +1,14 @@
 #include "VellumarkApp/automation/AutomationBusSupport.h"
+#include "VellumarkApp/automation/AutomationTestSupport.h"
+
+#include "support/CaseNames.h"
 
 #include <Platform/automation/AutomationBus.h>
 
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,31 +30,150 @@ uint ownerProcess(const QDBusConnection& connection, const QString& name)
     return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toUInt() : 0;
 }
 
-TEST(AutomationActivation, WithNoProgramRunningTheBusStartsItForTheClient)
+QString programPath()
+{
+    return QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/vellumark")));
+}
+
+// A service folder whose activation file starts the program for automation.
+QString activationServices()
 {
     const QString services = makeScratchFolder(QStringLiteral("bus-services"));
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/vellumark"));
-    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
     QFile service(QDir(services).filePath(automationServiceName + QStringLiteral(".service")));
-    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
-    service.write(QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 --automation\n")
-                      .arg(automationServiceName, QDir::cleanPath(program))
-                      .toUtf8());
-    service.close();
-    PrivateBus bus(services);
+    if (service.open(QIODevice::WriteOnly)) {
+        service.write(QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2 --automation\n")
+                          .arg(automationServiceName, programPath())
+                          .toUtf8());
+    }
+    return services;
+}
+
+// Ends the programs the bus started for the test, which would leave by
+// themselves only once idle.
+struct StartedPrograms {
+    const PrivateBus& bus;
+    ~StartedPrograms()
+    {
+        if (const uint started = ownerProcess(bus.connection(), automationServiceName))
+            ::kill(pid_t(started), SIGTERM);
+    }
+};
+
+// Where the program started by the bus finds a display, if anywhere.
+struct DisplayCase {
+    const char* name;
+    // Values set in the program's environment; an empty value removes the variable.
+    QList<std::pair<QString, QString>> environment;
+};
+
+void PrintTo(const DisplayCase& displayCase, std::ostream* out)
+{
+    *out << displayCase.name;
+}
+
+class AutomationActivation : public ::testing::TestWithParam<DisplayCase> { };
+
+TEST_P(AutomationActivation, WithNoProgramRunningTheBusStartsItForTheClient)
+{
+    ASSERT_TRUE(QFileInfo(programPath()).isExecutable()) << programPath().toStdString();
+    PrivateBus bus(activationServices(), [](QProcessEnvironment& environment) {
+        for (const auto& [name, value] : GetParam().environment) {
+            if (value.isEmpty())
+                environment.remove(name);
+            else
+                environment.insert(name, value);
+        }
+    });
     ASSERT_TRUE(bus.isRunning()) << "dbus-daemon could not be started";
     ASSERT_EQ(ownerProcess(bus.connection(), automationServiceName), 0u);
+    const StartedPrograms started { bus };
 
+    const PrivateBus::CtlRun listed = bus.ctl({ QStringLiteral("--list") });
+    EXPECT_EQ(listed.exitCode, 0) << listed.out.toStdString() << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.contains("GetTopmostOpenTimeline")) << listed.out.toStdString();
     // No document is open in the program just started: the action answers that there is none.
     const PrivateBus::CtlRun run = bus.ctl({ QStringLiteral("GetTopmostOpenTimeline") });
     EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
     EXPECT_EQ(run.json().value(QStringLiteral("code")).toInt(), 100) << run.out.toStdString();
-    const uint started = ownerProcess(bus.connection(), automationServiceName);
-    EXPECT_NE(started, 0u);
-
-    // The program would leave by itself once idle; the test does not wait for that.
-    if (started != 0)
-        ::kill(pid_t(started), SIGTERM);
+    EXPECT_NE(ownerProcess(bus.connection(), automationServiceName), 0u);
 }
+
+const QString platformVariable = QStringLiteral("QT_QPA_PLATFORM");
+const QString xDisplay = QStringLiteral("DISPLAY");
+const QString waylandDisplay = QStringLiteral("WAYLAND_DISPLAY");
+
+INSTANTIATE_TEST_SUITE_P(Displays, AutomationActivation,
+    ::testing::Values(DisplayCase { "platform_chosen_by_the_caller", {} },
+        DisplayCase { "no_display", { { platformVariable, {} }, { xDisplay, {} }, { waylandDisplay, {} } } },
+        // No X server answers on this display.
+        DisplayCase { "unreachable_display",
+            { { platformVariable, {} }, { xDisplay, QStringLiteral(":471") }, { waylandDisplay, {} } } }),
+    PrintedName {});
+
+// A person starts the program while the one the bus started for an earlier
+// call still lingers: one program keeps serving, the window shows the
+// document the calls edit, and what each call wrote reaches the file.
+class PersonStartWhileLingering : public ::testing::TestWithParam<bool> { };
+
+TEST_P(PersonStartWhileLingering, OneProgramServesAndTheWindowShowsEveryCallsEvent)
+{
+    const bool withFile = GetParam();
+    // The program started by the bus lingers for the whole test.
+    PrivateBus bus(activationServices(), [](QProcessEnvironment& environment) {
+        environment.insert(QStringLiteral("VELLUMARK_AUTOMATION_LINGER_MS"), QStringLiteral("600000"));
+    });
+    ASSERT_TRUE(bus.isRunning()) << "dbus-daemon could not be started";
+    const StartedPrograms started { bus };
+    const QString folder = makeScratchFolder(QStringLiteral("lingering"));
+    const QString plan = writeDocument(QDir(folder).filePath(QStringLiteral("Plan.vellumark")),
+        *documentWithEvents({ QStringLiteral("Launch") }));
+    const auto add = [&](const QString& title) {
+        return bus.ctl({ QStringLiteral("AddEvent"), QStringLiteral("document=Plan.vellumark"),
+                           QStringLiteral("title=") + title, QStringLiteral("date=2020-02-01") },
+            folder);
+    };
+
+    const PrivateBus::CtlRun first = add(QStringLiteral("Orbit"));
+    ASSERT_EQ(first.exitCode, 0) << first.out.toStdString() << first.err.toStdString();
+    const uint lingering = ownerProcess(bus.connection(), automationServiceName);
+    ASSERT_NE(lingering, 0u);
+
+    QProcess person;
+    person.setProcessEnvironment(bus.programEnvironment());
+    person.start(programPath(), withFile ? QStringList { plan } : QStringList());
+    ASSERT_TRUE(runUntil([&] { return person.state() == QProcess::NotRunning; }, 60000))
+        << "the start is handed to the running program";
+    EXPECT_EQ(person.exitCode(), 0) << person.readAllStandardError().toStdString();
+    EXPECT_EQ(ownerProcess(bus.connection(), automationServiceName), lingering) << "one program serves";
+
+    const PrivateBus::CtlRun second = add(QStringLiteral("Apogee"));
+    ASSERT_EQ(second.exitCode, 0) << second.out.toStdString() << second.err.toStdString();
+    const PrivateBus::CtlRun topmost = bus.ctl({ QStringLiteral("GetTopmostOpenTimeline") });
+    EXPECT_EQ(topmost.json().value(QStringLiteral("code")).toInt(), 4) << topmost.out.toStdString();
+    if (withFile) {
+        const QDBusMessage windows = bus.connection().call(QDBusMessage::createMethodCall(
+            automationServiceName, QStringLiteral("/app/vellumark/Application"),
+            QStringLiteral("app.vellumark.Application"), QStringLiteral("Windows")));
+        ASSERT_EQ(windows.type(), QDBusMessage::ReplyMessage) << windows.errorMessage().toStdString();
+        EXPECT_EQ(qdbus_cast<QList<QDBusObjectPath>>(windows.arguments().value(0)).size(), 1)
+            << "the person's window, in the program that serves";
+        const PrivateBus::CtlRun found
+            = bus.ctl({ QStringLiteral("FindEvents"), QStringLiteral("document=Plan.vellumark") }, folder);
+        EXPECT_TRUE(found.out.contains("Orbit") && found.out.contains("Apogee")) << found.out.toStdString();
+    }
+    EXPECT_TRUE(runUntil(
+        [&] {
+            const QStringList stored = storedEventTitles(plan);
+            return stored.contains(QStringLiteral("Orbit")) && stored.contains(QStringLiteral("Apogee"));
+        },
+        60000))
+        << "both events in the file: " << storedEventTitles(plan).join(u',').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, PersonStartWhileLingering, ::testing::Values(true, false),
+    [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "with_the_file" : "without_files");
+    });
 
 } // namespace

@@ -2,7 +2,8 @@
 
 // A private message bus for one test: a bus daemon started with its own
 // configuration in a scratch folder (never the user's bus), and the client
-// program run against it.
+// program run against it. The bus's socket lives in a short folder of its
+// own: a socket path past the Unix limit (a long TMPDIR) cannot be listened on.
 
 #include "VellumarkApp/AppTestSupport.h"
 
@@ -16,6 +17,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +28,14 @@ namespace vellumark::test {
 class PrivateBus {
 public:
     // With a service folder, the bus starts the programs its activation
-    // files name, headless and with settings in a scratch folder.
-    explicit PrivateBus(const QString& serviceFolder = QString())
+    // files name, headless and with settings in a scratch folder;
+    // `adjustEnvironment` changes what they are started with.
+    explicit PrivateBus(const QString& serviceFolder = QString(),
+        const std::function<void(QProcessEnvironment&)>& adjustEnvironment = {})
+        : m_socketFolder(QStringLiteral("/tmp/vkbus-XXXXXX"))
     {
         const QString folder = makeScratchFolder(QStringLiteral("private-bus"));
+        const QString socketFolder = m_socketFolder.isValid() ? m_socketFolder.path() : folder;
         const QString config = QDir(folder).filePath(QStringLiteral("bus.conf"));
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly))
@@ -38,15 +46,22 @@ public:
             "<busconfig><type>session</type><listen>unix:dir=%1</listen>%2\n"
             "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-                       .arg(folder,
-                           serviceFolder.isEmpty() ? QString()
-                                                   : QStringLiteral("<servicedir>%1</servicedir>").arg(serviceFolder))
+                       .arg(socketFolder,
+                           serviceFolder.isEmpty()
+                               ? QString()
+                               : QStringLiteral("<servicedir>%1</servicedir>").arg(serviceFolder))
                        .toUtf8());
         file.close();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME" })
             environment.insert(QString::fromLatin1(name), QDir(folder).filePath(QString::fromLatin1(name)));
+        // The programs' own sockets (the single instance's) too.
+        environment.insert(QStringLiteral("TMPDIR"), socketFolder);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), socketFolder);
+        if (adjustEnvironment)
+            adjustEnvironment(environment);
+        m_programEnvironment = environment;
         m_daemon.setProcessEnvironment(environment);
         m_daemon.start(QStringLiteral("dbus-daemon"),
             { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"), QStringLiteral("--print-address") });
@@ -64,6 +79,13 @@ public:
     }
 
     bool isRunning() const { return m_connection && m_connection->isConnected(); }
+    // What the programs the bus starts run with, the bus's address added.
+    QProcessEnvironment programEnvironment() const
+    {
+        QProcessEnvironment environment = m_programEnvironment;
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        return environment;
+    }
     QDBusConnection connection() const { return *m_connection; }
     const QString& address() const { return m_address; }
 
@@ -91,6 +113,8 @@ public:
     }
 
 private:
+    QTemporaryDir m_socketFolder;
+    QProcessEnvironment m_programEnvironment;
     QProcess m_daemon;
     QString m_address;
     std::optional<QDBusConnection> m_connection;

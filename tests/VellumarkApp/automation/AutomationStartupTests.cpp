@@ -13,6 +13,8 @@
 
 #include <VellumarkCore/preferences/Preferences.h>
 
+#include <Platform/automation/AutomationBus.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -126,6 +128,89 @@ TEST_F(AutomationStartupTest, TheBusStartShowsNothingAndLeavesTheRecentListAlone
     EXPECT_TRUE(controller().recentDocumentURLs().isEmpty());
     EXPECT_FALSE(WelcomeWindowController::isVisibleNow());
     EXPECT_TRUE(controller().documents().isEmpty()) << "no untitled document";
+}
+
+// A person's start handed to a program that so far served automation only:
+// that program becomes the person's, with the window on the very document
+// the actions edit, so a later action's edit shows in it and reaches the file.
+TEST_F(AutomationStartupTest, APersonsStartMakesTheBusStartedProgramThePersonsOwn)
+{
+    start(true);
+    const auto add = [this](const QString& title) {
+        return bus.ctl({ QStringLiteral("AddEvent"), QStringLiteral("document=Plan.vellumark"),
+                           QStringLiteral("title=") + title, QStringLiteral("date=2020-02-01") },
+            folder);
+    };
+    const PrivateBus::CtlRun first = add(QStringLiteral("Orbit"));
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const std::shared_ptr<TimelineNSDocument> scripted = controller().documentForURL(plan);
+    ASSERT_TRUE(scripted && !scripted->window());
+
+    takePersonStart(*delegate, { plan });
+    ASSERT_TRUE(runUntil([&] { return scripted->window() && scripted->window()->isVisible(); }));
+    EXPECT_EQ(controller().documents().size(), 1) << "the window shows the document the action edited";
+    EXPECT_TRUE(eventTitles(scripted->ec().doc()).contains(QStringLiteral("Orbit")));
+
+    const PrivateBus::CtlRun second = add(QStringLiteral("Apogee"));
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(eventTitles(scripted->ec().doc()).contains(QStringLiteral("Apogee"))) << "in the window";
+    for (int tick = 0; tick < 10; ++tick) {
+        now += DocumentAutocleanup::tickMilliseconds;
+        service->autocleanup().timerFired();
+        runUntil([&] { return !scripted->isSaving(); });
+    }
+    EXPECT_EQ(controller().documentForURL(plan), scripted) << "a document with a window stays open";
+    EXPECT_TRUE(storedEventTitles(plan).contains(QStringLiteral("Orbit")));
+    EXPECT_TRUE(storedEventTitles(plan).contains(QStringLiteral("Apogee"))) << "in the file";
+
+    // From now on the program is the person's: it ends with its last window.
+    scripted->window()->close();
+    EXPECT_TRUE(runUntil([this] { return quits == 1; }));
+}
+
+TEST_F(AutomationStartupTest, APersonsStartWithoutFilesShowsTheWelcomeWindowBesideTheActionsDocuments)
+{
+    start(true);
+    const PrivateBus::CtlRun found
+        = bus.ctl({ QStringLiteral("FindEvents"), QStringLiteral("document=Plan.vellumark") }, folder);
+    ASSERT_EQ(found.exitCode, 0) << found.err.toStdString();
+    ASSERT_TRUE(controller().documentForURL(plan));
+
+    takePersonStart(*delegate, {});
+    EXPECT_TRUE(WelcomeWindowController::isVisibleNow());
+    EXPECT_FALSE(controller().documentForURL(plan)->window()) << "the action's document stays windowless";
+    ASSERT_TRUE(cleanUp());
+    EXPECT_EQ(quits, 0) << "the welcome window keeps the program";
+}
+
+} // namespace
+
+namespace VELLUMARK_FILE_SCOPE {
+
+// Another program holds the name: a person's program waits in line and
+// serves the calls once that one leaves; a program started for automation
+// does not wait.
+TEST_F(AutomationStartupTest, APersonsProgramServesOnceTheProgramHoldingTheNameLeaves)
+{
+    delegate = startApplication({ {}, true, false });
+    const QString holderName = QStringLiteral("vellumark-test-holder");
+    QDBusConnection holder = QDBusConnection::connectToBus(bus.address(), holderName);
+    ASSERT_TRUE(holder.registerService(automationServiceName));
+
+    AutomationService automationOnly(controller());
+    EXPECT_FALSE(automationOnly.registerOn(
+        QDBusConnection::connectToBus(bus.address(), QStringLiteral("vellumark-test-automation-only")),
+        AutomationService::NameRequest::ifFree));
+    service = std::make_unique<AutomationService>(controller());
+    ASSERT_TRUE(service->registerOn(bus.connection(), AutomationService::NameRequest::queue));
+
+    holder.unregisterService(automationServiceName);
+    QDBusConnection::disconnectFromBus(holderName);
+    const PrivateBus::CtlRun found
+        = bus.ctl({ QStringLiteral("FindEvents"), QStringLiteral("document=Plan.vellumark") }, folder);
+    EXPECT_EQ(found.exitCode, 0) << found.out.toStdString() << found.err.toStdString();
+    EXPECT_TRUE(controller().documentForURL(plan)) << "served by this program";
+    QDBusConnection::disconnectFromBus(QStringLiteral("vellumark-test-automation-only"));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "VellumarkApp/AppTestSupport.h"
 
-#include <VellumarkApp/files/DocumentEncryptionCache.h>
+#include "VellumarkApp/window/WindowTestSupport.h"
 #include <VellumarkApp/document/DraftStore.h>
 #include <VellumarkApp/document/ExampleDocuments.h>
+#include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
 #include <VellumarkCore/document/RestorableStateKeys.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
@@ -356,6 +358,94 @@ TEST_F(TimelineNSDocumentTest, RevertReadsTheFileAgainIntoTheSameContext)
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_FALSE(document->undoManager().canUndo());
 }
+
+// --- the file changed on disk by another program
+
+// Another program's version of the file: other titles, another length.
+void writeOtherVersion(const QString& path)
+{
+    writeDocument(
+        path, *documentWithEvents({ QStringLiteral("Written elsewhere"), QStringLiteral("Landing") }));
+}
+
+TEST_F(TimelineNSDocumentTest, AnUneditedDocumentReadsItsFileAgainWhenAnotherProgramWritesIt)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    writeOtherVersion(path);
+    EXPECT_TRUE(runUntil([&] {
+        return !eventTitles(document->ec().doc()).isEmpty()
+            && eventTitles(document->ec().doc()).first() == u"Written elsewhere";
+    }));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_TRUE(prompts->alerts.isEmpty()) << "nothing to ask";
+
+    // Its own saves are not taken for another program's.
+    editTitle(*document, QStringLiteral("Mine"));
+    EXPECT_FALSE(save(*document, path));
+    editTitle(*document, QStringLiteral("Mine again"));
+    EXPECT_FALSE(save(*document, path));
+    EXPECT_EQ(eventTitles(readDocumentAt(path)->ec().doc()).first(), QStringLiteral("Mine again"));
+}
+
+TEST_F(TimelineNSDocumentTest, AnEditedDocumentWithoutAWindowNeverSavesOverAnotherProgramsVersion)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    document->setAutosaveDelayMilliseconds(0);
+    editTitle(*document, QStringLiteral("Mine"));
+    writeOtherVersion(path);
+    document->autosave();
+    const std::optional<Error> saved = save(*document, path);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->domain(), TimelineNSDocument::FileChangedOnDisk::error({}).domain());
+    EXPECT_EQ(eventTitles(readDocumentAt(path)->ec().doc()).first(), QStringLiteral("Written elsewhere"));
+    EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Mine"))
+        << "the changes stay in memory";
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+// An edited document in a window asks; each answer, and what the file and
+// the window then hold.
+struct DiskChangeAnswerCase {
+    const char* name;
+    int answer;
+    const char* fileTitle;
+    const char* windowTitle;
+};
+
+void PrintTo(const DiskChangeAnswerCase& answerCase, std::ostream* out)
+{
+    *out << answerCase.name;
+}
+
+class DiskChangeAnswerTest : public TimelineNSDocumentTest,
+                             public ::testing::WithParamInterface<DiskChangeAnswerCase> { };
+
+TEST_P(DiskChangeAnswerTest, TheWindowAsksWhoseVersionStays)
+{
+    TimelineDocumentController controller;
+    const std::shared_ptr<TimelineNSDocument> document = openInWindow(controller, path);
+    ASSERT_TRUE(document);
+    document->setAutosaveDelayMilliseconds(0);
+    prompts->alertAnswers.push_back(GetParam().answer);
+    editTitle(*document, QStringLiteral("Mine"));
+    writeOtherVersion(path);
+    ASSERT_TRUE(runUntil([&] { return !prompts->alerts.isEmpty(); }));
+    EXPECT_EQ(prompts->alerts.first().buttons, TimelineNSDocument::FileChangedOnDisk::recoveryOptions());
+    EXPECT_TRUE(runUntil([&] {
+        return !document->isDocumentEdited() && !document->isSaving()
+            && eventTitles(readDocumentAt(path)->ec().doc()).first() == QLatin1String(GetParam().fileTitle);
+    })) << eventTitles(readDocumentAt(path)->ec().doc()).first().toStdString();
+    EXPECT_EQ(eventTitles(document->ec().doc()).first(), QLatin1String(GetParam().windowTitle));
+    EXPECT_EQ(prompts->alerts.size(), 1);
+    controller.removeDocument(document);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DiskChangeAnswerTest,
+    ::testing::Values(DiskChangeAnswerCase { "keep_my_version", 0, "Mine", "Mine" },
+        DiskChangeAnswerCase { "revert_to_saved", 1, "Written elsewhere", "Written elsewhere" }),
+    PrintedName {});
 
 // --- examples
 

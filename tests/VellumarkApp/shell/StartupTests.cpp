@@ -380,9 +380,14 @@ TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningOne)
     const QString name = QStringLiteral("vellumark-test-%1").arg(QCoreApplication::applicationPid());
     SingleInstance running;
     QStringList received;
-    ASSERT_TRUE(running.listen([&](const QStringList& files) { received = files; }, name));
+    ASSERT_TRUE(running.listen(
+        [&](const QStringList& files) {
+            received = files;
+            return true;
+        },
+        name));
     SingleInstance second;
-    EXPECT_FALSE(second.listen([](const QStringList&) {}, name)) << "one instance listens";
+    EXPECT_FALSE(second.listen([](const QStringList&) { return true; }, name)) << "one instance listens";
 
     QFuture<bool> handed = QtConcurrent::run([name] {
         return SingleInstance::handOff(
@@ -393,6 +398,28 @@ TEST(SingleInstance, ALaterStartHandsItsFilesToTheRunningOne)
     EXPECT_EQ(received,
         (QStringList { QStringLiteral("/tmp/one.vellumark"), QStringLiteral("/tmp/two words.vellumark") }));
     EXPECT_FALSE(SingleInstance::handOff({ QStringLiteral("/tmp/x") }, name + QStringLiteral("-nobody")));
+}
+
+TEST(SingleInstance, AStartWithoutFilesIsAskedAndMayBeDeclined)
+{
+    const QString name = QStringLiteral("vellumark-test-empty-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance running;
+    std::optional<QStringList> received;
+    bool takes = false;
+    ASSERT_TRUE(running.listen(
+        [&](const QStringList& files) {
+            received = files;
+            return takes;
+        },
+        name));
+    for (const bool answer : { false, true }) {
+        takes = answer;
+        received.reset();
+        QFuture<bool> handed = QtConcurrent::run([name] { return SingleInstance::handOff({}, name); });
+        ASSERT_TRUE(runUntil([&] { return handed.isFinished(); }));
+        EXPECT_EQ(handed.result(), answer) << "the start is the running one's only when it takes it";
+        EXPECT_EQ(received, QStringList()) << "asked with no files";
+    }
 }
 
 } // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QFileSystemWatcher;
+
+namespace vellumark {
+
+// Watches a document's file for changes made by anything but the document:
+// another program, or another instance of this one. The document takes a
+// version of the file as its own when it reads or writes it; `changed`
+// then says the file on disk is no longer that version.
+class DiskChangeWatch final : public QObject {
+    Q_OBJECT
+public:
+    explicit DiskChangeWatch(QObject* parent = nullptr);
+    ~DiskChangeWatch() override;
+
+    // Takes the file as it is now as the document's own and watches it; none stops watching.
+    void track(const std::optional<QString>& path);
+    // Whether the file on disk is another version than the one taken last;
+    // not for a removed file, which the document's next save makes again.
+    bool changedOnDisk() const;
+
+Q_SIGNALS:
+    // Something touched the file; changedOnDisk() says whether it is another version.
+    void touched();
+
+private:
+    struct Stamp {
+        bool exists = false;
+        qint64 size = 0;
+        QDateTime modified;
+        QDateTime metadataChanged;
+
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const QString& path);
+    void watch();
+
+    QFileSystemWatcher* m_watcher = nullptr;
+    std::optional<QString> m_path;
+    Stamp m_stamp;
+};
+
+} // namespace vellumark
