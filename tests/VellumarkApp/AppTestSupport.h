@@ -10,6 +10,8 @@
 #include <VellumarkCore/fileformat/DocumentFileWriting.h>
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
 
+#include <ReZerereImages/BitmapImage.h>
+
 #include "support/EventLoop.h"
 
 #include <QCoreApplication>
@@ -144,6 +146,26 @@ inline std::unique_ptr<TimelineDocument> documentWithEvents(const QStringList& t
             m.addOrReplace(event);
         }
     });
+}
+
+// One event, "Launch", with a small picture attached to it: the picture
+// is what plain XML cannot hold.
+inline std::unique_ptr<TimelineDocument> documentWithPicture()
+{
+    std::unique_ptr<TimelineDocument> document = documentWithEvents({ QStringLiteral("Launch") });
+    document->update(QStringLiteral("picture"), [](TimelineDocument::Mutation& m) {
+        QImage pixels(8, 4, QImage::Format_ARGB32);
+        pixels.fill(QColor(0, 120, 200));
+        EmbeddedObject picture;
+        picture.id = DocumentElementID<EmbeddedObject>(QStringLiteral("O1"));
+        picture.anchor
+            = { DocumentElementID<Event>(QStringLiteral("E1")), EmbeddedObject::PositionInEvent::start };
+        picture.width = 20;
+        picture.image = std::make_shared<const BitmapImage>(
+            ImageID(QStringLiteral("blue.png"), false), pixels, ImageOrientation::up);
+        m.addOrReplace(picture);
+    });
+    return document;
 }
 
 inline QString writeDocument(const QString& path, const TimelineDocument& document,

@@ -66,7 +66,7 @@ int senderTag(QObject* sender)
 } // namespace
 
 AppDelegate::AppDelegate()
-    : m_openURL([](const QUrl& url) { QDesktopServices::openUrl(url); })
+    : m_openURL([](const QUrl& url) { return QDesktopServices::openUrl(url); })
     , m_terminate([] { QCoreApplication::quit(); })
 {
 }
@@ -233,9 +233,9 @@ std::shared_ptr<CommandResponder> AppDelegate::makeApplicationResponder()
         IconCollectionManagementWindowController::shared(m_applicationResponder).show();
     } });
     target->add(QStringLiteral("qv_showAbout:"), { [activeWindow](QObject*) { showAboutPanel(activeWindow()); } });
-    const auto openPage = [this](const std::optional<QUrl>& url) {
-        if (url && m_openURL)
-            m_openURL(*url);
+    const auto openPage = [this, activeWindow](const std::optional<QUrl>& url) {
+        if (url && m_openURL && !m_openURL(*url))
+            AppPrompts::current().presentWebBrowserUnavailable(*url, activeWindow());
     };
     target->add(
         QStringLiteral("qv_showWeb:"), { [openPage](QObject*) { openPage(Identifiers::websiteURL()); } });

@@ -60,7 +60,8 @@ public:
     SettingsWindowController& settingsWindow();
 
     // Opens web pages (tests replace it).
-    void setURLOpener(std::function<void(const QUrl&)> opener) { m_openURL = std::move(opener); }
+    // Opens a web page; false when nothing could show it.
+    void setURLOpener(std::function<bool(const QUrl&)> opener) { m_openURL = std::move(opener); }
     // Runs when the Quit command has closed every document.
     void setTerminationHandler(std::function<void()> handler) { m_terminate = std::move(handler); }
     // Quit: every document closes or is kept as a draft, then the handler runs.
@@ -74,7 +75,7 @@ private:
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
     std::shared_ptr<CommandResponder> m_applicationResponder;
     bool m_allStartupWindowsHaveBeenConsidered = false;
-    std::function<void(const QUrl&)> m_openURL;
+    std::function<bool(const QUrl&)> m_openURL;
     std::function<void()> m_terminate;
 };
 

@@ -1,14 +1,15 @@
 #include "VellumarkApp/document/TimelineNSDocument.h"
 
-#include "VellumarkApp/prompts/AppPrompts.h"
-#include "VellumarkApp/files/DisplayName.h"
-#include "VellumarkApp/files/DocumentEncryptionCache.h"
 #include "VellumarkApp/document/DiskChangeWatch.h"
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
+#include "VellumarkApp/files/DisplayName.h"
+#include "VellumarkApp/files/DocumentEncryptionCache.h"
+#include "VellumarkApp/panels/ProgressTracker.h"
 #include "VellumarkApp/password/PasswordSheets.h"
 #include "VellumarkApp/print/PrintOperation.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/timeline/TimelineView.h"
 #include "VellumarkApp/window/TimelineNSWindowController.h"
 
@@ -287,16 +288,18 @@ void TimelineNSDocument::registerColorDragCleanup()
     m_colorDragCleanupTimer.start();
 }
 
+DocumentContainerFormat TimelineNSDocument::archiveFormat() const
+{
+    return m_encryption ? DocumentContainerFormat::dcaEncrypted(*m_encryption)
+                        : DocumentContainerFormat::dca();
+}
+
 DocumentSavingOptions TimelineNSDocument::savingOptions() const
 {
     DocumentSavingOptions options = DocumentSavingOptions::standard();
     // A password always wins: plain XML would write the timeline in clear.
-    if (m_encryption)
-        options.containerFormat = DocumentContainerFormat::dcaEncrypted(*m_encryption);
-    else if (m_saveInPlainFormat)
-        options.containerFormat = DocumentContainerFormat::plainFile();
-    else
-        options.containerFormat = DocumentContainerFormat::dca();
+    options.containerFormat
+        = m_saveInPlainFormat && !m_encryption ? DocumentContainerFormat::plainFile() : archiveFormat();
     return options;
 }
 
@@ -350,6 +353,9 @@ void TimelineNSDocument::startNextSave()
     restorableStateForNextSave = RestorableState();
     collectRestorableState(restorableStateForNextSave);
     SaveSnapshot snapshot = takeSnapshot();
+    // A draft keeps everything, pictures too, whatever format the file has.
+    if (save.operation == SaveOperation::autosaveElsewhere)
+        snapshot.options.containerFormat = archiveFormat();
     const int changeCountAtSnapshot = m_changeCount;
     // From here on the live document is free: composing and writing use
     // only the snapshot.
@@ -398,6 +404,10 @@ void TimelineNSDocument::finishSave(
                 m_autosaveTimer.stop();
             m_diskChangeWatch->track(m_fileURL);
             removeDraft();
+            // Whatever autosave had to say is over once the file holds the changes.
+            m_autosaveNote.clear();
+            if (m_window)
+                m_window->hideNote();
             if (save.operation != SaveOperation::autosaveInPlace)
                 Q_EMIT savedToURL(save.path);
             break;
@@ -460,6 +470,9 @@ void TimelineNSDocument::saveDocumentAs(QWidget* parent, SaveCompletion completi
             completion(userCancelledError());
         return;
     }
+    // The panel offers only the archive: choosing it ends plain XML for this
+    // document, or a timeline with pictures could never be saved again.
+    m_saveInPlainFormat = false;
     saveToURL(*path, SaveOperation::saveAs, std::move(completion));
 }
 
@@ -518,22 +531,49 @@ void TimelineNSDocument::autosave()
         if (!attemptExampleRecovery(choice))
             return;
     }
-    const auto reportFailure = [this](const std::optional<Error>& error) {
-        if (error)
-            AppPrompts::current().presentError(
-                *error, m_window ? static_cast<QWidget*>(m_window.get()) : nullptr);
-    };
+    // Nobody asked for this save: a failure raises no alert.
     if (m_fileURL) {
         if (m_diskChangeWatch->changedOnDisk()) {
             fileChangedOnDisk();
             return;
         }
-        saveToURL(*m_fileURL, SaveOperation::autosaveInPlace, reportFailure);
+        saveToURL(*m_fileURL, SaveOperation::autosaveInPlace, [this](const std::optional<Error>& error) {
+            if (error)
+                keepEditsAsDraft(*error);
+        });
         return;
     }
     if (!m_draftPath)
         m_draftPath = DraftStore::newDraftPath();
-    saveToURL(*m_draftPath, SaveOperation::autosaveElsewhere, reportFailure);
+    saveToURL(*m_draftPath, SaveOperation::autosaveElsewhere, [this](const std::optional<Error>& error) {
+        if (error)
+            noteAutosaveOnce(QStringLiteral("Your changes could not be autosaved. ")
+                + error->localizedDescription() + QLatin1Char(' ') + error->recoverySuggestion());
+    });
+}
+
+void TimelineNSDocument::keepEditsAsDraft(const Error& why)
+{
+    logError(QStringLiteral("autosave in place failed: ") + why.localizedDescription());
+    if (!m_draftPath)
+        m_draftPath = DraftStore::newDraftPath();
+    saveToURL(*m_draftPath, SaveOperation::autosaveElsewhere, [this, why](const std::optional<Error>& error) {
+        if (error)
+            logError(QStringLiteral("autosave as a draft failed: ") + error->localizedDescription());
+        noteAutosaveOnce((error ? QStringLiteral("Your changes could not be autosaved. ")
+                                : QStringLiteral("Your changes are kept in the autosave location. "))
+            + why.localizedDescription() + QLatin1Char(' ') + why.recoverySuggestion());
+    });
+}
+
+void TimelineNSDocument::noteAutosaveOnce(const QString& note)
+{
+    logMessage(QStringLiteral("autosave: ") + note);
+    if (!m_autosaveNote.isEmpty())
+        return;
+    m_autosaveNote = note;
+    if (m_window)
+        m_window->showNote(note);
 }
 
 void TimelineNSDocument::removeDraft()
@@ -600,9 +640,15 @@ void TimelineNSDocument::revertDocumentToSaved(std::function<void(const std::opt
         if (completion)
             completion(read->error);
     });
-    watcher->setFuture(QtConcurrent::run([path] {
-        return std::make_shared<DocumentReadResult>(
-            readDocumentFile(path, DocumentEncryptionCache::shared()));
+    // As when opening: a read still running after a moment shows a row in the progress panel.
+    auto progress = std::make_shared<ProgressTrackableIndeterminateTask>();
+    CommonProgressTracker::shared().trackAfterDelay(
+        progress, QStringLiteral("Loading ") + QFileInfo(path).fileName());
+    watcher->setFuture(QtConcurrent::run([path, progress] {
+        auto read
+            = std::make_shared<DocumentReadResult>(readDocumentFile(path, DocumentEncryptionCache::shared()));
+        progress->done();
+        return read;
     }));
 }
 

@@ -106,18 +106,23 @@ public:
     std::optional<RestorableState> lastLoadedRestorableState;
     bool shouldRestoreState = true;
     bool saveInPlainFormat() const { return m_saveInPlainFormat; }
-    // Plain XML from now on, unless the document has a password.
+    // Plain XML from now on, unless the document has a password; Save As
+    // goes back to the archive.
     void enableUnpackagedSaving() { m_saveInPlainFormat = true; }
 
     // Saving.
     DocumentSavingOptions savingOptions() const;
+    // The container that keeps everything: the archive, encrypted when the
+    // document has a password.
+    DocumentContainerFormat archiveFormat() const;
     // A working copy of the live document with the options and display state.
     SaveSnapshot takeSnapshot() const;
     // Writes off the main thread, one save at a time; the completion runs on
     // the main thread. A built-in example's own file is never written.
     void saveToURL(const QString& path, SaveOperation operation, SaveCompletion completion = {});
     bool isSaving() const { return m_saving || !m_pendingSaves.empty(); }
-    // The Save and Save As commands, asking where when needed.
+    // The Save and Save As commands, asking where when needed. Save As
+    // always writes the archive, and later saves do too.
     void saveDocument(QWidget* parent, SaveCompletion completion = {});
     void saveDocumentAs(QWidget* parent, SaveCompletion completion = {});
     // The autosave check: the example error for a changed built-in example.
@@ -125,7 +130,11 @@ public:
     // 0: Make Editable Copy; 1: Undo Changes (reads the example again). True when recovered.
     bool attemptExampleRecovery(int optionIndex);
     // Autosaves now when edited: in place with a file, else as a draft.
+    // Autosave asks nothing: when the file cannot take the changes they are
+    // kept as a draft and the window says so once, quietly.
     void autosave();
+    // What autosave last said, until a save in place succeeds; empty when nothing.
+    const QString& autosaveNote() const { return m_autosaveNote; }
     int autosaveDelayMilliseconds() const { return m_autosaveTimer.interval(); }
     void setAutosaveDelayMilliseconds(int milliseconds) { m_autosaveTimer.setInterval(milliseconds); }
     bool autosaveIsScheduled() const { return m_autosaveTimer.isActive(); }
@@ -224,6 +233,8 @@ private:
     };
 
     void startNextSave();
+    void keepEditsAsDraft(const Error& why);
+    void noteAutosaveOnce(const QString& note);
     void finishSave(const PendingSave& save, int changeCountAtSnapshot, const std::optional<Error>& error);
     void scheduleAutosave();
     void handleChange(const DocumentChange& change);
@@ -248,6 +259,7 @@ private:
     QTimer m_colorDragCleanupTimer;
     QTimer m_autosaveTimer;
     std::optional<QString> m_draftPath;
+    QString m_autosaveNote;
     std::deque<PendingSave> m_pendingSaves;
     bool m_saving = false;
     PrintInfo m_printInfo;

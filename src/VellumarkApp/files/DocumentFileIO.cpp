@@ -63,7 +63,14 @@ DocumentReadResult readDocumentFile(const QString& path, const DocumentEncryptio
             Error(Error::fileDomain(), fileReadUnknownErrorCode,
                 QStringLiteral("The file “%1” couldn’t be read.").arg(QFileInfo(path).fileName()),
                 file.errorString()) };
-    return readDocumentData(data, cache);
+    DocumentReadResult read = readDocumentData(data, cache);
+    // The reason alone names no file, and several may be opening at once.
+    if (read.error && !VellumarkNSErrors::encryptionParameters(*read.error))
+        read.error = Error(read.error->domain(), read.error->code(),
+            QStringLiteral("The document “%1” could not be opened. ").arg(QFileInfo(path).fileName())
+                + read.error->localizedDescription(),
+            read.error->recoverySuggestion(), read.error->userInfo());
+    return read;
 }
 
 QByteArray composeSnapshot(const SaveSnapshot& snapshot)

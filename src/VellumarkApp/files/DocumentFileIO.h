@@ -30,7 +30,8 @@ struct DocumentReadResult {
 // password the cache lacks gives the password-required error with the
 // container's parameters; an unreadable one the unreadable-document error.
 DocumentReadResult readDocumentData(const QByteArray& data, const DocumentEncryptionCache& cache);
-// The same from a file; a file that cannot be read gives a file error.
+// The same from a file; a file that cannot be read gives a file error, and
+// an unreadable document's error begins with the file's name.
 DocumentReadResult readDocumentFile(const QString& path, const DocumentEncryptionCache& cache);
 
 // Puts the calling thread below the main thread's scheduling priority, so

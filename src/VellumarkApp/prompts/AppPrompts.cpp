@@ -2,6 +2,8 @@
 
 #include <ReZerere/logging/Log.h>
 
+#include <QUrl>
+
 namespace vellumark {
 
 namespace {
@@ -76,6 +78,15 @@ int AppPrompts::presentError(const Error& error, QWidget* parent, const QStringL
 {
     return runAlert({ AlertRequest::Style::warning, error.localizedDescription(), error.recoverySuggestion(),
                         buttons.isEmpty() ? QStringList { QStringLiteral("OK") } : buttons },
+        parent);
+}
+
+void AppPrompts::presentWebBrowserUnavailable(const QUrl& url, QWidget* parent)
+{
+    logError(QStringLiteral("no web browser could be started for ") + url.toString());
+    runAlert({ AlertRequest::Style::warning, QStringLiteral("No web browser could be started."),
+                 QStringLiteral("Open this address in a web browser: %1").arg(url.toString()),
+                 { QStringLiteral("OK") } },
         parent);
 }
 

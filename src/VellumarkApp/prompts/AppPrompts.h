@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QUrl;
 class QWidget;
 
 namespace vellumark {
@@ -57,6 +58,9 @@ public:
     // An error with its description and recovery suggestion, and the given
     // buttons ("OK" when none); the button chosen.
     int presentError(const Error& error, QWidget* parent, const QStringList& buttons = {});
+    // Says that no web browser could be started for a page, giving its
+    // address so that the user can open it another way.
+    void presentWebBrowserUnavailable(const QUrl& url, QWidget* parent);
     // The error to show: the error itself when it offers recovery options,
     // else an underlying error that does, else the error.
     static Error presentableError(const Error& error);

@@ -52,9 +52,14 @@ ModeTexts textsFor(WelcomeViewController::Mode mode)
     return {};
 }
 
-std::function<void(const QUrl&)>& urlOpener()
+bool openInDesktopBrowser(const QUrl& url)
 {
-    static std::function<void(const QUrl&)> opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return QDesktopServices::openUrl(url);
+}
+
+std::function<bool(const QUrl&)>& urlOpener()
+{
+    static std::function<bool(const QUrl&)> opener = &openInDesktopBrowser;
     return opener;
 }
 
@@ -70,9 +75,9 @@ std::optional<WelcomeViewController::Mode> WelcomeViewController::modeFromRawVal
     return Mode(rawValue);
 }
 
-void WelcomeViewController::setURLOpener(std::function<void(const QUrl&)> opener)
+void WelcomeViewController::setURLOpener(std::function<bool(const QUrl&)> opener)
 {
-    urlOpener() = std::move(opener);
+    urlOpener() = opener ? std::move(opener) : &openInDesktopBrowser;
 }
 
 WelcomeViewController::WelcomeViewController(QWidget* parent)
@@ -371,8 +376,8 @@ void WelcomeViewController::performSecondaryAction()
         logSNO(QStringLiteral("I should not be here"));
         return;
     case Mode::examples:
-        if (urlOpener())
-            urlOpener()(Identifiers::timelineGalleryURL());
+        if (!urlOpener()(Identifiers::timelineGalleryURL()))
+            AppPrompts::current().presentWebBrowserUnavailable(Identifiers::timelineGalleryURL(), window());
         return;
     case Mode::templates:
         if (m_selected && *m_selected < m_items.size())

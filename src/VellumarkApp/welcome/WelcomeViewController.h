@@ -61,8 +61,9 @@ public:
     void reloadExamples();
     void reloadTemplates(bool animated);
 
-    // Opens web pages (tests replace it).
-    static void setURLOpener(std::function<void(const QUrl&)> opener);
+    // Opens web pages, false when nothing could show one (tests replace it;
+    // none puts the desktop's back).
+    static void setURLOpener(std::function<bool(const QUrl&)> opener);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -44,16 +44,19 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QVBoxLayout>
 #include <QFileInfo>
 #include <QHideEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 namespace vellumark {
@@ -270,6 +273,42 @@ std::shared_ptr<EditingHost> TimelineNSWindowController::host() const
 
 // ---------------------------------------------------------------------------
 // Title and frame.
+
+void TimelineNSWindowController::showNote(const QString& text)
+{
+    if (!m_noteBar) {
+        m_noteBar = statusBar();
+        m_noteBar->setObjectName(QStringLiteral("windowNote"));
+        m_noteBar->setSizeGripEnabled(false);
+        m_noteLabel = new QLabel(m_noteBar);
+        m_noteLabel->setWordWrap(true);
+        m_noteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_noteBar->addWidget(m_noteLabel, 1);
+        auto* close = new QToolButton(m_noteBar);
+        close->setObjectName(QStringLiteral("windowNoteClose"));
+        close->setAutoRaise(true);
+        close->setText(QStringLiteral("✕"));
+        close->setToolTip(QStringLiteral("Close"));
+        close->setAccessibleName(QStringLiteral("Close"));
+        m_noteBar->addPermanentWidget(close);
+        connect(close, &QToolButton::clicked, this, &TimelineNSWindowController::hideNote);
+    }
+    m_noteLabel->setText(text);
+    m_noteBar->show();
+}
+
+void TimelineNSWindowController::hideNote()
+{
+    if (!m_noteBar)
+        return;
+    m_noteLabel->clear();
+    m_noteBar->hide();
+}
+
+QString TimelineNSWindowController::note() const
+{
+    return m_noteBar && !m_noteBar->isHidden() ? m_noteLabel->text() : QString();
+}
 
 void TimelineNSWindowController::synchronizeWindowTitleWithDocumentName()
 {

@@ -18,6 +18,8 @@
 class QHideEvent;
 class QShowEvent;
 class QKeyEvent;
+class QLabel;
+class QStatusBar;
 class QSplitter;
 class QVariantAnimation;
 
@@ -69,6 +71,13 @@ public:
     // Title and subtitle (shown after the title, Qt having no subtitle).
     void synchronizeWindowTitleWithDocumentName();
     const QString& subtitle() const { return m_subtitle; }
+
+    // A quiet line at the foot of the window, for news that needs no answer:
+    // it stays until the user closes it or the document takes it back.
+    void showNote(const QString& text);
+    void hideNote();
+    // The line shown; empty when none.
+    QString note() const;
 
     // The inspector column: collapsed while hidden.
     bool isInspectorCollapsed() const { return m_inspectorCollapsed; }
@@ -163,6 +172,8 @@ private:
     int m_inspectorShownWidth = 0;
     QPointer<QVariantAnimation> m_inspectorAnimation;
     QString m_subtitle;
+    QStatusBar* m_noteBar = nullptr;
+    QLabel* m_noteLabel = nullptr;
     std::optional<QString> m_frameAutosaveName;
     bool m_shouldCascade = true;
     bool m_restoringFrame = false;

@@ -43,8 +43,9 @@ Error DocumentMedia::makeMediaNotStorableError(const QStringList& mediaPaths, bo
     const QString reason = localizedMainString(
         u"A timeline with images can’t be saved as %1. These images would be lost: %2."_s)
                                .arg(format, mediaPaths.join(u", "_s));
-    const QString suggestion
-        = localizedMainString(u"Save it as a Vellumark document, which keeps its images."_s);
+    // Names the way out: Save As writes the archive whatever format was chosen before.
+    const QString suggestion = localizedMainString(
+        u"Choose File ▸ Save As… to save it as a Vellumark document, which keeps its images."_s);
     return Error(VellumarkNSErrors::errorDomain, mediaNotStorableCode, reason, suggestion,
         { { mediaPathsKey, mediaPaths } });
 }

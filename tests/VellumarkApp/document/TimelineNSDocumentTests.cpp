@@ -6,6 +6,7 @@
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
 #include <VellumarkApp/files/DocumentEncryptionCache.h>
+#include <VellumarkApp/panels/ProgressTracker.h>
 #include <VellumarkCore/document/RestorableStateKeys.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
@@ -21,6 +22,10 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +222,133 @@ INSTANTIATE_TEST_SUITE_P(Containers, SavedContainerTest,
         ContainerCase { "password_wins_over_plain_flag", true, true, Kind::dcaEncrypted }),
     PrintedName {});
 
+// Every container written through the save path, from its snapshot to the
+// file: the archives keep a picture; the single-file formats cannot, so they
+// refuse, name the way out and leave the file as it was.
+struct WrittenContainerCase {
+    const char* name;
+    Kind container;
+    bool withPicture;
+};
+void PrintTo(const WrittenContainerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WrittenContainerTest : public TimelineNSDocumentTest,
+                             public ::testing::WithParamInterface<WrittenContainerCase> { };
+
+TEST_P(WrittenContainerTest, KeepsThePictureOrRefusesNamingSaveAs)
+{
+    const WrittenContainerCase& c = GetParam();
+    const DCAEncryption key(QStringLiteral("secret"), QString(), &quickCalibration);
+    DocumentSavingOptions options = DocumentSavingOptions::standard();
+    switch (c.container) {
+    case Kind::plainFile:
+        options.containerFormat = DocumentContainerFormat::plainFile();
+        break;
+    case Kind::gzip:
+        options.containerFormat = DocumentContainerFormat::gzip();
+        break;
+    case Kind::dca:
+        options.containerFormat = DocumentContainerFormat::dca();
+        break;
+    case Kind::dcaEncrypted:
+        options.containerFormat = DocumentContainerFormat::dcaEncrypted(key);
+        break;
+    }
+    std::shared_ptr<TimelineDocument> document
+        = c.withPicture ? documentWithPicture() : documentWithEvents({ QStringLiteral("Launch") });
+    const QByteArray before = fileBytes(path);
+
+    const SaveSnapshot snapshot { document, RestorableState(), options };
+    const bool pictureIsLost = c.withPicture && (c.container == Kind::plainFile || c.container == Kind::gzip);
+    try {
+        writeSnapshot(snapshot, path);
+        EXPECT_FALSE(pictureIsLost) << "saved without its picture";
+    } catch (const Error& error) {
+        ASSERT_TRUE(pictureIsLost) << error.localizedDescription().toStdString();
+        EXPECT_TRUE(error.localizedDescription().contains(QStringLiteral("blue.png")));
+        EXPECT_TRUE(error.recoverySuggestion().contains(QStringLiteral("File ▸ Save As…")))
+            << error.recoverySuggestion().toStdString();
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList { QStringLiteral("a.vellumark") });
+        return;
+    }
+
+    const QByteArray bytes = fileBytes(path);
+    EXPECT_EQ(bytes.startsWith("<?xml"), c.container == Kind::plainFile);
+    EXPECT_EQ(bytes.startsWith("\x1f\x8b"), c.container == Kind::gzip);
+    DocumentEncryptionCache keys;
+    keys.insert(key);
+    const DocumentReadResult reread = readDocumentData(bytes, keys);
+    ASSERT_TRUE(reread.loaded);
+    EXPECT_EQ(reread.loaded->encryption.has_value(), c.container == Kind::dcaEncrypted);
+    EXPECT_EQ(eventTitles(*reread.loaded->document), QStringList { QStringLiteral("Launch") });
+    EXPECT_EQ(reread.loaded->document->embeddedObjects().size(), c.withPicture ? 1 : 0);
+    if (c.container == Kind::dcaEncrypted) {
+        EXPECT_TRUE(readDocumentData(bytes, DocumentEncryptionCache()).error) << "readable without the key";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, WrittenContainerTest,
+    ::testing::Values(WrittenContainerCase { "archive_with_picture", Kind::dca, true },
+        WrittenContainerCase { "encrypted_archive_with_picture", Kind::dcaEncrypted, true },
+        WrittenContainerCase { "plain_with_picture", Kind::plainFile, true },
+        WrittenContainerCase { "gzip_with_picture", Kind::gzip, true },
+        WrittenContainerCase { "plain_without_picture", Kind::plainFile, false },
+        WrittenContainerCase { "gzip_without_picture", Kind::gzip, false }),
+    PrintedName {});
+
+// After Save as Plain XML a timeline with a picture cannot be saved in place;
+// Save As writes the archive and ends plain XML, so Save works again.
+TEST_F(TimelineNSDocumentTest, SaveAsLeadsAPlainDocumentWithAPictureBackToTheArchive)
+{
+    const QString pictured
+        = writeDocument(QDir(folder).filePath(QStringLiteral("p.vellumark")), *documentWithPicture());
+    const auto document = readDocumentAt(pictured);
+    ASSERT_TRUE(document);
+    document->enableUnpackagedSaving();
+    editTitle(*document, QStringLiteral("Renamed"));
+    const QByteArray before = fileBytes(pictured);
+
+    std::optional<Error> outcome;
+    bool finished = false;
+    const auto record = [&](const std::optional<Error>& error) {
+        outcome = error;
+        finished = true;
+    };
+    document->saveDocument(nullptr, record);
+    ASSERT_TRUE(runUntil([&] { return finished; }));
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->recoverySuggestion().contains(QStringLiteral("File ▸ Save As…")));
+    EXPECT_EQ(fileBytes(pictured), before);
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    const QString chosen = QDir(folder).filePath(QStringLiteral("kept.vellumark"));
+    prompts->savePaths.push_back(chosen);
+    finished = false;
+    document->saveDocumentAs(nullptr, record);
+    ASSERT_TRUE(runUntil([&] { return finished; }));
+    ASSERT_FALSE(outcome) << outcome->localizedDescription().toStdString();
+    EXPECT_FALSE(document->saveInPlainFormat());
+    EXPECT_EQ(document->fileURL(), chosen);
+    EXPECT_FALSE(document->isDocumentEdited());
+    const auto reread = readDocumentAt(chosen);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(eventTitles(reread->ec().doc()), QStringList { QStringLiteral("Renamed") });
+    EXPECT_EQ(reread->ec().doc().embeddedObjects().size(), 1);
+
+    editTitle(*document, QStringLiteral("Renamed again"));
+    finished = false;
+    document->saveDocument(nullptr, record);
+    ASSERT_TRUE(runUntil([&] { return finished; }));
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(
+        eventTitles(readDocumentAt(chosen)->ec().doc()), QStringList { QStringLiteral("Renamed again") });
+    EXPECT_TRUE(prompts->alerts.isEmpty());
+}
+
 TEST_F(TimelineNSDocumentTest, CreatorMetadataIsStampedIntoTheFileOnly)
 {
     const auto document = readDocumentAt(path);
@@ -339,6 +471,81 @@ TEST_F(TimelineNSDocumentTest, AnUntitledDocumentAutosavesADraftThatGoesOnceSave
     EXPECT_EQ(document->fileURL(), chosen);
     EXPECT_FALSE(QFile::exists(draft));
     EXPECT_FALSE(document->draftPath());
+}
+
+// Autosave asks nothing: when plain XML cannot hold the picture, the edits
+// go to the autosave location as an archive, and the document says why.
+TEST_F(TimelineNSDocumentTest, AutosaveThatTheFileCannotTakeKeepsTheEditsAsADraftWithoutAnAlert)
+{
+    const QString pictured
+        = writeDocument(QDir(folder).filePath(QStringLiteral("p.vellumark")), *documentWithPicture());
+    const auto document = readDocumentAt(pictured);
+    ASSERT_TRUE(document);
+    document->enableUnpackagedSaving();
+    editTitle(*document, QStringLiteral("Renamed"));
+    const QByteArray before = fileBytes(pictured);
+    document->autosave();
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+
+    EXPECT_TRUE(prompts->alerts.isEmpty());
+    EXPECT_EQ(fileBytes(pictured), before);
+    EXPECT_TRUE(document->isDocumentEdited());
+    ASSERT_TRUE(document->draftPath());
+    EXPECT_TRUE(DraftStore::isDraft(*document->draftPath()));
+    const auto draft = readDocumentAt(*document->draftPath());
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(eventTitles(draft->ec().doc()), QStringList { QStringLiteral("Renamed") });
+    EXPECT_EQ(draft->ec().doc().embeddedObjects().size(), 1);
+    EXPECT_TRUE(document->autosaveNote().contains(QStringLiteral("kept in the autosave location")))
+        << document->autosaveNote().toStdString();
+    EXPECT_TRUE(document->autosaveNote().contains(QStringLiteral("File ▸ Save As…")));
+
+    const QString draftPath = *document->draftPath();
+    prompts->savePaths.push_back(QDir(folder).filePath(QStringLiteral("kept.vellumark")));
+    bool finished = false;
+    document->saveDocumentAs(nullptr, [&](const auto&) { finished = true; });
+    ASSERT_TRUE(runUntil([&] { return finished; }));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(QFile::exists(draftPath));
+    EXPECT_TRUE(document->autosaveNote().isEmpty());
+}
+
+// A revert that takes a while shows its "Loading …" row, as opening does:
+// the file is a pipe, so the read waits until the test writes the document.
+TEST_F(TimelineNSDocumentTest, ALongRevertShowsItsLoadingRowUntilItEnds)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    editTitle(*document, QStringLiteral("Changed"));
+    const QByteArray saved = fileBytes(path);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const auto loadingRows = [] {
+        QStringList titles;
+        if (const ProgressTrackerVC* vc = CommonProgressTracker::shared().vc())
+            for (const ProgressTrackerView* row : vc->rows())
+                titles.append(row->title());
+        return titles.filter(QStringLiteral("Loading a.vellumark"));
+    };
+
+    bool finished = false;
+    std::optional<Error> outcome;
+    document->revertDocumentToSaved([&](const std::optional<Error>& error) {
+        outcome = error;
+        finished = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return loadingRows().size() == 1; }));
+    int pipe = -1;
+    // The reader holds the pipe open by now; never block on it.
+    ASSERT_TRUE(runUntil(
+        [&] { return (pipe = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+    EXPECT_EQ(::write(pipe, saved.constData(), size_t(saved.size())), saved.size());
+    ::close(pipe);
+
+    ASSERT_TRUE(runUntil([&] { return finished; }));
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Launch"));
+    EXPECT_TRUE(runUntil([&] { return loadingRows().isEmpty(); }));
 }
 
 TEST_F(TimelineNSDocumentTest, RevertReadsTheFileAgainIntoTheSameContext)

@@ -112,7 +112,10 @@ protected:
     std::unique_ptr<AppDelegate> start(const QStringList& files)
     {
         std::unique_ptr<AppDelegate> delegate = startApplication({ files, false });
-        delegate->setURLOpener([this](const QUrl& url) { openedURLs.append(url); });
+        delegate->setURLOpener([this](const QUrl& url) {
+            openedURLs.append(url);
+            return browserStarts;
+        });
         EXPECT_TRUE(runUntil([&] { return delegate->documentController().openingsInProgress() == 0; }));
         return delegate;
     }
@@ -120,6 +123,7 @@ protected:
     QString folder;
     QString path;
     QList<QUrl> openedURLs;
+    bool browserStarts = true;
     ScriptedPromptsScope prompts;
     SharedExamplesScope examples;
 };
@@ -151,6 +155,8 @@ TEST_F(ApplicationTest, StartingWithAFileOpensOnlyThatFile)
 struct UnreadableFileCase {
     const char* name;
     bool withReadableFile;
+    bool damagedArchive;
+    const char* reason;
 };
 void PrintTo(const UnreadableFileCase& c, std::ostream* os)
 {
@@ -167,9 +173,14 @@ TEST_P(UnreadableFileAtStart, SaysWhyThenShowsTheWelcomeWindowOnlyWhenNothingOpe
 {
     const UnreadableFileCase& c = GetParam();
     const QString broken = QDir(folder).filePath(QStringLiteral("broken.vellumark"));
+    QByteArray bytes("<timeline but not really");
+    if (c.damagedArchive) {
+        bytes = fileBytes(path);
+        bytes.truncate(bytes.size() - 40);
+    }
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<timeline but not really");
+    file.write(bytes);
     file.close();
     QStringList files { broken };
     if (c.withReadableFile)
@@ -177,8 +188,9 @@ TEST_P(UnreadableFileAtStart, SaysWhyThenShowsTheWelcomeWindowOnlyWhenNothingOpe
     const auto delegate = start(files);
     ASSERT_EQ(prompts->alerts.size(), 1);
     EXPECT_EQ(prompts->alerts[0].message,
-        QStringLiteral("This document is in an unsupported format or contains errors."));
-    EXPECT_EQ(fileBytes(broken), QByteArray("<timeline but not really"));
+        QStringLiteral("The document “broken.vellumark” could not be opened. ")
+            + QString::fromUtf8(c.reason));
+    EXPECT_EQ(fileBytes(broken), bytes);
     const QList<std::shared_ptr<TimelineNSDocument>> documents = delegate->documentController().documents();
     EXPECT_EQ(WelcomeWindowController::isVisibleNow(), !c.withReadableFile);
     if (c.withReadableFile) {
@@ -193,7 +205,12 @@ TEST_P(UnreadableFileAtStart, SaysWhyThenShowsTheWelcomeWindowOnlyWhenNothingOpe
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableFileAtStart,
-    ::testing::Values(UnreadableFileCase { "alone", false }, UnreadableFileCase { "beside_a_readable_file", true }),
+    ::testing::Values(UnreadableFileCase { "alone", false, false,
+                          "This document is in an unsupported format or contains errors." },
+        UnreadableFileCase { "beside_a_readable_file", true, false,
+            "This document is in an unsupported format or contains errors." },
+        UnreadableFileCase { "damaged_archive", false, true,
+            "The container is damaged: it ends before its last block is complete." }),
     PrintedName {});
 
 // An icon pack named at start shows the icon library with its question; the
@@ -281,6 +298,19 @@ TEST_F(ApplicationTest, WebCommandsOpenTheirPages)
     EXPECT_TRUE(window->performCommand(QStringLiteral("openTimelineGallery:")));
     ASSERT_EQ(openedURLs.size(), 2);
     EXPECT_EQ(openedURLs[1], Identifiers::timelineGalleryURL());
+    EXPECT_TRUE(prompts->alerts.isEmpty());
+}
+
+TEST_F(ApplicationTest, MoreExamplesSaysSoWhenNoBrowserStartsAndGivesTheAddress)
+{
+    const auto delegate = start({});
+    browserStarts = false;
+    TimelineNSWindowController* window = delegate->documentController().documents().first()->window();
+    EXPECT_TRUE(window->performCommand(QStringLiteral("openTimelineGallery:")));
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    EXPECT_EQ(prompts->alerts[0].message, QStringLiteral("No web browser could be started."));
+    EXPECT_TRUE(prompts->alerts[0].informativeText.contains(Identifiers::timelineGalleryURL().toString()))
+        << prompts->alerts[0].informativeText.toStdString();
 }
 
 // The about panel shows the name, version and copyright line of the bundle

@@ -186,15 +186,30 @@ TEST_F(WelcomeTest, ShowingAgainReturnsToRecents)
     EXPECT_TRUE(welcome.mainVC()->previewGenerationContext().cache->isEmpty());
 }
 
-TEST_F(WelcomeTest, MoreExamplesOpensTheGallery)
+TEST_F(WelcomeTest, MoreExamplesOpensTheGalleryOrSaysThatNoBrowserStarted)
 {
-    QList<QUrl> opened;
-    WelcomeViewController::setURLOpener([&opened](const QUrl& url) { opened.append(url); });
-    WelcomeViewController view;
-    view.chooseMode(Mode::examples);
-    view.secondaryActionButton()->click();
-    WelcomeViewController::setURLOpener({});
-    EXPECT_EQ(opened, QList<QUrl> { Identifiers::timelineGalleryURL() });
+    for (const bool browserStarts : { true, false }) {
+        SCOPED_TRACE(browserStarts ? "browser starts" : "no browser");
+        ScriptedPromptsScope prompts;
+        QList<QUrl> opened;
+        WelcomeViewController::setURLOpener([&](const QUrl& url) {
+            opened.append(url);
+            return browserStarts;
+        });
+        WelcomeViewController view;
+        view.chooseMode(Mode::examples);
+        view.secondaryActionButton()->click();
+        WelcomeViewController::setURLOpener({});
+        EXPECT_EQ(opened, QList<QUrl> { Identifiers::timelineGalleryURL() });
+        if (browserStarts) {
+            EXPECT_TRUE(prompts->alerts.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(prompts->alerts.size(), 1);
+        EXPECT_EQ(prompts->alerts[0].message, QStringLiteral("No web browser could be started."));
+        EXPECT_TRUE(
+            prompts->alerts[0].informativeText.contains(Identifiers::timelineGalleryURL().toString()));
+    }
 }
 
 TEST_F(WelcomeTest, ExampleMenuItemsCarryTheirIdentifierAndMoreExamplesComesLast)

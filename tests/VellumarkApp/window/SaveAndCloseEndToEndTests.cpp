@@ -5,9 +5,9 @@
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
-#include <ReZerereImages/BitmapImage.h>
-
 #include "support/CaseNames.h"
+
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -15,25 +15,6 @@ using namespace vellumark;
 using namespace vellumark::test;
 
 namespace VELLUMARK_FILE_SCOPE {
-
-// One event with a small picture attached to it.
-std::unique_ptr<TimelineDocument> documentWithPicture()
-{
-    std::unique_ptr<TimelineDocument> document = documentWithEvents({ QStringLiteral("Launch") });
-    document->update(QStringLiteral("picture"), [](TimelineDocument::Mutation& m) {
-        QImage pixels(8, 4, QImage::Format_ARGB32);
-        pixels.fill(QColor(0, 120, 200));
-        EmbeddedObject picture;
-        picture.id = DocumentElementID<EmbeddedObject>(QStringLiteral("O1"));
-        picture.anchor
-            = { DocumentElementID<Event>(QStringLiteral("E1")), EmbeddedObject::PositionInEvent::start };
-        picture.width = 20;
-        picture.image = std::make_shared<const BitmapImage>(
-            ImageID(QStringLiteral("blue.png"), false), pixels, ImageOrientation::up);
-        m.addOrReplace(picture);
-    });
-    return document;
-}
 
 void rename(TimelineNSDocument& document, const QString& title)
 {
@@ -155,6 +136,46 @@ TEST_F(SaveAndCloseTest, CancellingTheFailedSaveKeepsTheWindowOpenAndEdited)
     EXPECT_EQ(controller.documents().size(), 1);
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_TRUE(document->window()->isVisible());
+}
+
+// Autosave of a plain XML document with a picture, in its window: no alert;
+// a quiet line at the foot of the window says once where the changes wait,
+// and closed by the user it stays closed while autosave goes on.
+TEST_F(SaveAndCloseTest, AutosaveThatTheFileCannotTakeSaysSoOnceAtTheFootOfTheWindow)
+{
+    Preferences::instance().setAutosave(true);
+    std::shared_ptr<TimelineNSDocument> document
+        = openFixture(controller, *documentWithPicture(), QStringLiteral("autosave-note"));
+    ASSERT_TRUE(document);
+    TimelineNSWindowController* window = document->window();
+    const QString path = *document->fileURL();
+    const QByteArray before = fileBytes(path);
+    ASSERT_TRUE(window->performCommand(QStringLiteral("qv_enableUnpackagedSaving:")));
+    document->setAutosaveDelayMilliseconds(0);
+    const auto autosaved = [&] { return !document->autosaveIsScheduled() && !document->isSaving(); };
+
+    rename(*document, QStringLiteral("Renamed"));
+    ASSERT_TRUE(runUntil(autosaved));
+    EXPECT_TRUE(window->note().contains(QStringLiteral("kept in the autosave location")))
+        << window->note().toStdString();
+    EXPECT_TRUE(window->note().contains(QStringLiteral("File ▸ Save As…")));
+    auto* close = window->findChild<QToolButton*>(QStringLiteral("windowNoteClose"));
+    ASSERT_TRUE(close);
+    close->click();
+    EXPECT_TRUE(window->note().isEmpty());
+
+    rename(*document, QStringLiteral("Renamed again"));
+    ASSERT_TRUE(runUntil(autosaved));
+    EXPECT_TRUE(window->note().isEmpty()) << "said once";
+    EXPECT_TRUE(prompts->alerts.isEmpty());
+    EXPECT_EQ(fileBytes(path), before);
+    ASSERT_TRUE(document->draftPath());
+    const DocumentReadResult draft
+        = readDocumentFile(*document->draftPath(), DocumentEncryptionCache::shared());
+    ASSERT_TRUE(draft.loaded);
+    EXPECT_EQ(eventTitles(*draft.loaded->document), QStringList { QStringLiteral("Renamed again") });
+    EXPECT_EQ(draft.loaded->document->embeddedObjects().size(), 1);
+    document->removeDraft();
 }
 
 } // namespace

@@ -228,6 +228,8 @@ TEST(DocumentMediaStorage, PlainAndGzipFilesRefuseDocumentsWithImages)
         EXPECT_EQ(error->code(), DocumentMedia::mediaNotStorableCode);
         EXPECT_TRUE(error->localizedDescription().contains(u"media/a.png, media/i.svg"_s))
             << error->localizedDescription().toStdString();
+        EXPECT_TRUE(error->recoverySuggestion().contains(u"File ▸ Save As…"_s))
+            << "the refusal names the way out: " << error->recoverySuggestion().toStdString();
         EXPECT_EQ(std::any_cast<QStringList>(error->userInfo().value(DocumentMedia::mediaPathsKey)),
             QStringList({ u"media/a.png"_s, u"media/i.svg"_s }));
     }
