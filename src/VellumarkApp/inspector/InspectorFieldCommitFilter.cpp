@@ -69,9 +69,6 @@ bool InspectorFieldCommitFilter::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    case QEvent::FocusIn:
-        m_isEditing = true;
-        break;
     case QEvent::FocusOut:
         if (m_isEditing && !commitNow())
             m_field->setFocus(Qt::OtherFocusReason);
@@ -83,19 +80,16 @@ bool InspectorFieldCommitFilter::eventFilter(QObject* watched, QEvent* event)
             return true;
         if (key == Qt::Key_Escape) {
             m_revert();
+            m_isEditing = false;
             return true;
         }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            m_isEditing = true;
-            if (commitNow())
+            if (commitPendingEdits())
                 m_field->selectAll();
             return true;
         }
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-            m_isEditing = true;
-            if (!commitNow())
-                return true;
-        }
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !commitPendingEdits())
+            return true;
         break;
     }
     default:

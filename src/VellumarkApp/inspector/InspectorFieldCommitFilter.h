@@ -13,8 +13,11 @@ namespace vellumark {
 // stays in the field. Return commits and selects the text, Tab commits
 // before moving on (and stays when refused), Escape reverts; typing marks
 // the field as edited and closes an error popover. Nothing commits per
-// keystroke. Once committed, typing is no longer the field's to undo: Undo
-// and Redo keys the field cannot answer go on to the window.
+// keystroke, and a field not typed in since its last commit or refusal
+// commits nothing: the text it shows is the document's value, or was until
+// an Undo or Redo changed the document under it. Once committed, typing is
+// no longer the field's to undo: Undo and Redo keys the field cannot
+// answer go on to the window.
 class InspectorFieldCommitFilter final : public QObject {
 public:
     // Answers whether editing may end.
@@ -26,7 +29,7 @@ public:
 
     void setKeyHook(KeyHook hook) { m_keyHook = std::move(hook); }
 
-    // Focused or typed in since the last accepted commit.
+    // Typed in since the last accepted commit.
     bool isEditing() const { return m_isEditing; }
     void setEditing(bool editing) { m_isEditing = editing; }
     // Commits the field's text when it is being edited; false keeps editing.

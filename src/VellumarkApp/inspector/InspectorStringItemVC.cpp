@@ -81,6 +81,9 @@ bool InspectorStringItemVC::commitText(const QString& text)
     if (value().isMultipleValues() && !m_wasTyped)
         return true;
     const SelectionAttributeValue<QString> shown = value();
+    // Typed back to the value it holds: nothing to change.
+    if (shown.isCommonValue() && text == *shown.value())
+        return true;
     try {
         userChanged(text);
         refreshField();

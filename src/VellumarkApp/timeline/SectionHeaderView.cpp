@@ -279,10 +279,17 @@ void SectionHeaderView::updateStyle()
         setToolTip(m_titleVisible ? QString() : section.title.string());
         setNeedsDisplay();
     }
-    if (m_lastStyleAndStatus.valid
-        && m_lastStyleAndStatus.sectionHeaderBackgroundColor == sectionStyle.sectionHeaderBackgroundColor
-        && m_lastStyleAndStatus.baseTextColor == sectionStyle.baseTextColor)
+    const StyleAndStatus now { true, sectionStyle.sectionHeaderBackgroundColor, sectionStyle.baseTextColor,
+        sectionStyle.baseFont };
+    if (m_lastStyleAndStatus == now)
         return;
+    const bool restyled = m_lastStyleAndStatus.valid;
+    m_lastStyleAndStatus = now;
+    // The laid-out title carries the text colour (which follows the
+    // background when automatic) and, untitled, the font: it is laid out
+    // again, not only redrawn.
+    if (restyled)
+        updateTitle();
     setNeedsDisplay();
     applyEditorColors();
     Color tint = Color::sRGB(0, 0, 0);
@@ -297,7 +304,6 @@ void SectionHeaderView::updateStyle()
     palette.setColor(QPalette::WindowText, tint.toQColor());
     palette.setColor(QPalette::Button, backgroundColor().toQColor());
     m_disclosureButton->setPalette(palette);
-    m_lastStyleAndStatus = { true, sectionStyle.sectionHeaderBackgroundColor, sectionStyle.baseTextColor };
 }
 
 void SectionHeaderView::updateTitle()

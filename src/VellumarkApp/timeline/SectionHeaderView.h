@@ -45,6 +45,7 @@ public:
         bool valid = false;
         ColorChoice sectionHeaderBackgroundColor = ColorChoice::automatic();
         ColorChoice baseTextColor = ColorChoice::automatic();
+        Font baseFont = SectionStyle::standard().baseFont;
         bool operator==(const StyleAndStatus&) const = default;
     };
 

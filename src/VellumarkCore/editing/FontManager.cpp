@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QSet>
 
 #include <array>
 #include <mutex>
@@ -76,14 +77,25 @@ private:
         if (!QFontDatabase::hasFamily(family))
             return std::nullopt;
         QList<Member> members;
+        QSet<QString> names;
         for (const QString& style : QFontDatabase::styles(family)) {
             const int weight = QFontDatabase::weight(family, style);
             quint32 traits = 0;
             if (weight >= QFont::DemiBold)
                 traits |= boldTrait;
-            if (QFontDatabase::italic(family, style))
+            // An oblique face is the family's slanted one as an italic is;
+            // QFontDatabase::italic() answers only for italics.
+            if (QFontDatabase::font(family, style, 12).style() != QFont::StyleNormal)
                 traits |= italicTrait;
-            members.append({ fontNameOfStyle(family, style, traits), style, weightOnScale(weight), traits });
+            QString name = fontNameOfStyle(family, style, traits);
+            // A face whose name another face took (a family with both a
+            // "Regular" and a "Book") keeps a name of its own, so that each
+            // face can be shown and chosen.
+            if (names.contains(name))
+                name = family + u'-' + style;
+            name.remove(u' ');
+            names.insert(name);
+            members.append({ name, style, weightOnScale(weight), traits });
         }
         return members;
     }

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -120,8 +121,117 @@ INSTANTIATE_TEST_SUITE_P(Inspector, InspectorFieldUndo,
     ::testing::Values(FieldUndoCase { "eventTitle", true, "EventPropertiesModule", "Title", "Crossing",
                           "Change Event Title" },
         FieldUndoCase { "eventTags", true, "EventPropertiesModule", "Tags", "sea", "Change Event Tags" },
-        FieldUndoCase { "rowHeight", false, "DocumentVerticalLayoutModule", "Row Height", "20",
-            "Change Row Height" }),
+        FieldUndoCase {
+            "rowHeight", false, "DocumentVerticalLayoutModule", "Row Height", "20", "Change Row Height" }),
+    [](const ::testing::TestParamInfo<FieldUndoCase>& info) { return std::string(info.param.name); });
+
+// Chooses the command from its menu with the mouse, as a person does: the
+// open menu takes the focus from the field and hands it back as it closes.
+void chooseFromMenu(QAction* command, QWidget* near)
+{
+    QMenu* menu = nullptr;
+    for (QObject* owner : command->associatedObjects()) {
+        if (auto* candidate = qobject_cast<QMenu*>(owner))
+            menu = candidate;
+    }
+    ASSERT_TRUE(menu);
+    menu->popup(near->mapToGlobal(QPoint(4, 4)));
+    ASSERT_TRUE(runUntil([&] { return menu->isVisible(); }));
+    ASSERT_TRUE(command->isEnabled()) << command->text().toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(command).center());
+    ASSERT_TRUE(runUntil([&] { return !menu->isVisible(); }));
+}
+
+// The field takes the keyboard in its active window, as a click gives it.
+void focus(QLineEdit* field)
+{
+    field->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(runUntil([&] { return QApplication::focusWidget() == field; }));
+}
+
+class InspectorFieldMenuUndo : public ::testing::TestWithParam<FieldUndoCase> { };
+
+// Edit > Undo from the menu after a field committed with Return undoes that
+// commit, as the key does; the field's text, equal to what it committed,
+// is not committed again, neither as the menu closes nor over a Redo.
+TEST_P(InspectorFieldMenuUndo, TheMenusUndoAndRedoAreNotOverwrittenByTheFieldsText)
+{
+    const FieldUndoCase& c = GetParam();
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document = openFixture(
+        controller, *documentWithEvents({ QStringLiteral("Alpha") }), QStringLiteral("menu-undo"));
+    ASSERT_TRUE(document);
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorVC* column = window->inspectorViewController()->inspector();
+    Selection selection;
+    if (c.selectsEvent)
+        selection.select(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("E1"))));
+    document->ec().setSel(selection);
+    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
+    const auto shownField = [&] {
+        return fieldOf(rowTitled(column, QString::fromLatin1(c.moduleID), QString::fromLatin1(c.rowTitle)));
+    };
+    const auto settle = [&] { return runUntil([&] { return !column->isUpdatePending(); }); };
+    QLineEdit* field = shownField();
+    ASSERT_TRUE(field);
+    const QString before = field->text();
+    const QString undoName = QString::fromLatin1(c.undoName);
+    focus(field);
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(c.typed));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(document->undoManager().undoActionName(), undoName);
+    ASSERT_TRUE(settle());
+    const QString committed = shownField()->text();
+    ASSERT_NE(committed, before);
+
+    QAction* undo = window->commandAction(QStringLiteral("undo:"));
+    QAction* redo = window->commandAction(QStringLiteral("redo:"));
+    ASSERT_TRUE(undo && redo);
+    chooseFromMenu(undo, shownField());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(shownField()->text(), before);
+    EXPECT_EQ(document->undoManager().redoActionName(), undoName);
+    EXPECT_FALSE(document->undoManager().canUndo());
+    // Opened again, the menu offers the Redo.
+    QMenu* menu = nullptr;
+    for (QObject* owner : redo->associatedObjects())
+        menu = menu ? menu : qobject_cast<QMenu*>(owner);
+    ASSERT_TRUE(menu);
+    menu->popup(shownField()->mapToGlobal(QPoint(4, 4)));
+    EXPECT_TRUE(redo->isEnabled());
+    menu->hide();
+    ASSERT_TRUE(settle());
+
+    // A Redo made with the cursor in the field keeps the redone value.
+    QLineEdit* shown = shownField();
+    focus(shown);
+    QTest::keyClick(shown, redo->shortcut()[0].key(), redo->shortcut()[0].keyboardModifiers());
+    ASSERT_TRUE(settle());
+    shown = shownField();
+    EXPECT_EQ(shown->text(), committed);
+    EXPECT_EQ(document->undoManager().undoActionName(), undoName);
+    EXPECT_FALSE(document->undoManager().canRedo());
+    // And the menu's Undo after it takes the value back once more.
+    chooseFromMenu(undo, shown);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(shownField()->text(), before);
+    EXPECT_TRUE(document->undoManager().canRedo());
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    Preferences::shared().setReduceMotion(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inspector, InspectorFieldMenuUndo,
+    ::testing::Values(FieldUndoCase { "eventTitle", true, "EventPropertiesModule", "Title", "Crossing",
+                          "Change Event Title" },
+        FieldUndoCase {
+            "documentTitle", false, "DocumentPropertiesModule", "Title", "Annals", "Change Title" },
+        FieldUndoCase {
+            "rowHeight", false, "DocumentVerticalLayoutModule", "Row Height", "20", "Change Row Height" }),
     [](const ::testing::TestParamInfo<FieldUndoCase>& info) { return std::string(info.param.name); });
 
 // A date that does not read keeps the field, its text and the focus against

@@ -72,6 +72,33 @@ TEST_F(NumberView, OutOfRangeShowsTheBoundAndCommitsNothing)
     EXPECT_EQ(commits, (QList<std::optional<double>> { 42.5 }));
 }
 
+class UntypedNumberField : public NumberView, public ::testing::WithParamInterface<bool> { };
+
+// A field not typed in holds the value it shows: Return, or the focus
+// leaving, commits nothing; over several values a nullable item would
+// otherwise clear them all, and another would refuse the empty text.
+TEST_P(UntypedNumberField, IsNeverCommitted)
+{
+    make(GetParam());
+    QLineEdit elsewhere(&window);
+    elsewhere.show();
+    for (const NumberValue& shown : { NumberValue::commonValue(20.0), NumberValue::multipleValues() }) {
+        view->setValue(shown);
+        view->field()->setFocus();
+        QTest::keyClick(view->field(), Qt::Key_Return);
+        elsewhere.setFocus();
+        EXPECT_TRUE(view->commitPendingEdits());
+        EXPECT_TRUE(elsewhere.hasFocus());
+    }
+    EXPECT_TRUE(commits.isEmpty());
+    EXPECT_EQ(popoverText(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inspector, UntypedNumberField, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "nullable" : "plain");
+    });
+
 TEST_F(NumberView, ArrowsStepWithinTheRangeEscapeRestores)
 {
     make(false);

@@ -144,6 +144,47 @@ TEST(InspectorFontItemVC, ControlsStayOffWhileReadOnlyAndDifferingSizesShowNoSiz
     EXPECT_EQ(shown.storedSize(), SelectionAttributeValue<double>::commonValue(14));
 }
 
+// The face list names the face the title is drawn in, and a face chosen
+// there is the one stored: with DejaVu Sans, whose "Oblique" sorts beside
+// its regular "Book", a regular title reads "Book" and can go to "Oblique"
+// and back.
+TEST(InspectorFontItemVC, TheFaceListNamesTheDrawnFaceAndChoosingOneStoresIt)
+{
+    const QString family = QStringLiteral("DejaVu Sans");
+    if (!FontSelection::availableFontFamilies().contains(family))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    FontViewWindow shown;
+    shown.ec->doc().update(QStringLiteral("Set Font"), [&](const TimelineDocument::Mutation& m) {
+        m.updateEvent(eventID("E1"), [&](Event& event) {
+            event.title = RichText::fromString(QStringLiteral("Alpha"), Font::withFamily(family, 12));
+        });
+    });
+    QComboBox* faces = shown.view->facePicker();
+    ASSERT_TRUE(test::processEventsUntil([&] { return faces->currentText() == QStringLiteral("Book"); }))
+        << faces->currentText().toStdString();
+    const auto storedFont = [&] {
+        FontSelection fresh;
+        fresh.refresh(*shown.ec);
+        return fresh.selectedFont.firstFont.value_or(Font());
+    };
+    const auto choose = [&](const QString& face) {
+        const int index = faces->findText(face);
+        ASSERT_GE(index, 0) << face.toStdString();
+        faces->setCurrentIndex(index);
+        Q_EMIT faces->activated(index);
+    };
+    IntentLog log(*shown.ec);
+
+    choose(QStringLiteral("Oblique"));
+    EXPECT_TRUE(storedFont().isItalic());
+    EXPECT_FALSE(storedFont().isBold());
+    EXPECT_TRUE(test::processEventsUntil([&] { return faces->currentText() == QStringLiteral("Oblique"); }));
+    choose(QStringLiteral("Book"));
+    EXPECT_EQ(storedFont(), Font::withFamily(family, 12));
+    EXPECT_TRUE(test::processEventsUntil([&] { return faces->currentText() == QStringLiteral("Book"); }));
+    EXPECT_EQ(log.intents, (QStringList { QStringLiteral("Change Font"), QStringLiteral("Change Font") }));
+}
+
 using Line = TimeIndexHorizontalLineStyle;
 using Lines = FlagSet<Line>;
 

@@ -378,6 +378,77 @@ TEST(SectionHeader, ChevronCollapsesAndExpandsWithTheirIntents)
         log.intents, (QStringList { QStringLiteral("Collapse Section"), QStringLiteral("Expand Section") }));
 }
 
+// The pixels of the header's title area as drawn now.
+QImage drawnTitle(SectionHeaderView& header)
+{
+    const QImage drawn = header.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const Rect title = header.titleFrame();
+    const qreal scale = drawn.devicePixelRatio();
+    return drawn.copy(
+        QRectF(title.minX() * scale, title.minY() * scale, title.width() * scale, title.height() * scale)
+            .toAlignedRect());
+}
+
+// Pixels within a small distance of the colour.
+int pixelsNear(const QImage& image, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                    + std::abs(pixel.blue() - colour.blue())
+                < 40)
+                ++count;
+        }
+    }
+    return count;
+}
+
+struct HeaderStyleCase {
+    const char* name;
+    std::function<void(SectionStyle&)> change;
+    // The title's colour once changed.
+    QColor titleColour;
+};
+
+class HeaderStyleChange : public ::testing::TestWithParam<HeaderStyleCase> { };
+
+// A header style change is drawn at once, by the header already shown: the
+// title is laid out again in its new colour, not only the background.
+TEST_P(HeaderStyleChange, IsDrawnByTheShownHeader)
+{
+    const HeaderStyleCase& c = GetParam();
+    auto ec = leftHeadersContext();
+    HostedTimelineView hosted(ec, 900, 500);
+    hosted.open();
+    const SectionID sales(QStringLiteral("S1"));
+    SectionHeaderView* header = hosted.view->leftSectionHeadersView()->sectionHeaderViews().value(sales);
+    ASSERT_TRUE(header);
+    ASSERT_FALSE(drawnTitle(*header).isNull());
+
+    ec->doc().update(QStringLiteral("Change Text Color"), [&](const TimelineDocument::Mutation& m) {
+        m.updateTheme([&](DocumentTheme& theme) { theme.modifySectionStyle(sales, c.change); });
+    });
+    hosted.settle();
+    ASSERT_EQ(hosted.view->leftSectionHeadersView()->sectionHeaderViews().value(sales), header);
+    EXPECT_GT(pixelsNear(drawnTitle(*header), c.titleColour), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(SectionHeader, HeaderStyleChange,
+    ::testing::Values(
+        HeaderStyleCase { "textColor",
+            [](SectionStyle& style) { style.baseTextColor = ColorChoice::color(Color::sRGB(0.9, 0, 0)); },
+            QColor(230, 0, 0) },
+        // Automatic text over a dark background turns white.
+        HeaderStyleCase { "backgroundUnderAutomaticText",
+            [](SectionStyle& style) {
+                style.baseTextColor = ColorChoice::automatic();
+                style.sectionHeaderBackgroundColor = ColorChoice::color(Color::sRGB(0.05, 0.05, 0.3));
+            },
+            QColor(255, 255, 255) }),
+    [](const ::testing::TestParamInfo<HeaderStyleCase>& info) { return std::string(info.param.name); });
+
 TEST(SectionHeader, ClickOnTheTitleEditsOnlyInEditMode)
 {
     auto ec = leftHeadersContext();

@@ -178,6 +178,34 @@ TEST(FontManager, InstalledFontsListTheirFacesByWeight)
     EXPECT_EQ(FontManager::shared()->convertFont(fontB, family), Font::withFamily(family, 14, boldTrait));
 }
 
+// Each face of an installed family has a name of its own, so each can be
+// shown and chosen; oblique faces are slanted like italics.
+TEST(FontManager, InstalledFacesHaveNamesOfTheirOwnAndObliqueIsSlanted)
+{
+    const QString family = u"DejaVu Sans"_s;
+    if (!FontSelection::availableFontFamilies().contains(family))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    const std::optional<QList<FontManager::Member>> members = FontManager::shared()->availableMembers(family);
+    ASSERT_TRUE(members);
+    QSet<QString> names;
+    for (const FontManager::Member& member : *members)
+        names.insert(member.fontName);
+    EXPECT_EQ(names.size(), members->size());
+    const auto named = [&](const QString& style) {
+        const auto found = std::find_if(members->cbegin(), members->cend(),
+            [&](const FontManager::Member& member) { return member.faceDisplayName == style; });
+        return found == members->cend() ? std::optional<FontManager::Member>() : std::optional(*found);
+    };
+    ASSERT_TRUE(named(u"Book"_s));
+    EXPECT_EQ(named(u"Book"_s)->fontName, Font::withFamily(family, 12).postScriptName);
+    ASSERT_TRUE(named(u"Oblique"_s));
+    EXPECT_EQ(named(u"Oblique"_s)->traits & (boldTrait | italicTrait), italicTrait);
+    EXPECT_EQ(FontManager::shared()->font(named(u"Oblique"_s)->fontName, 12),
+        Font::withFamily(family, 12, italicTrait));
+    ASSERT_TRUE(named(u"Bold Oblique"_s));
+    EXPECT_EQ(named(u"Bold Oblique"_s)->traits & (boldTrait | italicTrait), boldTrait | italicTrait);
+}
+
 TEST_F(FontSelectionWithFakeFonts, FacesOfTheCommonFamilyOnly)
 {
     RecordingTarget target;
