@@ -46,8 +46,9 @@ InspectorTagListItemVC::InspectorTagListItemVC(std::shared_ptr<EditingContext> e
     layout->addWidget(m_field);
     m_completions = new QStringListModel(this);
     m_completer = new QCompleter(m_completions, this);
-    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
-    m_completer->setCompletionMode(QCompleter::PopupCompletion);
+    // The tag index has already matched the typed text (a "#[" entry
+    // completes to "#work"), so the list is shown as it comes.
+    m_completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     m_completer->setWidget(m_field);
     connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this,
         [this](const QString& completion) { insertCompletion(completion); });
@@ -121,13 +122,13 @@ void InspectorTagListItemVC::updateCompletions()
     const QString text = m_field->text();
     const qsizetype start = currentEntryStart(text, m_field->cursorPosition());
     const QString partial = text.mid(start, m_field->cursorPosition() - start).trimmed();
-    if (partial.isEmpty() || !m_ec) {
+    if (!m_ec) {
         m_completer->popup()->hide();
         return;
     }
+    // An empty entry offers every tag of the document.
     m_completions->setStringList(
         m_ec->tagIndex().completions(partial, TagLexer::stringBeginsWithFormattedTagMarker(partial)));
-    m_completer->setCompletionPrefix(partial);
     if (m_completions->rowCount() > 0)
         m_completer->complete();
     else

@@ -8,6 +8,7 @@
 #include <ReZerere/localization/StringsBundle.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,60 @@ namespace {
 
 // Taller descriptions scroll.
 constexpr int descriptionMaximumHeight = 320;
+
+// The description at the popover's width, as tall as its text up to a
+// limit; only a taller text scrolls, with a scroll bar of the full height.
+// The height is measured again once the text has the font of the popover,
+// which differs from the one it had when it was made.
+class DescriptionScrollArea final : public QScrollArea {
+public:
+    DescriptionScrollArea(LineLimitedLabel* text, int width)
+        : m_text(text)
+        , m_width(width)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        setWidget(text);
+        setFixedWidth(width);
+        viewport()->setAutoFillBackground(false);
+        text->setAutoFillBackground(false);
+        fit();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QScrollArea::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            fit();
+    }
+    bool event(QEvent* event) override
+    {
+        const bool handled = QScrollArea::event(event);
+        if (event->type() == QEvent::Polish)
+            fit();
+        return handled;
+    }
+
+private:
+    void fit()
+    {
+        const int needed = m_text->heightForWidth(m_width);
+        if (needed <= descriptionMaximumHeight) {
+            setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m_text->setFixedWidth(m_width);
+            setFixedHeight(needed);
+            return;
+        }
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_text->setFixedWidth(m_width - verticalScrollBar()->sizeHint().width());
+        setFixedHeight(descriptionMaximumHeight);
+    }
+
+    LineLimitedLabel* m_text;
+    int m_width;
+};
 
 QWidget* baselineRow(QWidget* label, QWidget* item)
 {
@@ -129,22 +184,8 @@ QWidget* detailsPanelDescriptionView(const std::optional<AttributedString>& desc
         return nullptr;
     auto* text = new LineLimitedLabel(*desc, 0);
     text->setContentsMargins(0, 0, 0, 0);
-    auto* area = new QScrollArea;
+    auto* area = new DescriptionScrollArea(text, width);
     area->setObjectName(QStringLiteral("DetailsPanelDescriptionView"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setWidgetResizable(true);
-    area->setWidget(text);
-    area->setFixedWidth(width);
-    // As tall as the text up to a limit; beyond it the text scrolls.
-    const int scrollBar = area->verticalScrollBar()->sizeHint().width();
-    const int needed = text->heightForWidth(width);
-    area->setFixedHeight(needed <= descriptionMaximumHeight ? needed : descriptionMaximumHeight);
-    if (needed > descriptionMaximumHeight)
-        text->setFixedWidth(width - scrollBar);
-    area->viewport()->setAutoFillBackground(false);
-    text->setAutoFillBackground(false);
     return area;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QvAppKitExtensions/declarative/Popover.h>
 #include <QvAppKitExtensions/declarative/ToolkitButtons.h>
+#include <QvAppKitExtensions/menus/Alerts.h>
 #include <ReZerere/localization/StringsBundle.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
@@ -372,8 +373,36 @@ void CustomPropertiesSchemaView::removeSelectedProperty()
 {
     if (!m_sel.get())
         return;
+    const ID id = *m_sel.get();
+    const qsizetype row = m_model->rowOf(id);
+    const qsizetype holders = eventsHoldingValue(id);
+    if (row < 0 || holders == 0) {
+        removeProperty(id);
+        return;
+    }
+    // Applying the removal drops the values of every event that has one.
+    const QString name = QStringLiteral("“") + m_model->definitions[row].name + QStringLiteral("”");
+    const QString prompt = holders == 1
+        ? localizedMainFormat(
+            QStringLiteral("1 event holds a value for %@. Remove the property and that value?"), { name })
+        : localizedMainFormat(
+            QStringLiteral("%1$@ events hold a value for %2$@. Remove the property and their values?"),
+            { localizedWholeNumber(holders), name });
+    confirm(prompt, localizedMainString(QStringLiteral("Remove")),
+        localizedMainString(QStringLiteral("Cancel")), this, [this, id] { removeProperty(id); }, {});
+}
+
+qsizetype CustomPropertiesSchemaView::eventsHoldingValue(const ID& id) const
+{
+    const auto& events = m_ec->doc().events().inOrder();
+    return std::count_if(events.cbegin(), events.cend(),
+        [&](const Event& event) { return event.customProperties.props.contains(id); });
+}
+
+void CustomPropertiesSchemaView::removeProperty(const ID& id)
+{
     m_removing = true;
-    m_model->removeID(*m_sel.get());
+    m_model->removeID(id);
     m_list->setCurrentIndex(QModelIndex());
     m_removing = false;
     changed();

@@ -56,7 +56,11 @@ public:
 
     void select(const std::optional<ID>& id);
     void addProperty();
+    // Asks first when events of the document hold a value for the property,
+    // naming how many.
     void removeSelectedProperty();
+    // How many events of the document hold a value for the definition.
+    qsizetype eventsHoldingValue(const ID& id) const;
     // Moves the definitions at the source offsets to the destination offset,
     // counted in the list before the move.
     void moveProperties(const QList<int>& sources, int destination);
@@ -79,6 +83,7 @@ private:
     void installRow(int row);
     QWidget* makeRow(const CustomPropertyDef& definition);
     void changed();
+    void removeProperty(const ID& id);
 
     std::shared_ptr<EditingContext> m_ec;
     QList<CustomPropertyDef> m_baseline;

@@ -31,9 +31,11 @@ QString boundText(double value)
     return plainDescription(FormattableArgument(value));
 }
 
+// In the fields, plain digits with the locale's separators: a million reads
+// "1,000,000", never "1E+06".
 QString localizedBound(const std::optional<double>& value)
 {
-    return value ? QLocale().toString(*value, 'g', QLocale::FloatingPointShortest) : QString();
+    return value ? QLocale().toString(*value, 'f', QLocale::FloatingPointShortest) : QString();
 }
 
 // What a bound field's text means: no bound for an empty field, nothing when

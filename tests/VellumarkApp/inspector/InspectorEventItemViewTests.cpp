@@ -135,15 +135,23 @@ TEST(InspectorDateItemVC, ARefusalKeepsTheTextAndHoldsTheDocumentsValue)
     shown.dismissPopover();
 }
 
-// A tag list view over a context whose document has no tags.
+// A tag list view over a context whose document has one event for each of
+// the given tags.
 struct TagViewWindow {
     QWidget window;
     InspectorTagListItemVC* view;
     QList<std::pair<QSet<QString>, QSet<QString>>> changes;
 
-    TagViewWindow()
-        : view(new InspectorTagListItemVC(EditingContext::building(true, [] {
-            return QList<TimelineDocumentBuilderElement> {};
+    explicit TagViewWindow(const QStringList& documentTags = {})
+        : view(new InspectorTagListItemVC(EditingContext::building(true, [documentTags] {
+            QList<TimelineDocumentBuilderElement> events;
+            for (const QString& tag : documentTags) {
+                Event event;
+                event.id = DocumentElementID<Event>(tag);
+                event.tags = { tag };
+                events.append({ event });
+            }
+            return events;
         })))
     {
         (new QVBoxLayout(&window))->addWidget(view);
@@ -211,6 +219,67 @@ TEST(InspectorTagListItemVC, ShownSortedIgnoringCaseAndRefusalsKeepTheText)
     EXPECT_EQ(shown.view->tags().size(), 3);
     if (QFrame* popover = ErrorPopoverManager::shared().popover(&shown.window))
         popover->hide();
+}
+
+QStringList offered(const InspectorTagListItemVC& view)
+{
+    if (!view.completer()->popup()->isVisible())
+        return {};
+    QStringList rows;
+    for (int row = 0; row < view.completer()->completionModel()->rowCount(); ++row)
+        rows.append(view.completer()->completionModel()->index(row, 0).data().toString());
+    return rows;
+}
+
+struct TagFieldCompletionCase {
+    const char* name;
+    QString typed;
+    QStringList offered;
+};
+
+class TagFieldCompletion : public ::testing::TestWithParam<TagFieldCompletionCase> { };
+
+// The field offers the index's own answer for the entry being typed, in its
+// order, without matching it again against the typed characters.
+TEST_P(TagFieldCompletion, OffersTheIndexsCompletionsForTheEntry)
+{
+    const TagFieldCompletionCase& c = GetParam();
+    TagViewWindow shown({ QStringLiteral("work"), QStringLiteral("World"), QStringLiteral("home") });
+    shown.view->field()->setFocus();
+    QTest::keyClicks(shown.view->field(), c.typed);
+    EXPECT_EQ(offered(*shown.view), c.offered);
+    shown.view->completer()->popup()->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(InspectorTagListItemVC, TagFieldCompletion,
+    ::testing::Values(TagFieldCompletionCase { "BracketedReference", QStringLiteral("#[Wo"),
+                          { QStringLiteral("#work"), QStringLiteral("#World") } },
+        TagFieldCompletionCase {
+            "Reference", QStringLiteral("#wo"), { QStringLiteral("#work"), QStringLiteral("#World") } },
+        TagFieldCompletionCase {
+            "BareName", QStringLiteral("wO"), { QStringLiteral("work"), QStringLiteral("World") } },
+        TagFieldCompletionCase {
+            "SecondEntry", QStringLiteral("home, w"), { QStringLiteral("work"), QStringLiteral("World") } },
+        TagFieldCompletionCase { "EmptyEntryAfterAComma", QStringLiteral("home, "),
+            { QStringLiteral("home"), QStringLiteral("work"), QStringLiteral("World") } },
+        TagFieldCompletionCase { "NoMatch", QStringLiteral("x"), {} }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InspectorTagListItemVC, AChosenCompletionReplacesTheEntryAndIsCommitted)
+{
+    TagViewWindow shown({ QStringLiteral("work"), QStringLiteral("World") });
+    shown.view->field()->setFocus();
+    QTest::keyClicks(shown.view->field(), QStringLiteral("home, #[Wor"));
+    ASSERT_EQ(offered(*shown.view), QStringList({ QStringLiteral("#work"), QStringLiteral("#World") }));
+    QWidget* popup = shown.view->completer()->popup();
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(shown.view->field()->text(), QStringLiteral("home, #World"));
+    EXPECT_TRUE(shown.changes.isEmpty());
+    QTest::keyClick(shown.view->field(), Qt::Key_Return);
+    ASSERT_EQ(shown.changes.size(), 1);
+    EXPECT_EQ(shown.changes.first().first, TagSet({ QStringLiteral("home"), QStringLiteral("World") }));
 }
 
 struct ReadOnlyLookCase {

@@ -15,7 +15,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +241,38 @@ TEST(DetailsRows, EmptyRowsAreNoViews)
     EXPECT_EQ(detailsPanelDescriptionView(std::nullopt, 320), nullptr);
     EXPECT_EQ(detailsPanelDescriptionView(AttributedString(), 320), nullptr);
     EXPECT_EQ(detailsPanelTagsView({}), nullptr);
+}
+
+// A description that fits shows whole without a scroll bar, also once it
+// takes the larger font of the panel it is put in; a longer one scrolls with
+// a scroll bar of the area's full height.
+TEST(DetailsRows, OnlyADescriptionTallerThanTheLimitScrolls)
+{
+    QWidget panel;
+    QFont large = panel.font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    panel.setFont(large);
+    auto* layout = new QVBoxLayout(&panel);
+    QWidget* fits
+        = detailsPanelDescriptionView(AttributedString(u"Harbour wall\nNorth quay\nLighthouse"_s), 320);
+    QStringList many;
+    for (int i = 1; i <= 60; ++i)
+        many.append(QStringLiteral("line %1").arg(i));
+    QWidget* scrolls = detailsPanelDescriptionView(AttributedString(many.join(u'\n')), 320);
+    layout->addWidget(fits);
+    layout->addWidget(scrolls);
+    panel.show();
+
+    auto* fitting = dynamic_cast<QScrollArea*>(fits);
+    ASSERT_TRUE(fitting);
+    EXPECT_FALSE(fitting->verticalScrollBar()->isVisible());
+    EXPECT_GE(fitting->height(), fitting->widget()->heightForWidth(320));
+    EXPECT_GT(fitting->height(), 3 * QFontMetrics(large).lineSpacing() - 1);
+    auto* scrolling = dynamic_cast<QScrollArea*>(scrolls);
+    ASSERT_TRUE(scrolling);
+    EXPECT_TRUE(scrolling->verticalScrollBar()->isVisible());
+    EXPECT_EQ(scrolling->verticalScrollBar()->height(), scrolling->height());
+    EXPECT_EQ(scrolling->width(), 320);
 }
 
 TEST(DetailsRows, NumbersShowTheirFractionDigitsInTheLocale)

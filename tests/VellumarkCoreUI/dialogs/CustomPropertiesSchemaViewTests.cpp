@@ -5,12 +5,14 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
 
+#include "support/EventLoop.h"
 #include "support/QStringPrinting.h"
 
 #include <QAbstractItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -34,11 +36,19 @@ CustomPropertyDef definition(const char* id, const char* name, CustomPropertyTyp
 // The editor over a document with the given definitions, and what it hands back.
 class SchemaEditor : public ::testing::Test {
 protected:
-    void open(const QList<CustomPropertyDef>& definitions)
+    // Each event given holds a text value for each definition listed with it.
+    void open(const QList<CustomPropertyDef>& definitions, const QList<QList<const char*>>& eventValues = {})
     {
         std::shared_ptr<TimelineDocument> doc = TimelineDocument::build([&](TimelineDocument::Mutation& m) {
             for (const CustomPropertyDef& d : definitions)
                 m.addOrReplace(d);
+            for (qsizetype i = 0; i < eventValues.size(); ++i) {
+                Event event;
+                event.id = DocumentElementID<Event>(QStringLiteral("E") + QString::number(i + 1));
+                for (const char* holds : eventValues[i])
+                    event.customProperties.setString(QStringLiteral("value"), ID(QString::fromLatin1(holds)));
+                m.addOrReplace(event);
+            }
         });
         ec = EditingContext::forDocument(doc);
         view = std::make_unique<CustomPropertiesSchemaView>(
@@ -108,6 +118,58 @@ TEST_F(SchemaEditor, AddedThenRemovedIsNoChangeButTheCounterMoved)
     // A new one gets another identifier.
     view->addProperty();
     EXPECT_NE(view->shadow().last().id, added);
+}
+
+// The question on the sheet, once it shows.
+QMessageBox* question(QWidget* sheet)
+{
+    QMessageBox* box = nullptr;
+    processEventsUntil([&] {
+        box = sheet->findChild<QMessageBox*>();
+        return box && box->isVisible();
+    });
+    return box;
+}
+
+void answer(QMessageBox* box, const QString& button)
+{
+    for (QAbstractButton* choice : box->buttons()) {
+        if (choice->text() == button)
+            choice->click();
+    }
+}
+
+TEST_F(SchemaEditor, RemovingAPropertyThatHoldsValuesAsksNamingHowManyEvents)
+{
+    open({ definition("P1", "Cost"), definition("P2", "Owner"), definition("P3", "Unused") },
+        { { "P1" }, { "P1", "P2" }, {} });
+    view->select(ID(u"P3"_s));
+    view->removeButton()->click();
+    EXPECT_EQ(names(), (QStringList { u"Cost"_s, u"Owner"_s }));
+    EXPECT_EQ(view->findChild<QMessageBox*>(), nullptr);
+
+    view->select(ID(u"P1"_s));
+    view->removeButton()->click();
+    QMessageBox* box = question(view.get());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(),
+        QStringLiteral("2 events hold a value for “Cost”. Remove the property and their values?"));
+    EXPECT_EQ(names(), (QStringList { u"Cost"_s, u"Owner"_s }));
+    answer(box, QStringLiteral("Cancel"));
+    ASSERT_TRUE(processEventsUntil([&] { return !view->findChild<QMessageBox*>(); }));
+    EXPECT_EQ(names(), (QStringList { u"Cost"_s, u"Owner"_s }));
+
+    view->select(ID(u"P2"_s));
+    view->removeButton()->click();
+    box = question(view.get());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(),
+        QStringLiteral("1 event holds a value for “Owner”. Remove the property and that value?"));
+    answer(box, QStringLiteral("Remove"));
+    EXPECT_EQ(names(), (QStringList { u"Cost"_s }));
+    view->applyButton()->click();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->removed.size(), 2);
 }
 
 TEST_F(SchemaEditor, RenamingBackOrRetypingBackIsNoChange)

@@ -148,4 +148,49 @@ TEST_F(BoundRepair, AClearedBoundIsNoBoundAndNeedsNoRepair)
     EXPECT_EQ(settings.minField()->placeholderText(), QStringLiteral("min"));
 }
 
+struct BoundTextCase {
+    std::string name;
+    double bound;
+    QString shown;
+};
+
+void PrintTo(const BoundTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BoundText : public ::testing::TestWithParam<BoundTextCase> { };
+
+// A bound shows in plain digits with the locale's separators, and the shown
+// text reads back as the same bound.
+TEST_P(BoundText, ShowsPlainDigitsAndReadsBack)
+{
+    State<std::int64_t> fracDig { 0 };
+    State<std::optional<double>> numMin { GetParam().bound };
+    State<std::optional<double>> numMax { std::nullopt };
+    NumericPropertyTypeSettings settings { fracDig.binding(), numMin.binding(), numMax.binding() };
+    settings.show();
+    EXPECT_EQ(settings.minField()->text(), GetParam().shown);
+
+    numMin.set(std::nullopt);
+    settings.minField()->setFocus();
+    QTest::keyClicks(settings.minField(), GetParam().shown);
+    QTest::keyClick(settings.minField(), Qt::Key_Return);
+    EXPECT_EQ(numMin.get(), GetParam().bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BoundText,
+    ::testing::Values(BoundTextCase { "hundred_thousand", 100000.0, QStringLiteral("100,000") },
+        BoundTextCase { "million", 1000000.0, QStringLiteral("1,000,000") },
+        BoundTextCase { "negative", -2500.0, QStringLiteral("-2,500") },
+        BoundTextCase { "fraction", 0.125, QStringLiteral("0.125") }),
+    PrintedName {});
+
+// Large bounds in the one-line description stay in plain digits.
+TEST(TypeDescriptionOfLargeBounds, KeepsPlainDigits)
+{
+    EXPECT_EQ(displayDescription(CustomPropertyType::number(0, 0.0, 1000000.0)),
+        QStringLiteral("Number (whole) between 0.0 and 1000000.0"));
+}
+
 } // namespace
