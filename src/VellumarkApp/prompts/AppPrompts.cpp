@@ -85,7 +85,7 @@ void AppPrompts::presentWebBrowserUnavailable(const QUrl& url, QWidget* parent)
 {
     logError(QStringLiteral("no web browser could be started for ") + url.toString());
     runAlert({ AlertRequest::Style::warning, QStringLiteral("No web browser could be started."),
-                 QStringLiteral("Open this address in a web browser: %1").arg(url.toString()),
+                 QStringLiteral("Open this address in a web browser:\n%1").arg(url.toString()),
                  { QStringLiteral("OK") } },
         parent);
 }

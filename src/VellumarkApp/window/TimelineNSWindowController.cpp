@@ -282,6 +282,7 @@ void TimelineNSWindowController::showNote(const QString& text)
         m_noteBar->setSizeGripEnabled(false);
         m_noteLabel = new QLabel(m_noteBar);
         m_noteLabel->setWordWrap(true);
+        m_noteLabel->setContentsMargins(8, 4, 8, 4);
         m_noteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_noteBar->addWidget(m_noteLabel, 1);
         auto* close = new QToolButton(m_noteBar);
