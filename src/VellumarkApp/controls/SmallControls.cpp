@@ -194,11 +194,15 @@ WheelPassingComboBox::WheelPassingComboBox(QWidget* parent)
     // Its minimum width is a few characters, not its longest entry, so a
     // narrow column squeezes it and the face cuts its text to fit.
     setMinimumContentsLength(4);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void WheelPassingComboBox::wheelEvent(QWheelEvent* event)
 {
-    event->ignore();
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
 }
 
 QSize WheelPassingComboBox::sizeHint() const

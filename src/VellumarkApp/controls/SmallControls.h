@@ -86,9 +86,10 @@ protected:
 
 // A horizontal scroll bar that takes no room and is hidden from assistive
 // technology, for a view that scrolls sideways without showing a scroller.
-// A pop-up button in a scrolling column: the wheel scrolls the column and
-// never steps through the choices, so scrolling past a pop-up cannot change
-// the document.
+// A pop-up button in a scrolling column: a wheel turned over it scrolls the
+// column and neither gives it the keyboard nor steps through the choices,
+// so scrolling past a pop-up cannot change the document. Only once it has
+// the focus (a click, Tab) does the wheel step its choices.
 // Its face shows the chosen entry, or the placeholder while none is chosen;
 // a text wider than the room is cut in the middle, with the whole text as
 // its tool tip. It can be narrower than its longest entry.

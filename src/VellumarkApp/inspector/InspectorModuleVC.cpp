@@ -6,7 +6,10 @@
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +28,37 @@ constexpr int panelLabelGap = 16;
 constexpr int panelSubItemIndent = 10;
 // The height of an empty panel without a header.
 constexpr int panelEmptyHeight = 10;
+
+// Wheels turned over a row's controls scroll the column: no control takes
+// the keyboard from a wheel, and one that steps its value by the wheel
+// (a spin field, a slider, a pop-up) takes the wheel only once focused.
+class PanelRowWheelGuard final : public QObject {
+public:
+    using QObject::QObject;
+
+    static void guard(QWidget* row)
+    {
+        static PanelRowWheelGuard* const shared = new PanelRowWheelGuard(qApp);
+        QList<QWidget*> widgets = row->findChildren<QWidget*>();
+        widgets.prepend(row);
+        for (QWidget* widget : std::as_const(widgets)) {
+            if ((widget->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+                widget->setFocusPolicy(Qt::StrongFocus);
+            if (qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QAbstractSlider*>(widget)
+                || qobject_cast<QComboBox*>(widget))
+                widget->installEventFilter(shared);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus())
+            return false;
+        event->ignore();
+        return true;
+    }
+};
 
 QString panelRowKey(const AnyInspectorItem& item)
 {
@@ -180,6 +214,7 @@ void InspectorModuleVC::updateItems()
         const InspectorItemViewBinding* binding = InspectorItemViews::bindingFor(row.item.itemType());
         row.vc = binding->make(row.item, m_column);
         row.vc->setParent(m_body);
+        PanelRowWheelGuard::guard(row.vc);
         const std::optional<QString>& tooltip = row.item.displayAttributes.tooltip;
         if (tooltip)
             row.vc->setToolTip(*tooltip);

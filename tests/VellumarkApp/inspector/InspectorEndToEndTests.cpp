@@ -31,7 +31,11 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QSlider>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -410,6 +414,98 @@ TEST(InspectorEndToEnd, AtTheDefaultWidthNoControlRunsPastTheEdge)
     document->ec().setSel(selecting(Selection::SelectedItem::section(DocumentElementID<Section>(QStringLiteral("H1")))));
     ASSERT_TRUE(settled(QStringLiteral("SectionPropertiesModule")));
     EXPECT_EQ(rowsCutByTheEdge(container), QStringList()) << "a section";
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    Preferences::shared().setReduceMotion(false);
+}
+
+// A wheel turned as the hardware does: it may give the keyboard to what
+// lies under the pointer before it is delivered.
+bool turnWheelOver(QWidget* widget)
+{
+    const QPointF centre = QPointF(widget->rect().center());
+    QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    return QApplication::instance()->notify(widget, &wheel);
+}
+
+// Scrolling the column over any of its controls, in every group, leaves the
+// keyboard where it was and the document as it was, and the column scrolls.
+TEST(InspectorEndToEnd, AWheelOverAnyControlScrollsTheColumnAndChangesNothing)
+{
+    ScriptedPromptsScope prompts;
+    Preferences::shared().setReduceMotion(true);
+    TimelineDocumentController controller;
+    std::unique_ptr<TimelineDocument> fixture = documentWithEvents({ QStringLiteral("Alpha") });
+    fixture->update(QStringLiteral("span and section"), [](TimelineDocument::Mutation& m) {
+        Event span = Event::make(DocumentElementID<Event>(QStringLiteral("S1")), std::nullopt, DateValue(2020, 1, 3),
+            DateValue(2020, 1, 8));
+        span.title = RichText::fromString(QStringLiteral("Voyage"));
+        m.addOrReplace(span);
+        Section harbour;
+        harbour.id = DocumentElementID<Section>(QStringLiteral("H1"));
+        harbour.title = RichText::fromString(QStringLiteral("Harbour"));
+        m.addOrReplace(harbour);
+    });
+    std::shared_ptr<TimelineNSDocument> document = openFixture(controller, *fixture, QStringLiteral("inspector-wheel"));
+    ASSERT_TRUE(document);
+    TimelineNSWindowController* window = document->window();
+    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+    InspectorContainerViewController* container = window->inspectorViewController();
+    InspectorVC* column = container->inspector();
+    QScrollBar* scroller = container->scrollView()->verticalScrollBar();
+    QWidget* timeline = window->timelineView();
+    timeline->activateWindow();
+    timeline->setFocus();
+    ASSERT_TRUE(runUntil([&] { return QApplication::focusWidget() == timeline; }));
+
+    const auto selecting = [](Selection::SelectedItem item) {
+        Selection selection;
+        selection.select(item);
+        return selection;
+    };
+    struct Shown {
+        const char* name;
+        Selection selection;
+        int group;
+    };
+    const QList<Shown> groups { { "document", Selection {}, 0 }, { "timeline", Selection {}, 1 },
+        { "span event", selecting(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("S1")))), 0 },
+        { "point event", selecting(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("E1")))), 0 },
+        { "section", selecting(Selection::SelectedItem::section(DocumentElementID<Section>(QStringLiteral("H1")))),
+            0 } };
+    QSet<QString> kinds;
+    int scrolled = 0;
+    for (const Shown& shown : groups) {
+        SCOPED_TRACE(shown.name);
+        document->ec().setSel(shown.selection);
+        ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
+        if (shown.group > 0) {
+            container->groupChooser()->setCurrentIndex(shown.group);
+            ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
+        }
+        // Short enough that the column scrolls.
+        window->resize(window->width(), 360);
+        ASSERT_TRUE(runUntil([&] { return container->scrollView()->widget()->height() > container->scrollView()->height(); }));
+        const QList<QWidget*> widgets = container->scrollView()->widget()->findChildren<QWidget*>();
+        for (QWidget* widget : widgets) {
+            if (!widget->isVisible() || !widget->isEnabled() || widget->focusPolicy() == Qt::NoFocus)
+                continue;
+            const QString kind = QString::fromLatin1(widget->metaObject()->className());
+            kinds.insert(kind);
+            const int before = scroller->maximum() / 2;
+            scroller->setValue(before);
+            turnWheelOver(widget);
+            EXPECT_EQ(QApplication::focusWidget(), timeline) << kind.toStdString();
+            if (scroller->value() > before)
+                ++scrolled;
+        }
+        EXPECT_FALSE(document->undoManager().canUndo()) << document->undoManager().undoActionName().toStdString();
+    }
+    EXPECT_TRUE(kinds.contains(QStringLiteral("QComboBox")) || kinds.contains(QStringLiteral("PickerComboBox"))
+        || kinds.contains(QStringLiteral("WheelPassingComboBox")))
+        << QStringList(kinds.values()).join(u' ').toStdString();
+    EXPECT_GT(scrolled, 0);
     ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
     Preferences::shared().setReduceMotion(false);
 }

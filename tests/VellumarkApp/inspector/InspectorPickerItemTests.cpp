@@ -96,24 +96,33 @@ TEST_P(PickerView, ARefusedPickShowsTheDocumentsChoiceAgain)
     EXPECT_TRUE(view->field()->isEnabled());
 }
 
-// The column scrolls under the pointer: a wheel turn over a pop-up passes
-// on to the column and changes nothing.
-TEST_P(PickerView, AWheelTurnOverThePickerChangesNothing)
+// The column scrolls under the pointer: a wheel turn over a pop-up without
+// the focus passes on to the column and changes nothing; once the pop-up
+// has the focus, the wheel steps its choices.
+TEST_P(PickerView, AWheelTurnStepsThePickerOnlyOnceItHasTheFocus)
 {
     QComboBox* combo = view->field()->comboBox();
     if (!combo)
         GTEST_SKIP() << "segments take no wheel";
     view->setValue(Shown::commonValue(1));
-    combo->setFocus();
     const QPointF centre = QPointF(combo->rect().center());
-    for (const int delta : { -120, 120 }) {
-        QWheelEvent turn(centre, combo->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+    const auto turn = [&](int delta) {
+        QWheelEvent wheel(centre, combo->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
             Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(combo, &turn);
-        EXPECT_FALSE(turn.isAccepted()) << "the wheel goes on to the column";
-    }
+        QCoreApplication::sendEvent(combo, &wheel);
+        return wheel.isAccepted();
+    };
+    for (const int delta : { -120, 120 })
+        EXPECT_FALSE(turn(delta)) << "the wheel goes on to the column";
     EXPECT_EQ(view->field()->selectedIndex(), 0);
     EXPECT_TRUE(picks.isEmpty());
+
+    window.activateWindow();
+    combo->setFocus();
+    ASSERT_TRUE(test::processEventsUntil([&] { return combo->hasFocus(); }));
+    EXPECT_TRUE(turn(-120));
+    EXPECT_EQ(view->field()->selectedIndex(), 1);
+    EXPECT_EQ(picks, QList<int> { 2 });
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, PickerView,
