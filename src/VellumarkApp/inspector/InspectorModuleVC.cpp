@@ -297,4 +297,30 @@ QWidget* InspectorModuleVC::firstFocusableItemView() const
     return nullptr;
 }
 
+namespace {
+
+// The widget and its descendants that Tab can reach, each before its own
+// children; controls are made in reading order, so this is that order.
+void appendTabStops(QWidget* widget, QList<QWidget*>& stops)
+{
+    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
+        stops.append(widget);
+    for (QObject* child : widget->children()) {
+        if (auto* childWidget = qobject_cast<QWidget*>(child); childWidget && !childWidget->isWindow())
+            appendTabStops(childWidget, stops);
+    }
+}
+
+} // namespace
+
+QList<QWidget*> InspectorModuleVC::keyboardOrder() const
+{
+    QList<QWidget*> stops;
+    if (m_header)
+        appendTabStops(m_header, stops);
+    for (const RealizedItem& row : m_rows)
+        appendTabStops(row.vc, stops);
+    return stops;
+}
+
 } // namespace vellumark

@@ -50,6 +50,9 @@ public:
     void tearDown();
     // The first row whose view takes the focus.
     QWidget* firstFocusableItemView() const;
+    // The controls that Tab reaches, in reading order: the header's buttons,
+    // then each row's controls from left to right.
+    QList<QWidget*> keyboardOrder() const;
 
 private:
     void buildHeader();

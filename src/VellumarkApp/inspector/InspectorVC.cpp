@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -237,6 +238,7 @@ void InspectorVC::updateModules()
         for (const auto& row : panel->realizedItems())
             row.vc->popoutWindowDidChange(window);
     }
+    orderKeyboardFocus();
     // A module just popped out takes the keyboard in its window.
     for (InspectorModuleVC* panel : newlyPoppedOut) {
         InspectorPopoutWindow* window = popoutWindow(panel->moduleID());
@@ -244,6 +246,25 @@ void InspectorVC::updateModules()
         window->activateWindow();
         if (QWidget* focus = panel->firstFocusableItemView())
             focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void InspectorVC::orderKeyboardFocus()
+{
+    // Rows are made and remade in any order, and Qt's chain follows the
+    // order widgets were made in; a chain only links widgets of one window.
+    QHash<QWidget*, QList<QWidget*>> stopsByWindow;
+    QList<QWidget*> windows;
+    for (InspectorModuleVC* panel : std::as_const(m_realizedModules)) {
+        QWidget* window = panel->window();
+        if (!stopsByWindow.contains(window))
+            windows.append(window);
+        stopsByWindow[window].append(panel->keyboardOrder());
+    }
+    for (QWidget* window : std::as_const(windows)) {
+        const QList<QWidget*>& stops = stopsByWindow.value(window);
+        for (qsizetype i = 1; i < stops.size(); ++i)
+            QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
     }
 }
 

@@ -60,6 +60,9 @@ public:
     void selectGroup(int index);
     // Brings the panels in line with the active group.
     void updateModules();
+    // Tab follows the controls of the column, and of each popped-out
+    // module's window, in reading order.
+    void orderKeyboardFocus();
     // Collapses (or, with none, expands) a module's panel, animated unless
     // the user asks for reduced motion.
     void setPresentation(std::optional<ModulePresentation> presentation, const QString& moduleID);

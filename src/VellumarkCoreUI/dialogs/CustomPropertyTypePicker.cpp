@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vellumark {
@@ -97,9 +98,14 @@ NumericPropertyTypeSettings::NumericPropertyTypeSettings(Binding<std::int64_t> f
     setObjectName(QStringLiteral("NumericPropertyTypeSettings"));
     auto* grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+    // 50 points, or wider where the font needs it for a bound of seven
+    // digits with its separators, so that such a bound shows whole.
+    const int fieldWidth = std::max(50,
+        m_minField->fontMetrics().horizontalAdvance(localizedBound(-1000000.0))
+            + 2 * m_minField->fontMetrics().averageCharWidth() + 6);
     const auto addRow = [&](int row, const QString& title, QLineEdit* field, const QString& prompt) {
         grid->addWidget(new QLabel(localizedMainString(title)), row, 0, Qt::AlignTrailing | Qt::AlignVCenter);
-        field->setFixedWidth(50);
+        field->setFixedWidth(fieldWidth);
         field->setAccessibleName(localizedMainString(title));
         if (!prompt.isEmpty())
             field->setPlaceholderText(localizedMainString(prompt));

@@ -161,8 +161,8 @@ void PrintTo(const BoundTextCase& c, std::ostream* os)
 
 class BoundText : public ::testing::TestWithParam<BoundTextCase> { };
 
-// A bound shows in plain digits with the locale's separators, and the shown
-// text reads back as the same bound.
+// A bound shows whole in plain digits with the locale's separators, and the
+// shown text reads back as the same bound.
 TEST_P(BoundText, ShowsPlainDigitsAndReadsBack)
 {
     State<std::int64_t> fracDig { 0 };
@@ -171,6 +171,9 @@ TEST_P(BoundText, ShowsPlainDigitsAndReadsBack)
     NumericPropertyTypeSettings settings { fracDig.binding(), numMin.binding(), numMax.binding() };
     settings.show();
     EXPECT_EQ(settings.minField()->text(), GetParam().shown);
+    // Whole, not cut by the field's edge.
+    EXPECT_LE(settings.minField()->fontMetrics().horizontalAdvance(GetParam().shown),
+        settings.minField()->width() - 8);
 
     numMin.set(std::nullopt);
     settings.minField()->setFocus();
