@@ -12,7 +12,8 @@ def build():
         "background.color": color("F6EFDF"),
         "timeIndex.text.primaryFont": font("DejaVu Serif", "DejaVuSerif", 14),
         "timeIndex.text.alignment": value("leading"),
-        "sectionHeaders.topLevelStyle": value("top"),
+        "sectionHeaders.topLevelStyle": value("left"),
+        "leftPanel.widths": points("110 120"),
         "layout.height.event.point": points(22.0),
         "layout.height.event.span": points(30.0),
         "layout.height.sectionHeader": points(28.0),
@@ -141,5 +142,5 @@ def build():
     t.event(late, day(455, 6, 2), "Vandals sack Rome", tags={"defeat"})
     t.event(late, day(476, 9, 4), "Romulus Augustulus deposed", tags={"west"}, icon="x",
             description="<p>The usual end date of the Western empire; the East lasts until 1453.</p>")
-    t.fitted_view(center="0086-08-30", points_per_day=0.571355, index_style="#year")
+    t.fitted_view(center="-0164-02-23", points_per_day=0.413376, index_style="#year")
     return t

@@ -11,7 +11,8 @@ def build():
     t.document_style = {
         "background.color": color("FBF6EE"),
         "timeIndex.text.primaryFont": font("DejaVu Serif", "DejaVuSerif-Italic", 13),
-        "sectionHeaders.topLevelStyle": value("top"),
+        "sectionHeaders.topLevelStyle": value("left"),
+        "leftPanel.widths": points("110 120"),
         "layout.height.event.point": points(22.0),
         "layout.height.event.span": points(24.0),
     }
@@ -121,5 +122,5 @@ def build():
             props={place: "Bristol"})
     t.event(parents, day(2009, 5, 24), "Ruby wedding in Bristol", tags={"marriage"}, icon="bookmark",
             description="<p>Forty years on, with <b>every album</b> from Holgate Road laid out on the table.</p>")
-    t.fitted_view(center="1948-04-03", points_per_day=4.468972, index_style="#year")
+    t.fitted_view(center="1914-03-15", points_per_day=3.366724, index_style="#year")
     return t

@@ -13,6 +13,7 @@ def build():
         "timeIndex.text.primaryFont": font("DejaVu Sans", "DejaVuSans", 13),
         "timeIndex.text.color": color("C9D3E6"),
         "sectionHeaders.topLevelStyle": value("left"),
+        "leftPanel.widths": points("100 120"),
         "grid.track.style": value("none"),
         "layout.height.event.point": points(21.0),
         "layout.height.event.span": points(26.0),
@@ -133,5 +134,5 @@ def build():
     t.event(together, day(1975, 7, 17), "Apollo–Soyuz handshake", tags={"docking", "crewed"},
             props={craft: "Apollo and Soyuz 19", crew: 5}, icon="check",
             description="<p>The race ends with a handshake through an open hatch.</p>")
-    t.fitted_view(center="1966-10-18", points_per_day=30.254243, index_style="#year")
+    t.fitted_view(center="1965-09-14", points_per_day=31.898143, index_style="#year")
     return t

@@ -8,7 +8,7 @@ def project_plan():
     t = Timeline()
     owner = t.property("Owner")
     done = t.property("Done (%)", "number(0,0,100)")
-    index = t.index_style("Quarters and weeks", [("quarter", True), ("week", False)])
+    index = t.index_style("Quarters and weeks", [("quarter", "quarter", True), ("week", "firstDayOfWeek", False)])
     t.display_state = {"index-style-id": index}
     t.document_style = {
         "background.color": color("FFFFFF"),

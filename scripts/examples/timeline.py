@@ -86,7 +86,8 @@ class Timeline:
         self.index_styles = []
 
     def index_style(self, title, rows):
-        """A time index design of its own: rows of (unit, bold) from the top."""
+        """A time index design of its own: rows of (unit, label format, bold)
+        from the top. A row without a label format shows no dates."""
         identifier = f"I{len(self.index_styles) + 1}"
         self.index_styles.append((identifier, title, rows))
         return identifier
@@ -122,7 +123,8 @@ class Timeline:
         self.events.append((identifier, section, start, end, start_formula, end_formula, title, tags, props or {},
                             description))
         if icon:
-            self.event_styles[identifier] = {"graphic.style.point": value(":" + icon)}
+            is_span = end is not None or end_formula not in (None, "start")
+            self.event_styles[identifier] = (is_span, {"graphic.style.point": value(":" + icon)})
         return identifier
 
     def xml(self):
@@ -142,9 +144,10 @@ class Timeline:
         out.append(_style("document-style", "", self.document_style))
         for identifier, title, rows in self.index_styles:
             out.append(f'    <index-style id="{identifier}"\n                 title={quoteattr(title)}>\n')
-            for unit, bold in rows:
+            for unit, label_format, bold in rows:
                 out.append("      <row>\n")
                 out.append(f'        <property key="unit" value="{unit}"/>\n')
+                out.append(f'        <property key="label.format" value="{label_format}"/>\n')
                 if bold:
                     out.append('        <property key="label.style" value="bold"/>\n')
                 out.append("      </row>\n")
@@ -153,10 +156,15 @@ class Timeline:
         out.append(_style("event-style", ' type="point"', self.point_style))
         out.append(_style("event-style", ' type="span"', self.span_style))
         out.append("    <default-image-style>\n    </default-image-style>\n")
+        # A section's or an event's own style replaces the theme's whole, so
+        # it starts from the theme's and changes only what it is about.
         for identifier in sorted(self.section_styles, key=lambda s: int(s[1:])):
-            out.append(_style("section-style", f' section-id="{identifier}"', self.section_styles[identifier]))
+            own = dict(self.section_default, **self.section_styles[identifier])
+            out.append(_style("section-style", f' section-id="{identifier}"', own))
         for identifier in sorted(self.event_styles, key=lambda e: int(e[1:])):
-            out.append(_style("event-style", f' event-id="{identifier}"', self.event_styles[identifier]))
+            is_span, changes = self.event_styles[identifier]
+            own = dict(self.span_style if is_span else self.point_style, **changes)
+            out.append(_style("event-style", f' event-id="{identifier}"', own))
         out.append("  </theme>\n  <content>\n")
         for identifier, parent, title, tags, description in self.sections:
             parent_attribute = f'\n             parent="{parent}"' if parent else ""

@@ -652,7 +652,8 @@ QList<DocumentTemplatesVC::TemplateWithPreview> DocumentTemplatesVC::loadTemplat
         try {
             result.append({ documentTemplate,
                 renderDocumentPreview(library.loadTemplateDocument(documentTemplate),
-                    Size { previewWidth, previewHeight }, 0.5, 2.0, background) });
+                    Size { previewWidth, previewHeight }, 0.5, 2.0, background,
+                    PreviewFraming::wholeContent) });
         } catch (const std::exception& error) {
             // Left out without a message to the user.
             logMessage(QStringLiteral("template left out of the browser: ") + documentTemplate.name

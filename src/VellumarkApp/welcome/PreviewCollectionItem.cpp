@@ -452,13 +452,14 @@ LoadedDocumentContents loadPreviewFile(const QString& path)
 PreviewCollectionItem::PreviewInfo PreviewCollectionItem::makePreview(const ThingToPreview& thing, Size size)
 {
     LoadedDocumentContents loaded;
-    // An example opens showing all of itself; its preview shows the same.
-    PreviewFraming framing = PreviewFraming::storedDisplayState;
+    // An example, and a new document from a template, open showing all of
+    // themselves; their previews show the same.
+    PreviewFraming framing = PreviewFraming::wholeContent;
     if (const QString* path = thing.regularDocumentPath()) {
         loaded = loadPreviewFile(*path);
+        framing = PreviewFraming::storedDisplayState;
     } else if (const auto* doc = thing.example()) {
         loaded = loadPreviewFile(doc->url);
-        framing = PreviewFraming::wholeContent;
     } else {
         loaded = DocumentTemplateLibrary::shared().loadTemplateDocument(*thing.documentTemplate());
     }

@@ -47,6 +47,8 @@
 #include <QSet>
 #include <QVariantAnimation>
 
+#include <utility>
+
 namespace vellumark {
 
 // ---------------------------------------------------------------------------
@@ -317,6 +319,9 @@ void TimelineNSViewController::applyRestorableState(const RestorableState& state
 {
     // The view applies it at its first layout with a width.
     m_timelineView->setPendingRestorableState(state);
+    // A template keeps no view of its own: its sample content may lie far
+    // from where its scale leaves it.
+    m_fitsAllEventsWhenShown = state.isFromTemplate;
 }
 
 // ---------------------------------------------------------------------------
@@ -400,8 +405,9 @@ void TimelineNSViewController::viewDidAppear()
 {
     // A document on screen replaces the welcome window, however it was opened.
     NotificationCenter::defaultCenter().post(WindowNotifications::documentViewDidAppear());
-    // An example opens showing all of itself; it keeps no view of its own.
-    if (m_ec->bundledExampleBasename())
+    // An example, and a new document from a template, open showing all of
+    // themselves; neither keeps a view of its own.
+    if (m_ec->bundledExampleBasename() || std::exchange(m_fitsAllEventsWhenShown, false))
         zoomToFitAllEventsOnceLaidOut();
     focusDocumentView();
     NotificationCenter::defaultCenter().post(WindowNotifications::toolbarUpdate());

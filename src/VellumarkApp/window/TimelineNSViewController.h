@@ -122,7 +122,8 @@ public:
     // The keyboard back to the canvas, unless a title editor has it.
     void focusTimelineBody() override;
 
-    // Display state: the timeline view applies it once laid out.
+    // Display state: the timeline view applies it once laid out. A new
+    // document made from a template is fitted to all its events when shown.
     void applyRestorableState(const RestorableState& state);
 
     // Input bar. A transition asked for while one runs is dropped; `done`
@@ -428,6 +429,7 @@ private:
     std::vector<Subscription> m_subs;
     std::vector<Subscription> m_appearanceObservers;
     bool m_appeared = false;
+    bool m_fitsAllEventsWhenShown = false;
     TimelineVCState m_state;
 
     // Context menus, link popovers, dateline, details, go to date, bookmarks and read-aloud.

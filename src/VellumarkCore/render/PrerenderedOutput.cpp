@@ -331,8 +331,11 @@ void PrerenderedOutput::renderToContext(
             .drawUpperLeftCorner(corner, painter);
     if (!index.isEmpty()) {
         painter.translate(0, index.maxY());
-        renderer(k.intersected(ContentToDisplay::allIndexContent), Policy::omit, autoBackgroundColorMode)
-            .drawTimeIndex(index.offsetBy(0, -index.maxY()), painter);
+        QuartzDocumentRenderer indexRenderer = renderer(
+            k.intersected(ContentToDisplay::allIndexContent), Policy::omit, autoBackgroundColorMode);
+        // The first label of the picture starts within it, beside the left panel.
+        indexRenderer.timeIndexLeadingEdge = d.minX() + p;
+        indexRenderer.drawTimeIndex(index.offsetBy(0, -index.maxY()), painter);
     }
     painter.restore();
 }

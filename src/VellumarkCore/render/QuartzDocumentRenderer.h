@@ -62,6 +62,10 @@ struct QuartzDocumentRenderer {
     Color docbg;
     Color idxbg;
     SectionHeaderPolicy sectionHeaderPolicy = SectionHeaderPolicy::omit;
+    // Where the time index is cut off on the left (a view's visible edge, a
+    // page's or an image's): a label that would cross it is drawn whole
+    // right of it while its cell leaves room, else left out.
+    std::optional<double> timeIndexLeadingEdge;
 
     // The selection only orders events; the column layout defaults to the
     // document's own; an absent region map disables link regions and PDF links.

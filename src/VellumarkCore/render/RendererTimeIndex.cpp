@@ -72,7 +72,15 @@ void QuartzDocumentRenderer::drawTimeIndex(const Rect& callerRect, QPainter& pai
             else if (label.alignment == TimeIndexTextAlignment::trailing)
                 x = hi - 3.0 - w;
             const double available = (hi - lo) - 6.0;
-            const double cw = w <= available ? w : std::min(available, w);
+            double cw = w <= available ? w : std::min(available, w);
+            if (timeIndexLeadingEdge && x + bounds.minX() < *timeIndexLeadingEdge
+                && *timeIndexLeadingEdge < x + bounds.minX() + cw) {
+                // A label cut at its start reads as another one ("957").
+                x = *timeIndexLeadingEdge + 3.0 - bounds.minX();
+                if (x + bounds.minX() + w > hi - 3.0)
+                    continue;
+                cw = w;
+            }
             const Rect l = Rect(bounds.minX(), bounds.minY(), cw, bounds.height()).offsetBy(x, label.y);
             const bool inside = rect.contains(l);
             if (!((unclipped && inside) || (clipped && !inside && rect.intersects(l))))

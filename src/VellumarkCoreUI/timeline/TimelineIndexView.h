@@ -3,6 +3,7 @@
 #include <QvAppKitExtensions/views/CocoaView.h>
 
 #include <memory>
+#include <optional>
 
 namespace vellumark {
 
@@ -20,10 +21,17 @@ public:
     const std::shared_ptr<EditingContext>& ec() const { return m_ec; }
 
     // Draws the index for the part of the dirty rectangle inside the bounds.
+    // Labels that the visible part's left edge would cut are drawn whole
+    // right of it, or not at all.
     void draw(QPainter& painter, const Rect& dirtyRect) override;
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     std::shared_ptr<EditingContext> m_ec;
+    // The visible left edge the last drawing placed labels against.
+    std::optional<double> m_drawnLeadingEdge;
 };
 
 } // namespace vellumark

@@ -402,7 +402,7 @@ void expectShowsAllOfItself(TimelineNSWindowController& window)
         const Shown shown = shownIn(window);
         return window.timelineView()->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational
             && shown.drawn && shown.visible.minX() <= shown.drawn->minX()
-            && shown.drawn->maxX() <= shown.visible.maxX();
+            && shown.drawn->maxX() <= shown.visible.maxX() && shown.drawn->width() > shown.visible.width() / 2;
     };
     ASSERT_TRUE(runUntil(fitted)) << "visible " << shownIn(window).visible.minX() << "–"
                                   << shownIn(window).visible.maxX() << ", drawn "
@@ -461,6 +461,27 @@ TEST_P(ShippedExampleOpening, OpenedAsAFileShowsAllOfItself)
 
 INSTANTIATE_TEST_SUITE_P(Examples, ShippedExampleOpening,
     ::testing::Values("Ancient Rome", "Family History", "Space Race"), PrintedName {});
+
+// A built-in template opened as the welcome window opens it: a new untitled
+// document showing all of its sample content, whatever scale it was kept at.
+class ShippedTemplateOpening : public DocumentControllerTest,
+                               public ::testing::WithParamInterface<const char*> { };
+
+TEST_P(ShippedTemplateOpening, NewDocumentShowsAllOfItself)
+{
+    const QString path
+        = testDataPath(QStringLiteral("../../src/VellumarkApp/share/vellumark/BundledTemplates/")
+            + QString::fromUtf8(GetParam()) + QStringLiteral(".vellumarkt"));
+    const Opened opened = open(controller, path, true);
+    ASSERT_TRUE(opened.document) << (opened.error ? opened.error->localizedDescription().toStdString() : "");
+    EXPECT_FALSE(opened.document->fileURL());
+    ASSERT_TRUE(opened.document->window());
+    expectShowsAllOfItself(*opened.document->window());
+    EXPECT_FALSE(opened.document->isDocumentEdited());
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, ShippedTemplateOpening,
+    ::testing::Values("History", "Presentation", "Project Plan"), PrintedName {});
 
 TEST_F(DocumentControllerTest, ClosingAnEditedUntitledDocumentAsksAndCancelKeepsIt)
 {

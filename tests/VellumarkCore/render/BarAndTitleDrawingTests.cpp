@@ -1,11 +1,19 @@
 #include "VellumarkCore/render/RenderFixture.h"
 
+#include "support/CaseNames.h"
+
+#include <VellumarkCore/layout/text/TypesetLine.h>
 #include <VellumarkCore/render/DrawingContext.h>
 #include <VellumarkCore/render/QuartzDocumentRenderer.h>
+#include <VellumarkCore/render/SectionTitleDocument.h>
 #include <VellumarkCore/styles/IntervalPainter.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -226,5 +234,63 @@ TEST(TitleLines, ATitleOverTheEndOfItsBarTakesEachBackgroundsColour)
         darkestIn(image, area, Rect(bar.maxX() + 1, top, frame.maxX() - bar.maxX() - 1, bottom - top)), 200);
 }
 
-} // namespace
+// MARK: Section header titles
+
+struct HeaderWrapCase {
+    const char* name;
+    QString title;
+    // The column's room for the title, from the width of a word of it.
+    QString measured;
+    double widthOverMeasured;
+    // Empty: the title is one word, broken over lines.
+    QStringList lines;
+};
+
+void PrintTo(const HeaderWrapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SectionHeaderTitleWrap : public ::testing::TestWithParam<HeaderWrapCase> { };
+
+// A header in a narrow column wraps between words; only a word wider than
+// the whole column is broken, so that nothing runs past the column.
+TEST_P(SectionHeaderTitleWrap, BreaksBetweenWordsWhereTheyFit)
+{
+    const HeaderWrapCase& c = GetParam();
+    const Font bold = Font::withFamily(QStringLiteral("DejaVu Sans"), 14, boldTrait);
+    const QFontMetricsF metrics(bold.toQFont(), const_cast<QPaintDevice*>(TypesetLine::measuringDevice()));
+    const double width = metrics.horizontalAdvance(c.measured) + c.widthOverMeasured;
+    QTextDocument document;
+    fillSectionTitleDocument(
+        document, RichText::fromString(c.title, bold), Color::sRGB(0, 0, 0), false, width);
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.append(block.text().mid(line.textStart(), line.textLength()).trimmed());
+            EXPECT_LE(line.naturalTextWidth(), width + 0.01) << lines.last().toStdString();
+        }
+    }
+    if (c.lines.isEmpty()) {
+        EXPECT_GT(lines.size(), 1);
+        EXPECT_EQ(lines.join(QString()), c.title);
+    } else {
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SectionHeaderTitleWrap,
+    ::testing::Values(HeaderWrapCase { "a word that fits keeps whole",
+                          QStringLiteral("Satellites and probes"), QStringLiteral("Satellites"), 2,
+                          { QStringLiteral("Satellites"), QStringLiteral("and"), QStringLiteral("probes") } },
+        HeaderWrapCase { "words share a line while they fit", QStringLiteral("Crewed flights to the Moon"),
+            QStringLiteral("Crewed flights"), 2,
+            { QStringLiteral("Crewed flights"), QStringLiteral("to the Moon") } },
+        HeaderWrapCase { "a word wider than the column is broken", QStringLiteral("Programmes"),
+            QStringLiteral("Programmes"), -20, {} }),
+    PrintedName {});
+
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark::test

@@ -1,4 +1,5 @@
 #include "VellumarkCore/render/RenderFixture.h"
+#include "support/CaseNames.h"
 
 #include <VellumarkCore/editing/Selection.h>
 #include <VellumarkCore/layout/text/ActiveRegionMap.h>
@@ -515,4 +516,121 @@ TEST(CollapsedIndexRow, APartialRedrawFromInsideTheStripFillsOnlyDownToItsBottom
 }
 
 } // namespace
+} // namespace vellumark::test
+
+namespace vellumark::test {
+namespace VELLUMARK_FILE_SCOPE {
+
+// Where a label lies against the left edge that cuts the index.
+enum class AtTheEdge { movedRightOfIt, leftOut, asItWas };
+
+struct LeadingEdgeCase {
+    const char* name;
+    double pointsPerMonth;
+    // Picks a label by its cell (lo, hi) and width, and the edge for it.
+    std::function<bool(double lo, double hi, double w)> picks;
+    std::function<double(double lo, double hi, double w)> edge;
+    AtTheEdge expected;
+};
+
+void PrintTo(const LeadingEdgeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+struct Ink {
+    double from = 0;
+    double to = 0;
+};
+
+// The drawn label's extent in the band of its row, in layout x; none when
+// nothing dark is drawn there.
+std::optional<Ink> inkOfLabel(const std::shared_ptr<Layout>& layout, const TimeLayout::PositionedLabel& label,
+    double from, double to, std::optional<double> edge)
+{
+    constexpr int scale = 4;
+    const Rect& bounds = label.textLine.bounds;
+    const double top = label.y + bounds.minY();
+    const double height = bounds.height();
+    QImage image(int(std::ceil(to - from)) * scale, int(std::ceil(height)) * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        painter.translate(-from, -top);
+        QuartzDocumentRenderer renderer(layout, std::nullopt, { ContentToDisplay::allDateLabels },
+            Policy::omit, nullptr, nullptr, false, Mode::fixedBackground(Color::sRGB(1, 1, 1)), {}, nullptr,
+            false);
+        renderer.timeIndexLeadingEdge = edge;
+        renderer.drawTimeIndex(Rect(from, top, to - from, height), painter);
+    }
+    std::optional<Ink> ink;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                const double at = from + double(x) / scale;
+                ink = ink ? Ink { ink->from, at } : Ink { at, at };
+                break;
+            }
+        }
+    }
+    return ink;
+}
+
+class TimeIndexLeadingEdge : public ::testing::TestWithParam<LeadingEdgeCase> { };
+
+TEST_P(TimeIndexLeadingEdge, LabelsAreDrawnWholeOrNotAtAll)
+{
+    const LeadingEdgeCase& c = GetParam();
+    const auto layout = drawnLayout(
+        [](TimelineDocument::Mutation& m) { m.addOrReplace(titledEvent("a", 2, 20)); }, c.pointsPerMonth);
+    const TimeLayout& time = layout->time();
+    const double s = time.timeScalePoints();
+    const auto found = std::find_if(time.labels().cbegin(), time.labels().cend(), [&](const auto& label) {
+        return !label.text.isEmpty()
+            && c.picks(s * label.normalizedXRange.lowerBound, s * label.normalizedXRange.upperBound,
+                label.textLine.bounds.width());
+    });
+    ASSERT_NE(found, time.labels().cend()) << "no label of that kind at this scale";
+    const double lo = s * found->normalizedXRange.lowerBound;
+    const double hi = s * found->normalizedXRange.upperBound;
+    const double edge = c.edge(lo, hi, found->textLine.bounds.width());
+
+    const std::optional<Ink> natural = inkOfLabel(layout, *found, lo, hi, std::nullopt);
+    ASSERT_TRUE(natural);
+    const std::optional<Ink> drawn = inkOfLabel(layout, *found, edge, hi, edge);
+    switch (c.expected) {
+    case AtTheEdge::movedRightOfIt:
+        ASSERT_TRUE(drawn);
+        EXPECT_NEAR(drawn->from - edge, natural->from - lo, 0.5);
+        EXPECT_NEAR(drawn->to - drawn->from, natural->to - natural->from, 0.5);
+        break;
+    case AtTheEdge::leftOut:
+        EXPECT_FALSE(drawn) << "ink from " << drawn->from << " to " << drawn->to;
+        break;
+    case AtTheEdge::asItWas:
+        ASSERT_TRUE(drawn);
+        EXPECT_NEAR(drawn->from, natural->from, 0.3);
+        EXPECT_NEAR(drawn->to, natural->to, 0.3);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimeIndexLeadingEdge,
+    ::testing::Values(
+        LeadingEdgeCase { "a label cut near its start moves right of the edge", 600,
+            [](double lo, double hi, double w) { return hi - lo > 3 * w + 20; },
+            [](double lo, double, double w) { return lo + 3 + w * 0.3; }, AtTheEdge::movedRightOfIt },
+        LeadingEdgeCase { "a label whose cell has no room right of the edge is left out", 600,
+            [](double lo, double hi, double w) { return hi - lo > 3 * w + 20; },
+            [](double, double hi, double w) { return hi - 3 - w * 0.5; }, AtTheEdge::leftOut },
+        LeadingEdgeCase { "a narrow cell cut in its label leaves it out", 40,
+            [](double lo, double hi, double w) { return w > 4 && hi - lo >= w + 6 && hi - lo < 1.8 * w + 8; },
+            [](double lo, double, double w) { return lo + 3 + w * 0.8; }, AtTheEdge::leftOut },
+        LeadingEdgeCase { "a label right of the edge stays where it is", 600,
+            [](double lo, double hi, double w) { return hi - lo > 3 * w + 20; },
+            [](double lo, double, double) { return lo + 1; }, AtTheEdge::asItWas }),
+    PrintedName {});
+
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark::test
