@@ -9,10 +9,12 @@
 #include <VellumarkApp/popovers/ErrorPopoverManager.h>
 #include <VellumarkApp/textviews/QvNSTextView.h>
 
+#include <VellumarkCore/document/TimelineDocumentBuilder.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/time/TimeContext.h>
 
 #include <QApplication>
+#include <QCompleter>
 #include <QFrame>
 #include <QLineEdit>
 #include <QTest>
