@@ -1,7 +1,7 @@
 #include "VellumarkApp/sheets/CSVImportViewController.h"
 
-#include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/locale/LocaleChooserVC.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/sheets/BasicSheetVC.h"
 #include "VellumarkApp/sheets/RichTextReportSheet.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
@@ -313,10 +313,13 @@ CSVImportViewController::CSVImportViewController(std::unique_ptr<CSVImporter> im
     layout->addLayout(middle, 2);
 
     auto* status = new QHBoxLayout();
-    m_validationResult = new QLabel(this);
-    m_validationResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_validationResult = new CSVStatusLine(this);
+    m_validationResult->setObjectName(QStringLiteral("validationResult"));
+    m_validationResult->label()->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A failure's text can be long: wrapped rather than widening the sheet.
+    m_validationResult->label()->setWordWrap(true);
     m_moreDetailsButton = new QPushButton(QStringLiteral("Details\u2026"), this);
-    status->addWidget(m_validationResult, 1);
+    status->addWidget(m_validationResult, 1, Qt::AlignVCenter);
     status->addWidget(m_moreDetailsButton);
     layout->addLayout(status);
 

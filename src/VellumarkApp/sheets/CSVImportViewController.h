@@ -3,6 +3,8 @@
 #include <VellumarkCSV/columns/CSVColumn.h>
 #include <VellumarkCSV/importer/CSVImporter.h>
 
+#include <VellumarkCSVUI/support/CSVStatusLine.h>
+
 #include <ReZerere/richtext/RichText.h>
 
 #include <Platform/publish/Subscription.h>
@@ -65,7 +67,7 @@ public:
     QComboBox* updateKeyPicker() const { return m_updateKeyPicker; }
     QLabel* localeNameField() const { return m_localeNameField; }
     QPushButton* localeNameChangeButton() const { return m_localeNameChangeButton; }
-    QLabel* validationResult() const { return m_validationResult; }
+    CSVStatusLine* validationResult() const { return m_validationResult; }
     QPushButton* moreDetailsButton() const { return m_moreDetailsButton; }
     QPushButton* startValidationButton() const { return m_startValidationButton; }
     QPushButton* startImportButton() const { return m_startImportButton; }
@@ -109,7 +111,7 @@ private:
     QComboBox* m_updateKeyPicker = nullptr;
     QLabel* m_localeNameField = nullptr;
     QPushButton* m_localeNameChangeButton = nullptr;
-    QLabel* m_validationResult = nullptr;
+    CSVStatusLine* m_validationResult = nullptr;
     QPushButton* m_moreDetailsButton = nullptr;
     QPushButton* m_startValidationButton = nullptr;
     QPushButton* m_startImportButton = nullptr;

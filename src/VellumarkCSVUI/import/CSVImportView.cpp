@@ -2,6 +2,7 @@
 
 #include "VellumarkCSVUI/import/CSVImportPreviewView.h"
 #include "VellumarkCSVUI/import/CSVImportSpecView.h"
+#include "VellumarkCSVUI/support/CSVStatusLine.h"
 #include "VellumarkCSVUI/support/SpecBindings.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
@@ -50,17 +51,16 @@ CSVImportView::CSVImportView(CSVImporter& importer, QWidget* parent)
     CSVImporter* held = &importer;
     Binding<CSVImportSpec> spec = publishedBinding<CSVImportSpec>([held] { return held->spec(); },
         [held](CSVImportSpec value) { held->setSpec(value); }, importer.specPublisher());
-    m_specView = new CSVImportSpecView(
-        importer.columnCount(), importer.columnNames(), std::move(defs), std::move(spec), std::move(choices), this);
+    m_specView = new CSVImportSpecView(importer.columnCount(), importer.columnNames(), std::move(defs),
+        std::move(spec), std::move(choices), this);
     layout->addWidget(m_specView);
     m_firstRule = rule(this);
     layout->addWidget(m_firstRule);
 
     m_statusArea = new QWidget(this);
     auto* statusLayout = new QVBoxLayout(m_statusArea);
-    m_status = new QLabel(m_statusArea);
-    m_status->setWordWrap(true);
-    m_status->setTextFormat(Qt::PlainText);
+    m_status = new CSVStatusLine(m_statusArea);
+    m_status->label()->setWordWrap(true);
     statusLayout->addWidget(m_status);
     layout->addWidget(m_statusArea);
     m_secondRule = rule(this);

@@ -15,6 +15,7 @@ class QPushButton;
 namespace vellumark {
 
 class CSVImportPreviewView;
+class CSVStatusLine;
 class CSVImportSpecView;
 
 // The body of an import sheet: the specification form (disabled while a
@@ -28,7 +29,7 @@ public:
 
     CSVImportSpecView* specView() const { return m_specView; }
     CSVImportPreviewView* previewView() const { return m_preview; }
-    QLabel* statusLine() const { return m_status; }
+    CSVStatusLine* statusLine() const { return m_status; }
     // Under the preview's caption: the columns the preview leaves out.
     QLabel* previewColumnsNote() const { return m_previewColumnsNote; }
     // The rules shown: one without a status, two with one.
@@ -40,7 +41,7 @@ private:
     CSVImporter& m_importer;
     CSVImportSpecView* m_specView = nullptr;
     QWidget* m_statusArea = nullptr;
-    QLabel* m_status = nullptr;
+    CSVStatusLine* m_status = nullptr;
     QWidget* m_secondRule = nullptr;
     QWidget* m_firstRule = nullptr;
     CSVImportPreviewView* m_preview = nullptr;

@@ -1,6 +1,7 @@
 #include <VellumarkApp/sheets/CSVImportViewController.h>
 
 #include <VellumarkCSVUI/support/CSVFileFolder.h>
+#include <VellumarkCSVUI/support/CSVStatusLine.h>
 
 #include <VellumarkCore/customprops/CustomPropertyDef.h>
 #include <VellumarkCore/document/TimelineDocument.h>
@@ -9,6 +10,7 @@
 
 #include <Platform/defaults/UserDefaults.h>
 
+#include "support/CaseNames.h"
 #include "support/EventLoop.h"
 #include "support/QStringPrinting.h"
 
@@ -17,12 +19,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGlyphRun>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -291,4 +295,76 @@ TEST_F(CSVSheet, identifiersOfAnotherDocumentAddEveryRow)
             { "Fourth", { "t4" } }, { "Fifth", { "t5" } } }));
 }
 
+// The glyphs a label's text is drawn with that its fonts lack (drawn as
+// boxes).
+int missingGlyphs(const QLabel& label)
+{
+    QTextLayout layout(label.text(), label.font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int missing = 0;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        missing += int(std::count(run.glyphIndexes().cbegin(), run.glyphIndexes().cend(), 0u));
+    return missing;
+}
+
+struct StatusCase {
+    const char* name;
+    QString file;
+    bool stopAtFirstError;
+    CSVStatusLine::Symbol symbol;
+    QString words;
+    // The symbol's colour, told by its strongest channels.
+    bool (*colored)(const QColor&);
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CSVSheetStatus : public CSVSheet, public ::testing::WithParamInterface<StatusCase> { };
+
+// The status begins with an emoji our fonts lack: it is drawn as a symbol
+// in front of words that every glyph of the font can show.
+TEST_P(CSVSheetStatus, showsItsSymbolAndWordsWithoutMissingGlyphs)
+{
+    const StatusCase& c = GetParam();
+    const auto sheet = sheetFor(c.file);
+    if (c.stopAtFirstError)
+        sheet->stopAfterFirstErrorOptionCheck()->click();
+    sheet->show();
+    sheet->performValidation();
+    ASSERT_TRUE(finished(*sheet));
+    const CSVStatusLine& line = *sheet->validationResult();
+    EXPECT_EQ(line.text(), sheet->importer().importStatus()->statusText());
+    EXPECT_EQ(line.symbol(), c.symbol);
+    EXPECT_EQ(line.label()->text(), c.words);
+    EXPECT_EQ(missingGlyphs(*line.label()), 0);
+
+    auto* symbol = line.findChild<QWidget*>(QStringLiteral("statusSymbol"));
+    ASSERT_NE(symbol, nullptr);
+    ASSERT_TRUE(symbol->isVisible());
+    const QImage drawn = symbol->grab().toImage();
+    const QColor sample = drawn.pixelColor(drawn.width() / 2, drawn.height() * 7 / 8);
+    EXPECT_TRUE(c.colored(sample)) << sample.name(QColor::HexArgb).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(CSVSheet, CSVSheetStatus,
+    ::testing::Values(
+        StatusCase { "completed_run", QStringLiteral("Launch,2021-01-01\nParty,2021-02-01\n"), false,
+            CSVStatusLine::Symbol::success, QStringLiteral("2 events found"),
+            [](const QColor& c) { return c.green() > c.red() + 60 && c.green() > c.blue() + 60; } },
+        // A quote opened by mistake that closes four lines later: the row
+        // where it begins is named, and the lines do not vanish silently.
+        StatusCase { "quote_closing_rows_later",
+            QStringLiteral("Title,Date\n\"Launch,1/1/2020\nReview,1/2/2020\nParty,1/3/2020\nDemo,1/4/"
+                           "2020\nWrap\",1/5/2020\n"),
+            true, CSVStatusLine::Symbol::warning,
+            QStringLiteral(
+                "The quoted field that begins in row 2 closes only 4 lines later, taking in lines that "
+                "read as rows of their own; the row was not imported"),
+            [](const QColor& c) { return c.red() > 200 && c.green() > 120 && c.blue() < 80; } }),
+    test::PrintedName());
 } // namespace VELLUMARK_FILE_SCOPE

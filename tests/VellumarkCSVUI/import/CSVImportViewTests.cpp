@@ -1,6 +1,7 @@
 #include <VellumarkCSVUI/import/CSVImportPreviewView.h>
 #include <VellumarkCSVUI/import/CSVImportSpecView.h>
 #include <VellumarkCSVUI/import/CSVImportView.h>
+#include <VellumarkCSVUI/support/CSVStatusLine.h>
 
 #include <QvAppKitExtensions/declarative/Popover.h>
 
