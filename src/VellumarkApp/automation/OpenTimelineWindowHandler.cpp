@@ -63,6 +63,12 @@ void applyOpenTimelineWindowParameters(TimelineNSWindowController& window, const
     TimelineView* view = controller ? controller->timelineView() : nullptr;
     if (!view)
         return;
+    // The inspector takes its room first and at once: a range fitted to the
+    // body before it narrows (or while the inspector slides in) would spill
+    // past the body's right edge.
+    window.setInspectorVisible(
+        parameters.boolean(QStringLiteral("isInspectorVisible")).value_or(false), false);
+    view->layoutSubtreeIfNeeded();
     if (const std::optional<DateValue> start = parameters.date(QStringLiteral("visibleTimeRangeStart")))
         view->zoomToFit(*start, parameters.date(QStringLiteral("visibleTimeRangeEnd")));
 
@@ -97,7 +103,6 @@ void applyOpenTimelineWindowParameters(TimelineNSWindowController& window, const
     if (y)
         view->scrollTo(view->targetPosition().x, *y, false);
 
-    window.setInspectorVisible(parameters.boolean(QStringLiteral("isInspectorVisible")).value_or(false));
     window.raise();
     window.activateWindow();
 }

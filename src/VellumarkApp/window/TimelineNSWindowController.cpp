@@ -446,9 +446,9 @@ void TimelineNSWindowController::placeInspector(int width)
     m_splitView->setSizes({ total - inspector, inspector });
 }
 
-void TimelineNSWindowController::setInspectorVisible(bool visible)
+void TimelineNSWindowController::setInspectorVisible(bool visible, bool animated)
 {
-    setInspectorCollapsed(!visible, !Preferences::shared().reduceMotion());
+    setInspectorCollapsed(!visible, animated && !Preferences::shared().reduceMotion());
 }
 
 void TimelineNSWindowController::setInspectorCollapsed(bool collapsed, bool animated)

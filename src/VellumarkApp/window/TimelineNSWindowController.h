@@ -81,7 +81,8 @@ public:
 
     // The inspector column: collapsed while hidden.
     bool isInspectorCollapsed() const { return m_inspectorCollapsed; }
-    void setInspectorVisible(bool visible);
+    // Animated unless `animated` is false or the person asked for reduced motion.
+    void setInspectorVisible(bool visible, bool animated = true);
     // The inspector's width as drawn (it reaches its target at the end of an animation).
     int inspectorWidth() const;
 
