@@ -28,7 +28,8 @@ const QString usage = QStringLiteral(
     "       vellumark-ctl --list [--json]\n"
     "       vellumark-ctl --help\n"
     "Runs an action of Vellumark over the session bus and prints its answer as JSON;\n"
-    "an answer other than success also prints its message on standard error and exits with 1.\n"
+    "an answer other than success also prints its message on standard error and exits with 1;\n"
+    "a success that left something undone says what on standard error and exits with 0.\n"
     "--list shows the actions, their parameters and answers.\n");
 
 QJsonObject findNamed(const QJsonArray& array, const QString& name)
@@ -503,8 +504,14 @@ int runVellumarkCtl(const QStringList& arguments, QDBusConnection connection, co
         }
         out << std::get<QByteArray>(answer) << '\n';
         out.flush();
-        if (code == 4)
+        if (code == 4) {
+            // What a success left undone is said too, with the exit status of a success.
+            for (const QString& line :
+                outputs.value(QStringLiteral("message")).toString().split(u'\n', Qt::SkipEmptyParts))
+                err << "vellumark-ctl: " << line << '\n';
+            err.flush();
             return 0;
+        }
         err << "vellumark-ctl: " << ctlFailureMessage(table, request.action, code, outputs) << '\n';
         err.flush();
         return 1;

@@ -9,7 +9,8 @@
 // Values follow the kinds the service describes: dates YYYY-MM-DD, files as
 // paths (made absolute), enumerations by number or case name, events by
 // identifier; a name given again makes a list. Answers are printed as JSON;
-// an answer other than success also prints its message on standard error.
+// an answer other than success also prints its message on standard error,
+// and so does a success whose "message" says what it left undone.
 // With --save-to the program writes the answer's files itself, into the
 // folder PATH under their own names or to the file PATH, replacing a file
 // there only with --replace; the client says on stderr what it wrote.
@@ -67,7 +68,8 @@ QString ctlActionTableText(const QJsonObject& table);
 // and its name in the described table.
 QString ctlFailureMessage(const QJsonObject& table, const QString& action, int code, const QVariantMap& outputs);
 
-// The whole client: 0 for --help, for an action answering success (4) and for
+// The whole client: 0 for --help, for an action answering success (4) (its
+// "message", when it has one, on standard error) and for
 // the answers of --list, --resolve and --options; 1 for other answers (their
 // message on standard error) and refused calls; 2 without a bus or without
 // the service.

@@ -11,7 +11,8 @@ namespace vellumark {
 
 AutomationActionHandler deleteEventHandler(const IntentHandling& handling)
 {
-    return eventListAction(handling, QStringLiteral("events"), true,
+    return eventListAction(
+        handling, QStringLiteral("events"), true,
         [](const ShortcutParameters&, const std::shared_ptr<TimelineNSDocument>& document,
             const QList<DocumentElementID<Event>>& ids) {
             if (!ids.isEmpty()) {
@@ -19,7 +20,8 @@ AutomationActionHandler deleteEventHandler(const IntentHandling& handling)
                     [&ids](TimelineDocument::Mutation& m) { m.deleteEvents(ids); });
             }
             return ShortcutResponse { 4, {} };
-        });
+        },
+        QStringLiteral("nothing was deleted"));
 }
 
 } // namespace vellumark

@@ -23,6 +23,28 @@ using EventChange = std::function<void(Event&)>;
 using StyleChange = std::function<void(EventStyle&)>;
 using Change = std::variant<std::monostate, EventChange, StyleChange>;
 
+// The change the parameters ask for, and what the answer says of what was
+// left undone or done otherwise than asked.
+struct RequestedChange {
+    RequestedChange(Change change = {}, QString message = {})
+        : change(std::move(change))
+        , message(std::move(message))
+    {
+    }
+
+    Change change;
+    QString message;
+};
+
+// No change, for a parameter that gives nothing to set.
+RequestedChange leftUnchanged(
+    const ShortcutParameters& parameters, const QString& parameter, const char* what)
+{
+    return { {},
+        parameters.absenceText(parameter)
+            + QStringLiteral(": the %1 were left unchanged").arg(QLatin1StringView(what)) };
+}
+
 const QString unknownColorText = QStringLiteral("Unknown color name, or unrecognized color syntax");
 
 // The shape of a title in any letter case; nothing when the parameter is
@@ -93,51 +115,54 @@ EventDateLabeling labelingOf(ShortcutEventDateDisplay display)
     return EventDateLabeling::none;
 }
 
-Change changeOf(const ShortcutParameters& parameters, const TimelineDocument& doc)
+RequestedChange changeOf(const ShortcutParameters& parameters, const TimelineDocument& doc)
 {
     const auto text = [&parameters](const char* name) { return parameters.string(QString::fromLatin1(name)); };
     switch (parameters.enumeration<ShortcutEventPropertyToSet>(QStringLiteral("property"))) {
     case ShortcutEventPropertyToSet::unknown:
-        return {};
+        return { {},
+            parameters.absenceText(QStringLiteral("property")) + QStringLiteral(": nothing was changed") };
     case ShortcutEventPropertyToSet::title: {
         const std::optional<QString> title = text("title");
         if (!title)
-            return {};
-        return EventChange([title = *title](Event& event) { event.title.replaceText(title); });
+            return leftUnchanged(parameters, QStringLiteral("title"), "titles");
+        return { EventChange([title = *title](Event& event) { event.title.replaceText(title); }) };
     }
     case ShortcutEventPropertyToSet::eventDescription: {
         const std::optional<QString> description = text("eventDescription");
-        return EventChange([description](Event& event) {
+        return { EventChange([description](Event& event) {
             event.description = description ? RichText::fromMultilineString(*description) : RichText::empty();
-        });
+        }) };
     }
     case ShortcutEventPropertyToSet::pointEventDate: {
         const std::optional<DateValue> day
             = parameters.storableDate(QStringLiteral("pointEventDate"), doc.timeContext().bounds);
         if (!day)
-            return {};
-        return EventChange([day = *day](Event& event) {
+            return leftUnchanged(parameters, QStringLiteral("pointEventDate"), "dates");
+        return { EventChange([day = *day](Event& event) {
             event.dateFormula = DateFormula::fromDateValue(day);
             event.date = day;
             event.endFormula = DateFormula::eventStartDate();
             event.end = day;
-        });
+        }) };
     }
     case ShortcutEventPropertyToSet::spanEventDates: {
         const TimeBounds& bounds = doc.timeContext().bounds;
         const std::optional<DateValue> start = parameters.storableDate(QStringLiteral("spanEventStartDate"), bounds);
         const std::optional<DateValue> last = parameters.storableDate(QStringLiteral("spanEventEndDate"), bounds);
-        if (!start || !last)
-            return {};
+        if (!start || !last) {
+            return leftUnchanged(parameters,
+                start ? QStringLiteral("spanEventEndDate") : QStringLiteral("spanEventStartDate"), "dates");
+        }
         const DateValue end = doc.timeContext().add(1, TimeUnit::day, *last);
         if (!(*start < end))
             throw InputError(InputError::ErrorType::endBeforeStart(*start, *last));
-        return EventChange([start = *start, end](Event& event) {
+        return { EventChange([start = *start, end](Event& event) {
             event.dateFormula = DateFormula::fromDateValue(start);
             event.date = start;
             event.endFormula = DateFormula::fromDateValue(end);
             event.end = end;
-        });
+        }) };
     }
     case ShortcutEventPropertyToSet::timeRangeHighlightColor: {
         // Missing or "none" removes the highlight; a text naming no colour changes nothing.
@@ -145,52 +170,60 @@ Change changeOf(const ShortcutParameters& parameters, const TimelineDocument& do
         std::optional<ColorChoice> color;
         if (name && ColorSyntax::normalizedName(*name) != u"none")
             color = colorOf(name, false);
-        return StyleChange([color](EventStyle& style) { style.timeRangeHighlightColor = color; });
+        return { StyleChange([color](EventStyle& style) { style.timeRangeHighlightColor = color; }) };
     }
     case ShortcutEventPropertyToSet::iconName: {
         const std::optional<QString> name = text("iconName");
         if (!name || name->isEmpty())
-            return {};
+            return leftUnchanged(parameters, QStringLiteral("iconName"), "icons");
         PointIconID icon = PointIconID::system(QStringLiteral("diamond"));
-        if (const std::optional<PointIcon> found = doc.icon(*name, true))
+        QString message;
+        if (const std::optional<PointIcon> found = doc.icon(*name, true)) {
             icon = found->id;
-        else
+        } else {
             logError(QStringLiteral("shortcuts: unknown name ") + *name + QStringLiteral("; defaulting"));
-        return StyleChange([icon](EventStyle& style) { style.pointShapeKey = icon; });
+            message = QStringLiteral(
+                "\"iconName\" names no icon: “%1”; the default icon, the diamond, was set instead")
+                          .arg(*name);
+        }
+        return { StyleChange([icon](EventStyle& style) { style.pointShapeKey = icon; }), message };
     }
     case ShortcutEventPropertyToSet::spanEndShapes: {
         const std::optional<SpanEventEndStyle> start = shapeNamed(parameters, QStringLiteral("startShape"));
         const std::optional<SpanEventEndStyle> end = shapeNamed(parameters, QStringLiteral("endShape"));
         if (!start || !end)
-            return {};
-        return StyleChange([start = *start, end = *end](EventStyle& style) {
+            return leftUnchanged(
+                parameters, start ? QStringLiteral("endShape") : QStringLiteral("startShape"), "end shapes");
+        return { StyleChange([start = *start, end = *end](EventStyle& style) {
             style.leftEndStyle = start;
             style.rightEndStyle = end;
-        });
+        }) };
     }
     case ShortcutEventPropertyToSet::graphicColor: {
         const std::optional<ColorChoice> color = colorOf(text("graphicColor"), false);
         if (!color)
-            return {};
-        return StyleChange([color = *color](EventStyle& style) { style.timeboxColor = color; });
+            return leftUnchanged(parameters, QStringLiteral("graphicColor"), "graphic colors");
+        return { StyleChange([color = *color](EventStyle& style) { style.timeboxColor = color; }) };
     }
     case ShortcutEventPropertyToSet::titleColor: {
         const std::optional<ColorChoice> color = colorOf(text("titleColor"), true);
         if (!color)
-            return {};
-        return StyleChange([color = *color](EventStyle& style) { style.baseTextColor = color; });
+            return leftUnchanged(parameters, QStringLiteral("titleColor"), "title colors");
+        return { StyleChange([color = *color](EventStyle& style) { style.baseTextColor = color; }) };
     }
     case ShortcutEventPropertyToSet::titlePosition: {
         const auto position = parameters.enumeration<ShortcutEventTitlePosition>(QStringLiteral("titlePosition"));
         if (position == ShortcutEventTitlePosition::unknown)
-            return {};
-        return StyleChange([positioning = positioningOf(position)](EventStyle& style) { style.titlePositioning = positioning; });
+            return leftUnchanged(parameters, QStringLiteral("titlePosition"), "title positions");
+        return { StyleChange([positioning = positioningOf(position)](
+                                 EventStyle& style) { style.titlePositioning = positioning; }) };
     }
     case ShortcutEventPropertyToSet::includeDatesInLabel: {
         const auto display = parameters.enumeration<ShortcutEventDateDisplay>(QStringLiteral("includeDatesInLabel"));
         if (display == ShortcutEventDateDisplay::unknown)
-            return {};
-        return StyleChange([labeling = labelingOf(display)](EventStyle& style) { style.dateLabeling = labeling; });
+            return leftUnchanged(parameters, QStringLiteral("includeDatesInLabel"), "date labels");
+        return { StyleChange(
+            [labeling = labelingOf(display)](EventStyle& style) { style.dateLabeling = labeling; }) };
     }
     }
     return {};
@@ -211,13 +244,18 @@ QStringList spanEndShapeOptions(const std::optional<QString>& searchTerm)
 
 AutomationActionHandler editEventsHandler(const IntentHandling& handling)
 {
-    AutomationActionHandler handler = eventListAction(handling, QStringLiteral("events"), true,
+    AutomationActionHandler handler = eventListAction(
+        handling, QStringLiteral("events"), true,
         [](const ShortcutParameters& parameters, const std::shared_ptr<TimelineNSDocument>& document,
             const QList<DocumentElementID<Event>>& ids) {
             TimelineDocument& doc = document->ec().doc();
-            const Change change = changeOf(parameters, doc);
+            const RequestedChange requested = changeOf(parameters, doc);
+            const Change& change = requested.change;
+            ShortcutResponse response { 4, {} };
+            if (!requested.message.isEmpty())
+                response.addMessage(requested.message);
             if (std::holds_alternative<std::monostate>(change))
-                return ShortcutResponse { 4, {} };
+                return response;
             doc.update(shortcutsUndoName(u"EditEventsIntent"), [&](TimelineDocument::Mutation& m) {
                 for (const DocumentElementID<Event>& id : ids) {
                     std::optional<Event> event = m.doc().events().lookup(id);
@@ -231,8 +269,9 @@ AutomationActionHandler editEventsHandler(const IntentHandling& handling)
                     }
                 }
             });
-            return ShortcutResponse { 4, {} };
-        });
+            return response;
+        },
+        QStringLiteral("nothing was changed"));
     handler.options = [](const QString& parameter, const ShortcutParameters&,
                           const std::optional<QString>& searchTerm) -> std::optional<QStringList> {
         if (parameter != u"startShape" && parameter != u"endShape")

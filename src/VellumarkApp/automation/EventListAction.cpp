@@ -6,16 +6,21 @@
 namespace vellumark {
 
 AutomationActionHandler eventListAction(const IntentHandling& handling, const QString& listParameter,
-    bool forEditing, EventListBody body, QVariantMap outputsIfEmpty)
+    bool forEditing, EventListBody body, const QString& undoneIfEmpty, QVariantMap outputsIfEmpty)
 {
     AutomationActionHandler handler;
-    handler.perform = [&handling, listParameter, forEditing, body = std::move(body),
+    handler.perform = [&handling, listParameter, forEditing, body = std::move(body), undoneIfEmpty,
                           outputsIfEmpty = std::move(outputsIfEmpty)](
                           const ShortcutParameters& parameters, IntentHandling::Completion completion) {
-        handling.withShortcutEvents(parameters.events(listParameter), forEditing,
+        handling.withShortcutEvents(
+            parameters.events(listParameter), forEditing,
             [body, parameters](const std::shared_ptr<TimelineNSDocument>& document,
                 const QList<DocumentElementID<Event>>& ids) { return body(parameters, document, ids); },
-            [outputsIfEmpty] { return ShortcutResponse { 4, outputsIfEmpty }; }, std::move(completion));
+            [outputsIfEmpty,
+                message = parameters.absenceText(listParameter) + QStringLiteral(": ") + undoneIfEmpty] {
+                return ShortcutResponse::successWithMessage(message, outputsIfEmpty);
+            },
+            std::move(completion));
     };
     return handler;
 }

@@ -10,16 +10,30 @@
 
 namespace vellumark {
 
+namespace {
+
+// The tag `tagName` makes, or the failure naming the parameter.
+QString tagToChange(const ShortcutParameters& parameters, bool adding)
+{
+    const QString parameter = QStringLiteral("tagName");
+    const std::optional<QString> name = parameters.string(parameter);
+    if (const std::optional<QString> tag = TagLexer::tagFromTagString(name.value_or(QString())))
+        return *tag;
+    if (!name || name->trimmed().isEmpty())
+        throw IntentFailure(parameters.absenceText(parameter)
+            + (adding ? QStringLiteral(": no tag to add") : QStringLiteral(": no tag to remove")));
+    throw IntentFailure(QStringLiteral("\"tagName\" makes no tag: “%1”").arg(*name));
+}
+
+} // namespace
+
 AutomationActionHandler eventTagAction(const IntentHandling& handling, bool adding)
 {
-    AutomationActionHandler handler = eventListAction(handling, QStringLiteral("events"), true,
+    AutomationActionHandler handler = eventListAction(
+        handling, QStringLiteral("events"), true,
         [adding](const ShortcutParameters& parameters, const std::shared_ptr<TimelineNSDocument>& document,
             const QList<DocumentElementID<Event>>& ids) {
-            const std::optional<QString> tag
-                = TagLexer::tagFromTagString(parameters.string(QStringLiteral("tagName")).value_or(QString()));
-            if (!tag)
-                throw IntentFailure(QStringLiteral("No tag name given"));
-            const QSet<QString> tags { *tag };
+            const QSet<QString> tags { tagToChange(parameters, adding) };
             document->ec().doc().update(shortcutsUndoName(adding ? u"AddTagToEventsIntent" : u"RemoveTagFromEventsIntent"),
                 [&](TimelineDocument::Mutation& m) {
                     for (const DocumentElementID<Event>& id : ids) {
@@ -28,7 +42,19 @@ AutomationActionHandler eventTagAction(const IntentHandling& handling, bool addi
                     }
                 });
             return ShortcutResponse { 4, {} };
-        });
+        },
+        adding ? QStringLiteral("no tag was added") : QStringLiteral("no tag was removed"));
+    // A name that makes no tag fails before the list is looked at, also when it is empty.
+    handler.perform = [adding, listPerform = handler.perform](
+                          const ShortcutParameters& parameters, IntentHandling::Completion completion) {
+        try {
+            tagToChange(parameters, adding);
+        } catch (const IntentFailure& failure) {
+            completion(ShortcutResponse::errorWithMessage(failure.text()));
+            return;
+        }
+        listPerform(parameters, std::move(completion));
+    };
     return handler;
 }
 

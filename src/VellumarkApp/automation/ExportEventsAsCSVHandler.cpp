@@ -32,7 +32,8 @@ QString tooLargeText(qint64 limit)
 
 AutomationActionHandler exportEventsAsCSVHandler(const IntentHandling& handling)
 {
-    return eventListAction(handling, QStringLiteral("events"), false,
+    return eventListAction(
+        handling, QStringLiteral("events"), false,
         [](const ShortcutParameters& parameters, const std::shared_ptr<TimelineNSDocument>& document,
             const QList<DocumentElementID<Event>>& ids) {
             // The titles and descriptions alone are a floor under the file's size: a list that passes the
@@ -57,9 +58,14 @@ AutomationActionHandler exportEventsAsCSVHandler(const IntentHandling& handling)
                 = status.state == CSVExportStatus::State::finished ? job.resultData() : QByteArray();
             if (data.size() > limit)
                 throw IntentFailure(tooLargeText(limit));
-            return ShortcutResponse { 4, csvFileOutput(data) };
+            ShortcutResponse response { 4, csvFileOutput(data) };
+            if (ids.isEmpty())
+                response.addMessage(
+                    QStringLiteral("None of the listed events is in the document: the CSV file holds "
+                                   "only its title row"));
+            return response;
         },
-        csvFileOutput(QByteArray()));
+        QStringLiteral("the CSV file is empty"), csvFileOutput(QByteArray()));
 }
 
 } // namespace vellumark

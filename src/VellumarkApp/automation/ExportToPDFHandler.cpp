@@ -82,7 +82,23 @@ ShortcutResponse preparePDF(
     if (name.isEmpty())
         name = QStringLiteral("Vellumark");
     prepared.emplace(PreparedPDF { std::move(output), name + QStringLiteral(".pdf") });
-    return { 4, {} };
+    ShortcutResponse response { 4, {} };
+    // Dates without the area that reads them are not used.
+    const QString areaKey = QStringLiteral("areaToExport");
+    if (parameters.enumeration<ShortcutExportRange>(areaKey) == ShortcutExportRange::unknown) {
+        QStringList unused;
+        for (const QString& key : { QStringLiteral("startDate"), QStringLiteral("endDate") }) {
+            if (parameters.has(key))
+                unused.append(u'"' + key + u'"');
+        }
+        if (!unused.isEmpty()) {
+            response.addMessage(parameters.absenceText(areaKey)
+                + QStringLiteral(": %1 %2 not used and the whole timeline was exported")
+                      .arg(unused.join(QStringLiteral(" and ")),
+                          unused.size() == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+        }
+    }
+    return response;
 }
 
 } // namespace
@@ -118,15 +134,19 @@ AutomationActionHandler exportToPDFHandler(const IntentHandling& handling)
                     } catch (const std::exception& error) {
                         return QString::fromStdString(error.what());
                     }
-                }).then(QCoreApplication::instance(), [name = (*prepared)->name, completion](const Result& result) {
-                    if (const QString* error = std::get_if<QString>(&result)) {
-                        completion(ShortcutResponse::errorWithMessage(*error));
-                        return;
-                    }
-                    completion({ 4,
-                        { { QStringLiteral("pdfFile"),
-                            shortcutFileOutput(name, QStringLiteral("application/pdf"), std::get<QByteArray>(result)) } } });
-                });
+                })
+                    .then(QCoreApplication::instance(),
+                        [name = (*prepared)->name, completion, answer = response](const Result& result) {
+                            if (const QString* error = std::get_if<QString>(&result)) {
+                                completion(ShortcutResponse::errorWithMessage(*error));
+                                return;
+                            }
+                            ShortcutResponse done = answer;
+                            done.outputs.insert(QStringLiteral("pdfFile"),
+                                shortcutFileOutput(
+                                    name, QStringLiteral("application/pdf"), std::get<QByteArray>(result)));
+                            completion(done);
+                        });
                 prepared->reset();
             });
     };

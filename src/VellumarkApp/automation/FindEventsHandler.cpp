@@ -69,6 +69,63 @@ std::optional<EventFilter> anyTagOf(const std::optional<QString>& text)
     return EventFilter::anyof(std::move(tags));
 }
 
+// What the answer says of a date test the parameters leave incomplete: a
+// test without the dates it reads is left out, dates without their test
+// are not used.
+void sayWhatTheDateTestLeftOut(
+    ShortcutResponse& response, const ShortcutParameters& parameters, const QString& test)
+{
+    const QString date1 = test + QStringLiteral("Date1");
+    const QString date2 = test + QStringLiteral("Date2");
+    const bool hasDate1 = parameters.date(date1).has_value();
+    const bool hasDate2 = parameters.date(date2).has_value();
+    const auto op = parameters.enumeration<ShortcutDateOperator>(test);
+    if (op == ShortcutDateOperator::unknown) {
+        QStringList unused;
+        if (hasDate1)
+            unused.append(u'"' + date1 + u'"');
+        if (hasDate2)
+            unused.append(u'"' + date2 + u'"');
+        if (!unused.isEmpty()) {
+            response.addMessage(parameters.absenceText(test)
+                + QStringLiteral(": %1 %2 not used")
+                      .arg(unused.join(QStringLiteral(" and ")),
+                          unused.size() == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+        }
+        return;
+    }
+    if (op == ShortcutDateOperator::between) {
+        if (!hasDate1 && !hasDate2) {
+            response.addMessage(QStringLiteral("\"%1\" and \"%2\" are missing: the test \"%3\" was left out")
+                                    .arg(date1, date2, test));
+        } else if (!hasDate1) {
+            response.addMessage(
+                QStringLiteral("\"%1\" is missing: the test \"%2\" had no lower bound").arg(date1, test));
+        } else if (!hasDate2) {
+            response.addMessage(
+                QStringLiteral("\"%1\" is missing: the test \"%2\" had no upper bound").arg(date2, test));
+        }
+        return;
+    }
+    if (!hasDate1)
+        response.addMessage(
+            QStringLiteral("\"%1\" is missing: the test \"%2\" was left out").arg(date1, test));
+    if (hasDate2) {
+        response.addMessage(
+            QStringLiteral("\"%1\" was not used: only the test \"between\" reads a second date").arg(date2));
+    }
+}
+
+// A tag list that holds something but names no tag is left out, and the answer says so.
+void sayWhatTheTagTestLeftOut(
+    ShortcutResponse& response, const ShortcutParameters& parameters, const QString& name)
+{
+    const std::optional<QString> text = parameters.string(name);
+    if (text && !text->trimmed().isEmpty() && TagLexer::parseTagList(*text).isEmpty())
+        response.addMessage(
+            QStringLiteral("\"%1\" names no tag: “%2”; its test was left out").arg(name, *text));
+}
+
 } // namespace
 
 EventFilter findEventsFilter(const ShortcutParameters& parameters, const TimeContext& timeContext)
@@ -115,7 +172,13 @@ AutomationActionHandler findEventsHandler(const IntentHandling& handling)
         handling.withDocument(parameters.filePath(QStringLiteral("document")), false,
             [parameters](const std::shared_ptr<TimelineNSDocument>& document) {
                 const TimeContext timeContext = document->ec().doc().timeContext();
-                return foundEventsResponse(*document, findEventsFilter(parameters, timeContext));
+                ShortcutResponse response
+                    = foundEventsResponse(*document, findEventsFilter(parameters, timeContext));
+                sayWhatTheTagTestLeftOut(response, parameters, QStringLiteral("hasTags"));
+                sayWhatTheTagTestLeftOut(response, parameters, QStringLiteral("lacksTags"));
+                sayWhatTheDateTestLeftOut(response, parameters, QStringLiteral("startDateTest"));
+                sayWhatTheDateTestLeftOut(response, parameters, QStringLiteral("endDateTest"));
+                return response;
             },
             std::move(completion));
     };

@@ -10,7 +10,8 @@ namespace vellumark {
 
 AutomationActionHandler getDateFromEventsHandler(const IntentHandling& handling)
 {
-    return eventListAction(handling, QStringLiteral("events"), false,
+    return eventListAction(
+        handling, QStringLiteral("events"), false,
         [](const ShortcutParameters& parameters, const std::shared_ptr<TimelineNSDocument>& document,
             const QList<DocumentElementID<Event>>& ids) {
             const TimelineDocument& doc = document->ec().doc();
@@ -30,7 +31,8 @@ AutomationActionHandler getDateFromEventsHandler(const IntentHandling& handling)
             if (kept)
                 response.outputs.insert(QStringLiteral("date"), shortcutDateValue(*kept));
             return response;
-        });
+        },
+        QStringLiteral("there is no date to answer"));
 }
 
 } // namespace vellumark

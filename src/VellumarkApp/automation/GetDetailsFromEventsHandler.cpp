@@ -49,26 +49,29 @@ AutomationActionHandler getDetailsFromEventsHandler(const IntentHandling& handli
             const TimelineDocument& doc = document->ec().doc();
             const auto property = parameters.enumeration<ShortcutEventPropertyToGet>(QStringLiteral("property"));
             QVariantList values;
-            if (property != ShortcutEventPropertyToGet::unknown) {
-                // An event listed again gives the same text: it is made once and counted each time.
-                QHash<DocumentElementID<Event>, QString> details;
-                ShortcutAnswerBudget budget;
-                for (const DocumentElementID<Event>& id : ids) {
-                    auto detail = details.constFind(id);
-                    if (detail == details.cend()) {
-                        const std::optional<Event> event = doc.events().lookup(id);
-                        if (!event)
-                            continue;
-                        detail = details.insert(id, detailOf(*event, property, doc));
-                    }
-                    if (!budget.spendText(*detail))
-                        throw IntentFailure(shortcutAnswerTooLargeText());
-                    values.append(*detail);
+            if (property == ShortcutEventPropertyToGet::unknown) {
+                return ShortcutResponse::successWithMessage(parameters.absenceText(QStringLiteral("property"))
+                        + QStringLiteral(": no details were read"),
+                    { { QStringLiteral("propertyValue"), values } });
+            }
+            // An event listed again gives the same text: it is made once and counted each time.
+            QHash<DocumentElementID<Event>, QString> details;
+            ShortcutAnswerBudget budget;
+            for (const DocumentElementID<Event>& id : ids) {
+                auto detail = details.constFind(id);
+                if (detail == details.cend()) {
+                    const std::optional<Event> event = doc.events().lookup(id);
+                    if (!event)
+                        continue;
+                    detail = details.insert(id, detailOf(*event, property, doc));
                 }
+                if (!budget.spendText(*detail))
+                    throw IntentFailure(shortcutAnswerTooLargeText());
+                values.append(*detail);
             }
             return ShortcutResponse { 4, { { QStringLiteral("propertyValue"), values } } };
         },
-        { { QStringLiteral("propertyValue"), QVariantList() } });
+        QStringLiteral("no details were read"), { { QStringLiteral("propertyValue"), QVariantList() } });
 }
 
 } // namespace vellumark

@@ -169,7 +169,7 @@ void IntentHandling::withShortcutEvents(const QList<ShortcutEvent>& events, bool
             ShortcutResponse response = body(document, resolveShortcutEvents(*document, events, &notFound));
             // The events missing are passed over, and the answer says which they were.
             if (response.code == 4 && !notFound.isEmpty())
-                response.outputs.insert(QStringLiteral("message"), eventsNotFoundText(notFound, events.size()));
+                response.addMessage(eventsNotFoundText(notFound, events.size()));
             return response;
         },
         std::move(completion));

@@ -36,6 +36,58 @@ void applyWhenLaidOut(QPointer<TimelineNSWindowController> window, ShortcutParam
     });
 }
 
+// What the answer says of the settings the window will not take as asked;
+// they are applied after the answer, so they are checked against the
+// document now.
+void sayWhatTheSettingsLeaveOut(
+    ShortcutResponse& response, const ShortcutParameters& parameters, const TimelineDocument& doc)
+{
+    const QString startKey = QStringLiteral("visibleTimeRangeStart");
+    const QString endKey = QStringLiteral("visibleTimeRangeEnd");
+    const std::optional<DateValue> start = parameters.date(startKey);
+    const std::optional<DateValue> end = parameters.date(endKey);
+    if (!start && end) {
+        response.addMessage(parameters.absenceText(startKey)
+            + QStringLiteral(": \"%1\" was not used and the visible dates were left unchanged").arg(endKey));
+    } else if (start && end && !(*start < *end)) {
+        response.addMessage(
+            QStringLiteral("\"%1\" is not after \"%2\": the zoom was left unchanged").arg(endKey, startKey));
+    }
+
+    const QString sectionKey = QStringLiteral("sectionName");
+    const QString positionKey = QStringLiteral("absolutePosition");
+    const QString unchanged = QStringLiteral("the vertical position was left unchanged");
+    const std::optional<QString> sectionName = parameters.string(sectionKey);
+    const bool hasSectionName = sectionName && !sectionName->isEmpty();
+    const bool hasPosition = parameters.floatingPoint(positionKey).has_value();
+    switch (parameters.enumeration<ShortcutVerticalScroll>(QStringLiteral("verticalScrollPosition"))) {
+    case ShortcutVerticalScroll::unknown:
+        for (const auto& [given, key] :
+            { std::pair(hasSectionName, sectionKey), std::pair(hasPosition, positionKey) }) {
+            if (given) {
+                response.addMessage(parameters.absenceText(QStringLiteral("verticalScrollPosition"))
+                    + QStringLiteral(": \"%1\" was not used and the timeline was scrolled to the top")
+                          .arg(key));
+            }
+        }
+        break;
+    case ShortcutVerticalScroll::top:
+        break;
+    case ShortcutVerticalScroll::section:
+        if (!hasSectionName) {
+            response.addMessage(parameters.absenceText(sectionKey) + QStringLiteral(": ") + unchanged);
+        } else if (!doc.sectionNamed(*sectionName)) {
+            response.addMessage(QStringLiteral("\"sectionName\" names no section of the timeline: “%1”; %2")
+                                    .arg(*sectionName, unchanged));
+        }
+        break;
+    case ShortcutVerticalScroll::absolutePosition:
+        if (!hasPosition)
+            response.addMessage(parameters.absenceText(positionKey) + QStringLiteral(": ") + unchanged);
+        break;
+    }
+}
+
 } // namespace
 
 std::optional<TimeUnit> timeUnitOfShortcutTimeUnit(ShortcutTimeUnit unit)
@@ -112,11 +164,13 @@ AutomationActionHandler openTimelineWindowHandler(const IntentHandling& handling
     AutomationActionHandler handler;
     handler.perform = [&handling](const ShortcutParameters& parameters, IntentHandling::Completion completion) {
         const QString documentKey = QStringLiteral("document");
-        handling.withDocument(parameters.filePath(documentKey), false,
+        handling.withDocument(
+            parameters.filePath(documentKey), false,
             [&handling, parameters, documentKey](const std::shared_ptr<TimelineNSDocument>& document) {
-                // The dates are applied after the answer: one that makes no day is refused now.
-                (void)parameters.date(QStringLiteral("visibleTimeRangeStart"));
-                (void)parameters.date(QStringLiteral("visibleTimeRangeEnd"));
+                // The settings are applied after the answer: a date that makes no day is refused now, and
+                // what will be left unchanged is said now.
+                ShortcutResponse response { 4, { { documentKey, parameters.values().value(documentKey) } } };
+                sayWhatTheSettingsLeaveOut(response, parameters, document->ec().doc());
                 handling.controller().showDocument(document);
                 TimelineNSWindowController* window = document->window();
                 if (!window) {
@@ -128,7 +182,7 @@ AutomationActionHandler openTimelineWindowHandler(const IntentHandling& handling
                 QPointer<TimelineNSWindowController> guarded(window);
                 QTimer::singleShot(0, window,
                     [guarded, parameters] { applyWhenLaidOut(guarded, parameters); });
-                return ShortcutResponse { 4, { { documentKey, parameters.values().value(documentKey) } } };
+                return response;
             },
             std::move(completion));
     };

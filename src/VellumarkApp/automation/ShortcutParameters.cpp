@@ -34,6 +34,12 @@ QString componentsText(const DateComponents& components)
 
 } // namespace
 
+QString ShortcutParameters::absenceText(const QString& name) const
+{
+    return QStringLiteral("\"%1\" is %2")
+        .arg(name, has(name) ? QStringLiteral("empty") : QStringLiteral("missing"));
+}
+
 std::optional<QString> ShortcutParameters::string(const QString& name) const
 {
     const QVariant value = m_values.value(name);

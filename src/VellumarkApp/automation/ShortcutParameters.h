@@ -33,6 +33,10 @@ public:
     qint64 fileOutputLimit() const { return m_fileOutputLimit; }
     void setFileOutputLimit(qint64 limit) { m_fileOutputLimit = limit; }
     bool has(const QString& name) const { return m_values.contains(name); }
+    // The words for a parameter that gives the action nothing to work with,
+    // as its answer names it: "\"name\" is missing", or "is empty" for
+    // one given empty (a text, a list, an enumeration's unknown case).
+    QString absenceText(const QString& name) const;
 
     std::optional<QString> string(const QString& name) const;
     // The day the components make in the Gregorian calendar in UTC; absent

@@ -99,9 +99,13 @@ constexpr ShortcutValueField findEventsParameters[] = {
     date("endDateTestDate1"_L1),
     date("endDateTestDate2"_L1),
 };
+// "message", on success: what the action left undone or did otherwise than
+// asked (a parameter missing, listed events the document does not have), one
+// line for each.
 constexpr ShortcutValueField eventsAndError[] = { events("events"_L1), string("errorString"_L1) };
+constexpr ShortcutValueField findEventsOutputs[]
+    = { events("events"_L1), string("errorString"_L1), string("message"_L1) };
 constexpr ShortcutValueField errorOnly[] = { string("errorString"_L1) };
-// "message": which listed events the document does not have, when some are missing.
 constexpr ShortcutValueField errorAndMessage[] = { string("errorString"_L1), string("message"_L1) };
 constexpr ShortcutValueField eventsOnly[] = { events("events"_L1) };
 constexpr ShortcutValueField documentAndError[] = { file("document"_L1), string("errorString"_L1) };
@@ -116,6 +120,8 @@ constexpr ShortcutValueField openWindowParameters[] = {
     string("sectionName"_L1),
     boolean("isInspectorVisible"_L1),
 };
+constexpr ShortcutValueField openWindowOutputs[]
+    = { file("document"_L1), string("errorString"_L1), string("message"_L1) };
 
 constexpr ShortcutValueField exportToPDFParameters[] = {
     file("document"_L1),
@@ -123,7 +129,8 @@ constexpr ShortcutValueField exportToPDFParameters[] = {
     date("startDate"_L1),
     date("endDate"_L1),
 };
-constexpr ShortcutValueField exportToPDFOutputs[] = { file("pdfFile"_L1), string("errorString"_L1) };
+constexpr ShortcutValueField exportToPDFOutputs[]
+    = { file("pdfFile"_L1), string("errorString"_L1), string("message"_L1) };
 
 constexpr ShortcutValueField filterSyntaxParameters[] = { file("document"_L1), string("filterSyntax"_L1) };
 constexpr ShortcutValueField tagParameters[] = { events("events"_L1), string("tagName"_L1) };
@@ -182,10 +189,10 @@ constexpr ShortcutValueField importCSVParameters[] = {
 
 const std::array<ShortcutAction, 16> actions = { {
     { "AddEvent"_L1, addEventParameters, addEventOutputs, addEventCodes },
-    { "FindEvents"_L1, findEventsParameters, eventsAndError, errorCodes },
+    { "FindEvents"_L1, findEventsParameters, findEventsOutputs, errorCodes },
     { "DeleteEvent"_L1, eventsOnly, errorAndMessage, errorCodes },
     { "GetTopmostOpenTimeline"_L1, {}, documentAndError, topmostCodes },
-    { "OpenTimelineWindow"_L1, openWindowParameters, documentAndError, errorCodes },
+    { "OpenTimelineWindow"_L1, openWindowParameters, openWindowOutputs, errorCodes },
     { "ExportToPDF"_L1, exportToPDFParameters, exportToPDFOutputs, exportToPDFCodes },
     { "FindEventsUsingFilterSyntax"_L1, filterSyntaxParameters, eventsAndError, errorCodes },
     { "AddTagToEvents"_L1, tagParameters, errorAndMessage, errorCodes },

@@ -20,6 +20,20 @@ ShortcutResponse ShortcutResponse::unknownSection(const QString& sectionName)
                 QStringLiteral("\"section\" names no section of the timeline: “%1”").arg(sectionName) } } };
 }
 
+ShortcutResponse ShortcutResponse::successWithMessage(const QString& message, QVariantMap outputs)
+{
+    ShortcutResponse response { 4, std::move(outputs) };
+    response.addMessage(message);
+    return response;
+}
+
+void ShortcutResponse::addMessage(const QString& text)
+{
+    const QString key = QStringLiteral("message");
+    const QString earlier = outputs.value(key).toString();
+    outputs.insert(key, earlier.isEmpty() ? text : earlier + u'\n' + text);
+}
+
 ShortcutResolution ShortcutResolution::success(QVariant value) { return { Outcome::success, std::move(value) }; }
 
 ShortcutResolution ShortcutResolution::needsValue() { return { Outcome::needsValue, {} }; }

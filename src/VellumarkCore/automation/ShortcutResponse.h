@@ -24,6 +24,13 @@ struct ShortcutResponse {
     static ShortcutResponse failureWithMessage(qint64 code, const QString& errorString);
     // The add-event action's code 101 with "sectionName" and the text saying so.
     static ShortcutResponse unknownSection(const QString& sectionName);
+    // Success with the outputs and the text in "message", for an answer that
+    // did less than asked: no success that leaves something undone goes
+    // without words either.
+    static ShortcutResponse successWithMessage(const QString& message, QVariantMap outputs = {});
+
+    // Adds a line to "message"; an answer may have several things to say.
+    void addMessage(const QString& text);
 
     friend bool operator==(const ShortcutResponse&, const ShortcutResponse&) = default;
 };

@@ -222,7 +222,8 @@ TEST_F(EventActionsTest, AnEmptyListOpensNothing)
 {
     EXPECT_EQ(perform(QStringLiteral("DeleteEvent"), { { "events", QVariantList() } }).code, 4);
     EXPECT_EQ(perform(QStringLiteral("GetDetailsFromEvents"), { { "property", qlonglong(1) } }),
-        (ShortcutResponse { 4, { { QStringLiteral("propertyValue"), QVariantList() } } }));
+        ShortcutResponse::successWithMessage(QStringLiteral("\"events\" is missing: no details were read"),
+            { { QStringLiteral("propertyValue"), QVariantList() } }));
     EXPECT_TRUE(controller.documents().isEmpty());
 }
 
