@@ -1,6 +1,8 @@
 #include "VellumarkApp/automation/AutomationBusSupport.h"
 #include "VellumarkApp/automation/EventActionsFixture.h"
 
+#include <VellumarkApp/window/TimelineNSWindowController.h>
+
 #include <VellumarkCore/styles/EventStyle.h>
 #include <VellumarkCore/theme/DocumentTheme.h>
 
@@ -55,6 +57,11 @@ TEST_P(ActionMessages, SayWhatWasLeftUndoneAndChangeNothing)
         EXPECT_FALSE(answer.outputs.contains(QStringLiteral("errorString")));
     } else {
         EXPECT_EQ(errorString(answer), expected);
+    }
+    // The window takes its settings after the answer; the last of them hides the inspector.
+    if (QLatin1StringView(c.action) == u"OpenTimelineWindow") {
+        EXPECT_TRUE(runUntil(
+            [this] { return document()->window() && document()->window()->isInspectorCollapsed(); }));
     }
     if (c.found >= 0) {
         EXPECT_EQ(answer.outputs.value(QStringLiteral("events")).toList().size(), c.found);
