@@ -171,6 +171,11 @@ const QString timeBoundsSel = QStringLiteral("qv_showTimeBounds:");
 const QString customPropertiesSel = QStringLiteral("vellumark_editCustomProperties:");
 const QString pngExportSel = QStringLiteral("qv_startPNGExport:");
 const QString manageSectionsSel = QStringLiteral("qv_manageSections:");
+// The commands that add a section beside the selected one or at the end.
+const QString newSectionAboveSel = QStringLiteral("qv_createNewSectionAbove:");
+const QString newSectionBelowSel = QStringLiteral("qv_createNewSectionBelow:");
+const QString newSectionAtEndSel = QStringLiteral("qv_createSectionAtEnd:");
+const QStringList addSectionBesideSels { newSectionAboveSel, newSectionBelowSel, newSectionAtEndSel };
 
 // Every action the controller implements itself. Those whose work is not
 // the controller's yet reach the registry's handler when performed.
@@ -178,11 +183,12 @@ const QSet<QString>& ownActions()
 {
     static const QSet<QString> actions { selectAllSel, deleteSel, toggleQuickAddSel, showHideFilterSel,
         toggleDatelineSel, cancelInputBarSel, titleLeftSel, titleCenterSel, titleRightSel, presentDetailsSel,
-        readVisibleSel, playbackOptionsSel, newSectionSel, newSpanSel, newPointSel, newSpanHereSel, newPointHereSel,
-        autolayoutSel, attachImageSel, chooseLocaleSel, gotoBookmarkSel, addLinkSel, removeLinkSel,
-        rangeHighlightSel, gotoDateSel, moveLeftSel, moveRightSel, moveUpSel, moveDownSel, startRangingSel,
-        updateBookmarksSel, changeFontSel, underlineSel, toggleUnderlineSel, fontPanelSel, timeBoundsSel,
-        customPropertiesSel, pngExportSel, manageSectionsSel };
+        readVisibleSel, playbackOptionsSel, newSectionSel, newSpanSel, newPointSel, newSpanHereSel,
+        newPointHereSel, autolayoutSel, attachImageSel, chooseLocaleSel, gotoBookmarkSel, addLinkSel,
+        removeLinkSel, rangeHighlightSel, gotoDateSel, moveLeftSel, moveRightSel, moveUpSel, moveDownSel,
+        startRangingSel, updateBookmarksSel, changeFontSel, underlineSel, toggleUnderlineSel, fontPanelSel,
+        timeBoundsSel, customPropertiesSel, pngExportSel, manageSectionsSel, newSectionAboveSel,
+        newSectionBelowSel, newSectionAtEndSel };
     return actions;
 }
 
@@ -586,6 +592,17 @@ void TimelineNSViewController::beginEditingNewSectionTitle()
         header->beginTitleEditing();
 }
 
+void TimelineNSViewController::editNewSectionTitleOnceRevealed()
+{
+    // The header of a section scrolled into view exists once the view shows it.
+    QVariantAnimation* scrolling = m_timelineView->currentAnimatedScroll();
+    if (!scrolling || scrolling->state() != QAbstractAnimation::Running) {
+        beginEditingNewSectionTitle();
+        return;
+    }
+    connect(scrolling, &QVariantAnimation::finished, this, [this] { beginEditingNewSectionTitle(); });
+}
+
 void TimelineNSViewController::focusTimelineBody()
 {
     // Asked for after a title editor closed; a new one opened meanwhile keeps the keyboard.
@@ -663,6 +680,11 @@ void TimelineNSViewController::perform(const ActionSelector& action, QObject* se
         manageSections();
     } else if (zoomCommands().contains(action)) {
         performZoomCommand(action, sender);
+    } else if (addSectionBesideSels.contains(action)) {
+        const qsizetype before = m_ec->doc().sections().count();
+        forwardToActionHandler(action, sender);
+        if (m_ec->doc().sections().count() > before)
+            editNewSectionTitleOnceRevealed();
     } else {
         forwardToActionHandler(action, sender);
     }
@@ -674,12 +696,21 @@ void TimelineNSViewController::perform(const ActionSelector& action, QObject* se
 bool TimelineNSViewController::validateItem(ValidatedMenuItem& item) const
 {
     const std::optional<ActionSelector> action = item.action();
+    // Carried out here, but available as their handler says.
+    if (action && addSectionBesideSels.contains(*action)) {
+        const std::shared_ptr<CommandTarget> target = actionHandlerTarget(*action);
+        return target && target->validateMenuItem(item);
+    }
     return !action || validate(*action, item.tag(), &item);
 }
 
 bool TimelineNSViewController::validateToolbarItem(ValidatedToolbarItem& item) const
 {
     const std::optional<ActionSelector> action = item.action();
+    if (action && addSectionBesideSels.contains(*action)) {
+        const std::shared_ptr<CommandTarget> target = actionHandlerTarget(*action);
+        return target && target->validateToolbarItem(item);
+    }
     return !action || validate(*action, item.tag(), nullptr);
 }
 
@@ -844,6 +875,10 @@ void TimelineNSViewController::revealSelection(const Selection& selection, bool 
 {
     using Case = Selection::State::Case;
     TimelineView& view = *m_timelineView;
+    // What an edit just added is placed by the view's next pass, and the
+    // body grows to take it in: run that pass now, so the reveal finds it.
+    if (view.layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational)
+        view.layoutSubtreeIfNeeded();
     // One element is revealed as it is; of several, the view picks one.
     const Selection::State selected = selection.state();
     switch (selected.which) {

@@ -113,6 +113,8 @@ public:
     // Opens the title editor of the one selected section, a section just
     // added, so that typing names it at once.
     void beginEditingNewSectionTitle();
+    // The same after the scroll that reveals the new section, if one is animating.
+    void editNewSectionTitleOnceRevealed();
     // Whether new events can be inserted: not while the document has sections
     // and none of them is displayed (then it says so in an alert on the window).
     bool checkSectionsDisplayed();

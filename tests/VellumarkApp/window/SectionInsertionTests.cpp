@@ -402,6 +402,103 @@ TEST(SectionInsertionWithoutSections, TheCommandAddsTheFirstSectionAtOnce)
     EXPECT_EQ(document->undoManager().undoActionName(), u"Rename Section"_s);
 }
 
+// --- the commands that add a section beside another or at the end
+
+// Thirty top-level sections S1 to S30, one event each on its own day: far
+// taller than the window.
+std::unique_ptr<TimelineDocument> manySectionsFixture()
+{
+    return TimelineDocument::build([](TimelineDocument::Mutation& m) {
+        for (int i = 1; i <= 30; ++i) {
+            Section section;
+            section.id = SectionID(QStringLiteral("S%1").arg(i));
+            section.title = RichText::fromString(section.id.rawValue());
+            section.track = 2 * i;
+            m.addOrReplace(section);
+            Event event = Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(i)), section.id,
+                DateValue(2020, 3, 1 + i % 28), DateValue(2020, 3, 1 + i % 28));
+            event.track = 2 * i + 1;
+            m.addOrReplace(event);
+        }
+    });
+}
+
+struct SectionCommandCase {
+    const char* name;
+    const char* selector;
+    // The section selected before the command, or none.
+    const char* selected;
+    // The new section's neighbour: it comes right after this one.
+    const char* after;
+};
+
+class NewSectionCommand : public ::testing::TestWithParam<SectionCommandCase> {
+public:
+    void SetUp() override
+    {
+        reduceMotion = Preferences::shared().reduceMotion();
+        Preferences::shared().setReduceMotion(true);
+        document = openFixture(controller, *manySectionsFixture(), QStringLiteral("section-commands-typing"));
+        ASSERT_TRUE(document);
+        document->ec().setIsEditing(true);
+        view().scrollTo(view().targetPosition().x, 0, false);
+        ASSERT_TRUE(runUntil([this] { return !view().needsLayout(); }));
+    }
+    void TearDown() override { Preferences::shared().setReduceMotion(reduceMotion); }
+
+    TimelineView& view() const { return *document->window()->docViewController()->timelineView(); }
+    EditingContext& ec() const { return document->ec(); }
+
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document;
+    bool reduceMotion = false;
+};
+
+TEST_P(NewSectionCommand, ShowsTheNewSectionAndTypingNamesIt)
+{
+    const SectionCommandCase& param = GetParam();
+    Layout& layout = *ec().wholeLayout();
+    if (param.selected) {
+        Selection selection;
+        selection.selectedItems.insert(Selection::SelectedItem::section(sid(param.selected)));
+        ec().setSel(selection);
+    }
+    layout.performLayout();
+    // The place of the new section is out of sight before the command.
+    ASSERT_GT(layout.positionedSection(sid(param.after))->bottom, view().visibleBodyRect().maxY());
+
+    ASSERT_TRUE(document->window()->performCommand(QString::fromLatin1(param.selector)));
+    ASSERT_EQ(document->undoManager().undoActionName(), u"Add Section"_s);
+    const QList<SectionID> added = ec().sel().selectedSectionIDs();
+    ASSERT_EQ(added.size(), 1);
+    layout.performLayout();
+    const PositionedSection placed = *layout.positionedSection(added.first());
+    EXPECT_EQ(placed.top, layout.positionedSection(sid(param.after))->bottom);
+    EXPECT_TRUE(runUntil([&] {
+        const Rect visible = view().visibleBodyRect();
+        return visible.minY() <= placed.top && placed.bottom <= visible.maxY();
+    })) << "the new section lies at "
+        << placed.top << ".." << placed.bottom << ", the view shows " << view().visibleBodyRect().minY()
+        << ".." << view().visibleBodyRect().maxY();
+
+    QWidget* focus = document->window()->focusWidget();
+    ASSERT_TRUE(focus);
+    SectionHeaderView* header = view().sectionHeaderView(added.first());
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->isAncestorOf(focus));
+    QTest::keyClicks(focus, u"Harvest"_s);
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(ec().doc().sections().lookup(added.first())->title.string(), u"Harvest"_s);
+    EXPECT_EQ(document->undoManager().undoActionName(), u"Rename Section"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, NewSectionCommand,
+    ::testing::Values(SectionCommandCase { "above", "qv_createNewSectionAbove:", "S25", "S24" },
+        SectionCommandCase { "below", "qv_createNewSectionBelow:", "S25", "S25" },
+        SectionCommandCase { "at_end", "qv_createSectionAtEnd:", nullptr, "S30" }),
+    [](const ::testing::TestParamInfo<SectionCommandCase>& info) { return std::string(info.param.name); });
+
 // --- dragging a section header
 
 TEST_F(SectionInsertion, AHeaderDragMovesTheSectionAsOneUndoStep)
