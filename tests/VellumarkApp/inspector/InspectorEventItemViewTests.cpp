@@ -13,6 +13,7 @@
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/time/TimeContext.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
 #include <QFrame>
