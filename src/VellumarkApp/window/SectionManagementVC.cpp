@@ -1,5 +1,6 @@
 #include "VellumarkApp/window/SectionManagementVC.h"
 
+#include "VellumarkApp/controls/MenuPopUpButton.h"
 #include "VellumarkApp/controls/SmallControls.h"
 #include "VellumarkApp/sheets/HostPrompts.h"
 #include "VellumarkApp/window/SectionTreeModel.h"
@@ -280,7 +281,7 @@ void SectionManagementVC::buildView()
 
     auto* headerRow = new QHBoxLayout;
     headerRow->addWidget(new QLabel(tr("Headers:")));
-    m_stylePicker = new QComboBox;
+    m_stylePicker = new MenuPopUpButton;
     m_stylePicker->setObjectName(QStringLiteral("headerPlacement"));
     m_stylePicker->addItem(
         QStringLiteral("To the left of each section"), int(ToplevelSectionHeaderStyle::headerOnLeft));
@@ -479,7 +480,22 @@ void SectionManagementVC::addRemovePressed(int tag)
     TreeIndexPath path { m_tree.root()->children.size() };
     if (node && node->section)
         path = tag == buttonTagForAdd ? nextSiblingPath(node->path) : node->path.appending(0);
-    actions.insertNewSection(SectionInsertionLocation { path });
+    if (const std::optional<SectionID> id = actions.insertNewSection(SectionInsertionLocation { path }))
+        selectAndEditTitle(*id);
+}
+
+void SectionManagementVC::selectAndEditTitle(const SectionID& id)
+{
+    const QModelIndex index = m_model->indexOf(m_tree.node(id).get());
+    if (!index.isValid())
+        return;
+    m_outline->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_outline->scrollTo(index);
+    // The title's editor takes the keys, which the list would otherwise
+    // use to jump to a row starting with them.
+    m_outline->setFocus(Qt::OtherFocusReason);
+    m_outline->edit(index);
 }
 
 void SectionManagementVC::titleEdited(const std::shared_ptr<TreeNode>& node, const QString& text)

@@ -72,6 +72,8 @@ private:
     std::shared_ptr<TreeNode> soleSelectedNode() const;
     void updateButtons();
     void showDocumentHeaderStyle();
+    // Selects a section just added and opens its title for typing.
+    void selectAndEditTitle(const SectionID& id);
 
     std::shared_ptr<EditingContext> m_ec;
     std::shared_ptr<EditingHost> m_host;

@@ -9,30 +9,46 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vellumark {
 
 namespace displayStateUndo {
 
+// The date at the view's centre when a step starts to be undone or redone,
+// handed from the action that runs first to the one that runs last; each
+// note names the one of the step that undoes it in turn.
+struct CentreNote {
+    std::optional<DateValue> date;
+    std::shared_ptr<CentreNote> next;
+};
+
 // A step's actions run in the reverse order of their registration. Of the
 // two actions around the document's part, the one registered first runs
-// last, after the document is back: it applies the display state. The other
-// runs first and only notes the display state to return to, registering the
-// action that will apply it, which lands before the document's part of the
+// last, after the document is back: it applies the display state and puts
+// the noted date back at the view's centre, where a new time index or scale
+// would otherwise move it. The other runs first and only notes the display
+// state to return to and the date at the centre, registering the action
+// that will apply the state, which lands before the document's part of the
 // new step.
 struct DisplayUndo {
     std::weak_ptr<EditingHost> host;
     std::weak_ptr<EditingLayout> layout;
 
-    void registerApplying(const RestorableState& state) const
+    void registerApplying(const RestorableState& state, const std::shared_ptr<CentreNote>& note) const
     {
         if (const std::shared_ptr<EditingHost> strong = host.lock())
-            strong->registerUndoOfDisplayChange([undo = *this, state] { undo.apply(state); });
+            strong->registerUndoOfDisplayChange([undo = *this, state, note] { undo.apply(state, *note); });
     }
-    void registerNoting() const
+    void registerNoting(const std::shared_ptr<CentreNote>& note) const
     {
         if (const std::shared_ptr<EditingHost> strong = host.lock())
-            strong->registerUndoOfDisplayChange([undo = *this] { undo.registerApplying(undo.current()); });
+            strong->registerUndoOfDisplayChange([undo = *this, note] {
+                if (const std::shared_ptr<EditingHost> noting = undo.host.lock())
+                    note->date = noting->centerDate();
+                note->next = std::make_shared<CentreNote>();
+                undo.registerApplying(undo.current(), note->next);
+            });
     }
     RestorableState current() const
     {
@@ -45,13 +61,17 @@ struct DisplayUndo {
             state.setValue(std::optional(DateRange::none()), RestorableStateKeys::adHocHighlight);
         return state;
     }
-    void apply(const RestorableState& state) const
+    void apply(const RestorableState& state, const CentreNote& note) const
     {
         if (const std::shared_ptr<EditingLayout> strong = layout.lock())
             strong->applyDisplayState(state);
-        if (const std::shared_ptr<EditingHost> strong = host.lock())
+        if (const std::shared_ptr<EditingHost> strong = host.lock()) {
+            if (note.date)
+                strong->scroll(
+                    ScrollRequest { ScrollRequest::DateToCenter { *note.date }, std::nullopt, false, false });
             strong->invalidateRestorableState();
-        registerNoting();
+        }
+        registerNoting(note.next ? note.next : std::make_shared<CentreNote>());
     }
 };
 
@@ -62,15 +82,17 @@ struct DisplayUndo {
 // runs the change (the edit and the display change, in any order) between
 // two undo actions registered through the host. Undo and redo bring the
 // display back after the document's part of the step, so that a time index
-// the restored theme holds is found again. (Inline: a source of its own
+// the restored theme holds is found again, and keep the date that was at
+// the view's centre there. (Inline: a source of its own
 // would reshuffle the library's unity batches.)
 inline void performWithUndoableDisplayState(const std::shared_ptr<EditingHost>& host,
     const std::shared_ptr<EditingLayout>& layout, const std::function<void()>& change)
 {
     const displayStateUndo::DisplayUndo undo { host, layout };
-    undo.registerApplying(undo.current());
+    const auto note = std::make_shared<displayStateUndo::CentreNote>();
+    undo.registerApplying(undo.current(), note);
     change();
-    undo.registerNoting();
+    undo.registerNoting(note);
 }
 
 } // namespace vellumark

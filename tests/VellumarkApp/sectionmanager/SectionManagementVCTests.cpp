@@ -5,8 +5,10 @@
 
 #include <VellumarkCore/editing/EditingContext.h>
 
+#include <support/EventLoop.h>
 #include <support/QStringPrinting.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -127,6 +129,90 @@ TEST(SheetAdding, AfterTheSelectedSectionOrFirstWithinIt)
     // The outline followed without a reset: P stayed expanded.
     EXPECT_TRUE(sheet.vc.outlineView()->isExpanded(sheet.row("P")));
     EXPECT_EQ(sheet.vc.model()->rowCount(sheet.row("P")), 4);
+}
+
+struct NamingCase {
+    const char* name;
+    SectionManagementVC::ButtonTag button;
+    // The row selected before the press, or none.
+    const char* selected;
+    QStringList expected;
+};
+
+class SheetAddingNames : public ::testing::TestWithParam<NamingCase> { };
+
+// The new row is selected with its title open: typing names it, and a first
+// letter that starts another row's title does not jump there.
+TEST_P(SheetAddingNames, TheNewRowIsSelectedAndTypingNamesIt)
+{
+    Sheet sheet(sample());
+    sheet.ec->setIsEditing(true);
+    sheet.vc.show();
+    sheet.vc.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet.vc));
+    QTreeView* outline = sheet.vc.outlineView();
+    outline->collapseAll();
+    sheet.select(GetParam().selected ? QList<const char*> { GetParam().selected } : QList<const char*> {});
+    QToolButton* button = GetParam().button == SectionManagementVC::buttonTagForAdd
+        ? sheet.vc.addButton()
+        : sheet.vc.addWithinButton();
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    std::optional<DocumentElementID<Section>> added;
+    for (const Section& section : sheet.ec->doc().sections())
+        if (section.title.string().startsWith(u"New Section"_s))
+            added = section.id;
+    ASSERT_TRUE(added);
+    const QModelIndex row = sheet.vc.model()->indexOf(sheet.vc.tree().node(*added).get());
+    const QModelIndexList selected = outline->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first(), row);
+    EXPECT_TRUE(outline->visualRect(row).isValid()) << "the new row is shown";
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(outline->viewport()->isAncestorOf(focus)) << "the keys go to the title's editor";
+
+    QTest::keyClicks(focus, u"Quarry"_s);
+    QTest::keyClick(focus, Qt::Key_Return);
+    // The editor hands its text over at the next turn of the event loop.
+    processEventsUntil([&] { return sheet.tree() == GetParam().expected; });
+    EXPECT_EQ(sheet.tree(), GetParam().expected);
+    EXPECT_EQ(outline->selectionModel()->selectedRows(), QModelIndexList { row });
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SheetAddingNames,
+    ::testing::Values(NamingCase { "after_the_selected_row", SectionManagementVC::buttonTagForAdd, "Q",
+                          { u">P"_s, u"P>P1"_s, u"P>P2"_s, u">Q"_s, u">Quarry"_s } },
+        NamingCase { "at_the_end_without_selection", SectionManagementVC::buttonTagForAdd, nullptr,
+            { u">P"_s, u"P>P1"_s, u"P>P2"_s, u">Q"_s, u">Quarry"_s } },
+        NamingCase { "within_a_collapsed_section", SectionManagementVC::buttonTagForAddWithin, "P",
+            { u">P"_s, u"P>Quarry"_s, u"P>P1"_s, u"P>P2"_s, u">Q"_s } }),
+    [](const ::testing::TestParamInfo<NamingCase>& info) { return std::string(info.param.name); });
+
+// The header placement pop-up opens as a menu: its entries are as tall as a
+// menu's items, and the open list is wide enough for each of them.
+TEST(SheetHeaderPlacement, ThePopUpOpensAsAMenu)
+{
+    Sheet sheet(sample());
+    sheet.vc.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet.vc));
+    QComboBox* picker = sheet.vc.stylePicker();
+    ASSERT_EQ(picker->count(), 2);
+    QMenu menu;
+    menu.setFont(picker->font());
+    QStyleOptionViewItem option;
+    option.initFrom(picker->view());
+    option.decorationSize = picker->iconSize();
+    picker->showPopup();
+    ASSERT_TRUE(processEventsUntil([&] { return picker->view()->isVisible(); }));
+    for (int row = 0; row < picker->count(); ++row) {
+        SCOPED_TRACE(picker->itemText(row).toStdString());
+        const QSize hint = picker->itemDelegate()->sizeHint(option, picker->model()->index(row, 0));
+        QAction* item = menu.addAction(picker->itemText(row));
+        EXPECT_EQ(hint.height(), menu.actionGeometry(item).height());
+        EXPECT_GE(picker->view()->viewport()->width(), hint.width());
+    }
+    picker->hidePopup();
 }
 
 TEST(SheetDisplay, ASelectedRowSetsTheWholeSelectionAnUnselectedRowOnlyItselfAndSelectsIt)

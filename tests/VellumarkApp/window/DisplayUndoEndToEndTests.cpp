@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 namespace vellumark {
 namespace VELLUMARK_FILE_SCOPE {
 
@@ -183,6 +186,126 @@ TEST_F(DisplayUndoWindow, MergingSubsectionsForATemplateIsOneStep)
     EXPECT_EQ(shown(), QStringLiteral("I2"));
     EXPECT_FALSE(document->undoManager().canUndo());
 }
+
+// Events once a year from 1957 to 1975, and a design of its own, "Years",
+// shown zoomed far out, with mid-1965 in the middle of the view. A finer
+// design cannot show years that narrow.
+struct DisplayCentreWindow : ::testing::Test {
+    void SetUp() override
+    {
+        std::unique_ptr<TimelineDocument> fixture
+            = TimelineDocument::build([](TimelineDocument::Mutation& m) {
+                  for (int year = 1957; year <= 1975; ++year) {
+                      Event event = Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(year)),
+                          std::nullopt, DateValue(year, 3, 1), DateValue(year, 3, 1));
+                      event.title = RichText::fromString(QString::number(year));
+                      m.addOrReplace(event);
+                  }
+                  m.updateTheme([](DocumentTheme& theme) {
+                      TimeIndexStyle years = TimeIndexStyle::yearStyle();
+                      years.id = TimeIndexStyle::ID(QStringLiteral("I2"));
+                      years.title = QStringLiteral("Years");
+                      theme.timeIndexStyles.insertOrReplace(years);
+                  });
+              });
+        document = openFixture(controller, *fixture, QStringLiteral("display-centre"));
+        ASSERT_TRUE(document);
+        document->ec().setIsEditing(true);
+        actions().setTimeIndexConfig(TimeIndexStyle::ID(QStringLiteral("I2")));
+        ASSERT_EQ(shown(), QStringLiteral("I2"));
+        actions().setTimeScale(4 * time().validTimeScalePointRange().lowerBound);
+        vc().scroll({ ScrollRequest::DateToCenter { middle }, std::nullopt, false, false });
+        settle();
+        ASSERT_LE(daysFromMiddle(), 1.0);
+        document->undoManager().removeAllActions();
+    }
+    TimelineNSViewController& vc() const { return *document->window()->docViewController(); }
+    TimeIndexActions actions() const { return TimeIndexActions(vc().editingContext(), vc().host()); }
+    const TimeLayout& time() const { return document->ec().layout().time(); }
+    QString shown() const { return time().config().id.rawValue(); }
+    void settle() const
+    {
+        ASSERT_TRUE(runUntil([this] { return !vc().timelineView()->needsLayout(); }));
+    }
+    double daysFromMiddle() const
+    {
+        const std::optional<DateValue> centre = vc().centerDate();
+        EXPECT_TRUE(centre);
+        return centre ? std::abs(time().timeContext().fractionalUnitsBetween(TimeUnit::day, middle, *centre))
+                      : 1e9;
+    }
+    void answer(const QString& button) const { ASSERT_TRUE(answerAlert(document->window(), button)); }
+
+    const DateValue middle { 1965, 6, 15 };
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document;
+};
+
+struct CentreCase {
+    const char* name;
+    std::function<void(DisplayCentreWindow&)> change;
+    // The design shown after the change, with a unit of its own; I2 when none.
+    std::function<std::optional<TimeIndexStyle>(const DisplayCentreWindow&)> shownAfter;
+};
+
+class DisplayCentre : public DisplayCentreWindow, public ::testing::WithParamInterface<CentreCase> { };
+
+// A new time index measures in units of its own; the date in the middle of
+// the view stays there through the change, its undo and its redo.
+TEST_P(DisplayCentre, TheDateInTheMiddleStaysThroughTheChangeUndoAndRedo)
+{
+    const double scale = time().timeScalePoints();
+    const std::optional<TimeIndexStyle> after = GetParam().shownAfter(*this);
+    const QString afterID = after ? after->id.rawValue() : QStringLiteral("I2");
+    if (after)
+        ASSERT_NE(after->finestUnit(), time().config().finestUnit());
+    // Within a point or two of the view at the coarsest scale.
+    const double tolerance = 31;
+    GetParam().change(*this);
+    settle();
+    EXPECT_EQ(shown(), afterID);
+    EXPECT_LE(daysFromMiddle(), tolerance) << "after the change";
+
+    ASSERT_TRUE(document->undoManager().canUndo());
+    document->undoManager().undo();
+    settle();
+    EXPECT_EQ(shown(), QStringLiteral("I2"));
+    if (!after)
+        EXPECT_DOUBLE_EQ(time().timeScalePoints(), scale) << "the rows come back with their scale";
+    EXPECT_LE(daysFromMiddle(), tolerance) << "after undo";
+
+    document->undoManager().redo();
+    settle();
+    EXPECT_EQ(shown(), afterID);
+    EXPECT_LE(daysFromMiddle(), tolerance) << "after redo";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, DisplayCentre,
+    ::testing::Values(CentreCase { "deleting_the_shown_design",
+                          [](DisplayCentreWindow& t) {
+                              t.actions().deleteCurrentCalendarDesign();
+                              t.answer(QStringLiteral("Delete"));
+                          },
+                          [](const DisplayCentreWindow& t) {
+                              return TimeIndexActions::adjacentTimeIndexStyle(
+                                  TimeIndexStyle::ID(QStringLiteral("I2")),
+                                  t.document->ec().doc().theme().timeIndexStyles);
+                          } },
+        CentreCase { "changing_the_finest_unit",
+            [](DisplayCentreWindow& t) {
+                const QList<TimeIndexStyle::Row>& rows = t.time().config().rows;
+                for (qsizetype row = 0; row < rows.size(); ++row)
+                    if (rows[row].unit == t.time().config().finestUnit()) {
+                        t.actions().setUnitRowValue(row,
+                            WritableKeyPath<TimeIndexStyle::Row, TimeUnit>(&TimeIndexStyle::Row::unit),
+                            TimeUnit::day);
+                        return;
+                    }
+                ADD_FAILURE() << "no finest row";
+            },
+            [](const DisplayCentreWindow&) { return std::optional<TimeIndexStyle>(); } }),
+    [](const ::testing::TestParamInfo<CentreCase>& info) { return std::string(info.param.name); });
 
 } // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

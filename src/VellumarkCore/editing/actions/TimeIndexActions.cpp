@@ -161,17 +161,21 @@ void TimeIndexActions::applyEditedTimeIndexConfig(const TimeIndexStyle& edited)
     const double oldUnits = time.timeContext().fractionalUnitsBetween(shown.finestUnit(), zero, later);
     const double scale = time.clampedTimeScalePoints(oldUnits * time.timeScalePoints() / 200.0);
 
-    doc.update(QStringLiteral("Change Units & Headings"), [&](const TimelineDocument::Mutation& mutation) {
-        mutation.updateTheme([&](DocumentTheme& theme) {
-            if (!theme.timeIndexStyles.contains(shown.id))
-                return;
-            TimeIndexStyle replacement = edited;
-            replacement.id = shown.id;
-            theme.timeIndexStyles.insertOrReplace(replacement);
-        });
+    // One undo step brings back the rows and the scale they were shown at.
+    performWithUndoableDisplayState(host(), ec()->layoutPointer(), [&] {
+        doc.update(
+            QStringLiteral("Change Units & Headings"), [&](const TimelineDocument::Mutation& mutation) {
+                mutation.updateTheme([&](DocumentTheme& theme) {
+                    if (!theme.timeIndexStyles.contains(shown.id))
+                        return;
+                    TimeIndexStyle replacement = edited;
+                    replacement.id = shown.id;
+                    theme.timeIndexStyles.insertOrReplace(replacement);
+                });
+            });
+        // The commit has given the layout the stored design, and with it a new valid range.
+        layout->modifyTime([&](TimeLayout& axis) { axis.setTimeScalePoints(scale); });
     });
-    // The commit has given the layout the stored design, and with it a new valid range.
-    layout->modifyTime([&](TimeLayout& axis) { axis.setTimeScalePoints(scale); });
     recenter(centre);
 }
 
@@ -256,6 +260,9 @@ void TimeIndexActions::deleteCalendarDesign(const TimeIndexStyle::ID& id)
     const std::optional<TimeIndexStyle> neighbour = deletableDesignNeighbour(id);
     if (!neighbour)
         return;
+    // The neighbour measures time in units of its own: the date in the
+    // middle of the view stays there.
+    const std::optional<DateValue> centre = host()->centerDate();
     // One undo step brings back the design and the window showing it.
     performWithUndoableDisplayState(host(), ec()->layoutPointer(), [&] {
         if (layout->time().config().id == id)
@@ -267,6 +274,7 @@ void TimeIndexActions::deleteCalendarDesign(const TimeIndexStyle::ID& id)
                 });
             });
     });
+    recenter(centre);
     host()->invalidateRestorableState();
 }
 
