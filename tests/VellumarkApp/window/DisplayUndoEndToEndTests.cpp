@@ -258,8 +258,9 @@ TEST_P(DisplayCentre, TheDateInTheMiddleStaysThroughTheChangeUndoAndRedo)
     const double scale = time().timeScalePoints();
     const std::optional<TimeIndexStyle> after = GetParam().shownAfter(*this);
     const QString afterID = after ? after->id.rawValue() : QStringLiteral("I2");
-    if (after)
+    if (after) {
         ASSERT_NE(after->finestUnit(), time().config().finestUnit());
+    }
     // Within a point or two of the view at the coarsest scale.
     const double tolerance = 31;
     GetParam().change(*this);
@@ -271,8 +272,9 @@ TEST_P(DisplayCentre, TheDateInTheMiddleStaysThroughTheChangeUndoAndRedo)
     document->undoManager().undo();
     settle();
     EXPECT_EQ(shown(), QStringLiteral("I2"));
-    if (!after)
+    if (!after) {
         EXPECT_DOUBLE_EQ(time().timeScalePoints(), scale) << "the rows come back with their scale";
+    }
     EXPECT_LE(daysFromMiddle(), tolerance) << "after undo";
 
     document->undoManager().redo();
