@@ -129,7 +129,9 @@ void importEvents(const ShortcutParameters& parameters, const std::shared_ptr<Ti
     // Detection reads the custom property definitions: from a copy, never
     // from the live document while the main thread may edit it.
     auto snapshot = std::make_shared<const TimelineDocument>(document->ec().doc(), false);
-    QThreadPool::globalInstance()->start([parameters, document, finish, snapshot, path = *csvFile] {
+    // The workers hand the document and the answer back to the main thread
+    // rather than keep copies: what they hold is let go on their own thread.
+    QThreadPool::globalInstance()->start([parameters, document, finish, snapshot, path = *csvFile]() mutable {
         QString text;
         CSVImportSpec spec;
         std::exception_ptr failure;
@@ -140,15 +142,18 @@ void importEvents(const ShortcutParameters& parameters, const std::shared_ptr<Ti
         } catch (...) {
             failure = std::current_exception();
         }
-        postToMainThread([document, finish, text, spec, failure] {
+        snapshot.reset();
+        postToMainThread([document = std::move(document), finish = std::move(finish), text = std::move(text),
+                             spec = std::move(spec), failure] {
             if (failure) {
                 finish([failure]() -> ShortcutResponse { rethrowAsFailure(failure); });
                 return;
             }
             auto job = std::make_shared<CSVImportJob>(text, document->ec().doc(), spec, false);
-            QThreadPool::globalInstance()->start([document, finish, job] {
+            QThreadPool::globalInstance()->start([document, finish, job]() mutable {
                 job->main();
-                postToMainThread([document, finish, job] {
+                postToMainThread([document = std::move(document), finish = std::move(finish),
+                                     job = std::move(job)] {
                     finish([&]() -> ShortcutResponse {
                         try {
                             const CSVImportStatus status = job->status();

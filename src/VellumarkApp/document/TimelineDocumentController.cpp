@@ -185,7 +185,7 @@ void TimelineDocumentController::attemptFinished(
     const std::shared_ptr<OpenAttempt>& attempt, DocumentReadResult& read)
 {
     if (read.loaded) {
-        auto document = std::make_shared<TimelineNSDocument>();
+        auto document = TimelineNSDocument::make();
         document->readFromLoaded(std::move(*read.loaded), TimelineNSDocument::typeNameForPath(attempt->path),
             attempt->path,
             attempt->display ? TimelineNSDocument::FirstLayout::byTheWindow : TimelineNSDocument::FirstLayout::now);
@@ -274,7 +274,7 @@ QString TimelineDocumentController::nextUntitledName()
 std::shared_ptr<TimelineNSDocument> TimelineDocumentController::makeUntitledDocument(
     std::optional<Error>* error)
 {
-    auto document = std::make_shared<TimelineNSDocument>();
+    auto document = TimelineNSDocument::make();
     document->setUntitledName(nextUntitledName());
     DocumentTemplateLibrary& library = DocumentTemplateLibrary::shared();
     const std::optional<QByteArray> data = library.templateData(library.defaultTemplate());

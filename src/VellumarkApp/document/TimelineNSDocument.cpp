@@ -21,6 +21,7 @@
 #include <VellumarkCore/preferences/Preferences.h>
 #include <VellumarkCore/syntax/TagIndex.h>
 
+#include <Platform/executors/MainThread.h>
 #include <Platform/notifications/NotificationCenter.h>
 #include <Platform/types/UniformTypeTable.h>
 #include <ReZerere/logging/Log.h>
@@ -114,6 +115,16 @@ TimelineNSDocument::TimelineNSDocument()
         m_alreadyRegisteredFirstUndoForColorPanelDrag = false;
         m_colorPanelDragSuppressionCleanupRegistered = false;
         m_colorDragCleanupTimer.stop();
+    });
+}
+
+std::shared_ptr<TimelineNSDocument> TimelineNSDocument::make()
+{
+    return std::shared_ptr<TimelineNSDocument>(new TimelineNSDocument, [](TimelineNSDocument* document) {
+        if (isMainThread())
+            delete document;
+        else
+            postToMainThread([document] { delete document; });
     });
 }
 

@@ -68,6 +68,10 @@ public:
 
     TimelineNSDocument();
     ~TimelineNSDocument() override;
+    // A document as every owner shares it. Worker jobs hold it too, and the last
+    // of them may let go on its worker thread: the document is then deleted on
+    // the main thread, where its timers and watchers live.
+    static std::shared_ptr<TimelineNSDocument> make();
 
     static constexpr int defaultAutosaveDelayMilliseconds = 5000;
 

@@ -22,10 +22,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +50,7 @@ std::shared_ptr<TimelineNSDocument> readDocumentAt(const QString& path)
     DocumentReadResult read = readDocumentFile(path, DocumentEncryptionCache::shared());
     if (!read.loaded)
         return nullptr;
-    auto document = std::make_shared<TimelineNSDocument>();
+    auto document = TimelineNSDocument::make();
     document->setPasswordCalibration(&quickCalibration);
     document->readFromLoaded(std::move(*read.loaded), TimelineNSDocument::typeNameForPath(path), path);
     return document;
@@ -123,6 +126,22 @@ TEST_F(TimelineNSDocumentTest, ReadingGivesACleanDocumentWithAnEmptyUndoStack)
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_FALSE(document->undoManager().canUndo());
     EXPECT_EQ(document->displayName(), QStringLiteral("a"));
+}
+
+// Automation jobs hold the document on worker threads; when a worker is the
+// last to let go, deleting it there would leave its timers firing at a freed
+// object on the main thread.
+TEST_F(TimelineNSDocumentTest, TheLastOwnerOnAWorkerThreadLeavesTheDeletionToTheMainThread)
+{
+    std::shared_ptr<TimelineNSDocument> document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    QThread* deletedOn = nullptr;
+    QObject::connect(document.get(), &QObject::destroyed, document.get(),
+        [&deletedOn] { deletedOn = QThread::currentThread(); }, Qt::DirectConnection);
+    std::thread worker([held = std::move(document)]() mutable { held.reset(); });
+    worker.join();
+    EXPECT_TRUE(runUntil([&] { return deletedOn != nullptr; }));
+    EXPECT_EQ(deletedOn, QThread::currentThread());
 }
 
 TEST_F(TimelineNSDocumentTest, ATemplateOpensAsAnUntitledDocumentMarkedFromTemplate)

@@ -39,7 +39,7 @@ std::shared_ptr<TimelineNSDocument> readDocumentAt(const QString& path)
     DocumentReadResult read = readDocumentFile(path, DocumentEncryptionCache::shared());
     if (!read.loaded)
         return nullptr;
-    auto document = std::make_shared<TimelineNSDocument>();
+    auto document = TimelineNSDocument::make();
     document->readFromLoaded(std::move(*read.loaded), TimelineNSDocument::typeNameForPath(path), path);
     return document;
 }

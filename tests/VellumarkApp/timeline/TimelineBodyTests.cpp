@@ -537,7 +537,7 @@ struct EditableTimeline {
             = writeDocument(QDir(folder).filePath(QStringLiteral("a.vellumark")), *smallDocument());
         DocumentReadResult read = readDocumentFile(path, DocumentEncryptionCache::shared());
         EXPECT_TRUE(read.loaded);
-        document = std::make_shared<TimelineNSDocument>();
+        document = TimelineNSDocument::make();
         document->readFromLoaded(std::move(*read.loaded), TimelineNSDocument::typeNameForPath(path), path);
         hosted = std::make_unique<HostedTimelineView>(document->editingContext(), 900, 500);
         openOnMarch(*hosted);
