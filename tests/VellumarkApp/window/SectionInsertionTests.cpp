@@ -59,6 +59,18 @@ std::unique_ptr<TimelineDocument> sectionsFixture()
     });
 }
 
+// Types a name, then Return, where a new section's header must have the focus.
+void typeIntoTheNewHeader(TimelineNSDocument& document, TimelineView& view, SectionID section, const QString& name)
+{
+    QWidget* focus = document.window()->focusWidget();
+    ASSERT_TRUE(focus);
+    SectionHeaderView* header = view.sectionHeaderView(section);
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->isAncestorOf(focus));
+    QTest::keyClicks(focus, name);
+    QTest::keyClick(focus, Qt::Key_Return);
+}
+
 // A window on the fixture in editing mode. Mouse events go to the view
 // controller with positions given in body points.
 class SectionInsertion : public ::testing::Test {
@@ -247,13 +259,7 @@ TEST_P(NewSectionTitle, TypingRightAfterAddingTitlesIt)
     ASSERT_EQ(undo().undoActionName(), u"Add Section"_s);
     const QList<SectionID> added = ec().sel().selectedSectionIDs();
     ASSERT_EQ(added.size(), 1);
-    QWidget* focus = document->window()->focusWidget();
-    ASSERT_TRUE(focus);
-    SectionHeaderView* header = view().sectionHeaderView(added.first());
-    ASSERT_TRUE(header);
-    EXPECT_TRUE(header->isAncestorOf(focus));
-    QTest::keyClicks(focus, u"Harvest"_s);
-    QTest::keyClick(focus, Qt::Key_Return);
+    typeIntoTheNewHeader(*document, view(), added.first(), u"Harvest"_s);
     EXPECT_EQ(ec().doc().sections().lookup(added.first())->title.string(), u"Harvest"_s);
     EXPECT_EQ(undo().undoActionName(), u"Rename Section"_s);
 }
@@ -482,13 +488,7 @@ TEST_P(NewSectionCommand, ShowsTheNewSectionAndTypingNamesIt)
         << placed.top << ".." << placed.bottom << ", the view shows " << view().visibleBodyRect().minY()
         << ".." << view().visibleBodyRect().maxY();
 
-    QWidget* focus = document->window()->focusWidget();
-    ASSERT_TRUE(focus);
-    SectionHeaderView* header = view().sectionHeaderView(added.first());
-    ASSERT_TRUE(header);
-    EXPECT_TRUE(header->isAncestorOf(focus));
-    QTest::keyClicks(focus, u"Harvest"_s);
-    QTest::keyClick(focus, Qt::Key_Return);
+    typeIntoTheNewHeader(*document, view(), added.first(), u"Harvest"_s);
     EXPECT_EQ(ec().doc().sections().lookup(added.first())->title.string(), u"Harvest"_s);
     EXPECT_EQ(document->undoManager().undoActionName(), u"Rename Section"_s);
 }
