@@ -4,6 +4,7 @@
 
 #include <ReZerere/bundle/QvBundleInfo.h>
 #include <ReZerere/logging/Log.h>
+#include <ReZerere/storage/BlobStorageError.h>
 #include <ReZerere/time/QvMonotonicRawClock.h>
 #include <ReZerereImages/VectorImage.h>
 
@@ -162,7 +163,12 @@ IconSet UserIconStorage::loadIconSet(QList<LeftOutPicture>* leftOut) const
         } catch (const std::exception& error) {
             logError(QStringLiteral("failed to load ") + entry.shapeFile + QStringLiteral(": ")
                 + localizedDescriptionOf(error) + QStringLiteral("; skipping"));
-            leaveOut(entry, localizedDescriptionOf(error));
+            const auto* storeError = dynamic_cast<const BlobStorageError*>(&error);
+            leaveOut(entry,
+                storeError && storeError->kind() == BlobStorageError::Kind::noSuchItem
+                    ? QStringLiteral("Its file “%1” is missing.").arg(entry.shapeFile)
+                    : QStringLiteral("Its file “%1” could not be read: %2")
+                          .arg(entry.shapeFile, localizedDescriptionOf(error)));
             continue;
         }
         std::shared_ptr<const LoadedImage> picture

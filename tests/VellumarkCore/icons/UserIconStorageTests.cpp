@@ -171,12 +171,13 @@ TEST_F(UserIconStorageTest, SkipsEntriesThatCannotBeLoadedAndForgetsThemOnTheNex
     // why; a duplicate is no unreadable picture.
     EXPECT_EQ(leftOut,
         (QList<LeftOutPicture> {
-            { QStringLiteral("Gone"),
-                QStringLiteral("Point Shape Library: Missing or damaged item: gone.svg") },
+            { QStringLiteral("Gone"), QStringLiteral("Its file “gone.svg” is missing.") },
             { QStringLiteral("Text"),
                 QStringLiteral("Its file “notes.txt” is not a picture that can be read.") },
             { QStringLiteral("Outside"),
-                QStringLiteral("Point Shape Library: Not a valid item name: \"../outside.svg\"") } }));
+                QStringLiteral(
+                    "Its file “../outside.svg” could not be read: Point Shape Library: Not a valid "
+                    "item name: \"../outside.svg\"") } }));
 
     // Loading leaves the catalogue alone; the next write keeps only what loaded.
     EXPECT_EQ(catalog()["shapes"].size(), 5U);
