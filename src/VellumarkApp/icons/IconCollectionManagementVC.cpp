@@ -8,6 +8,7 @@
 
 #include <VellumarkCore/clipboard/CocoaPasteboard.h>
 #include <VellumarkCore/clipboard/PasteboardIO.h>
+#include <VellumarkCore/icons/LeftOutPictures.h>
 #include <VellumarkCore/module/Identifiers.h>
 
 #include <ReZerereImages/ImageCache.h>
@@ -91,9 +92,46 @@ IconCollectionManagementVC::IconCollectionManagementVC(
                     Q_EMIT self->validationMayHaveChanged();
             }));
     connect(qApp, &QApplication::focusChanged, this, [this] { Q_EMIT validationMayHaveChanged(); });
+    // Reloading and installing read sets that may leave pictures out.
+    m_subs.push_back(
+        m_viewModel->iconCollection()->iconSetsPublisher().subscribe([self](const QList<IconSet>&) {
+            if (self)
+                self->reportLeftOutPicturesLater();
+        }));
 }
 
 IconCollectionManagementVC::~IconCollectionManagementVC() = default;
+
+void IconCollectionManagementVC::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    reportLeftOutPicturesLater();
+}
+
+// After the change or the showing is done, and not from inside it: the alert
+// is modal.
+void IconCollectionManagementVC::reportLeftOutPicturesLater()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible())
+                reportLeftOutPictures();
+        },
+        Qt::QueuedConnection);
+}
+
+void IconCollectionManagementVC::reportLeftOutPictures()
+{
+    const QList<LeftOutPictures> leftOut = m_viewModel->iconCollection()->takeLeftOutPictures();
+    if (leftOut.isEmpty())
+        return;
+    AppPrompts::current().runAlert({ AlertRequest::Style::warning,
+                                       QStringLiteral("Some pictures could not be read and were left out of "
+                                                      "the icon library."),
+                                       LeftOutPictures::describe(leftOut), { QStringLiteral("OK") } },
+        window());
+}
 
 bool IconCollectionManagementVC::sourceListHasFocus() const
 {

@@ -74,12 +74,17 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool sourceListHasFocus() const;
     bool iconListHasFocus() const;
     void registerUndo(const IconCollectionViewModel::UndoToken& undo, const std::optional<QString>& actionName);
     QStringList runOpenPanel(const QString& caption, const QString& filter);
+    // Says which pictures the latest reading of the sets left out and why,
+    // once for each reading.
+    void reportLeftOutPictures();
+    void reportLeftOutPicturesLater();
 
     std::shared_ptr<IconCollectionViewModel> m_viewModel;
     UndoManager& m_undoManager;

@@ -1,5 +1,6 @@
 #include <VellumarkCore/icons/IconCollection.h>
 
+#include <VellumarkCore/icons/LeftOutPictures.h>
 #include <VellumarkCore/icons/SystemIconStorage.h>
 
 #include <ReZerere/compression/Gzip.h>
@@ -63,6 +64,20 @@ struct IconCollection::Life {
     }
 };
 
+// What readings left out that nobody has taken yet, by set ID; a set's
+// latest reading replaces what its earlier one left out.
+struct IconCollection::UntoldLeftOut {
+    QHash<QString, QList<LeftOutPicture>> bySet;
+
+    void record(const QString& setID, const QList<LeftOutPicture>& pictures)
+    {
+        if (pictures.isEmpty())
+            bySet.remove(setID);
+        else
+            bySet.insert(setID, pictures);
+    }
+};
+
 UserIconEditOp IconCollection::Undo::op() const
 {
     std::lock_guard lock(m_mutex);
@@ -94,6 +109,7 @@ IconCollection::IconCollection(std::shared_ptr<UserIconStorage> userStorage,
     , m_asyncJobCount(0, this)
     , m_userStorage(std::move(userStorage))
     , m_iconPackStorage(std::move(iconPackStorage))
+    , m_leftOut(std::make_unique<UntoldLeftOut>())
     , m_life(std::make_shared<Life>())
 {
     if (useOperationQueue)
@@ -170,13 +186,24 @@ void IconCollection::reload()
 {
     const std::shared_ptr<UserIconStorage> userStorage = m_userStorage;
     submitJob([this, userStorage] {
-        IconSet set = userStorage->loadIconSet();
-        return std::function<void()>([this, set] { replaceUserIconSet(set); });
+        QList<LeftOutPicture> leftOut;
+        IconSet set = userStorage->loadIconSet(&leftOut);
+        return std::function<void()>([this, set, leftOut] {
+            m_leftOut->record(set.id, leftOut);
+            replaceUserIconSet(set);
+        });
     });
     const std::shared_ptr<BlobStorage> packStorage = m_iconPackStorage;
     submitJob([this, packStorage] {
-        auto [packs, filenames] = loadIconPacks(*packStorage);
-        return std::function<void()>([this, packs, filenames] {
+        QHash<QString, QList<LeftOutPicture>> leftOut;
+        auto [packs, filenames] = loadIconPacks(*packStorage, &leftOut);
+        return std::function<void()>([this, packs, filenames, leftOut] {
+            // Every pack was read again: what earlier readings left out is stale.
+            const QList<LeftOutPicture> user = m_leftOut->bySet.value(IconSet::userIconSetID);
+            m_leftOut->bySet.clear();
+            m_leftOut->record(IconSet::userIconSetID, user);
+            for (const IconSet& pack : packs)
+                m_leftOut->record(pack.id, leftOut.value(pack.id));
             QList<IconSet> sets = m_iconSets.get().mid(0, userIconSetIndex + 1);
             sets.append(packs);
             m_iconSets.set(std::move(sets));
@@ -186,7 +213,8 @@ void IconCollection::reload()
     });
 }
 
-std::pair<QList<IconSet>, QHash<QString, QString>> IconCollection::loadIconPacks(const BlobStorage& storage)
+std::pair<QList<IconSet>, QHash<QString, QString>> IconCollection::loadIconPacks(
+    const BlobStorage& storage, QHash<QString, QList<LeftOutPicture>>* leftOut)
 {
     QList<IconSet> packs;
     QHash<QString, QString> filenames;
@@ -194,8 +222,9 @@ std::pair<QList<IconSet>, QHash<QString, QString>> IconCollection::loadIconPacks
         if (!isIconPackFilename(name))
             continue;
         IconSet set;
+        QList<LeftOutPicture> pictures;
         try {
-            set = IconSet::fromGzippedJsonIconPackData(storage.readItem(name));
+            set = IconSet::fromGzippedJsonIconPackData(storage.readItem(name), &pictures);
         } catch (const std::exception& error) {
             logError(QStringLiteral("failed to load icon pack ") + name + QStringLiteral(": ")
                 + localizedDescriptionOf(error));
@@ -205,6 +234,8 @@ std::pair<QList<IconSet>, QHash<QString, QString>> IconCollection::loadIconPacks
             packs.begin(), packs.end(), [&](const IconSet& pack) { return pack.id == set.id; });
         if (installed == packs.end()) {
             filenames.insert(set.id, name);
+            if (leftOut)
+                leftOut->insert(set.id, pictures);
             packs.append(std::move(set));
             continue;
         }
@@ -218,6 +249,8 @@ std::pair<QList<IconSet>, QHash<QString, QString>> IconCollection::loadIconPacks
         if (kept == name) {
             *installed = std::move(set);
             filenames.insert(installed->id, name);
+            if (leftOut)
+                leftOut->insert(installed->id, pictures);
         }
     }
     return { packs, filenames };
@@ -225,7 +258,8 @@ std::pair<QList<IconSet>, QHash<QString, QString>> IconCollection::loadIconPacks
 
 void IconCollection::installIconPack(const QByteArray& data)
 {
-    const IconSet pack = IconSet::fromGzippedJsonIconPackData(data);
+    QList<LeftOutPicture> leftOut;
+    const IconSet pack = IconSet::fromGzippedJsonIconPackData(data, &leftOut);
     if (pack.id == IconSet::systemIconSetID || pack.id == IconSet::userIconSetID) {
         logError(QStringLiteral("tried to install icon set with system or user id \"") + pack.id + u'"');
         return;
@@ -254,6 +288,7 @@ void IconCollection::installIconPack(const QByteArray& data)
             + QString::number(current) + QStringLiteral(" to ") + QString::number(incoming));
         *installed = pack;
     }
+    m_leftOut->record(pack.id, leftOut);
     m_iconSets.set(std::move(sets));
     sortIconPacks();
     m_iconPackFilenames.insert(pack.id, filename);
@@ -315,10 +350,15 @@ std::shared_ptr<IconCollection::Undo> IconCollection::submitEdit(std::function<U
         // job has been applied on the main thread by then.
         IconSet set = userIconSet();
         try {
-            UserIconEditOp inverse = storage->apply(resolve(), set);
-            return [this, undo, inverse = std::move(inverse), set = std::move(set)] {
+            QList<LeftOutPicture> leftOut;
+            UserIconEditOp inverse = storage->apply(resolve(), set, &leftOut);
+            return [this, undo, inverse = std::move(inverse), set = std::move(set), leftOut] {
                 undo->setOp(inverse);
                 replaceUserIconSet(set);
+                if (!leftOut.isEmpty())
+                    m_asyncJobErrors.send(Error(QStringLiteral("IconCollection"), 1,
+                        QStringLiteral("Some pictures were not added to My Icons."),
+                        LeftOutPicture::describe(leftOut)));
             };
         } catch (const std::exception& failure) {
             return [this, error = asError(failure)] { m_asyncJobErrors.send(error); };
@@ -335,6 +375,18 @@ std::shared_ptr<IconCollection::Undo> IconCollection::applyUserIconEdit(const Us
 std::shared_ptr<IconCollection::Undo> IconCollection::applyUserIconEdit(std::shared_ptr<const Undo> undo)
 {
     return submitEdit([undo = std::move(undo)] { return undo->op(); });
+}
+
+QList<LeftOutPictures> IconCollection::takeLeftOutPictures()
+{
+    QList<LeftOutPictures> untold;
+    for (const IconSet& set : m_iconSets.get()) {
+        const auto found = m_leftOut->bySet.constFind(set.id);
+        if (found != m_leftOut->bySet.cend())
+            untold.append({ set.id, set.title, *found });
+    }
+    m_leftOut->bySet.clear();
+    return untold;
 }
 
 bool IconCollection::containsIcon(const PointIconID& id) const

@@ -23,6 +23,8 @@
 namespace vellumark {
 
 class SerialExecutor;
+struct LeftOutPicture;
+struct LeftOutPictures;
 
 // Every icon set the application offers: the built-in shapes (position 0),
 // the user's own icons (position 1) and the installed icon packs, sorted by
@@ -80,8 +82,12 @@ public:
     Publisher<QList<IconSet>> iconSetsPublisher() const { return m_iconSets.publisher(); }
     int asyncJobCount() const { return m_asyncJobCount.get(); }
     Publisher<int> asyncJobCountPublisher() const { return m_asyncJobCount.publisher(); }
-    // Failures of user-set edits, sent on the main thread.
+    // Failures of user-set edits, sent on the main thread; an edit that had
+    // to skip pictures sends which and why once it has been applied.
     Publisher<Error> asyncJobErrors() const { return m_asyncJobErrors.publisher(); }
+    // What the latest reading of each set (reload, installing a pack) left
+    // out, in the order of the sets, and forgets it: each reading is told once.
+    QList<LeftOutPictures> takeLeftOutPictures();
 
     const std::shared_ptr<UserIconStorage>& userStorage() const { return m_userStorage; }
     const std::shared_ptr<BlobStorage>& iconPackStorage() const { return m_iconPackStorage; }
@@ -122,10 +128,13 @@ public:
     // The readable packs of a store with their file names. Files that are
     // not "<name>.iconpack" are skipped; unreadable ones are logged. Of
     // several files with the same pack ID only the highest version counts.
-    static std::pair<QList<IconSet>, QHash<QString, QString>> loadIconPacks(const BlobStorage& storage);
+    // Given a table, what each pack left out goes in under its ID.
+    static std::pair<QList<IconSet>, QHash<QString, QString>> loadIconPacks(
+        const BlobStorage& storage, QHash<QString, QList<LeftOutPicture>>* leftOut = nullptr);
 
 private:
     struct Life;
+    struct UntoldLeftOut;
     // Work runs on the queue and answers what to do on the main thread.
     using Work = std::function<std::function<void()>()>;
     void submitJob(Work work);
@@ -141,6 +150,7 @@ private:
     std::shared_ptr<UserIconStorage> m_userStorage;
     std::shared_ptr<BlobStorage> m_iconPackStorage;
     QHash<QString, QString> m_iconPackFilenames;
+    std::unique_ptr<UntoldLeftOut> m_leftOut;
     std::shared_ptr<Life> m_life;
     std::unique_ptr<SerialExecutor> m_ioq;
 };

@@ -13,6 +13,8 @@
 
 namespace vellumark {
 
+struct LeftOutPicture;
+
 // One set of point icons with what describes it: the built-in shapes, the
 // user's own icons, an installed icon pack, or a document's private set.
 struct IconSet {
@@ -119,11 +121,12 @@ struct IconSet {
     static bool isValidIconSetID(const QString& id, bool builtIn);
 
     // Reading icon packs: these throw LoadingError. Icons whose SVG gives
-    // no picture are left out.
-    static IconSet fromJsonIconPackData(const QByteArray& data);
+    // no picture are left out and, given a list, added to it.
+    static IconSet fromJsonIconPackData(const QByteArray& data, QList<LeftOutPicture>* leftOut = nullptr);
     // The file's bytes, gzip-compressed or not.
-    static IconSet fromGzippedJsonIconPackData(const QByteArray& data);
-    static IconSet fromJsonPack(const JsonPack& pack, bool builtIn);
+    static IconSet fromGzippedJsonIconPackData(
+        const QByteArray& data, QList<LeftOutPicture>* leftOut = nullptr);
+    static IconSet fromJsonPack(const JsonPack& pack, bool builtIn, QList<LeftOutPicture>* leftOut = nullptr);
     // Throws std::exception describing the first mismatch when the bytes are
     // not JSON of the pack's shape and types.
     static JsonPack decodeJsonPack(const QByteArray& data);

@@ -2,6 +2,8 @@
 
 #include <VellumarkCore/icons/IconSet.h>
 
+#include <VellumarkCore/icons/LeftOutPictures.h>
+
 #include <ReZerere/compression/Gzip.h>
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/time/QvMonotonicRawClock.h>
@@ -152,7 +154,7 @@ IconSet::JsonPack IconSet::decodeJsonPack(const QByteArray& data)
     return pack;
 }
 
-IconSet IconSet::fromJsonIconPackData(const QByteArray& data)
+IconSet IconSet::fromJsonIconPackData(const QByteArray& data, QList<LeftOutPicture>* leftOut)
 {
     const QvMonotonicRawClock started;
     JsonPack pack;
@@ -164,7 +166,7 @@ IconSet IconSet::fromJsonIconPackData(const QByteArray& data)
     }
     const QString name = QStringLiteral("load icon pack: ") + pack.meta.title;
     try {
-        IconSet set = fromJsonPack(pack, false);
+        IconSet set = fromJsonPack(pack, false, leftOut);
         logTiming(name, started, std::numeric_limits<qint64>::max());
         return set;
     } catch (...) {
@@ -173,12 +175,12 @@ IconSet IconSet::fromJsonIconPackData(const QByteArray& data)
     }
 }
 
-IconSet IconSet::fromGzippedJsonIconPackData(const QByteArray& data)
+IconSet IconSet::fromGzippedJsonIconPackData(const QByteArray& data, QList<LeftOutPicture>* leftOut)
 {
-    return fromJsonIconPackData(Gzip::gunzip(data).data);
+    return fromJsonIconPackData(Gzip::gunzip(data).data, leftOut);
 }
 
-IconSet IconSet::fromJsonPack(const JsonPack& pack, bool builtIn)
+IconSet IconSet::fromJsonPack(const JsonPack& pack, bool builtIn, QList<LeftOutPicture>* leftOut)
 {
     if (pack.format && *pack.format != iconPackFormat)
         throw LoadingError(LoadingError::Kind::invalidPackFormat);
@@ -189,8 +191,11 @@ IconSet IconSet::fromJsonPack(const JsonPack& pack, bool builtIn)
     const std::shared_ptr<ImageCache>& cache = ImageCache::shared();
     for (const JsonIconEntry& entry : pack.icons) {
         std::shared_ptr<const LoadedImage> image = cache->loadImage(entry.svg.toUtf8(), std::nullopt);
-        if (!image)
+        if (!image) {
+            if (leftOut)
+                leftOut->append({ entry.name, LeftOutPicture::notAReadablePicture() });
             continue;
+        }
         set.entries.append({ PointIconID::inIconPack(pack.meta.id, entry.id), entry.name, std::move(image) });
     }
 

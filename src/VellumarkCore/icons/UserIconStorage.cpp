@@ -1,7 +1,10 @@
 #include <VellumarkCore/icons/UserIconStorage.h>
 
+#include <VellumarkCore/icons/LeftOutPictures.h>
+
 #include <ReZerere/bundle/QvBundleInfo.h>
 #include <ReZerere/logging/Log.h>
+#include <ReZerere/storage/BlobStorageError.h>
 #include <ReZerere/time/QvMonotonicRawClock.h>
 #include <ReZerereImages/VectorImage.h>
 
@@ -120,7 +123,7 @@ std::shared_ptr<const LoadedImage> UserIconStorage::contentNamedPicture(
     return cache.loadImage(*bytes, std::nullopt);
 }
 
-IconSet UserIconStorage::loadIconSet() const
+IconSet UserIconStorage::loadIconSet(QList<LeftOutPicture>* leftOut) const
 {
     const QvMonotonicRawClock started;
     IconSet set = emptyIconSet();
@@ -146,6 +149,12 @@ IconSet UserIconStorage::loadIconSet() const
         return set;
     }
 
+    // The user knows an icon by its title; the shape file's name is made
+    // from the content and means nothing to them.
+    const auto leaveOut = [leftOut](const CatalogEntry& entry, const QString& reason) {
+        if (leftOut)
+            leftOut->append({ entry.title.isEmpty() ? entry.shapeFile : entry.title, reason });
+    };
     QSet<PointIconID> accepted;
     for (const CatalogEntry& entry : catalog.shapes) {
         QByteArray bytes;
@@ -154,12 +163,20 @@ IconSet UserIconStorage::loadIconSet() const
         } catch (const std::exception& error) {
             logError(QStringLiteral("failed to load ") + entry.shapeFile + QStringLiteral(": ")
                 + localizedDescriptionOf(error) + QStringLiteral("; skipping"));
+            const auto* storeError = dynamic_cast<const BlobStorageError*>(&error);
+            leaveOut(entry,
+                storeError && storeError->kind() == BlobStorageError::Kind::noSuchItem
+                    ? QStringLiteral("Its file “%1” is missing.").arg(entry.shapeFile)
+                    : QStringLiteral("Its file “%1” could not be read: %2")
+                          .arg(entry.shapeFile, localizedDescriptionOf(error)));
             continue;
         }
         std::shared_ptr<const LoadedImage> picture
             = m_cache->loadImage(bytes, ImageID(entry.shapeFile, false));
         if (!picture) {
             logError(QStringLiteral("failed to process ") + entry.shapeFile + QStringLiteral("; skipping"));
+            leaveOut(entry,
+                QStringLiteral("Its file “%1” is not a picture that can be read.").arg(entry.shapeFile));
             continue;
         }
         const PointIconID identifier = PointIconID::notInIconPack(entry.id);
@@ -189,7 +206,8 @@ void UserIconStorage::writeCatalog(const IconSet& set) const
     m_storage->writeItem(encodeCatalog(catalog), catalogName);
 }
 
-UserIconEditOp UserIconStorage::apply(const UserIconEditOp& edit, IconSet& set) const
+UserIconEditOp UserIconStorage::apply(
+    const UserIconEditOp& edit, IconSet& set, QList<LeftOutPicture>* leftOut) const
 {
     // Shape files and the catalogue are written atomically, so ending the
     // process in the middle of an edit leaves no damaged file behind.
@@ -197,7 +215,7 @@ UserIconEditOp UserIconStorage::apply(const UserIconEditOp& edit, IconSet& set) 
         [&](const auto& payload) -> UserIconEditOp {
             using Payload = std::decay_t<decltype(payload)>;
             if constexpr (std::is_same_v<Payload, UserIconEditOp::Insert>) {
-                return applyInsert(payload.icons, set);
+                return applyInsert(payload.icons, set, leftOut);
             } else if constexpr (std::is_same_v<Payload, UserIconEditOp::Import>) {
                 QList<UserIconEditOp::LoadedFile> files;
                 for (const QUrl& url : payload.urls) {
@@ -212,9 +230,9 @@ UserIconEditOp UserIconStorage::apply(const UserIconEditOp& edit, IconSet& set) 
                             QStringLiteral("The file \"") + url.fileName()
                                 + QStringLiteral("\" couldn't be read: ") + file.errorString());
                 }
-                return applyImport(files, payload.startingAt, set);
+                return applyImport(files, payload.startingAt, set, leftOut);
             } else if constexpr (std::is_same_v<Payload, UserIconEditOp::ImportLoaded>) {
-                return applyImport(payload.files, payload.startingAt, set);
+                return applyImport(payload.files, payload.startingAt, set, leftOut);
             } else if constexpr (std::is_same_v<Payload, UserIconEditOp::Move>) {
                 return applyMove(payload.moves, set);
             } else if constexpr (std::is_same_v<Payload, UserIconEditOp::Rename>) {
@@ -228,7 +246,8 @@ UserIconEditOp UserIconStorage::apply(const UserIconEditOp& edit, IconSet& set) 
         edit.value);
 }
 
-UserIconEditOp UserIconStorage::applyInsert(QList<UserIconEditOp::PositionedIcon> icons, IconSet& set) const
+UserIconEditOp UserIconStorage::applyInsert(
+    QList<UserIconEditOp::PositionedIcon> icons, IconSet& set, QList<LeftOutPicture>* leftOut) const
 {
     std::stable_sort(icons.begin(), icons.end(),
         [](const UserIconEditOp::PositionedIcon& a, const UserIconEditOp::PositionedIcon& b) {
@@ -266,6 +285,9 @@ UserIconEditOp UserIconStorage::applyInsert(QList<UserIconEditOp::PositionedIcon
                 = icon.shape ? contentNamedPicture(*icon.shape, *m_cache) : nullptr;
             if (!picture) {
                 logError(QStringLiteral("failed to export in-memory icon: ") + icon.title);
+                if (leftOut)
+                    leftOut->append(
+                        { icon.title, QStringLiteral("It has no picture data that can be saved.") });
                 continue;
             }
             try {
@@ -273,6 +295,9 @@ UserIconEditOp UserIconStorage::applyInsert(QList<UserIconEditOp::PositionedIcon
             } catch (const std::exception& error) {
                 logError(QStringLiteral("failed to save ") + icon.id.stringValue() + QStringLiteral(": ")
                     + localizedDescriptionOf(error));
+                if (leftOut)
+                    leftOut->append({ icon.title,
+                        QStringLiteral("It could not be saved: ") + localizedDescriptionOf(error) });
                 continue;
             }
             PointIcon stored { icon.id, icon.title, std::move(picture) };
@@ -298,8 +323,8 @@ UserIconEditOp UserIconStorage::applyInsert(QList<UserIconEditOp::PositionedIcon
     return UserIconEditOp::delete_(std::move(inserted));
 }
 
-UserIconEditOp UserIconStorage::applyImport(
-    const QList<UserIconEditOp::LoadedFile>& files, qsizetype startingAt, IconSet& set) const
+UserIconEditOp UserIconStorage::applyImport(const QList<UserIconEditOp::LoadedFile>& files,
+    qsizetype startingAt, IconSet& set, QList<LeftOutPicture>* leftOut) const
 {
     QSet<PointIconID> present;
     present.reserve(set.entries.size());
@@ -311,6 +336,8 @@ UserIconEditOp UserIconStorage::applyImport(
         std::shared_ptr<const LoadedImage> picture = m_cache->loadImage(file.data, std::nullopt);
         if (!picture) {
             logError(QStringLiteral("failed to import image data from ") + file.url.path());
+            if (leftOut)
+                leftOut->append({ file.url.fileName(), LeftOutPicture::notAReadablePicture() });
             continue;
         }
         const PointIconID identifier = PointIconID::notInIconPack(picture->id().name);
@@ -323,7 +350,7 @@ UserIconEditOp UserIconStorage::applyImport(
         if (position >= 1)
             ++position;
     }
-    return applyInsert(std::move(icons), set);
+    return applyInsert(std::move(icons), set, leftOut);
 }
 
 UserIconEditOp UserIconStorage::applyMove(const QList<UserIconEditOp::Placement>& moves, IconSet& set) const

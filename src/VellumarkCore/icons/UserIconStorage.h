@@ -13,6 +13,8 @@
 
 namespace vellumark {
 
+struct LeftOutPicture;
+
 // The user's own icons in their folder: the catalogue "library.json" and one
 // shape file per picture. It holds no state of its own and takes no locks:
 // its owner runs one call at a time and passes the set in and out as a value.
@@ -43,10 +45,11 @@ public:
     // "<user>", "My Icons", editable, without icons.
     static IconSet emptyIconSet();
 
-    // Never fails: entries that cannot be read are logged and left out; a
+    // Never fails: entries that cannot be read are logged and left out
+    // (given a list, the pictures among them are added to it, by title); a
     // catalogue that cannot be read is moved aside under a name no earlier
     // backup has.
-    IconSet loadIconSet() const;
+    IconSet loadIconSet(QList<LeftOutPicture>* leftOut = nullptr) const;
     // Does nothing when the store is unusable; throws when the write fails.
     // Icons of packs are never stored.
     void writeCatalog(const IconSet& set) const;
@@ -54,12 +57,15 @@ public:
     // Carries out the edit on the set and the folder and returns the edit
     // that undoes what was done. Throws when the catalogue cannot be written
     // or an imported file cannot be read; the set and the folder then keep
-    // what was done before.
-    UserIconEditOp apply(const UserIconEditOp& edit, IconSet& set) const;
+    // what was done before. Pictures that an insert or an import has to
+    // skip, as no picture or unsaved, are added to the list when given one.
+    UserIconEditOp apply(
+        const UserIconEditOp& edit, IconSet& set, QList<LeftOutPicture>* leftOut = nullptr) const;
 
-    UserIconEditOp applyInsert(QList<UserIconEditOp::PositionedIcon> icons, IconSet& set) const;
-    UserIconEditOp applyImport(
-        const QList<UserIconEditOp::LoadedFile>& files, qsizetype startingAt, IconSet& set) const;
+    UserIconEditOp applyInsert(QList<UserIconEditOp::PositionedIcon> icons, IconSet& set,
+        QList<LeftOutPicture>* leftOut = nullptr) const;
+    UserIconEditOp applyImport(const QList<UserIconEditOp::LoadedFile>& files, qsizetype startingAt,
+        IconSet& set, QList<LeftOutPicture>* leftOut = nullptr) const;
     UserIconEditOp applyMove(const QList<UserIconEditOp::Placement>& moves, IconSet& set) const;
     UserIconEditOp applyRename(const PointIconID& id, const QString& to, IconSet& set) const;
     UserIconEditOp applyDelete(const QList<PointIconID>& ids, IconSet& set) const;

@@ -328,6 +328,52 @@ TEST_F(IconLibraryWindow, AddsPacksInOrderAndStopsAtTheFirstFailure)
     EXPECT_EQ(model->focusedIconSet(), QStringLiteral("test.d"));
 }
 
+// Pictures that cannot be read are left out, and the window says which and
+// why: stored ones when it opens, imported files, the icons of a pack.
+TEST_F(IconLibraryWindow, SaysWhichPicturesWereLeftOutAndWhy)
+{
+    const QString leftOutOfTheLibrary
+        = QStringLiteral("Some pictures could not be read and were left out of the icon library.");
+    addUserIcons(2);
+    const std::optional<QUrl> stored = collection->userIconFileURL(
+        collection->iconSets().at(IconCollection::userIconSetIndex).entries.at(1).id);
+    ASSERT_TRUE(stored);
+    test::writeFile(stored->toLocalFile(), QByteArray("no longer a picture"));
+    collection->reload();
+    open();
+    ASSERT_TRUE(test::processEventsUntil([&] { return prompts->alerts.size() == 1; }));
+    const AlertRequest& told = prompts->alerts.at(0);
+    EXPECT_EQ(told.style, AlertRequest::Style::warning);
+    EXPECT_EQ(told.message, leftOutOfTheLibrary);
+    EXPECT_EQ(told.informativeText,
+        QStringLiteral("My Icons:\n“B”: Its file “%1” is not a picture that can be read.")
+            .arg(stored->fileName()));
+    EXPECT_EQ(told.buttons, QStringList { QStringLiteral("OK") });
+    EXPECT_EQ(userTitles(), QStringList { QStringLiteral("A") });
+    // Told once: showing the window again says nothing more.
+    window->hide();
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts->alerts.size(), 1);
+
+    vc().importIconFiles({ QUrl::fromLocalFile(test::writeScratchFile(QStringLiteral("notes.txt"), "notes")),
+        QUrl::fromLocalFile(test::writePNG(QStringLiteral("fine.png"), 60)) });
+    ASSERT_TRUE(test::processEventsUntil([&] { return prompts->alerts.size() == 2; }));
+    EXPECT_EQ(prompts->alerts.at(1).message, QStringLiteral("Some pictures were not added to My Icons."));
+    EXPECT_EQ(prompts->alerts.at(1).informativeText,
+        QStringLiteral("“notes.txt”: It is not a picture that can be read."));
+    EXPECT_TRUE(userTitles().contains(QStringLiteral("fine")));
+
+    const QString pack = test::writeScratchFile(QStringLiteral("moons.iconpack"),
+        R"({ "format": "iconpack/1", "meta": { "id": "test.moons", "title": "Moons" }, "icons": [
+            { "id": "full", "name": "Full Moon", "svg": "not a picture" } ] })");
+    vc().installIconPacks({ pack });
+    ASSERT_TRUE(test::processEventsUntil([&] { return prompts->alerts.size() == 3; }));
+    EXPECT_EQ(prompts->alerts.at(2).message, leftOutOfTheLibrary);
+    EXPECT_EQ(prompts->alerts.at(2).informativeText,
+        QStringLiteral("Moons:\n“Full Moon”: It is not a picture that can be read."));
+}
+
 TEST_F(IconLibraryWindow, OpensTheDownloadPage)
 {
     open();

@@ -1,4 +1,5 @@
 #include <VellumarkCore/icons/IconCollection.h>
+#include <VellumarkCore/icons/LeftOutPictures.h>
 #include <VellumarkCore/icons/SystemIconStorage.h>
 
 #include <ReZerere/compression/Gzip.h>
@@ -28,6 +29,18 @@ QByteArray packBytes(const QString& id, const QString& title, qint64 build = 0, 
         { "icons",
             nlohmann::json::array({ { { "id", "i" }, { "name", "Icon" },
                 { "svg", test::svgBytes(picture).toStdString() } } }) } };
+    return QByteArray::fromStdString(pack.dump());
+}
+
+// A pack whose first icon is fine and whose second gives no picture.
+QByteArray packWithABrokenIcon(const QString& id, const QString& title, qint64 build = 0)
+{
+    nlohmann::json pack
+        = { { "meta", { { "id", id.toStdString() }, { "title", title.toStdString() }, { "build", build } } },
+              { "icons",
+                  nlohmann::json::array(
+                      { { { "id", "fine" }, { "name", "Fine" }, { "svg", test::svgBytes(3).toStdString() } },
+                          { { "id", "broken" }, { "name", "Broken" }, { "svg", "not a picture" } } }) } };
     return QByteArray::fromStdString(pack.dump());
 }
 
@@ -259,6 +272,74 @@ TEST_F(IconCollectionTest, FindsTheFilesOfUserIcons)
     EXPECT_EQ(collection->userIconFileURL(PointIconID::notInIconPack(QStringLiteral("../library.json"))),
         std::nullopt);
     EXPECT_EQ(collection->userIconFileURL(PointIconID::system(QStringLiteral("star"))), std::nullopt);
+}
+
+TEST_F(IconCollectionTest, TellsOnceWhatEachReadingOfASetLeftOut)
+{
+    const QString notAPicture = QStringLiteral("It is not a picture that can be read.");
+    writePack(QStringLiteral("moons.iconpack"),
+        packWithABrokenIcon(QStringLiteral("test.moons"), QStringLiteral("Moons")));
+    writePack(
+        QStringLiteral("bees.iconpack"), packBytes(QStringLiteral("test.bees"), QStringLiteral("Bees")));
+    const auto collection = make(false);
+    const PointIcon one = userIcon(1, QStringLiteral("One"));
+    const PointIcon two = userIcon(2, QStringLiteral("Two"));
+    collection->applyUserIconEdit(Op::insert({ { one, -1 }, { two, -1 } }));
+    const QString twoFile = two.shape->id().containerPath();
+    shapes->writeItem("no longer a picture", twoFile);
+    collection->takeLeftOutPictures();
+
+    collection->reload();
+    const QList<LeftOutPictures> afterReload {
+        { QStringLiteral("<user>"), QStringLiteral("My Icons"),
+            { { QStringLiteral("Two"),
+                QStringLiteral("Its file “%1” is not a picture that can be read.").arg(twoFile) } } },
+        { QStringLiteral("test.moons"), QStringLiteral("Moons"),
+            { { QStringLiteral("Broken"), notAPicture } } }
+    };
+    EXPECT_EQ(collection->takeLeftOutPictures(), afterReload);
+    EXPECT_EQ(collection->takeLeftOutPictures(), QList<LeftOutPictures> {}) << "told once";
+    collection->reload();
+    EXPECT_EQ(collection->takeLeftOutPictures(), afterReload) << "read again, told again";
+
+    // Installing reads the pack; a refused older version reads nothing new.
+    collection->installIconPack(packWithABrokenIcon(QStringLiteral("test.suns"), QStringLiteral("Suns"), 2));
+    const QList<LeftOutPictures> suns { { QStringLiteral("test.suns"), QStringLiteral("Suns"),
+        { { QStringLiteral("Broken"), notAPicture } } } };
+    EXPECT_EQ(collection->takeLeftOutPictures(), suns);
+    collection->installIconPack(packWithABrokenIcon(QStringLiteral("test.suns"), QStringLiteral("Suns"), 1));
+    EXPECT_EQ(collection->takeLeftOutPictures(), QList<LeftOutPictures> {});
+
+    // A removed pack is not told about.
+    collection->installIconPack(packWithABrokenIcon(QStringLiteral("test.suns"), QStringLiteral("Suns"), 2));
+    ASSERT_TRUE(collection->deleteIconSet(QStringLiteral("test.suns")));
+    EXPECT_EQ(collection->takeLeftOutPictures(), QList<LeftOutPictures> {});
+}
+
+TEST_F(IconCollectionTest, AnImportSaysWhichFilesItLeftOutOnceItIsApplied)
+{
+    const auto collection = make(true);
+    std::vector<Error> errors;
+    const Subscription listening
+        = collection->asyncJobErrors().subscribe([&](const Error& error) { errors.push_back(error); });
+    const QString folder = test::makeScratchFolder(QStringLiteral("import"));
+    test::writeFile(folder + QStringLiteral("/notes.txt"), "notes");
+    test::writeFile(folder + QStringLiteral("/leaf.svg"), test::svgBytes(4));
+    collection->applyUserIconEdit(Op::import({ QUrl::fromLocalFile(folder + QStringLiteral("/notes.txt")),
+                                                 QUrl::fromLocalFile(folder + QStringLiteral("/leaf.svg")) },
+        0));
+    ASSERT_TRUE(test::runEventLoopUntil([&] { return collection->asyncJobCount() == 0; }));
+    EXPECT_EQ(test::iconTitles(userSet(*collection)), QStringList { QStringLiteral("leaf") });
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_EQ(
+        errors.at(0).localizedDescription(), QStringLiteral("Some pictures were not added to My Icons."));
+    EXPECT_EQ(errors.at(0).recoverySuggestion(),
+        QStringLiteral("“notes.txt”: It is not a picture that can be read."));
+
+    // An edit that skipped nothing says nothing.
+    collection->applyUserIconEdit(Op::rename(userSet(*collection).entries.at(0).id, QStringLiteral("Leaf")));
+    ASSERT_TRUE(test::runEventLoopUntil([&] { return collection->asyncJobCount() == 0; }));
+    EXPECT_EQ(errors.size(), 1U);
 }
 
 // A store whose catalogue writes fail.

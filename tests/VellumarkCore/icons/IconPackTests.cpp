@@ -62,8 +62,9 @@ TEST(JSONIconPack, ReadsAMinimalPackAsAnEmptyInstallableSet)
 
 TEST(JSONIconPack, ReadsEveryDescriptionKeyAndLeavesOutUnreadablePictures)
 {
+    QList<LeftOutPicture> leftOut;
     const IconSet set = IconSet::fromJsonIconPackData(
-        test::readFile(test::testDataPath(QStringLiteral("icons/leaves.iconpack"))));
+        test::readFile(test::testDataPath(QStringLiteral("icons/leaves.iconpack"))), &leftOut);
     EXPECT_EQ(set.title, QStringLiteral("Leaves"));
     const IconSet::IconPackMeta& meta = set.iconPackMeta;
     EXPECT_EQ(meta.packVersionNumber, 7);
@@ -85,6 +86,10 @@ TEST(JSONIconPack, ReadsEveryDescriptionKeyAndLeavesOutUnreadablePictures)
     EXPECT_TRUE(set.entries.at(0).shape->isVector());
     EXPECT_TRUE(set.entries.at(0).shape->id().name.endsWith(QStringLiteral(".svg")));
     EXPECT_FALSE(set.entries.at(0).shape->id().isInternalOnly);
+    // The icon left out is named as the pack names it, so that the user can be told.
+    EXPECT_EQ(leftOut,
+        (QList<LeftOutPicture> {
+            { QStringLiteral("Broken"), QStringLiteral("It is not a picture that can be read.") } }));
 }
 
 TEST(JSONIconPack, ReadsTheSameCompressedOrNot)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <VellumarkCore/icons/IconSet.h>
+#include <VellumarkCore/icons/LeftOutPictures.h>
 #include <VellumarkCore/icons/PointIcon.h>
 
 #include <ReZerereImages/ImageCache.h>
@@ -24,6 +25,16 @@ namespace vellumark {
 inline void PrintTo(const PointIconID& id, std::ostream* out)
 {
     *out << id.debugDescription().toStdString();
+}
+
+inline void PrintTo(const LeftOutPicture& picture, std::ostream* out)
+{
+    *out << LeftOutPicture::describe({ picture }).toStdString();
+}
+
+inline void PrintTo(const LeftOutPictures& set, std::ostream* out)
+{
+    *out << LeftOutPictures::describe({ set }).toStdString();
 }
 
 namespace test {

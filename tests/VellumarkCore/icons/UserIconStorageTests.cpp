@@ -152,7 +152,8 @@ TEST_F(UserIconStorageTest, SkipsEntriesThatCannotBeLoadedAndForgetsThemOnTheNex
     const int duplicate = timesLogged(QStringLiteral(
         "|ERR] found duplicate point icon ID; skipping (notInIconPack(\"leaf\"): Second Leaf)"));
 
-    IconSet set = storage.loadIconSet();
+    QList<LeftOutPicture> leftOut;
+    IconSet set = storage.loadIconSet(&leftOut);
     ASSERT_EQ(titles(set), QStringList { QStringLiteral("Leaf") });
     EXPECT_EQ(set.entries.at(0).id, PointIconID::notInIconPack(QStringLiteral("leaf")));
     EXPECT_EQ(set.entries.at(0).shape->id(), ImageID(QStringLiteral("leaf.svg"), false));
@@ -166,6 +167,17 @@ TEST_F(UserIconStorageTest, SkipsEntriesThatCannotBeLoadedAndForgetsThemOnTheNex
     EXPECT_EQ(timesLogged(QStringLiteral(
                   "|ERR] found duplicate point icon ID; skipping (notInIconPack(\"leaf\"): Second Leaf)")),
         duplicate + 1);
+    // The pictures that could not be read are named by their titles, with
+    // why; a duplicate is no unreadable picture.
+    EXPECT_EQ(leftOut,
+        (QList<LeftOutPicture> {
+            { QStringLiteral("Gone"), QStringLiteral("Its file “gone.svg” is missing.") },
+            { QStringLiteral("Text"),
+                QStringLiteral("Its file “notes.txt” is not a picture that can be read.") },
+            { QStringLiteral("Outside"),
+                QStringLiteral(
+                    "Its file “../outside.svg” could not be read: Point Shape Library: Not a valid "
+                    "item name: \"../outside.svg\"") } }));
 
     // Loading leaves the catalogue alone; the next write keeps only what loaded.
     EXPECT_EQ(catalog()["shapes"].size(), 5U);
@@ -302,11 +314,15 @@ TEST_F(UserIconStorageTest, ImportingAnUnreadableFileChangesNothing)
     // Data that is no picture is logged and skipped.
     const QString line = QStringLiteral("|ERR] failed to import image data from /somewhere/notes.txt");
     const int logged = timesLogged(line);
+    QList<LeftOutPicture> leftOut;
     storage.apply(
         Op::importLoaded({ { QUrl::fromLocalFile(QStringLiteral("/somewhere/notes.txt")), "notes" } }, 0),
-        set);
+        set, &leftOut);
     EXPECT_EQ(timesLogged(line), logged + 1);
     EXPECT_EQ(set, before);
+    EXPECT_EQ(leftOut,
+        (QList<LeftOutPicture> {
+            { QStringLiteral("notes.txt"), QStringLiteral("It is not a picture that can be read.") } }));
 }
 
 TEST_F(UserIconStorageTest, RenamesAndLeavesTheCatalogueAloneForAnAbsentIcon)
@@ -456,6 +472,37 @@ TEST(UserIconStorageFailures, ACatalogueWriteFailureEndsTheEditKeepingWhatWasDon
     EXPECT_EQ(set.count(), 1);
     EXPECT_EQ(store->items().size(), 1);
     EXPECT_EQ(storage.apply(Op::nop(), set), Op::nop());
+}
+
+// A store that cannot take the shape file of one picture.
+class StorageRefusingOneShape : public InCoreBlobStorage {
+public:
+    QString refused;
+    void writeItem(const QByteArray& data, const QString& name) override
+    {
+        if (name == refused)
+            throw Error(QStringLiteral("test"), 1, QStringLiteral("disk full"));
+        InCoreBlobStorage::writeItem(data, name);
+    }
+};
+
+TEST(UserIconStorageFailures, AnImportedPictureThatCannotBeSavedIsLeftOutAndNamed)
+{
+    auto store = std::make_shared<StorageRefusingOneShape>();
+    const UserIconStorage storage(store, ImageCache::shared());
+    store->refused = test::picture(2)->id().containerPath();
+    IconSet set = UserIconStorage::emptyIconSet();
+    QList<LeftOutPicture> leftOut;
+    const Op inverse = storage.apply(
+        Op::importLoaded({ { QUrl::fromLocalFile(QStringLiteral("/in/one.svg")), test::svgBytes(1) },
+                             { QUrl::fromLocalFile(QStringLiteral("/in/two.svg")), test::svgBytes(2) } },
+            -1),
+        set, &leftOut);
+    EXPECT_EQ(test::iconTitles(set), QStringList { QStringLiteral("one") });
+    EXPECT_EQ(std::get<Op::Delete>(inverse.value).ids.size(), 1);
+    EXPECT_EQ(leftOut,
+        (QList<LeftOutPicture> {
+            { QStringLiteral("two"), QStringLiteral("It could not be saved: disk full") } }));
 }
 
 TEST(UserIconStorageFailures, AnUnusableStoreWritesNoCatalogue)

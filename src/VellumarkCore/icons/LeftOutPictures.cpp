@@ -1,0 +1,28 @@
+#include <VellumarkCore/icons/LeftOutPictures.h>
+
+#include <QStringList>
+
+namespace vellumark {
+
+QString LeftOutPicture::notAReadablePicture()
+{
+    return QStringLiteral("It is not a picture that can be read.");
+}
+
+QString LeftOutPicture::describe(const QList<LeftOutPicture>& pictures)
+{
+    QStringList lines;
+    for (const LeftOutPicture& picture : pictures)
+        lines.append(QStringLiteral("“%1”: %2").arg(picture.name, picture.reason));
+    return lines.join(u'\n');
+}
+
+QString LeftOutPictures::describe(const QList<LeftOutPictures>& sets)
+{
+    QStringList groups;
+    for (const LeftOutPictures& set : sets)
+        groups.append(set.setTitle + QStringLiteral(":\n") + LeftOutPicture::describe(set.pictures));
+    return groups.join(QStringLiteral("\n\n"));
+}
+
+} // namespace vellumark
