@@ -22,6 +22,11 @@ DocumentAutocleanup::DocumentAutocleanup(TimelineDocumentController& controller)
     };
     m_saver = [](TimelineNSDocument& document, const QString& url,
                   std::function<void(const std::optional<Error>&)> completion) {
+        // Opened in another instance since the action: its file is not ours to write.
+        if (TimelineNSDocument::isFileOpenElsewhere(url)) {
+            completion(TimelineNSDocument::FileOpenElsewhere::error(url));
+            return;
+        }
         document.saveToURL(url, TimelineNSDocument::SaveOperation::save, std::move(completion));
     };
     m_timer.setInterval(tickMilliseconds);
@@ -85,13 +90,21 @@ void DocumentAutocleanup::timerFired()
 void DocumentAutocleanup::saveCompleted(const std::optional<Error>& error, const PendingCleanup& record)
 {
     if (error) {
-        logError(QStringLiteral("failed to save ") + record.url + QStringLiteral(": ") + error->localizedDescription());
+        // A wait for another instance is said once, not every second.
+        const bool waiting = TimelineNSDocument::FileOpenElsewhere::isError(*error);
+        if (!waiting || !m_waitingForOtherInstance.contains(record.url)) {
+            logError(QStringLiteral("failed to save ") + record.url + QStringLiteral(": ")
+                + error->localizedDescription());
+        }
+        if (waiting)
+            m_waitingForOtherInstance.insert(record.url);
         // Still changed: try again a second from now rather than keep the
         // changes only in memory.
         if (const std::shared_ptr<TimelineNSDocument> document = record.doc.lock())
             registerDocument(document, true);
         return;
     }
+    m_waitingForOtherInstance.remove(record.url);
     if (!m_pendingCleanups.contains(record.url)) {
         PendingCleanup saved = record;
         saved.needsSave = false;

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -19,7 +20,10 @@ class TimelineNSDocument;
 // Documents used by automation actions are saved one second after the last
 // action that changed them, and those without a window closed five seconds
 // after their last use, so that a run of actions keeps a document open and
-// saves it once. Main thread only.
+// saves it once. A failed save is tried again a second later: a file that
+// another instance of the program has opened meanwhile is written only once
+// that instance lets go of it, and the document stays open until then.
+// Main thread only.
 class DocumentAutocleanup final : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +67,8 @@ private:
     Clock m_clock;
     Saver m_saver;
     QHash<QString, PendingCleanup> m_pendingCleanups;
+    // The files whose save waits until another instance lets go of them.
+    QSet<QString> m_waitingForOtherInstance;
 };
 
 } // namespace vellumark

@@ -66,6 +66,14 @@ QString IntentHandling::documentErrorText(DocumentError error)
     return {};
 }
 
+QString IntentHandling::openElsewhereText(const QString& path)
+{
+    return QStringLiteral(
+        "The timeline \u201C%1\u201D is open in another Vellumark window, so the action left it "
+        "unchanged; close it there, or run the action there.")
+        .arg(path);
+}
+
 IntentHandling::IntentHandling(TimelineDocumentController& controller, DocumentAutocleanup& autocleanup)
     : m_controller(controller)
     , m_autocleanup(autocleanup)
@@ -123,6 +131,13 @@ void IntentHandling::withDocumentAsync(
             if (forEditing && self->m_isLocked(*document)) {
                 self->m_autocleanup.registerDocument(document, false);
                 completion(ShortcutResponse::errorWithMessage(documentErrorText(DocumentError::documentReadOnly)));
+                return;
+            }
+            if (forEditing && document->fileURL()
+                && TimelineNSDocument::isFileOpenElsewhere(*document->fileURL())) {
+                logMessage(QStringLiteral("open in another instance, not edited: ") + *document->fileURL());
+                self->m_autocleanup.registerDocument(document, false);
+                completion(ShortcutResponse::errorWithMessage(openElsewhereText(*document->fileURL())));
                 return;
             }
             auto modified = std::make_shared<bool>(false);

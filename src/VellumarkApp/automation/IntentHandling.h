@@ -46,6 +46,8 @@ public:
     enum class DocumentError { missingInputFile, invalidFileFormat, timelineHasNoSections, failedToCreate, documentReadOnly };
     static QString documentErrorText(DocumentError error);
     static IntentFailure failure(DocumentError error) { return IntentFailure(documentErrorText(error)); }
+    // Why an editing action left a file alone that another instance of the program has open.
+    static QString openElsewhereText(const QString& path);
 
     using Completion = std::function<void(const ShortcutResponse&)>;
     // Answers the action's response (success or one of its own codes), or
@@ -68,7 +70,9 @@ public:
 
     // Runs the body on the document of the file (an absolute path). The
     // completion is called exactly once, after the document has been
-    // registered for clean-up.
+    // registered for clean-up. An editing action on a file another
+    // instance of the program has open runs no body: its save would write
+    // over that instance's file.
     void withDocument(const std::optional<QString>& file, bool forEditing, Body body, Completion completion) const;
     // The same with a body that may hand work to other threads and answer
     // later; the document stays open and unregistered until it does.

@@ -59,8 +59,8 @@ ShortcutResponse createDocument(const TimelineDocumentController& controller, co
             QVariantMap { { QStringLiteral("path"), target }, { QStringLiteral("name"), fileName },
                 { QStringLiteral("type"), Identifiers::documentTypeIdentifier } } } } };
 
-    // A file open in the program is never replaced.
-    if (controller.documentForURL(target))
+    // A file open in the program, here or in another instance, is never replaced.
+    if (controller.documentForURL(target) || TimelineNSDocument::isFileOpenElsewhere(target))
         return ifFileExists == ShortcutWhatIfFileExists::useExisting ? created : fileExists(target, true);
     if (QFileInfo::exists(target)) {
         if (ifFileExists == ShortcutWhatIfFileExists::useExisting)

@@ -2,6 +2,8 @@
 
 #include <VellumarkCore/automation/ShortcutAnswerSize.h>
 
+#include <Platform/files/OpenFileRegistry.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -36,6 +38,10 @@ std::optional<QString> saveFileOutput(QVariantMap& file, const ShortcutFileSavin
     const bool replacing = existing.exists();
     if (existing.isDir())
         return QStringLiteral("\"%1\" is a folder; nothing was written.").arg(path);
+    if (replacing && OpenFileRegistry::shared().isHeldElsewhere(path)) {
+        return QStringLiteral("The file \"%1\" is open in another Vellumark window and was left as it was.")
+            .arg(path);
+    }
     if (replacing && !saving.replace) {
         return QStringLiteral("The file \"%1\" exists already and was left as it was; allow replacing it to write "
                               "over it.")

@@ -380,6 +380,7 @@ void TimelineDocumentController::removeDocument(const std::shared_ptr<TimelineNS
 {
     if (!m_documents.removeOne(document))
         return;
+    document->letGoOfFile();
     if (TimelineNSWindowController* window = document->window())
         window->hide();
     Q_EMIT documentsChanged();

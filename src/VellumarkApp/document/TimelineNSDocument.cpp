@@ -22,6 +22,7 @@
 #include <VellumarkCore/syntax/TagIndex.h>
 
 #include <Platform/executors/MainThread.h>
+#include <Platform/files/OpenFileRegistry.h>
 #include <Platform/notifications/NotificationCenter.h>
 #include <Platform/types/UniformTypeTable.h>
 #include <ReZerere/logging/Log.h>
@@ -78,6 +79,23 @@ Error TimelineNSDocument::FileChangedOnDisk::error(const QString& displayName)
         { { QStringLiteral("NSLocalizedRecoveryOptions"), recoveryOptions() } });
 }
 
+Error TimelineNSDocument::FileOpenElsewhere::error(const QString& path)
+{
+    return Error(QStringLiteral("app.vellumark.fileOpenElsewhere"), 1,
+        QStringLiteral("The timeline \u201C%1\u201D is open in another Vellumark window.").arg(path),
+        QStringLiteral("The changes are saved once it is closed there."));
+}
+
+bool TimelineNSDocument::FileOpenElsewhere::isError(const Error& error)
+{
+    return error.domain() == u"app.vellumark.fileOpenElsewhere";
+}
+
+bool TimelineNSDocument::isFileOpenElsewhere(const QString& path)
+{
+    return OpenFileRegistry::shared().isHeldElsewhere(path);
+}
+
 Error TimelineNSDocument::AutosavingExampleDocument::error()
 {
     // The recovery options mark an error that offers its own way out.
@@ -130,6 +148,7 @@ std::shared_ptr<TimelineNSDocument> TimelineNSDocument::make()
 
 TimelineNSDocument::~TimelineNSDocument()
 {
+    letGoOfFile();
     m_autosaveTimer.stop();
     m_colorDragCleanupTimer.stop();
     m_window.reset();
@@ -137,10 +156,28 @@ TimelineNSDocument::~TimelineNSDocument()
         DocumentEncryptionCache::shared().release(*m_heldEncryptionIdentifier);
 }
 
+void TimelineNSDocument::followFile()
+{
+    m_diskChangeWatch->track(m_fileURL);
+    if (m_heldFile == m_fileURL)
+        return;
+    letGoOfFile();
+    if (m_fileURL)
+        OpenFileRegistry::shared().hold(*m_fileURL);
+    m_heldFile = m_fileURL;
+}
+
+void TimelineNSDocument::letGoOfFile()
+{
+    if (m_heldFile)
+        OpenFileRegistry::shared().release(*m_heldFile);
+    m_heldFile.reset();
+}
+
 void TimelineNSDocument::setFileURL(std::optional<QString> path)
 {
     m_fileURL = std::move(path);
-    m_diskChangeWatch->track(m_fileURL);
+    followFile();
     Q_EMIT displayNameChanged();
 }
 
@@ -219,7 +256,7 @@ void TimelineNSDocument::readFromLoaded(
         m_ec->layout().performLayout();
     m_undoManager.removeAllActions();
     updateChangeCount(ChangeKind::cleared);
-    m_diskChangeWatch->track(m_fileURL);
+    followFile();
     Q_EMIT displayNameChanged();
 }
 
@@ -360,6 +397,15 @@ void TimelineNSDocument::startNextSave()
         startNextSave();
         return;
     }
+    // A document without a window is an automation action's: it never
+    // writes over a file another instance has open (drafts are its own).
+    if (!m_window && save.operation != SaveOperation::autosaveElsewhere && isFileOpenElsewhere(save.path)) {
+        logMessage(
+            QStringLiteral("not saving over ") + save.path + QStringLiteral(", open in another instance"));
+        finishSave(save, m_changeCount, FileOpenElsewhere::error(save.path));
+        startNextSave();
+        return;
+    }
 
     restorableStateForNextSave = RestorableState();
     collectRestorableState(restorableStateForNextSave);
@@ -413,7 +459,7 @@ void TimelineNSDocument::finishSave(
             m_changeCount -= changeCountAtSnapshot;
             if (m_changeCount == 0)
                 m_autosaveTimer.stop();
-            m_diskChangeWatch->track(m_fileURL);
+            followFile();
             removeDraft();
             // Whatever autosave had to say is over once the file holds the changes.
             m_autosaveNote.clear();
@@ -548,6 +594,10 @@ void TimelineNSDocument::autosave()
             fileChangedOnDisk();
             return;
         }
+        // Its changes wait in memory, not in a draft: the automatic
+        // clean-up saves them once the other instance lets go.
+        if (!m_window && isFileOpenElsewhere(*m_fileURL))
+            return;
         saveToURL(*m_fileURL, SaveOperation::autosaveInPlace, [this](const std::optional<Error>& error) {
             if (error)
                 keepEditsAsDraft(*error);
@@ -619,7 +669,7 @@ void TimelineNSDocument::fileChangedOnDisk()
     if (!m_fileURL)
         return;
     if (choice == 0) {
-        m_diskChangeWatch->track(m_fileURL);
+        followFile();
         scheduleAutosave();
     } else if (choice == 1) {
         // Nothing is saved while the file is read again.

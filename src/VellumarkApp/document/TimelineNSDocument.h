@@ -158,6 +158,17 @@ public:
         static Error error(const QString& displayName);
     };
     void fileChangedOnDisk();
+    // The file is open in another instance of the program: a document
+    // without a window (one an automation action opened) never writes it
+    // then, and keeps its changes until that instance lets go of the file.
+    struct FileOpenElsewhere {
+        static Error error(const QString& path);
+        static bool isError(const Error& error);
+    };
+    // Whether another instance of the program has the file open.
+    static bool isFileOpenElsewhere(const QString& path);
+    // Closed: other instances no longer see the file as open here.
+    void letGoOfFile();
     // Reads the file again into the same editing context; the completion
     // learns the error, if any.
     void revertDocumentToSaved(std::function<void(const std::optional<Error>&)> completion = {});
@@ -237,6 +248,8 @@ private:
     };
 
     void startNextSave();
+    // Watches and holds the file the document now has, and lets go of an earlier one.
+    void followFile();
     void keepEditsAsDraft(const Error& why);
     void noteAutosaveOnce(const QString& note);
     void finishSave(const PendingSave& save, int changeCountAtSnapshot, const std::optional<Error>& error);
@@ -270,6 +283,8 @@ private:
     std::unique_ptr<TimelineNSWindowController> m_window;
     TimelineDocumentController* m_documentController = nullptr;
     DiskChangeWatch* m_diskChangeWatch = nullptr;
+    // The file held open in the registry other instances ask.
+    std::optional<QString> m_heldFile;
     bool m_askingAboutDiskChange = false;
 };
 

@@ -4,6 +4,7 @@
 #include "support/CaseNames.h"
 
 #include <Platform/automation/AutomationBus.h>
+#include <Platform/files/OpenFileRegistry.h>
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -175,5 +176,69 @@ INSTANTIATE_TEST_SUITE_P(Starts, PersonStartWhileLingering, ::testing::Values(tr
     [](const ::testing::TestParamInfo<bool>& info) {
         return std::string(info.param ? "with_the_file" : "without_files");
     });
+
+// A person's program runs beside a program the bus started without a
+// display, which cannot take the person's start; both are real programs.
+// While the person's has the file open, an action the other serves does not
+// write it; once the person's program has gone, however it went, it does.
+TEST(AutomationBesideAPersonsProgram, AnActionNeverWritesAFileThePersonsProgramHasOpen)
+{
+    PrivateBus bus(activationServices(), [](QProcessEnvironment& environment) {
+        for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("VELLUMARK_AUTOMATION_LINGER_MS"), QStringLiteral("600000"));
+    });
+    ASSERT_TRUE(bus.isRunning()) << "dbus-daemon could not be started";
+    const StartedPrograms started { bus };
+    const QString folder = makeScratchFolder(QStringLiteral("beside"));
+    const QString plan = writeDocument(QDir(folder).filePath(QStringLiteral("Plan.vellumark")),
+        *documentWithEvents({ QStringLiteral("Launch") }));
+    const QByteArray stored = fileBytes(plan);
+    const auto add = [&] {
+        return bus.ctl({ QStringLiteral("AddEvent"), QStringLiteral("document=Plan.vellumark"),
+                           QStringLiteral("title=Orbit"), QStringLiteral("date=2020-02-01") },
+            folder);
+    };
+    // Started by the bus; it opens no file.
+    ASSERT_EQ(
+        bus.ctl({ QStringLiteral("GetTopmostOpenTimeline") }).json().value(QStringLiteral("code")).toInt(),
+        100);
+    const uint automation = ownerProcess(bus.connection(), automationServiceName);
+    ASSERT_NE(automation, 0u);
+
+    QProcess person;
+    QProcessEnvironment personEnvironment = bus.programEnvironment();
+    personEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    person.setProcessEnvironment(personEnvironment);
+    person.start(programPath(), { plan });
+    // What the programs' registry shows, seen as a third instance.
+    const OpenFileRegistry programs(QDir(bus.programEnvironment().value(QStringLiteral("XDG_RUNTIME_DIR")))
+                                        .filePath(QStringLiteral("vellumark-open-files")));
+    ASSERT_TRUE(runUntil(
+        [&] { return programs.isHeldElsewhere(plan) || person.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_EQ(person.state(), QProcess::Running) << person.readAllStandardError().toStdString();
+
+    const PrivateBus::CtlRun refused = add();
+    EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString() << refused.err.toStdString();
+    EXPECT_EQ(refused.json().value(QStringLiteral("code")).toInt(), 100);
+    const QString errorString = refused.json()
+                                    .value(QStringLiteral("outputs"))
+                                    .toObject()
+                                    .value(QStringLiteral("errorString"))
+                                    .toString();
+    EXPECT_TRUE(errorString.contains(plan) && errorString.contains(u"open in another Vellumark window"))
+        << refused.out.toStdString() << refused.err.toStdString();
+    EXPECT_EQ(ownerProcess(bus.connection(), automationServiceName), automation)
+        << "served by the other program";
+    EXPECT_EQ(fileBytes(plan), stored);
+
+    // Gone without a word: its hold goes with it.
+    person.kill();
+    ASSERT_TRUE(runUntil([&] { return person.state() == QProcess::NotRunning; }, 60000));
+    const PrivateBus::CtlRun added = add();
+    ASSERT_EQ(added.exitCode, 0) << added.out.toStdString() << added.err.toStdString();
+    EXPECT_TRUE(runUntil([&] { return storedEventTitles(plan).contains(QStringLiteral("Orbit")); }, 60000))
+        << storedEventTitles(plan).join(u',').toStdString();
+}
 
 } // namespace

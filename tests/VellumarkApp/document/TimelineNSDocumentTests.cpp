@@ -16,6 +16,8 @@
 
 #include <ReZerere/bundle/QvBundleInfo.h>
 
+#include <Platform/files/OpenFileRegistry.h>
+
 #include "support/CaseNames.h"
 #include "support/LogProbe.h"
 #include "support/TestEnvironment.h"
@@ -671,6 +673,77 @@ TEST_P(DiskChangeAnswerTest, TheWindowAsksWhoseVersionStays)
 INSTANTIATE_TEST_SUITE_P(Answers, DiskChangeAnswerTest,
     ::testing::Values(DiskChangeAnswerCase { "keep_my_version", 0, "Mine", "Mine" },
         DiskChangeAnswerCase { "revert_to_saved", 1, "Written elsewhere", "Written elsewhere" }),
+    PrintedName {});
+
+// --- other instances of the program
+
+// Another instance of the program: a registry of its own on the same folder.
+struct OtherInstance {
+    OpenFileRegistry registry { OpenFileRegistry::sharedFolder() };
+};
+
+TEST_F(TimelineNSDocumentTest, OtherInstancesSeeTheFileADocumentHasUntilItCloses)
+{
+    const OtherInstance other;
+    TimelineDocumentController controller;
+    const std::shared_ptr<TimelineNSDocument> document = openInWindow(controller, path);
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(other.registry.isHeldElsewhere(path));
+
+    const QString moved = QDir(folder).filePath(QStringLiteral("b.vellumark"));
+    ASSERT_FALSE(save(*document, moved, TimelineNSDocument::SaveOperation::saveAs));
+    EXPECT_FALSE(other.registry.isHeldElsewhere(path)) << "let go of with the file it had";
+    EXPECT_TRUE(other.registry.isHeldElsewhere(moved));
+
+    controller.removeDocument(document);
+    EXPECT_FALSE(other.registry.isHeldElsewhere(moved)) << "closed, though something still refers to it";
+}
+
+// A file another instance has open: a document without a window (an
+// automation action's) keeps its changes and writes nothing; one in a
+// window is the person's, who saves as ever.
+struct OpenElsewhereSaveCase {
+    const char* name;
+    bool inWindow;
+    bool written;
+};
+
+void PrintTo(const OpenElsewhereSaveCase& saveCase, std::ostream* out)
+{
+    *out << saveCase.name;
+}
+
+class OpenElsewhereSaveTest : public TimelineNSDocumentTest,
+                              public ::testing::WithParamInterface<OpenElsewhereSaveCase> { };
+
+TEST_P(OpenElsewhereSaveTest, OnlyAPersonsWindowWritesTheFile)
+{
+    TimelineDocumentController controller;
+    const std::shared_ptr<TimelineNSDocument> document
+        = GetParam().inWindow ? openInWindow(controller, path) : readDocumentAt(path);
+    ASSERT_TRUE(document);
+    OtherInstance other;
+    other.registry.hold(path);
+    editTitle(*document, QStringLiteral("Mine"));
+
+    for (const auto operation :
+        { TimelineNSDocument::SaveOperation::save, TimelineNSDocument::SaveOperation::autosaveInPlace }) {
+        const std::optional<Error> saved = save(*document, path, operation);
+        EXPECT_EQ(saved.has_value(), !GetParam().written);
+        if (saved) {
+            EXPECT_TRUE(TimelineNSDocument::FileOpenElsewhere::isError(*saved))
+                << saved->localizedDescription().toStdString();
+        }
+    }
+    EXPECT_EQ(eventTitles(readDocumentAt(path)->ec().doc()).first(),
+        GetParam().written ? QStringLiteral("Mine") : QStringLiteral("Launch"));
+    EXPECT_EQ(document->isDocumentEdited(), !GetParam().written) << "unsaved changes stay in memory";
+    controller.removeDocument(document);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, OpenElsewhereSaveTest,
+    ::testing::Values(OpenElsewhereSaveCase { "without_a_window", false, false },
+        OpenElsewhereSaveCase { "in_a_window", true, true }),
     PrintedName {});
 
 // --- examples
