@@ -58,16 +58,18 @@ struct EventGroupKeyboard : ::testing::Test {
             descriptionPanel && descriptionPanel->popoutButton() && descriptionPanel->disclosureTriangle());
         // A header made after its panel was shown shows a moment later.
         ASSERT_TRUE(runUntil([&] { return descriptionPanel->popoutButton()->isVisible(); }));
-
-        QApplication::setActiveWindow(title->window());
-        title->field()->setFocus();
-        ASSERT_TRUE(runUntil([&] { return title->field()->hasFocus(); }));
     }
 
-    // The controls Tab visits from the title until it reaches the target.
-    QList<QWidget*> tabUntil(QWidget* target)
+    // The controls Tab visits from the given field, which takes the focus,
+    // until it reaches the target.
+    QList<QWidget*> tabUntil(QWidget* target, QWidget* from = nullptr)
     {
-        QList<QWidget*> visited { title->field() };
+        from = from ? from : title->field();
+        QApplication::setActiveWindow(from->window());
+        from->setFocus(Qt::TabFocusReason);
+        if (!runUntil([&] { return from->hasFocus(); }))
+            return {};
+        QList<QWidget*> visited { from };
         for (int i = 0; i < 40 && !visited.contains(target); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited.append(QApplication::focusWidget());
@@ -110,13 +112,32 @@ TEST_F(EventGroupKeyboard, TabReachesEveryControlOfTheEventGroupInReadingOrder)
 }
 
 // Reached by Tab, the pop-out button opens the description in its own window
-// on Return.
-TEST_F(EventGroupKeyboard, ReturnOnThePopOutButtonPopsTheDescriptionOut)
+// on Return; reached by Tab in the column, the placeholder's pin brings it
+// back on Return.
+TEST_F(EventGroupKeyboard, ReturnPopsTheDescriptionOutAndBackIn)
 {
     ASSERT_TRUE(tabUntil(descriptionPanel->popoutButton()).contains(descriptionPanel->popoutButton()));
     QTest::keyClick(descriptionPanel->popoutButton(), Qt::Key_Return);
-    EXPECT_TRUE(runUntil([&] { return column->popoutWindow(descriptionModule) != nullptr; }));
+    ASSERT_TRUE(runUntil([&] { return column->popoutWindow(descriptionModule) != nullptr; }));
     EXPECT_EQ(column->presentation(descriptionModule), InspectorVC::ModulePresentation::poppedOut);
+
+    QWidget* placeholder = column->poppedOutPlaceholder(descriptionModule);
+    ASSERT_TRUE(placeholder);
+    auto* pin = placeholder->findChild<QToolButton*>(QStringLiteral("PopinButton"));
+    ASSERT_TRUE(pin);
+    // In the column, Tab from the tags reaches the pin where the description
+    // stood.
+    const QList<InspectorModuleVC*> panels = column->realizedModules();
+    const qsizetype at = panels.indexOf(descriptionPanel);
+    ASSERT_TRUE(at >= 0 && at + 1 < panels.size());
+    ASSERT_FALSE(panels.at(at + 1)->keyboardOrder().isEmpty());
+    QWidget* next = panels.at(at + 1)->keyboardOrder().first();
+    const QList<QWidget*> visited = tabUntil(pin, tags->field());
+    ASSERT_EQ(visited.value(visited.size() - 1), pin);
+    EXPECT_FALSE(visited.contains(next)) << "the pin comes before the next group's controls";
+    QTest::keyClick(pin, Qt::Key_Return);
+    EXPECT_TRUE(runUntil([&] { return column->popoutWindow(descriptionModule) == nullptr; }));
+    EXPECT_EQ(column->presentation(descriptionModule), std::nullopt);
 }
 
 } // namespace VELLUMARK_FILE_SCOPE
