@@ -1,5 +1,6 @@
 #include "VellumarkApp/inspector/InspectorLocaleItemVC.h"
 
+#include "VellumarkApp/controls/BorderlessButton.h"
 #include "VellumarkApp/locale/LocaleChooserVC.h"
 #include "VellumarkApp/popovers/ErrorPopoverManager.h"
 #include "VellumarkApp/sheets/SheetPresentation.h"
@@ -42,13 +43,12 @@ protected:
 InspectorLocaleItemVC::InspectorLocaleItemVC(QWidget* parent)
     : SingleEditableValueInspectorItemVC<LocaleChoice>(parent)
     , m_label(new LocaleNameLabel(this))
-    , m_button(new QToolButton(this))
+    , m_button(new BorderlessButton(this))
 {
     m_label->setTextFormat(Qt::PlainText);
     m_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_button->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    m_button->setAutoRaise(true);
     m_button->setAccessibleName(QStringLiteral("Choose"));
     m_button->setToolTip(QStringLiteral("Choose language and regional date style"));
     connect(m_button, &QToolButton::clicked, this, [this] { chooseLocale(); });

@@ -1,5 +1,6 @@
 #include "VellumarkApp/inspector/InspectorModuleVC.h"
 
+#include "VellumarkApp/controls/BorderlessButton.h"
 #include "VellumarkApp/inspector/InspectorItemViews.h"
 #include "VellumarkApp/inspector/InspectorVC.h"
 
@@ -106,18 +107,11 @@ void InspectorModuleVC::buildHeader()
     m_titleField->setFont(bold);
     m_titleField->setTextFormat(Qt::PlainText);
     m_titleField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    m_disclosure = new QToolButton(m_header);
-    m_disclosure->setCheckable(true);
-    m_disclosure->setAutoRaise(true);
-    m_disclosure->setToolTip(QStringLiteral("Show or hide this section"));
-    connect(m_disclosure, &QToolButton::clicked, this, [this](bool on) {
-        m_column.setPresentation(on ? std::nullopt : std::optional(InspectorVC::ModulePresentation::collapsed), m_moduleID);
-    });
     row->addWidget(m_titleField, 1);
+    // Made in reading order, which is the order Tab follows.
     if (m_module->canPopOut()) {
-        m_popoutButton = new QToolButton(m_header);
+        m_popoutButton = new BorderlessButton(m_header);
         m_popoutButton->setObjectName(QStringLiteral("PopoutButton"));
-        m_popoutButton->setAutoRaise(true);
         m_popoutButton->setIcon(m_column.namedImage(QStringLiteral("window.popout")));
         if (m_popoutButton->icon().isNull())
             m_popoutButton->setText(QStringLiteral("⇱"));
@@ -126,6 +120,13 @@ void InspectorModuleVC::buildHeader()
             [this] { m_column.setPresentation(InspectorVC::ModulePresentation::poppedOut, m_moduleID); });
         row->addWidget(m_popoutButton);
     }
+    m_disclosure = new BorderlessButton(m_header);
+    m_disclosure->setCheckable(true);
+    m_disclosure->setToolTip(QStringLiteral("Show or hide this section"));
+    connect(m_disclosure, &QToolButton::clicked, this, [this](bool on) {
+        m_column.setPresentation(
+            on ? std::nullopt : std::optional(InspectorVC::ModulePresentation::collapsed), m_moduleID);
+    });
     row->addWidget(m_disclosure);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_header);
 }

@@ -1,19 +1,17 @@
 #include "VellumarkApp/inspector/InspectorPickerItemVC.h"
 
+#include "VellumarkApp/controls/PopUpMenuItemDelegate.h"
 #include "VellumarkApp/controls/SmallControls.h"
 #include "VellumarkApp/popovers/ErrorPopoverManager.h"
 
 #include <Platform/errors/Error.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QStyleOptionMenuItem>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 
 namespace vellumark {
@@ -30,23 +28,17 @@ QFont pickerSublabelFont(const QFont& base)
     return font;
 }
 
-// Draws the entries as the items of a menu, as the style draws every other
-// pop-up's list: padding, highlight and the check of the chosen entry. A
-// sublabel goes at the item's trailing end, smaller and in the faint text
-// colour, where a menu shows its shortcuts.
-class PickerMenuItemDelegate final : public QStyledItemDelegate {
+// Draws the entries as the items of a menu, as every other pop-up's list is
+// drawn. A sublabel goes at the item's trailing end, smaller and in the faint
+// text colour, where a menu shows its shortcuts.
+class PickerMenuItemDelegate final : public PopUpMenuItemDelegate {
 public:
-    PickerMenuItemDelegate(QComboBox* combo)
-        : QStyledItemDelegate(combo)
-        , m_combo(combo)
-    {
-    }
+    using PopUpMenuItemDelegate::PopUpMenuItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QStyleOptionMenuItem item = menuItemOption(option, index);
-        painter->fillRect(option.rect, item.palette.window());
-        m_combo->style()->drawControl(QStyle::CE_MenuItem, &item, painter, m_combo);
+        drawMenuItem(painter, item, option.rect);
         const QString sublabel = index.data(pickerSublabelRole).toString();
         if (sublabel.isEmpty())
             return;
@@ -59,43 +51,11 @@ public:
         painter->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+protected:
+    QStyleOptionMenuItem menuItemOption(
+        const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QStyleOptionMenuItem item = menuItemOption(option, index);
-        // As a menu measures its items: the label and the icon, whatever the
-        // width the list has now.
-        const QSize contents(item.fontMetrics.horizontalAdvance(item.text),
-            std::max(item.fontMetrics.height(), item.icon.isNull() ? 0 : option.decorationSize.height()));
-        QSize size = m_combo->style()->sizeFromContents(QStyle::CT_MenuItem, &item, contents, m_combo);
-        size.rwidth() += item.reservedShortcutWidth;
-        return size;
-    }
-
-private:
-    int sublabelMargin() const { return m_combo->style()->pixelMetric(QStyle::PM_MenuHMargin) + 8; }
-
-    QStyleOptionMenuItem menuItemOption(const QStyleOptionViewItem& option, const QModelIndex& index) const
-    {
-        QStyleOptionMenuItem item;
-        item.initFrom(m_combo);
-        item.palette = option.palette.resolve(QApplication::palette("QMenu"));
-        item.state = m_combo->window()->isActiveWindow() ? QStyle::State_Active : QStyle::State_None;
-        if (option.state.testFlag(QStyle::State_Enabled) && index.flags().testFlag(Qt::ItemIsEnabled))
-            item.state |= QStyle::State_Enabled;
-        else
-            item.palette.setCurrentColorGroup(QPalette::Disabled);
-        if (option.state.testFlag(QStyle::State_Selected))
-            item.state |= QStyle::State_Selected;
-        item.menuItemType = QStyleOptionMenuItem::Normal;
-        item.checkType = QStyleOptionMenuItem::NonExclusive;
-        item.checked = m_combo->currentIndex() == index.row();
-        item.icon = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
-        item.text = index.data(Qt::DisplayRole).toString().replace(u'&', QStringLiteral("&&"));
-        item.maxIconWidth = option.decorationSize.width() + 4;
-        item.rect = option.rect;
-        item.menuRect = option.rect;
-        item.font = m_combo->font();
-        item.fontMetrics = QFontMetrics(item.font);
+        QStyleOptionMenuItem item = PopUpMenuItemDelegate::menuItemOption(option, index);
         const QString sublabel = index.data(pickerSublabelRole).toString();
         item.reservedShortcutWidth = sublabel.isEmpty()
             ? 0
@@ -103,7 +63,8 @@ private:
         return item;
     }
 
-    QComboBox* m_combo;
+private:
+    int sublabelMargin() const { return popUp()->style()->pixelMetric(QStyle::PM_MenuHMargin) + 8; }
 };
 
 // A combo box whose closed face may show only the chosen entry's image.
@@ -119,9 +80,7 @@ public:
     // the combo box alone would leave out of its width.
     void showPopup() override
     {
-        QAbstractItemView* list = view();
-        list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth()
-            + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        PopUpMenuItemDelegate::widenListForEntries(*this);
         WheelPassingComboBox::showPopup();
     }
 

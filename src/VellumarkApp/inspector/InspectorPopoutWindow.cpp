@@ -1,5 +1,7 @@
 #include "VellumarkApp/inspector/InspectorPopoutWindow.h"
 
+#include "VellumarkApp/controls/BorderlessButton.h"
+
 #include <Platform/defaults/UserDefaults.h>
 
 #include <QApplication>
@@ -157,9 +159,8 @@ QWidget* makePoppedOutPlaceholder(const QString& title, const QIcon& pinImage, s
     label->setFont(bold);
     label->setTextFormat(Qt::PlainText);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    auto* pin = new QToolButton(placeholder);
+    auto* pin = new BorderlessButton(placeholder);
     pin->setObjectName(QStringLiteral("PopinButton"));
-    pin->setAutoRaise(true);
     pin->setIcon(pinImage);
     if (pinImage.isNull())
         pin->setText(QStringLiteral("⇲"));

@@ -255,11 +255,22 @@ void InspectorVC::orderKeyboardFocus()
     // order widgets were made in; a chain only links widgets of one window.
     QHash<QWidget*, QList<QWidget*>> stopsByWindow;
     QList<QWidget*> windows;
-    for (InspectorModuleVC* panel : std::as_const(m_realizedModules)) {
-        QWidget* window = panel->window();
+    const auto append = [&](QWidget* window, const QList<QWidget*>& stops) {
         if (!stopsByWindow.contains(window))
             windows.append(window);
-        stopsByWindow[window].append(panel->keyboardOrder());
+        stopsByWindow[window].append(stops);
+    };
+    for (InspectorModuleVC* panel : std::as_const(m_realizedModules)) {
+        // A popped-out panel's placeholder stands in its place in the column.
+        if (QWidget* placeholder = poppedOutPlaceholder(panel->moduleID())) {
+            QList<QWidget*> buttons;
+            for (QWidget* child : placeholder->findChildren<QWidget*>()) {
+                if (child->focusPolicy() & Qt::TabFocus)
+                    buttons.append(child);
+            }
+            append(window(), buttons);
+        }
+        append(panel->window(), panel->keyboardOrder());
     }
     for (QWidget* window : std::as_const(windows)) {
         const QList<QWidget*>& stops = stopsByWindow.value(window);
