@@ -357,29 +357,58 @@ QStringList rowsCutByTheEdge(InspectorContainerViewController* container)
     return cut;
 }
 
+// A document with a point event, a span event and a section, open in a
+// window with its inspector shown; hidden again, and motion restored, after.
+struct InspectorOnEveryKind {
+    bool open(const QString& name)
+    {
+        Preferences::shared().setReduceMotion(true);
+        std::unique_ptr<TimelineDocument> fixture = documentWithEvents({ QStringLiteral("Alpha") });
+        fixture->update(QStringLiteral("span and section"), [](TimelineDocument::Mutation& m) {
+            Event span = Event::make(DocumentElementID<Event>(QStringLiteral("S1")), std::nullopt,
+                DateValue(2020, 1, 3), DateValue(2020, 1, 8));
+            span.title = RichText::fromString(QStringLiteral("Voyage"));
+            m.addOrReplace(span);
+            Section harbour;
+            harbour.id = DocumentElementID<Section>(QStringLiteral("H1"));
+            harbour.title = RichText::fromString(QStringLiteral("Harbour"));
+            m.addOrReplace(harbour);
+        });
+        document = openFixture(controller, *fixture, name);
+        if (!document || !document->window()->performCommand(QStringLiteral("toggleInspector:")))
+            return false;
+        window = document->window();
+        container = window->inspectorViewController();
+        return true;
+    }
+    ~InspectorOnEveryKind()
+    {
+        if (window)
+            window->performCommand(QStringLiteral("toggleInspector:"));
+        Preferences::shared().setReduceMotion(false);
+    }
+    static Selection selecting(Selection::SelectedItem item)
+    {
+        Selection selection;
+        selection.select(item);
+        return selection;
+    }
+
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document;
+    TimelineNSWindowController* window = nullptr;
+    InspectorContainerViewController* container = nullptr;
+};
+
 // At the column's first width no group's control runs past the edge: long
 // values shrink into their controls, which cut them in the middle.
 TEST(InspectorEndToEnd, AtTheDefaultWidthNoControlRunsPastTheEdge)
 {
-    ScriptedPromptsScope prompts;
-    Preferences::shared().setReduceMotion(true);
-    TimelineDocumentController controller;
-    std::unique_ptr<TimelineDocument> fixture = documentWithEvents({ QStringLiteral("Alpha") });
-    fixture->update(QStringLiteral("span and section"), [](TimelineDocument::Mutation& m) {
-        Event span = Event::make(DocumentElementID<Event>(QStringLiteral("S1")), std::nullopt, DateValue(2020, 1, 3),
-            DateValue(2020, 1, 8));
-        span.title = RichText::fromString(QStringLiteral("Voyage"));
-        m.addOrReplace(span);
-        Section harbour;
-        harbour.id = DocumentElementID<Section>(QStringLiteral("H1"));
-        harbour.title = RichText::fromString(QStringLiteral("Harbour"));
-        m.addOrReplace(harbour);
-    });
-    std::shared_ptr<TimelineNSDocument> document = openFixture(controller, *fixture, QStringLiteral("inspector-width"));
-    ASSERT_TRUE(document);
-    TimelineNSWindowController* window = document->window();
-    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
-    InspectorContainerViewController* container = window->inspectorViewController();
+    InspectorOnEveryKind open;
+    ASSERT_TRUE(open.open(QStringLiteral("inspector-width")));
+    TimelineNSDocument* document = open.document.get();
+    InspectorContainerViewController* container = open.container;
     InspectorVC* column = container->inspector();
     const auto settled = [&](const QString& moduleID) {
         return runUntil([&] {
@@ -392,11 +421,7 @@ TEST(InspectorEndToEnd, AtTheDefaultWidthNoControlRunsPastTheEdge)
             return false;
         });
     };
-    const auto selecting = [](Selection::SelectedItem item) {
-        Selection selection;
-        selection.select(item);
-        return selection;
-    };
+    const auto selecting = &InspectorOnEveryKind::selecting;
 
     document->ec().setSel(Selection {});
     ASSERT_TRUE(settled(QStringLiteral("DocumentBackgroundColorsModule")));
@@ -414,8 +439,6 @@ TEST(InspectorEndToEnd, AtTheDefaultWidthNoControlRunsPastTheEdge)
     document->ec().setSel(selecting(Selection::SelectedItem::section(DocumentElementID<Section>(QStringLiteral("H1")))));
     ASSERT_TRUE(settled(QStringLiteral("SectionPropertiesModule")));
     EXPECT_EQ(rowsCutByTheEdge(container), QStringList()) << "a section";
-    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
-    Preferences::shared().setReduceMotion(false);
 }
 
 // A wheel turned as the hardware does: it may give the keyboard to what
@@ -433,25 +456,11 @@ bool turnWheelOver(QWidget* widget)
 // keyboard where it was and the document as it was, and the column scrolls.
 TEST(InspectorEndToEnd, AWheelOverAnyControlScrollsTheColumnAndChangesNothing)
 {
-    ScriptedPromptsScope prompts;
-    Preferences::shared().setReduceMotion(true);
-    TimelineDocumentController controller;
-    std::unique_ptr<TimelineDocument> fixture = documentWithEvents({ QStringLiteral("Alpha") });
-    fixture->update(QStringLiteral("span and section"), [](TimelineDocument::Mutation& m) {
-        Event span = Event::make(DocumentElementID<Event>(QStringLiteral("S1")), std::nullopt, DateValue(2020, 1, 3),
-            DateValue(2020, 1, 8));
-        span.title = RichText::fromString(QStringLiteral("Voyage"));
-        m.addOrReplace(span);
-        Section harbour;
-        harbour.id = DocumentElementID<Section>(QStringLiteral("H1"));
-        harbour.title = RichText::fromString(QStringLiteral("Harbour"));
-        m.addOrReplace(harbour);
-    });
-    std::shared_ptr<TimelineNSDocument> document = openFixture(controller, *fixture, QStringLiteral("inspector-wheel"));
-    ASSERT_TRUE(document);
-    TimelineNSWindowController* window = document->window();
-    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
-    InspectorContainerViewController* container = window->inspectorViewController();
+    InspectorOnEveryKind open;
+    ASSERT_TRUE(open.open(QStringLiteral("inspector-wheel")));
+    TimelineNSDocument* document = open.document.get();
+    TimelineNSWindowController* window = open.window;
+    InspectorContainerViewController* container = open.container;
     InspectorVC* column = container->inspector();
     QScrollBar* scroller = container->scrollView()->verticalScrollBar();
     QWidget* timeline = window->timelineView();
@@ -459,11 +468,7 @@ TEST(InspectorEndToEnd, AWheelOverAnyControlScrollsTheColumnAndChangesNothing)
     timeline->setFocus();
     ASSERT_TRUE(runUntil([&] { return QApplication::focusWidget() == timeline; }));
 
-    const auto selecting = [](Selection::SelectedItem item) {
-        Selection selection;
-        selection.select(item);
-        return selection;
-    };
+    const auto selecting = &InspectorOnEveryKind::selecting;
     struct Shown {
         const char* name;
         Selection selection;
@@ -506,8 +511,6 @@ TEST(InspectorEndToEnd, AWheelOverAnyControlScrollsTheColumnAndChangesNothing)
         || kinds.contains(QStringLiteral("WheelPassingComboBox")))
         << QStringList(kinds.values()).join(u' ').toStdString();
     EXPECT_GT(scrolled, 0);
-    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
-    Preferences::shared().setReduceMotion(false);
 }
 
 // A span event edited from the Event group: title, typed start, tags and

@@ -50,28 +50,57 @@ QLineEdit* fieldOf(InspectorItemVC* row)
     return nullptr;
 }
 
-class InspectorFieldUndo : public ::testing::TestWithParam<FieldUndoCase> { };
+// A window on one event with its inspector shown, on the Event group when
+// the case selects the event, else on the Document group.
+class FieldCommitTest : public ::testing::TestWithParam<FieldUndoCase> {
+protected:
+    void SetUp() override
+    {
+        Preferences::shared().setReduceMotion(true);
+        document = openFixture(controller, *documentWithEvents({ QStringLiteral("Alpha") }),
+            QStringLiteral("field-") + QString::fromLatin1(GetParam().name));
+        ASSERT_TRUE(document);
+        window = document->window();
+        ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
+        column = window->inspectorViewController()->inspector();
+        Selection selection;
+        if (GetParam().selectsEvent)
+            selection.select(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("E1"))));
+        document->ec().setSel(selection);
+        ASSERT_TRUE(settle());
+    }
+    void TearDown() override
+    {
+        if (column)
+            window->performCommand(QStringLiteral("toggleInspector:"));
+        Preferences::shared().setReduceMotion(false);
+    }
+    // The case's field as the column shows it now (rows are made anew).
+    QLineEdit* shownField() const
+    {
+        return fieldOf(rowTitled(
+            column, QString::fromLatin1(GetParam().moduleID), QString::fromLatin1(GetParam().rowTitle)));
+    }
+    bool settle() const
+    {
+        return runUntil([this] { return !column->isUpdatePending(); });
+    }
+
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document;
+    TimelineNSWindowController* window = nullptr;
+    InspectorVC* column = nullptr;
+};
+
+class InspectorFieldUndo : public FieldCommitTest { };
 
 // Once a field has committed, the undo keys pressed in it reach the
 // document's steps; typing not yet committed is still the field's own.
 TEST_P(InspectorFieldUndo, UndoKeysReachTheDocumentOnceTheFieldHasCommitted)
 {
     const FieldUndoCase& c = GetParam();
-    ScriptedPromptsScope prompts;
-    Preferences::shared().setReduceMotion(true);
-    TimelineDocumentController controller;
-    std::shared_ptr<TimelineNSDocument> document
-        = openFixture(controller, *documentWithEvents({ QStringLiteral("Alpha") }), QStringLiteral("field-undo"));
-    ASSERT_TRUE(document);
-    TimelineNSWindowController* window = document->window();
-    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
-    InspectorVC* column = window->inspectorViewController()->inspector();
-    Selection selection;
-    if (c.selectsEvent)
-        selection.select(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("E1"))));
-    document->ec().setSel(selection);
-    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
-    QLineEdit* field = fieldOf(rowTitled(column, QString::fromLatin1(c.moduleID), QString::fromLatin1(c.rowTitle)));
+    QLineEdit* field = shownField();
     ASSERT_TRUE(field);
     const QString before = field->text();
     const QString undoName = QString::fromLatin1(c.undoName);
@@ -81,18 +110,18 @@ TEST_P(InspectorFieldUndo, UndoKeysReachTheDocumentOnceTheFieldHasCommitted)
     QTest::keyClicks(field, QString::fromLatin1(c.typed));
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_EQ(document->undoManager().undoActionName(), undoName);
-    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
-    QLineEdit* shown = fieldOf(rowTitled(column, QString::fromLatin1(c.moduleID), QString::fromLatin1(c.rowTitle)));
+    ASSERT_TRUE(settle());
+    QLineEdit* shown = shownField();
     ASSERT_TRUE(shown);
     shown->setFocus();
 
     QTest::keyClick(shown, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(document->undoManager().redoActionName(), undoName);
     EXPECT_TRUE(runUntil([&] {
-        QLineEdit* now = fieldOf(rowTitled(column, QString::fromLatin1(c.moduleID), QString::fromLatin1(c.rowTitle)));
+        QLineEdit* now = shownField();
         return now && now->text() == before;
     }));
-    shown = fieldOf(rowTitled(column, QString::fromLatin1(c.moduleID), QString::fromLatin1(c.rowTitle)));
+    shown = shownField();
     ASSERT_TRUE(shown);
     shown->setFocus();
     const QAction* redo = window->commandAction(QStringLiteral("redo:"));
@@ -102,8 +131,8 @@ TEST_P(InspectorFieldUndo, UndoKeysReachTheDocumentOnceTheFieldHasCommitted)
     EXPECT_FALSE(document->undoManager().canRedo());
 
     // Typing not committed is undone in the field and leaves the document's steps alone.
-    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
-    shown = fieldOf(rowTitled(column, QString::fromLatin1(c.moduleID), QString::fromLatin1(c.rowTitle)));
+    ASSERT_TRUE(settle());
+    shown = shownField();
     ASSERT_TRUE(shown);
     shown->setFocus();
     const QString committed = shown->text();
@@ -113,8 +142,6 @@ TEST_P(InspectorFieldUndo, UndoKeysReachTheDocumentOnceTheFieldHasCommitted)
     EXPECT_EQ(shown->text(), committed);
     EXPECT_EQ(document->undoManager().undoActionName(), undoName);
     EXPECT_FALSE(document->undoManager().canRedo());
-    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
-    Preferences::shared().setReduceMotion(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inspector, InspectorFieldUndo,
@@ -150,7 +177,7 @@ void focus(QLineEdit* field)
     ASSERT_TRUE(runUntil([&] { return QApplication::focusWidget() == field; }));
 }
 
-class InspectorFieldMenuUndo : public ::testing::TestWithParam<FieldUndoCase> { };
+class InspectorFieldMenuUndo : public FieldCommitTest { };
 
 // Edit > Undo from the menu after a field committed with Return undoes that
 // commit, as the key does; the field's text, equal to what it committed,
@@ -158,24 +185,6 @@ class InspectorFieldMenuUndo : public ::testing::TestWithParam<FieldUndoCase> { 
 TEST_P(InspectorFieldMenuUndo, TheMenusUndoAndRedoAreNotOverwrittenByTheFieldsText)
 {
     const FieldUndoCase& c = GetParam();
-    ScriptedPromptsScope prompts;
-    Preferences::shared().setReduceMotion(true);
-    TimelineDocumentController controller;
-    std::shared_ptr<TimelineNSDocument> document = openFixture(
-        controller, *documentWithEvents({ QStringLiteral("Alpha") }), QStringLiteral("menu-undo"));
-    ASSERT_TRUE(document);
-    TimelineNSWindowController* window = document->window();
-    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
-    InspectorVC* column = window->inspectorViewController()->inspector();
-    Selection selection;
-    if (c.selectsEvent)
-        selection.select(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("E1"))));
-    document->ec().setSel(selection);
-    ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
-    const auto shownField = [&] {
-        return fieldOf(rowTitled(column, QString::fromLatin1(c.moduleID), QString::fromLatin1(c.rowTitle)));
-    };
-    const auto settle = [&] { return runUntil([&] { return !column->isUpdatePending(); }); };
     QLineEdit* field = shownField();
     ASSERT_TRUE(field);
     const QString before = field->text();
@@ -221,8 +230,6 @@ TEST_P(InspectorFieldMenuUndo, TheMenusUndoAndRedoAreNotOverwrittenByTheFieldsTe
     ASSERT_TRUE(settle());
     EXPECT_EQ(shownField()->text(), before);
     EXPECT_TRUE(document->undoManager().canRedo());
-    ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
-    Preferences::shared().setReduceMotion(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inspector, InspectorFieldMenuUndo,
@@ -241,8 +248,8 @@ TEST(InspectorDateField, AnUnreadableDateHoldsTheFocusAgainstEveryClickElsewhere
     ScriptedPromptsScope prompts;
     Preferences::shared().setReduceMotion(true);
     TimelineDocumentController controller;
-    std::shared_ptr<TimelineNSDocument> document
-        = openFixture(controller, *documentWithEvents({ QStringLiteral("Alpha") }), QStringLiteral("date-guard"));
+    std::shared_ptr<TimelineNSDocument> document = openFixture(
+        controller, *documentWithEvents({ QStringLiteral("Alpha") }), QStringLiteral("date-guard"));
     ASSERT_TRUE(document);
     TimelineNSWindowController* window = document->window();
     ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
@@ -255,7 +262,8 @@ TEST(InspectorDateField, AnUnreadableDateHoldsTheFocusAgainstEveryClickElsewhere
     // typing before that would be overwritten by the event's date.
     ASSERT_TRUE(runUntil([&] { return !column->isUpdatePending(); }));
     const DateFormula before = document->ec().doc().events().lookup(id)->dateFormula;
-    auto* date = dynamic_cast<InspectorDateItemVC*>(rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Date")));
+    auto* date = dynamic_cast<InspectorDateItemVC*>(
+        rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Date")));
     ASSERT_TRUE(date);
     QLineEdit* field = date->field();
     field->activateWindow();
@@ -282,7 +290,8 @@ TEST(InspectorDateField, AnUnreadableDateHoldsTheFocusAgainstEveryClickElsewhere
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("2021-03-04"));
     QTest::mouseClick(elsewhere, Qt::LeftButton, {}, QPoint(40, 40));
-    EXPECT_EQ(document->ec().doc().events().lookup(id)->dateFormula, DateFormula::fromDateValue(DateValue(2021, 3, 4)));
+    EXPECT_EQ(document->ec().doc().events().lookup(id)->dateFormula,
+        DateFormula::fromDateValue(DateValue(2021, 3, 4)));
     ASSERT_TRUE(window->performCommand(QStringLiteral("toggleInspector:")));
     Preferences::shared().setReduceMotion(false);
 }
