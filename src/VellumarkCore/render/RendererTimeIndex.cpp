@@ -3,6 +3,7 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/render/DrawingContext.h>
+#include <VellumarkCore/render/IndexLabelPlacement.h>
 
 #include <ReZerere/graphics/ColorUtilities.h>
 
@@ -62,26 +63,12 @@ void QuartzDocumentRenderer::drawTimeIndex(const Rect& callerRect, QPainter& pai
         context.setLineWidth(0.5);
         const double s = time.timeScalePoints();
         for (const TimeLayout::PositionedLabel& label : time.labels()) {
-            const double lo = s * label.normalizedXRange.lowerBound;
-            const double hi = s * label.normalizedXRange.upperBound;
+            const std::optional<IndexLabelPlacement> placed = placeIndexLabel(label, s, timeIndexLeadingEdge);
+            if (!placed)
+                continue;
             const Rect& bounds = label.textLine.bounds;
-            const double w = bounds.width();
-            double x = lo + 3.0;
-            if (label.alignment == TimeIndexTextAlignment::centered)
-                x = (lo * 0.5 + hi * 0.5) - w * 0.5;
-            else if (label.alignment == TimeIndexTextAlignment::trailing)
-                x = hi - 3.0 - w;
-            const double available = (hi - lo) - 6.0;
-            double cw = w <= available ? w : std::min(available, w);
-            if (timeIndexLeadingEdge && x + bounds.minX() < *timeIndexLeadingEdge
-                && *timeIndexLeadingEdge < x + bounds.minX() + cw) {
-                // A label cut at its start reads as another one ("957").
-                x = *timeIndexLeadingEdge + 3.0 - bounds.minX();
-                if (x + bounds.minX() + w > hi - 3.0)
-                    continue;
-                cw = w;
-            }
-            const Rect l = Rect(bounds.minX(), bounds.minY(), cw, bounds.height()).offsetBy(x, label.y);
+            const Rect& l = placed->rect;
+            const double cw = placed->width;
             const bool inside = rect.contains(l);
             if (!((unclipped && inside) || (clipped && !inside && rect.intersects(l))))
                 continue;

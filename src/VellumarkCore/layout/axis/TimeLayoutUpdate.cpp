@@ -4,6 +4,7 @@
 #include "VellumarkCore/layout/text/TypesetLine.h"
 
 #include <VellumarkCore/time/AlignedDateSequence.h>
+#include <VellumarkCore/time/TimeUnit.h>
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -131,11 +132,16 @@ void TimeLayout::updateLabelers(UpdatedInputs inputs)
             if (w <= m_xgap)
                 row.allowsGridline = false;
         } else {
+            // Labels must fit the narrowest cell, not the mean one: at a
+            // step chosen for the mean, February's label would run into
+            // March's.
+            const std::int64_t fewest = minimumCount(unit, row.config.unit);
+            const double narrowest = fewest > 0 ? std::min(w, m_timeScalePoints * double(fewest)) : w;
             const Font& rowFont = font(row.config.textStyle);
-            std::int64_t n = roundedUpQuotient(maximumLabelWidth(labeler.get(), false, rowFont), w);
+            std::int64_t n = roundedUpQuotient(maximumLabelWidth(labeler.get(), false, rowFont), narrowest);
             if (n >= 2) {
                 row.allowsFullLabels = false;
-                n = roundedUpQuotient(maximumLabelWidth(labeler.get(), true, rowFont), w);
+                n = roundedUpQuotient(maximumLabelWidth(labeler.get(), true, rowFont), narrowest);
                 row.step = n < 2 ? 1 : n;
             }
             if (m_preventTighteningOfLabeling)
