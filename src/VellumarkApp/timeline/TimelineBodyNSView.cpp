@@ -280,7 +280,7 @@ void TimelineBodyNSView::layoutDidChange()
     positionInlineTitleEditor();
     m_preparedContentRect = visibleRect();
     setNeedsDisplay();
-    updateSelectionOverlay(m_preparedContentRect, {});
+    updateSelectionOverlay(m_preparedContentRect, m_eventsWithSuppressedTitles);
     // The margin around the visible area is prepared once control returns.
     const QPointer<TimelineBodyNSView> self(this);
     QTimer::singleShot(0, this, [self] {

@@ -654,6 +654,33 @@ TEST(InlineTitleEditing, EditorLiesOverTheDrawnTitle)
     EXPECT_NEAR(placedAt.y(), at.y(), 1.0);
 }
 
+// While a title is edited, its old outline stays away, also when the layout
+// changes under the editor: it would stay at the old title's size while the
+// typed text runs past it.
+TEST(InlineTitleEditing, TheOldTitlesOutlineStaysAwayWhenTheLayoutChanges)
+{
+    EditableTimeline timeline;
+    TimelineBodyNSView& body = timeline.body();
+    Selection selection;
+    selection.select(Selection::SelectedItem::event(eid("E2")));
+    timeline.document->ec().setSel(selection);
+    ASSERT_TRUE(runUntil([&] { return !body.selectionView()->shapes().empty(); }));
+    const auto outlined = [&] {
+        QRectF bounds;
+        for (const DrawnPath& shape : body.selectionView()->shapes())
+            bounds |= shape.path.boundingRect();
+        return bounds;
+    };
+    const QRectF selected = outlined();
+    body.beginInlineTitleEditing(eid("E2"));
+    const QRectF editing = outlined();
+    ASSERT_LT(editing.width(), selected.width()) << "the title's outline goes while it is edited";
+    body.layoutDidChange();
+    const QRectF after = outlined();
+    EXPECT_DOUBLE_EQ(after.left(), editing.left());
+    EXPECT_DOUBLE_EQ(after.width(), editing.width()) << "the title's outline came back";
+}
+
 // --- attached images
 
 using ObjectID = DocumentElementID<EmbeddedObject>;
