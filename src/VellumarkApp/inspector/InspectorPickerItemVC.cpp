@@ -179,6 +179,9 @@ void InspectorPickerField::setEntries(const QList<Entry>& entries)
         }
         m_segments->addButton(button, int(i));
         layout()->addWidget(button);
+        // Shown with the field now, not a turn later as a layout would: Tab
+        // must find the new segments at once.
+        button->show();
     }
 }
 

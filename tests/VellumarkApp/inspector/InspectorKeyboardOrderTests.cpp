@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace vellumark {
@@ -40,16 +42,24 @@ struct EventGroupKeyboard : ::testing::Test {
         Selection one;
         one.select(Selection::SelectedItem::event(DocumentElementID<Event>(QStringLiteral("E1"))));
         document->ec().setSel(one);
-
-        title = dynamic_cast<InspectorStringItemVC*>(
-            rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Title")));
-        type = dynamic_cast<InspectorPickerItemVC<EventDurationType>*>(
-            rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Type")));
-        tags = dynamic_cast<InspectorTagListItemVC*>(
-            rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Tags")));
-        description = dynamic_cast<InspectorNotesItemVC*>(
-            rowTitled(column, descriptionModule, QStringLiteral("Description")));
-        ASSERT_TRUE(title && type && tags && description);
+        // The column shows the selection in a later turn, and may fill its
+        // rows anew more than once: the rows are those it shows once settled.
+        const auto shownRows = [&] {
+            if (column->isUpdatePending())
+                return false;
+            title = dynamic_cast<InspectorStringItemVC*>(
+                rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Title")));
+            type = dynamic_cast<InspectorPickerItemVC<EventDurationType>*>(
+                rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Type")));
+            tags = dynamic_cast<InspectorTagListItemVC*>(
+                rowTitled(column, QStringLiteral("EventPropertiesModule"), QStringLiteral("Tags")));
+            description = dynamic_cast<InspectorNotesItemVC*>(
+                rowTitled(column, descriptionModule, QStringLiteral("Description")));
+            return title && type && tags && description && title->field()->isVisible()
+                && type->field()->isVisible() && tags->field()->isVisible()
+                && std::ranges::all_of(type->field()->segments(), &QWidget::isVisible);
+        };
+        ASSERT_TRUE(runUntil(shownRows));
         for (InspectorModuleVC* panel : column->realizedModules()) {
             if (panel->moduleID() == descriptionModule)
                 descriptionPanel = panel;
