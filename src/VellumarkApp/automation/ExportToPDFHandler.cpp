@@ -89,13 +89,11 @@ ShortcutResponse preparePDF(
         QStringList unused;
         for (const QString& key : { QStringLiteral("startDate"), QStringLiteral("endDate") }) {
             if (parameters.has(key))
-                unused.append(u'"' + key + u'"');
+                unused.append(key);
         }
         if (!unused.isEmpty()) {
-            response.addMessage(parameters.absenceText(areaKey)
-                + QStringLiteral(": %1 %2 not used and the whole timeline was exported")
-                      .arg(unused.join(QStringLiteral(" and ")),
-                          unused.size() == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+            response.addMessage(parameters.absenceText(areaKey) + u": " + ShortcutParameters::notUsedText(unused)
+                + u" and the whole timeline was exported");
         }
     }
     return response;

@@ -83,15 +83,11 @@ void sayWhatTheDateTestLeftOut(
     if (op == ShortcutDateOperator::unknown) {
         QStringList unused;
         if (hasDate1)
-            unused.append(u'"' + date1 + u'"');
+            unused.append(date1);
         if (hasDate2)
-            unused.append(u'"' + date2 + u'"');
-        if (!unused.isEmpty()) {
-            response.addMessage(parameters.absenceText(test)
-                + QStringLiteral(": %1 %2 not used")
-                      .arg(unused.join(QStringLiteral(" and ")),
-                          unused.size() == 1 ? QStringLiteral("was") : QStringLiteral("were")));
-        }
+            unused.append(date2);
+        if (!unused.isEmpty())
+            response.addMessage(parameters.absenceText(test) + u": " + ShortcutParameters::notUsedText(unused));
         return;
     }
     if (op == ShortcutDateOperator::between) {

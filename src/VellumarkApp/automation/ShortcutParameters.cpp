@@ -40,6 +40,15 @@ QString ShortcutParameters::absenceText(const QString& name) const
         .arg(name, has(name) ? QStringLiteral("empty") : QStringLiteral("missing"));
 }
 
+QString ShortcutParameters::notUsedText(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted.append(u'"' + name + u'"');
+    return QStringLiteral("%1 %2 not used")
+        .arg(quoted.join(QStringLiteral(" and ")), names.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+}
+
 std::optional<QString> ShortcutParameters::string(const QString& name) const
 {
     const QVariant value = m_values.value(name);

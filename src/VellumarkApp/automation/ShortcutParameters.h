@@ -37,6 +37,9 @@ public:
     // as its answer names it: "\"name\" is missing", or "is empty" for
     // one given empty (a text, a list, an enumeration's unknown case).
     QString absenceText(const QString& name) const;
+    // The words for given parameters the action did not use, quoted:
+    // "\"a\" was not used", "\"a\" and \"b\" were not used".
+    static QString notUsedText(const QStringList& names);
 
     std::optional<QString> string(const QString& name) const;
     // The day the components make in the Gregorian calendar in UTC; absent
