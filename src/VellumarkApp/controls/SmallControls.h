@@ -84,8 +84,6 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 };
 
-// A horizontal scroll bar that takes no room and is hidden from assistive
-// technology, for a view that scrolls sideways without showing a scroller.
 // A pop-up button in a scrolling column: a wheel turned over it scrolls the
 // column and neither gives it the keyboard nor steps through the choices,
 // so scrolling past a pop-up cannot change the document. Only once it has
@@ -115,6 +113,8 @@ private:
     QString m_elisionToolTip;
 };
 
+// A horizontal scroll bar that takes no room and is hidden from assistive
+// technology, for a view that scrolls sideways without showing a scroller.
 class EternallyHiddenScroller final : public QScrollBar {
 public:
     explicit EternallyHiddenScroller(QWidget* parent = nullptr);

@@ -7,7 +7,10 @@
 
 namespace vellumark {
 
-// How a document file is stored, so that it is saved back the same way.
+// How a document file is stored. Reading recognises every kind. A document's
+// save writes the archive (encrypted when the document has a password), or the
+// plain XML text once the person chose it and no password forbids it; it never
+// writes gzip: a gzip file is saved as an archive.
 struct DocumentContainerFormat {
     enum class Kind : std::uint8_t {
         // A container archive sealed with `encryption`.
