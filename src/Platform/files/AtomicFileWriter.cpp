@@ -56,8 +56,8 @@ bool AtomicFileWriter::open(OpenMode mode)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = temporaryNameIn(destination.absolutePath(), destination.fileName());
         // 0666 before the umask: a new file gets the permissions any new file would.
-        const int descriptor = ::open(
-            QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor
+            = ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             m_descriptor = descriptor;
             m_temporary = candidate;
@@ -100,7 +100,8 @@ qint64 AtomicFileWriter::writeData(const char* data, qint64 length)
     constexpr qint64 largestWrite = qint64(1) << 30;
     qint64 written = 0;
     while (written < length) {
-        const ssize_t step = ::write(m_descriptor, data + written, size_t(std::min(length - written, largestWrite)));
+        const ssize_t step
+            = ::write(m_descriptor, data + written, size_t(std::min(length - written, largestWrite)));
         if (step < 0) {
             if (errno == EINTR)
                 continue;
@@ -135,7 +136,8 @@ bool AtomicFileWriter::commit()
         removeTemporary();
         return false;
     }
-    if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_destination).constData()) != 0) {
+    if (::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_destination).constData())
+        != 0) {
         fail(errno, QFileDevice::RenameError);
         removeTemporary();
         return false;

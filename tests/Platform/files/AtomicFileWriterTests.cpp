@@ -115,8 +115,8 @@ TEST_P(AtomicFileWriterTest, ARefusedWriteLeavesTheOldFileAndSaysWhy)
     EXPECT_EQ(test::filesIn(folder), QStringList { u"Plan.vellumark"_s });
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, AtomicFileWriterTest, ::testing::Values(wholeBytes, streamedPieces),
-    test::PrintedName {});
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AtomicFileWriterTest, ::testing::Values(wholeBytes, streamedPieces), test::PrintedName {});
 
 TEST(AtomicFileWriter, ANewFileGetsThePermissionsOfAnyNewFile)
 {
@@ -170,5 +170,5 @@ TEST(AtomicFileWriter, AWriterGivenUpLeavesTheOldFile)
     EXPECT_EQ(test::filesIn(folder), QStringList { u"Plan"_s });
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark
