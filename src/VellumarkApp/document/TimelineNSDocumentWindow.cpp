@@ -62,7 +62,8 @@ std::shared_ptr<CommandTarget> TimelineNSDocument::makeCommandTarget(TimelineNSW
     const std::weak_ptr<TimelineNSDocument> weakDocument = weak_from_this();
     const auto reportSave = [weakDocument, report](const std::optional<Error>& error) {
         if (error && !isUserCancelled(*error) && !FileChangedOnDisk::isError(*error))
-            if (const std::shared_ptr<TimelineNSDocument> failed = weakDocument.lock())
+            if (const std::shared_ptr<TimelineNSDocument> failed = weakDocument.lock();
+                failed && failed->isDocumentEdited())
                 failed->keepEditsAsDraft(*error);
         report(error);
     };
