@@ -1,6 +1,7 @@
 #include "VellumarkCtl/VellumarkCtl.h"
 
 #include <Platform/automation/AutomationBus.h>
+#include <Platform/files/AtomicFileWriter.h>
 #include <Platform/types/UniformTypeTable.h>
 
 #include <QDBusMessage>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QMimeDatabase>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -144,9 +144,9 @@ QString saveFileOutput(const QVariantMap& file, const QString& folder, QString* 
         *error = QStringLiteral("not replacing the existing file ") + path;
         return {};
     }
-    QSaveFile saved(path);
-    if (!saved.open(QIODevice::WriteOnly) || saved.write(file.value(QStringLiteral("data")).toByteArray()) < 0
-        || !saved.commit()) {
+    AtomicFileWriter saved(path);
+    const QByteArray data = file.value(QStringLiteral("data")).toByteArray();
+    if (!saved.open() || saved.write(data) != data.size() || !saved.commit()) {
         *error = QStringLiteral("could not write ") + path + QStringLiteral(": ") + saved.errorString();
         return {};
     }

@@ -2,13 +2,13 @@
 
 #include "Platform/executors/MainThread.h"
 #include "Platform/executors/SerialExecutor.h"
+#include "Platform/files/AtomicFileWriter.h"
 #include "Platform/json/JSONReading.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -138,21 +138,23 @@ FileContents readFile(const QString& path)
     }
 }
 
-// Writes atomically; answers the stamp of the file written, none on failure.
+// Writes atomically; answers the stamp of the file written, none (with the
+// system's message logged) on failure, the old file left as it was.
 std::optional<UserDefaults::FileStamp> writeFile(const QString& path, const QVariantMap& values)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::nullopt;
+    AtomicFileWriter file(path);
     const std::string text = toJson(QVariant(values)).value_or(json::object()).dump(2) + "\n";
-    file.write(text.data(), qint64(text.size()));
     // The finished file keeps the temporary file's identity and time: stamp
     // it before the rename, so that no other writer can slip in between.
     struct stat info { };
-    const bool stamped = file.flush() && ::fstat(file.handle(), &info) == 0;
-    if (!file.commit())
+    bool stamped = false;
+    if (file.open() && file.write(text.data(), qint64(text.size())) == qint64(text.size()))
+        stamped = ::fstat(file.handle(), &info) == 0;
+    if (!file.commit()) {
+        qWarning("UserDefaults: could not write %s: %s", qPrintable(path), qPrintable(file.errorString()));
         return std::nullopt;
+    }
     return stamped ? stampOf(info) : stampOf(path);
 }
 
@@ -432,7 +434,6 @@ void UserDefaults::synchronize()
     } else {
         // Kept as pending: the next change or synchronize() tries again.
         m_pendingKeys.unite(written);
-        qWarning("UserDefaults: could not write %s", qPrintable(m_filePath));
     }
 }
 

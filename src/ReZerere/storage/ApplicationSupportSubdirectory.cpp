@@ -3,10 +3,11 @@
 #include "ReZerere/logging/Log.h"
 #include "ReZerere/storage/BlobStorageError.h"
 
+#include <Platform/files/AtomicFileWriter.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace vellumark {
@@ -105,11 +106,8 @@ void ApplicationSupportSubdirectory::trashItem(const QString& name)
 
 void ApplicationSupportSubdirectory::writeItem(const QByteArray& data, const QString& name)
 {
-    // Written beside the item and renamed over it, so a crash never leaves a
-    // truncated item behind.
-    QSaveFile file(checkedPath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw fileError(file);
+    // Whole or not at all: a crash or a full disk never leaves a truncated item behind.
+    writeFileAtomically(checkedPath(name), data);
     m_itemsDidChange.send();
 }
 

@@ -8,11 +8,11 @@
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
 #include <VellumarkCore/module/Identifiers.h>
 
+#include <Platform/files/AtomicFileWriter.h>
 #include <ReZerere/logging/Log.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vellumark {
 
@@ -91,8 +91,8 @@ ShortcutResponse createDocument(const TimelineDocumentController& controller, co
         const QByteArray data
             = composeDocument(*loaded.document, loaded.displayState, DocumentSavingOptions::standard());
         // Written whole or not at all: a failed write leaves an old file as it was.
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        AtomicFileWriter file(target);
+        if (!file.open() || file.write(data) != data.size() || !file.commit())
             return ShortcutResponse::errorWithMessage(QStringLiteral("Could not write %1: %2").arg(target, file.errorString()));
     } catch (const Error& error) {
         return ShortcutResponse::errorWithMessage(error.localizedDescription());

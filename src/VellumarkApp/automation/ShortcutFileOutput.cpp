@@ -2,11 +2,11 @@
 
 #include <VellumarkCore/automation/ShortcutAnswerSize.h>
 
+#include <Platform/files/AtomicFileWriter.h>
 #include <Platform/files/OpenFileRegistry.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vellumark {
 
@@ -47,9 +47,9 @@ std::optional<QString> saveFileOutput(QVariantMap& file, const ShortcutFileSavin
                               "over it.")
             .arg(path);
     }
-    QSaveFile saved(path);
+    AtomicFileWriter saved(path);
     const QByteArray data = file.take(QStringLiteral("data")).toByteArray();
-    if (!saved.open(QIODevice::WriteOnly) || saved.write(data) != data.size() || !saved.commit())
+    if (!saved.open() || saved.write(data) != data.size() || !saved.commit())
         return QStringLiteral("Could not write \"%1\": %2").arg(path, saved.errorString());
     file.insert(QStringLiteral("savedPath"), path);
     file.insert(QStringLiteral("replaced"), replacing);

@@ -79,6 +79,11 @@ Error TimelineNSDocument::FileChangedOnDisk::error(const QString& displayName)
         { { QStringLiteral("NSLocalizedRecoveryOptions"), recoveryOptions() } });
 }
 
+bool TimelineNSDocument::FileChangedOnDisk::isError(const Error& error)
+{
+    return error.domain() == u"app.vellumark.fileChangedOnDisk";
+}
+
 Error TimelineNSDocument::FileOpenElsewhere::error(const QString& path)
 {
     return Error(QStringLiteral("app.vellumark.fileOpenElsewhere"), 1,
@@ -615,7 +620,7 @@ void TimelineNSDocument::autosave()
 
 void TimelineNSDocument::keepEditsAsDraft(const Error& why)
 {
-    logError(QStringLiteral("autosave in place failed: ") + why.localizedDescription());
+    logError(QStringLiteral("saving in place failed: ") + why.localizedDescription());
     if (!m_draftPath)
         m_draftPath = DraftStore::newDraftPath();
     saveToURL(*m_draftPath, SaveOperation::autosaveElsewhere, [this, why](const std::optional<Error>& error) {

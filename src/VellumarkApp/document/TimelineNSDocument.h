@@ -156,6 +156,7 @@ public:
             return { QStringLiteral("Keep My Version"), QStringLiteral("Revert to Saved") };
         }
         static Error error(const QString& displayName);
+        static bool isError(const Error& error);
     };
     void fileChangedOnDisk();
     // The file is open in another instance of the program: a document

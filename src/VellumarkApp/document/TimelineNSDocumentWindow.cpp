@@ -57,8 +57,18 @@ std::shared_ptr<CommandTarget> TimelineNSDocument::makeCommandTarget(TimelineNSW
         if (error && !isUserCancelled(*error))
             AppPrompts::current().presentError(*error, guard);
     };
+    // A failed Save keeps the edits in a draft and says so at the foot of
+    // the window, as a failed autosave does; a changed file has its own question.
+    const std::weak_ptr<TimelineNSDocument> weakDocument = weak_from_this();
+    const auto reportSave = [weakDocument, report](const std::optional<Error>& error) {
+        if (error && !isUserCancelled(*error) && !FileChangedOnDisk::isError(*error))
+            if (const std::shared_ptr<TimelineNSDocument> failed = weakDocument.lock();
+                failed && failed->isDocumentEdited())
+                failed->keepEditsAsDraft(*error);
+        report(error);
+    };
     target->add(QStringLiteral("saveDocument:"),
-        { [&document, &window, report](QObject*) { document.saveDocument(&window, report); } });
+        { [&document, &window, reportSave](QObject*) { document.saveDocument(&window, reportSave); } });
     target->add(QStringLiteral("saveDocumentAs:"),
         { [&document, &window, report](QObject*) { document.saveDocumentAs(&window, report); } });
     target->add(QStringLiteral("revertDocumentToSaved:"),

@@ -3,6 +3,7 @@
 #include <VellumarkCore/editing/EditingContext.h>
 
 #include <Platform/executors/MainThread.h>
+#include <Platform/files/AtomicFileWriter.h>
 #include <Platform/publish/Subject.h>
 #include <Platform/publish/Throttle.h>
 
@@ -10,11 +11,9 @@
 #include <ReZerere/logging/Log.h>
 
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <QThreadPool>
 
 #include <chrono>
-#include <stdexcept>
 
 namespace vellumark {
 
@@ -140,11 +139,7 @@ void CSVExporter::exportWithProgressUpdates(
 
 Publisher<CSVExportStatus> CSVExporter::exportTo(const QString& filePath)
 {
-    return exportData([filePath](const QByteArray& bytes) {
-        QSaveFile file(filePath);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw std::runtime_error(file.errorString().toStdString());
-    });
+    return exportData([filePath](const QByteArray& bytes) { writeFileAtomically(filePath, bytes); });
 }
 
 Publisher<CSVExportStatus> CSVExporter::copyToPasteboard(CocoaPasteboard pasteboard)

@@ -6,9 +6,11 @@
 
 #include <VellumarkCore/clipboard/CocoaPasteboard.h>
 
+#include <Platform/files/AtomicFileWriter.h>
 #include <Platform/publish/Debounce.h>
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -179,9 +180,11 @@ void CSVExportView::saveTo(const QString& path)
 {
     QPointer<CSVExportView> self(this);
     runExport([self, path](const QByteArray& bytes) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            QMessageBox::warning(self, QStringLiteral("Export to CSV"), file.errorString());
+        AtomicFileWriter file(path);
+        if (!file.open() || file.write(bytes) != bytes.size() || !file.commit())
+            QMessageBox::warning(self, QStringLiteral("Export to CSV"),
+                QStringLiteral("The file “%1” could not be saved. %2")
+                    .arg(QFileInfo(path).fileName(), file.errorString()));
     });
 }
 

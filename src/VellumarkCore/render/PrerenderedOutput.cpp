@@ -6,6 +6,7 @@
 #include <VellumarkCore/layout/text/ActiveRegionMap.h>
 #include <VellumarkCore/render/QuartzDocumentRenderer.h>
 
+#include <Platform/files/AtomicFileWriter.h>
 #include <ReZerere/bundle/QvBundleInfo.h>
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/text/CLocaleNumber.h>
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -67,8 +67,8 @@ bool writePNG(const QImage& image, QIODevice& device)
 
 } // namespace
 
-PrerenderedOutputError::PrerenderedOutputError(Kind kind)
-    : Error(QStringLiteral("PrerenderedOutputError"), int(kind), errorDescription(kind))
+PrerenderedOutputError::PrerenderedOutputError(Kind kind, QString reason)
+    : Error(QStringLiteral("PrerenderedOutputError"), int(kind), errorDescription(kind), std::move(reason))
     , m_kind(kind)
 {
 }
@@ -385,9 +385,12 @@ QByteArray PrerenderedOutput::renderToPDF()
 void PrerenderedOutput::renderAndWritePDF(const QString& path)
 {
     const QByteArray data = renderToPDF();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw PrerenderedOutputError(PrerenderedOutputError::Kind::failedToAllocateContext);
+    AtomicFileWriter file(path);
+    if (!file.open())
+        throw PrerenderedOutputError(
+            PrerenderedOutputError::Kind::failedToAllocateImageDestination, file.errorString());
+    if (file.write(data) != data.size() || !file.commit())
+        throw PrerenderedOutputError(PrerenderedOutputError::Kind::failedToWriteImage, file.errorString());
 }
 
 QImage PrerenderedOutput::renderToImage()
@@ -409,11 +412,19 @@ QImage PrerenderedOutput::renderToImage()
 void PrerenderedOutput::renderAndWrite(const QString& path)
 {
     const QImage image = renderToImage();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PrerenderedOutputError(PrerenderedOutputError::Kind::failedToAllocateImageDestination);
-    if (!writePNG(image, file) || !file.commit())
-        throw PrerenderedOutputError(PrerenderedOutputError::Kind::failedToWriteImage);
+    AtomicFileWriter file(path);
+    if (!file.open())
+        throw PrerenderedOutputError(
+            PrerenderedOutputError::Kind::failedToAllocateImageDestination, file.errorString());
+    // An encoder failure leaves the old file; commit() also catches a
+    // failed write that the encoder did not notice.
+    if (!writePNG(image, file)) {
+        const QString reason = file.errorString();
+        file.cancel();
+        throw PrerenderedOutputError(PrerenderedOutputError::Kind::failedToWriteImage, reason);
+    }
+    if (!file.commit())
+        throw PrerenderedOutputError(PrerenderedOutputError::Kind::failedToWriteImage, file.errorString());
 }
 
 std::int64_t PrerenderedOutput::estimatePNGSize(const QImage& image)

@@ -35,7 +35,8 @@ public:
         failedToWriteImage
     };
 
-    explicit PrerenderedOutputError(Kind kind);
+    // The reason, when given, is the system's message (a file that could not be written).
+    explicit PrerenderedOutputError(Kind kind, QString reason = {});
     Kind kind() const { return m_kind; }
 
 private:

@@ -6,13 +6,19 @@
 
 #include "VellumarkCore/editing/EditingContextTestSupport.h"
 #include "support/EventLoop.h"
+#include "support/FileSizeLimit.h"
 #include "support/QStringPrinting.h"
+#include "support/TestEnvironment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -138,6 +144,54 @@ TEST(CSVExportViewSheet, previewFollowsTheSpecAndCancelCloses)
     view.cancelButton()->click();
     EXPECT_EQ(view.result(), QDialog::Rejected);
     EXPECT_FALSE(view.isVisible());
+}
+
+// Saving to a file on a disk without room: an alert names the file and the
+// system's reason, and the file keeps its old bytes; with room the same save
+// replaces it.
+TEST(CSVExportViewSheet, aSaveThatCannotBeWrittenIsSaidAndKeepsTheOldFile)
+{
+    const std::shared_ptr<EditingContext> ec = twoEvents();
+    auto exporter = std::make_shared<CSVExporter>(*ec, titlesOnly());
+    CSVExportView view(u""_s, exporter);
+    const QString folder = test::makeScratchFolder(u"csv-full"_s);
+    const QString path = QDir(folder).filePath(u"events.csv"_s);
+    const QByteArray old = "old";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    const auto bytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // The alert runs its own loop: answered from a timer inside it.
+    QString said;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        for (QMessageBox* box : view.findChildren<QMessageBox*>())
+            if (box->isVisible()) {
+                said = box->text();
+                box->accept();
+            }
+    });
+    answering.start(10);
+    {
+        test::FileSizeLimit full(8);
+        ASSERT_TRUE(full.isSet());
+        view.saveTo(path);
+        ASSERT_TRUE(test::processEventsUntil([&] { return !said.isEmpty() && !exporter->isExporting(); }));
+    }
+    EXPECT_EQ(said, u"The file “events.csv” could not be saved. "_s + test::FileSizeLimit::refusal());
+    EXPECT_EQ(bytes(), old);
+    EXPECT_EQ(test::filesIn(folder), QStringList { u"events.csv"_s });
+
+    said.clear();
+    view.saveTo(path);
+    ASSERT_TRUE(test::processEventsUntil([&] { return bytes() != old && !exporter->isExporting(); }));
+    EXPECT_TRUE(bytes().contains("One"));
+    EXPECT_TRUE(said.isEmpty());
 }
 
 } // namespace VELLUMARK_FILE_SCOPE

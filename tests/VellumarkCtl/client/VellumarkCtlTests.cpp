@@ -1,5 +1,6 @@
 #include <VellumarkCtl/VellumarkCtl.h>
 
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -165,6 +166,27 @@ TEST(CtlAnswer, PrintsSortedJSONAndSavesBytesWithoutReplacingFiles)
     EXPECT_TRUE(std::holds_alternative<QString>(ctlAnswerJSON(4, second, folder))) << "an existing file is never replaced";
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("%PDF-1.4"));
+}
+
+// A disk with no room: the answer says the file and the system's reason,
+// and nothing (no empty file, no temporary file) is left in the folder.
+TEST(CtlAnswer, AFileThatCannotBeWrittenIsSaidAndLeavesNothing)
+{
+    const QString folder = vellumark::test::makeScratchFolder(QStringLiteral("ctl-full"));
+    const QVariantMap outputs { { "pdfFile",
+        QVariantMap {
+            { "name", "Plan" }, { "type", "application/pdf" }, { "data", QByteArray(1000, 'p') } } } };
+    std::variant<QByteArray, QString> answer;
+    {
+        vellumark::test::FileSizeLimit full(64);
+        ASSERT_TRUE(full.isSet());
+        answer = ctlAnswerJSON(4, outputs, folder);
+    }
+    ASSERT_TRUE(std::holds_alternative<QString>(answer));
+    const QString said = std::get<QString>(answer);
+    EXPECT_TRUE(said.contains(QDir(folder).filePath(QStringLiteral("Plan.pdf")))) << said.toStdString();
+    EXPECT_TRUE(said.contains(vellumark::test::FileSizeLimit::refusal())) << said.toStdString();
+    EXPECT_TRUE(vellumark::test::filesIn(folder).isEmpty());
 }
 
 TEST(CtlList, ReadsAsATableOfActionsAndEnumerations)

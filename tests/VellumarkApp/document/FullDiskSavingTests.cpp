@@ -1,0 +1,225 @@
+#include "VellumarkApp/window/WindowTestSupport.h"
+
+#include <VellumarkApp/document/DraftStore.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
+#include <VellumarkApp/files/DocumentFileIO.h>
+
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/preferences/Preferences.h>
+
+#include "support/CaseNames.h"
+#include "support/FileSizeLimit.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+using namespace vellumark;
+using namespace vellumark::test;
+using namespace Qt::StringLiterals;
+
+namespace VELLUMARK_FILE_SCOPE {
+
+// Long, repetitive titles: as plain XML the document is many times the size
+// of the same document in the (compressed) archive that drafts use.
+QStringList wordyTitles()
+{
+    QStringList titles;
+    for (int i = 0; i < 30; ++i)
+        titles.append(u"Milestone %1 of the long plan, with its many repeated words. "_s.arg(i).repeated(10));
+    return titles;
+}
+
+// A document saving as plain XML on a disk that has room for its draft but
+// not for its new file: the saves of the window fail as on a full disk.
+class FullDiskSaving : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Preferences::instance().setAutosave(true);
+        document = openFixture(controller, *documentWithEvents(wordyTitles()), u"full-disk"_s);
+        ASSERT_TRUE(document);
+        path = *document->fileURL();
+        folder = QFileInfo(path).absolutePath();
+        saved = fileBytes(path);
+        // Only the saves a test starts.
+        document->setAutosaveDelayMilliseconds(600'000);
+        document->enableUnpackagedSaving();
+        rename(u"Renamed on a full disk"_s);
+
+        SaveSnapshot snapshot = document->takeSnapshot();
+        const qsizetype plain = composeSnapshot(snapshot).size();
+        snapshot.options.containerFormat = document->archiveFormat();
+        const qsizetype archive = composeSnapshot(snapshot).size();
+        ASSERT_LT(archive * 3, plain) << "the draft must fit where the file does not";
+        roomForTheDraftOnly = rlim_t(archive * 2);
+    }
+
+    void rename(const QString& title)
+    {
+        document->ec().doc().update(u"Rename"_s, [&](TimelineDocument::Mutation& m) {
+            m.updateEvent(DocumentElementID<Event>(u"E1"_s),
+                [&](Event& event) { event.title = RichText::fromMultilineString(title); });
+        });
+    }
+
+    bool settled() const { return !document->isSaving() && !document->autosaveNote().isEmpty(); }
+
+    QString firstTitleIn(const QString& file) const
+    {
+        DocumentReadResult read = readDocumentFile(file, DocumentEncryptionCache::shared());
+        if (!read.loaded)
+            return {};
+        return eventTitles(*read.loaded->document).value(0);
+    }
+
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document;
+    QString path;
+    QString folder;
+    QByteArray saved;
+    rlim_t roomForTheDraftOnly = 0;
+};
+
+// How the save starts; whether the person asked for it (and so is told in an alert).
+struct SaveTrigger {
+    std::string name;
+    std::function<void(TimelineNSDocument&)> start;
+    bool alerts;
+};
+
+void PrintTo(const SaveTrigger& trigger, std::ostream* os)
+{
+    *os << trigger.name;
+}
+
+class FullDiskSave : public FullDiskSaving, public ::testing::WithParamInterface<SaveTrigger> { };
+
+// The file keeps its old bytes, the window keeps its "*" and says at its
+// foot that the document could not be saved and where the edits are kept.
+TEST_P(FullDiskSave, KeepsTheFileTheEditsAndADraftAndSaysSo)
+{
+    const QStringList before = filesIn(folder);
+    {
+        FileSizeLimit full(roomForTheDraftOnly);
+        ASSERT_TRUE(full.isSet());
+        GetParam().start(*document);
+        ASSERT_TRUE(runUntil([&] { return settled(); }));
+    }
+    EXPECT_EQ(fileBytes(path), saved);
+    EXPECT_EQ(filesIn(folder), before) << "no temporary file is left";
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->window()->isWindowModified());
+    const QString note = document->window()->note();
+    EXPECT_TRUE(note.contains(u"could not be saved"_s)) << note.toStdString();
+    EXPECT_TRUE(note.contains(FileSizeLimit::refusal())) << note.toStdString();
+    EXPECT_TRUE(note.contains(u"kept in the autosave location"_s)) << note.toStdString();
+    ASSERT_TRUE(document->draftPath());
+    EXPECT_EQ(firstTitleIn(*document->draftPath()), u"Renamed on a full disk"_s);
+    if (GetParam().alerts) {
+        ASSERT_EQ(prompts->alerts.size(), 1);
+        EXPECT_EQ(
+            prompts->alerts.first().message, u"The document “full-disk.vellumark” could not be saved."_s);
+        EXPECT_EQ(prompts->alerts.first().informativeText, FileSizeLimit::refusal());
+    } else {
+        EXPECT_TRUE(prompts->alerts.isEmpty());
+    }
+}
+
+// The same saves with room write the file and end the edited state.
+TEST_P(FullDiskSave, WithRoomSavesTheFile)
+{
+    GetParam().start(*document);
+    ASSERT_TRUE(runUntil([&] { return !document->isDocumentEdited() && !document->isSaving(); }));
+    EXPECT_EQ(firstTitleIn(path), u"Renamed on a full disk"_s);
+    EXPECT_FALSE(document->window()->isWindowModified());
+    EXPECT_TRUE(document->window()->note().isEmpty());
+    EXPECT_FALSE(document->draftPath());
+    EXPECT_TRUE(prompts->alerts.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, FullDiskSave,
+    ::testing::Values(SaveTrigger { "save_command",
+                          [](TimelineNSDocument& document) {
+                              ASSERT_TRUE(document.window()->performCommand(u"saveDocument:"_s));
+                          },
+                          true },
+        // The timer an edit starts, as after any edit.
+        SaveTrigger { "autosave",
+            [](TimelineNSDocument& document) {
+                document.setAutosaveDelayMilliseconds(0);
+                document.ec().doc().update(u"Rename"_s, [](TimelineDocument::Mutation& m) {
+                    m.updateEvent(DocumentElementID<Event>(u"E2"_s),
+                        [](Event& event) { event.title = RichText::fromString(u"Second"_s); });
+                });
+            },
+            false }),
+    PrintedName {});
+
+// No room even for the draft: nothing is left in the drafts folder, and the
+// window says the changes could not be autosaved.
+TEST_F(FullDiskSaving, WithNoRoomAtAllNoEmptyDraftIsLeft)
+{
+    const QStringList drafts = filesIn(DraftStore::folder());
+    {
+        FileSizeLimit full(64);
+        ASSERT_TRUE(full.isSet());
+        ASSERT_TRUE(document->window()->performCommand(u"saveDocument:"_s));
+        ASSERT_TRUE(runUntil([&] { return settled(); }));
+    }
+    EXPECT_EQ(fileBytes(path), saved);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(filesIn(DraftStore::folder()), drafts);
+    EXPECT_TRUE(document->window()->note().startsWith(u"Your changes could not be autosaved."_s))
+        << document->window()->note().toStdString();
+}
+
+// Save As to a new name that cannot be written: the window keeps its name
+// and file, and no empty file is made under the new name.
+TEST_F(FullDiskSaving, SaveAsThatFailsKeepsTheWindowsNameAndMakesNoFile)
+{
+    const QString title = document->window()->windowTitle();
+    const QString chosen = QDir(folder).filePath(u"elsewhere.vellumark"_s);
+    prompts->savePaths.push_back(chosen);
+    const QStringList before = filesIn(folder);
+    {
+        FileSizeLimit full(roomForTheDraftOnly);
+        ASSERT_TRUE(full.isSet());
+        ASSERT_TRUE(document->window()->performCommand(u"saveDocumentAs:"_s));
+        ASSERT_TRUE(runUntil([&] { return !document->isSaving() && !prompts->alerts.isEmpty(); }));
+    }
+    EXPECT_EQ(prompts->alerts.first().message, u"The document “elsewhere.vellumark” could not be saved."_s);
+    EXPECT_EQ(document->fileURL(), path);
+    EXPECT_EQ(document->window()->windowTitle(), title);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_EQ(filesIn(folder), before);
+}
+
+// Quitting saves in place first; when that fails the person is asked, and
+// the answer Cancel keeps the window and its edits.
+TEST_F(FullDiskSaving, QuitAsksWhenTheSaveFails)
+{
+    std::optional<bool> mayQuit;
+    {
+        FileSizeLimit full(roomForTheDraftOnly);
+        ASSERT_TRUE(full.isSet());
+        prompts->alertAnswers.push_back(0);
+        controller.closeAllForQuit([&](bool answer) { mayQuit = answer; });
+        ASSERT_TRUE(runUntil([&] { return mayQuit.has_value(); }));
+    }
+    EXPECT_FALSE(*mayQuit);
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    EXPECT_EQ(prompts->alerts.first().message, u"The document “full-disk.vellumark” could not be saved."_s);
+    EXPECT_TRUE(prompts->alerts.first().buttons.contains(u"Cancel"_s));
+    EXPECT_EQ(controller.documents().size(), 1);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(fileBytes(path), saved);
+}
+
+} // namespace VELLUMARK_FILE_SCOPE
