@@ -126,9 +126,7 @@ void IconCollectionManagementVC::reportLeftOutPictures()
     const QList<LeftOutPictures> leftOut = m_viewModel->iconCollection()->takeLeftOutPictures();
     if (leftOut.isEmpty())
         return;
-    AppPrompts::current().runAlert({ AlertRequest::Style::warning,
-                                       QStringLiteral("Some pictures could not be read and were left out of "
-                                                      "the icon library."),
+    AppPrompts::current().runAlert({ AlertRequest::Style::warning, LeftOutPictures::leftOutOfTheLibrary(),
                                        LeftOutPictures::describe(leftOut), { QStringLiteral("OK") } },
         window());
 }

@@ -5,8 +5,12 @@
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/icons/IconCollection.h>
 #include <VellumarkCore/icons/IconCollectionViewModel.h>
+#include <VellumarkCore/icons/LeftOutPictures.h>
 
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace vellumark {
@@ -18,6 +22,9 @@ IconPickingVC::IconPickingVC(std::shared_ptr<IconCollection> collection,
           current ? QList<PointIconID> { *current } : QList<PointIconID> {}))
     , m_iconsVC(new PointShapesVC(PointShapesMode::shapePicking, m_viewModel, this))
     , m_searchField(new IconSearchField(QStringLiteral("Search"), this))
+    , m_leftOutWarning(new QFrame(this))
+    , m_leftOutMessage(new QLabel(m_leftOutWarning))
+    , m_leftOutList(new QLabel(m_leftOutWarning))
 {
     setObjectName(QStringLiteral("iconPicker"));
     m_searchField->setObjectName(QStringLiteral("iconSearchField"));
@@ -32,11 +39,54 @@ IconPickingVC::IconPickingVC(std::shared_ptr<IconCollection> collection,
     barLayout->addWidget(m_searchField);
     searchBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
+    m_leftOutWarning->setObjectName(QStringLiteral("leftOutWarning"));
+    m_leftOutWarning->setAutoFillBackground(true);
+    m_leftOutWarning->setBackgroundRole(QPalette::Window);
+    m_leftOutWarning->hide();
+    auto* sign = new QLabel(m_leftOutWarning);
+    const int signSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    sign->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(signSize, signSize));
+    sign->setAlignment(Qt::AlignTop);
+    QFont bold = m_leftOutMessage->font();
+    bold.setBold(true);
+    m_leftOutMessage->setFont(bold);
+    m_leftOutMessage->setText(LeftOutPictures::leftOutOfTheLibrary());
+    for (QLabel* label : { m_leftOutMessage, m_leftOutList }) {
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    auto* words = new QVBoxLayout;
+    words->setSpacing(4);
+    words->addWidget(m_leftOutMessage);
+    words->addWidget(m_leftOutList);
+    auto* warningLayout = new QHBoxLayout(m_leftOutWarning);
+    warningLayout->setContentsMargins(8, 8, 8, 8);
+    warningLayout->setSpacing(8);
+    warningLayout->addWidget(sign, 0, Qt::AlignTop);
+    warningLayout->addLayout(words, 1);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(m_leftOutWarning);
     layout->addWidget(m_iconsVC, 1);
     layout->addWidget(searchBar);
+}
+
+void IconPickingVC::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    const QList<LeftOutPictures> leftOut = m_viewModel->iconCollection()->takeLeftOutPictures();
+    if (leftOut.isEmpty())
+        return;
+    m_leftOutList->setText(LeftOutPictures::describe(leftOut));
+    m_leftOutWarning->show();
+}
+
+QString IconPickingVC::leftOutWarningText() const
+{
+    return m_leftOutMessage->text() + u'\n' + m_leftOutList->text();
 }
 
 void IconPickingVC::setPickingDelegate(PointShapePickingDelegate* delegate)

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
+
 namespace vellumark {
 
 class IconCollection;
@@ -18,7 +20,9 @@ class TimelineDocument;
 
 // The icon picker of a popover: the icon grid in picking mode over a model
 // of its own (sets without icons left out, the current icon selected), and
-// a search bar along the bottom. The grid tells the picking delegate.
+// a search bar along the bottom. The grid tells the picking delegate. Above
+// the grid it says which pictures the collection's latest readings left out,
+// when nobody has said so yet.
 class IconPickingVC final : public QWidget {
     Q_OBJECT
 public:
@@ -33,11 +37,22 @@ public:
     void setPickingDelegate(PointShapePickingDelegate* delegate);
     PointShapePickingDelegate* pickingDelegate() const { return m_pickingDelegate; }
 
+    // Hidden unless something was left out; its text is the warning and the list.
+    QWidget* leftOutWarning() const { return m_leftOutWarning; }
+    QString leftOutWarningText() const;
+
+protected:
+    // An alert would close the popover, so the warning is shown inside it.
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::shared_ptr<IconCollectionViewModel> m_viewModel;
     PointShapePickingDelegate* m_pickingDelegate = nullptr;
     PointShapesVC* m_iconsVC;
     IconSearchField* m_searchField;
+    QWidget* m_leftOutWarning;
+    QLabel* m_leftOutMessage;
+    QLabel* m_leftOutList;
 };
 
 } // namespace vellumark

@@ -653,7 +653,7 @@ QList<DocumentTemplatesVC::TemplateWithPreview> DocumentTemplatesVC::loadTemplat
             result.append({ documentTemplate,
                 renderDocumentPreview(library.loadTemplateDocument(documentTemplate),
                     Size { previewWidth, previewHeight }, 0.5, 2.0, background,
-                    PreviewFraming::wholeContent) });
+                    PreviewFraming::templateView) });
         } catch (const std::exception& error) {
             // Left out without a message to the user.
             logMessage(QStringLiteral("template left out of the browser: ") + documentTemplate.name

@@ -289,12 +289,15 @@ void TimelineView::applyRestorableState(const RestorableState& state)
         m_targetPosition = { x - w / 2, v - h };
         return;
     }
-    std::optional<DateValue> earliest;
-    for (const Event& event : doc.events().inOrder()) {
-        if (!earliest || event.date < *earliest)
-            earliest = event.date;
+    // A template opens at the top, centred where it was kept (Save as
+    // Template stores the window's centre), else on its earliest event.
+    std::optional<DateValue> centre = state.value(CenterDateRestorableStateKey {});
+    if (!centre) {
+        for (const Event& event : doc.events().inOrder())
+            if (!centre || event.date < *centre)
+                centre = event.date;
     }
-    m_targetPosition = { time.xForDate(earliest.value_or(doc.timeContext().today)) - w / 2, -h };
+    m_targetPosition = { time.xForDate(centre.value_or(doc.timeContext().today)) - w / 2, -h };
 }
 
 void TimelineView::restorableState(RestorableState& state) const

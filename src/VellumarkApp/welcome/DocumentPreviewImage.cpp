@@ -1,5 +1,8 @@
 #include "VellumarkApp/welcome/DocumentPreviewImage.h"
 
+#include "VellumarkApp/window/TimelineNSViewController.h"
+
+#include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/render/PrerenderedOutput.h>
@@ -44,6 +47,21 @@ void fitDrawnContent(Layout& layout, double width)
     }
 }
 
+// Whether a new document's window, at its narrowest, shows any event at the
+// view a template keeps: centred on its stored date at its stored
+// magnification. A template that keeps no position opens fitted.
+bool keptViewShowsAnyEvent(const Layout& layout, const RestorableState& state)
+{
+    const std::optional<DateValue> centre = state.value(CenterDateRestorableStateKey {});
+    if (!centre)
+        return false;
+    const double width = TimelineNSViewController::initialViewSize({}).width()
+        / state.value(MagnificationRestorableStateKey {}).value_or(1.0);
+    const double minX = layout.time().xForDate(*centre) - width / 2;
+    const Rect content = layout.contentRect();
+    return !layout.positionedEventsIntersecting({ minX, content.minY(), width, content.height() }).isEmpty();
+}
+
 } // namespace
 
 QImage renderDocumentPreview(LoadedDocumentContents loaded, Size canvasSize, double magnification,
@@ -52,6 +70,9 @@ QImage renderDocumentPreview(LoadedDocumentContents loaded, Size canvasSize, dou
     auto layout = std::make_shared<Layout>(std::shared_ptr<TimelineDocument>(std::move(loaded.document)));
     layout->applyDisplayState(loaded.displayState);
     layout->performLayout();
+    if (framing == PreviewFraming::templateView)
+        framing = keptViewShowsAnyEvent(*layout, loaded.displayState) ? PreviewFraming::storedDisplayState
+                                                                       : PreviewFraming::wholeContent;
     if (framing == PreviewFraming::wholeContent) {
         // The output starts at the content's left edge, beyond the section
         // headers' column; a little room is kept on the right. Where the

@@ -9,10 +9,12 @@
 
 namespace vellumark {
 
-// How a preview frames the document: as its stored display state leaves it,
-// or at the time scale at which everything drawn fits the canvas (drawn
-// smaller than asked where the titles alone are wider than the canvas).
-enum class PreviewFraming { storedDisplayState, wholeContent };
+// How a preview frames the document: as its stored display state leaves it;
+// at the time scale at which everything drawn fits the canvas (drawn
+// smaller than asked where the titles alone are wider than the canvas); or,
+// for a template, as a new document from it opens: as its stored display
+// state leaves it where it keeps a view that shows any of its events, else whole.
+enum class PreviewFraming { storedDisplayState, wholeContent, templateView };
 
 // The picture of a loaded document that the welcome window and the template
 // browser show: a layout of its own with the stored display state applied,

@@ -452,16 +452,17 @@ LoadedDocumentContents loadPreviewFile(const QString& path)
 PreviewCollectionItem::PreviewInfo PreviewCollectionItem::makePreview(const ThingToPreview& thing, Size size)
 {
     LoadedDocumentContents loaded;
-    // An example, and a new document from a template, open showing all of
-    // themselves; their previews show the same.
-    PreviewFraming framing = PreviewFraming::wholeContent;
+    // An example opens showing all of itself, a new document from a
+    // template as its template keeps it; their previews show the same.
+    PreviewFraming framing = PreviewFraming::storedDisplayState;
     if (const QString* path = thing.regularDocumentPath()) {
         loaded = loadPreviewFile(*path);
-        framing = PreviewFraming::storedDisplayState;
     } else if (const auto* doc = thing.example()) {
         loaded = loadPreviewFile(doc->url);
+        framing = PreviewFraming::wholeContent;
     } else {
         loaded = DocumentTemplateLibrary::shared().loadTemplateDocument(*thing.documentTemplate());
+        framing = PreviewFraming::templateView;
     }
     return { renderDocumentPreview(
                  std::move(loaded), size, 0.5, 2, Colors::BackgroundColorMode::automatic(), framing),

@@ -20,6 +20,7 @@
 
 #include <VellumarkCoreUI/controls/ViewControlStrip.h>
 
+#include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/DocumentActions.h>
 #include <VellumarkCore/editing/EditingContext.h>
@@ -325,9 +326,10 @@ void TimelineNSViewController::applyRestorableState(const RestorableState& state
 {
     // The view applies it at its first layout with a width.
     m_timelineView->setPendingRestorableState(state);
-    // A template keeps no view of its own: its sample content may lie far
-    // from where its scale leaves it.
+    // A template opens at the view it keeps, unless that shows none of its
+    // events; one that keeps no position (the built-in ones) is fitted.
     m_fitsAllEventsWhenShown = state.isFromTemplate;
+    m_keepsItsViewWhenShown = state.value(CenterDateRestorableStateKey {}).has_value();
 }
 
 // ---------------------------------------------------------------------------
@@ -411,10 +413,13 @@ void TimelineNSViewController::viewDidAppear()
 {
     // A document on screen replaces the welcome window, however it was opened.
     NotificationCenter::defaultCenter().post(WindowNotifications::documentViewDidAppear());
-    // An example, and a new document from a template, open showing all of
-    // themselves; neither keeps a view of its own.
-    if (m_ec->bundledExampleBasename() || std::exchange(m_fitsAllEventsWhenShown, false))
+    // An example opens showing all of itself; it keeps no view of its own.
+    // Nor does a template that keeps no position.
+    const bool fromTemplate = std::exchange(m_fitsAllEventsWhenShown, false);
+    if (m_ec->bundledExampleBasename() || (fromTemplate && !m_keepsItsViewWhenShown))
         zoomToFitAllEventsOnceLaidOut();
+    else if (fromTemplate)
+        zoomToFitAllEventsOnceLaidOutUnlessAnyShows();
     focusDocumentView();
     NotificationCenter::defaultCenter().post(WindowNotifications::toolbarUpdate());
 }

@@ -125,7 +125,8 @@ public:
     void focusTimelineBody() override;
 
     // Display state: the timeline view applies it once laid out. A new
-    // document made from a template is fitted to all its events when shown.
+    // document made from a template is fitted to all its events when shown
+    // only where the template keeps no position or its view shows none of them.
     void applyRestorableState(const RestorableState& state);
 
     // Input bar. A transition asked for while one runs is dropped; `done`
@@ -348,6 +349,7 @@ public:
     void fitDrawnEvents(DateValue start, DateValue end);
     // The fit above, once the view has laid out the document it opened with.
     void zoomToFitAllEventsOnceLaidOut();
+    void zoomToFitAllEventsOnceLaidOutUnlessAnyShows();
     // A menu item gives its tag in percent, a slider 2^((v - 0.5) * 4) for v in 0 ... 1.
     void setZoomFromSender(QObject* sender);
     // The tag of a pop-up button's selected row or of a menu item is an index
@@ -432,6 +434,7 @@ private:
     std::vector<Subscription> m_appearanceObservers;
     bool m_appeared = false;
     bool m_fitsAllEventsWhenShown = false;
+    bool m_keepsItsViewWhenShown = false;
     TimelineVCState m_state;
 
     // Context menus, link popovers, dateline, details, go to date, bookmarks and read-aloud.

@@ -250,6 +250,22 @@ void TimelineNSViewController::zoomToFitAllEventsOnceLaidOut()
     m_timelineView->whenFirstLaidOut(this, [this] { zoomToFitAllEvents(); });
 }
 
+void TimelineNSViewController::zoomToFitAllEventsOnceLaidOutUnlessAnyShows()
+{
+    m_timelineView->layoutSubtreeIfNeeded();
+    m_timelineView->whenFirstLaidOut(this, [this] {
+        const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
+        if (!layout)
+            return;
+        // Any event drawn across the visible dates, whichever row it is in.
+        const Rect visible = m_timelineView->visibleBodyRect();
+        const Rect content = layout->contentRect();
+        if (layout->positionedEventsIntersecting({ visible.minX(), content.minY(), visible.width(), content.height() })
+                .isEmpty())
+            zoomToFitAllEvents();
+    });
+}
+
 // The dates alone leave half of the first and last icons, and the titles
 // beside them, outside the view: the scale is narrowed until what is drawn
 // fits within the reveal margins. Titles keep their width at any scale, so

@@ -65,9 +65,12 @@ struct IconCollection::Life {
 };
 
 // What readings left out that nobody has taken yet, by set ID; a set's
-// latest reading replaces what its earlier one left out.
+// latest reading replaces what its earlier one left out. Pack files that the
+// latest reading of the packs could not read at all are kept apart, one
+// group each, by file name.
 struct IconCollection::UntoldLeftOut {
     QHash<QString, QList<LeftOutPicture>> bySet;
+    QList<LeftOutPictures> unreadablePacks;
 
     void record(const QString& setID, const QList<LeftOutPicture>& pictures)
     {
@@ -196,14 +199,24 @@ void IconCollection::reload()
     const std::shared_ptr<BlobStorage> packStorage = m_iconPackStorage;
     submitJob([this, packStorage] {
         QHash<QString, QList<LeftOutPicture>> leftOut;
-        auto [packs, filenames] = loadIconPacks(*packStorage, &leftOut);
-        return std::function<void()>([this, packs, filenames, leftOut] {
+        QList<LeftOutPicture> unreadable;
+        auto [packs, filenames] = loadIconPacks(*packStorage, &leftOut, &unreadable);
+        return std::function<void()>([this, packs, filenames, leftOut, unreadable] {
             // Every pack was read again: what earlier readings left out is stale.
             const QList<LeftOutPicture> user = m_leftOut->bySet.value(IconSet::userIconSetID);
             m_leftOut->bySet.clear();
             m_leftOut->record(IconSet::userIconSetID, user);
             for (const IconSet& pack : packs)
                 m_leftOut->record(pack.id, leftOut.value(pack.id));
+            // A pack that was shown until now is named by its title.
+            m_leftOut->unreadablePacks.clear();
+            for (const LeftOutPicture& file : unreadable) {
+                QString title = file.name;
+                for (const IconSet& set : m_iconSets.get())
+                    if (m_iconPackFilenames.value(set.id) == file.name)
+                        title = set.title;
+                m_leftOut->unreadablePacks.append({ file.name, title, { file } });
+            }
             QList<IconSet> sets = m_iconSets.get().mid(0, userIconSetIndex + 1);
             sets.append(packs);
             m_iconSets.set(std::move(sets));
@@ -213,8 +226,8 @@ void IconCollection::reload()
     });
 }
 
-std::pair<QList<IconSet>, QHash<QString, QString>> IconCollection::loadIconPacks(
-    const BlobStorage& storage, QHash<QString, QList<LeftOutPicture>>* leftOut)
+std::pair<QList<IconSet>, QHash<QString, QString>> IconCollection::loadIconPacks(const BlobStorage& storage,
+    QHash<QString, QList<LeftOutPicture>>* leftOut, QList<LeftOutPicture>* unreadable)
 {
     QList<IconSet> packs;
     QHash<QString, QString> filenames;
@@ -228,6 +241,10 @@ std::pair<QList<IconSet>, QHash<QString, QString>> IconCollection::loadIconPacks
         } catch (const std::exception& error) {
             logError(QStringLiteral("failed to load icon pack ") + name + QStringLiteral(": ")
                 + localizedDescriptionOf(error));
+            if (unreadable)
+                unreadable->append({ name,
+                    QStringLiteral("The icon pack could not be read, so none of its icons are shown: ")
+                        + localizedDescriptionOf(error) });
             continue;
         }
         const auto installed = std::find_if(
@@ -289,6 +306,8 @@ void IconCollection::installIconPack(const QByteArray& data)
         *installed = pack;
     }
     m_leftOut->record(pack.id, leftOut);
+    // The file that could not be read is replaced by this one.
+    m_leftOut->unreadablePacks.removeIf([&](const LeftOutPictures& file) { return file.setID == filename; });
     m_iconSets.set(std::move(sets));
     sortIconPacks();
     m_iconPackFilenames.insert(pack.id, filename);
@@ -385,7 +404,9 @@ QList<LeftOutPictures> IconCollection::takeLeftOutPictures()
         if (found != m_leftOut->bySet.cend())
             untold.append({ set.id, set.title, *found });
     }
+    untold.append(m_leftOut->unreadablePacks);
     m_leftOut->bySet.clear();
+    m_leftOut->unreadablePacks.clear();
     return untold;
 }
 

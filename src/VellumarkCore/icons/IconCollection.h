@@ -86,7 +86,9 @@ public:
     // to skip pictures sends which and why once it has been applied.
     Publisher<Error> asyncJobErrors() const { return m_asyncJobErrors.publisher(); }
     // What the latest reading of each set (reload, installing a pack) left
-    // out, in the order of the sets, and forgets it: each reading is told once.
+    // out, in the order of the sets, then each pack file that the latest
+    // reload could not read at all (titled as it was shown, else by its file
+    // name), and forgets it: each reading is told once.
     QList<LeftOutPictures> takeLeftOutPictures();
 
     const std::shared_ptr<UserIconStorage>& userStorage() const { return m_userStorage; }
@@ -126,11 +128,12 @@ public:
     qsizetype userIconCount() const;
 
     // The readable packs of a store with their file names. Files that are
-    // not "<name>.iconpack" are skipped; unreadable ones are logged. Of
-    // several files with the same pack ID only the highest version counts.
-    // Given a table, what each pack left out goes in under its ID.
-    static std::pair<QList<IconSet>, QHash<QString, QString>> loadIconPacks(
-        const BlobStorage& storage, QHash<QString, QList<LeftOutPicture>>* leftOut = nullptr);
+    // not "<name>.iconpack" are skipped; unreadable ones are logged (and,
+    // given a list, named in it by file with why). Of several files with the
+    // same pack ID only the highest version counts. Given a table, what each
+    // pack left out goes in under its ID.
+    static std::pair<QList<IconSet>, QHash<QString, QString>> loadIconPacks(const BlobStorage& storage,
+        QHash<QString, QList<LeftOutPicture>>* leftOut = nullptr, QList<LeftOutPicture>* unreadable = nullptr);
 
 private:
     struct Life;

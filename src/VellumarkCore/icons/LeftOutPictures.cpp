@@ -25,4 +25,9 @@ QString LeftOutPictures::describe(const QList<LeftOutPictures>& sets)
     return groups.join(QStringLiteral("\n\n"));
 }
 
+QString LeftOutPictures::leftOutOfTheLibrary()
+{
+    return QStringLiteral("Some pictures could not be read and were left out of the icon library.");
+}
+
 } // namespace vellumark

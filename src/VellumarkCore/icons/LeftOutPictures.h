@@ -28,6 +28,8 @@ struct LeftOutPictures {
 
     // Each set's title with the lines of its pictures, sets apart by a blank line.
     static QString describe(const QList<LeftOutPictures>& sets);
+    // What the icon library window and the icon picker say above that.
+    static QString leftOutOfTheLibrary();
 };
 
 } // namespace vellumark

@@ -141,11 +141,16 @@ IconSet UserIconStorage::loadIconSet(QList<LeftOutPicture>* leftOut) const
         catalog = decodeCatalog(m_storage->readItem(catalogName));
     } catch (const std::exception&) {
         const QString backup = freeBackupName(*m_storage);
+        QString reason = QStringLiteral("The list of your icons could not be read, so My Icons is empty.");
         try {
             m_storage->renameItem(catalogName, backup);
-        } catch (const std::exception&) {
+            reason += QStringLiteral(" The file was kept as “%1”.").arg(backup);
+        } catch (const std::exception& error) {
+            reason += QStringLiteral(" It could not be moved aside: ") + localizedDescriptionOf(error);
         }
         logError(QStringLiteral("failed to load library.json; moved it to ") + backup);
+        if (leftOut)
+            leftOut->append({ catalogName, reason });
         return set;
     }
 

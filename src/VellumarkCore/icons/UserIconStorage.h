@@ -48,7 +48,7 @@ public:
     // Never fails: entries that cannot be read are logged and left out
     // (given a list, the pictures among them are added to it, by title); a
     // catalogue that cannot be read is moved aside under a name no earlier
-    // backup has.
+    // backup has, and named in the list with where it went.
     IconSet loadIconSet(QList<LeftOutPicture>* leftOut = nullptr) const;
     // Does nothing when the store is unusable; throws when the write fails.
     // Icons of packs are never stored.

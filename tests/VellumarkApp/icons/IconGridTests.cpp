@@ -387,6 +387,31 @@ TEST_F(IconPicker, LeavesOutEmptySetsAndSelectsTheCurrentIconInView)
     EXPECT_TRUE(view.visibleRect().contains(view.itemRect(at)));
 }
 
+// The picker says what the library window would, inside the popover, and
+// only the first picker to open says it.
+TEST_F(IconPicker, SaysOnceWhichPicturesWereLeftOut)
+{
+    installPack(QStringLiteral("test.moons"), QStringLiteral("Moons"), { QStringLiteral("Full Moon") });
+    packs->writeItem("{}", QStringLiteral("test.moons.iconpack"));
+    collection->reload();
+    {
+        IconPickingVC picker(collection, nullptr, std::nullopt);
+        EXPECT_FALSE(picker.leftOutWarning()->isVisibleTo(&picker)) << "said when shown, not when made";
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker, 30000));
+        EXPECT_TRUE(picker.leftOutWarning()->isVisible());
+        EXPECT_EQ(picker.leftOutWarningText(),
+            QStringLiteral("Some pictures could not be read and were left out of the icon library.\nMoons:\n"
+                           "“test.moons.iconpack”: The icon pack could not be read, so none of its icons are "
+                           "shown: The file was not in icon-pack format, or was damaged."));
+        EXPECT_TRUE(prompts->alerts.isEmpty()) << "an alert would close the popover";
+    }
+    IconPickingVC next(collection, nullptr, std::nullopt);
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next, 30000));
+    EXPECT_FALSE(next.leftOutWarning()->isVisible());
+}
+
 TEST_F(IconPicker, SharesRecentSearchesWithEverySearchField)
 {
     IconPickingVC picker(collection, nullptr, std::nullopt);

@@ -374,6 +374,30 @@ TEST_F(IconLibraryWindow, SaysWhichPicturesWereLeftOutAndWhy)
         QStringLiteral("Moons:\n“Full Moon”: It is not a picture that can be read."));
 }
 
+// What could not be read at all is said in the same warning, once.
+TEST_F(IconLibraryWindow, SaysWhenMyIconsOrAPackCouldNotBeReadAtAll)
+{
+    installPack(QStringLiteral("test.moons"), QStringLiteral("Moons"), { QStringLiteral("Full Moon") });
+    packs->writeItem("{}", QStringLiteral("test.moons.iconpack"));
+    shapes->writeItem("not json", QStringLiteral("library.json"));
+    collection->reload();
+    open();
+    ASSERT_TRUE(test::processEventsUntil([&] { return prompts->alerts.size() == 1; }));
+    const AlertRequest& told = prompts->alerts.at(0);
+    EXPECT_EQ(told.style, AlertRequest::Style::warning);
+    EXPECT_EQ(told.message,
+        QStringLiteral("Some pictures could not be read and were left out of the icon library."));
+    EXPECT_EQ(told.informativeText,
+        QStringLiteral("My Icons:\n“library.json”: The list of your icons could not be read, so My Icons is "
+                       "empty. The file was kept as “library.json.bad”.\n\nMoons:\n“test.moons.iconpack”: The "
+                       "icon pack could not be read, so none of its icons are shown: The file was not in "
+                       "icon-pack format, or was damaged."));
+    window->hide();
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts->alerts.size(), 1);
+}
+
 TEST_F(IconLibraryWindow, OpensTheDownloadPage)
 {
     open();

@@ -8,6 +8,7 @@
 #include <VellumarkApp/timeline/TimelineView.h>
 #include <VellumarkApp/window/TimelineNSWindowController.h>
 
+#include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/editing/EditingContext.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/module/Identifiers.h>
@@ -483,6 +484,71 @@ TEST_P(ShippedTemplateOpening, NewDocumentShowsAllOfItself)
 INSTANTIATE_TEST_SUITE_P(Templates, ShippedTemplateOpening,
     ::testing::Values("History", "Presentation", "Project Plan"), PrintedName {});
 
+// A person's own template, stored by Save as Template at the scale, zoom and
+// centre its window had: a new document from it opens at that view, unless
+// that view shows none of its events.
+struct KeptViewCase {
+    std::string name;
+    std::optional<DateValue> centre;
+    // Expected day at the centre; none: fitted to all its events.
+    std::optional<DateValue> opensAt;
+};
+
+void PrintTo(const KeptViewCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OwnTemplateOpening : public DocumentControllerTest, public ::testing::WithParamInterface<KeptViewCase> { };
+
+TEST_P(OwnTemplateOpening, OpensAtTheViewItKeeps)
+{
+    const KeptViewCase& c = GetParam();
+    constexpr double scale = 60;
+    constexpr double zoom = 1.5;
+    RestorableState kept;
+    kept.setValue(std::optional(scale), TimeScalePointsRestorableStateKey {});
+    kept.setValue(std::optional(zoom), MagnificationRestorableStateKey {});
+    kept.setValue(c.centre, CenterDateRestorableStateKey {});
+    // Twelve days from 2020-01-01: wider than the window at this scale.
+    QStringList titles;
+    for (int day = 1; day <= 12; ++day)
+        titles.append(QStringLiteral("Day %1").arg(day));
+    const QString path = QDir(folder).filePath(QStringLiteral("Mine.vellumarkt"));
+    writeDocumentFile(path, composeDocument(*documentWithEvents(titles), kept, DocumentSavingOptions::standard()));
+
+    const Opened opened = open(controller, path, true);
+    ASSERT_TRUE(opened.document) << (opened.error ? opened.error->localizedDescription().toStdString() : "");
+    EXPECT_FALSE(opened.document->fileURL());
+    ASSERT_TRUE(opened.document->window());
+    TimelineNSWindowController& window = *opened.document->window();
+    if (!c.opensAt) {
+        expectShowsAllOfItself(window);
+        return;
+    }
+    ASSERT_TRUE(runUntil([&] {
+        return window.timelineView()->layoutStatus().kind == TimelineView::LayoutStatus::Kind::fullyOperational;
+    }));
+    // A fit would come on the next turns of the event loop.
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    RestorableState shown;
+    window.timelineView()->restorableState(shown);
+    EXPECT_EQ(shown.value(CenterDateRestorableStateKey {}), c.opensAt);
+    EXPECT_EQ(shown.value(MagnificationRestorableStateKey {}), zoom);
+    EXPECT_EQ(window.editingContext().wholeLayout()->time().timeScalePoints(), scale);
+    const Shown seen = shownIn(window);
+    ASSERT_TRUE(seen.drawn);
+    EXPECT_GT(seen.drawn->maxX(), seen.visible.maxX()) << "not fitted: the later days lie beyond the window";
+    EXPECT_FALSE(opened.document->isDocumentEdited());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OwnTemplateOpening,
+    ::testing::Values(KeptViewCase { "kept_centre", DateValue(2020, 1, 4), DateValue(2020, 1, 4) },
+        KeptViewCase { "no_kept_position_is_fitted", std::nullopt, std::nullopt },
+        KeptViewCase { "kept_view_shows_no_event_is_fitted", DateValue(1990, 6, 1), std::nullopt }),
+    PrintedName {});
+
 TEST_F(DocumentControllerTest, ClosingAnEditedUntitledDocumentAsksAndCancelKeepsIt)
 {
     Preferences::instance().setAutosave(true);
@@ -523,3 +589,4 @@ TEST_F(DocumentControllerTest, ClosingAnEditedFileWithAutosaveSavesItWithoutAski
 }
 
 } // namespace
+

@@ -876,9 +876,10 @@ TEST_P(TimelineViewOpening, ChoosesTheInitialPosition)
     EXPECT_NEAR(fresh.view->targetPosition().y, vertical - h, 1e-6);
 }
 
-RestorableState templateState()
+// The kept vertical position is not used: a template opens at the top.
+RestorableState templateState(std::optional<DateValue> centre = DateValue(2030, 1, 1))
 {
-    RestorableState state = stateWith(DateValue(2030, 1, 1), 250.0, std::nullopt);
+    RestorableState state = stateWith(centre, 250.0, std::nullopt);
     state.isFromTemplate = true;
     return state;
 }
@@ -889,7 +890,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimelineViewOpening,
         OpeningCase { "zoom_clamped", 24, stateWith(DateValue(2000, 7, 1), std::nullopt, 10.0), false,
             DateValue(2000, 7, 1), 4.0 },
         OpeningCase { "content_middle", 24, {}, false, std::nullopt, 1.0 },
-        OpeningCase { "template_earliest_event", 24, templateState(), false, DateValue(2000, 1, 1), 1.0 }),
+        OpeningCase { "template_kept_centre", 24, templateState(), false, DateValue(2030, 1, 1), 1.0 },
+        OpeningCase { "template_without_centre_earliest_event", 24, templateState(std::nullopt), false,
+            DateValue(2000, 1, 1), 1.0 }),
     PrintedName {});
 
 TEST(TimelineViewState, TodayIsCentredWithoutEventsOrWhenThePreferenceAsks)

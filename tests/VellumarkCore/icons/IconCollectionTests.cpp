@@ -316,6 +316,55 @@ TEST_F(IconCollectionTest, TellsOnceWhatEachReadingOfASetLeftOut)
     EXPECT_EQ(collection->takeLeftOutPictures(), QList<LeftOutPictures> {});
 }
 
+// A pack file or the list of My Icons that cannot be read at all is told
+// too: by the title the pack was shown with, else by its file.
+TEST_F(IconCollectionTest, TellsOnceOfWhatCouldNotBeReadAtAll)
+{
+    const auto unreadablePack = [](const QString& file, const QString& title) {
+        return LeftOutPictures { file, title,
+            { { file,
+                QStringLiteral("The icon pack could not be read, so none of its icons are shown: The file was "
+                               "not in icon-pack format, or was damaged.") } } };
+    };
+    writePack(QStringLiteral("moons.iconpack"), packBytes(QStringLiteral("test.moons"), QStringLiteral("Moons")));
+    writePack(QStringLiteral("bad.iconpack"), "{}");
+    const auto collection = make(false);
+    const QList<LeftOutPictures> atStart { unreadablePack(QStringLiteral("bad.iconpack"),
+        QStringLiteral("bad.iconpack")) };
+    EXPECT_EQ(collection->takeLeftOutPictures(), atStart);
+    EXPECT_EQ(collection->takeLeftOutPictures(), QList<LeftOutPictures> {}) << "told once";
+
+    writePack(QStringLiteral("moons.iconpack"), "{}");
+    shapes->writeItem("not json", QStringLiteral("library.json"));
+    collection->reload();
+    EXPECT_EQ(test::setTitles(collection->iconSets()),
+        (QStringList { QStringLiteral("Vellumark Icons"), QStringLiteral("My Icons") }));
+    const QList<LeftOutPictures> afterReload {
+        { QStringLiteral("<user>"), QStringLiteral("My Icons"),
+            { { QStringLiteral("library.json"),
+                QStringLiteral("The list of your icons could not be read, so My Icons is empty. The file was kept "
+                               "as “library.json.bad”.") } } },
+        unreadablePack(QStringLiteral("bad.iconpack"), QStringLiteral("bad.iconpack")),
+        unreadablePack(QStringLiteral("moons.iconpack"), QStringLiteral("Moons")),
+    };
+    EXPECT_EQ(collection->takeLeftOutPictures(), afterReload);
+    EXPECT_EQ(collection->takeLeftOutPictures(), QList<LeftOutPictures> {}) << "told once";
+
+    // The moved-aside list is not read again; the packs are, and are told again.
+    collection->reload();
+    const QList<LeftOutPictures> again { unreadablePack(QStringLiteral("bad.iconpack"),
+                                             QStringLiteral("bad.iconpack")),
+        unreadablePack(QStringLiteral("moons.iconpack"), QStringLiteral("moons.iconpack")) };
+    EXPECT_EQ(collection->takeLeftOutPictures(), again);
+
+    // Installing a pack over the unreadable file ends what there was to tell of it.
+    collection->reload();
+    writePack(QStringLiteral("test.suns.iconpack"), "{}");
+    collection->reload();
+    collection->installIconPack(packBytes(QStringLiteral("test.suns"), QStringLiteral("Suns")));
+    EXPECT_EQ(collection->takeLeftOutPictures(), again);
+}
+
 TEST_F(IconCollectionTest, AnImportSaysWhichFilesItLeftOutOnceItIsApplied)
 {
     const auto collection = make(true);

@@ -1,6 +1,8 @@
+#include <VellumarkCore/icons/LeftOutPictures.h>
 #include <VellumarkCore/icons/UserIconStorage.h>
 
 #include <ReZerere/bundle/QvBundleInfo.h>
+#include <ReZerere/storage/BlobStorageError.h>
 #include <ReZerere/storage/InCoreBlobStorage.h>
 #include <ReZerereImages/VectorImage.h>
 
@@ -122,8 +124,14 @@ TEST_F(UserIconStorageTest, MovesADamagedCatalogueAsideWithoutOverwritingAnEarli
         const QString line
             = QStringLiteral("|ERR] failed to load library.json; moved it to ") + backups.at(i);
         const int before = timesLogged(line);
-        EXPECT_EQ(storage.loadIconSet(), UserIconStorage::emptyIconSet());
+        QList<LeftOutPicture> leftOut;
+        EXPECT_EQ(storage.loadIconSet(&leftOut), UserIconStorage::emptyIconSet());
         EXPECT_EQ(timesLogged(line), before + 1);
+        const QList<LeftOutPicture> said { { QStringLiteral("library.json"),
+            QStringLiteral("The list of your icons could not be read, so My Icons is empty. The file was "
+                           "kept as “%1”.")
+                .arg(backups.at(i)) } };
+        EXPECT_EQ(leftOut, said);
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("library.json"))));
         for (qsizetype j = 0; j <= i; ++j)
             EXPECT_EQ(test::readFile(path(backups.at(j))), damaged.at(j));
@@ -133,6 +141,36 @@ TEST_F(UserIconStorageTest, MovesADamagedCatalogueAsideWithoutOverwritingAnEarli
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("library.json"))));
     storage.applyInsert({ { userIcon(1, QStringLiteral("One")), 0 } }, set);
     EXPECT_EQ(catalogEntries(), QStringList { QStringLiteral("One") });
+}
+
+// A store whose items cannot be renamed, as a folder that cannot be written.
+class UnrenamableStore : public InCoreBlobStorage {
+public:
+    void renameItem(const QString& oldName, const QString&) override
+    {
+        throw BlobStorageError::unableToWrite(oldName, storeName());
+    }
+};
+
+TEST_F(UserIconStorageTest, ADamagedCatalogueThatCannotBeMovedAsideIsSaidSo)
+{
+    const auto unrenamable = std::make_shared<UnrenamableStore>();
+    unrenamable->writeItem("not json", QStringLiteral("library.json"));
+    QList<LeftOutPicture> leftOut;
+    EXPECT_EQ(UserIconStorage(unrenamable, ImageCache::shared()).loadIconSet(&leftOut),
+        UserIconStorage::emptyIconSet());
+    ASSERT_EQ(leftOut.size(), 1);
+    EXPECT_EQ(leftOut.at(0).name, QStringLiteral("library.json"));
+    EXPECT_TRUE(leftOut.at(0).reason.startsWith(QStringLiteral(
+        "The list of your icons could not be read, so My Icons is empty. It could not be moved aside: ")))
+        << leftOut.at(0).reason.toStdString();
+    EXPECT_EQ(unrenamable->items().value(QStringLiteral("library.json")), QByteArray("not json"));
+
+    // A readable catalogue leaves nothing out.
+    storedSet(2);
+    leftOut.clear();
+    EXPECT_EQ(titles(storage.loadIconSet(&leftOut)), (QStringList { QStringLiteral("A"), QStringLiteral("B") }));
+    EXPECT_TRUE(leftOut.isEmpty());
 }
 
 TEST_F(UserIconStorageTest, SkipsEntriesThatCannotBeLoadedAndForgetsThemOnTheNextWrite)
