@@ -1,5 +1,7 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
+#include <VellumarkApp/timeline/LeftPanelView.h>
+#include <VellumarkApp/timeline/TimelineView.h>
 #include <VellumarkApp/window/TimelineNSViewController.h>
 
 #include <VellumarkCore/document/RestorableStateKeys.h>
