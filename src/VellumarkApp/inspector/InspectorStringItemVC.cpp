@@ -13,6 +13,53 @@
 
 namespace vellumark {
 
+// The display text: wrapped over as many lines as it needs, or kept to one
+// line cut at its end with "…" where the row is too narrow for it. A text on
+// one line asks for no more than the label's least width, so however long it
+// is it never widens the column.
+class InspectorStringItemVC::DisplayTextLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setWholeText(const QString& text)
+    {
+        m_whole = text;
+        showFitting();
+    }
+    void setCanWrap(bool canWrap)
+    {
+        setWordWrap(canWrap);
+        showFitting();
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override { return narrowedUnlessWrapping(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override { return narrowedUnlessWrapping(QLabel::minimumSizeHint()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        showFitting();
+    }
+
+private:
+    QSize narrowedUnlessWrapping(QSize size) const
+    {
+        return wordWrap() ? size : QSize(minimumWidth(), size.height());
+    }
+    void showFitting()
+    {
+        const QString shown = wordWrap()
+            ? m_whole
+            : fontMetrics().elidedText(m_whole, Qt::ElideRight, contentsRect().width());
+        if (shown != text())
+            setText(shown);
+    }
+
+    QString m_whole;
+};
+
 InspectorStringItemVC::InspectorStringItemVC(bool isDisplayOnly, QWidget* parent)
     : SingleEditableValueInspectorItemVC<QString>(parent)
     , m_isDisplayOnly(isDisplayOnly)
@@ -20,12 +67,13 @@ InspectorStringItemVC::InspectorStringItemVC(bool isDisplayOnly, QWidget* parent
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_isDisplayOnly) {
-        m_label = new QLabel(this);
+        m_label = new DisplayTextLabel(this);
         m_label->setTextFormat(Qt::PlainText);
         m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_label->setFocusPolicy(Qt::NoFocus);
         m_label->setForegroundRole(QPalette::PlaceholderText);
         m_label->setMinimumWidth(100);
+        m_label->setCanWrap(m_canWrap);
         layout->addWidget(m_label);
     } else {
         m_field = makeInspectorTextField(std::nullopt, 100, this);
@@ -38,11 +86,16 @@ InspectorStringItemVC::InspectorStringItemVC(bool isDisplayOnly, QWidget* parent
     refreshField();
 }
 
+QLabel* InspectorStringItemVC::label() const
+{
+    return m_label;
+}
+
 void InspectorStringItemVC::setCanWrap(bool canWrap)
 {
     m_canWrap = canWrap;
     if (m_label)
-        m_label->setWordWrap(canWrap);
+        m_label->setCanWrap(canWrap);
 }
 
 void InspectorStringItemVC::editableDidChange()
@@ -59,7 +112,7 @@ void InspectorStringItemVC::refreshField()
     if (m_label) {
         // The label is drawn in the placeholder colour already, so several
         // values read as the fields' placeholder does.
-        m_label->setText(shown.isMultipleValues() ? multipleValuesPlaceholder() : text);
+        m_label->setWholeText(shown.isMultipleValues() ? multipleValuesPlaceholder() : text);
         m_label->setEnabled(!shown.isNoSelection());
         return;
     }

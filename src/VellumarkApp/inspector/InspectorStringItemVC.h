@@ -24,7 +24,7 @@ public:
     // The editable field; none for a display-only view.
     QLineEdit* field() const { return m_field; }
     // The display text; none for an editable view.
-    QLabel* label() const { return m_label; }
+    QLabel* label() const;
 
     bool commitPendingEdits() override;
 
@@ -33,6 +33,8 @@ protected:
     void editableDidChange() override;
 
 private:
+    class DisplayTextLabel;
+
     void refreshField();
     // Whether editing may end.
     bool commitText(const QString& text);
@@ -43,7 +45,7 @@ private:
     // only when the user typed it.
     bool m_wasTyped = false;
     QLineEdit* m_field = nullptr;
-    QLabel* m_label = nullptr;
+    DisplayTextLabel* m_label = nullptr;
     InspectorFieldCommitFilter* m_commitFilter = nullptr;
 };
 

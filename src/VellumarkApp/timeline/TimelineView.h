@@ -173,7 +173,12 @@ public:
     void animateScroll(Point to);
     void applyTargetPosition();
     Point clampedScrollPoint(Point point) const;
+    // Puts the date in the middle of the visible body (right of the section
+    // header column), where centreOfVisibleBodyX reads it.
     void centerOnDate(DateValue date, std::optional<double> topY, bool animated);
+    // The middle of the body that shows right of the section header column,
+    // at the position the view is headed for, in layout units.
+    double centreOfVisibleBodyX() const;
     void zoomToFit(DateValue start, std::optional<DateValue> end);
     // Where the row at the top of the view lies partly under the pinned
     // section header (rows stacked anew under a kept scroll position), moves

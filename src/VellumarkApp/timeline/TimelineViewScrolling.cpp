@@ -122,9 +122,16 @@ Point TimelineView::clampedScrollPoint(Point point) const
     return { point.x, std::max(b - h, 0.0) };
 }
 
+double TimelineView::centreOfVisibleBodyX() const
+{
+    // targetPosition is the view's left edge, which the header column covers.
+    const double headers = m_leftSectionHeadersView->leftPanelColumnLayout.totalWidth();
+    return m_targetPosition.x + (headers + safeAreaWidth() / m_magnification) / 2;
+}
+
 void TimelineView::centerOnDate(DateValue date, std::optional<double> topY, bool animated)
 {
-    const double x = m_ec->layout().time().xForDate(date) - safeAreaWidth() / (2 * m_magnification);
+    const double x = m_ec->layout().time().xForDate(date) - (centreOfVisibleBodyX() - m_targetPosition.x);
     const double y = topY ? *topY - effectiveTimeIndexHeight() : m_targetPosition.y;
     scrollTo(x, y, animated);
 }

@@ -13,6 +13,7 @@
 #include <VellumarkCore/elements/DocumentChange.h>
 
 #include <QvAppKitExtensions/declarative/ToolkitButtons.h>
+#include <QvAppKitExtensions/itemviews/ItemViewEditing.h>
 #include <ReZerere/localization/Locale.h>
 #include <ReZerere/localization/StringsBundle.h>
 
@@ -489,13 +490,7 @@ void SectionManagementVC::selectAndEditTitle(const SectionID& id)
     const QModelIndex index = m_model->indexOf(m_tree.node(id).get());
     if (!index.isValid())
         return;
-    m_outline->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_outline->scrollTo(index);
-    // The title's editor takes the keys, which the list would otherwise
-    // use to jump to a row starting with them.
-    m_outline->setFocus(Qt::OtherFocusReason);
-    m_outline->edit(index);
+    selectAndEditName(*m_outline, index);
 }
 
 void SectionManagementVC::titleEdited(const std::shared_ptr<TreeNode>& node, const QString& text)

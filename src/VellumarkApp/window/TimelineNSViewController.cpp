@@ -824,8 +824,9 @@ std::optional<Rect> TimelineNSViewController::documentViewport() const
 
 std::optional<DateValue> TimelineNSViewController::centerDate() const
 {
-    const double width = m_timelineView->bounds().width();
-    const double x = m_timelineView->targetPosition().x + width / (2 * m_timelineView->magnification());
+    // The middle of what the body shows: the section header column hides the
+    // view's left part.
+    const double x = m_timelineView->centreOfVisibleBodyX();
     return m_ec->layout().time().dateForX(x, TimeUnit::day, DateValueRole::pointInTime);
 }
 

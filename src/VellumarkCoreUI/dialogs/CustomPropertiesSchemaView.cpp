@@ -5,6 +5,7 @@
 
 #include <QvAppKitExtensions/declarative/Popover.h>
 #include <QvAppKitExtensions/declarative/ToolkitButtons.h>
+#include <QvAppKitExtensions/itemviews/ItemViewEditing.h>
 #include <QvAppKitExtensions/menus/Alerts.h>
 #include <ReZerere/localization/StringsBundle.h>
 #include <VellumarkCore/document/TimelineDocument.h>
@@ -366,7 +367,8 @@ void CustomPropertiesSchemaView::addProperty()
     m_model->append(definition);
     installRow(int(m_model->definitions.size() - 1));
     changed();
-    m_sel.set(definition.id);
+    // Selecting the row sets `sel`; typing names it.
+    selectAndEditName(*m_list, m_model->index(int(m_model->definitions.size() - 1)));
 }
 
 void CustomPropertiesSchemaView::removeSelectedProperty()

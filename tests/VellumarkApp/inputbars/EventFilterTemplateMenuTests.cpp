@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/filter/EventFilterEvaluation.h>
 #include <VellumarkCore/filter/EventFilterInput.h>
 
 #include "support/CaseNames.h"
@@ -153,4 +154,63 @@ TEST_F(TemplateMenu, SectionsTagsAndPropertiesFromTheDocument)
         QStringLiteral("#war"));
 }
 
-} // namespace
+struct SectionTemplateCase {
+    std::string name;
+    // One section per title, S1, S2, …, each holding one event E1, E2, ….
+    QStringList titles;
+    // The descriptions of the "By Section" templates; none: no such submenu.
+    QStringList expected;
+};
+
+void PrintTo(const SectionTemplateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SectionTemplates : public TemplateMenu, public ::testing::WithParamInterface<SectionTemplateCase> { };
+
+// Every template offered for a section reads as a filter that keeps that
+// section's events; a section the filter cannot name is offered none.
+TEST_P(SectionTemplates, EachInsertedTextFiltersToItsSection)
+{
+    const SectionTemplateCase& c = GetParam();
+    const EventFilterTemplateMenu menu = build([&](TimelineDocument::Mutation& m) {
+        for (qsizetype i = 0; i < c.titles.size(); ++i) {
+            Section section;
+            section.id = DocumentElementID<Section>(QStringLiteral("S%1").arg(i + 1));
+            section.title = RichText::fromString(c.titles[i]);
+            m.addOrReplace(section);
+            m.addOrReplace(Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(i + 1)), section.id,
+                DateValue(2020, 1, 1), DateValue(2020, 1, 1)));
+        }
+    });
+    const EventFilterTemplateMenu& sections = submenu(menu, u"By Section"_s);
+    EXPECT_EQ(titles(menu.items).contains(u"By Section"_s), !c.expected.isEmpty());
+    EXPECT_EQ(titles(sections.items), c.expected);
+    for (const auto& item : sections.items) {
+        const EventFilterTemplate& offered = std::get<EventFilterTemplate>(item.value);
+        SCOPED_TRACE(offered.sampleText().toStdString());
+        QStringList wanted;
+        for (qsizetype i = 0; i < c.titles.size(); ++i)
+            if (offered.desc == u"In section “"_s + c.titles[i] + u'”')
+                wanted.append(QStringLiteral("E%1").arg(i + 1));
+        ASSERT_FALSE(wanted.isEmpty());
+        const EventFilterInput input = EventFilterInput::fromString(
+            offered.sampleText(), LocaleChoice::use(u"en_US"_s), TimeContext::standard(), {});
+        QStringList kept;
+        for (const Event& event : eventsMatching(input.filter, ec->doc().events(), ec->doc().sections()))
+            kept.append(event.id.rawValue());
+        EXPECT_EQ(kept, wanted);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SectionTemplates,
+    ::testing::Values(SectionTemplateCase { "an_untitled_section_beside_titled_ones",
+                          { u"Alpha"_s, QString(), u"Say \"hi\""_s },
+                          { u"In section “Alpha”"_s, u"In section “Say \"hi\"”"_s } },
+        SectionTemplateCase { "only_an_untitled_section", { QString() }, {} },
+        SectionTemplateCase { "a_blank_title_is_a_name", { u" "_s, u"Beta"_s },
+            { u"In section “ ”"_s, u"In section “Beta”"_s } }),
+    test::PrintedName {});
+
+} // namespace VELLUMARK_FILE_SCOPE

@@ -144,7 +144,8 @@ TEST(StringDisplayView, ShowsTheItemReadOnlyAndWrapsAsAsked)
     const InspectorItemViewBinding* binding = InspectorItemViews::bindingFor(typeid(StringDisplayItem));
     ASSERT_TRUE(binding);
     const AnyInspectorItem item(QString(),
-        StringDisplayItem { QStringLiteral("Created"), false, TextValue::commonValue(QStringLiteral("Tuesday")) });
+        StringDisplayItem {
+            QStringLiteral("Created"), false, TextValue::commonValue(QStringLiteral("Tuesday")) });
     test::RecordingEnvironment env(test::contextWith({}));
     std::unique_ptr<InspectorItemVC> vc(binding->make(item, env));
     auto* view = dynamic_cast<InspectorStringItemVC*>(vc.get());
@@ -154,16 +155,96 @@ TEST(StringDisplayView, ShowsTheItemReadOnlyAndWrapsAsAsked)
     EXPECT_FALSE(view->label()->wordWrap());
     EXPECT_EQ(view->label()->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(view->label()->textInteractionFlags() & Qt::TextSelectableByMouse);
-    binding->update(*vc, AnyInspectorItem(QString(), StringDisplayItem { QStringLiteral("Created"), true, TextValue::multipleValues() }),
+    binding->update(*vc,
+        AnyInspectorItem(
+            QString(), StringDisplayItem { QStringLiteral("Created"), true, TextValue::multipleValues() }),
         true, env);
     EXPECT_TRUE(view->label()->wordWrap());
     EXPECT_EQ(view->label()->text(), QStringLiteral("multiple values")) << "as the fields' placeholder reads";
     EXPECT_TRUE(view->label()->isEnabled());
-    binding->update(*vc, AnyInspectorItem(QString(), StringDisplayItem { QStringLiteral("Created"), true, TextValue::noSelection() }),
+    binding->update(*vc,
+        AnyInspectorItem(
+            QString(), StringDisplayItem { QStringLiteral("Created"), true, TextValue::noSelection() }),
         true, env);
     EXPECT_TRUE(view->label()->text().isEmpty());
     EXPECT_FALSE(view->label()->isEnabled());
 }
 
-} // namespace
+struct DisplayTextCase {
+    const char* name;
+    QString text;
+    bool canWrap;
+    // Shown cut at its end with an ellipsis.
+    bool cut;
+    bool severalLines;
+};
+
+void PrintTo(const DisplayTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const QString voyage
+    = QStringLiteral("The long voyage of the survey ship along the northern coast, with every ")
+    + QStringLiteral("harbour charted and every sounding written down in the captain's own hand");
+
+class StringDisplayText : public ::testing::TestWithParam<DisplayTextCase> { };
+
+// In a row 138 points wide: a text on one line is cut at its end to the row,
+// and however long it is it asks the column for no more than the least width
+// of the row; a wrapping text shows whole.
+TEST_P(StringDisplayText, FitsTheRowWithoutWideningIt)
+{
+    const DisplayTextCase& c = GetParam();
+    const InspectorItemViewBinding* binding = InspectorItemViews::bindingFor(typeid(StringDisplayItem));
+    ASSERT_TRUE(binding);
+    test::RecordingEnvironment env(test::contextWith({}));
+    QWidget row;
+    auto* layout = new QVBoxLayout(&row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    InspectorItemVC* vc = binding->make(
+        AnyInspectorItem(QString(),
+            StringDisplayItem { QStringLiteral("Unit 1"), c.canWrap, TextValue::commonValue(c.text) }),
+        env);
+    layout->addWidget(vc);
+    layout->addStretch(1);
+    auto* view = dynamic_cast<InspectorStringItemVC*>(vc);
+    ASSERT_TRUE(view && view->label());
+    if (!c.canWrap) {
+        EXPECT_LE(vc->sizeHint().width(), 100);
+        EXPECT_LE(vc->minimumSizeHint().width(), 100);
+    }
+    row.resize(138, 400);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    ASSERT_TRUE(test::processEventsUntil([&] { return vc->width() == 138; })) << vc->width();
+
+    const QLabel& label = *view->label();
+    const QString shown = label.text();
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), label.contentsRect().width());
+    if (c.cut) {
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(c.text.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_GT(shown.size(), 10);
+    } else {
+        EXPECT_EQ(shown, c.text);
+    }
+    EXPECT_EQ(label.height() >= 2 * label.fontMetrics().height(), c.severalLines) << label.height();
+
+    // A new value is fitted too.
+    binding->update(*vc,
+        AnyInspectorItem(QString(),
+            StringDisplayItem {
+                QStringLiteral("Unit 1"), c.canWrap, TextValue::commonValue(voyage + c.text) }),
+        true, env);
+    EXPECT_EQ(label.text().endsWith(QChar(0x2026)), !c.canWrap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StringDisplayText,
+    ::testing::Values(DisplayTextCase { "long_on_one_line", voyage, false, true, false },
+        DisplayTextCase { "long_wrapped", voyage, true, false, true },
+        DisplayTextCase { "short_on_one_line", QStringLiteral("Week"), false, false, false }),
+    [](const ::testing::TestParamInfo<DisplayTextCase>& info) { return std::string(info.param.name); });
+
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

@@ -2,14 +2,17 @@
 
 #include <VellumarkApp/window/SectionManagementVC.h>
 #include <VellumarkApp/window/SectionTreeModel.h>
+#include <VellumarkCoreUI/dialogs/CustomPropertiesSchemaView.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
 
 #include <support/EventLoop.h>
 #include <support/QStringPrinting.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -131,62 +134,128 @@ TEST(SheetAdding, AfterTheSelectedSectionOrFirstWithinIt)
     EXPECT_EQ(sheet.vc.model()->rowCount(sheet.row("P")), 4);
 }
 
+// A sheet whose "+" adds a named row: the section manager or the custom
+// property sheet, shown and active.
+struct NamingSheet {
+    virtual ~NamingSheet() = default;
+    virtual QWidget& window() = 0;
+    virtual QAbstractItemView& list() = 0;
+    virtual QAbstractButton& plus() = 0;
+    // The row "+" added.
+    virtual QModelIndex added() = 0;
+    // The names the sheet holds, in order.
+    virtual QStringList names() = 0;
+};
+
+struct SectionManagerSheet final : NamingSheet {
+    SectionManagerSheet(SectionManagementVC::ButtonTag button, const char* selected)
+        : button(button)
+    {
+        sheet.ec->setIsEditing(true);
+        sheet.vc.outlineView()->collapseAll();
+        sheet.select(selected ? QList<const char*> { selected } : QList<const char*> {});
+    }
+    QWidget& window() override { return sheet.vc; }
+    QAbstractItemView& list() override { return *sheet.vc.outlineView(); }
+    QAbstractButton& plus() override
+    {
+        return button == SectionManagementVC::buttonTagForAdd ? *sheet.vc.addButton()
+                                                              : *sheet.vc.addWithinButton();
+    }
+    QModelIndex added() override
+    {
+        for (const Section& section : sheet.ec->doc().sections())
+            if (section.title.string().startsWith(u"New Section"_s))
+                return sheet.vc.model()->indexOf(sheet.vc.tree().node(section.id).get());
+        return {};
+    }
+    QStringList names() override { return sheet.tree(); }
+
+    Sheet sheet { sample() };
+    SectionManagementVC::ButtonTag button;
+};
+
+struct CustomPropertiesSheet final : NamingSheet {
+    CustomPropertiesSheet()
+        : ec(contextWith({ Element { CustomPropertyDef {
+            DocumentElementID<CustomPropertyDef>(u"P1"_s), 0, u"Price"_s, CustomPropertyType::string() } } }))
+        , view(ec, [](const std::optional<CustomPropertySchemaChange>&) {})
+    {
+    }
+    QWidget& window() override { return view; }
+    QAbstractItemView& list() override { return *view.list(); }
+    QAbstractButton& plus() override { return *view.addButton(); }
+    QModelIndex added() override
+    {
+        const QAbstractItemModel& model = *view.list()->model();
+        return model.index(model.rowCount() - 1, 0);
+    }
+    QStringList names() override
+    {
+        QStringList list;
+        for (const CustomPropertyDef& definition : view.shadow())
+            list.append(definition.name);
+        return list;
+    }
+
+    std::shared_ptr<EditingContext> ec;
+    CustomPropertiesSchemaView view;
+};
+
 struct NamingCase {
     const char* name;
-    SectionManagementVC::ButtonTag button;
-    // The row selected before the press, or none.
-    const char* selected;
+    std::function<std::unique_ptr<NamingSheet>()> open;
     QStringList expected;
 };
 
 class SheetAddingNames : public ::testing::TestWithParam<NamingCase> { };
 
-// The new row is selected with its title open: typing names it, and a first
-// letter that starts another row's title does not jump there.
+// The new row is selected with its name open: typing names it, and a first
+// letter that starts another row's name does not jump there.
 TEST_P(SheetAddingNames, TheNewRowIsSelectedAndTypingNamesIt)
 {
-    Sheet sheet(sample());
-    sheet.ec->setIsEditing(true);
-    sheet.vc.show();
-    sheet.vc.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet.vc));
-    QTreeView* outline = sheet.vc.outlineView();
-    outline->collapseAll();
-    sheet.select(GetParam().selected ? QList<const char*> { GetParam().selected } : QList<const char*> {});
-    QToolButton* button = GetParam().button == SectionManagementVC::buttonTagForAdd
-        ? sheet.vc.addButton()
-        : sheet.vc.addWithinButton();
-    QTest::mouseClick(button, Qt::LeftButton);
+    const std::unique_ptr<NamingSheet> sheet = GetParam().open();
+    sheet->window().show();
+    sheet->window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet->window()));
+    QAbstractItemView& list = sheet->list();
+    QTest::mouseClick(&sheet->plus(), Qt::LeftButton);
 
-    std::optional<DocumentElementID<Section>> added;
-    for (const Section& section : sheet.ec->doc().sections())
-        if (section.title.string().startsWith(u"New Section"_s))
-            added = section.id;
-    ASSERT_TRUE(added);
-    const QModelIndex row = sheet.vc.model()->indexOf(sheet.vc.tree().node(*added).get());
-    const QModelIndexList selected = outline->selectionModel()->selectedRows();
+    const QModelIndex row = sheet->added();
+    ASSERT_TRUE(row.isValid());
+    const QModelIndexList selected = list.selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first(), row);
-    EXPECT_TRUE(outline->visualRect(row).isValid()) << "the new row is shown";
+    EXPECT_TRUE(list.visualRect(row).isValid()) << "the new row is shown";
     QWidget* focus = QApplication::focusWidget();
     ASSERT_TRUE(focus);
-    EXPECT_TRUE(outline->viewport()->isAncestorOf(focus)) << "the keys go to the title's editor";
+    EXPECT_TRUE(list.viewport()->isAncestorOf(focus)) << "the keys go to the name's editor";
 
     QTest::keyClicks(focus, u"Quarry"_s);
     QTest::keyClick(focus, Qt::Key_Return);
     // The editor hands its text over at the next turn of the event loop.
-    processEventsUntil([&] { return sheet.tree() == GetParam().expected; });
-    EXPECT_EQ(sheet.tree(), GetParam().expected);
-    EXPECT_EQ(outline->selectionModel()->selectedRows(), QModelIndexList { row });
+    processEventsUntil([&] { return sheet->names() == GetParam().expected; });
+    EXPECT_EQ(sheet->names(), GetParam().expected);
+    EXPECT_EQ(list.selectionModel()->selectedRows(), QModelIndexList { row });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SheetAddingNames,
-    ::testing::Values(NamingCase { "after_the_selected_row", SectionManagementVC::buttonTagForAdd, "Q",
-                          { u">P"_s, u"P>P1"_s, u"P>P2"_s, u">Q"_s, u">Quarry"_s } },
-        NamingCase { "at_the_end_without_selection", SectionManagementVC::buttonTagForAdd, nullptr,
+    ::testing::Values(
+        NamingCase { "after_the_selected_row",
+            [] { return std::make_unique<SectionManagerSheet>(SectionManagementVC::buttonTagForAdd, "Q"); },
             { u">P"_s, u"P>P1"_s, u"P>P2"_s, u">Q"_s, u">Quarry"_s } },
-        NamingCase { "within_a_collapsed_section", SectionManagementVC::buttonTagForAddWithin, "P",
-            { u">P"_s, u"P>Quarry"_s, u"P>P1"_s, u"P>P2"_s, u">Q"_s } }),
+        NamingCase { "at_the_end_without_selection",
+            [] {
+                return std::make_unique<SectionManagerSheet>(SectionManagementVC::buttonTagForAdd, nullptr);
+            },
+            { u">P"_s, u"P>P1"_s, u"P>P2"_s, u">Q"_s, u">Quarry"_s } },
+        NamingCase { "within_a_collapsed_section",
+            [] {
+                return std::make_unique<SectionManagerSheet>(SectionManagementVC::buttonTagForAddWithin, "P");
+            },
+            { u">P"_s, u"P>Quarry"_s, u"P>P1"_s, u"P>P2"_s, u">Q"_s } },
+        NamingCase { "custom_property_after_the_others",
+            [] { return std::make_unique<CustomPropertiesSheet>(); }, { u"Price"_s, u"Quarry"_s } }),
     [](const ::testing::TestParamInfo<NamingCase>& info) { return std::string(info.param.name); });
 
 // The header placement pop-up opens as a menu: its entries are as tall as a
@@ -336,5 +405,5 @@ TEST(SheetClosing, GoToSectionRevealsItAndEscapeChangesNothing)
     EXPECT_EQ(other.tree(), before);
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
 } // namespace vellumark

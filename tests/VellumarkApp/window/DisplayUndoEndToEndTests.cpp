@@ -1,5 +1,7 @@
 #include "VellumarkApp/window/WindowTestSupport.h"
 
+#include <VellumarkApp/timeline/LeftPanelView.h>
+#include <VellumarkApp/timeline/TimelineView.h>
 #include <VellumarkApp/window/TimelineNSViewController.h>
 
 #include <VellumarkCore/document/RestorableStateKeys.h>
@@ -187,27 +189,33 @@ TEST_F(DisplayUndoWindow, MergingSubsectionsForATemplateIsOneStep)
     EXPECT_FALSE(document->undoManager().canUndo());
 }
 
-// Events once a year from 1957 to 1975, and a design of its own, "Years",
-// shown zoomed far out, with mid-1965 in the middle of the view. A finer
-// design cannot show years that narrow.
+// Events once a year from 1957 to 1975 in one section, its header on the
+// left, and a design of its own, "Years", shown zoomed far out, with mid-1965
+// in the middle of the body right of the header column. A finer design cannot
+// show years that narrow.
 struct DisplayCentreWindow : ::testing::Test {
     void SetUp() override
     {
-        std::unique_ptr<TimelineDocument> fixture
-            = TimelineDocument::build([](TimelineDocument::Mutation& m) {
-                  for (int year = 1957; year <= 1975; ++year) {
-                      Event event = Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(year)),
-                          std::nullopt, DateValue(year, 3, 1), DateValue(year, 3, 1));
-                      event.title = RichText::fromString(QString::number(year));
-                      m.addOrReplace(event);
-                  }
-                  m.updateTheme([](DocumentTheme& theme) {
-                      TimeIndexStyle years = TimeIndexStyle::yearStyle();
-                      years.id = TimeIndexStyle::ID(QStringLiteral("I2"));
-                      years.title = QStringLiteral("Years");
-                      theme.timeIndexStyles.insertOrReplace(years);
-                  });
-              });
+        std::unique_ptr<TimelineDocument> fixture = TimelineDocument::build(
+            [](TimelineDocument::Mutation& m) {
+                Section race;
+                race.id = DocumentElementID<Section>(QStringLiteral("S1"));
+                race.title = RichText::fromString(QStringLiteral("Space Race"));
+                m.addOrReplace(race);
+                for (int year = 1957; year <= 1975; ++year) {
+                    Event event = Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(year)),
+                        race.id, DateValue(year, 3, 1), DateValue(year, 3, 1));
+                    event.title = RichText::fromString(QString::number(year));
+                    m.addOrReplace(event);
+                }
+                m.updateTheme([](DocumentTheme& theme) {
+                    theme.documentStyle.toplevelSectionHeaderStyle = ToplevelSectionHeaderStyle::headerOnLeft;
+                    TimeIndexStyle years = TimeIndexStyle::yearStyle();
+                    years.id = TimeIndexStyle::ID(QStringLiteral("I2"));
+                    years.title = QStringLiteral("Years");
+                    theme.timeIndexStyles.insertOrReplace(years);
+                });
+            });
         document = openFixture(controller, *fixture, QStringLiteral("display-centre"));
         ASSERT_TRUE(document);
         document->ec().setIsEditing(true);
@@ -216,6 +224,8 @@ struct DisplayCentreWindow : ::testing::Test {
         actions().setTimeScale(4 * time().validTimeScalePointRange().lowerBound);
         vc().scroll({ ScrollRequest::DateToCenter { middle }, std::nullopt, false, false });
         settle();
+        ASSERT_GT(vc().timelineView()->leftSectionHeadersView()->leftPanelColumnLayout.totalWidth(), 50)
+            << "the header column covers the view's left part";
         ASSERT_LE(daysFromMiddle(), 1.0);
         document->undoManager().removeAllActions();
     }
@@ -227,12 +237,12 @@ struct DisplayCentreWindow : ::testing::Test {
     {
         ASSERT_TRUE(runUntil([this] { return !vc().timelineView()->needsLayout(); }));
     }
+    // From the date in the middle of the body a person sees, right of the headers.
     double daysFromMiddle() const
     {
-        const std::optional<DateValue> centre = vc().centerDate();
-        EXPECT_TRUE(centre);
-        return centre ? std::abs(time().timeContext().fractionalUnitsBetween(TimeUnit::day, middle, *centre))
-                      : 1e9;
+        const DateValue centre = time().dateForX(
+            vc().timelineView()->visibleBodyRect().midX(), TimeUnit::day, DateValueRole::pointInTime);
+        return std::abs(time().timeContext().fractionalUnitsBetween(TimeUnit::day, middle, centre));
     }
     void answer(const QString& button) const { ASSERT_TRUE(answerAlert(document->window(), button)); }
 
@@ -252,7 +262,7 @@ struct CentreCase {
 class DisplayCentre : public DisplayCentreWindow, public ::testing::WithParamInterface<CentreCase> { };
 
 // A new time index measures in units of its own; the date in the middle of
-// the view stays there through the change, its undo and its redo.
+// the visible body stays there through the change, its undo and its redo.
 TEST_P(DisplayCentre, TheDateInTheMiddleStaysThroughTheChangeUndoAndRedo)
 {
     const double scale = time().timeScalePoints();

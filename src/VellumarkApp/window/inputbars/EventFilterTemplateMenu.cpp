@@ -61,7 +61,9 @@ QList<Entry> sectionTemplates(const TimelineDocument& doc)
     QSet<QString> seen;
     for (const Section& section : doc.sections().inOrder()) {
         const QString title = section.title.string();
-        if (seen.contains(title))
+        // The filter takes no empty section name, and an empty text would
+        // match every section: a section without title cannot be named.
+        if (title.isEmpty() || seen.contains(title))
             continue;
         seen.insert(title);
         const std::optional<QString> quoted = EventFilterTemplateMenu::quotedFilterText(title, locale);
