@@ -7,6 +7,7 @@
 
 #include <Platform/files/OpenFileRegistry.h>
 
+#include "support/CaseNames.h"
 #include "support/LogProbe.h"
 
 #include <QFile>
@@ -159,9 +160,10 @@ TEST_P(AnotherInstanceOpensTheFile, TheAnswerTheFileAndALaterCallAgree)
     if (!during)
         otherInstance.hold(plan);
 
-    EXPECT_EQ(*answer,
-        during ? ShortcutResponse::errorWithMessage(IntentHandling::openElsewhereText(plan))
-               : ShortcutResponse { 4, {} });
+    const ShortcutResponse expected = during
+        ? ShortcutResponse::errorWithMessage(IntentHandling::openElsewhereText(plan))
+        : ShortcutResponse { 4, {} };
+    EXPECT_EQ(*answer, expected);
     EXPECT_EQ(storedEventTitles(plan).contains(QStringLiteral("Orbit")), !during);
     if (during)
         EXPECT_EQ(fileBytes(plan), stored);
