@@ -1,7 +1,6 @@
 #include "VellumarkApp/app/VellumarkApplication.h"
 
 #include "VellumarkApp/app/AppDelegate.h"
-#include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/app/SingleInstance.h"
 #include "VellumarkApp/app/StartupHooks.h"
 #include "VellumarkApp/app/ToolTipWrapping.h"
@@ -9,6 +8,7 @@
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/welcome/WelcomeWindowController.h"
 
 #include <VellumarkCoreUI/assets/VkSymbol.h>
@@ -19,8 +19,8 @@
 #include <ReZerere/logging/Log.h>
 
 #include <QApplication>
-#include <QIcon>
 #include <QDBusConnection>
+#include <QIcon>
 #include <QProxyStyle>
 #include <QTimer>
 
@@ -194,6 +194,8 @@ int runVellumark(int argc, char** argv)
 
     std::unique_ptr<AppDelegate> delegate = startApplication({ files, !automation, automation });
     AutomationService automationService(delegate->documentController());
+    // A password prompt on no screen would never be answered: the call says why instead.
+    automationService.handling().setAsksForPasswords(QGuiApplication::platformName() != u"offscreen");
     // A person's program that finds the bus served (by a program started
     // for automation that could not take this start, or by another person's
     // program) waits in line and serves once that one leaves.

@@ -17,13 +17,13 @@ namespace vellumark {
 class TimelineDocumentController;
 class TimelineNSDocument;
 
-// Documents used by automation actions are saved one second after the last
-// action that changed them, and those without a window closed five seconds
-// after their last use, so that a run of actions keeps a document open and
-// saves it once. A failed save is tried again a second later: a file that
-// another instance of the program has opened meanwhile is written only once
-// that instance lets go of it, and the document stays open until then.
-// Main thread only.
+// Documents used by automation actions without a window are closed five
+// seconds after their last use, so that a run of actions keeps a document
+// open. An action's own change is saved before it answers (ActionSave.h);
+// a document registered as needing a save (changed by other means, or with
+// changes nothing else could hold) is saved one second after its last use,
+// and a failed save is tried again a second later, the document kept open
+// until then. Main thread only.
 class DocumentAutocleanup final : public QObject {
     Q_OBJECT
 public:

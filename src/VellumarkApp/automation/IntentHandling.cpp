@@ -1,5 +1,6 @@
 #include "VellumarkApp/automation/IntentHandling.h"
 
+#include "VellumarkApp/automation/ActionSave.h"
 #include "VellumarkApp/automation/DocumentAutocleanup.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
@@ -11,6 +12,7 @@
 #include <VellumarkCore/elements/DocumentChange.h>
 #include <VellumarkCore/elements/InputError.h>
 #include <VellumarkCore/module/Identifiers.h>
+#include <VellumarkCore/module/VellumarkNSErrors.h>
 
 #include <Platform/types/UniformTypeTable.h>
 
@@ -66,6 +68,14 @@ QString IntentHandling::documentErrorText(DocumentError error)
     return {};
 }
 
+QString IntentHandling::passwordWithoutWindowText(const QString& path)
+{
+    return QStringLiteral(
+        "The timeline \u201C%1\u201D is password-protected, and this program has no window to ask for its "
+        "password: open it in Vellumark first")
+        .arg(path);
+}
+
 QString IntentHandling::openElsewhereText(const QString& path)
 {
     return QStringLiteral(
@@ -104,6 +114,48 @@ void IntentHandling::withDocumentAsync(
         completion(ShortcutResponse::errorWithMessage(documentErrorText(DocumentError::invalidFileFormat)));
         return;
     }
+    // One call at a time per file: a call reads what the one before it
+    // saved, and none works on a document another call is closing.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString key = canonical.isEmpty() ? path : canonical;
+    enqueueCall(key,
+        [this, key, path, forEditing, body = std::move(body), completion = std::move(completion)]() mutable {
+            openAndRun(
+                path, forEditing, std::move(body), [this, key, completion](const ShortcutResponse& response) {
+                    completion(response);
+                    startNextCall(key);
+                });
+        });
+}
+
+void IntentHandling::enqueueCall(const QString& file, std::function<void()> start) const
+{
+    std::deque<std::function<void()>>& calls = m_calls[file];
+    calls.push_back(std::move(start));
+    if (calls.size() > 1)
+        return;
+    // A copy: the call may end, and leave the queue, before it returns.
+    const std::function<void()> first = calls.front();
+    first();
+}
+
+void IntentHandling::startNextCall(const QString& file) const
+{
+    const auto calls = m_calls.find(file);
+    if (calls == m_calls.end())
+        return;
+    calls->pop_front();
+    if (calls->empty()) {
+        m_calls.erase(calls);
+        return;
+    }
+    const std::function<void()> next = calls->front();
+    next();
+}
+
+void IntentHandling::openAndRun(
+    const QString& path, bool forEditing, AsyncBody body, Completion completion) const
+{
     bool accessStarted = false;
     if (m_controller.documentForURL(path)) {
         logMessage(QStringLiteral("already open: ") + path);
@@ -113,13 +165,17 @@ void IntentHandling::withDocumentAsync(
         logMessage(QStringLiteral("did start secure access: true"));
     }
     const IntentHandling* const self = this;
-    m_controller.openDocument(path, false,
-        [self, forEditing, accessStarted, body = std::move(body), completion = std::move(completion)](
+    m_controller.openDocument(
+        path, false,
+        [self, path, forEditing, accessStarted, body = std::move(body), completion = std::move(completion)](
             const std::shared_ptr<TimelineNSDocument>& document, bool, const std::optional<Error>& error) {
             if (error) {
                 if (accessStarted)
                     logMessage(QStringLiteral("stop secure access after error"));
-                completion(ShortcutResponse::errorWithMessage(error->localizedDescription()));
+                const bool unasked
+                    = !self->m_asksForPasswords && VellumarkNSErrors::encryptionParameters(*error);
+                completion(ShortcutResponse::errorWithMessage(
+                    unasked ? passwordWithoutWindowText(path) : error->localizedDescription()));
                 return;
             }
             if (!document) {
@@ -140,34 +196,61 @@ void IntentHandling::withDocumentAsync(
                 completion(ShortcutResponse::errorWithMessage(openElsewhereText(*document->fileURL())));
                 return;
             }
-            auto modified = std::make_shared<bool>(false);
-            auto port = std::make_shared<ChangePort>(
-                QStringLiteral("Shortcuts action"), document->ec().doc().changeRouter());
-            port->handle<DocumentChange>([modified](const DocumentChange&) { *modified = true; });
-            auto finished = std::make_shared<bool>(false);
-            const Finish finish = [self, forEditing, document, completion, port, modified, finished](
-                                      const std::function<ShortcutResponse()>& lastStep) {
-                if (*finished)
-                    return;
-                *finished = true;
-                ShortcutResponse response;
-                try {
-                    response = lastStep();
-                } catch (...) {
-                    self->m_autocleanup.registerDocument(document, false);
-                    completion(responseForException(std::current_exception()));
-                    return;
-                }
-                self->m_autocleanup.registerDocument(document, *modified && forEditing);
-                completion(response);
-            };
-            try {
-                body(document, finish);
-            } catch (...) {
-                const std::exception_ptr thrown = std::current_exception();
-                finish([thrown]() -> ShortcutResponse { std::rethrow_exception(thrown); });
-            }
-        });
+            document->readAgainIfChangedOnDisk(
+                [self, document, forEditing, body, completion](const std::optional<Error>& readError) {
+                    if (readError) {
+                        self->m_autocleanup.registerDocument(document, false);
+                        completion(ShortcutResponse::errorWithMessage(readError->localizedDescription()));
+                        return;
+                    }
+                    self->runBody(document, forEditing, body, completion);
+                });
+        },
+        m_asksForPasswords ? TimelineDocumentController::PasswordAsking::ask
+                           : TimelineDocumentController::PasswordAsking::never);
+}
+
+void IntentHandling::runBody(const std::shared_ptr<TimelineNSDocument>& document, bool forEditing,
+    const AsyncBody& body, Completion completion) const
+{
+    auto modified = std::make_shared<bool>(false);
+    auto port = std::make_shared<ChangePort>(
+        QStringLiteral("Shortcuts action"), document->ec().doc().changeRouter());
+    port->handle<DocumentChange>([modified](const DocumentChange&) { *modified = true; });
+    auto finished = std::make_shared<bool>(false);
+    const IntentHandling* const self = this;
+    const Finish finish = [self, forEditing, document, completion, port, modified, finished](
+                              const std::function<ShortcutResponse()>& lastStep) {
+        if (*finished)
+            return;
+        *finished = true;
+        ShortcutResponse response;
+        try {
+            response = lastStep();
+        } catch (...) {
+            self->m_autocleanup.registerDocument(document, false);
+            completion(responseForException(std::current_exception()));
+            return;
+        }
+        if (!(*modified && forEditing) || !document->fileURL()) {
+            self->m_autocleanup.registerDocument(document, *modified && forEditing);
+            completion(response);
+            return;
+        }
+        // Answered once the file holds the change, or with why it does not.
+        saveActionChange(self->m_controller, document,
+            [self, document, completion, port, response](const ActionSaveOutcome& outcome) {
+                if (self->m_controller.documents().contains(document))
+                    self->m_autocleanup.registerDocument(document, outcome.changesOnlyInMemory);
+                completion(outcome.failure ? ShortcutResponse::errorWithMessage(*outcome.failure) : response);
+            });
+    };
+    try {
+        body(document, finish);
+    } catch (...) {
+        const std::exception_ptr thrown = std::current_exception();
+        finish([thrown]() -> ShortcutResponse { std::rethrow_exception(thrown); });
+    }
 }
 
 void IntentHandling::withShortcutEvents(const QList<ShortcutEvent>& events, bool forEditing, EventsBody body,

@@ -6,11 +6,13 @@
 
 #include <Platform/automation/AutomationBus.h>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +50,8 @@ public:
     static IntentFailure failure(DocumentError error) { return IntentFailure(documentErrorText(error)); }
     // Why an editing action left a file alone that another instance of the program has open.
     static QString openElsewhereText(const QString& path);
+    // Why an action left a password-protected file alone in a program that cannot ask for its password.
+    static QString passwordWithoutWindowText(const QString& path);
 
     using Completion = std::function<void(const ShortcutResponse&)>;
     // Answers the action's response (success or one of its own codes), or
@@ -67,13 +71,20 @@ public:
     DocumentAutocleanup& autocleanup() const { return m_autocleanup; }
     // Whether a document refuses editing actions (the document's own lock by default).
     void setLockProbe(LockProbe probe) { m_isLocked = std::move(probe); }
+    // Whether opening a file may ask for its password: not in a program
+    // without a display, where nobody would see the question.
+    void setAsksForPasswords(bool asks) { m_asksForPasswords = asks; }
 
     // Runs the body on the document of the file (an absolute path). The
     // completion is called exactly once, after the document has been
-    // registered for clean-up. An editing action on a file another
-    // instance of the program has open runs no body: its save would write
-    // over that instance's file.
-    void withDocument(const std::optional<QString>& file, bool forEditing, Body body, Completion completion) const;
+    // registered for clean-up. Actions on one file run one after another.
+    // A document that changed on disk with no edits of its own reads the
+    // file again first. An editing action on a file another instance of the
+    // program has open runs no body: its save would write over that
+    // instance's file. A change an editing action made is saved before it
+    // answers, and a save that fails answers why (ActionSave.h).
+    void withDocument(
+        const std::optional<QString>& file, bool forEditing, Body body, Completion completion) const;
     // The same with a body that may hand work to other threads and answer
     // later; the document stays open and unregistered until it does.
     void withDocumentAsync(
@@ -101,9 +112,19 @@ public:
     static QVariantMap documentFileValue(const TimelineNSDocument& document);
 
 private:
+    void openAndRun(const QString& path, bool forEditing, AsyncBody body, Completion completion) const;
+    void runBody(const std::shared_ptr<TimelineNSDocument>& document, bool forEditing, const AsyncBody& body,
+        Completion completion) const;
+    // Starts the call at once when no other call on the file is under way, else after those.
+    void enqueueCall(const QString& file, std::function<void()> start) const;
+    void startNextCall(const QString& file) const;
+
     TimelineDocumentController& m_controller;
     DocumentAutocleanup& m_autocleanup;
     LockProbe m_isLocked;
+    bool m_asksForPasswords = true;
+    // By file: the call under way first, then those waiting for it.
+    mutable QHash<QString, std::deque<std::function<void()>>> m_calls;
 };
 
 // The first timeline document of the controller's list: 4 with its file,

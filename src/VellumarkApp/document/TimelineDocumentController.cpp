@@ -1,13 +1,13 @@
 #include "VellumarkApp/document/TimelineDocumentController.h"
 
-#include "VellumarkApp/prompts/AppPrompts.h"
-#include "VellumarkApp/files/DocumentEncryptionCache.h"
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
+#include "VellumarkApp/files/DocumentEncryptionCache.h"
 #include "VellumarkApp/icons/IconCollectionManagementVC.h"
 #include "VellumarkApp/icons/IconCollectionManagementWindowController.h"
 #include "VellumarkApp/panels/ProgressTracker.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/window/TimelineNSWindowController.h"
 
 #include <VellumarkCore/editing/EditingContext.h>
@@ -57,6 +57,7 @@ QString canonicalPath(const QString& path)
 struct TimelineDocumentController::OpenAttempt {
     QString path;
     bool display = false;
+    PasswordAsking asking = PasswordAsking::ask;
     OpenCompletion completion;
     std::unique_ptr<PasswordPromptSession> prompt;
     // The key this opening put into the cache, removed again when the
@@ -130,7 +131,8 @@ void TimelineDocumentController::importCSVFile(const QString& path, QWidget* par
         window->importCSVFile(path);
 }
 
-void TimelineDocumentController::openDocument(const QString& path, bool display, OpenCompletion completion)
+void TimelineDocumentController::openDocument(
+    const QString& path, bool display, OpenCompletion completion, PasswordAsking asking)
 {
     const UniformType* type = UniformTypeTable::shared().typeForFilenameExtension(QFileInfo(path).suffix());
     if (type && UniformTypeTable::shared().conforms(type->identifier, Identifiers::iconPackTypeIdentifier)) {
@@ -153,6 +155,7 @@ void TimelineDocumentController::openDocument(const QString& path, bool display,
     auto attempt = std::make_shared<OpenAttempt>();
     attempt->path = QFileInfo(path).absoluteFilePath();
     attempt->display = display;
+    attempt->asking = asking;
     attempt->completion = std::move(completion);
     ++m_openingsInProgress;
     attemptOpening(attempt);
@@ -213,7 +216,7 @@ void TimelineDocumentController::attemptFinished(
         QStringLiteral("The document could not be opened.")));
     const std::optional<DCAEncryptedContainerParameters> parameters
         = VellumarkNSErrors::encryptionParameters(error);
-    if (!parameters) {
+    if (!parameters || attempt->asking == PasswordAsking::never) {
         finishOpening(attempt, nullptr, false, error);
         return;
     }

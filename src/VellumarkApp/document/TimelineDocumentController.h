@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VellumarkApp/files/DocumentFileIO.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
+#include "VellumarkApp/files/DocumentFileIO.h"
 
 #include <Platform/errors/Error.h>
 
@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,8 +71,12 @@ public:
 
     // The Open command: the open panel, once start-up has ended.
     void openDocumentCommand(QWidget* parent);
+    // Whether an opening may ask for a file's password. Without a window to
+    // ask in, a file whose key is not at hand fails with the password error.
+    enum class PasswordAsking : std::uint8_t { ask, never };
     // Every opening of a file. Icon packs open no document.
-    void openDocument(const QString& path, bool display, OpenCompletion completion = {});
+    void openDocument(const QString& path, bool display, OpenCompletion completion = {},
+        PasswordAsking asking = PasswordAsking::ask);
     // A new untitled document from the default template, not yet shown.
     std::shared_ptr<TimelineNSDocument> makeUntitledDocument(std::optional<Error>* error = nullptr);
     std::shared_ptr<TimelineNSDocument> openUntitledDocumentAndDisplay();

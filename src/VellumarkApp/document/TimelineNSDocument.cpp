@@ -416,7 +416,7 @@ void TimelineNSDocument::startNextSave()
     collectRestorableState(restorableStateForNextSave);
     SaveSnapshot snapshot = takeSnapshot();
     // A draft keeps everything, pictures too, whatever format the file has.
-    if (save.operation == SaveOperation::autosaveElsewhere)
+    if (save.operation == SaveOperation::autosaveElsewhere || DraftStore::isDraft(save.path))
         snapshot.options.containerFormat = archiveFormat();
     const int changeCountAtSnapshot = m_changeCount;
     // From here on the live document is free: composing and writing use
@@ -652,16 +652,28 @@ void TimelineNSDocument::removeDraft()
 
 void TimelineNSDocument::fileChangedOnDisk()
 {
-    if (!m_fileURL || m_askingAboutDiskChange)
+    // A reading of the file under way takes what is on disk anyway.
+    if (!m_fileURL || m_askingAboutDiskChange || m_readingAgain)
         return;
     if (!isDocumentEdited()) {
         logMessage(QStringLiteral("reading ") + *m_fileURL + QStringLiteral(" again, changed on disk"));
-        revertDocumentToSaved();
+        readAgainIfChangedOnDisk({});
         return;
     }
-    // Nobody to ask: the changes stay in memory, and no save writes over the file.
+    // Nobody to ask, and no save writes over the file: the changes go to a
+    // draft, never left only in memory, and the document takes the file's
+    // version, which is what automation then reads and edits.
     if (!m_window) {
         logError(QStringLiteral("not saving ") + *m_fileURL + QStringLiteral(": changed on disk"));
+        keepChangesInNewDraft([this](const std::optional<QString>& draft, const std::optional<Error>& error) {
+            if (!draft) {
+                logError(QStringLiteral("keeping the changes in a draft failed, they stay in memory: ")
+                    + (error ? error->localizedDescription() : QString()));
+                return;
+            }
+            logMessage(QStringLiteral("changes kept in the draft ") + *draft);
+            readFileAgain({});
+        });
         return;
     }
     m_askingAboutDiskChange = true;
@@ -681,6 +693,57 @@ void TimelineNSDocument::fileChangedOnDisk()
         m_autosaveTimer.stop();
         revertDocumentToSaved();
     }
+}
+
+bool TimelineNSDocument::isFileChangedOnDisk() const
+{
+    return m_diskChangeWatch->changedOnDisk();
+}
+
+void TimelineNSDocument::readAgainIfChangedOnDisk(ReadCompletion done)
+{
+    if (m_readingAgain) {
+        if (done)
+            m_readingAgain->push_back(std::move(done));
+        return;
+    }
+    if (!m_fileURL || isDocumentEdited() || !isFileChangedOnDisk()) {
+        if (done)
+            done(std::nullopt);
+        return;
+    }
+    readFileAgain(std::move(done));
+}
+
+void TimelineNSDocument::readFileAgain(ReadCompletion done)
+{
+    // One reading at a time: a second one finishing after an edit made on
+    // the first would take that edit away again.
+    if (m_readingAgain) {
+        if (done)
+            m_readingAgain->push_back(std::move(done));
+        return;
+    }
+    m_readingAgain.emplace();
+    if (done)
+        m_readingAgain->push_back(std::move(done));
+    // The completion runs only while the document exists.
+    revertDocumentToSaved([this](const std::optional<Error>& error) {
+        const std::vector<ReadCompletion> waiting = std::move(*m_readingAgain);
+        m_readingAgain.reset();
+        for (const ReadCompletion& waiter : waiting)
+            waiter(error);
+    });
+}
+
+void TimelineNSDocument::keepChangesInNewDraft(DraftCompletion completion)
+{
+    const QString draft = DraftStore::newDraftPath();
+    saveToURL(draft, SaveOperation::saveTo,
+        [draft, completion = std::move(completion)](const std::optional<Error>& error) {
+            if (completion)
+                completion(error ? std::nullopt : std::optional<QString>(draft), error);
+        });
 }
 
 void TimelineNSDocument::revertDocumentToSaved(std::function<void(const std::optional<Error>&)> completion)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <Platform/undo/DisableableUndoManager.h>
 #include "VellumarkApp/files/DocumentFileIO.h"
 #include "VellumarkApp/password/SetPasswordDelegate.h"
 #include "VellumarkApp/window/WindowDocument.h"
 #include "VellumarkCore/render/PrintInfo.h"
+#include <Platform/undo/DisableableUndoManager.h>
 
 #include <VellumarkCore/document/ChangePort.h>
 #include <VellumarkCore/document/RestorableState.h>
@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -149,7 +150,8 @@ public:
     // The file was changed on disk by something else (FileChangedOnDisk):
     // an unedited document reads it again; an edited one with a window asks
     // whether to keep its version or revert; a windowless one keeps its
-    // changes unsaved. No save writes over such a file until then.
+    // changes in a draft of their own and reads the file again. No save
+    // writes over such a file until then.
     struct FileChangedOnDisk {
         static inline const QStringList recoveryOptions()
         {
@@ -159,9 +161,24 @@ public:
         static bool isError(const Error& error);
     };
     void fileChangedOnDisk();
+    // Whether the file on disk is another version than the one this document last read or wrote.
+    bool isFileChangedOnDisk() const;
+    // Reads the file again when it changed on disk and the document has no
+    // edits of its own, so that whatever is asked of the document next is
+    // asked of what the file holds; `done` learns the reading's error, and
+    // follows at once when there is nothing to read. Askings meanwhile wait
+    // for the same reading.
+    using ReadCompletion = std::function<void(const std::optional<Error>&)>;
+    void readAgainIfChangedOnDisk(ReadCompletion done);
+    // Writes the document as it is now to a new draft of its own, which
+    // outlives the document's later saves and closing, and is opened at the
+    // next start; the completion learns the draft's path, or why none could
+    // be written. For changes the file cannot take.
+    using DraftCompletion
+        = std::function<void(const std::optional<QString>& draft, const std::optional<Error>&)>;
+    void keepChangesInNewDraft(DraftCompletion completion);
     // The file is open in another instance of the program: a document
-    // without a window (one an automation action opened) never writes it
-    // then, and keeps its changes until that instance lets go of the file.
+    // without a window (one an automation action opened) never writes it.
     struct FileOpenElsewhere {
         static Error error(const QString& path);
         static bool isError(const Error& error);
@@ -252,6 +269,7 @@ private:
     // Watches and holds the file the document now has, and lets go of an earlier one.
     void followFile();
     void keepEditsAsDraft(const Error& why);
+    void readFileAgain(ReadCompletion done);
     void noteAutosaveOnce(const QString& note);
     void finishSave(const PendingSave& save, int changeCountAtSnapshot, const std::optional<Error>& error);
     void scheduleAutosave();
@@ -287,6 +305,8 @@ private:
     // The file held open in the registry other instances ask.
     std::optional<QString> m_heldFile;
     bool m_askingAboutDiskChange = false;
+    // While the file is read again: who waits for that reading.
+    std::optional<std::vector<ReadCompletion>> m_readingAgain;
 };
 
 } // namespace vellumark

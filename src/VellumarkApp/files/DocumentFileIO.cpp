@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace vellumark {
 
 namespace {
@@ -21,6 +23,23 @@ namespace {
 constexpr int fileReadUnknownErrorCode = 256;
 constexpr int fileReadNoSuchFileErrorCode = 260;
 constexpr int fileWriteUnknownErrorCode = 512;
+
+// What a path names when it is something other than a regular file: opening
+// a named pipe waits for a writer that may never come, and a device or a
+// socket is no document either. None for a regular file or a missing one.
+std::optional<QString> notRegularFileKind(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return std::nullopt;
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISSOCK(status.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a device");
+}
 
 } // namespace
 
@@ -49,6 +68,13 @@ DocumentReadResult readDocumentData(const QByteArray& data, const DocumentEncryp
 
 DocumentReadResult readDocumentFile(const QString& path, const DocumentEncryptionCache& cache)
 {
+    if (const std::optional<QString> kind = notRegularFileKind(path)) {
+        return { std::nullopt,
+            Error(Error::fileDomain(), fileReadUnknownErrorCode,
+                QStringLiteral("The file “%1” couldn’t be opened: it is %2, not a regular file.")
+                    .arg(QFileInfo(path).fileName(), *kind),
+                QStringLiteral("Vellumark opens timelines only from regular files.")) };
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         const bool missing = !file.exists();

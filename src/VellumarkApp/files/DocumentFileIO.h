@@ -31,7 +31,9 @@ struct DocumentReadResult {
 // container's parameters; an unreadable one the unreadable-document error.
 DocumentReadResult readDocumentData(const QByteArray& data, const DocumentEncryptionCache& cache);
 // The same from a file; a file that cannot be read gives a file error, and
-// an unreadable document's error begins with the file's name.
+// an unreadable document's error begins with the file's name. A path that
+// names no regular file (a named pipe, a device, a folder) is refused
+// before anything is opened, so no read waits on it.
 DocumentReadResult readDocumentFile(const QString& path, const DocumentEncryptionCache& cache);
 
 // Puts the calling thread below the main thread's scheduling priority, so

@@ -6,14 +6,21 @@
 #include <Platform/automation/AutomationBus.h>
 #include <Platform/files/OpenFileRegistry.h>
 
+#include <VellumarkApp/automation/IntentHandling.h>
+
+#include <VellumarkCore/fileformat/DocumentSavingOptions.h>
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 using namespace vellumark;
 using namespace vellumark::test;
@@ -241,4 +248,175 @@ TEST(AutomationBesideAPersonsProgram, AnActionNeverWritesAFileThePersonsProgramH
         << storedEventTitles(plan).join(u',').toStdString();
 }
 
-} // namespace
+// The program's answer text of a call.
+QString errorStringOf(const PrivateBus::CtlRun& run)
+{
+    return run.json()
+        .value(QStringLiteral("outputs"))
+        .toObject()
+        .value(QStringLiteral("errorString"))
+        .toString();
+}
+
+// The person's folders, shared by the programs of both buses: settings,
+// data (drafts among them) and the runtime folder, where each program
+// shows the files it has open.
+void useSharedFolders(QProcessEnvironment& environment, const QString& shared)
+{
+    for (const char* name :
+        { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR" })
+        environment.insert(QString::fromLatin1(name), QDir(shared).filePath(QString::fromLatin1(name)));
+}
+
+void removeDisplays(QProcessEnvironment& environment)
+{
+    for (const char* name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+        environment.remove(QString::fromLatin1(name));
+}
+
+// Two buses share the person's folders: the desktop bus of the person's
+// program, and a displayless one whose program a script started. Whichever
+// reaches the file first, an answer of success means the file holds the
+// change, a refusal that it holds nothing of it, and a later FindEvents on
+// either bus reads what the file holds; ending the script's program loses
+// nothing.
+TEST(AutomationOnTwoBuses, TheAnswerTheFileAndALaterFindAgree)
+{
+    const QString shared = makeScratchFolder(QStringLiteral("two-buses"));
+    const QString runtime = QDir(shared).filePath(QStringLiteral("XDG_RUNTIME_DIR"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    PrivateBus script(activationServices(), [&](QProcessEnvironment& environment) {
+        useSharedFolders(environment, shared);
+        removeDisplays(environment);
+        environment.insert(QStringLiteral("VELLUMARK_AUTOMATION_LINGER_MS"), QStringLiteral("600000"));
+    });
+    PrivateBus desktop(activationServices(),
+        [&](QProcessEnvironment& environment) { useSharedFolders(environment, shared); });
+    ASSERT_TRUE(script.isRunning() && desktop.isRunning()) << "dbus-daemon could not be started";
+    const StartedPrograms scriptPrograms { script };
+    const StartedPrograms desktopPrograms { desktop };
+    const QString folder = makeScratchFolder(QStringLiteral("two-buses-documents"));
+    const QString plan = writeDocument(QDir(folder).filePath(QStringLiteral("Plan.vellumark")),
+        *documentWithEvents({ QStringLiteral("Launch") }));
+    const auto add = [&](const PrivateBus& bus, const QString& title) {
+        return bus.ctl({ QStringLiteral("AddEvent"), QStringLiteral("document=Plan.vellumark"),
+                           QStringLiteral("title=") + title, QStringLiteral("date=2020-02-01") },
+            folder);
+    };
+    const auto find = [&](const PrivateBus& bus) {
+        const PrivateBus::CtlRun found
+            = bus.ctl({ QStringLiteral("FindEvents"), QStringLiteral("document=Plan.vellumark") }, folder);
+        EXPECT_EQ(found.exitCode, 0) << found.out.toStdString() << found.err.toStdString();
+        return QString::fromUtf8(found.out);
+    };
+
+    // The script first: answered once the file holds the event.
+    const PrivateBus::CtlRun raced = add(script, QStringLiteral("Raced"));
+    ASSERT_EQ(raced.exitCode, 0) << raced.out.toStdString() << raced.err.toStdString();
+    EXPECT_TRUE(storedEventTitles(plan).contains(QStringLiteral("Raced")));
+
+    // The person opens the file right after: the window shows the event.
+    QProcess person;
+    QProcessEnvironment personEnvironment = desktop.programEnvironment();
+    personEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    person.setProcessEnvironment(personEnvironment);
+    person.start(programPath(), { plan });
+    const OpenFileRegistry programs(QDir(runtime).filePath(QStringLiteral("vellumark-open-files")));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return (programs.isHeldElsewhere(plan)
+                       && ownerProcess(desktop.connection(), automationServiceName) != 0)
+                || person.state() == QProcess::NotRunning;
+        },
+        60000));
+    ASSERT_EQ(person.state(), QProcess::Running) << person.readAllStandardError().toStdString();
+    ASSERT_EQ(ownerProcess(desktop.connection(), automationServiceName), uint(person.processId()));
+    EXPECT_TRUE(find(desktop).contains(u"Raced"));
+
+    // The script while the person has the file open: refused, and nowhere.
+    const PrivateBus::CtlRun refused = add(script, QStringLiteral("Refused"));
+    EXPECT_EQ(refused.exitCode, 1) << refused.out.toStdString() << refused.err.toStdString();
+    EXPECT_EQ(refused.json().value(QStringLiteral("code")).toInt(), 100);
+    EXPECT_TRUE(errorStringOf(refused).contains(u"open in another Vellumark window"))
+        << refused.out.toStdString();
+    EXPECT_FALSE(storedEventTitles(plan).contains(QStringLiteral("Refused")));
+    EXPECT_FALSE(find(script).contains(u"Refused"));
+
+    // The person's edit, saved, and the person's program ends.
+    const PrivateBus::CtlRun personal = add(desktop, QStringLiteral("Personal"));
+    ASSERT_EQ(personal.exitCode, 0) << personal.out.toStdString() << personal.err.toStdString();
+    person.terminate();
+    ASSERT_TRUE(runUntil([&] { return person.state() == QProcess::NotRunning; }, 60000));
+
+    // The script's program reads the file the person saved, and its next edit reaches it.
+    const QString seen = find(script);
+    EXPECT_TRUE(seen.contains(u"Raced") && seen.contains(u"Personal")) << seen.toStdString();
+    const PrivateBus::CtlRun second = add(script, QStringLiteral("Second"));
+    ASSERT_EQ(second.exitCode, 0) << second.out.toStdString() << second.err.toStdString();
+    const QStringList expected { QStringLiteral("Launch"), QStringLiteral("Raced"),
+        QStringLiteral("Personal"), QStringLiteral("Second") };
+    EXPECT_EQ(storedEventTitles(plan), expected);
+
+    // Ended by a signal, the script's program had nothing left to lose.
+    const uint scriptProgram = ownerProcess(script.connection(), automationServiceName);
+    ASSERT_NE(scriptProgram, 0u);
+    ::kill(pid_t(scriptProgram), SIGTERM);
+    ASSERT_TRUE(
+        runUntil([&] { return ownerProcess(script.connection(), automationServiceName) == 0; }, 60000));
+    EXPECT_EQ(storedEventTitles(plan), expected);
+    QDirIterator drafts(QDir(shared).filePath(QStringLiteral("XDG_DATA_HOME")),
+        { QStringLiteral("*.vellumark") }, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(drafts.hasNext()) << drafts.next().toStdString();
+}
+
+// Without a display nobody can answer a password prompt, and a named pipe
+// given as the document would wait for a writer: each call answers at once
+// why, changes nothing, and the program still leaves once idle.
+TEST(AutomationWithoutADisplay, NoCallWaitsOnAPasswordPromptOrANamedPipe)
+{
+    PrivateBus bus(activationServices(), [](QProcessEnvironment& environment) {
+        removeDisplays(environment);
+        environment.insert(QStringLiteral("VELLUMARK_AUTOMATION_LINGER_MS"), QStringLiteral("3000"));
+    });
+    ASSERT_TRUE(bus.isRunning()) << "dbus-daemon could not be started";
+    const StartedPrograms started { bus };
+    const QString folder = makeScratchFolder(QStringLiteral("without-display"));
+    DocumentSavingOptions options = DocumentSavingOptions::standard();
+    options.containerFormat
+        = DocumentContainerFormat::dcaEncrypted(DCAEncryption(QStringLiteral("right"), QString()));
+    const QString locked = writeDocument(QDir(folder).filePath(QStringLiteral("Locked.vellumark")),
+        *documentWithEvents({ QStringLiteral("Secret plan") }), options);
+    const QByteArray stored = fileBytes(locked);
+    const QString pipe = QDir(folder).filePath(QStringLiteral("Pipe.vellumark"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QFile rows(QDir(folder).filePath(QStringLiteral("rows.csv")));
+    ASSERT_TRUE(rows.open(QIODevice::WriteOnly));
+    rows.write("Title,Date\nBeach,2024-05-01\n");
+    rows.close();
+
+    const QList<std::pair<QString, QString>> documents {
+        { QStringLiteral("Locked.vellumark"), IntentHandling::passwordWithoutWindowText(locked) },
+        { QStringLiteral("Pipe.vellumark"),
+            QStringLiteral(
+                "The file \u201CPipe.vellumark\u201D couldn\u2019t be opened: it is a named pipe, not a "
+                "regular file.") },
+    };
+    const QList<QStringList> actions { { QStringLiteral("FindEvents") },
+        { QStringLiteral("AddEvent"), QStringLiteral("title=Orbit"), QStringLiteral("date=2020-02-01") },
+        { QStringLiteral("ImportEventsFromCSV"), QStringLiteral("csvFile=rows.csv") } };
+    for (const auto& [document, why] : documents) {
+        for (QStringList arguments : actions) {
+            arguments.insert(1, QStringLiteral("document=") + document);
+            const PrivateBus::CtlRun run = bus.ctl(arguments, folder);
+            EXPECT_EQ(run.exitCode, 1)
+                << arguments.join(u' ').toStdString() << run.out.toStdString() << run.err.toStdString();
+            EXPECT_EQ(errorStringOf(run), why) << arguments.join(u' ').toStdString();
+        }
+    }
+    EXPECT_EQ(fileBytes(locked), stored);
+    EXPECT_TRUE(runUntil([&] { return ownerProcess(bus.connection(), automationServiceName) == 0; }, 60000))
+        << "left once idle";
+}
+
+} // namespace VELLUMARK_FILE_SCOPE

@@ -68,12 +68,12 @@ public:
         if (!runUntil([this] { return m_daemon.canReadLine() || m_daemon.state() == QProcess::NotRunning; }, 60000))
             return;
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        m_connection = QDBusConnection::connectToBus(m_address, QStringLiteral("vellumark-test-bus"));
+        m_connection = QDBusConnection::connectToBus(m_address, m_connectionName);
     }
 
     ~PrivateBus()
     {
-        QDBusConnection::disconnectFromBus(QStringLiteral("vellumark-test-bus"));
+        QDBusConnection::disconnectFromBus(m_connectionName);
         m_daemon.kill();
         m_daemon.waitForFinished(5000);
     }
@@ -113,6 +113,14 @@ public:
     }
 
 private:
+    // A name of its own: two buses may run in one test.
+    static QString nextConnectionName()
+    {
+        static int made = 0;
+        return QStringLiteral("vellumark-test-bus-%1").arg(++made);
+    }
+
+    QString m_connectionName = nextConnectionName();
     QTemporaryDir m_socketFolder;
     QProcessEnvironment m_programEnvironment;
     QProcess m_daemon;

@@ -69,37 +69,36 @@ protected:
     QList<qint64> saves;
 };
 
-TEST_F(DocumentAutocleanupTest, ARunOfEditsIsSavedOnceAndThenClosed)
+// Each action's edit is in the file when it answers: the clean-up saves
+// nothing more, and closes the document five seconds after the last use.
+TEST_F(DocumentAutocleanupTest, ARunOfEditsIsInTheFileAtEachAnswerAndThenClosed)
 {
     const qint64 first = now;
     act(true);
+    EXPECT_EQ(storedEventTitles(plan), QStringList { QStringLiteral("Renamed %1").arg(first) });
     runClockTo(first + 500);
     act(true);
-    const qint64 second = now; // 0.5 s later
     runClockTo(first + 800);
     act(true);
     const qint64 third = now;
-    ASSERT_GE(third - second, 0);
+    EXPECT_EQ(storedEventTitles(plan), QStringList { QStringLiteral("Renamed %1").arg(third) });
     runClockTo(third + 5000);
-    ASSERT_EQ(saves.size(), 1);
-    EXPECT_GT(saves.first(), third + 1000);
-    EXPECT_LE(saves.first(), third + 1500);
     EXPECT_TRUE(isOpen());
     runClockTo(third + 6000);
     EXPECT_FALSE(isOpen());
-    EXPECT_EQ(storedEventTitles(plan), QStringList { QStringLiteral("Renamed %1").arg(third) })
-        << "the last edit reached the file";
+    EXPECT_TRUE(saves.isEmpty()) << "nothing left for the clean-up to save";
 }
 
-TEST_F(DocumentAutocleanupTest, AReadAfterAnEditStillSaves)
+TEST_F(DocumentAutocleanupTest, EachUseRestartsTheWaitForTheClose)
 {
     act(true);
-    runClockTo(now + 500);
+    runClockTo(now + 3000);
     act(false);
     const qint64 read = now;
-    runClockTo(read + 2000);
-    ASSERT_EQ(saves.size(), 1);
-    EXPECT_GT(saves.first(), read + 1000);
+    runClockTo(read + 5000);
+    EXPECT_TRUE(isOpen());
+    runClockTo(read + 5500);
+    EXPECT_FALSE(isOpen());
 }
 
 TEST_F(DocumentAutocleanupTest, AReadOnlyUseClosesWithoutSaving)
@@ -113,45 +112,51 @@ TEST_F(DocumentAutocleanupTest, AReadOnlyUseClosesWithoutSaving)
     EXPECT_TRUE(saves.isEmpty());
 }
 
-TEST_F(DocumentAutocleanupTest, ADocumentWithAWindowIsSavedButNeverClosed)
+TEST_F(DocumentAutocleanupTest, ADocumentWithAWindowIsNeverClosed)
 {
     act(true);
     const std::shared_ptr<TimelineNSDocument> document = controller.documentForURL(plan);
     controller.showDocument(document);
     runClockTo(now + 20000);
-    EXPECT_EQ(saves.size(), 1);
     EXPECT_TRUE(isOpen());
     EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_TRUE(storedEventTitles(plan).value(0).startsWith(QStringLiteral("Renamed")));
+}
+
+// Changed by other means than an action (a scripting call): the clean-up
+// saves the change before any close, and tries a failed save again rather
+// than close the document over it.
+void changeByOtherMeans(TimelineNSDocument& document, const QString& title)
+{
+    document.ec().doc().update(QStringLiteral("Late"), [&title](TimelineDocument::Mutation& m) {
+        Event event = *m.doc().events().lookup(DocumentElementID<Event>(QStringLiteral("E1")));
+        event.title = RichText::fromString(title);
+        m.addOrReplace(event);
+    });
+}
+
+TEST_F(DocumentAutocleanupTest, ChangesMadeByOtherMeansAreSavedBeforeAnyClose)
+{
+    act(false);
+    const std::shared_ptr<TimelineNSDocument> document = controller.documentForURL(plan);
+    changeByOtherMeans(*document, QStringLiteral("Late change"));
+    ASSERT_TRUE(document->isDocumentEdited());
+    runClockTo(now + 12000);
+    EXPECT_EQ(saves.size(), 1);
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(storedEventTitles(plan), QStringList { QStringLiteral("Late change") });
 }
 
 TEST_F(DocumentAutocleanupTest, AFailedSaveIsTriedAgainAndTheDocumentKeptOpen)
 {
+    act(false);
+    changeByOtherMeans(*controller.documentForURL(plan), QStringLiteral("Late change"));
     failSaves = true;
-    act(true);
-    runClockTo(now + 8000);
+    runClockTo(now + 12000);
     EXPECT_GE(saves.size(), 3) << "each failure registers the document for another save";
     EXPECT_TRUE(isOpen());
     failSaves = false;
     runClockTo(now + 8000);
-    EXPECT_FALSE(isOpen());
-    EXPECT_TRUE(storedEventTitles(plan).value(0).startsWith(QStringLiteral("Renamed")));
-}
-
-TEST_F(DocumentAutocleanupTest, ChangesMadeAfterTheSaveAreSavedBeforeAnyClose)
-{
-    act(true);
-    runClockTo(now + 1500);
-    ASSERT_EQ(saves.size(), 1);
-    // Changed by other means (no action registered it).
-    const std::shared_ptr<TimelineNSDocument> document = controller.documentForURL(plan);
-    document->ec().doc().update(QStringLiteral("Late"), [](TimelineDocument::Mutation& m) {
-        Event event = *m.doc().events().lookup(DocumentElementID<Event>(QStringLiteral("E1")));
-        event.title = RichText::fromString(QStringLiteral("Late change"));
-        m.addOrReplace(event);
-    });
-    ASSERT_TRUE(document->isDocumentEdited());
-    runClockTo(now + 12000);
-    EXPECT_EQ(saves.size(), 2);
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(storedEventTitles(plan), QStringList { QStringLiteral("Late change") });
 }
@@ -163,4 +168,4 @@ TEST_F(DocumentAutocleanupTest, ADocumentWithoutFileIsNotRecorded)
     EXPECT_TRUE(service.autocleanup().pendingCleanups().isEmpty());
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE

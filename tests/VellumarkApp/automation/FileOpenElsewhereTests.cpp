@@ -3,9 +3,11 @@
 #include <VellumarkApp/automation/DocumentAutocleanup.h>
 #include <VellumarkApp/automation/IntentHandling.h>
 #include <VellumarkApp/automation/ShortcutFileOutput.h>
+#include <VellumarkApp/document/DraftStore.h>
 
 #include <Platform/files/OpenFileRegistry.h>
 
+#include "support/CaseNames.h"
 #include "support/LogProbe.h"
 
 #include <QFile>
@@ -120,37 +122,63 @@ TEST_F(FileOpenElsewhereTest, AReadingActionStillAnswers)
     EXPECT_EQ(answer.code, 4) << errorString(answer).toStdString();
 }
 
-// Another instance opens the file after an action edited it and before the
-// edit is saved: the edit waits in memory, the document stays open, and
-// the file is written once that instance lets go of it.
-TEST_F(FileOpenElsewhereTest, AnEditWaitsForTheOtherInstanceToLetGoOfTheFile)
+// Another instance opens the file while an action edits it, before the
+// save: the action answers why, and neither the file nor the program keeps
+// the edit. Opened just after the answer, the file holds it already.
+struct HolderCase {
+    const char* name;
+    bool holdsDuringTheEdit;
+};
+
+void PrintTo(const HolderCase& holderCase, std::ostream* out)
 {
-    const ShortcutResponse added = perform(QStringLiteral("AddEvent"),
-        { { "document", fileValue(plan) }, { "title", "Orbit" }, { "type", qlonglong(1) },
-            { "date", dateValue(2024, 3, 2) } });
-    ASSERT_EQ(added.code, 4) << errorString(added).toStdString();
-    otherInstance.hold(plan);
-    const QString failure = QStringLiteral("|ERR] failed to save ") + plan + QStringLiteral(": ")
-        + TimelineNSDocument::FileOpenElsewhere::error(plan).localizedDescription();
-    const int failuresBefore = timesLogged(failure);
-
-    tickFor(10000);
-    EXPECT_EQ(fileBytes(plan), stored);
-    ASSERT_TRUE(document()) << "kept open with its edit";
-    EXPECT_TRUE(document()->isDocumentEdited());
-    EXPECT_TRUE(eventTitles(doc()).contains(QStringLiteral("Orbit")));
-    EXPECT_EQ(timesLogged(failure) - failuresBefore, 1) << "said once, not at every try";
-
-    // Its own autosave waits too, and leaves no draft.
-    document()->autosave();
-    EXPECT_FALSE(document()->isSaving());
-    EXPECT_FALSE(document()->draftPath());
-
-    otherInstance.release(plan);
-    tickFor(7000);
-    EXPECT_FALSE(document());
-    EXPECT_TRUE(storedEventTitles(plan).contains(QStringLiteral("Orbit")));
+    *out << holderCase.name;
 }
+
+class AnotherInstanceOpensTheFile : public FileOpenElsewhereTest,
+                                    public ::testing::WithParamInterface<HolderCase> { };
+
+TEST_P(AnotherInstanceOpensTheFile, TheAnswerTheFileAndALaterCallAgree)
+{
+    const bool during = GetParam().holdsDuringTheEdit;
+    const QStringList draftsBefore = DraftStore::existingDrafts();
+    std::optional<ShortcutResponse> answer;
+    service.handling().withDocument(
+        plan, true,
+        [&](const std::shared_ptr<TimelineNSDocument>& edited) {
+            edited->ec().doc().update(QStringLiteral("Rename"), [](TimelineDocument::Mutation& m) {
+                Event event = *m.doc().events().lookup(DocumentElementID<Event>(QStringLiteral("E1")));
+                event.title = RichText::fromString(QStringLiteral("Orbit"));
+                m.addOrReplace(event);
+            });
+            if (during)
+                otherInstance.hold(plan);
+            return ShortcutResponse { 4, {} };
+        },
+        [&](const ShortcutResponse& response) { answer = response; });
+    ASSERT_TRUE(runUntil([&] { return answer.has_value(); }));
+    if (!during)
+        otherInstance.hold(plan);
+
+    const ShortcutResponse expected = during
+        ? ShortcutResponse::errorWithMessage(IntentHandling::openElsewhereText(plan))
+        : ShortcutResponse { 4, {} };
+    EXPECT_EQ(*answer, expected);
+    EXPECT_EQ(storedEventTitles(plan).contains(QStringLiteral("Orbit")), !during);
+    if (during)
+        EXPECT_EQ(fileBytes(plan), stored);
+    const ShortcutResponse found = perform(
+        QStringLiteral("FindEvents"), { { "document", fileValue(plan) }, { "substring", "Orbit" } });
+    ASSERT_EQ(found.code, 4) << errorString(found).toStdString();
+    EXPECT_EQ(found.outputs.value(QStringLiteral("events")).toList().size(), during ? 0 : 1);
+    ASSERT_TRUE(document());
+    EXPECT_FALSE(document()->isDocumentEdited());
+    EXPECT_EQ(DraftStore::existingDrafts(), draftsBefore) << "a refused change is no draft";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, AnotherInstanceOpensTheFile,
+    ::testing::Values(HolderCase { "during_the_edit", true }, HolderCase { "after_the_answer", false }),
+    PrintedName {});
 
 TEST_F(FileOpenElsewhereTest, ANewDocumentNeverReplacesAFileOpenElsewhere)
 {

@@ -24,12 +24,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -532,15 +535,12 @@ TEST_F(TimelineNSDocumentTest, AutosaveThatTheFileCannotTakeKeepsTheEditsAsADraf
 }
 
 // A revert that takes a while shows its "Loading …" row, as opening does:
-// the file is a pipe, so the read waits until the test writes the document.
+// every worker thread is busy, so the read waits until the test frees them.
 TEST_F(TimelineNSDocumentTest, ALongRevertShowsItsLoadingRowUntilItEnds)
 {
     const auto document = readDocumentAt(path);
     ASSERT_TRUE(document);
     editTitle(*document, QStringLiteral("Changed"));
-    const QByteArray saved = fileBytes(path);
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     const auto loadingRows = [] {
         QStringList titles;
         if (const ProgressTrackerVC* vc = CommonProgressTracker::shared().vc())
@@ -548,6 +548,17 @@ TEST_F(TimelineNSDocumentTest, ALongRevertShowsItsLoadingRowUntilItEnds)
                 titles.append(row->title());
         return titles.filter(QStringLiteral("Loading a.vellumark"));
     };
+    QThreadPool& workers = *QThreadPool::globalInstance();
+    const int busy = workers.maxThreadCount();
+    QSemaphore gate;
+    std::atomic<int> waiting = 0;
+    for (int index = 0; index < busy; ++index) {
+        workers.start([&] {
+            ++waiting;
+            gate.acquire();
+        });
+    }
+    ASSERT_TRUE(runUntil([&] { return waiting == busy; }));
 
     bool finished = false;
     std::optional<Error> outcome;
@@ -555,13 +566,9 @@ TEST_F(TimelineNSDocumentTest, ALongRevertShowsItsLoadingRowUntilItEnds)
         outcome = error;
         finished = true;
     });
-    ASSERT_TRUE(runUntil([&] { return loadingRows().size() == 1; }));
-    int pipe = -1;
-    // The reader holds the pipe open by now; never block on it.
-    ASSERT_TRUE(runUntil(
-        [&] { return (pipe = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK)) >= 0; }));
-    EXPECT_EQ(::write(pipe, saved.constData(), size_t(saved.size())), saved.size());
-    ::close(pipe);
+    const bool shown = runUntil([&] { return loadingRows().size() == 1; });
+    gate.release(busy);
+    ASSERT_TRUE(shown);
 
     ASSERT_TRUE(runUntil([&] { return finished; }));
     EXPECT_FALSE(outcome);
@@ -616,21 +623,30 @@ TEST_F(TimelineNSDocumentTest, AnUneditedDocumentReadsItsFileAgainWhenAnotherPro
     EXPECT_EQ(eventTitles(readDocumentAt(path)->ec().doc()).first(), QStringLiteral("Mine again"));
 }
 
+// Nobody to ask: the changes go to a draft of their own, and the document
+// takes the file's version, which is what it then shows and saves.
 TEST_F(TimelineNSDocumentTest, AnEditedDocumentWithoutAWindowNeverSavesOverAnotherProgramsVersion)
 {
     const auto document = readDocumentAt(path);
     ASSERT_TRUE(document);
     document->setAutosaveDelayMilliseconds(0);
     editTitle(*document, QStringLiteral("Mine"));
+    const QStringList draftsBefore = DraftStore::existingDrafts();
     writeOtherVersion(path);
     document->autosave();
     const std::optional<Error> saved = save(*document, path);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->domain(), TimelineNSDocument::FileChangedOnDisk::error({}).domain());
     EXPECT_EQ(eventTitles(readDocumentAt(path)->ec().doc()).first(), QStringLiteral("Written elsewhere"));
-    EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Mine"))
-        << "the changes stay in memory";
-    EXPECT_TRUE(document->isDocumentEdited());
+
+    ASSERT_TRUE(runUntil([&] { return !document->isDocumentEdited(); }));
+    EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Written elsewhere"));
+    QStringList drafts = DraftStore::existingDrafts();
+    for (const QString& draft : draftsBefore)
+        drafts.removeAll(draft);
+    ASSERT_EQ(drafts.size(), 1);
+    EXPECT_EQ(eventTitles(readDocumentAt(drafts[0])->ec().doc()).first(), QStringLiteral("Mine"));
+    QFile::remove(drafts[0]);
 }
 
 // An edited document in a window asks; each answer, and what the file and
@@ -1020,4 +1036,4 @@ TEST_F(TimelineNSDocumentTest, DamagedPrintSettingsAreLoggedAndIgnored)
     EXPECT_EQ(logged, 1);
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
