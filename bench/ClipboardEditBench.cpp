@@ -161,56 +161,80 @@ BENCHMARK(BM_CopyAndPasteTenThousandEventsUnnumbered)
 // repaint. Each paste is a step (first, median, slowest); settle_* is the
 // rows left for the event loop's turns, laid out and drawn, and slice_* each
 // of those turns (slice_slowest_ms the longest). Undone outside the timing.
+// With state.range(2), each paste is the first in a window just opened on a
+// document just read, pasted as soon as the window is drawn (the rows of
+// the opening still being laid out in the event loop's turns); otherwise
+// the pastes follow each other in one window.
 void BM_PasteTenThousandEventsAtTopToRedrawnCanvas(benchmark::State& state)
 {
     ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::newUnique());
     Window source(10000, QStringLiteral("C"));
     source.selectFirst(10000);
     CopyPasteDupeActions(source.ec, source.host).copy();
+    const bool firstAfterOpening = state.range(2) != 0;
 
-    const auto router = std::make_shared<ChangeRouter>();
-    const std::shared_ptr<EditingContext> ec
-        = EditingContext::forDocument(std::shared_ptr<TimelineDocument>(foreigndocuments::openedDocument(
-            foreigndocuments::shapeArgument(state.range(1)), int(state.range(0)), router)));
-    std::optional<DocumentUndoRecord> lastRecord;
-    const Subscription undo = ec->doc().changeRouter()->publisher<DocumentChange>().subscribe(
-        [&lastRecord](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); });
-    TimelineNSViewController controller(ec);
-    controller.resize(1400, 900);
-    controller.show();
-    TimelineView& view = *controller.timelineView();
-    view.setPendingRestorableState({});
-    for (int turn = 0;
-         turn < 200 && view.layoutStatus().kind != TimelineView::LayoutStatus::Kind::fullyOperational; ++turn)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QWidget* canvas = view.bodyView();
-    Layout& layout = *ec->wholeLayout();
-    canvas->repaint();
-    QApplication::processEvents();
+    // One window on its own document, shown and drawn.
+    struct Opened {
+        explicit Opened(const benchmark::State& state)
+            : ec(EditingContext::forDocument(std::shared_ptr<TimelineDocument>(foreigndocuments::openedDocument(
+                foreigndocuments::shapeArgument(state.range(1)), int(state.range(0)),
+                std::make_shared<ChangeRouter>()))))
+            , undo(ec->doc().changeRouter()->publisher<DocumentChange>().subscribe(
+                  [this](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); }))
+            , controller(ec)
+        {
+            controller.resize(1400, 900);
+            controller.show();
+            TimelineView& view = *controller.timelineView();
+            view.setPendingRestorableState({});
+            for (int turn = 0; turn < 200
+                 && view.layoutStatus().kind != TimelineView::LayoutStatus::Kind::fullyOperational;
+                 ++turn)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            view.bodyView()->repaint();
+        }
+
+        std::shared_ptr<EditingContext> ec;
+        std::optional<DocumentUndoRecord> lastRecord;
+        Subscription undo;
+        TimelineNSViewController controller;
+    };
+    auto opened = std::make_unique<Opened>(state);
+    if (!firstAfterOpening)
+        QApplication::processEvents();
 
     StepTimes shown;
     StepTimes settle;
     StepTimes slices;
     for (auto _ : state) {
+        if (firstAfterOpening && !opened)
+            opened = std::make_unique<Opened>(state);
+        TimelineView& view = *opened->controller.timelineView();
+        Layout& layout = *opened->ec->wholeLayout();
         auto start = StepTimes::now();
-        if (!CopyPasteDupeActions(ec, controller.host()).paste(std::nullopt))
+        if (!CopyPasteDupeActions(opened->ec, opened->controller.host()).paste(std::nullopt))
             state.SkipWithError("nothing was pasted");
         // The view's passes until none is left and the window drawn, as in
         // the paste's own turn: left to the first settle turn, they would
         // be counted there.
         for (int pass = 0; pass < 10 && (pass == 0 || view.needsLayout()); ++pass)
             view.layoutSubtreeIfNeeded();
-        controller.repaint();
+        opened->controller.repaint();
         shown.add(state, start);
         start = StepTimes::now();
         if (!runDeferredRowSlices(layout, slices))
             state.SkipWithError("the rows left out were not laid out");
         view.layoutSubtreeIfNeeded();
-        canvas->repaint();
+        view.bodyView()->repaint();
         settle.add(start);
-        ec->doc().applyUndo(lastRecord);
-        lastRecord.reset();
-        ec->setSel({});
+        if (firstAfterOpening) {
+            opened.reset();
+            QApplication::processEvents();
+            continue;
+        }
+        opened->ec->doc().applyUndo(opened->lastRecord);
+        opened->lastRecord.reset();
+        opened->ec->setSel({});
         view.layoutSubtreeIfNeeded();
         QApplication::processEvents();
     }
@@ -219,9 +243,10 @@ void BM_PasteTenThousandEventsAtTopToRedrawnCanvas(benchmark::State& state)
     slices.report(state, "slice_");
 }
 BENCHMARK(BM_PasteTenThousandEventsAtTopToRedrawnCanvas)
-    ->ArgNames({ "events", "shape" })
-    ->Args({ 100'000, 0 })
-    ->Args({ 100'000, 1 })
+    ->ArgNames({ "events", "shape", "first" })
+    ->Args({ 100'000, 0, 0 })
+    ->Args({ 100'000, 1, 0 })
+    ->Args({ 100'000, 0, 1 })
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

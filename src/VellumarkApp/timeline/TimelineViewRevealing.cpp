@@ -23,8 +23,11 @@ double bottomRevealMargin()
 
 // The first of the visible elements that is selected, else the topmost
 // selected one (then the leftmost, or for sections the one ending first).
+// The selected ones are looked up only when none is in view: looking up one
+// outside the rows laid out so far lays out the rest of them, which a paste
+// of thousands of events (shown where the view is) need not wait for.
 template <class ID, class Element>
-std::optional<ID> pickToReveal(const QList<Element>& visible, const QList<Element>& selected,
+std::optional<ID> pickToReveal(const QList<Element>& visible, const std::function<QList<Element>()>& selected,
     const std::function<ID(const Element&)>& idOf,
     const std::function<bool(const Element&, const Element&)>& before,
     const std::function<bool(const ID&)>& isSelected)
@@ -33,8 +36,9 @@ std::optional<ID> pickToReveal(const QList<Element>& visible, const QList<Elemen
         if (isSelected(idOf(element)))
             return idOf(element);
     }
-    const auto best = std::min_element(selected.cbegin(), selected.cend(), before);
-    if (best == selected.cend())
+    const QList<Element> candidates = selected();
+    const auto best = std::min_element(candidates.cbegin(), candidates.cend(), before);
+    if (best == candidates.cend())
         return std::nullopt;
     return idOf(*best);
 }
@@ -56,13 +60,16 @@ std::optional<Selection::EventID> TimelineView::eventIDsToReveal(const Selection
     const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
     if (!layout)
         return std::nullopt;
-    QList<PositionedEvent> selected;
-    for (const Selection::SelectedItem& item : selection.selectedItems) {
-        if (std::optional<Selection::EventID> id = item.eventID()) {
-            if (std::optional<PositionedEvent> event = layout->positionedEvent(*id))
-                selected.append(*event);
+    const auto selected = [&] {
+        QList<PositionedEvent> found;
+        for (const Selection::SelectedItem& item : selection.selectedItems) {
+            if (std::optional<Selection::EventID> id = item.eventID()) {
+                if (std::optional<PositionedEvent> event = layout->positionedEvent(*id))
+                    found.append(*event);
+            }
         }
-    }
+        return found;
+    };
     return pickToReveal<Selection::EventID, PositionedEvent>(
         layout->positionedEventsIntersecting(visibleBodyRect()), selected,
         [](const PositionedEvent& e) { return e.positionableEvent.id; },
@@ -79,13 +86,16 @@ std::optional<Selection::SectionID> TimelineView::sectionIDsToReveal(const Selec
     const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
     if (!layout)
         return std::nullopt;
-    QList<PositionedSection> selected;
-    for (const Selection::SelectedItem& item : selection.selectedItems) {
-        if (std::optional<Selection::SectionID> id = item.sectionID()) {
-            if (std::optional<PositionedSection> section = layout->positionedSection(*id))
-                selected.append(*section);
+    const auto selected = [&] {
+        QList<PositionedSection> found;
+        for (const Selection::SelectedItem& item : selection.selectedItems) {
+            if (std::optional<Selection::SectionID> id = item.sectionID()) {
+                if (std::optional<PositionedSection> section = layout->positionedSection(*id))
+                    found.append(*section);
+            }
         }
-    }
+        return found;
+    };
     const Rect visible = visibleBodyRect();
     return pickToReveal<Selection::SectionID, PositionedSection>(
         layout->sectionsInYRange({ visible.minY(), visible.maxY() }), selected,
@@ -114,7 +124,7 @@ std::optional<Selection::EmbeddedObjectID> TimelineView::embeddedObjectIDsToReve
             selected.append(image);
     }
     return pickToReveal<Selection::EmbeddedObjectID, PositionedImage>(
-        visible, selected, [](const PositionedImage& i) { return i.embed.id; },
+        visible, [&selected] { return selected; }, [](const PositionedImage& i) { return i.embed.id; },
         [](const PositionedImage& a, const PositionedImage& b) {
             if (a.rect.minY() != b.rect.minY())
                 return a.rect.minY() < b.rect.minY();

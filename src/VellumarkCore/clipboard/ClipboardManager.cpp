@@ -59,7 +59,9 @@ std::optional<Clipping> ClipboardManager::currentClipping(TimelineDocument& targ
             return std::nullopt;
         if (std::optional<EventClipping> read = EventClipping::fromPasteboard(*m_pasteboard)) {
             events = read->renewingIDs(target);
-            m_lastClipped = *events;
+            // As read, not as renewed: renewed for its own document, a
+            // clipping no longer says where its property values come from.
+            m_lastClipped = std::move(*read);
         } else if (std::optional<ImageClipping> images
             = ImageClipping::fromPasteboard(*m_pasteboard, *ImageCache::shared())) {
             m_lastClipped = images->renewingIDs(target);
@@ -84,7 +86,8 @@ bool ClipboardManager::copyClipping(const Clipping& clipping)
         bool written = false;
         if (const auto* events = std::get_if<EventClipping>(&clipping))
             written = PasteboardIO::writeEventsToPasteboard(*m_pasteboard, eventsPasteboardTypeIdentifier,
-                events->events, events->eventStyles, events->pointShapes, events->attachments);
+                events->events, events->eventStyles, events->pointShapes, events->attachments,
+                events->properties);
         else if (const auto* images = std::get_if<ImageClipping>(&clipping))
             written = PasteboardIO::writeImagesToPasteboard(
                 *m_pasteboard, attachmentsPasteboardTypeIdentifier, images->images, images->attachedImages);

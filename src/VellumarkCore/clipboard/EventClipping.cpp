@@ -1,6 +1,7 @@
 #include <VellumarkCore/clipboard/EventClipping.h>
 
 #include <VellumarkCore/clipboard/PasteboardIO.h>
+#include <VellumarkCore/customprops/CustomPropertyTransfer.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/axis/TimeLayout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
@@ -23,6 +24,23 @@ bool isBuiltInClippingShape(const PointIconID& id)
     return inPack && inPack->pack.isEmpty();
 }
 
+// The document's definitions that the events' values name, in schema order.
+QList<CustomPropertyDef> definitionsUsed(const QList<Event>& events, const TimelineDocument& document)
+{
+    QSet<DocumentElementID<CustomPropertyDef>> used;
+    for (const Event& event : events)
+        for (auto entry = event.customProperties.props.cbegin(); entry != event.customProperties.props.cend();
+             ++entry)
+            used.insert(entry.key());
+    QList<CustomPropertyDef> definitions;
+    if (used.isEmpty())
+        return definitions;
+    for (const CustomPropertyDef& definition : document.customProperties())
+        if (used.contains(definition.id))
+            definitions.append(definition);
+    return definitions;
+}
+
 } // namespace
 
 std::optional<EventClipping> EventClipping::fromSelection(
@@ -43,6 +61,8 @@ std::optional<EventClipping> EventClipping::fromSelection(
             clipping.addSelectedEvent(event.pe.id, document, track, anchored);
         ++track;
     }
+    clipping.properties
+        = ClippedProperties { ClippedProperties::identityOf(document), definitionsUsed(clipping.events, document) };
     return clipping;
 }
 
@@ -89,11 +109,13 @@ void EventClipping::addSelectedEvent(const EventID& id, const TimelineDocument& 
 
 std::optional<EventClipping> EventClipping::fromPasteboard(const CocoaPasteboard& pasteboard)
 {
-    const std::shared_ptr<TimelineDocument> transfer
-        = PasteboardIO::readPasteboardContainer(eventsPasteboardTypeIdentifier, pasteboard.items());
+    PasteboardIO::Transfer read
+        = PasteboardIO::readPasteboardTransfer(eventsPasteboardTypeIdentifier, pasteboard.items());
+    const std::shared_ptr<TimelineDocument>& transfer = read.document;
     if (!transfer)
         return std::nullopt;
     EventClipping clipping;
+    clipping.properties = std::move(read.properties);
     QSet<EventID> ids;
     for (const Event& event : transfer->events()) {
         clipping.events.append(event);
@@ -111,6 +133,8 @@ EventClipping EventClipping::renewingIDs(TimelineDocument& target) const
 {
     EventClipping renewed;
     renewed.pointShapes = pointShapes;
+    if (properties && !properties->isFrom(target))
+        renewed.properties = properties;
     QHash<EventID, EventID> newIDs;
     newIDs.reserve(events.size());
     renewed.eventStyles.reserve(eventStyles.size());
@@ -157,9 +181,27 @@ std::optional<DragClipping> EventClipping::paste(
     // collection keeps.
     DocumentElementCollection<Event>::List added;
     added.reserve(events.size());
+    std::optional<CustomPropertyTransfer> transfer;
+    if (properties) {
+        QList<const CustomPropertySet*> sets;
+        for (const Event& event : events)
+            if (!event.customProperties.props.isEmpty())
+                sets.append(&event.customProperties);
+        transfer.emplace(properties->definitions, sets, workingCopy.customProperties(),
+            [&workingCopy] { return workingCopy.allocateFreshCustomPropertyID(); });
+        if (transfer->undefinedValues() > 0)
+            logError(QStringLiteral("pasted events carried %1 custom property values without a definition; "
+                                    "they were left out")
+                    .arg(transfer->undefinedValues()));
+        // In the same commit as the events: one undo takes both away.
+        for (const CustomPropertyDef& definition : transfer->added())
+            mutation.addOrReplace(definition);
+    }
     for (Event event : events) {
         if (!event.id.isValid())
             event.id = workingCopy.allocateFreshEventID();
+        if (transfer && !event.customProperties.props.isEmpty())
+            event.customProperties = transfer->carried(event.customProperties);
         const auto style = eventStyles.constFind(event.id);
         if (style != eventStyles.cend() && event.title.indeterminateStyling())
             event.title.setFont(style->baseFont);

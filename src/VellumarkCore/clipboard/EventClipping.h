@@ -1,5 +1,6 @@
 #pragma once
 
+#include <VellumarkCore/clipboard/ClippedProperties.h>
 #include <VellumarkCore/clipboard/ClippingLeftOut.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/elements/EmbeddedObject.h>
@@ -34,6 +35,12 @@ struct EventClipping {
     QList<EmbeddedObject> attachments;
     // What a copy from a selection could not take along.
     ClippingLeftOut leftOut;
+    // The definitions of the custom properties the events' values name, and
+    // the document they were copied from. None for a payload that carries
+    // no definitions (as written before they were carried), and in a
+    // clipping renewed for the document it was copied from: the values are
+    // then pasted as they are.
+    std::optional<ClippedProperties> properties;
 
     // Grouped by the rows the layout shows them in; none for no identifiers.
     static std::optional<EventClipping> fromSelection(
@@ -50,6 +57,7 @@ struct EventClipping {
         const QHash<EventID, QList<EmbeddedObject>>& anchored);
 
     // Fresh identifiers allocated in the target; images follow their events.
+    // Renewed for the document it was copied from, it keeps no properties.
     EventClipping renewingIDs(TimelineDocument& target) const;
     // Dates computed in the target's time context; throws DateFormulaError.
     EventClipping recomputingDates(const TimelineDocument& target) const&;
@@ -57,7 +65,9 @@ struct EventClipping {
     EventClipping recomputingDates(const TimelineDocument& target) &&;
     // Inserts everything into the working copy, without a section, and
     // answers the drag clipping of the events that have a track, anchored at
-    // the earliest start; none without events.
+    // the earliest start; none without events. With properties, the values
+    // go to the copy's properties of the same name and a type that holds
+    // them, and those it lacks are added to it (CustomPropertyTransfer).
     std::optional<DragClipping> paste(TimelineDocument& workingCopy, const TimeLayout& timeLayout) const;
 
     bool operator==(const EventClipping&) const = default;

@@ -9,6 +9,7 @@
 #include <VellumarkCore/fileformat/DocumentSavingOptions.h>
 #include <VellumarkCore/fileformat/EmbeddedObjectIO.h>
 #include <VellumarkCore/fileformat/EventIO.h>
+#include <VellumarkCore/fileformat/SchemaIO.h>
 #include <VellumarkCore/fileformat/ThemeIO.h>
 #include <VellumarkCore/icons/IconCollection.h>
 
@@ -94,7 +95,7 @@ public:
     }
 
     DocumentElementHandling handleChildElement(
-        const QString& namespaceURI, const QString& name, const Attributes&) override
+        const QString& namespaceURI, const QString& name, const Attributes& attributes) override
     {
         if (auto reader = EventReader::make(namespaceURI, name, [this](Event&& event) {
                 // A later event of the same identifier replaces the earlier one.
@@ -104,6 +105,11 @@ public:
             return DocumentElementHandling::pushReader(std::move(reader));
         if (auto reader = AttachmentReader::make(*transferDoc, namespaceURI, name))
             return DocumentElementHandling::pushReader(std::move(reader));
+        if (auto reader = SchemaReader::make(*transferDoc, namespaceURI, name)) {
+            // Read into the transfer document's own definitions.
+            properties = ClippedProperties { attributes.value(QStringLiteral("source")), {} };
+            return DocumentElementHandling::pushReader(std::move(reader));
+        }
         if (namespaceURI == DocumentNamespaces::document
             && (name == QLatin1String("theme") || name == QLatin1String("timeline-theme"))) {
             const std::shared_ptr<IconCollection> icons = transferDoc->iconCollection();
@@ -126,8 +132,11 @@ public:
 
     bool endElement(const QString& namespaceURI, const QString& name) override
     {
-        if (namespaceURI == DocumentNamespaces::document && name == QLatin1String("selection"))
+        if (namespaceURI == DocumentNamespaces::document && name == QLatin1String("selection")) {
             transferDoc->setEvents(m_events);
+            if (properties)
+                properties->definitions = transferDoc->customProperties().inOrder().toList();
+        }
         return true;
     }
 
@@ -135,6 +144,8 @@ public:
 
     std::shared_ptr<TimelineDocument> transferDoc
         = std::make_shared<TimelineDocument>(IconCollection::shared());
+    // Set by a "schema" element.
+    std::optional<ClippedProperties> properties;
 
 private:
     using EventID = TimelineDocument::EventID;
@@ -148,7 +159,7 @@ namespace PasteboardIO {
 
 std::optional<QList<PasteboardItem>> eventPayloadItems(const QString& type, const QList<Event>& events,
     const QHash<TimelineDocument::EventID, EventStyle>& eventStyles, const QList<PointIcon>& pointShapes,
-    const QList<EmbeddedObject>& attachments)
+    const QList<EmbeddedObject>& attachments, const std::optional<ClippedProperties>& properties)
 {
     return payloadItems(type, [&](DocumentSaver& saver, QList<std::shared_ptr<const LoadedImage>>& images) {
         for (const Event& event : events)
@@ -165,6 +176,9 @@ std::optional<QList<PasteboardItem>> eventPayloadItems(const QString& type, cons
         // Built-in shapes too: the picture list covers every shape.
         for (const PointIcon& icon : pointShapes)
             addImageOnce(images, icon.shape);
+        if (properties)
+            writeSchemaElement(properties->definitions,
+                { { QStringLiteral("source"), properties->sourceDocument } }, saver);
     });
 }
 
@@ -183,10 +197,11 @@ std::optional<QList<PasteboardItem>> imagePayloadItems(const QString& type,
 
 bool writeEventsToPasteboard(const CocoaPasteboard& pasteboard, const QString& type,
     const QList<Event>& events, const QHash<TimelineDocument::EventID, EventStyle>& eventStyles,
-    const QList<PointIcon>& pointShapes, const QList<EmbeddedObject>& attachments)
+    const QList<PointIcon>& pointShapes, const QList<EmbeddedObject>& attachments,
+    const std::optional<ClippedProperties>& properties)
 {
     const std::optional<QList<PasteboardItem>> items
-        = eventPayloadItems(type, events, eventStyles, pointShapes, attachments);
+        = eventPayloadItems(type, events, eventStyles, pointShapes, attachments, properties);
     return items && pasteboard.write(*items);
 }
 
@@ -197,31 +212,32 @@ bool writeImagesToPasteboard(const CocoaPasteboard& pasteboard, const QString& t
     return items && pasteboard.write(*items);
 }
 
-std::shared_ptr<TimelineDocument> readTransferDocument(
-    const QByteArray& payload, const QList<LoadedImageWithMetadata>& images)
+namespace {
+
+Transfer readTransfer(const QByteArray& payload, const QList<LoadedImageWithMetadata>& images)
 {
     // Nothing to decrypt with: an encrypted payload fails to open.
     const DocumentContainer::ContainerOpenResult opened
         = DocumentContainer::openContainer(payload, [](const auto&) { return std::nullopt; });
     if (opened.kind != DocumentContainer::ContainerOpenResult::Kind::opened || !opened.container)
-        return nullptr;
+        return {};
     DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeDefault();
-    DocumentLoader<std::shared_ptr<TimelineDocument>, PasteboardElementReader> loader(
+    DocumentLoader<Transfer, PasteboardElementReader> loader(
         opened.container->primaryDocument(), problems,
         [](const QString& namespaceURI, const QString& name) {
             return PasteboardElementReader::make(namespaceURI, name);
         },
-        [](PasteboardElementReader& reader) { return reader.transferDoc; });
+        [](PasteboardElementReader& reader) { return Transfer { reader.transferDoc, reader.properties }; });
     loader.setMetadataFromLoadAttempt(opened.container->basicMetadata());
     auto parsed = loader.parse();
-    if (parsed.kind != decltype(parsed)::Kind::success || !parsed.value)
-        return nullptr;
-    std::shared_ptr<TimelineDocument> transfer = std::move(*parsed.value);
+    if (parsed.kind != decltype(parsed)::Kind::success || !parsed.value || !parsed.value->document)
+        return {};
+    Transfer transfer = std::move(*parsed.value);
     const std::optional<QString>& declared = loader.metadataFromLoadAttempt().declaredDocumentFormatVersion;
     const VersionNumber version = declared
         ? VersionNumber::parse(*declared).value_or(VersionNumber { 4, 2, 0 })
         : VersionNumber { 4, 2, 0 };
-    transfer->loadEmbeddedImages(
+    transfer.document->loadEmbeddedImages(
         version, [&images](const ImageID& id, const QString&) -> std::shared_ptr<const LoadedImage> {
             for (const LoadedImageWithMetadata& image : images)
                 if (image.image && image.image->id() == id)
@@ -231,20 +247,33 @@ std::shared_ptr<TimelineDocument> readTransferDocument(
     return transfer;
 }
 
-std::shared_ptr<TimelineDocument> readPasteboardContainer(
-    const QString& type, const QList<PasteboardItem>& items)
+} // namespace
+
+std::shared_ptr<TimelineDocument> readTransferDocument(
+    const QByteArray& payload, const QList<LoadedImageWithMetadata>& images)
+{
+    return readTransfer(payload, images).document;
+}
+
+Transfer readPasteboardTransfer(const QString& type, const QList<PasteboardItem>& items)
 {
     if (items.isEmpty())
-        return nullptr;
+        return {};
     const std::optional<QByteArray> payload = items.first().data(type);
     if (!payload)
-        return nullptr;
+        return {};
     QList<LoadedImageWithMetadata> images;
     const std::shared_ptr<ImageCache> cache = ImageCache::shared();
     for (qsizetype i = 1; i < items.size(); ++i)
         if (std::optional<LoadedImageWithMetadata> image = readPasteboardItemImage(items.at(i), *cache))
             images.append(std::move(*image));
-    return readTransferDocument(*payload, images);
+    return readTransfer(*payload, images);
+}
+
+std::shared_ptr<TimelineDocument> readPasteboardContainer(
+    const QString& type, const QList<PasteboardItem>& items)
+{
+    return readPasteboardTransfer(type, items).document;
 }
 
 std::shared_ptr<TimelineDocument> readPasteboardContainer(

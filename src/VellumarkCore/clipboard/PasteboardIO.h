@@ -1,5 +1,6 @@
 #pragma once
 
+#include <VellumarkCore/clipboard/ClippedProperties.h>
 #include <VellumarkCore/clipboard/CocoaPasteboard.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/elements/EmbeddedObject.h>
@@ -30,23 +31,36 @@ inline const QString attachmentsPasteboardTypeIdentifier
 namespace PasteboardIO {
 
 // Both replace the pasteboard's contents; false (logged, nothing written)
-// when the payload or a picture cannot be encoded.
+// when the payload or a picture cannot be encoded. The event payload ends
+// with the custom property definitions when there are properties: a
+// "schema" element (with the source document's identity as "source") of
+// "prop-def" elements as a document stores them.
 bool writeEventsToPasteboard(const CocoaPasteboard& pasteboard, const QString& type,
     const QList<Event>& events, const QHash<TimelineDocument::EventID, EventStyle>& eventStyles,
-    const QList<PointIcon>& pointShapes, const QList<EmbeddedObject>& attachments);
+    const QList<PointIcon>& pointShapes, const QList<EmbeddedObject>& attachments,
+    const std::optional<ClippedProperties>& properties = std::nullopt);
 bool writeImagesToPasteboard(const CocoaPasteboard& pasteboard, const QString& type,
     const QList<LoadedImageWithMetadata>& images, const QList<EmbeddedObject>& attachedImages);
 
 // The items the writers put on a pasteboard; none when encoding fails.
 std::optional<QList<PasteboardItem>> eventPayloadItems(const QString& type, const QList<Event>& events,
     const QHash<TimelineDocument::EventID, EventStyle>& eventStyles, const QList<PointIcon>& pointShapes,
-    const QList<EmbeddedObject>& attachments);
+    const QList<EmbeddedObject>& attachments, const std::optional<ClippedProperties>& properties = std::nullopt);
 std::optional<QList<PasteboardItem>> imagePayloadItems(const QString& type,
     const QList<LoadedImageWithMetadata>& images, const QList<EmbeddedObject>& attachedImages);
+
+// A payload read: the transfer document, and the custom property
+// definitions when the payload carries them (none from a payload written
+// without them).
+struct Transfer {
+    std::shared_ptr<TimelineDocument> document;
+    std::optional<ClippedProperties> properties;
+};
 
 // The transfer document of the first item's payload of that type, with its
 // pictures taken from the items; none when there is no such payload or it
 // cannot be read.
+Transfer readPasteboardTransfer(const QString& type, const QList<PasteboardItem>& items);
 std::shared_ptr<TimelineDocument> readPasteboardContainer(
     const QString& type, const QList<PasteboardItem>& items);
 // The payload bytes alone, through the container opening and its limits;

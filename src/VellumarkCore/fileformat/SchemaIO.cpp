@@ -11,13 +11,12 @@ namespace vellumark {
 
 using namespace Qt::StringLiterals;
 
-void writeSchemaElement(const TimelineDocument& document, DocumentSaver& saver)
+namespace {
+
+void writeSchema(const auto& definitions, const QMap<QString, QString>& attributes, DocumentSaver& saver)
 {
-    const DocumentElementCollection<CustomPropertyDef>& definitions = document.customProperties();
-    if (definitions.isEmpty())
-        return;
     const QString& ns = DocumentNamespaces::document;
-    saver.startElement(ns, u"schema"_s);
+    saver.startElement(ns, u"schema"_s, attributes);
     for (const CustomPropertyDef& definition : definitions) {
         saver.startElement(ns, u"prop-def"_s,
             { { u"id"_s, definition.id.rawValue() }, { u"name"_s, definition.name },
@@ -25,6 +24,21 @@ void writeSchemaElement(const TimelineDocument& document, DocumentSaver& saver)
             std::nullopt, true);
     }
     saver.endElement();
+}
+
+} // namespace
+
+void writeSchemaElement(const TimelineDocument& document, DocumentSaver& saver)
+{
+    const DocumentElementCollection<CustomPropertyDef>& definitions = document.customProperties();
+    if (!definitions.isEmpty())
+        writeSchema(definitions, {}, saver);
+}
+
+void writeSchemaElement(const QList<CustomPropertyDef>& definitions, const QMap<QString, QString>& attributes,
+    DocumentSaver& saver)
+{
+    writeSchema(definitions, attributes, saver);
 }
 
 std::unique_ptr<SchemaReader> SchemaReader::make(

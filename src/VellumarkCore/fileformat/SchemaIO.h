@@ -2,9 +2,12 @@
 
 // The "schema" element: the document's custom property definitions.
 
+#include <VellumarkCore/customprops/CustomPropertyDef.h>
 #include <VellumarkCore/fileformat/DocumentElementReader.h>
 #include <VellumarkCore/fileformat/DocumentSaver.h>
 
+#include <QList>
+#include <QMap>
 #include <QString>
 
 #include <cstdint>
@@ -17,6 +20,10 @@ class TimelineDocument;
 // One "prop-def" per definition, in collection order; nothing at all for a
 // document without definitions. Throws the saver's DocumentWritingError.
 void writeSchemaElement(const TimelineDocument& document, DocumentSaver& saver);
+// The same for a list of definitions, written also when it is empty, with
+// the attributes given for "schema".
+void writeSchemaElement(const QList<CustomPropertyDef>& definitions, const QMap<QString, QString>& attributes,
+    DocumentSaver& saver);
 
 // Reads "schema" into the document's definitions, numbering them in file
 // order. Definitions without an identifier and a name, or with a type it

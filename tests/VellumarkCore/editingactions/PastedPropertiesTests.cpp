@@ -1,0 +1,244 @@
+#include "VellumarkCore/editingactions/ActionTestSupport.h"
+
+#include <VellumarkCore/clipboard/ClipboardManager.h>
+#include <VellumarkCore/clipboard/CocoaPasteboard.h>
+#include <VellumarkCore/clipboard/PasteboardIO.h>
+#include <VellumarkCore/editing/actions/CopyPasteDupeActions.h>
+
+#include <ReZerere/compression/Gzip.h>
+
+#include <support/QStringPrinting.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vellumark {
+namespace VELLUMARK_FILE_SCOPE {
+
+using namespace test;
+using namespace Qt::StringLiterals;
+using Element = TimelineDocumentBuilderElement;
+using PropertyID = DocumentElementID<CustomPropertyDef>;
+
+struct Window {
+    std::shared_ptr<EditingContext> ec;
+    std::shared_ptr<DataDrivenEditingHost> host = std::make_shared<DataDrivenEditingHost>();
+
+    CopyPasteDupeActions actions() const { return CopyPasteDupeActions(ec, host); }
+};
+
+CustomPropertyDef definition(const char* id, std::int64_t sequence, const char* name, CustomPropertyType type)
+{
+    return { PropertyID(QString::fromUtf8(id)), sequence, QString::fromUtf8(name), type };
+}
+
+// The space race's schema: P1 the spacecraft, P2 the crew; E1 is Gagarin's flight.
+Window spaceRace()
+{
+    Event gagarin = pointEvent("E1", 4, 12, RichText::fromString(u"Gagarin"_s));
+    gagarin.customProperties.props.insert(PropertyID(u"P1"_s), CustomPropertyValue::string(u"Vostok 1"_s));
+    gagarin.customProperties.props.insert(PropertyID(u"P2"_s), CustomPropertyValue::number(1));
+    return { contextWith({ Element { definition("P1", 0, "Spacecraft", CustomPropertyType::string()) },
+        Element { definition("P2", 1, "Crew", CustomPropertyType::number(0)) }, Element { gagarin } }) };
+}
+
+Window withDefinitions(const QList<CustomPropertyDef>& definitions)
+{
+    QList<Element> elements { Element { pointEvent("E9", 7, 1, RichText::fromString(u"Own"_s)) } };
+    for (const CustomPropertyDef& each : definitions)
+        elements.append(Element { each });
+    return { contextWith(elements) };
+}
+
+Event pastedGagarin(const TimelineDocument& doc)
+{
+    for (const Event& event : doc.events())
+        if (event.title.string() == u"Gagarin"_s && event.id != eventID("E1"))
+            return event;
+    ADD_FAILURE() << "nothing pasted";
+    return {};
+}
+
+// "Name (type) = value" for each value of the event, in the document's
+// schema order: what the inspector and the saved file make of it.
+QStringList shownValues(const Event& event, const TimelineDocument& doc)
+{
+    QStringList shown;
+    for (const CustomPropertyDef& each : doc.customProperties()) {
+        const auto value = event.customProperties.props.constFind(each.id);
+        if (value != event.customProperties.props.cend())
+            shown.append(each.name + u" ("_s + each.type.textForm() + u") = "_s
+                + each.type.displayString(*value, Locale(u"en_US_POSIX"_s)));
+    }
+    return shown;
+}
+
+QStringList schemaOf(const TimelineDocument& doc)
+{
+    QStringList schema;
+    for (const CustomPropertyDef& each : doc.customProperties())
+        schema.append(each.name + u" ("_s + each.type.textForm() + u")"_s);
+    return schema;
+}
+
+class PastedProperties : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QGuiApplication::clipboard()->clear();
+        ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::general());
+    }
+
+    // Copies Gagarin; another process knows only what the pasteboard holds.
+    static void copyGagarin(const Window& source, bool throughPasteboardOnly)
+    {
+        source.ec->setSel(selectionOf({ ev("E1") }));
+        source.actions().copy();
+        if (throughPasteboardOnly)
+            ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::general());
+    }
+};
+
+struct AcrossCase {
+    std::string name;
+    QList<CustomPropertyDef> target;
+    // The target's schema after the paste.
+    QStringList schema;
+    QStringList shown;
+};
+
+class PastedPropertiesAcross : public PastedProperties,
+                               public ::testing::WithParamInterface<std::tuple<AcrossCase, bool>> { };
+
+TEST_P(PastedPropertiesAcross, GoToThePropertyOfTheSameNameAndATypeThatHoldsThem)
+{
+    const auto& [c, throughPasteboardOnly] = GetParam();
+    const Window source = spaceRace();
+    copyGagarin(source, throughPasteboardOnly);
+    const Window target = withDefinitions(c.target);
+    const QStringList schemaBefore = schemaOf(target.ec->doc());
+    UndoLog undo(target.ec->doc());
+
+    ASSERT_TRUE(target.actions().paste(std::nullopt));
+    EXPECT_EQ(schemaOf(target.ec->doc()), c.schema);
+    EXPECT_EQ(shownValues(pastedGagarin(target.ec->doc()), target.ec->doc()), c.shown);
+    // Every value has its definition: nothing hidden in the file.
+    for (auto value = pastedGagarin(target.ec->doc()).customProperties.props.cbegin();
+         value != pastedGagarin(target.ec->doc()).customProperties.props.cend(); ++value)
+        EXPECT_TRUE(target.ec->doc().customProperties().contains(value.key())) << value.key().rawValue();
+
+    // The added definitions go with the one undo step of the paste.
+    EXPECT_EQ(undo.intents, QStringList { u"Paste Event"_s });
+    undo.undoLast();
+    EXPECT_EQ(schemaOf(target.ec->doc()), schemaBefore);
+    EXPECT_EQ(target.ec->doc().events().count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PastedPropertiesAcross,
+    ::testing::Combine(
+        ::testing::Values(
+            AcrossCase { "a_new_document", {}, { u"Spacecraft (string)"_s, u"Crew (number(0,*,*))"_s },
+                { u"Spacecraft (string) = Vostok 1"_s, u"Crew (number(0,*,*)) = 1"_s } },
+            // The same identifiers name other properties there.
+            AcrossCase { "a_project_plan",
+                { definition("P1", 0, "Owner", CustomPropertyType::string()),
+                    definition("P2", 1, "Done (%)", CustomPropertyType::number(0, 0, 100)) },
+                { u"Owner (string)"_s, u"Done (%) (number(0,0,100))"_s, u"Spacecraft (string)"_s,
+                    u"Crew (number(0,*,*))"_s },
+                { u"Spacecraft (string) = Vostok 1"_s, u"Crew (number(0,*,*)) = 1"_s } },
+            // Found by name wherever they are, whatever digits a number shows.
+            AcrossCase { "the_same_properties_under_other_identifiers",
+                { definition("P7", 0, "Crew", CustomPropertyType::number(2, 0, 10)),
+                    definition("P8", 1, "Spacecraft", CustomPropertyType::string()) },
+                { u"Crew (number(2,0,10))"_s, u"Spacecraft (string)"_s },
+                { u"Crew (number(2,0,10)) = 1.00"_s, u"Spacecraft (string) = Vostok 1"_s } },
+            // A type that would change the value is no match.
+            AcrossCase { "same_names_with_other_types",
+                { definition("P1", 0, "Spacecraft", CustomPropertyType::number(0)),
+                    definition("P2", 1, "Crew", CustomPropertyType::number(0, 2, 5)) },
+                { u"Spacecraft (number(0,*,*))"_s, u"Crew (number(0,2,5))"_s, u"Spacecraft (string)"_s,
+                    u"Crew (number(0,*,*))"_s },
+                { u"Spacecraft (string) = Vostok 1"_s, u"Crew (number(0,*,*)) = 1"_s } },
+            AcrossCase { "a_name_that_differs_in_case",
+                { definition("P1", 0, "spacecraft", CustomPropertyType::string()) },
+                { u"spacecraft (string)"_s, u"Spacecraft (string)"_s, u"Crew (number(0,*,*))"_s },
+                { u"Spacecraft (string) = Vostok 1"_s, u"Crew (number(0,*,*)) = 1"_s } }),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<AcrossCase, bool>>& info) {
+        return std::get<0>(info.param).name
+            + (std::get<1>(info.param) ? "_from_the_pasteboard" : "_remembered");
+    });
+
+class PastedPropertiesWithin : public PastedProperties, public ::testing::WithParamInterface<bool> { };
+
+// Pasted back into their own document (remembered, or read again from the
+// pasteboard as another process of it would), values keep their properties
+// and the schema stays as it is, also when a property was renamed since.
+TEST_P(PastedPropertiesWithin, KeepTheirPropertiesInTheirOwnDocument)
+{
+    const Window source = spaceRace();
+    copyGagarin(source, GetParam());
+    source.ec->doc().update(u"Rename"_s, [](const TimelineDocument::Mutation& mutation) {
+        mutation.addOrReplace(definition("P2", 1, "Crew size", CustomPropertyType::number(0)));
+    });
+
+    ASSERT_TRUE(source.actions().paste(std::nullopt));
+    EXPECT_EQ(schemaOf(source.ec->doc()),
+        (QStringList { u"Spacecraft (string)"_s, u"Crew size (number(0,*,*))"_s }));
+    EXPECT_EQ(pastedGagarin(source.ec->doc()).customProperties,
+        source.ec->doc().events().lookup(eventID("E1"))->customProperties);
+
+    source.ec->setSel(selectionOf({ ev("E1") }));
+    source.actions().performAction(u"qv_duplicateEvent:"_s, nullptr);
+    EXPECT_EQ(source.ec->doc().customProperties().count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PastedPropertiesWithin, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "from_the_pasteboard" : "remembered");
+    });
+
+// A payload written before definitions were carried still pastes, its
+// values under the identifiers it names, as it always did.
+TEST_F(PastedProperties, APayloadWithoutDefinitionsPastesItsValuesAsTheyAre)
+{
+    Event event = pointEvent("E1", 4, 12, RichText::fromString(u"Gagarin"_s));
+    event.track = 0;
+    event.customProperties.props.insert(PropertyID(u"P1"_s), CustomPropertyValue::string(u"Vostok 1"_s));
+    const auto items = PasteboardIO::eventPayloadItems(eventsPasteboardTypeIdentifier, { event }, {}, {}, {});
+    ASSERT_TRUE(items);
+    EXPECT_FALSE(Gzip::gunzip(*items->first().data(eventsPasteboardTypeIdentifier)).data.contains("schema"));
+    ASSERT_TRUE(CocoaPasteboard::general().write(*items));
+
+    const Window target
+        = withDefinitions({ definition("P1", 0, "Spacecraft", CustomPropertyType::string()) });
+    ASSERT_TRUE(target.actions().paste(std::nullopt));
+    EXPECT_EQ(shownValues(pastedGagarin(target.ec->doc()), target.ec->doc()),
+        QStringList { u"Spacecraft (string) = Vostok 1"_s });
+    EXPECT_EQ(target.ec->doc().customProperties().count(), 1);
+}
+
+// The payload names the definitions as a document stores them, with the
+// document they come from.
+TEST_F(PastedProperties, ThePayloadCarriesTheDefinitionsItsValuesName)
+{
+    const Window source = spaceRace();
+    copyGagarin(source, false);
+    const std::optional<QByteArray> payload
+        = CocoaPasteboard::general().items().first().data(eventsPasteboardTypeIdentifier);
+    ASSERT_TRUE(payload);
+    const QByteArray xml = Gzip::gunzip(*payload).data;
+    EXPECT_TRUE(
+        xml.contains(("<schema source=\"" + source.ec->doc().changeRouter()->name() + "\">").toUtf8()))
+        << xml.constData();
+    EXPECT_TRUE(xml.contains("<prop-def id=\"P1\" name=\"Spacecraft\" type=\"string\"/>")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<prop-def id=\"P2\" name=\"Crew\" type=\"number(0,*,*)\"/>"))
+        << xml.constData();
+}
+
+} // namespace VELLUMARK_FILE_SCOPE
+} // namespace vellumark
