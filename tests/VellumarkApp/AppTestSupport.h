@@ -34,6 +34,7 @@ public:
         std::optional<QString> path;
         std::optional<QString> hint;
         bool incorrect = false;
+        std::optional<QString> name;
     };
 
     std::deque<int> alertAnswers;
@@ -55,10 +56,10 @@ public:
         return answer;
     }
 
-    std::unique_ptr<PasswordPromptSession> makePasswordPrompt(
-        const std::optional<QString>& subjectPath, const std::optional<QString>& hint) override
+    std::unique_ptr<PasswordPromptSession> makePasswordPrompt(const std::optional<QString>& subjectPath,
+        const std::optional<QString>& hint, const std::optional<QString>& subjectName) override
     {
-        return std::make_unique<Session>(*this, subjectPath, hint);
+        return std::make_unique<Session>(*this, subjectPath, hint, subjectName);
     }
 
     SaveChangesAnswer askToSaveChanges(const QString& documentName, QWidget*) override
@@ -86,15 +87,17 @@ public:
 private:
     class Session final : public PasswordPromptSession {
     public:
-        Session(ScriptedPrompts& owner, std::optional<QString> path, std::optional<QString> hint)
+        Session(ScriptedPrompts& owner, std::optional<QString> path, std::optional<QString> hint,
+            std::optional<QString> name)
             : m_owner(owner)
             , m_path(std::move(path))
             , m_hint(std::move(hint))
+            , m_name(std::move(name))
         {
         }
         std::optional<QString> run(bool incorrect) override
         {
-            m_owner.passwordAsks.append({ m_path, m_hint, incorrect });
+            m_owner.passwordAsks.append({ m_path, m_hint, incorrect, m_name });
             if (m_owner.passwords.empty())
                 return std::nullopt;
             std::optional<QString> answer = m_owner.passwords.front();
@@ -107,6 +110,7 @@ private:
         ScriptedPrompts& m_owner;
         std::optional<QString> m_path;
         std::optional<QString> m_hint;
+        std::optional<QString> m_name;
     };
 };
 

@@ -21,8 +21,9 @@ QString documentFilter()
 
 class DialogPasswordPrompt final : public PasswordPromptSession {
 public:
-    DialogPasswordPrompt(const std::optional<QString>& subjectPath, const std::optional<QString>& hint)
-        : m_dialog(new PasswordPromptVC(subjectPath, hint))
+    DialogPasswordPrompt(const std::optional<QString>& subjectPath, const std::optional<QString>& hint,
+        const std::optional<QString>& subjectName)
+        : m_dialog(new PasswordPromptVC(subjectPath, hint, nullptr, subjectName))
     {
         m_dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     }
@@ -64,9 +65,10 @@ int DialogPrompts::runAlert(const AlertRequest& request, QWidget* parent)
 }
 
 std::unique_ptr<PasswordPromptSession> DialogPrompts::makePasswordPrompt(
-    const std::optional<QString>& subjectPath, const std::optional<QString>& hint)
+    const std::optional<QString>& subjectPath, const std::optional<QString>& hint,
+    const std::optional<QString>& subjectName)
 {
-    return std::make_unique<DialogPasswordPrompt>(subjectPath, hint);
+    return std::make_unique<DialogPasswordPrompt>(subjectPath, hint, subjectName);
 }
 
 SaveChangesAnswer DialogPrompts::askToSaveChanges(const QString& documentName, QWidget* parent)

@@ -104,6 +104,32 @@ void openStartFiles(TimelineDocumentController& controller, const QStringList& f
     }
 }
 
+// What a start without files shows once start-up has ended: the welcome
+// window, or a new document.
+void showWhatAStartWithoutFilesShows(TimelineDocumentController& controller)
+{
+    if (Preferences::instance().showWelcomeAtStartup())
+        WelcomeWindowController::shared().showWindow();
+    else
+        controller.openUntitledDocumentAndDisplay();
+}
+
+// The drafts of earlier runs, in windows; when none comes back (a password
+// declined), what a start without them shows.
+void reopenDraftsAtStart(TimelineDocumentController& controller)
+{
+    controller.reopenDrafts([controller = &controller](bool anyReopened) {
+        // Documents an automation action opened have no window, and count for nothing here.
+        const QList<std::shared_ptr<TimelineNSDocument>>& documents = controller->documents();
+        const bool windowShows = std::any_of(
+            documents.begin(), documents.end(), [](const std::shared_ptr<TimelineNSDocument>& document) {
+                return document->window() != nullptr;
+            });
+        if (!anyReopened && !windowShows && controller->openingsInProgress() == 0)
+            showWhatAStartWithoutFilesShows(*controller);
+    });
+}
+
 } // namespace
 
 std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
@@ -129,7 +155,7 @@ std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
     openStartFiles(controller, options.files, active);
     const bool hasDrafts = options.files.isEmpty() && active && !DraftStore::existingDrafts().isEmpty();
     if (hasDrafts)
-        controller.reopenDrafts();
+        reopenDraftsAtStart(controller);
     delegate->applicationDidFinishLaunching(active);
     if (options.files.isEmpty() && !hasDrafts)
         considerUntitledDocument();
@@ -146,15 +172,12 @@ void takePersonStart(AppDelegate& delegate, const QStringList& files, bool quitW
         return;
     }
     if (!DraftStore::existingDrafts().isEmpty()) {
-        controller.reopenDrafts();
+        reopenDraftsAtStart(controller);
         return;
     }
     // Documents the actions opened have no window: the person sees what a
     // fresh start shows.
-    if (Preferences::instance().showWelcomeAtStartup())
-        WelcomeWindowController::shared().showWindow();
-    else
-        controller.openUntitledDocumentAndDisplay();
+    showWhatAStartWithoutFilesShows(controller);
 }
 
 int runVellumark(int argc, char** argv)

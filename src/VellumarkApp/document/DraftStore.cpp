@@ -2,12 +2,31 @@
 
 #include <VellumarkCore/module/Identifiers.h>
 
+#include <ReZerere/logging/Log.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
 namespace vellumark {
+
+namespace {
+
+const QString fileKey = QStringLiteral("file");
+const QString nameKey = QStringLiteral("name");
+
+QString recordPath(const QString& draftPath)
+{
+    const QFileInfo draft(draftPath);
+    return draft.dir().filePath(draft.completeBaseName() + QStringLiteral(".json"));
+}
+
+} // namespace
 
 QString DraftStore::folder()
 {
@@ -36,6 +55,53 @@ QStringList DraftStore::existingDrafts()
 bool DraftStore::isDraft(const QString& path)
 {
     return QFileInfo(path).absolutePath() == QFileInfo(folder()).absoluteFilePath();
+}
+
+void DraftStore::setRecord(const QString& draftPath, const Record& record)
+{
+    if (DraftStore::record(draftPath) == record && QFile::exists(recordPath(draftPath)))
+        return;
+    QJsonObject stored { { nameKey, record.name } };
+    if (record.file)
+        stored.insert(fileKey, QFileInfo(*record.file).absoluteFilePath());
+    QDir().mkpath(QFileInfo(draftPath).absolutePath());
+    QSaveFile file(recordPath(draftPath));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(stored).toJson()) < 0 || !file.commit())
+        logError(QStringLiteral("could not record the draft ") + draftPath + QStringLiteral(": ")
+            + file.errorString());
+}
+
+DraftStore::Record DraftStore::record(const QString& draftPath)
+{
+    QFile file(recordPath(draftPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+    Record record;
+    record.name = stored.value(nameKey).toString();
+    const QString path = stored.value(fileKey).toString();
+    if (!path.isEmpty())
+        record.file = path;
+    return record;
+}
+
+std::optional<QString> DraftStore::draftOfFile(const QString& path)
+{
+    // The same file however it is named (through links too).
+    const QFileInfo wanted(path);
+    std::optional<QString> newest;
+    for (const QString& draft : existingDrafts()) {
+        const std::optional<QString> file = record(draft).file;
+        if (file && QFileInfo(*file) == wanted)
+            newest = draft;
+    }
+    return newest;
+}
+
+void DraftStore::remove(const QString& draftPath)
+{
+    QFile::remove(draftPath);
+    QFile::remove(recordPath(draftPath));
 }
 
 } // namespace vellumark

@@ -21,8 +21,11 @@
 #include <ReZerere/logging/Log.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QLocale>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -59,6 +62,11 @@ struct TimelineDocumentController::OpenAttempt {
     bool display = false;
     PasswordAsking asking = PasswordAsking::ask;
     OpenCompletion completion;
+    // What the password prompt names: the file, or a draft's document.
+    std::optional<QString> subjectPath;
+    std::optional<QString> subjectName;
+    // An open document that takes the draft read, in place of a new one.
+    std::shared_ptr<TimelineNSDocument> restoring;
     std::unique_ptr<PasswordPromptSession> prompt;
     // The key this opening put into the cache, removed again when the
     // opening ends without a document.
@@ -154,6 +162,7 @@ void TimelineDocumentController::openDocument(
     }
     auto attempt = std::make_shared<OpenAttempt>();
     attempt->path = QFileInfo(path).absoluteFilePath();
+    attempt->subjectPath = attempt->path;
     attempt->display = display;
     attempt->asking = asking;
     attempt->completion = std::move(completion);
@@ -187,6 +196,10 @@ void TimelineDocumentController::attemptOpening(const std::shared_ptr<OpenAttemp
 void TimelineDocumentController::attemptFinished(
     const std::shared_ptr<OpenAttempt>& attempt, DocumentReadResult& read)
 {
+    if (read.loaded && attempt->restoring) {
+        draftRestored(attempt, std::move(*read.loaded));
+        return;
+    }
     if (read.loaded) {
         auto document = TimelineNSDocument::make();
         document->readFromLoaded(std::move(*read.loaded), TimelineNSDocument::typeNameForPath(attempt->path),
@@ -222,7 +235,8 @@ void TimelineDocumentController::attemptFinished(
     }
     const bool askedBefore = attempt->prompt != nullptr;
     if (!attempt->prompt)
-        attempt->prompt = AppPrompts::current().makePasswordPrompt(attempt->path, parameters->passwordHint);
+        attempt->prompt = AppPrompts::current().makePasswordPrompt(
+            attempt->subjectPath, parameters->passwordHint, attempt->subjectName);
     const std::optional<QString> password = attempt->prompt->run(askedBefore);
     if (!password) {
         finishOpening(attempt, nullptr, false, error);
@@ -347,25 +361,181 @@ void TimelineDocumentController::exampleOpened(const ExampleDocuments::ExampleDo
     showDocument(document);
 }
 
-void TimelineDocumentController::reopenDrafts()
+void TimelineDocumentController::reopenDrafts(std::function<void(bool anyReopened)> finished)
 {
+    struct Reopening {
+        DraftStore::Record record;
+        QString draft;
+    };
+    QList<Reopening> reopenings;
     for (const QString& draft : DraftStore::existingDrafts()) {
-        openDocument(draft, true,
-            [this, draft](const std::shared_ptr<TimelineNSDocument>& document, bool,
-                const std::optional<Error>& error) {
-                if (!document) {
-                    if (error)
-                        logError(QStringLiteral("could not reopen the draft ") + draft + QStringLiteral(": ")
-                            + error->localizedDescription());
-                    return;
-                }
-                document->setFileURL(std::nullopt);
-                document->setUntitledName(nextUntitledName());
-                document->setDraftPath(draft);
-                // Still unsaved: closing asks, and autosave keeps the draft current.
-                document->updateChangeCount(TimelineNSDocument::ChangeKind::done);
-            });
+        if (draftIsHeld(draft))
+            continue;
+        DraftStore::Record record = DraftStore::record(draft);
+        if (record.file && !QFileInfo::exists(*record.file)) {
+            // Its file is gone: an untitled document, never a new file behind the person's back.
+            logMessage(QStringLiteral("the file of the draft ") + draft + QStringLiteral(" is gone: ")
+                + *record.file);
+            record = {};
+        }
+        if (record.file
+            && (documentForURL(*record.file) || TimelineNSDocument::isFileOpenElsewhere(*record.file))) {
+            logMessage(
+                QStringLiteral("not reopening the draft ") + draft + QStringLiteral(": its file is open"));
+            continue;
+        }
+        reopenings.append({ record, draft });
     }
+    // Untitled drafts keep the names their windows showed, in whatever order
+    // their reading ends; drafts of earlier versions are named in list order.
+    const int untitledCountBefore = m_untitledCount;
+    QSet<QString> namesInUse;
+    for (const std::shared_ptr<TimelineNSDocument>& document : m_documents)
+        namesInUse.insert(document->displayName());
+    for (Reopening& reopening : reopenings) {
+        QString& name = reopening.record.name;
+        if (reopening.record.file || name.isEmpty() || namesInUse.contains(name))
+            name.clear();
+        else
+            noteUntitledNameInUse(name);
+        namesInUse.insert(name);
+    }
+    for (Reopening& reopening : reopenings) {
+        if (!reopening.record.file && reopening.record.name.isEmpty())
+            reopening.record.name = nextUntitledName();
+    }
+    const int untitledCountReserved = m_untitledCount;
+
+    auto pending = std::make_shared<qsizetype>(reopenings.size());
+    auto anyReopened = std::make_shared<bool>(false);
+    const auto reopened = [this, pending, anyReopened, finished, untitledCountBefore, untitledCountReserved] {
+        if (--*pending != 0)
+            return;
+        // None came back: the names they kept are free for a new document.
+        if (!*anyReopened && m_untitledCount == untitledCountReserved)
+            m_untitledCount = untitledCountBefore;
+        if (finished)
+            finished(*anyReopened);
+    };
+    // The completion never runs inside this call, as when drafts are read.
+    if (reopenings.isEmpty()) {
+        if (finished)
+            QTimer::singleShot(0, this, [finished] { finished(false); });
+        return;
+    }
+    for (const Reopening& reopening : reopenings) {
+        auto attempt = std::make_shared<OpenAttempt>();
+        attempt->path = reopening.draft;
+        attempt->display = true;
+        attempt->subjectPath = reopening.record.file;
+        if (!reopening.record.file)
+            attempt->subjectName = reopening.record.name;
+        attempt->completion
+            = [reopening, anyReopened, reopened](const std::shared_ptr<TimelineNSDocument>& document, bool,
+                  const std::optional<Error>& error) {
+                  // A declined password keeps the draft for the next start.
+                  if (document) {
+                      document->setFileURL(reopening.record.file);
+                      if (!reopening.record.file)
+                          document->setUntitledName(reopening.record.name);
+                      document->takeEditsFromDraft(reopening.draft);
+                      *anyReopened = true;
+                  } else if (error) {
+                      logError(QStringLiteral("could not reopen the draft ") + reopening.draft
+                          + QStringLiteral(": ") + error->localizedDescription());
+                  }
+                  reopened();
+              };
+        ++m_openingsInProgress;
+        attemptOpening(attempt);
+    }
+}
+
+bool TimelineDocumentController::draftIsHeld(const QString& draft) const
+{
+    return std::any_of(m_documents.begin(), m_documents.end(),
+        [&draft](
+            const std::shared_ptr<TimelineNSDocument>& document) { return document->draftPath() == draft; });
+}
+
+void TimelineDocumentController::noteUntitledNameInUse(const QString& name)
+{
+    const QString untitled = QStringLiteral("Untitled");
+    int number = 0;
+    if (name == untitled)
+        number = 1;
+    else if (name.startsWith(untitled + QLatin1Char(' ')))
+        number = name.mid(untitled.size() + 1).toInt();
+    m_untitledCount = std::max(m_untitledCount, number);
+}
+
+void TimelineDocumentController::offerDraft(const std::shared_ptr<TimelineNSDocument>& document)
+{
+    // Only a file just shown as it is on disk; a document with edits or a
+    // draft of its own keeps them.
+    if (!m_documents.contains(document) || !document->window() || !document->fileURL()
+        || document->isDocumentEdited() || document->draftPath() || document->ec().bundledExampleBasename()
+        || DraftStore::isDraft(*document->fileURL()))
+        return;
+    const QString path = *document->fileURL();
+    const std::optional<QString> draft = DraftStore::draftOfFile(path);
+    // Another program's draft is that program's own, while it has the file open.
+    if (!draft || draftIsHeld(*draft) || TimelineNSDocument::isFileOpenElsewhere(path))
+        return;
+    const QDateTime kept = QFileInfo(*draft).lastModified();
+    QString informative = QStringLiteral(
+        "Restored, they are shown in this window, and the file changes only when you save. Discarded, "
+        "they are gone for good.");
+    if (QFileInfo(path).lastModified() > kept)
+        informative += QStringLiteral(
+            " The file was changed after they were kept: saving them would replace that newer version.");
+    const int choice = AppPrompts::current().runAlert(
+        { AlertRequest::Style::warning,
+            QStringLiteral("The document “%1” has unsaved changes from %2.")
+                .arg(document->displayName(), QLocale().toString(kept, QLocale::ShortFormat)),
+            informative, { restoreDraftButton, discardDraftButton } },
+        document->window());
+    if (choice == 0)
+        restoreDraft(document, *draft);
+    else if (choice == 1)
+        DraftStore::remove(*draft);
+}
+
+void TimelineDocumentController::restoreDraft(
+    const std::shared_ptr<TimelineNSDocument>& document, const QString& draft)
+{
+    auto attempt = std::make_shared<OpenAttempt>();
+    attempt->path = draft;
+    attempt->subjectPath = document->fileURL();
+    attempt->restoring = document;
+    attempt->completion = [document](const std::shared_ptr<TimelineNSDocument>& restored, bool,
+                              const std::optional<Error>& error) {
+        // A declined password keeps the draft, to be offered again.
+        if (restored || !error || VellumarkNSErrors::encryptionParameters(*error))
+            return;
+        AppPrompts::current().presentError(
+            Error(error->domain(), error->code(),
+                QStringLiteral("The unsaved changes to “%1” could not be restored.")
+                    .arg(document->displayName()),
+                error->localizedDescription()),
+            document->window());
+    };
+    ++m_openingsInProgress;
+    attemptOpening(attempt);
+}
+
+void TimelineDocumentController::draftRestored(
+    const std::shared_ptr<OpenAttempt>& attempt, LoadedDocument loaded)
+{
+    const std::shared_ptr<TimelineNSDocument> document = attempt->restoring;
+    // Closed or edited meanwhile: nothing is replaced, and the draft stays.
+    if (!m_documents.contains(document) || document->isDocumentEdited() || !document->fileURL()) {
+        finishOpening(attempt, nullptr, false, std::nullopt);
+        return;
+    }
+    document->readFromLoaded(std::move(loaded), document->fileType(), document->fileURL());
+    document->takeEditsFromDraft(attempt->path);
+    finishOpening(attempt, document, true, std::nullopt);
 }
 
 void TimelineDocumentController::addDocument(const std::shared_ptr<TimelineNSDocument>& document)
@@ -393,13 +563,23 @@ void TimelineDocumentController::removeDocument(const std::shared_ptr<TimelineNS
 
 void TimelineDocumentController::showDocument(const std::shared_ptr<TimelineNSDocument>& document)
 {
-    if (!document->window()) {
+    const bool newWindow = !document->window();
+    if (newWindow) {
         document->setDocumentController(this);
         document->setWindow(std::make_unique<TimelineNSWindowController>(*document, m_applicationResponder));
     }
     document->window()->show();
     document->window()->raise();
     document->window()->activateWindow();
+    // A file whose newer edits a draft holds: asked once its window shows,
+    // after whatever shows it has ended (an automation call answers first).
+    if (newWindow) {
+        const std::weak_ptr<TimelineNSDocument> weak = document;
+        QTimer::singleShot(0, this, [this, weak] {
+            if (const std::shared_ptr<TimelineNSDocument> shown = weak.lock())
+                offerDraft(shown);
+        });
+    }
 }
 
 QWidget* TimelineDocumentController::windowOf(const std::shared_ptr<TimelineNSDocument>& document) const
@@ -420,6 +600,8 @@ void TimelineDocumentController::closeDocument(
         return;
     }
     if (!document->isDocumentEdited()) {
+        // A draft of a document without changes holds nothing to keep.
+        document->removeDraft();
         removeDocument(document);
         done(true);
         return;
@@ -443,7 +625,9 @@ void TimelineDocumentController::closeDocument(
         removeDocument(document);
         done(true);
     };
-    if (Preferences::instance().autosave() && document->fileURL() && !isExample) {
+    // Edits restored from a draft reach the file only when the person saves.
+    if (Preferences::instance().autosave() && document->fileURL() && !isExample
+        && !document->editsWaitInDraft()) {
         document->saveToURL(
             *document->fileURL(), TimelineNSDocument::SaveOperation::autosaveInPlace, closeWhenSaved);
         return;
@@ -493,12 +677,13 @@ void TimelineDocumentController::closeNextForQuit(
         closeNextForQuit(remaining, completion);
     };
     const bool keepAsDraft = Preferences::instance().autosave() && document->isDocumentEdited()
-        && !document->fileURL() && !document->ec().bundledExampleBasename();
+        && (!document->fileURL() || document->editsWaitInDraft()) && !document->ec().bundledExampleBasename();
     if (!keepAsDraft) {
         closeDocument(document, next);
         return;
     }
-    // An untitled document's changes wait in its draft for the next start.
+    // An untitled document's changes, and those restored from a draft, wait
+    // in the draft for the next start.
     if (!document->draftPath())
         document->setDraftPath(DraftStore::newDraftPath());
     document->saveToURL(*document->draftPath(), TimelineNSDocument::SaveOperation::autosaveElsewhere,

@@ -83,8 +83,14 @@ public:
     // The example with the menu tag, as an untitled copy.
     void openExampleDocument(int menuTag);
     void openExample(const ExampleDocuments::ExampleDoc& example);
-    // Drafts left by earlier runs, as untitled edited documents.
-    void reopenDrafts();
+    // Drafts left by earlier runs, as edited documents: a draft of a file
+    // under its file, tied to it; an untitled one under the name it had. The
+    // completion learns whether any came back (a declined password keeps
+    // its draft for the next start).
+    void reopenDrafts(std::function<void(bool anyReopened)> finished = {});
+    // The answers when a file opens in a window while a draft holds newer edits of it.
+    static inline const QString restoreDraftButton = QStringLiteral("Restore the Unsaved Changes");
+    static inline const QString discardDraftButton = QStringLiteral("Discard Them");
 
     void addDocument(const std::shared_ptr<TimelineNSDocument>& document);
     void removeDocument(const std::shared_ptr<TimelineNSDocument>& document);
@@ -117,6 +123,12 @@ private:
         const std::optional<Error>& error);
     void recentListChanged();
     QString nextUntitledName();
+    void noteUntitledNameInUse(const QString& name);
+    // Whether an open document keeps its edits in the draft.
+    bool draftIsHeld(const QString& draft) const;
+    void offerDraft(const std::shared_ptr<TimelineNSDocument>& document);
+    void restoreDraft(const std::shared_ptr<TimelineNSDocument>& document, const QString& draft);
+    void draftRestored(const std::shared_ptr<OpenAttempt>& attempt, LoadedDocument loaded);
     void closeNextForQuit(
         QList<std::shared_ptr<TimelineNSDocument>> remaining, std::function<void(bool)> completion);
     void importCSVFile(const QString& path, QWidget* parent);

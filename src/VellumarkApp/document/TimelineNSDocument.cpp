@@ -380,6 +380,10 @@ void TimelineNSDocument::saveToURL(const QString& path, SaveOperation operation,
             completion(std::nullopt);
         return;
     }
+    // A draft says what it holds before it is written: the file its edits
+    // belong to, or the untitled name its window showed.
+    if (operation == SaveOperation::autosaveElsewhere)
+        DraftStore::setRecord(path, { m_fileURL, m_fileURL ? QString() : displayName() });
     m_pendingSaves.push_back({ path, operation, std::move(completion) });
     if (!m_saving)
         startNextSave();
@@ -594,7 +598,7 @@ void TimelineNSDocument::autosave()
             return;
     }
     // Nobody asked for this save: a failure raises no alert.
-    if (m_fileURL) {
+    if (m_fileURL && !m_editsWaitInDraft) {
         if (m_diskChangeWatch->changedOnDisk()) {
             fileChangedOnDisk();
             return;
@@ -644,10 +648,19 @@ void TimelineNSDocument::noteAutosaveOnce(const QString& note)
 
 void TimelineNSDocument::removeDraft()
 {
+    m_editsWaitInDraft = false;
     if (!m_draftPath)
         return;
-    QFile::remove(*m_draftPath);
+    DraftStore::remove(*m_draftPath);
     m_draftPath.reset();
+}
+
+void TimelineNSDocument::takeEditsFromDraft(const QString& draft)
+{
+    m_draftPath = draft;
+    m_editsWaitInDraft = m_fileURL.has_value();
+    // Still unsaved: closing asks, and autosave keeps the draft current.
+    updateChangeCount(ChangeKind::done);
 }
 
 void TimelineNSDocument::fileChangedOnDisk()

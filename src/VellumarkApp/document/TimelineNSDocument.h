@@ -146,7 +146,13 @@ public:
     // Where this untitled document's draft is kept, once autosaved.
     const std::optional<QString>& draftPath() const { return m_draftPath; }
     void setDraftPath(std::optional<QString> path) { m_draftPath = std::move(path); }
+    // Removes the draft; edits that waited in it go to the file again.
     void removeDraft();
+    // The document, just read, holds the edits of a draft left by an
+    // earlier run: it is edited, and with a file the edits stay in the
+    // draft, never written into the file, until the person saves.
+    void takeEditsFromDraft(const QString& draft);
+    bool editsWaitInDraft() const { return m_editsWaitInDraft; }
     // The file was changed on disk by something else (FileChangedOnDisk):
     // an unedited document reads it again; an edited one with a window asks
     // whether to keep its version or revert; a windowless one keeps its
@@ -295,6 +301,7 @@ private:
     QTimer m_colorDragCleanupTimer;
     QTimer m_autosaveTimer;
     std::optional<QString> m_draftPath;
+    bool m_editsWaitInDraft = false;
     QString m_autosaveNote;
     std::deque<PendingSave> m_pendingSaves;
     bool m_saving = false;

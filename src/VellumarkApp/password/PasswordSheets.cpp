@@ -208,14 +208,14 @@ void ChangePasswordVC::showWrongPasswordAlert()
     oldPasswordEntry->setFocus(Qt::OtherFocusReason);
 }
 
-PasswordPromptVC::PasswordPromptVC(
-    std::optional<QString> subjectURL, std::optional<QString> hint, QWidget* parent)
+PasswordPromptVC::PasswordPromptVC(std::optional<QString> subjectURL, std::optional<QString> hint,
+    QWidget* parent, const std::optional<QString>& subjectName)
     : QDialog(parent)
     , m_subjectURL(std::move(subjectURL))
     , m_hint(std::move(hint))
 {
     setWindowTitle(QString());
-    headline = new QLabel(headlineText(m_subjectURL), this);
+    headline = new QLabel(headlineText(m_subjectURL, subjectName), this);
     passwordEntry = secureField(this);
     hintDisplay
         = new QLabel(m_hint && !m_hint->isEmpty() ? QStringLiteral("Hint: ") + *m_hint : QString(), this);
@@ -242,8 +242,11 @@ void PasswordPromptVC::setIncorrectPassword(bool incorrect)
     messageDisplay->setHidden(!incorrect);
 }
 
-QString PasswordPromptVC::headlineText(const std::optional<QString>& subjectURL)
+QString PasswordPromptVC::headlineText(
+    const std::optional<QString>& subjectURL, const std::optional<QString>& subjectName)
 {
+    if (!subjectURL && subjectName)
+        return QStringLiteral("The document ") + *subjectName + QStringLiteral(" is password-protected.");
     if (!subjectURL)
         return QStringLiteral("This file is password-protected.");
     return QStringLiteral("The file ") + displayNameForPath(*subjectURL)

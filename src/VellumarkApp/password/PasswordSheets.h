@@ -71,8 +71,9 @@ private:
 class PasswordPromptVC final : public QDialog {
     Q_OBJECT
 public:
-    PasswordPromptVC(
-        std::optional<QString> subjectURL, std::optional<QString> hint, QWidget* parent = nullptr);
+    // `subjectName` names a document without a file (an untitled document's draft).
+    PasswordPromptVC(std::optional<QString> subjectURL, std::optional<QString> hint,
+        QWidget* parent = nullptr, const std::optional<QString>& subjectName = std::nullopt);
 
     QLabel* headline = nullptr;
     QLineEdit* passwordEntry = nullptr;
@@ -84,8 +85,9 @@ public:
     bool incorrectPassword() const { return m_incorrectPassword; }
     void setIncorrectPassword(bool incorrect);
 
-    // The headline for a file, or for none.
-    static QString headlineText(const std::optional<QString>& subjectURL);
+    // The headline for a file, for a document without one, or for neither.
+    static QString headlineText(
+        const std::optional<QString>& subjectURL, const std::optional<QString>& subjectName = std::nullopt);
 
 private:
     std::optional<QString> m_subjectURL;

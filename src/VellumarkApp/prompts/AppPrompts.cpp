@@ -17,7 +17,7 @@ public:
         return -1;
     }
     std::unique_ptr<PasswordPromptSession> makePasswordPrompt(
-        const std::optional<QString>&, const std::optional<QString>&) override
+        const std::optional<QString>&, const std::optional<QString>&, const std::optional<QString>&) override
     {
         class Cancelled final : public PasswordPromptSession {
         public:

@@ -47,8 +47,11 @@ public:
 
     // The button chosen, by index into request.buttons; -1 when closed otherwise.
     virtual int runAlert(const AlertRequest& request, QWidget* parent) = 0;
+    // The prompt names the file, or without one the document by `subjectName`
+    // (an untitled document's draft).
     virtual std::unique_ptr<PasswordPromptSession> makePasswordPrompt(
-        const std::optional<QString>& subjectPath, const std::optional<QString>& hint)
+        const std::optional<QString>& subjectPath, const std::optional<QString>& hint,
+        const std::optional<QString>& subjectName)
         = 0;
     virtual SaveChangesAnswer askToSaveChanges(const QString& documentName, QWidget* parent) = 0;
     // None when cancelled.

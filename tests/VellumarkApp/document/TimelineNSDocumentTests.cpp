@@ -485,6 +485,8 @@ TEST_F(TimelineNSDocumentTest, AnUntitledDocumentAutosavesADraftThatGoesOnceSave
     EXPECT_EQ(
         eventTitles(readDocumentAt(*document->draftPath())->ec().doc()).first(), QStringLiteral("Draft"));
     EXPECT_TRUE(document->isDocumentEdited()) << "a draft is no save";
+    const DraftStore::Record untitled { std::nullopt, QStringLiteral("Untitled") };
+    EXPECT_EQ(DraftStore::record(*document->draftPath()), untitled) << "the name its window showed";
 
     const QString draft = *document->draftPath();
     const QString chosen = QDir(folder).filePath(QStringLiteral("kept.vellumark"));
@@ -494,6 +496,7 @@ TEST_F(TimelineNSDocumentTest, AnUntitledDocumentAutosavesADraftThatGoesOnceSave
     ASSERT_TRUE(runUntil([&] { return finished; }));
     EXPECT_EQ(document->fileURL(), chosen);
     EXPECT_FALSE(QFile::exists(draft));
+    EXPECT_EQ(DraftStore::record(draft), DraftStore::Record {}) << "the record goes with the draft";
     EXPECT_FALSE(document->draftPath());
 }
 
@@ -520,6 +523,7 @@ TEST_F(TimelineNSDocumentTest, AutosaveThatTheFileCannotTakeKeepsTheEditsAsADraf
     ASSERT_TRUE(draft);
     EXPECT_EQ(eventTitles(draft->ec().doc()), QStringList { QStringLiteral("Renamed") });
     EXPECT_EQ(draft->ec().doc().embeddedObjects().size(), 1);
+    EXPECT_EQ(DraftStore::record(*document->draftPath()).file, pictured) << "the draft knows its file";
     EXPECT_TRUE(document->autosaveNote().contains(QStringLiteral("kept in the autosave location")))
         << document->autosaveNote().toStdString();
     EXPECT_TRUE(document->autosaveNote().contains(QStringLiteral("File ▸ Save As…")));

@@ -1,0 +1,607 @@
+#include "VellumarkApp/AppTestSupport.h"
+
+#include <VellumarkApp/app/AppDelegate.h>
+#include <VellumarkApp/app/VellumarkApplication.h>
+#include <VellumarkApp/document/DraftStore.h>
+#include <VellumarkApp/document/TimelineDocumentController.h>
+#include <VellumarkApp/document/TimelineNSDocument.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
+#include <VellumarkApp/welcome/WelcomeWindowController.h>
+#include <VellumarkApp/window/TimelineNSWindowController.h>
+
+#include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/preferences/Preferences.h>
+
+#include "support/CaseNames.h"
+#include "support/TestEnvironment.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace vellumark;
+using namespace vellumark::test;
+
+namespace VELLUMARK_FILE_SCOPE {
+
+void removeAllDrafts()
+{
+    QDir folder(DraftStore::folder());
+    for (const QString& name : folder.entryList(QDir::Files))
+        folder.remove(name);
+}
+
+// A draft left by an earlier run, standing for `file`.
+QString writeDraft(const TimelineDocument& document, const std::optional<QString>& file,
+    const DocumentSavingOptions& options = DocumentSavingOptions::standard())
+{
+    const QString draft = DraftStore::newDraftPath();
+    DraftStore::setRecord(draft, { file, file ? QString() : QStringLiteral("Untitled") });
+    return writeDocument(draft, document, options);
+}
+
+void setModified(const QString& path, const QDateTime& when)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+// Runs the turns already queued (a question asked once a window shows).
+void runQueuedTurns()
+{
+    bool turned = false;
+    QTimer::singleShot(0, [&turned] { turned = true; });
+    EXPECT_TRUE(runUntil([&turned] { return turned; }));
+}
+
+void addEvent(TimelineNSDocument& document, const QString& title)
+{
+    document.ec().doc().update(QStringLiteral("Add"), [&title](TimelineDocument::Mutation& m) {
+        Event event = Event::make(DocumentElementID<Event>(QStringLiteral("*")), std::nullopt,
+            DateValue(2021, 1, 1), DateValue(2021, 1, 1));
+        event.title = RichText::fromMultilineString(title);
+        m.addOrReplace(event);
+    });
+}
+
+QStringList storedTitles(const QString& path)
+{
+    DocumentReadResult read = readDocumentFile(path, DocumentEncryptionCache::shared());
+    return read.loaded ? eventTitles(*read.loaded->document) : QStringList { QStringLiteral("(unreadable)") };
+}
+
+class DraftRecoveryTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        removeAllDrafts();
+        DocumentEncryptionCache::shared().removeAll();
+        Preferences::instance().setAutosave(true);
+        Preferences::instance().setShowWelcomeAtStartup(false);
+        folder = makeScratchFolder(QStringLiteral("drafts"));
+        plan = writeDocument(QDir(folder).filePath(QStringLiteral("Plan.vellumark")),
+            *documentWithEvents({ QStringLiteral("Launch") }));
+        onDisk = fileBytes(plan);
+        draft = writeDraft(*documentWithEvents({ QStringLiteral("Launch"), QStringLiteral("Orbit") }), plan);
+        controller.okToPresentOpenPanel = true;
+    }
+    void TearDown() override { removeAllDrafts(); }
+
+    // Opens the plan in a window and waits until it shows.
+    std::shared_ptr<TimelineNSDocument> openInWindow()
+    {
+        std::shared_ptr<TimelineNSDocument> opened;
+        bool finished = false;
+        controller.openDocument(plan, true,
+            [&](const std::shared_ptr<TimelineNSDocument>& document, bool, const std::optional<Error>&) {
+                opened = document;
+                finished = true;
+            });
+        EXPECT_TRUE(runUntil([&] { return finished; }));
+        runQueuedTurns();
+        return opened;
+    }
+
+    QString folder;
+    QString plan;
+    QByteArray onDisk;
+    QString draft;
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+};
+
+// --- every way a file opens in a window offers the draft
+
+struct OpenPathCase {
+    const char* name;
+    // Opens the plan in a window; the controller that holds it.
+    std::function<TimelineDocumentController&(DraftRecoveryTest& test, std::unique_ptr<AppDelegate>& started)>
+        open;
+};
+void PrintTo(const OpenPathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DraftOfferedOnEveryOpening : public DraftRecoveryTest,
+                                   public ::testing::WithParamInterface<OpenPathCase> { };
+
+TEST_P(DraftOfferedOnEveryOpening, RestoreGivesTheEditsAndLeavesTheFileAsItIs)
+{
+    prompts->alertAnswers = { 0 };
+    std::unique_ptr<AppDelegate> started;
+    TimelineDocumentController& opener = GetParam().open(*this, started);
+    ASSERT_TRUE(runUntil([&] { return opener.documents().size() == 1 && !prompts->alerts.isEmpty(); }));
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    EXPECT_TRUE(prompts->alerts[0].message.startsWith(
+        QStringLiteral("The document “Plan” has unsaved changes from ")))
+        << prompts->alerts[0].message.toStdString();
+    EXPECT_EQ(prompts->alerts[0].buttons,
+        (QStringList { QStringLiteral("Restore the Unsaved Changes"), QStringLiteral("Discard Them") }));
+
+    const std::shared_ptr<TimelineNSDocument> document = opener.documents().first();
+    ASSERT_TRUE(runUntil([&] { return document->isDocumentEdited(); }));
+    EXPECT_EQ(eventTitles(document->ec().doc()),
+        (QStringList { QStringLiteral("Launch"), QStringLiteral("Orbit") }));
+    EXPECT_EQ(document->fileURL(), plan);
+    EXPECT_EQ(document->displayName(), QStringLiteral("Plan"));
+    ASSERT_TRUE(document->window());
+    EXPECT_TRUE(document->window()->windowTitle().contains(QStringLiteral("Plan")))
+        << document->window()->windowTitle().toStdString();
+    EXPECT_EQ(document->draftPath(), draft);
+    EXPECT_EQ(fileBytes(plan), onDisk) << "the file changes only when the person saves";
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, DraftOfferedOnEveryOpening,
+    ::testing::Values(
+        OpenPathCase { "open_dialog",
+            [](DraftRecoveryTest& test, std::unique_ptr<AppDelegate>&) -> TimelineDocumentController& {
+                test.prompts->filesToOpen = { test.plan };
+                test.controller.openDocumentCommand(nullptr);
+                return test.controller;
+            } },
+        OpenPathCase { "command_line",
+            [](DraftRecoveryTest& test,
+                std::unique_ptr<AppDelegate>& started) -> TimelineDocumentController& {
+                started = startApplication({ { test.plan }, false });
+                return started->documentController();
+            } },
+        OpenPathCase { "open_recent",
+            [](DraftRecoveryTest& test, std::unique_ptr<AppDelegate>&) -> TimelineDocumentController& {
+                test.controller.noteNewRecentDocumentURL(test.plan);
+                test.controller.openRecentDocument(0);
+                return test.controller;
+            } },
+        // An automation action opens the file without a window, then shows it.
+        OpenPathCase { "automation_window",
+            [](DraftRecoveryTest& test, std::unique_ptr<AppDelegate>&) -> TimelineDocumentController& {
+                TimelineDocumentController& controller = test.controller;
+                controller.openDocument(test.plan, false,
+                    [&controller](const std::shared_ptr<TimelineNSDocument>& document, bool,
+                        const std::optional<Error>&) {
+                        if (document)
+                            controller.showDocument(document);
+                    });
+                return controller;
+            } }),
+    PrintedName {});
+
+// --- the answers
+
+struct AnswerCase {
+    const char* name;
+    int answer;
+    QStringList shown;
+    bool edited;
+    bool draftKept;
+};
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DraftAnswer : public DraftRecoveryTest, public ::testing::WithParamInterface<AnswerCase> { };
+
+TEST_P(DraftAnswer, DecidesWhatTheWindowShowsAndWhetherTheDraftStays)
+{
+    const AnswerCase& c = GetParam();
+    prompts->alertAnswers = { c.answer };
+    const std::shared_ptr<TimelineNSDocument> document = openInWindow();
+    ASSERT_TRUE(document);
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    ASSERT_TRUE(runUntil([&] { return controller.openingsInProgress() == 0; }));
+    EXPECT_EQ(eventTitles(document->ec().doc()), c.shown);
+    EXPECT_EQ(document->isDocumentEdited(), c.edited);
+    EXPECT_EQ(QFile::exists(draft), c.draftKept);
+    EXPECT_EQ(DraftStore::draftOfFile(plan).has_value(), c.draftKept) << "the record goes with the draft";
+    EXPECT_EQ(fileBytes(plan), onDisk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DraftAnswer,
+    ::testing::Values(
+        AnswerCase { "restore", 0, { QStringLiteral("Launch"), QStringLiteral("Orbit") }, true, true },
+        AnswerCase { "discard", 1, { QStringLiteral("Launch") }, false, false },
+        AnswerCase { "closed_without_an_answer", -1, { QStringLiteral("Launch") }, false, true }),
+    PrintedName {});
+
+// --- what is not offered
+
+struct NotOfferedCase {
+    const char* name;
+    // Changes the stored drafts before the plan opens.
+    std::function<void(const QString& plan, const QString& draft)> arrange;
+    bool display;
+};
+void PrintTo(const NotOfferedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DraftNotOffered : public DraftRecoveryTest, public ::testing::WithParamInterface<NotOfferedCase> { };
+
+TEST_P(DraftNotOffered, TheFileOpensAsItIsWithoutAQuestion)
+{
+    GetParam().arrange(plan, draft);
+    std::shared_ptr<TimelineNSDocument> document;
+    bool finished = false;
+    controller.openDocument(plan, GetParam().display,
+        [&](const std::shared_ptr<TimelineNSDocument>& opened, bool, const std::optional<Error>&) {
+            document = opened;
+            finished = true;
+        });
+    ASSERT_TRUE(runUntil([&] { return finished; }));
+    runQueuedTurns();
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(prompts->alerts.isEmpty());
+    EXPECT_EQ(eventTitles(document->ec().doc()), QStringList { QStringLiteral("Launch") });
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_TRUE(QFile::exists(draft)) << "a draft nobody was asked about stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DraftNotOffered,
+    ::testing::Values(NotOfferedCase { "draft_of_another_file",
+                          [](const QString& plan, const QString& draft) {
+                              DraftStore::setRecord(draft,
+                                  { QFileInfo(plan).dir().filePath(QStringLiteral("Other.vellumark")), {} });
+                          },
+                          true },
+        NotOfferedCase { "untitled_draft",
+            [](const QString&, const QString& draft) {
+                DraftStore::setRecord(draft, { std::nullopt, QStringLiteral("Untitled") });
+            },
+            true },
+        NotOfferedCase { "draft_of_an_earlier_version_without_a_record",
+            [](const QString&, const QString& draft) {
+                QFile::remove(QFileInfo(draft).dir().filePath(
+                    QFileInfo(draft).completeBaseName() + QStringLiteral(".json")));
+            },
+            true },
+        NotOfferedCase { "opened_without_a_window", [](const QString&, const QString&) {}, false }),
+    PrintedName {});
+
+// The question says when the file was changed after the draft was kept:
+// saving the draft's edits would then replace a newer version.
+struct AgeCase {
+    const char* name;
+    int fileSecondsAfterDraft;
+    bool warns;
+};
+void PrintTo(const AgeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DraftAge : public DraftRecoveryTest, public ::testing::WithParamInterface<AgeCase> { };
+
+TEST_P(DraftAge, TheQuestionSaysWhenTheFileIsNewer)
+{
+    const QDateTime kept = QDateTime::currentDateTime().addSecs(-600);
+    setModified(draft, kept);
+    setModified(plan, kept.addSecs(GetParam().fileSecondsAfterDraft));
+    prompts->alertAnswers = { -1 };
+    ASSERT_TRUE(openInWindow());
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    EXPECT_EQ(prompts->alerts[0].informativeText.contains(
+                  QStringLiteral("The file was changed after they were kept")),
+        GetParam().warns)
+        << prompts->alerts[0].informativeText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ages, DraftAge,
+    ::testing::Values(AgeCase { "file_older", -60, false }, AgeCase { "file_newer", 60, true }),
+    PrintedName {});
+
+// --- a restored document keeps its edits out of the file until saved
+
+TEST_F(DraftRecoveryTest, RestoredEditsGoToTheDraftOnAutosaveAndToTheFileOnlyOnSave)
+{
+    prompts->alertAnswers = { 0 };
+    const std::shared_ptr<TimelineNSDocument> document = openInWindow();
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(runUntil([&] { return document->isDocumentEdited(); }));
+    addEvent(*document, QStringLiteral("Landing"));
+    document->autosave();
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    EXPECT_EQ(fileBytes(plan), onDisk);
+    EXPECT_EQ(storedTitles(draft).size(), 3) << storedTitles(draft).join(u',').toStdString();
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    bool saved = false;
+    document->saveDocument(nullptr, [&](const std::optional<Error>& error) {
+        EXPECT_FALSE(error);
+        saved = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return saved; }));
+    EXPECT_EQ(storedTitles(plan).size(), 3);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(QFile::exists(draft));
+    EXPECT_FALSE(DraftStore::draftOfFile(plan));
+}
+
+TEST_F(DraftRecoveryTest, ClosingARestoredDocumentAsksAndQuitKeepsTheDraft)
+{
+    prompts->alertAnswers = { 0 };
+    std::shared_ptr<TimelineNSDocument> document = openInWindow();
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(runUntil([&] { return document->isDocumentEdited(); }));
+
+    prompts->saveChangesAnswers = { SaveChangesAnswer::cancel };
+    bool closed = true;
+    controller.closeDocument(document, [&](bool result) { closed = result; });
+    ASSERT_TRUE(runUntil([&] { return !document->isSaving(); }));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(prompts->saveChangesAsked, QStringList { QStringLiteral("Plan") })
+        << "no autosave into the file on close";
+    EXPECT_EQ(fileBytes(plan), onDisk);
+
+    bool mayQuit = false;
+    controller.closeAllForQuit([&](bool result) { mayQuit = result; });
+    ASSERT_TRUE(runUntil([&] { return mayQuit; }));
+    EXPECT_EQ(prompts->saveChangesAsked.size(), 1);
+    EXPECT_EQ(fileBytes(plan), onDisk);
+    EXPECT_EQ(DraftStore::draftOfFile(plan), draft);
+    EXPECT_EQ(storedTitles(draft), (QStringList { QStringLiteral("Launch"), QStringLiteral("Orbit") }));
+}
+
+// A draft kept under another password than the file's asks for its own,
+// naming the file; declined, the file shows as it is and the draft stays.
+struct PasswordCase {
+    const char* name;
+    std::optional<QString> answer;
+    QStringList shown;
+};
+void PrintTo(const PasswordCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DraftUnderAnotherPassword : public DraftRecoveryTest,
+                                  public ::testing::WithParamInterface<PasswordCase> { };
+
+TEST_P(DraftUnderAnotherPassword, AsksNamingTheFile)
+{
+    static const DCAEncryption key(QStringLiteral("later"), QStringLiteral("the new one"));
+    DocumentSavingOptions options = DocumentSavingOptions::standard();
+    options.containerFormat = DocumentContainerFormat::dcaEncrypted(key);
+    writeDocument(draft, *documentWithEvents({ QStringLiteral("Launch"), QStringLiteral("Orbit") }), options);
+    prompts->alertAnswers = { 0 };
+    prompts->passwords = { GetParam().answer };
+    const std::shared_ptr<TimelineNSDocument> document = openInWindow();
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(runUntil([&] { return controller.openingsInProgress() == 0; }));
+    ASSERT_EQ(prompts->passwordAsks.size(), 1);
+    EXPECT_EQ(prompts->passwordAsks[0].path, plan);
+    EXPECT_EQ(prompts->passwordAsks[0].hint, QStringLiteral("the new one"));
+    EXPECT_EQ(eventTitles(document->ec().doc()), GetParam().shown);
+    EXPECT_TRUE(QFile::exists(draft));
+    EXPECT_EQ(prompts->alerts.size(), 1) << "a declined password is no error to show";
+    if (GetParam().answer) {
+        EXPECT_EQ(document->encryption(), key) << "the draft keeps the password it was kept with";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DraftUnderAnotherPassword,
+    ::testing::Values(PasswordCase { "password_given", QStringLiteral("later"),
+                          { QStringLiteral("Launch"), QStringLiteral("Orbit") } },
+        PasswordCase { "password_declined", std::nullopt, { QStringLiteral("Launch") } }),
+    PrintedName {});
+
+// --- a start without files
+
+class StartWithDrafts : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        removeAllDrafts();
+        DocumentEncryptionCache::shared().removeAll();
+        Preferences::instance().setAutosave(true);
+        Preferences::instance().setShowWelcomeAtStartup(false);
+        folder = makeScratchFolder(QStringLiteral("start-drafts"));
+        plan = writeDocument(QDir(folder).filePath(QStringLiteral("Plan.vellumark")),
+            *documentWithEvents({ QStringLiteral("Launch") }));
+    }
+    void TearDown() override
+    {
+        removeAllDrafts();
+        delete WelcomeWindowController::existing();
+        Preferences::instance().setShowWelcomeAtStartup(false);
+    }
+
+    std::unique_ptr<AppDelegate> start()
+    {
+        std::unique_ptr<AppDelegate> delegate = startApplication({ {}, false });
+        EXPECT_TRUE(runUntil([&] { return delegate->documentController().openingsInProgress() == 0; }));
+        runQueuedTurns();
+        return delegate;
+    }
+
+    QString folder;
+    QString plan;
+    ScriptedPromptsScope prompts;
+};
+
+// A draft of a file comes back under the file's name, tied to it and
+// edited, the file as it was; when the file has gone, as an untitled
+// document rather than a new file made behind the person's back.
+struct FileDraftCase {
+    const char* name;
+    bool fileGone;
+    std::optional<QString> fileName;
+    QString shownName;
+};
+void PrintTo(const FileDraftCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FileDraftAtStart : public StartWithDrafts, public ::testing::WithParamInterface<FileDraftCase> { };
+
+TEST_P(FileDraftAtStart, ComesBackUnderItsFileTiedToIt)
+{
+    const FileDraftCase& c = GetParam();
+    const QByteArray onDisk = fileBytes(plan);
+    const QString draft
+        = writeDraft(*documentWithEvents({ QStringLiteral("Launch"), QStringLiteral("Orbit") }), plan);
+    if (c.fileGone)
+        QFile::remove(plan);
+    const std::unique_ptr<AppDelegate> delegate = start();
+    const QList<std::shared_ptr<TimelineNSDocument>>& documents = delegate->documentController().documents();
+    ASSERT_EQ(documents.size(), 1);
+    const std::shared_ptr<TimelineNSDocument>& document = documents.first();
+    const std::optional<QString> expectedFile
+        = c.fileName ? std::optional<QString>(QDir(folder).filePath(*c.fileName)) : std::nullopt;
+    EXPECT_EQ(document->fileURL(), expectedFile);
+    EXPECT_EQ(document->displayName(), c.shownName);
+    ASSERT_TRUE(document->window());
+    EXPECT_TRUE(document->window()->isVisible());
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(document->draftPath(), draft);
+    EXPECT_EQ(eventTitles(document->ec().doc()),
+        (QStringList { QStringLiteral("Launch"), QStringLiteral("Orbit") }));
+    EXPECT_TRUE(prompts->alerts.isEmpty()) << "its own draft is not offered again";
+    if (!c.fileGone)
+        EXPECT_EQ(fileBytes(plan), onDisk);
+    else
+        EXPECT_FALSE(QFile::exists(plan));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileDraftAtStart,
+    ::testing::Values(
+        FileDraftCase { "file_present", false, QStringLiteral("Plan.vellumark"), QStringLiteral("Plan") },
+        FileDraftCase { "file_gone", true, std::nullopt, QStringLiteral("Untitled") }),
+    PrintedName {});
+
+// Untitled drafts come back under the names their windows had, whichever
+// is read first: the older draft is the larger one.
+// Drafts of earlier versions, without names, are named in list order.
+class UntitledNamesAtStart : public StartWithDrafts, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(UntitledNamesAtStart, EachKeepsItsName)
+{
+    const bool recorded = GetParam();
+    QStringList many;
+    for (int index = 1; index <= 30; ++index)
+        many.append(QStringLiteral("Big %1").arg(index));
+    const QString older = writeDraft(*documentWithEvents(many), std::nullopt);
+    const QString newer = writeDraft(*documentWithEvents({ QStringLiteral("Small") }), std::nullopt);
+    const QDateTime now = QDateTime::currentDateTime();
+    setModified(older, now.addSecs(-120));
+    setModified(newer, now.addSecs(-60));
+    // The newer draft was the first window's, the older one the second's.
+    const QString firstName = recorded ? QStringLiteral("Untitled 2") : QStringLiteral("Untitled");
+    const QString secondName = recorded ? QStringLiteral("Untitled") : QStringLiteral("Untitled 2");
+    if (recorded) {
+        DraftStore::setRecord(older, { std::nullopt, firstName });
+        DraftStore::setRecord(newer, { std::nullopt, secondName });
+    } else {
+        for (const QString& draft : { older, newer })
+            QFile::remove(QFileInfo(draft).dir().filePath(
+                QFileInfo(draft).completeBaseName() + QStringLiteral(".json")));
+    }
+
+    const std::unique_ptr<AppDelegate> delegate = start();
+    TimelineDocumentController& controller = delegate->documentController();
+    ASSERT_EQ(controller.documents().size(), 2);
+    QHash<QString, QString> firstTitleByName;
+    for (const std::shared_ptr<TimelineNSDocument>& document : controller.documents())
+        firstTitleByName.insert(document->displayName(), eventTitles(document->ec().doc()).value(0));
+    EXPECT_EQ(firstTitleByName.value(firstName), QStringLiteral("Big 1"));
+    EXPECT_EQ(firstTitleByName.value(secondName), QStringLiteral("Small"));
+    const std::shared_ptr<TimelineNSDocument> added = controller.openUntitledDocumentAndDisplay();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->displayName(), QStringLiteral("Untitled 3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drafts, UntitledNamesAtStart, ::testing::Values(true, false),
+    [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "named_drafts" : "drafts_of_an_earlier_version");
+    });
+
+// A draft whose password is declined at start: the prompt names the
+// document as its window did, the draft stays for the next start, and the
+// program shows what a start without it shows.
+struct DeclinedCase {
+    const char* name;
+    bool ofFile;
+    bool welcomeAtStartup;
+};
+void PrintTo(const DeclinedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DeclinedDraftPassword : public StartWithDrafts, public ::testing::WithParamInterface<DeclinedCase> { };
+
+TEST_P(DeclinedDraftPassword, ShowsAWindowAndKeepsTheDraft)
+{
+    const DeclinedCase& c = GetParam();
+    Preferences::instance().setShowWelcomeAtStartup(c.welcomeAtStartup);
+    static const DCAEncryption key(QStringLiteral("secret"), QStringLiteral("as ever"));
+    DocumentSavingOptions options = DocumentSavingOptions::standard();
+    options.containerFormat = DocumentContainerFormat::dcaEncrypted(key);
+    const std::optional<QString> file = c.ofFile ? std::optional<QString>(plan) : std::nullopt;
+    const QString draft = writeDraft(*documentWithEvents({ QStringLiteral("Hidden") }), file, options);
+    prompts->passwords = { std::nullopt };
+
+    const std::unique_ptr<AppDelegate> delegate = start();
+    ASSERT_EQ(prompts->passwordAsks.size(), 1);
+    if (c.ofFile) {
+        EXPECT_EQ(prompts->passwordAsks[0].path, plan);
+    } else {
+        EXPECT_FALSE(prompts->passwordAsks[0].path);
+        EXPECT_EQ(prompts->passwordAsks[0].name, QStringLiteral("Untitled"));
+    }
+    EXPECT_EQ(prompts->passwordAsks[0].hint, QStringLiteral("as ever"));
+    EXPECT_TRUE(QFile::exists(draft));
+    EXPECT_EQ(DraftStore::record(draft).file, file);
+
+    const QList<std::shared_ptr<TimelineNSDocument>>& documents = delegate->documentController().documents();
+    if (c.welcomeAtStartup) {
+        EXPECT_TRUE(WelcomeWindowController::isVisibleNow());
+        EXPECT_TRUE(documents.isEmpty());
+    } else {
+        ASSERT_EQ(documents.size(), 1);
+        EXPECT_FALSE(documents.first()->fileURL());
+        EXPECT_EQ(documents.first()->displayName(), QStringLiteral("Untitled"));
+        EXPECT_FALSE(documents.first()->draftPath());
+        ASSERT_TRUE(documents.first()->window());
+        EXPECT_TRUE(documents.first()->window()->isVisible());
+    }
+    EXPECT_TRUE(prompts->alerts.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, DeclinedDraftPassword,
+    ::testing::Values(DeclinedCase { "untitled_then_welcome_window", false, true },
+        DeclinedCase { "untitled_then_new_document", false, false },
+        DeclinedCase { "of_a_file_then_new_document", true, false }),
+    PrintedName {});
+
+} // namespace VELLUMARK_FILE_SCOPE
