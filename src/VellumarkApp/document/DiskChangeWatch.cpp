@@ -87,10 +87,16 @@ void DiskChangeWatch::track(const std::optional<QString>& path)
     m_path = path;
     m_stamp = path ? stampOf(*path) : Stamp();
     m_digest.reset();
-    if (path && m_stamp.exists)
+    // Made now for a small file; a large one's off the main thread, valid
+    // while its bytes have not changed meanwhile (new permissions leave them).
+    constexpr qint64 smallFileSize = qint64(1) << 20;
+    if (path && m_stamp.exists && m_stamp.size <= smallFileSize)
+        m_digest = QtFuture::makeReadyFuture(digestOf(*path));
+    else if (path && m_stamp.exists)
         m_digest = QtConcurrent::run([path = *path, stamp = m_stamp]() -> std::optional<std::size_t> {
             const std::optional<std::size_t> digest = digestOf(path);
-            return stampOf(path) == stamp ? digest : std::nullopt;
+            const Stamp after = stampOf(path);
+            return after.size == stamp.size && after.modified == stamp.modified ? digest : std::nullopt;
         });
     watch();
 }

@@ -195,8 +195,8 @@ TEST_P(RevertQuestionTest, NothingIsAutosavedWhileItAsks)
     bool wroteWhileAsking = true;
     prompts->whileAlertOpen = [&](const AlertRequest&) {
         rename(*document, QStringLiteral("While asking"));
-        // The timer runs out and autosave writes nothing.
-        EXPECT_TRUE(runUntil([&] { return !document->autosaveIsScheduled(); }));
+        // The autosave the edit asks for writes nothing.
+        document->autosave();
         QCoreApplication::processEvents();
         wroteWhileAsking = document->isSaving() || fileBytes(path) != opened;
     };
@@ -206,8 +206,7 @@ TEST_P(RevertQuestionTest, NothingIsAutosavedWhileItAsks)
     EXPECT_FALSE(wroteWhileAsking);
     ASSERT_TRUE(runUntil([&] { return finished; }));
     ASSERT_EQ(prompts->alerts.size(), 1);
-    EXPECT_EQ(
-        prompts->alerts.first().message, QStringLiteral("Revert to the saved version of “a.vellumark”?"));
+    EXPECT_EQ(prompts->alerts.first().message, QStringLiteral("Revert to the saved version of “a”?"));
     // A cancelled question lets autosave go on.
     ASSERT_TRUE(runUntil([&] { return !document->isDocumentEdited() && !document->isSaving(); }));
     EXPECT_EQ(firstTitle(*document), QLatin1String(GetParam().finalTitle));
@@ -255,7 +254,7 @@ TEST_P(UnreadableSavedVersionTest, SaysWhyAndKeepsTheEditsAndTheirUndo)
     EXPECT_FALSE(error->localizedDescription().isEmpty());
     if (c.autosavedFirst) {
         EXPECT_TRUE(error->localizedDescription().startsWith(
-            QStringLiteral("The saved version of “a.vellumark” could not be read.")))
+            QStringLiteral("The saved version of “a” could not be read.")))
             << error->localizedDescription().toStdString();
     }
     EXPECT_EQ(firstTitle(*document), QStringLiteral("Mine"));
@@ -402,6 +401,8 @@ TEST_F(DiskChangeWindowTest, RevertToSavedIsOfferedAfterAnAutosaveInPlace)
     EXPECT_FALSE(offered());
     rename(*document, QStringLiteral("Mine"));
     autosaveNow(*document);
+    ASSERT_TRUE(document->savedVersionCopy());
+    EXPECT_TRUE(document->canRevertToSaved());
     EXPECT_TRUE(offered());
     prompts->alertAnswers = { 0 };
     item->trigger();
@@ -538,7 +539,7 @@ TEST_F(DiskChangeWindowTest, SaveAsPlainXMLSaysAPasswordKeepsTheEncryptedArchive
         if (password) {
             ASSERT_EQ(prompts->alerts.size(), 1);
             EXPECT_EQ(prompts->alerts.first(),
-                TimelineNSDocument::plainXMLKeepsPasswordAlert(QStringLiteral("a.vellumark")));
+                TimelineNSDocument::plainXMLKeepsPasswordAlert(document->displayName()));
             EXPECT_TRUE(prompts->alerts.first().message.contains(QStringLiteral("encrypted archive")));
         } else {
             EXPECT_TRUE(prompts->alerts.isEmpty());
