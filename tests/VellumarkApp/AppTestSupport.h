@@ -46,9 +46,14 @@ public:
     int passwordPromptsClosed = 0;
     QStringList saveChangesAsked;
 
+    // Runs while an alert is open, before it is answered.
+    std::function<void(const AlertRequest&)> whileAlertOpen;
+
     int runAlert(const AlertRequest& request, QWidget*) override
     {
         alerts.append(request);
+        if (whileAlertOpen)
+            whileAlertOpen(request);
         if (alertAnswers.empty())
             return -1;
         const int answer = alertAnswers.front();

@@ -92,8 +92,10 @@ SaveChangesAnswer DialogPrompts::askToSaveChanges(const QString& documentName, Q
 
 std::optional<QString> DialogPrompts::chooseSavePath(const QString& suggestedPath, QWidget* parent)
 {
-    QString path
-        = QFileDialog::getSaveFileName(parent, QStringLiteral("Save"), suggestedPath, documentFilter());
+    // The document asks before it replaces a file, once the extension is
+    // added below, and says when another window has the file open.
+    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save"), suggestedPath, documentFilter(),
+        nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return std::nullopt;
     if (!path.endsWith(QLatin1Char('.') + Identifiers::documentFileExtension))

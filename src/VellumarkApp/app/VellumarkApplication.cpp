@@ -6,6 +6,7 @@
 #include "VellumarkApp/app/ToolTipWrapping.h"
 #include "VellumarkApp/automation/AutomationService.h"
 #include "VellumarkApp/document/DraftStore.h"
+#include "VellumarkApp/document/SavedVersionStore.h"
 #include "VellumarkApp/document/TimelineDocumentController.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
 #include "VellumarkApp/prompts/AppPrompts.h"
@@ -152,6 +153,8 @@ std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options)
             && raw->applicationShouldOpenUntitledFile(active))
             controller->openUntitledDocumentAndDisplay();
     };
+    // Saved versions kept aside by instances that ended without removing them.
+    SavedVersionStore::removeStale();
     openStartFiles(controller, options.files, active);
     const bool hasDrafts = options.files.isEmpty() && active && !DraftStore::existingDrafts().isEmpty();
     if (hasDrafts)

@@ -1,9 +1,10 @@
 #include "VellumarkApp/document/DiskChangeWatch.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vellumark {
 
@@ -54,6 +55,25 @@ DiskChangeWatch::Stamp DiskChangeWatch::stampOf(const QString& path)
     return { true, info.size(), info.lastModified(), info.metadataChangeTime() };
 }
 
+std::optional<std::size_t> DiskChangeWatch::digestOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Read in pieces rather than mapped: a file cut short meanwhile must not stop the program.
+    constexpr qint64 pieceSize = qint64(1) << 20;
+    QByteArray piece(pieceSize, Qt::Uninitialized);
+    std::size_t digest = 0;
+    for (;;) {
+        const qint64 read = file.read(piece.data(), pieceSize);
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0)
+            return digest;
+        digest = qHash(QByteArrayView(piece.constData(), read), digest);
+    }
+}
+
 void DiskChangeWatch::track(const std::optional<QString>& path)
 {
     if (m_path != path) {
@@ -66,6 +86,18 @@ void DiskChangeWatch::track(const std::optional<QString>& path)
     }
     m_path = path;
     m_stamp = path ? stampOf(*path) : Stamp();
+    m_digest.reset();
+    // Made now for a small file; a large one's off the main thread, valid
+    // while its bytes have not changed meanwhile (new permissions leave them).
+    constexpr qint64 smallFileSize = qint64(1) << 20;
+    if (path && m_stamp.exists && m_stamp.size <= smallFileSize)
+        m_digest = QtFuture::makeReadyFuture(digestOf(*path));
+    else if (path && m_stamp.exists)
+        m_digest = QtConcurrent::run([path = *path, stamp = m_stamp]() -> std::optional<std::size_t> {
+            const std::optional<std::size_t> digest = digestOf(path);
+            const Stamp after = stampOf(path);
+            return after.size == stamp.size && after.modified == stamp.modified ? digest : std::nullopt;
+        });
     watch();
 }
 
@@ -75,12 +107,21 @@ void DiskChangeWatch::watch()
         m_watcher->addPath(*m_path);
 }
 
-bool DiskChangeWatch::changedOnDisk() const
+bool DiskChangeWatch::changedOnDisk()
 {
     if (!m_path)
         return false;
     const Stamp now = stampOf(*m_path);
-    return now.exists && now != m_stamp;
+    if (!now.exists || now == m_stamp)
+        return false;
+    if (now.size == m_stamp.size && m_digest) {
+        const std::optional<std::size_t> taken = m_digest->result();
+        if (taken && digestOf(*m_path) == taken && stampOf(*m_path) == now) {
+            m_stamp = now;
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace vellumark

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 class QFileSystemWatcher;
@@ -23,8 +25,10 @@ public:
     // Takes the file as it is now as the document's own and watches it; none stops watching.
     void track(const std::optional<QString>& path);
     // Whether the file on disk is another version than the one taken last;
-    // not for a removed file, which the document's next save makes again.
-    bool changedOnDisk() const;
+    // not for a removed file, which the document's next save makes again,
+    // nor for the same bytes with new times or permissions (a touch, a
+    // backup tool), which become the version taken.
+    bool changedOnDisk();
 
 Q_SIGNALS:
     // Something touched the file; changedOnDisk() says whether it is another version.
@@ -40,11 +44,16 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stampOf(const QString& path);
+    // A digest of the file's bytes; none when it cannot be read.
+    static std::optional<std::size_t> digestOf(const QString& path);
     void watch();
 
     QFileSystemWatcher* m_watcher = nullptr;
     std::optional<QString> m_path;
     Stamp m_stamp;
+    // The digest of the version taken, made off the main thread; none when
+    // the file changed while it was read.
+    std::optional<QFuture<std::optional<std::size_t>>> m_digest;
 };
 
 } // namespace vellumark

@@ -4,6 +4,7 @@
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/ExampleDocuments.h"
+#include "VellumarkApp/document/SavedVersionStore.h"
 #include "VellumarkApp/files/DisplayName.h"
 #include "VellumarkApp/files/DocumentEncryptionCache.h"
 #include "VellumarkApp/panels/ProgressTracker.h"
@@ -16,6 +17,7 @@
 #include <VellumarkCore/document/RestorableStateKeys.h>
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
+#include <VellumarkCore/fileformat/DocumentFileWriting.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/module/Identifiers.h>
 #include <VellumarkCore/preferences/Preferences.h>
@@ -67,16 +69,59 @@ TimelineNSDocument::TemplateSavedHandler& templateSavedHandler()
     return handler;
 }
 
-} // namespace
+// Whether the document may have pictures, which plain XML cannot hold:
+// every image it holds counts, without encoding any.
+bool mayHoldPictures(const TimelineDocument& document)
+{
+    for (const EmbeddedObject& object : document.embeddedObjects())
+        if (object.image)
+            return true;
+    for (const PointIcon& icon : document.theme().documentIconSet.entries)
+        if (icon.shape)
+            return true;
+    return false;
+}
 
-Error TimelineNSDocument::FileChangedOnDisk::error(const QString& displayName)
+constexpr int savedVersionErrorCode = 512;
+
+Error savedVersionError(const QString& what, const QString& why)
+{
+    return Error(Error::fileDomain(), savedVersionErrorCode, what, why);
+}
+
+// Why autosave keeps a draft while a change on disk is unsettled, for the foot of the window.
+Error diskChangeUnsettledError(const QString& displayName)
 {
     return Error(QStringLiteral("app.vellumark.fileChangedOnDisk"), 1,
-        QStringLiteral("The file \u201C%1\u201D has been changed by another program.").arg(displayName),
-        QStringLiteral(
-            "Click Keep My Version to save this window's version over it, or Revert to Saved to show "
-            "the file's version and give up your unsaved changes."),
-        { { QStringLiteral("NSLocalizedRecoveryOptions"), recoveryOptions() } });
+        QStringLiteral("The file \u201C%1\u201D has been changed by another program or window.").arg(displayName),
+        QStringLiteral("Choose File \u25B8 Save to keep your version, go back to the file's, or save yours as "
+                       "another file."));
+}
+
+} // namespace
+
+Error TimelineNSDocument::FileChangedOnDisk::error(const QString& displayName, bool withSaveAs)
+{
+    return Error(QStringLiteral("app.vellumark.fileChangedOnDisk"), 1,
+        QStringLiteral("The file \u201C%1\u201D has been changed by another program or window.").arg(displayName),
+        withSaveAs ? QStringLiteral("Click Keep My Version to replace the version saved from elsewhere with this "
+                                    "window's version, Revert to Saved to show the file's version and give up "
+                                    "your unsaved changes, or Save As\u2026 to save this window's version as "
+                                    "another file.")
+                   : QStringLiteral("Click Keep My Version to replace the version saved from elsewhere with this "
+                                    "window's version, or Revert to Saved to show the file's version and give "
+                                    "up your unsaved changes."),
+        { { QStringLiteral("NSLocalizedRecoveryOptions"), recoveryOptions(withSaveAs) } });
+}
+
+AlertRequest TimelineNSDocument::plainXMLKeepsPasswordAlert(const QString& displayName)
+{
+    return { AlertRequest::Style::informational,
+        QStringLiteral("\u201C%1\u201D has a password, so it is still saved as an encrypted archive.")
+            .arg(displayName),
+        QStringLiteral("Plain XML would write the timeline in the clear, for anyone to read. To save it as "
+                       "plain XML, remove its password first (File \u25B8 Change or Remove Password\u2026)."),
+        { QStringLiteral("OK") } };
 }
 
 bool TimelineNSDocument::FileChangedOnDisk::isError(const Error& error)
@@ -127,8 +172,9 @@ TimelineNSDocument::TimelineNSDocument()
     });
     m_diskChangeWatch = new DiskChangeWatch(this);
     connect(m_diskChangeWatch, &DiskChangeWatch::touched, this, [this] {
-        // The document's own write: taken as its version once it has finished.
-        if (!isSaving() && m_diskChangeWatch->changedOnDisk())
+        // The document's own write, or a revert putting the saved version
+        // back: taken as its version once it has finished.
+        if (!isSaving() && !m_readingAgain && !m_readingFile && m_diskChangeWatch->changedOnDisk())
             fileChangedOnDisk();
     });
     m_colorDragCleanupTimer.setInterval(colorDragCleanupPollMilliseconds);
@@ -154,6 +200,7 @@ std::shared_ptr<TimelineNSDocument> TimelineNSDocument::make()
 TimelineNSDocument::~TimelineNSDocument()
 {
     letGoOfFile();
+    dropSavedVersionCopy();
     m_autosaveTimer.stop();
     m_colorDragCleanupTimer.stop();
     m_window.reset();
@@ -163,6 +210,7 @@ TimelineNSDocument::~TimelineNSDocument()
 
 void TimelineNSDocument::followFile()
 {
+    m_diskChangeUnsettled = false;
     m_diskChangeWatch->track(m_fileURL);
     if (m_heldFile == m_fileURL)
         return;
@@ -181,6 +229,8 @@ void TimelineNSDocument::letGoOfFile()
 
 void TimelineNSDocument::setFileURL(std::optional<QString> path)
 {
+    if (path != m_fileURL)
+        dropSavedVersionCopy();
     m_fileURL = std::move(path);
     followFile();
     Q_EMIT displayNameChanged();
@@ -261,6 +311,9 @@ void TimelineNSDocument::readFromLoaded(
         m_ec->layout().performLayout();
     m_undoManager.removeAllActions();
     updateChangeCount(ChangeKind::cleared);
+    // What was read is the version a revert goes back to.
+    dropSavedVersionCopy();
+    m_wroteFileSinceRead = false;
     followFile();
     Q_EMIT displayNameChanged();
 }
@@ -393,6 +446,8 @@ void TimelineNSDocument::startNextSave()
 {
     if (m_pendingSaves.empty()) {
         m_saving = false;
+        for (const std::function<void()>& next : std::exchange(m_afterSaves, {}))
+            next();
         return;
     }
     m_saving = true;
@@ -423,6 +478,10 @@ void TimelineNSDocument::startNextSave()
     if (save.operation == SaveOperation::autosaveElsewhere || DraftStore::isDraft(save.path))
         snapshot.options.containerFormat = archiveFormat();
     const int changeCountAtSnapshot = m_changeCount;
+    // The first autosave over the version last opened or saved on request
+    // keeps that version aside, for Revert to Saved.
+    if (save.operation == SaveOperation::autosaveInPlace && !m_savedVersionCopy && QFileInfo::exists(save.path))
+        save.savedVersionCopy = SavedVersionStore::newCopyPath();
     // From here on the live document is free: composing and writing use
     // only the snapshot.
     // The save's completion may close the document: the watcher is nobody's
@@ -441,8 +500,15 @@ void TimelineNSDocument::startNextSave()
         if (guard)
             guard->startNextSave();
     });
-    watcher->setFuture(
-        QtConcurrent::run([snapshot = std::move(snapshot), path = save.path]() -> std::optional<Error> {
+    watcher->setFuture(QtConcurrent::run([snapshot = std::move(snapshot), path = save.path,
+                                             copy = save.savedVersionCopy,
+                                             name = displayName()]() -> std::optional<Error> {
+            if (copy && !SavedVersionStore::keepAside(path, *copy))
+                return savedVersionError(
+                    QStringLiteral("The saved version of \u201C%1\u201D could not be kept aside, so autosave "
+                                   "did not write over it.")
+                        .arg(name),
+                    QStringLiteral("Choose File \u25B8 Save to save your changes to the file."));
             try {
                 writeSnapshot(snapshot, path);
                 return std::nullopt;
@@ -455,6 +521,12 @@ void TimelineNSDocument::startNextSave()
 void TimelineNSDocument::finishSave(
     const PendingSave& save, int changeCountAtSnapshot, const std::optional<Error>& error)
 {
+    if (save.savedVersionCopy) {
+        if (error)
+            QFile::remove(*save.savedVersionCopy);
+        else
+            m_savedVersionCopy = save.savedVersionCopy;
+    }
     if (!error) {
         switch (save.operation) {
         case SaveOperation::save:
@@ -468,6 +540,10 @@ void TimelineNSDocument::finishSave(
             m_changeCount -= changeCountAtSnapshot;
             if (m_changeCount == 0)
                 m_autosaveTimer.stop();
+            // A save on request is the version a revert goes back to.
+            if (save.operation != SaveOperation::autosaveInPlace)
+                dropSavedVersionCopy();
+            m_wroteFileSinceRead = true;
             followFile();
             removeDraft();
             // Whatever autosave had to say is over once the file holds the changes.
@@ -496,6 +572,35 @@ void TimelineNSDocument::finishSave(
         save.completion(error);
 }
 
+// The version kept aside, read, and made the file's again: the file is
+// written only when the copy reads well.
+static DocumentReadResult readSavedVersion(const QString& copy, const QString& path, const QString& name)
+{
+    const QString what = QStringLiteral("The saved version of \u201C%1\u201D could not be read.").arg(name);
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadOnly))
+        return { std::nullopt, savedVersionError(what, file.errorString()) };
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return { std::nullopt, savedVersionError(what, file.errorString()) };
+    DocumentReadResult read = readDocumentData(bytes, DocumentEncryptionCache::shared());
+    if (read.error) {
+        read.error = Error(read.error->domain(), read.error->code(),
+            what + QLatin1Char(' ') + read.error->localizedDescription(), read.error->recoverySuggestion(),
+            read.error->userInfo());
+        return read;
+    }
+    try {
+        writeDocumentFile(path, bytes);
+    } catch (const std::exception& error) {
+        return { std::nullopt,
+            savedVersionError(
+                QStringLiteral("\u201C%1\u201D could not be put back to its saved version.").arg(name),
+                localizedDescriptionOf(error)) };
+    }
+    return read;
+}
+
 Error userCancelledError()
 {
     return Error(Error::fileDomain(), userCancelledErrorCode, QStringLiteral("The operation was cancelled."));
@@ -518,6 +623,10 @@ void TimelineNSDocument::saveDocument(QWidget* parent, SaveCompletion completion
         return;
     }
     if (m_fileURL) {
+        if (m_window && m_diskChangeWatch->changedOnDisk()) {
+            resolveDiskChange(parent ? parent : m_window.get(), true, std::move(completion));
+            return;
+        }
         saveToURL(*m_fileURL, SaveOperation::save, std::move(completion));
         return;
     }
@@ -529,17 +638,38 @@ void TimelineNSDocument::saveDocumentAs(QWidget* parent, SaveCompletion completi
     const QString folder = m_fileURL && !ExampleDocuments::shared().isExample(*m_fileURL)
         ? QFileInfo(*m_fileURL).absolutePath()
         : QDir::homePath();
-    const std::optional<QString> path = AppPrompts::current().chooseSavePath(
+    std::optional<QString> path = AppPrompts::current().chooseSavePath(
         QDir(folder).filePath(displayName() + QLatin1Char('.') + Identifiers::documentFileExtension), parent);
+    // A file that is there already is replaced only when the person says so;
+    // declining goes back to the panel.
+    while (path && QFileInfo::exists(*path) && AppPrompts::current().runAlert(replaceQuestion(*path), parent) != 0)
+        path = AppPrompts::current().chooseSavePath(*path, parent);
     if (!path) {
         if (completion)
             completion(userCancelledError());
         return;
     }
-    // The panel offers only the archive: choosing it ends plain XML for this
-    // document, or a timeline with pictures could never be saved again.
-    m_saveInPlainFormat = false;
+    // Plain XML cannot hold pictures: Save As, the way out that the refusal
+    // names, writes the archive for them and ends plain XML.
+    if (m_saveInPlainFormat && mayHoldPictures(m_ec->doc()))
+        m_saveInPlainFormat = false;
     saveToURL(*path, SaveOperation::saveAs, std::move(completion));
+}
+
+AlertRequest TimelineNSDocument::replaceQuestion(const QString& path) const
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const bool ownFile = m_fileURL && QFileInfo(*m_fileURL).canonicalFilePath() == canonical;
+    const bool openInAnotherWindow
+        = !ownFile && (OpenFileRegistry::shared().holds(path) || isFileOpenElsewhere(path));
+    return { AlertRequest::Style::warning,
+        QStringLiteral("\u201C%1\u201D already exists. Do you want to replace it?")
+            .arg(QFileInfo(path).fileName()),
+        openInAnotherWindow
+            ? QStringLiteral("It is open in another Vellumark window. Replacing it puts this timeline in its "
+                             "place: what was saved from that window is no longer in the file.")
+            : QStringLiteral("Replacing it overwrites its current contents."),
+        { QStringLiteral("Replace"), QStringLiteral("Cancel") } };
 }
 
 std::optional<Error> TimelineNSDocument::checkAutosavingSafety() const
@@ -584,7 +714,8 @@ bool TimelineNSDocument::attemptExampleRecovery(int optionIndex)
 
 void TimelineNSDocument::autosave()
 {
-    if (!isDocumentEdited())
+    // A revert asking or reading resumes autosave when it ends.
+    if (!isDocumentEdited() || m_autosaveHolds > 0)
         return;
     if (m_saving) {
         scheduleAutosave();
@@ -600,7 +731,11 @@ void TimelineNSDocument::autosave()
     // Nobody asked for this save: a failure raises no alert.
     if (m_fileURL && !m_editsWaitInDraft) {
         if (m_diskChangeWatch->changedOnDisk()) {
-            fileChangedOnDisk();
+            // Asked already: the changes wait in a draft until Save settles it.
+            if (m_window && m_diskChangeUnsettled)
+                keepEditsAsDraft(diskChangeUnsettledError(displayName()));
+            else
+                fileChangedOnDisk();
             return;
         }
         // Its changes wait in memory, not in a draft: the automatic
@@ -666,11 +801,20 @@ void TimelineNSDocument::takeEditsFromDraft(const QString& draft)
 void TimelineNSDocument::fileChangedOnDisk()
 {
     // A reading of the file under way takes what is on disk anyway.
-    if (!m_fileURL || m_askingAboutDiskChange || m_readingAgain)
+    if (!m_fileURL || m_askingAboutDiskChange || m_readingAgain || m_readingFile)
         return;
     if (!isDocumentEdited()) {
         logMessage(QStringLiteral("reading ") + *m_fileURL + QStringLiteral(" again, changed on disk"));
-        readAgainIfChangedOnDisk({});
+        // What this window saved is gone from the file: say so, once.
+        const bool ownSavesGone = m_wroteFileSinceRead && m_window;
+        readFileAgain([this, ownSavesGone](const std::optional<Error>& error) {
+            if (error)
+                logError(QStringLiteral("reading again failed: ") + error->localizedDescription());
+            else if (ownSavesGone)
+                noteAutosaveOnce(QStringLiteral("This window now shows \u201C%1\u201D as it was saved from elsewhere; "
+                                                "what was saved from this window is no longer in the file.")
+                                     .arg(displayName()));
+        });
         return;
     }
     // Nobody to ask, and no save writes over the file: the changes go to a
@@ -689,23 +833,85 @@ void TimelineNSDocument::fileChangedOnDisk()
         });
         return;
     }
+    resolveDiskChange(m_window.get(), false, {});
+}
+
+void TimelineNSDocument::resolveDiskChange(QWidget* parent, bool fromSave, SaveCompletion completion)
+{
     m_askingAboutDiskChange = true;
+    holdAutosave();
     const QPointer<TimelineNSDocument> guard(this);
     const int choice = AppPrompts::current().presentError(
-        FileChangedOnDisk::error(displayName()), m_window.get(), FileChangedOnDisk::recoveryOptions());
+        FileChangedOnDisk::error(displayName(), fromSave), parent, FileChangedOnDisk::recoveryOptions(fromSave));
     if (!guard)
         return;
     m_askingAboutDiskChange = false;
-    if (!m_fileURL)
+    releaseAutosave();
+    const auto cancelled = [&completion] {
+        if (completion)
+            completion(userCancelledError());
+    };
+    if (!m_fileURL) {
+        cancelled();
         return;
-    if (choice == 0) {
-        followFile();
-        scheduleAutosave();
-    } else if (choice == 1) {
-        // Nothing is saved while the file is read again.
-        m_autosaveTimer.stop();
-        revertDocumentToSaved();
     }
+    switch (choice) {
+    case 0:
+        // Keep My Version: the file's version is taken as known, and saving writes over it.
+        followFile();
+        if (fromSave)
+            saveToURL(*m_fileURL, SaveOperation::save, std::move(completion));
+        else
+            cancelled();
+        return;
+    case 1:
+        readAgain(false, [guard, window = QPointer<QWidget>(parent), completion](const std::optional<Error>& error) {
+            if (guard && error) {
+                guard->m_diskChangeUnsettled = true;
+                // The question's own answer: nobody else presents its failure.
+                if (!completion)
+                    AppPrompts::current().presentError(*error, window);
+            }
+            if (completion)
+                completion(error);
+        });
+        return;
+    case 2:
+        if (fromSave) {
+            saveDocumentAs(parent, std::move(completion));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    m_diskChangeUnsettled = true;
+    cancelled();
+}
+
+bool TimelineNSDocument::canRevertToSaved() const
+{
+    return m_fileURL && (isDocumentEdited() || m_savedVersionCopy);
+}
+
+void TimelineNSDocument::askToRevertToSaved(QWidget* parent, SaveCompletion completion)
+{
+    // An autosave while the person decides would make the edits the saved version.
+    holdAutosave();
+    const QPointer<TimelineNSDocument> guard(this);
+    const int choice = AppPrompts::current().runAlert(
+        { AlertRequest::Style::warning,
+            QStringLiteral("Revert to the saved version of \u201C%1\u201D?").arg(displayName()),
+            QStringLiteral("Your current changes will be lost."),
+            { QStringLiteral("Revert"), QStringLiteral("Cancel") } },
+        parent);
+    if (!guard)
+        return;
+    if (choice == 0)
+        revertDocumentToSaved(completion);
+    releaseAutosave();
+    if (choice != 0 && completion)
+        completion(userCancelledError());
 }
 
 bool TimelineNSDocument::isFileChangedOnDisk() const
@@ -740,8 +946,9 @@ void TimelineNSDocument::readFileAgain(ReadCompletion done)
     m_readingAgain.emplace();
     if (done)
         m_readingAgain->push_back(std::move(done));
+    // The file itself, never the version kept aside: what is on disk now.
     // The completion runs only while the document exists.
-    revertDocumentToSaved([this](const std::optional<Error>& error) {
+    readAgain(false, [this](const std::optional<Error>& error) {
         const std::vector<ReadCompletion> waiting = std::move(*m_readingAgain);
         m_readingAgain.reset();
         for (const ReadCompletion& waiter : waiting)
@@ -766,7 +973,52 @@ void TimelineNSDocument::revertDocumentToSaved(std::function<void(const std::opt
             completion(userCancelledError());
         return;
     }
+    readAgain(true, std::move(completion));
+}
+
+void TimelineNSDocument::holdAutosave()
+{
+    ++m_autosaveHolds;
+    m_autosaveTimer.stop();
+}
+
+void TimelineNSDocument::releaseAutosave()
+{
+    if (--m_autosaveHolds == 0 && isDocumentEdited())
+        scheduleAutosave();
+}
+
+void TimelineNSDocument::dropSavedVersionCopy()
+{
+    if (m_savedVersionCopy)
+        QFile::remove(*m_savedVersionCopy);
+    m_savedVersionCopy.reset();
+}
+
+void TimelineNSDocument::readAgain(bool fromSavedVersion, SaveCompletion completion)
+{
+    holdAutosave();
+    // A save on its way may be the one that keeps the saved version aside.
+    if (isSaving()) {
+        m_afterSaves.push_back([this, fromSavedVersion, completion = std::move(completion)]() mutable {
+            releaseAutosave();
+            readAgain(fromSavedVersion, std::move(completion));
+        });
+        return;
+    }
+    if (!m_fileURL) {
+        releaseAutosave();
+        if (completion)
+            completion(userCancelledError());
+        return;
+    }
     const QString path = *m_fileURL;
+    // A file changed on disk since holds the saved version now.
+    const std::optional<QString> copy = fromSavedVersion && !m_diskChangeWatch->changedOnDisk()
+        ? m_savedVersionCopy
+        : std::nullopt;
+    const QString name = displayName();
+    m_readingFile = true;
     // As with saves: the completion may close the document.
     auto* watcher = new QFutureWatcher<std::shared_ptr<DocumentReadResult>>;
     const QPointer<TimelineNSDocument> guard(this);
@@ -777,6 +1029,9 @@ void TimelineNSDocument::revertDocumentToSaved(std::function<void(const std::opt
         const std::shared_ptr<TimelineNSDocument> keepAlive = weak.lock();
         if (!guard)
             return;
+        guard->m_readingFile = false;
+        guard->releaseAutosave();
+        // A version that cannot be read changes nothing: the edits and their undo stay.
         if (read->loaded)
             guard->readFromLoaded(std::move(*read->loaded), guard->m_fileType, path);
         if (completion)
@@ -786,9 +1041,12 @@ void TimelineNSDocument::revertDocumentToSaved(std::function<void(const std::opt
     auto progress = std::make_shared<ProgressTrackableIndeterminateTask>();
     CommonProgressTracker::shared().trackAfterDelay(
         progress, QStringLiteral("Loading ") + QFileInfo(path).fileName());
-    watcher->setFuture(QtConcurrent::run([path, progress] {
-        auto read
-            = std::make_shared<DocumentReadResult>(readDocumentFile(path, DocumentEncryptionCache::shared()));
+    watcher->setFuture(QtConcurrent::run([path, copy, name, progress] {
+        auto read = std::make_shared<DocumentReadResult>();
+        if (!copy)
+            *read = readDocumentFile(path, DocumentEncryptionCache::shared());
+        else
+            *read = readSavedVersion(*copy, path, name);
         progress->done();
         return read;
     }));

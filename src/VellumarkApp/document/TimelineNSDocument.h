@@ -2,6 +2,7 @@
 
 #include "VellumarkApp/files/DocumentFileIO.h"
 #include "VellumarkApp/password/SetPasswordDelegate.h"
+#include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/window/WindowDocument.h"
 #include "VellumarkCore/render/PrintInfo.h"
 #include <Platform/undo/DisableableUndoManager.h>
@@ -112,8 +113,12 @@ public:
     bool shouldRestoreState = true;
     bool saveInPlainFormat() const { return m_saveInPlainFormat; }
     // Plain XML from now on, unless the document has a password; Save As
-    // goes back to the archive.
+    // goes back to the archive for a document with pictures, which plain
+    // XML cannot hold.
     void enableUnpackagedSaving() { m_saveInPlainFormat = true; }
+    // What Save as Plain XML says to a document with a password, which is
+    // never written in the clear.
+    static AlertRequest plainXMLKeepsPasswordAlert(const QString& displayName);
 
     // Saving.
     DocumentSavingOptions savingOptions() const;
@@ -126,10 +131,14 @@ public:
     // the main thread. A built-in example's own file is never written.
     void saveToURL(const QString& path, SaveOperation operation, SaveCompletion completion = {});
     bool isSaving() const { return m_saving || !m_pendingSaves.empty(); }
-    // The Save and Save As commands, asking where when needed. Save As
-    // always writes the archive, and later saves do too.
+    // The Save and Save As commands, asking where when needed. Save first
+    // asks whose version stays when the file changed on disk; Save As asks
+    // before it replaces a file.
     void saveDocument(QWidget* parent, SaveCompletion completion = {});
     void saveDocumentAs(QWidget* parent, SaveCompletion completion = {});
+    // The question before Save As replaces a file; it says when another
+    // window has the file open.
+    AlertRequest replaceQuestion(const QString& path) const;
     // The autosave check: the example error for a changed built-in example.
     std::optional<Error> checkAutosavingSafety() const;
     // 0: Make Editable Copy; 1: Undo Changes (reads the example again). True when recovered.
@@ -154,16 +163,21 @@ public:
     void takeEditsFromDraft(const QString& draft);
     bool editsWaitInDraft() const { return m_editsWaitInDraft; }
     // The file was changed on disk by something else (FileChangedOnDisk):
-    // an unedited document reads it again; an edited one with a window asks
-    // whether to keep its version or revert; a windowless one keeps its
-    // changes in a draft of their own and reads the file again. No save
-    // writes over such a file until then.
+    // an unedited document reads it again (and says so when changes saved
+    // from it are gone); an edited one with a window asks whether to keep
+    // its version or revert; a windowless one keeps its changes in a draft
+    // of their own and reads the file again. No save writes over such a
+    // file until then: asked and left unsettled, autosave keeps the changes
+    // as a draft, and Save asks again, offering Save As too.
     struct FileChangedOnDisk {
-        static inline const QStringList recoveryOptions()
+        static QStringList recoveryOptions(bool withSaveAs = false)
         {
-            return { QStringLiteral("Keep My Version"), QStringLiteral("Revert to Saved") };
+            QStringList options { QStringLiteral("Keep My Version"), QStringLiteral("Revert to Saved") };
+            if (withSaveAs)
+                options << QStringLiteral("Save As…") << QStringLiteral("Cancel");
+            return options;
         }
-        static Error error(const QString& displayName);
+        static Error error(const QString& displayName, bool withSaveAs = false);
         static bool isError(const Error& error);
     };
     void fileChangedOnDisk();
@@ -193,9 +207,18 @@ public:
     static bool isFileOpenElsewhere(const QString& path);
     // Closed: other instances no longer see the file as open here.
     void letGoOfFile();
-    // Reads the file again into the same editing context; the completion
-    // learns the error, if any.
+    // Revert to Saved: back to the version last opened or saved on request,
+    // into the same editing context. Once autosave has written over the file
+    // that version is the copy kept aside, and the file becomes it again.
+    // A version that cannot be read changes nothing; the completion learns
+    // the error, if any.
     void revertDocumentToSaved(std::function<void(const std::optional<Error>&)> completion = {});
+    // The command: asks first; nothing is autosaved while it asks.
+    void askToRevertToSaved(QWidget* parent, SaveCompletion completion);
+    bool canRevertToSaved() const;
+    // The copy of the version last opened or saved on request, kept aside
+    // once autosave has written over the file.
+    const std::optional<QString>& savedVersionCopy() const { return m_savedVersionCopy; }
     void saveAsTemplate(QWidget* parent);
 
     // Passwords (the sheets' delegate).
@@ -269,9 +292,19 @@ private:
         QString path;
         SaveOperation operation;
         SaveCompletion completion;
+        // Where the file's version is kept aside before this autosave writes over it.
+        std::optional<QString> savedVersionCopy;
     };
 
     void startNextSave();
+    // Reads the file again; or, for the saved version, the copy kept aside
+    // when there is one (which the file then becomes again).
+    void readAgain(bool fromSavedVersion, SaveCompletion completion);
+    // Asks whose version stays after the file changed on disk.
+    void resolveDiskChange(QWidget* parent, bool fromSave, SaveCompletion completion);
+    void dropSavedVersionCopy();
+    void holdAutosave();
+    void releaseAutosave();
     // Watches and holds the file the document now has, and lets go of an earlier one.
     void followFile();
     void keepEditsAsDraft(const Error& why);
@@ -314,6 +347,16 @@ private:
     bool m_askingAboutDiskChange = false;
     // While the file is read again: who waits for that reading.
     std::optional<std::vector<ReadCompletion>> m_readingAgain;
+    // Asked about a change on disk and left it unsettled (or the revert failed).
+    bool m_diskChangeUnsettled = false;
+    // A save of this document wrote its file since it was last read.
+    bool m_wroteFileSinceRead = false;
+    std::optional<QString> m_savedVersionCopy;
+    // While a revert asks or reads, nothing is autosaved.
+    int m_autosaveHolds = 0;
+    // A reading of the file or of the version kept aside is under way.
+    bool m_readingFile = false;
+    std::vector<std::function<void()>> m_afterSaves;
 };
 
 } // namespace vellumark

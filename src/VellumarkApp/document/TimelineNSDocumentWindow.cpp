@@ -72,19 +72,8 @@ std::shared_ptr<CommandTarget> TimelineNSDocument::makeCommandTarget(TimelineNSW
     target->add(QStringLiteral("saveDocumentAs:"),
         { [&document, &window, report](QObject*) { document.saveDocumentAs(&window, report); } });
     target->add(QStringLiteral("revertDocumentToSaved:"),
-        { [&document, &window, report](QObject*) {
-             const int choice = AppPrompts::current().runAlert(
-                 { AlertRequest::Style::warning,
-                     QStringLiteral("Revert to the saved version of “%1”?").arg(document.displayName()),
-                     QStringLiteral("Your current changes will be lost."),
-                     { QStringLiteral("Revert"), QStringLiteral("Cancel") } },
-                 &window);
-             if (choice == 0)
-                 document.revertDocumentToSaved(report);
-         },
-            [&document](ValidatedMenuItem&) {
-                return document.fileURL().has_value() && document.isDocumentEdited();
-            } });
+        { [&document, &window, report](QObject*) { document.askToRevertToSaved(&window, report); },
+            [&document](ValidatedMenuItem&) { return document.canRevertToSaved(); } });
     // Closing destroys the window whose menu sent the command: after it has returned.
     target->add(QStringLiteral("performClose:"), { [&document](QObject*) { document.requestClose(); } });
     target->add(QStringLiteral("undo:"),
@@ -108,8 +97,14 @@ std::shared_ptr<CommandTarget> TimelineNSDocument::makeCommandTarget(TimelineNSW
                 item.setHidden(!hasPassword);
                 return hasPassword && passwordUsable();
             } });
-    target->add(QStringLiteral("qv_enableUnpackagedSaving:"),
-        { [&document](QObject*) { document.enableUnpackagedSaving(); } });
+    target->add(QStringLiteral("qv_enableUnpackagedSaving:"), { [&document, &window](QObject*) {
+        // A password-protected timeline is never written in the clear: say so rather than pretend.
+        if (document.encryption())
+            AppPrompts::current().runAlert(
+                TimelineNSDocument::plainXMLKeepsPasswordAlert(document.displayName()), &window);
+        else
+            document.enableUnpackagedSaving();
+    } });
     target->add(QStringLiteral("qv_revealInFinder:"),
         { [&document](QObject*) {
              if (const std::optional<QString> path = document.fileURL())

@@ -54,7 +54,8 @@ public:
         const std::optional<QString>& subjectName)
         = 0;
     virtual SaveChangesAnswer askToSaveChanges(const QString& documentName, QWidget* parent) = 0;
-    // None when cancelled.
+    // None when cancelled. Asks nothing about a file already there: the
+    // caller asks before replacing it.
     virtual std::optional<QString> chooseSavePath(const QString& suggestedPath, QWidget* parent) = 0;
     virtual QStringList chooseFilesToOpen(QWidget* parent) = 0;
 
