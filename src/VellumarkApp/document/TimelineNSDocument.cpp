@@ -437,7 +437,7 @@ void TimelineNSDocument::saveToURL(const QString& path, SaveOperation operation,
     // belong to, or the untitled name its window showed.
     if (operation == SaveOperation::autosaveElsewhere)
         DraftStore::setRecord(path, { m_fileURL, m_fileURL ? QString() : displayName() });
-    m_pendingSaves.push_back({ path, operation, std::move(completion) });
+    m_pendingSaves.push_back({ path, operation, std::move(completion), std::nullopt });
     if (!m_saving)
         startNextSave();
 }

@@ -165,8 +165,9 @@ TEST_P(AnotherInstanceOpensTheFile, TheAnswerTheFileAndALaterCallAgree)
         : ShortcutResponse { 4, {} };
     EXPECT_EQ(*answer, expected);
     EXPECT_EQ(storedEventTitles(plan).contains(QStringLiteral("Orbit")), !during);
-    if (during)
+    if (during) {
         EXPECT_EQ(fileBytes(plan), stored);
+    }
     const ShortcutResponse found = perform(
         QStringLiteral("FindEvents"), { { "document", fileValue(plan) }, { "substring", "Orbit" } });
     ASSERT_EQ(found.code, 4) << errorString(found).toStdString();

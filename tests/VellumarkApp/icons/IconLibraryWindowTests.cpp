@@ -1,5 +1,6 @@
 #include <VellumarkApp/icons/IconCollectionManagementVC.h>
 #include <VellumarkApp/icons/IconCollectionManagementWindowController.h>
+#include <VellumarkApp/icons/IconSearchField.h>
 #include <VellumarkApp/icons/IconSetSourceListVC.h>
 #include <VellumarkApp/icons/PointShapesVC.h>
 

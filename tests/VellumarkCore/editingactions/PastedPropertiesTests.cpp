@@ -72,7 +72,7 @@ QStringList shownValues(const Event& event, const TimelineDocument& doc)
         const auto value = event.customProperties.props.constFind(each.id);
         if (value != event.customProperties.props.cend())
             shown.append(each.name + u" ("_s + each.type.textForm() + u") = "_s
-                + each.type.displayString(*value, Locale(u"en_US_POSIX"_s)));
+                + each.type.displayString(*value, Locale::withIdentifier(u"en_US_POSIX"_s)));
     }
     return shown;
 }
@@ -129,7 +129,7 @@ TEST_P(PastedPropertiesAcross, GoToThePropertyOfTheSameNameAndATypeThatHoldsThem
     // Every value has its definition: nothing hidden in the file.
     for (auto value = pastedGagarin(target.ec->doc()).customProperties.props.cbegin();
          value != pastedGagarin(target.ec->doc()).customProperties.props.cend(); ++value)
-        EXPECT_TRUE(target.ec->doc().customProperties().contains(value.key())) << value.key().rawValue();
+        EXPECT_TRUE(target.ec->doc().customProperties().contains(value.key())) << qPrintable(value.key().rawValue());
 
     // The added definitions go with the one undo step of the paste.
     EXPECT_EQ(undo.intents, QStringList { u"Paste Event"_s });
