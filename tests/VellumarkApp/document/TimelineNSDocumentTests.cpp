@@ -19,6 +19,7 @@
 #include <Platform/files/OpenFileRegistry.h>
 
 #include "support/CaseNames.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogProbe.h"
 #include "support/TestEnvironment.h"
 
@@ -409,24 +410,25 @@ TEST_F(TimelineNSDocumentTest, SaveCleansTheDocumentAndKeepsEditsMadeWhileItWrot
 
 TEST_F(TimelineNSDocumentTest, AFailedSaveSaysWhyAndLeavesTheOldFileWhole)
 {
-    // A name so long that no temporary file can be made beside it: the write
-    // fails even for root, after the document was composed.
-    const QString longName = QString(240, QLatin1Char('n')) + QStringLiteral(".vellumark");
-    const QString longPath = QDir(folder).filePath(longName);
-    ASSERT_TRUE(QFile::copy(path, longPath));
-    const auto document = readDocumentAt(longPath);
+    const auto document = readDocumentAt(path);
     ASSERT_TRUE(document);
-    const QByteArray before = fileBytes(longPath);
+    const QByteArray before = fileBytes(path);
     editTitle(*document, QStringLiteral("Changed"));
-    const std::optional<Error> error = save(*document, longPath);
+    std::optional<Error> error;
+    {
+        // A disk with no room: no file may grow past a few bytes.
+        test::FileSizeLimit full(16);
+        ASSERT_TRUE(full.isSet());
+        error = save(*document, path);
+    }
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->localizedDescription().contains(longName)) << error->localizedDescription().toStdString();
+    EXPECT_TRUE(error->localizedDescription().contains(QStringLiteral("a.vellumark")))
+        << error->localizedDescription().toStdString();
     EXPECT_FALSE(error->recoverySuggestion().isEmpty());
-    EXPECT_EQ(fileBytes(longPath), before);
+    EXPECT_EQ(fileBytes(path), before);
     EXPECT_TRUE(document->isDocumentEdited());
-    QStringList expected { QStringLiteral("a.vellumark"), longName };
-    expected.sort();
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected) << "no temporary file is left behind";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList { QStringLiteral("a.vellumark") })
+        << "no temporary file is left behind";
 }
 
 TEST_F(TimelineNSDocumentTest, SavesRunOneAtATimeInTheOrderAsked)

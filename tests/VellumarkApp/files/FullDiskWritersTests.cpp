@@ -31,8 +31,9 @@ namespace VELLUMARK_FILE_SCOPE {
 QStringList manyTitles()
 {
     QStringList titles;
-    for (int i = 0; i < 40; ++i)
-        titles.append(u"Event number %1 of the plan"_s.arg(i));
+    // One a day in January: the fixture's events fit in one month.
+    for (int i = 0; i < 30; ++i)
+        titles.append(u"Event number %1 of the plan, titled at some length"_s.arg(i));
     return titles;
 }
 
