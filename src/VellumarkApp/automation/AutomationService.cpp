@@ -29,8 +29,12 @@ bool valueHasKind(const QVariant& value, const ShortcutValueField& field)
     case ShortcutValueKind::date:
         return type == QMetaType::fromType<QVariantMap>() && isAutomationDateMap(value.toMap());
     case ShortcutValueKind::file:
-    case ShortcutValueKind::event:
         return type == QMetaType::fromType<QVariantMap>();
+    case ShortcutValueKind::event:
+        // An event reference names its event; another dictionary would read
+        // as a reference to nothing.
+        return type == QMetaType::fromType<QVariantMap>()
+            && value.toMap().value(QStringLiteral("identifier")).metaType() == QMetaType::fromType<QString>();
     case ShortcutValueKind::integer:
     case ShortcutValueKind::enumeration:
         return type == QMetaType::fromType<qlonglong>() || type == QMetaType::fromType<int>()
@@ -95,12 +99,8 @@ std::optional<QString> AutomationService::refusal(const QString& action, const Q
             const ShortcutEnumeration* enumeration = shortcutEnumerationNamed(QString(field->enumeration));
             fits = enumeration && enumeration->contains(it.value().toLongLong());
         }
-        if (!fits) {
-            return QStringLiteral("The value of \"%1\" is not a %2")
-                .arg(it.key(), QString(field->kind == ShortcutValueKind::enumeration
-                        ? field->enumeration
-                        : shortcutValueKindName(field->kind)));
-        }
+        if (!fits)
+            return ShortcutParameters::wrongKindText(it.key(), *field);
     }
     return std::nullopt;
 }

@@ -96,7 +96,31 @@ CSVImportSpec importSpec(const ShortcutParameters& parameters, const QString& te
         if (!spec.incrementalUpdateKey)
             logError(QStringLiteral("intent requested update-by-title, but no title column present"));
     }
+    // A file with the identifier column (the program's own export) updates
+    // the events its identifiers name, as the import sheet does: that
+    // column is the key whatever else was asked.
+    spec.normalizeUpdateKey();
     return spec;
+}
+
+// What the answer says beside success: a key other than asked, and the rows
+// read as written that may not be what the file meant, each naming its row.
+void addImportMessages(ShortcutResponse& response, const ShortcutParameters& parameters, const CSVImportJob& job)
+{
+    const CSVImportSpec& spec = job.spec();
+    const CSVImportColumn* key = spec.incrementalUpdateKey ? spec.column(*spec.incrementalUpdateKey) : nullptr;
+    if (key && key->kind() == CSVColumn::Kind::internalEventID
+        && parameters.boolean(QStringLiteral("updatingExistingEvents")).value_or(false))
+        response.addMessage(
+            QStringLiteral("The file has a \"%1\" column: rows were matched to events by it, not by their titles")
+                .arg(key->title()));
+    const CSVImportStatus status = job.status();
+    for (const QString& warning : status.warningLog)
+        response.addMessage(warning);
+    if (const std::int64_t more = status.warningCount - status.warningLog.size(); more == 1)
+        response.addMessage(QStringLiteral("1 more row has such a warning"));
+    else if (more > 1)
+        response.addMessage(QStringLiteral("%1 more rows have such warnings").arg(QString::number(more)));
 }
 
 // Any failure as the action answers it: its own failures as they are, the
@@ -143,17 +167,17 @@ void importEvents(const ShortcutParameters& parameters, const std::shared_ptr<Ti
             failure = std::current_exception();
         }
         snapshot.reset();
-        postToMainThread([document = std::move(document), finish = std::move(finish), text = std::move(text),
-                             spec = std::move(spec), failure] {
+        postToMainThread([parameters = std::move(parameters), document = std::move(document),
+                             finish = std::move(finish), text = std::move(text), spec = std::move(spec), failure] {
             if (failure) {
                 finish([failure]() -> ShortcutResponse { rethrowAsFailure(failure); });
                 return;
             }
             auto job = std::make_shared<CSVImportJob>(text, document->ec().doc(), spec, false);
-            QThreadPool::globalInstance()->start([document, finish, job]() mutable {
+            QThreadPool::globalInstance()->start([parameters, document, finish, job]() mutable {
                 job->main();
-                postToMainThread([document = std::move(document), finish = std::move(finish),
-                                     job = std::move(job)] {
+                postToMainThread([parameters = std::move(parameters), document = std::move(document),
+                                     finish = std::move(finish), job = std::move(job)] {
                     finish([&]() -> ShortcutResponse {
                         try {
                             const CSVImportStatus status = job->status();
@@ -166,7 +190,9 @@ void importEvents(const ShortcutParameters& parameters, const std::shared_ptr<Ti
                         } catch (...) {
                             rethrowAsFailure(std::current_exception());
                         }
-                        return { 4, {} };
+                        ShortcutResponse response { 4, {} };
+                        addImportMessages(response, parameters, *job);
+                        return response;
                     });
                 });
             });

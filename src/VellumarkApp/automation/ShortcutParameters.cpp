@@ -49,6 +49,19 @@ QString ShortcutParameters::notUsedText(const QStringList& names)
         .arg(quoted.join(QStringLiteral(" and ")), names.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
 }
 
+QString ShortcutParameters::wrongKindText(const QString& name, const ShortcutValueField& field)
+{
+    const QString kind = field.kind == ShortcutValueKind::enumeration ? QString(field.enumeration)
+                                                                      : QString(shortcutValueKindName(field.kind));
+    QString expected;
+    if (field.isArray)
+        expected = QStringLiteral("a list of ") + kind + u's';
+    else
+        expected = (QStringLiteral("aeiou").contains(kind.left(1)) ? QStringLiteral("an ") : QStringLiteral("a "))
+            + kind;
+    return QStringLiteral("The value of \"%1\" is not %2").arg(name, expected);
+}
+
 std::optional<QString> ShortcutParameters::string(const QString& name) const
 {
     const QVariant value = m_values.value(name);

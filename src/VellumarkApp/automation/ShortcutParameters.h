@@ -1,5 +1,6 @@
 #pragma once
 
+#include <VellumarkCore/automation/ShortcutActions.h>
 #include <VellumarkCore/automation/ShortcutAnswerSize.h>
 #include <VellumarkCore/automation/ShortcutEnumerations.h>
 #include <VellumarkCore/automation/ShortcutEventReference.h>
@@ -40,6 +41,10 @@ public:
     // The words for given parameters the action did not use, quoted:
     // "\"a\" was not used", "\"a\" and \"b\" were not used".
     static QString notUsedText(const QStringList& names);
+    // The words for a parameter given a value of another kind, naming the
+    // kind the action takes: "The value of \"rowNumber\" is not an
+    // integer", "… is not a list of events".
+    static QString wrongKindText(const QString& name, const ShortcutValueField& field);
 
     std::optional<QString> string(const QString& name) const;
     // The day the components make in the Gregorian calendar in UTC; absent

@@ -439,7 +439,7 @@ void CSVImportViewController::reloadFromImporter()
         return;
     }
     m_validationResult->setText(status->statusText());
-    if (status->errorLog.isEmpty()) {
+    if (status->errorLog.isEmpty() && status->warningLog.isEmpty()) {
         m_moreDetailsButton->hide();
         m_moreDetails = RichText::empty();
     } else {

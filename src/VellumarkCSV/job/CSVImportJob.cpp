@@ -82,10 +82,10 @@ bool isLineBreakUnit(QChar c)
 // quote, perhaps rows further on, and every line between becomes text of
 // that field. Such a field holds, after a line break, a line that reads as
 // a row of the file: at least as many fields as the row at the separator,
-// and a date where the row has its start date (a note over several lines
-// seldom has both). The row numbered from 1, and the number of lines the
-// field took in.
-std::optional<CSVImportError> rowsTakenIntoAField(const QStringList& row, std::int64_t rowNumber,
+// and a date where the row has its start date. A note over several lines
+// may read so too, so the row is read as written and only warned of, by
+// its number from 1.
+std::optional<QString> rowsTakenIntoAField(const QStringList& row, std::int64_t rowNumber,
     const QString& separator, qsizetype width, qsizetype dateIndex,
     const std::function<bool(const QString&)>& readsAsDate)
 {
@@ -118,11 +118,15 @@ std::optional<CSVImportError> rowsTakenIntoAField(const QStringList& row, std::i
             ++lines;
             lineStart = i + 1;
         }
-        if (takesInARow)
-            return CSVImportError::withDescription(
-                QStringLiteral("The quoted field that begins in row %1 closes only %2 lines later, taking in "
-                               "lines that read as rows of their own; the row was not imported")
-                    .arg(QString::number(rowNumber), QString::number(lines)));
+        if (!takesInARow)
+            continue;
+        const QString begins = QStringLiteral("The quoted field that begins in row %1 closes only ")
+                                   .arg(QString::number(rowNumber));
+        if (lines == 1)
+            return begins + QStringLiteral("1 line later, taking in a line that reads as a row of its own");
+        return begins
+            + QStringLiteral("%1 lines later, taking in lines that read as rows of their own")
+                  .arg(QString::number(lines));
     }
     return std::nullopt;
 }
@@ -277,10 +281,7 @@ void CSVImportJob::main()
         }
         ++rowCounter;
         const double progress = m_rowIterator.progress();
-        std::optional<CSVImportError> refused = unreadableRow(m_rowIterator, rowCounter);
-        if (!refused)
-            refused = rowsTakenIntoAField(
-                *row, rowCounter, m_spec.fieldSeparator, minimumRowWidth, startDateIndex, readsAsDate);
+        const std::optional<CSVImportError> refused = unreadableRow(m_rowIterator, rowCounter);
         if (refused) {
             setStatus([&](CSVImportStatus& s) {
                 s.progress = progress;
@@ -295,6 +296,8 @@ void CSVImportJob::main()
             continue;
         }
 
+        const std::optional<QString> warning = rowsTakenIntoAField(
+            *row, rowCounter, m_spec.fieldSeparator, minimumRowWidth, startDateIndex, readsAsDate);
         std::optional<CSVImportError> failure;
         std::optional<DocumentElementID<Event>> storedID;
         try {
@@ -363,12 +366,16 @@ void CSVImportJob::main()
             setStatus([&](CSVImportStatus& s) {
                 s.progress = progress;
                 ++s.goodRowCount;
+                if (warning)
+                    s.logWarning(*warning);
             });
             continue;
         }
         setStatus([&](CSVImportStatus& s) {
             s.progress = progress;
             s.logError(*failure);
+            if (warning)
+                s.logWarning(*warning);
             if (m_spec.badRowPolicy == CSVImportBadRowPolicy::abortAndRollback)
                 s.setFailed(*failure);
         });

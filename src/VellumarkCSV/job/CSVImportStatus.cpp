@@ -51,6 +51,13 @@ void CSVImportStatus::logError(const CSVImportError& failure)
         errorLog.append(failure);
 }
 
+void CSVImportStatus::logWarning(const QString& warning)
+{
+    ++warningCount;
+    if (warningLog.size() < maxErrorLogCount)
+        warningLog.append(warning);
+}
+
 QString CSVImportStatus::statusText() const
 {
     const QString g = QString::number(goodRowCount);
@@ -72,9 +79,19 @@ QString CSVImportStatus::statusText() const
         return QString();
     case State::completed: {
         const QString verb = dryRun ? QStringLiteral("found") : QStringLiteral("imported");
-        QString text = QStringLiteral("\u2705 ") + g + u' ' + noun + u' ' + verb;
+        // The check mark only for a file read whole without doubt.
+        const bool doubtful = badRowCount >= 1 || warningCount >= 1;
+        QString text = (doubtful ? QStringLiteral("\u26A0\uFE0F ") : QStringLiteral("\u2705 ")) + g + u' '
+            + noun + u' ' + verb;
         if (badRowCount >= 1)
             text += QStringLiteral(", ") + b + QStringLiteral(" skipped");
+        if (!warningLog.isEmpty()) {
+            text += QStringLiteral(". ") + warningLog.first();
+            if (warningCount == 2)
+                text += QStringLiteral(" (and 1 more warning)");
+            else if (warningCount > 2)
+                text += QStringLiteral(" (and %1 more warnings)").arg(QString::number(warningCount - 1));
+        }
         return text;
     }
     }
@@ -122,8 +139,6 @@ RichText CSVImportStatus::details(const CSVImportSpec& spec) const
     } else if (!errorLog.isEmpty()) {
         newline();
         line(QStringLiteral("Errors:"), semibold);
-    } else {
-        return text;
     }
     for (const CSVImportError& logged : errorLog) {
         text.append(logged.localizedDescription(), body);
@@ -141,6 +156,18 @@ RichText CSVImportStatus::details(const CSVImportSpec& spec) const
         else if (input && input->rowNumber)
             line(QStringLiteral("(row ") + QString::number(*input->rowNumber + 1) + u')', body);
         newline();
+    }
+    if (!warningLog.isEmpty()) {
+        if (errorLog.isEmpty())
+            newline();
+        line(warningLog.size() < warningCount
+                ? QStringLiteral("First ") + QString::number(warningLog.size()) + QStringLiteral(" warnings:")
+                : QStringLiteral("Warnings:"),
+            semibold);
+        for (const QString& warning : warningLog) {
+            line(warning, body);
+            newline();
+        }
     }
     return text;
 }

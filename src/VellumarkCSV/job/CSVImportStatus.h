@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <exception>
@@ -48,6 +49,11 @@ struct CSVImportStatus {
     QList<DocumentElementID<Event>> eventIDs;
     QList<CSVImportError> errorLog;
     std::int64_t maxErrorLogCount = 20;
+    // Rows read as written that may not be what the file meant (a quote
+    // that takes in lines reading as rows), each naming its row; the first
+    // ones, as many as the error log keeps.
+    std::int64_t warningCount = 0;
+    QStringList warningLog;
 
     static CSVImportStatus starting(bool dryRun);
     // A run that could not start: not a dry run, zero counts.
@@ -63,8 +69,11 @@ struct CSVImportStatus {
     void setFailed(CSVImportError failure);
     // Counts the bad row; keeps the error while the log has room.
     void logError(const CSVImportError& failure);
+    // Counts the warning; keeps its text while the log has room.
+    void logWarning(const QString& warning);
 
-    // "✅ 3 events imported, 1 skipped" and the like.
+    // "✅ 3 events imported" and the like; a run that skipped rows or has
+    // warnings shows "⚠️" instead, followed by its first warning.
     QString statusText() const;
     // The description, then " (column C, row R)" or " (row R)", counted from one.
     static QString errorSummary(const CSVImportError& error);

@@ -105,7 +105,6 @@ constexpr ShortcutValueField findEventsParameters[] = {
 constexpr ShortcutValueField eventsAndError[] = { events("events"_L1), string("errorString"_L1) };
 constexpr ShortcutValueField findEventsOutputs[]
     = { events("events"_L1), string("errorString"_L1), string("message"_L1) };
-constexpr ShortcutValueField errorOnly[] = { string("errorString"_L1) };
 constexpr ShortcutValueField errorAndMessage[] = { string("errorString"_L1), string("message"_L1) };
 constexpr ShortcutValueField eventsOnly[] = { events("events"_L1) };
 constexpr ShortcutValueField documentAndError[] = { file("document"_L1), string("errorString"_L1) };
@@ -203,7 +202,7 @@ const std::array<ShortcutAction, 16> actions = { {
     { "ExportEventsAsCSV"_L1, eventsOnly, exportCSVOutputs, errorCodes },
     { "CopyEventStyle"_L1, copyStyleParameters, errorAndMessage, errorCodes },
     { "NewDocument"_L1, newDocumentParameters, documentAndError, newDocumentCodes },
-    { "ImportEventsFromCSV"_L1, importCSVParameters, errorOnly, errorCodes },
+    { "ImportEventsFromCSV"_L1, importCSVParameters, errorAndMessage, errorCodes },
 } };
 
 } // namespace actiontables

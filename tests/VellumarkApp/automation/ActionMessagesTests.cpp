@@ -201,6 +201,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, ActionMessages,
             "\"areaToExport\" is missing: \"endDate\" was not used and the whole timeline was exported" }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A value of another kind than the parameter takes is refused before the
+// action runs, naming the parameter and the kind it takes.
+struct RefusedValueCase {
+    const char* name;
+    const char* action;
+    const char* parameter;
+    QVariant value;
+    QString text;
+};
+
+class RefusedValues : public EventActionsTest, public ::testing::WithParamInterface<RefusedValueCase> { };
+
+TEST_P(RefusedValues, NameTheParameterAndItsKind)
+{
+    const RefusedValueCase& c = GetParam();
+    QVariant value = c.value;
+    // A dictionary of references, not a list of them.
+    if (value.toString() == u"@dictionary")
+        value = QVariantMap { { QStringLiteral("first"), eventRef(QStringLiteral("E1")) } };
+    bool answered = false;
+    const std::optional<QString> refused
+        = service.perform(QString::fromLatin1(c.action), { { QString::fromLatin1(c.parameter), value } },
+            [&answered](const ShortcutResponse&) { answered = true; });
+    EXPECT_EQ(refused.value_or(QString()), c.text);
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(document());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedValues,
+    ::testing::Values(RefusedValueCase { "IntegerGivenText", "AddEvent", "rowNumber", QStringLiteral("3"),
+                          "The value of \"rowNumber\" is not an integer" },
+        RefusedValueCase { "EventsGivenADictionary", "DeleteEvent", "events", QStringLiteral("@dictionary"),
+            "The value of \"events\" is not a list of events" },
+        RefusedValueCase { "StringsGivenANumber", "ImportEventsFromCSV", "columns", qlonglong(3),
+            "The value of \"columns\" is not a list of strings" },
+        RefusedValueCase { "EnumerationOutOfRange", "ImportEventsFromCSV", "firstRowIsHeader", qlonglong(9),
+            "The value of \"firstRowIsHeader\" is not a ShortcutYesNoDetect" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One reference given where a list is taken is a list of one.
+TEST_F(EventActionsTest, OneEventReferenceStandsForAListOfIt)
+{
+    const ShortcutResponse answer = perform(QStringLiteral("DeleteEvent"), { { "events", eventRef("E1") } });
+    ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    EXPECT_FALSE(event(QStringLiteral("E1")));
+    EXPECT_EQ(doc().events().size(), 4);
+}
+
 // The default icon is set, as asked for by name, and the answer says so.
 TEST_F(EventActionsTest, AnIconNameNamingNoIconSetsTheDiamondAndSaysSo)
 {

@@ -2,6 +2,9 @@
 
 #include <VellumarkApp/automation/ImportEventsFromCSVHandler.h>
 
+#include <VellumarkCSV/job/CSVExportJob.h>
+#include <VellumarkCSV/spec/CSVExportSpec.h>
+
 #include "support/LogProbe.h"
 
 #include <QFile>
@@ -85,6 +88,7 @@ TEST_P(ImportEventsFromCSV, AddsTheReadableRows)
     const ShortcutResponse answer = importCSV(GetParam().csv, GetParam().parameters);
     ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
     EXPECT_EQ(addedTitles(), GetParam().added);
+    EXPECT_FALSE(answer.outputs.contains(QStringLiteral("message")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImportEventsFromCSV,
@@ -197,6 +201,100 @@ TEST_F(CSVActionsTest, TheRowsAreReadOffTheMainThreadAndCommittedWhenItAnswers)
     ASSERT_EQ(answer->code, 4) << errorString(*answer).toStdString();
     EXPECT_EQ(doc().events().size(), before + 2000);
     EXPECT_EQ(document()->undoManager().undoActionName(), QStringLiteral("Import Events from CSV (Shortcuts Action)"));
+}
+
+// A note over two lines whose second line reads as a row is imported as
+// written, and the answer says which row to look at.
+TEST_F(CSVActionsTest, AQuotedFieldTakingInARowIsImportedAndTheAnswerNamesItsRow)
+{
+    const ShortcutResponse answer = importCSV("Meeting,2024-01-01,\"Agenda:\nBudget review, 2024-02-01, final\"\n",
+        { { "columns", texts({ "Title", "Date", "Description" }) }, { "firstRowIsHeader", qlonglong(2) } });
+    ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    EXPECT_EQ(answer.outputs.value(QStringLiteral("message")).toString(),
+        QStringLiteral("The quoted field that begins in row 1 closes only 1 line later, taking in a line that "
+                       "reads as a row of its own"));
+    ASSERT_EQ(addedTitles(), QStringList { QStringLiteral("Meeting") });
+    const std::optional<Event> meeting = doc().eventNamed(QStringLiteral("Meeting"));
+    ASSERT_TRUE(meeting);
+    EXPECT_EQ(meeting->description.string(), QStringLiteral("Agenda:\nBudget review, 2024-02-01, final"));
+}
+
+struct OwnExportCase {
+    const char* name;
+    QVariantMap parameters;
+    QString message;
+};
+
+class ImportOwnExport : public CSVActionsTest, public ::testing::WithParamInterface<OwnExportCase> {
+protected:
+    // The document's events as the export sheet writes them with the
+    // identifier column.
+    QByteArray exportedWithIdentifiers()
+    {
+        const TimelineDocument& timeline = doc();
+        QList<DocumentElementID<Event>> ids;
+        for (const Event& event : timeline.events())
+            ids.append(event.id);
+        CSVExportSpec spec = CSVExportSpec::defaultSpec();
+        spec.eventsToExport = EventsToExport::byID(ids);
+        spec.columns = CSVColumns::exportColumns(CSVColumns::ExportColumnSelection::fullExport, &timeline);
+        spec.columns.append(CSVColumn::internalEventID());
+        CSVExportJob job(document()->ec(), spec);
+        job.exportRows();
+        return job.resultData();
+    }
+};
+
+// The program's own file with identifiers goes back in through the action as
+// through the import sheet: each row updates the event it names, none is
+// refused or added, also when updating by title was asked for.
+TEST_P(ImportOwnExport, MatchesEveryRowToItsEvent)
+{
+    ASSERT_EQ(perform(QStringLiteral("GetDateFromEvents"), { { "events", eventRefs({ "E1" }) } }).code, 4);
+    ASSERT_TRUE(document());
+    QList<Event> before;
+    for (const Event& event : doc().events())
+        before.append(event);
+    const QByteArray file = exportedWithIdentifiers();
+    ASSERT_TRUE(file.contains("\"Vellumark ID\"")) << file.toStdString();
+
+    const ShortcutResponse answer = importCSV(file, GetParam().parameters);
+    ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    EXPECT_EQ(answer.outputs.value(QStringLiteral("message")).toString(), GetParam().message);
+    EXPECT_EQ(doc().events().size(), before.size());
+    for (const Event& event : before) {
+        const std::optional<Event> now = doc().events().lookup(event.id);
+        ASSERT_TRUE(now) << event.debugDescription().toStdString();
+        EXPECT_EQ(now->debugDescription(), event.debugDescription());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImportOwnExport,
+    ::testing::Values(OwnExportCase { "AsDetected", {}, QString() },
+        OwnExportCase { "SkippingNothing", { { "skippingUnreadableRows", false } }, QString() },
+        OwnExportCase { "UpdatingByTitleAsked", { { "updatingExistingEvents", true } },
+            QStringLiteral("The file has a \"Vellumark ID\" column: rows were matched to events by it, not by "
+                           "their titles") }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Identifiers of another document name none of a new document's events:
+// every row is added, also where an identifier is one the import has just
+// given an earlier row.
+TEST_F(CSVActionsTest, IdentifiersOfAnotherDocumentAddEveryRowToANewDocument)
+{
+    const QString fresh = writeDocument(
+        path(QStringLiteral("Fresh.vellumark")), *TimelineDocument::build([](TimelineDocument::Mutation&) { }));
+    const QByteArray rows = "Title,Date,Tags,Vellumark ID\nFirst,2020-01-01,t1,E3\nSecond,2020-01-02,t2,E1\n"
+                            "Third,2020-01-03,t3,E2\nFourth,2020-01-04,t4,E10\n";
+    const ShortcutResponse answer = perform(QStringLiteral("ImportEventsFromCSV"),
+        { { QStringLiteral("document"), fileValue(fresh) }, { QStringLiteral("csvFile"), fileValue(writeCSV(rows)) } });
+    ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    QMap<QString, QStringList> tagsByTitle;
+    for (const Event& event : controller.documentForURL(fresh)->ec().doc().events())
+        tagsByTitle.insert(event.title.string(), QStringList(event.tags.cbegin(), event.tags.cend()));
+    EXPECT_EQ(tagsByTitle,
+        (QMap<QString, QStringList> {
+            { "First", { "t1" } }, { "Second", { "t2" } }, { "Third", { "t3" } }, { "Fourth", { "t4" } } }));
 }
 
 TEST(ImportableCSVColumnTitles, EndWithIgnoredAndAnEmptySearchFiltersNothing)

@@ -171,7 +171,7 @@ TEST_F(CSVSheet, enablingFollowsTheRun)
     EXPECT_EQ(sheet->cancelButton()->text(), "Cancel");
     EXPECT_TRUE(sheet->dialogEnabled());
     EXPECT_TRUE(sheet->startImportButton()->isEnabled());
-    EXPECT_EQ(sheet->validationResult()->text(), QStringLiteral("\u2705 2 events found, 1 skipped"));
+    EXPECT_EQ(sheet->validationResult()->text(), QStringLiteral("\u26A0\uFE0F 2 events found, 1 skipped"));
     EXPECT_FALSE(sheet->moreDetailsButton()->isHidden());
 
     // Cancel while running stops the job and keeps the sheet.
@@ -206,7 +206,7 @@ TEST_F(CSVSheet, aFileFromAnotherDocumentReadsAsATitledFile)
 
     sheet->performValidation();
     ASSERT_TRUE(finished(*sheet));
-    EXPECT_EQ(sheet->validationResult()->text(), QStringLiteral("\u2705 1 event found, 1 skipped"));
+    EXPECT_EQ(sheet->validationResult()->text(), QStringLiteral("\u26A0\uFE0F 1 event found, 1 skipped"));
     sheet->show(); // the report then opens over the sheet and returns at once
     sheet->showMoreDetails();
     auto* report = sheet->findChild<QTextEdit*>(QStringLiteral("reportText"));
@@ -317,7 +317,13 @@ struct StatusCase {
     QString words;
     // The symbol's colour, told by its strongest channels.
     bool (*colored)(const QColor&);
+    bool detailsShown;
 };
+
+bool amber(const QColor& c)
+{
+    return c.red() > 200 && c.green() > 120 && c.blue() < 80;
+}
 
 void PrintTo(const StatusCase& c, std::ostream* os)
 {
@@ -349,22 +355,28 @@ TEST_P(CSVSheetStatus, showsItsSymbolAndWordsWithoutMissingGlyphs)
     const QImage drawn = symbol->grab().toImage();
     const QColor sample = drawn.pixelColor(drawn.width() / 2, drawn.height() * 7 / 8);
     EXPECT_TRUE(c.colored(sample)) << sample.name(QColor::HexArgb).toStdString();
+    EXPECT_EQ(!sheet->moreDetailsButton()->isHidden(), c.detailsShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(CSVSheet, CSVSheetStatus,
     ::testing::Values(
         StatusCase { "completed_run", QStringLiteral("Launch,2021-01-01\nParty,2021-02-01\n"), false,
             CSVStatusLine::Symbol::success, QStringLiteral("2 events found"),
-            [](const QColor& c) { return c.green() > c.red() + 60 && c.green() > c.blue() + 60; } },
-        // A quote opened by mistake that closes four lines later: the row
-        // where it begins is named, and the lines do not vanish silently.
+            [](const QColor& c) { return c.green() > c.red() + 60 && c.green() > c.blue() + 60; }, false },
+        // Rows skipped, or nothing read at all: no check mark beside them.
+        StatusCase { "a_row_skipped", QStringLiteral("Launch,2021-01-01\nParty,never\n"), false,
+            CSVStatusLine::Symbol::warning, QStringLiteral("1 event found, 1 skipped"), amber, true },
+        StatusCase { "no_row_read", QStringLiteral("Title,Date\nParty,never\n"), false,
+            CSVStatusLine::Symbol::warning, QStringLiteral("0 events found, 1 skipped"), amber, true },
+        // A quote opened by mistake that closes four lines later: the row is
+        // read as written, even when the run stops at the first bad row, and
+        // the row where the quote begins is named.
         StatusCase { "quote_closing_rows_later",
             QStringLiteral("Title,Date\n\"Launch,1/1/2020\nReview,1/2/2020\nParty,1/3/2020\nDemo,1/4/"
                            "2020\nWrap\",1/5/2020\n"),
             true, CSVStatusLine::Symbol::warning,
-            QStringLiteral(
-                "The quoted field that begins in row 2 closes only 4 lines later, taking in lines that "
-                "read as rows of their own; the row was not imported"),
-            [](const QColor& c) { return c.red() > 200 && c.green() > 120 && c.blue() < 80; } }),
+            QStringLiteral("1 event found. The quoted field that begins in row 2 closes only 4 lines later, "
+                           "taking in lines that read as rows of their own"),
+            amber, true }),
     test::PrintedName());
 } // namespace VELLUMARK_FILE_SCOPE

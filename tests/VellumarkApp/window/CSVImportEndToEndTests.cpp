@@ -59,14 +59,14 @@ TEST(CSVImportEndToEnd, FileMenuImportValidatesImportsAndUndoesAsOneStep)
 
     sheet->startValidationButton()->click();
     ASSERT_TRUE(runUntil([&] {
-        return sheet->validationResult()->text() == QStringLiteral("\u2705 3 events found, 1 skipped");
+        return sheet->validationResult()->text() == QStringLiteral("\u26A0\uFE0F 3 events found, 1 skipped");
     }));
     EXPECT_EQ(doc.events().size(), before);
     EXPECT_TRUE(sheet->moreDetailsButton()->isVisibleTo(sheet));
 
     sheet->startImportButton()->click();
     ASSERT_TRUE(runUntil([&] { return sheet->cancelButton()->text() == QStringLiteral("Close"); }));
-    EXPECT_EQ(sheet->validationResult()->text(), QStringLiteral("\u2705 3 events imported, 1 skipped"));
+    EXPECT_EQ(sheet->validationResult()->text(), QStringLiteral("\u26A0\uFE0F 3 events imported, 1 skipped"));
     EXPECT_EQ(doc.events().size(), before + 3);
     ASSERT_TRUE(doc.eventNamed(QStringLiteral("Party")));
     EXPECT_FALSE(sheet->startImportButton()->isEnabled());

@@ -66,7 +66,8 @@ TEST_F(ImportJob, titleRowIsSkippedAndErrorsCountRowsFromIt)
     EXPECT_TRUE(CSVImportStatus::errorSummary(status.errorLog[0]).endsWith(u" (column 2, row 2)"_s));
     EXPECT_TRUE(status.details(spec).string().contains(u"(row 2, column 2)"_s));
     EXPECT_EQ(job->doc().events().size(), ec->doc().events().size() + 1);
-    EXPECT_EQ(status.statusText(), u"\u2705 1 event imported, 1 skipped"_s);
+    // Rows skipped: a warning, not the check mark of a file read whole.
+    EXPECT_EQ(status.statusText(), u"\u26A0\uFE0F 1 event imported, 1 skipped"_s);
 }
 
 TEST_F(ImportJob, shortRowsFail)
@@ -289,11 +290,6 @@ TEST_F(ImportJob, unreadableRowsFailNamingTheirRow)
         { "unclosed_quote", u"A,2021-01-01\nB,2021-01-03\n\"Broken,2021-01-02\nLater,2021-01-03\n"_s,
             u"The quoted field that begins in row 3 is never closed, so it runs to the end of the file; the "
             "row was not imported"_s },
-        { "quote_closing_rows_later",
-            u"A,2021-01-01\n\"Broken,2021-01-02\nLater,2021-01-03\n\"Quoted\",\"2021-01-04\"\nEnd\",2021-01-05\nB,2021-01-06"_s,
-            u"The quoted field that begins in row 2 closes only 3 lines later, taking in lines that read as "
-            u"rows "
-            "of their own; the row was not imported"_s },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,6 +315,76 @@ TEST_F(ImportJob, fieldsOverSeveralLinesImport)
     EXPECT_EQ(job->status().statusText(), u"\u2705 2 events imported"_s);
     EXPECT_EQ(titlesOf(job->doc(), job->status().eventIDs),
         (QStringList { u"Launch\nday, at last"_s, u"Party"_s }));
+}
+
+struct TakenInCase {
+    const char* name;
+    QString text;
+    QStringList titles;
+    QString firstDescription;
+    QString warning;
+};
+
+void PrintTo(const TakenInCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class QuotedFieldTakingInRows : public ImportJob, public ::testing::WithParamInterface<TakenInCase> { };
+
+// A quoted field whose later lines read as rows of their own: a note over
+// two lines written so on purpose, and a quote opened by mistake that takes
+// in the next rows. Either is imported as written, whatever the bad-row
+// policy, and told by a warning that names its row.
+TEST_P(QuotedFieldTakingInRows, isImportedAndWarnedOfByItsRow)
+{
+    const TakenInCase& c = GetParam();
+    for (const CSVImportBadRowPolicy policy :
+        { CSVImportBadRowPolicy::skipAndContinue, CSVImportBadRowPolicy::abortAndRollback }) {
+        SCOPED_TRACE(policy == CSVImportBadRowPolicy::abortAndRollback ? "stop at first error" : "skip");
+        CSVImportSpec spec = titleDateSpec();
+        spec.columns.append(CSVColumn::eventDescription());
+        spec.badRowPolicy = policy;
+        const auto job = run(c.text, spec);
+        const CSVImportStatus status = job->status();
+        ASSERT_TRUE(status.isCompleted());
+        EXPECT_EQ(status.badRowCount, 0);
+        EXPECT_EQ(titlesOf(job->doc(), status.eventIDs), c.titles);
+        EXPECT_EQ(job->doc().events().lookup(status.eventIDs[0])->description.string(), c.firstDescription);
+        EXPECT_EQ(status.warningLog, QStringList { c.warning });
+        EXPECT_EQ(status.statusText(),
+            u"\u26A0\uFE0F "_s + QString::number(c.titles.size()) + u" events imported. "_s + c.warning);
+        EXPECT_TRUE(status.details(spec).string().endsWith(u"\n\nWarnings:\n"_s + c.warning + u"\n\n"_s))
+            << status.details(spec).string().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ImportJob, QuotedFieldTakingInRows,
+    ::testing::Values(
+        TakenInCase { "note_over_two_lines",
+            u"Meeting,2021-01-01,\"Agenda:\nBudget review, 2021-02-01, final\"\nLunch,2021-01-02,Soup\n"_s,
+            { u"Meeting"_s, u"Lunch"_s }, u"Agenda:\nBudget review, 2021-02-01, final"_s,
+            u"The quoted field that begins in row 1 closes only 1 line later, taking in a line that reads as "
+            "a row of its own"_s },
+        TakenInCase { "quote_opened_by_mistake",
+            u"A,2021-01-01,a\n\"Broken,2021-01-02,b\nLater,2021-01-03,c\nEnd\",2021-01-05,d\nB,2021-01-06,e"_s,
+            { u"A"_s, u"Broken,2021-01-02,b\nLater,2021-01-03,c\nEnd"_s, u"B"_s }, u"a"_s,
+            u"The quoted field that begins in row 2 closes only 2 lines later, taking in lines that read as "
+            "rows of their own"_s }),
+    test::PrintedName());
+
+TEST(CSVImportStatus, manyWarningsShowTheFirstAndCountTheRest)
+{
+    CSVImportStatus status = CSVImportStatus::starting(true);
+    status.state = State::completed;
+    status.goodRowCount = 30;
+    for (int row = 1; row <= 25; ++row)
+        status.logWarning(u"Row "_s + QString::number(row));
+    EXPECT_EQ(status.warningCount, 25);
+    EXPECT_EQ(status.warningLog.size(), 20);
+    EXPECT_EQ(status.statusText(), u"\u26A0\uFE0F 30 events found. Row 1 (and 24 more warnings)"_s);
+    EXPECT_TRUE(
+        status.details(titleDateSpec()).string().contains(u"\n\nFirst 20 warnings:\nRow 1\n\nRow 2\n"_s));
 }
 
 TEST(CSVImportStatus, parsingShowsTruncatedPercentage)

@@ -112,13 +112,13 @@ TEST_F(Importer, dryRunChangesNothingAndAnImportIsOneEdit)
     const qsizetype before = ec->doc().events().size();
     imp->startImport(true);
     ASSERT_TRUE(finish(*imp));
-    EXPECT_EQ(imp->importStatus()->statusText(), u"\u2705 2 events found, 1 skipped"_s);
+    EXPECT_EQ(imp->importStatus()->statusText(), u"\u26A0\uFE0F 2 events found, 1 skipped"_s);
     EXPECT_EQ(ec->doc().events().size(), before);
     EXPECT_TRUE(intents->intents.isEmpty());
 
     imp->startImport(false);
     ASSERT_TRUE(finish(*imp));
-    EXPECT_EQ(imp->importStatus()->statusText(), u"\u2705 2 events imported, 1 skipped"_s);
+    EXPECT_EQ(imp->importStatus()->statusText(), u"\u26A0\uFE0F 2 events imported, 1 skipped"_s);
     EXPECT_EQ(ec->doc().events().size(), before + 2);
     EXPECT_EQ(intents->intents, (QStringList { u"Import CSV"_s }));
 }
