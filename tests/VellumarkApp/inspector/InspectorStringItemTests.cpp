@@ -221,7 +221,11 @@ TEST_P(StringDisplayText, FitsTheRowWithoutWideningIt)
 
     const QLabel& label = *view->label();
     const QString shown = label.text();
-    EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), label.contentsRect().width());
+    // A wrapping text is laid out over lines within the row.
+    EXPECT_LE(label.width(), 138);
+    if (!c.canWrap) {
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), label.contentsRect().width());
+    }
     if (c.cut) {
         ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
         EXPECT_TRUE(c.text.startsWith(shown.chopped(1))) << shown.toStdString();

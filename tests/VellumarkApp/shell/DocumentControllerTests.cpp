@@ -510,12 +510,19 @@ TEST_P(OwnTemplateOpening, OpensAtTheViewItKeeps)
     kept.setValue(std::optional(scale), TimeScalePointsRestorableStateKey {});
     kept.setValue(std::optional(zoom), MagnificationRestorableStateKey {});
     kept.setValue(c.centre, CenterDateRestorableStateKey {});
-    // Twelve days from 2020-01-01: wider than the window at this scale.
-    QStringList titles;
-    for (int day = 1; day <= 12; ++day)
-        titles.append(QStringLiteral("Day %1").arg(day));
+    // An event on the first of each month of 2020: at 60 points a month (the
+    // standard design measures in months) wider than the window.
+    const std::unique_ptr<TimelineDocument> months
+        = TimelineDocument::build([](TimelineDocument::Mutation& m) {
+              for (int month = 1; month <= 12; ++month) {
+                  Event event = Event::make(DocumentElementID<Event>(QStringLiteral("E%1").arg(month)),
+                      std::nullopt, DateValue(2020, month, 1), DateValue(2020, month, 1));
+                  event.title = RichText::fromMultilineString(QStringLiteral("Month %1").arg(month));
+                  m.addOrReplace(event);
+              }
+          });
     const QString path = QDir(folder).filePath(QStringLiteral("Mine.vellumarkt"));
-    writeDocumentFile(path, composeDocument(*documentWithEvents(titles), kept, DocumentSavingOptions::standard()));
+    writeDocumentFile(path, composeDocument(*months, kept, DocumentSavingOptions::standard()));
 
     const Opened opened = open(controller, path, true);
     ASSERT_TRUE(opened.document) << (opened.error ? opened.error->localizedDescription().toStdString() : "");
@@ -539,12 +546,13 @@ TEST_P(OwnTemplateOpening, OpensAtTheViewItKeeps)
     EXPECT_EQ(window.editingContext().wholeLayout()->time().timeScalePoints(), scale);
     const Shown seen = shownIn(window);
     ASSERT_TRUE(seen.drawn);
-    EXPECT_GT(seen.drawn->maxX(), seen.visible.maxX()) << "not fitted: the later days lie beyond the window";
+    EXPECT_GT(seen.drawn->maxX(), seen.visible.maxX())
+        << "not fitted: the later months lie beyond the window";
     EXPECT_FALSE(opened.document->isDocumentEdited());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OwnTemplateOpening,
-    ::testing::Values(KeptViewCase { "kept_centre", DateValue(2020, 1, 4), DateValue(2020, 1, 4) },
+    ::testing::Values(KeptViewCase { "kept_centre", DateValue(2020, 2, 1), DateValue(2020, 2, 1) },
         KeptViewCase { "no_kept_position_is_fitted", std::nullopt, std::nullopt },
         KeptViewCase { "kept_view_shows_no_event_is_fitted", DateValue(1990, 6, 1), std::nullopt }),
     PrintedName {});

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 
 namespace vellumark {
 namespace VELLUMARK_FILE_SCOPE {
@@ -190,9 +191,9 @@ TEST_F(DisplayUndoWindow, MergingSubsectionsForATemplateIsOneStep)
 }
 
 // Events once a year from 1957 to 1975 in one section, its header on the
-// left, and a design of its own, "Years", shown zoomed far out, with mid-1965
-// in the middle of the body right of the header column. A finer design cannot
-// show years that narrow.
+// left, and a design of its own, "Years", shown at 24 points a year, with
+// mid-1965 in the middle of the body right of the header column and left of
+// the vertical scroller.
 struct DisplayCentreWindow : ::testing::Test {
     void SetUp() override
     {
@@ -221,7 +222,11 @@ struct DisplayCentreWindow : ::testing::Test {
         document->ec().setIsEditing(true);
         actions().setTimeIndexConfig(TimeIndexStyle::ID(QStringLiteral("I2")));
         ASSERT_EQ(shown(), QStringLiteral("I2"));
-        actions().setTimeScale(4 * time().validTimeScalePointRange().lowerBound);
+        // About 24 points a year: the nineteen years fill half the body, and
+        // a point or two is a month.
+        const double pointsPerYear
+            = time().xForDate(DateValue(1966, 1, 1)) - time().xForDate(DateValue(1965, 1, 1));
+        actions().setTimeScale(time().timeScalePoints() * 24 / pointsPerYear);
         vc().scroll({ ScrollRequest::DateToCenter { middle }, std::nullopt, false, false });
         settle();
         ASSERT_GT(vc().timelineView()->leftSectionHeadersView()->leftPanelColumnLayout.totalWidth(), 50)
@@ -259,6 +264,11 @@ struct CentreCase {
     std::function<std::optional<TimeIndexStyle>(const DisplayCentreWindow&)> shownAfter;
 };
 
+void PrintTo(const CentreCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DisplayCentre : public DisplayCentreWindow, public ::testing::WithParamInterface<CentreCase> { };
 
 // A new time index measures in units of its own; the date in the middle of
@@ -271,7 +281,7 @@ TEST_P(DisplayCentre, TheDateInTheMiddleStaysThroughTheChangeUndoAndRedo)
     if (after) {
         ASSERT_NE(after->finestUnit(), time().config().finestUnit());
     }
-    // Within a point or two of the view at the coarsest scale.
+    // Within a point or two at 24 points a year.
     const double tolerance = 31;
     GetParam().change(*this);
     settle();
