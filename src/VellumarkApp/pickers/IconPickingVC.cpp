@@ -10,8 +10,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vellumark {
 
@@ -25,6 +28,7 @@ IconPickingVC::IconPickingVC(std::shared_ptr<IconCollection> collection,
     , m_leftOutWarning(new QFrame(this))
     , m_leftOutMessage(new QLabel(m_leftOutWarning))
     , m_leftOutList(new QLabel(m_leftOutWarning))
+    , m_leftOutScroller(new QScrollArea(m_leftOutWarning))
 {
     setObjectName(QStringLiteral("iconPicker"));
     m_searchField->setObjectName(QStringLiteral("iconSearchField"));
@@ -56,15 +60,25 @@ IconPickingVC::IconPickingVC(std::shared_ptr<IconCollection> collection,
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
-    auto* words = new QVBoxLayout;
-    words->setSpacing(4);
-    words->addWidget(m_leftOutMessage);
-    words->addWidget(m_leftOutList);
+    // The words wrap to the popover's width; a long list scrolls within the
+    // strip instead of pushing the icons out of the popover.
+    auto* words = new QWidget;
+    auto* wordsLayout = new QVBoxLayout(words);
+    wordsLayout->setContentsMargins(0, 0, 0, 0);
+    wordsLayout->setSpacing(4);
+    wordsLayout->addWidget(m_leftOutMessage);
+    wordsLayout->addWidget(m_leftOutList);
+    m_leftOutScroller->setFrameShape(QFrame::NoFrame);
+    m_leftOutScroller->setWidgetResizable(true);
+    m_leftOutScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_leftOutScroller->viewport()->setAutoFillBackground(false);
+    words->setAutoFillBackground(false);
+    m_leftOutScroller->setWidget(words);
     auto* warningLayout = new QHBoxLayout(m_leftOutWarning);
     warningLayout->setContentsMargins(8, 8, 8, 8);
     warningLayout->setSpacing(8);
     warningLayout->addWidget(sign, 0, Qt::AlignTop);
-    warningLayout->addLayout(words, 1);
+    warningLayout->addWidget(m_leftOutScroller, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -82,6 +96,27 @@ void IconPickingVC::showEvent(QShowEvent* event)
         return;
     m_leftOutList->setText(LeftOutPictures::describe(leftOut));
     m_leftOutWarning->show();
+    fitLeftOutWarning();
+}
+
+void IconPickingVC::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitLeftOutWarning();
+}
+
+void IconPickingVC::fitLeftOutWarning()
+{
+    if (m_leftOutWarning->isHidden())
+        return;
+    // The words' height at the width they get beside the sign, up to half
+    // of the popover.
+    const QMargins margins = m_leftOutWarning->layout()->contentsMargins();
+    const int sign = style()->pixelMetric(QStyle::PM_SmallIconSize) + m_leftOutWarning->layout()->spacing();
+    const int wordsWidth = std::max(1, width() - margins.left() - margins.right() - sign);
+    const int needed = m_leftOutScroller->widget()->heightForWidth(wordsWidth);
+    const int most = height() > 0 ? height() / 2 : needed;
+    m_leftOutScroller->setFixedHeight(std::clamp(needed, 1, std::max(most, 1)));
 }
 
 QString IconPickingVC::leftOutWarningText() const

@@ -10,6 +10,7 @@
 #include <optional>
 
 class QLabel;
+class QScrollArea;
 
 namespace vellumark {
 
@@ -44,8 +45,13 @@ public:
 protected:
     // An alert would close the popover, so the warning is shown inside it.
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The warning's words as high as they need at the popover's width, up
+    // to half of it.
+    void fitLeftOutWarning();
+
     std::shared_ptr<IconCollectionViewModel> m_viewModel;
     PointShapePickingDelegate* m_pickingDelegate = nullptr;
     PointShapesVC* m_iconsVC;
@@ -53,6 +59,7 @@ private:
     QWidget* m_leftOutWarning;
     QLabel* m_leftOutMessage;
     QLabel* m_leftOutList;
+    QScrollArea* m_leftOutScroller;
 };
 
 } // namespace vellumark

@@ -20,8 +20,15 @@ QString LeftOutPicture::describe(const QList<LeftOutPicture>& pictures)
 QString LeftOutPictures::describe(const QList<LeftOutPictures>& sets)
 {
     QStringList groups;
-    for (const LeftOutPictures& set : sets)
-        groups.append(set.setTitle + QStringLiteral(":\n") + LeftOutPicture::describe(set.pictures));
+    for (const LeftOutPictures& set : sets) {
+        // A file read as a whole (a pack never shown) is named once, not
+        // as its own group's title too.
+        const bool namedByItsOnlyPicture
+            = set.pictures.size() == 1 && set.pictures.first().name == set.setTitle;
+        groups.append(namedByItsOnlyPicture
+                ? LeftOutPicture::describe(set.pictures)
+                : set.setTitle + QStringLiteral(":\n") + LeftOutPicture::describe(set.pictures));
+    }
     return groups.join(QStringLiteral("\n\n"));
 }
 

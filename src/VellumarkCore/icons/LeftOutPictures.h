@@ -26,7 +26,9 @@ struct LeftOutPictures {
     QList<LeftOutPicture> pictures;
     bool operator==(const LeftOutPictures&) const = default;
 
-    // Each set's title with the lines of its pictures, sets apart by a blank line.
+    // Each set's title with the lines of its pictures, sets apart by a blank
+    // line; a set named by its one picture (a file that could not be read) is
+    // that line alone.
     static QString describe(const QList<LeftOutPictures>& sets);
     // What the icon library window and the icon picker say above that.
     static QString leftOutOfTheLibrary();

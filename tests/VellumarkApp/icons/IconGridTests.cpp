@@ -12,6 +12,7 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTest>
@@ -405,6 +406,12 @@ TEST_F(IconPicker, SaysOnceWhichPicturesWereLeftOut)
                            "“test.moons.iconpack”: The icon pack could not be read, so none of its icons are "
                            "shown: The file was not in icon-pack format, or was damaged."));
         EXPECT_TRUE(prompts->alerts.isEmpty()) << "an alert would close the popover";
+        picker.resize(260, 480);
+        QCoreApplication::processEvents();
+        const auto* words = picker.leftOutWarning()->findChild<QScrollArea*>();
+        ASSERT_TRUE(words);
+        EXPECT_GE(words->viewport()->height(), words->widget()->heightForWidth(words->viewport()->width()))
+            << "the words show whole";
     }
     IconPickingVC next(collection, nullptr, std::nullopt);
     next.show();

@@ -333,6 +333,11 @@ TEST_F(IconCollectionTest, TellsOnceOfWhatCouldNotBeReadAtAll)
         QStringLiteral("bad.iconpack")) };
     EXPECT_EQ(collection->takeLeftOutPictures(), atStart);
     EXPECT_EQ(collection->takeLeftOutPictures(), QList<LeftOutPictures> {}) << "told once";
+    EXPECT_EQ(LeftOutPictures::describe(atStart),
+        QStringLiteral(
+            "“bad.iconpack”: The icon pack could not be read, so none of its icons are shown: The file "
+            "was not in icon-pack format, or was damaged."))
+        << "a pack never shown is named once";
 
     writePack(QStringLiteral("moons.iconpack"), "{}");
     shapes->writeItem("not json", QStringLiteral("library.json"));
