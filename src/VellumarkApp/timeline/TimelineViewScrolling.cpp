@@ -124,12 +124,9 @@ Point TimelineView::clampedScrollPoint(Point point) const
 
 double TimelineView::centreOfVisibleBodyX() const
 {
-    // targetPosition is the view's left edge, which the header column covers;
-    // the body shows right of it, up to the vertical scroller where one shows.
+    // targetPosition is the view's left edge, which the header column covers.
     const double headers = m_leftSectionHeadersView->leftPanelColumnLayout.totalWidth();
-    const double shown = visibleClipRectInBody().width();
-    const double body = shown > 0 ? shown : safeAreaWidth() / m_magnification - headers;
-    return m_targetPosition.x + headers + body / 2;
+    return m_targetPosition.x + (headers + safeAreaWidth() / m_magnification) / 2;
 }
 
 void TimelineView::centerOnDate(DateValue date, std::optional<double> topY, bool animated)

@@ -192,8 +192,7 @@ TEST_F(DisplayUndoWindow, MergingSubsectionsForATemplateIsOneStep)
 
 // Events once a year from 1957 to 1975 in one section, its header on the
 // left, and a design of its own, "Years", shown at 24 points a year, with
-// mid-1965 in the middle of the body right of the header column and left of
-// the vertical scroller.
+// mid-1965 in the middle of the body right of the header column.
 struct DisplayCentreWindow : ::testing::Test {
     void SetUp() override
     {
@@ -242,11 +241,14 @@ struct DisplayCentreWindow : ::testing::Test {
     {
         ASSERT_TRUE(runUntil([this] { return !vc().timelineView()->needsLayout(); }));
     }
-    // From the date in the middle of the body a person sees, right of the headers.
+    // From the date in the middle of the body right of the headers. Every
+    // centre of the view counts the width under its vertical scroller too.
     double daysFromMiddle() const
     {
+        const TimelineView& view = *vc().timelineView();
+        const double right = view.targetPosition().x + view.bounds().width() / view.magnification();
         const DateValue centre = time().dateForX(
-            vc().timelineView()->visibleBodyRect().midX(), TimeUnit::day, DateValueRole::pointInTime);
+            (view.visibleBodyRect().minX() + right) / 2, TimeUnit::day, DateValueRole::pointInTime);
         return std::abs(time().timeContext().fractionalUnitsBetween(TimeUnit::day, middle, centre));
     }
     void answer(const QString& button) const { ASSERT_TRUE(answerAlert(document->window(), button)); }
