@@ -161,13 +161,28 @@ INSTANTIATE_TEST_SUITE_P(Triggers, FullDiskSave,
             false }),
     PrintedName {});
 
-// No room even for the draft: nothing is left in the drafts folder, and the
-// window says the changes could not be autosaved.
-TEST_F(FullDiskSaving, WithNoRoomAtAllNoEmptyDraftIsLeft)
+// Room left on a disk where the draft does not fit.
+struct NoRoomForTheDraft {
+    std::string name;
+    rlim_t room;
+};
+
+void PrintTo(const NoRoomForTheDraft& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class NoRoomForTheDraftSave : public FullDiskSaving, public ::testing::WithParamInterface<NoRoomForTheDraft> { };
+
+// No room for the draft: nothing is left in the drafts folder (no empty
+// draft, and no record of a draft that was never written), and the window
+// says the changes could not be autosaved.
+TEST_P(NoRoomForTheDraftSave, LeavesNoDraftAndNoRecord)
+{
+    ASSERT_GT(roomForTheDraftOnly / 2, GetParam().room) << "the draft must not fit";
     const QStringList drafts = filesIn(DraftStore::folder());
     {
-        FileSizeLimit full(64);
+        FileSizeLimit full(GetParam().room);
         ASSERT_TRUE(full.isSet());
         ASSERT_TRUE(document->window()->performCommand(u"saveDocument:"_s));
         ASSERT_TRUE(runUntil([&] { return settled(); }));
@@ -177,6 +192,42 @@ TEST_F(FullDiskSaving, WithNoRoomAtAllNoEmptyDraftIsLeft)
     EXPECT_EQ(filesIn(DraftStore::folder()), drafts);
     EXPECT_TRUE(document->window()->note().startsWith(u"Your changes could not be autosaved."_s))
         << document->window()->note().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, NoRoomForTheDraftSave,
+    ::testing::Values(NoRoomForTheDraft { "no_room_at_all", 64 },
+        // The draft's record is written, then the draft fails.
+        NoRoomForTheDraft { "room_for_the_record_only", 1024 }),
+    PrintedName {});
+
+// A draft written earlier outlives a later draft write that fails: it and
+// its record stay, and the record still names the file.
+TEST_F(FullDiskSaving, AFailedDraftWriteKeepsTheDraftWrittenBefore)
+{
+    {
+        FileSizeLimit full(roomForTheDraftOnly);
+        ASSERT_TRUE(full.isSet());
+        ASSERT_TRUE(document->window()->performCommand(u"saveDocument:"_s));
+        ASSERT_TRUE(runUntil([&] { return settled() && !prompts->alerts.isEmpty(); }));
+    }
+    ASSERT_TRUE(document->draftPath());
+    const QString draft = *document->draftPath();
+    const QStringList drafts = filesIn(DraftStore::folder());
+    ASSERT_EQ(drafts.size(), 2) << drafts.join(u' ').toStdString();
+    const QByteArray draftBytes = fileBytes(draft);
+
+    rename(u"Renamed again where nothing fits"_s);
+    {
+        FileSizeLimit full(1024);
+        ASSERT_TRUE(full.isSet());
+        ASSERT_TRUE(document->window()->performCommand(u"saveDocument:"_s));
+        ASSERT_TRUE(runUntil([&] { return !document->isSaving() && prompts->alerts.size() == 2; }));
+    }
+    EXPECT_EQ(filesIn(DraftStore::folder()), drafts);
+    EXPECT_EQ(fileBytes(draft), draftBytes);
+    EXPECT_EQ(DraftStore::record(draft).file, path);
+    EXPECT_EQ(firstTitleIn(draft), u"Renamed on a full disk"_s);
+    EXPECT_EQ(fileBytes(path), saved);
 }
 
 // Save As to a new name that cannot be written: the window keeps its name
