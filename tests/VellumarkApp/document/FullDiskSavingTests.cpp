@@ -204,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Disks, NoRoomForTheDraftSave,
 // its record stay, and the record still names the file.
 TEST_F(FullDiskSaving, AFailedDraftWriteKeepsTheDraftWrittenBefore)
 {
+    const qsizetype earlierDrafts = filesIn(DraftStore::folder()).size();
     {
         FileSizeLimit full(roomForTheDraftOnly);
         ASSERT_TRUE(full.isSet());
@@ -213,7 +214,7 @@ TEST_F(FullDiskSaving, AFailedDraftWriteKeepsTheDraftWrittenBefore)
     ASSERT_TRUE(document->draftPath());
     const QString draft = *document->draftPath();
     const QStringList drafts = filesIn(DraftStore::folder());
-    ASSERT_EQ(drafts.size(), 2) << drafts.join(u' ').toStdString();
+    ASSERT_EQ(drafts.size(), earlierDrafts + 2) << "the draft and its record: " << drafts.join(u' ').toStdString();
     const QByteArray draftBytes = fileBytes(draft);
 
     rename(u"Renamed again where nothing fits"_s);
