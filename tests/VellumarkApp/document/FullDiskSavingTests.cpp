@@ -274,4 +274,78 @@ TEST_F(FullDiskSaving, QuitAsksWhenTheSaveFails)
     EXPECT_EQ(fileBytes(path), saved);
 }
 
+// What the person answers when the file's draft is offered.
+struct DraftAnswerAfterKill {
+    std::string name;
+    int button;
+    bool restored;
+};
+
+void PrintTo(const DraftAnswerAfterKill& answer, std::ostream* os)
+{
+    *os << answer.name;
+}
+
+class DraftAfterAKill : public ::testing::TestWithParam<DraftAnswerAfterKill> { };
+
+// A program whose file had no room for its edits keeps them in a draft, and
+// ends without closing anything, as when it is killed. Opening the file
+// through the Open dialog offers the draft: Restore gives the edits, Discard
+// removes the draft; the file is left as it was either way.
+TEST_P(DraftAfterAKill, OpeningTheFileOffersTheDraft)
+{
+    Preferences::instance().setAutosave(true);
+    ScriptedPromptsScope prompts;
+    QString path;
+    QString draft;
+    QByteArray saved;
+    {
+        TimelineDocumentController killed;
+        const std::shared_ptr<TimelineNSDocument> document
+            = openFixture(killed, *documentWithEvents(wordyTitles()), u"killed"_s);
+        ASSERT_TRUE(document);
+        path = *document->fileURL();
+        saved = fileBytes(path);
+        document->setAutosaveDelayMilliseconds(600'000);
+        document->enableUnpackagedSaving();
+        document->ec().doc().update(u"Rename"_s, [](TimelineDocument::Mutation& m) {
+            m.updateEvent(DocumentElementID<Event>(u"E1"_s),
+                [](Event& event) { event.title = RichText::fromString(u"Kept only in the draft"_s); });
+        });
+        SaveSnapshot snapshot = document->takeSnapshot();
+        snapshot.options.containerFormat = document->archiveFormat();
+        const rlim_t roomForTheDraftOnly = rlim_t(composeSnapshot(snapshot).size() * 2);
+        {
+            FileSizeLimit full(roomForTheDraftOnly);
+            ASSERT_TRUE(full.isSet());
+            ASSERT_TRUE(document->window()->performCommand(u"saveDocument:"_s));
+            ASSERT_TRUE(runUntil([&] { return !document->isSaving() && !document->autosaveNote().isEmpty(); }));
+        }
+        ASSERT_TRUE(document->draftPath());
+        draft = *document->draftPath();
+    }
+    ASSERT_TRUE(QFile::exists(draft));
+    ASSERT_EQ(DraftStore::record(draft).file, path);
+
+    prompts->alerts.clear();
+    prompts->alertAnswers = { GetParam().button };
+    prompts->filesToOpen = { path };
+    TimelineDocumentController controller;
+    controller.okToPresentOpenPanel = true;
+    controller.openDocumentCommand(nullptr);
+    ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 1 && !prompts->alerts.isEmpty(); }));
+    EXPECT_TRUE(prompts->alerts[0].message.startsWith(u"The document “killed” has unsaved changes from "_s))
+        << prompts->alerts[0].message.toStdString();
+    const std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
+    ASSERT_TRUE(runUntil([&] { return document->isDocumentEdited() == GetParam().restored; }));
+    EXPECT_EQ(eventTitles(document->ec().doc()).value(0) == u"Kept only in the draft"_s, GetParam().restored);
+    EXPECT_EQ(document->fileURL(), path);
+    EXPECT_EQ(QFile::exists(draft), GetParam().restored);
+    EXPECT_EQ(fileBytes(path), saved) << "the file changes only when the person saves";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DraftAfterAKill,
+    ::testing::Values(DraftAnswerAfterKill { "restore", 0, true }, DraftAnswerAfterKill { "discard", 1, false }),
+    PrintedName {});
+
 } // namespace VELLUMARK_FILE_SCOPE
