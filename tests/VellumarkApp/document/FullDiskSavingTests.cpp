@@ -172,7 +172,8 @@ void PrintTo(const NoRoomForTheDraft& c, std::ostream* os)
     *os << c.name;
 }
 
-class NoRoomForTheDraftSave : public FullDiskSaving, public ::testing::WithParamInterface<NoRoomForTheDraft> { };
+class NoRoomForTheDraftSave : public FullDiskSaving,
+                              public ::testing::WithParamInterface<NoRoomForTheDraft> { };
 
 // No room for the draft: nothing is left in the drafts folder (no empty
 // draft, and no record of a draft that was never written), and the window
@@ -214,7 +215,8 @@ TEST_F(FullDiskSaving, AFailedDraftWriteKeepsTheDraftWrittenBefore)
     ASSERT_TRUE(document->draftPath());
     const QString draft = *document->draftPath();
     const QStringList drafts = filesIn(DraftStore::folder());
-    ASSERT_EQ(drafts.size(), earlierDrafts + 2) << "the draft and its record: " << drafts.join(u' ').toStdString();
+    ASSERT_EQ(drafts.size(), earlierDrafts + 2)
+        << "the draft and its record: " << drafts.join(u' ').toStdString();
     const QByteArray draftBytes = fileBytes(draft);
 
     rename(u"Renamed again where nothing fits"_s);
@@ -319,7 +321,8 @@ TEST_P(DraftAfterAKill, OpeningTheFileOffersTheDraft)
             FileSizeLimit full(roomForTheDraftOnly);
             ASSERT_TRUE(full.isSet());
             ASSERT_TRUE(document->window()->performCommand(u"saveDocument:"_s));
-            ASSERT_TRUE(runUntil([&] { return !document->isSaving() && !document->autosaveNote().isEmpty(); }));
+            ASSERT_TRUE(
+                runUntil([&] { return !document->isSaving() && !document->autosaveNote().isEmpty(); }));
         }
         ASSERT_TRUE(document->draftPath());
         draft = *document->draftPath();
@@ -345,7 +348,8 @@ TEST_P(DraftAfterAKill, OpeningTheFileOffersTheDraft)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DraftAfterAKill,
-    ::testing::Values(DraftAnswerAfterKill { "restore", 0, true }, DraftAnswerAfterKill { "discard", 1, false }),
+    ::testing::Values(
+        DraftAnswerAfterKill { "restore", 0, true }, DraftAnswerAfterKill { "discard", 1, false }),
     PrintedName {});
 
 } // namespace VELLUMARK_FILE_SCOPE
