@@ -7,7 +7,6 @@
 #include <VellumarkApp/files/DocumentEncryptionCache.h>
 
 #include <VellumarkCore/editing/EditingContext.h>
-#include <VellumarkCore/fileformat/DocumentSavingOptions.h>
 #include <VellumarkCore/preferences/Preferences.h>
 
 #include <Platform/files/OpenFileRegistry.h>
