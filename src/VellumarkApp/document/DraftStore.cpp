@@ -4,12 +4,14 @@
 
 #include <ReZerere/logging/Log.h>
 
+#include <Platform/errors/Error.h>
+#include <Platform/files/AtomicFileWriter.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -65,10 +67,20 @@ void DraftStore::setRecord(const QString& draftPath, const Record& record)
     if (record.file)
         stored.insert(fileKey, QFileInfo(*record.file).absoluteFilePath());
     QDir().mkpath(QFileInfo(draftPath).absolutePath());
-    QSaveFile file(recordPath(draftPath));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(stored).toJson()) < 0 || !file.commit())
+    try {
+        writeFileAtomically(recordPath(draftPath), QJsonDocument(stored).toJson());
+    } catch (const Error& error) {
+        // The draft is still written: without its record it comes back as
+        // an untitled document, which loses nothing.
         logError(QStringLiteral("could not record the draft ") + draftPath + QStringLiteral(": ")
-            + file.errorString());
+            + error.localizedDescription());
+    }
+}
+
+void DraftStore::forgetUnwritten(const QString& draftPath)
+{
+    if (!QFileInfo::exists(draftPath))
+        QFile::remove(recordPath(draftPath));
 }
 
 DraftStore::Record DraftStore::record(const QString& draftPath)

@@ -32,6 +32,9 @@ struct DraftStore {
     // Writes the record of a draft (before the draft itself, so that a draft
     // is never without it); nothing when it is unchanged.
     static void setRecord(const QString& draftPath, const Record& record);
+    // After a draft write that failed: the record goes unless an earlier
+    // write of the draft is still there, so no record stands without a draft.
+    static void forgetUnwritten(const QString& draftPath);
     static Record record(const QString& draftPath);
     // The newest draft kept for the file, if any.
     static std::optional<QString> draftOfFile(const QString& path);

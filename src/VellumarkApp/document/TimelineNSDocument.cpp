@@ -527,6 +527,9 @@ void TimelineNSDocument::finishSave(
         else
             m_savedVersionCopy = save.savedVersionCopy;
     }
+    // The record was written before the draft; it goes with a draft that never was.
+    if (error && save.operation == SaveOperation::autosaveElsewhere)
+        DraftStore::forgetUnwritten(save.path);
     if (!error) {
         switch (save.operation) {
         case SaveOperation::save:

@@ -161,13 +161,29 @@ INSTANTIATE_TEST_SUITE_P(Triggers, FullDiskSave,
             false }),
     PrintedName {});
 
-// No room even for the draft: nothing is left in the drafts folder, and the
-// window says the changes could not be autosaved.
-TEST_F(FullDiskSaving, WithNoRoomAtAllNoEmptyDraftIsLeft)
+// Room left on a disk where the draft does not fit.
+struct NoRoomForTheDraft {
+    std::string name;
+    rlim_t room;
+};
+
+void PrintTo(const NoRoomForTheDraft& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class NoRoomForTheDraftSave : public FullDiskSaving,
+                              public ::testing::WithParamInterface<NoRoomForTheDraft> { };
+
+// No room for the draft: nothing is left in the drafts folder (no empty
+// draft, and no record of a draft that was never written), and the window
+// says the changes could not be autosaved.
+TEST_P(NoRoomForTheDraftSave, LeavesNoDraftAndNoRecord)
+{
+    ASSERT_GT(roomForTheDraftOnly / 2, GetParam().room) << "the draft must not fit";
     const QStringList drafts = filesIn(DraftStore::folder());
     {
-        FileSizeLimit full(64);
+        FileSizeLimit full(GetParam().room);
         ASSERT_TRUE(full.isSet());
         ASSERT_TRUE(document->window()->performCommand(u"saveDocument:"_s));
         ASSERT_TRUE(runUntil([&] { return settled(); }));
@@ -177,6 +193,44 @@ TEST_F(FullDiskSaving, WithNoRoomAtAllNoEmptyDraftIsLeft)
     EXPECT_EQ(filesIn(DraftStore::folder()), drafts);
     EXPECT_TRUE(document->window()->note().startsWith(u"Your changes could not be autosaved."_s))
         << document->window()->note().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, NoRoomForTheDraftSave,
+    ::testing::Values(NoRoomForTheDraft { "no_room_at_all", 64 },
+        // The draft's record is written, then the draft fails.
+        NoRoomForTheDraft { "room_for_the_record_only", 1024 }),
+    PrintedName {});
+
+// A draft written earlier outlives a later draft write that fails: it and
+// its record stay, and the record still names the file.
+TEST_F(FullDiskSaving, AFailedDraftWriteKeepsTheDraftWrittenBefore)
+{
+    const qsizetype earlierDrafts = filesIn(DraftStore::folder()).size();
+    {
+        FileSizeLimit full(roomForTheDraftOnly);
+        ASSERT_TRUE(full.isSet());
+        ASSERT_TRUE(document->window()->performCommand(u"saveDocument:"_s));
+        ASSERT_TRUE(runUntil([&] { return settled() && !prompts->alerts.isEmpty(); }));
+    }
+    ASSERT_TRUE(document->draftPath());
+    const QString draft = *document->draftPath();
+    const QStringList drafts = filesIn(DraftStore::folder());
+    ASSERT_EQ(drafts.size(), earlierDrafts + 2)
+        << "the draft and its record: " << drafts.join(u' ').toStdString();
+    const QByteArray draftBytes = fileBytes(draft);
+
+    rename(u"Renamed again where nothing fits"_s);
+    {
+        FileSizeLimit full(1024);
+        ASSERT_TRUE(full.isSet());
+        ASSERT_TRUE(document->window()->performCommand(u"saveDocument:"_s));
+        ASSERT_TRUE(runUntil([&] { return !document->isSaving() && prompts->alerts.size() == 2; }));
+    }
+    EXPECT_EQ(filesIn(DraftStore::folder()), drafts);
+    EXPECT_EQ(fileBytes(draft), draftBytes);
+    EXPECT_EQ(DraftStore::record(draft).file, path);
+    EXPECT_EQ(firstTitleIn(draft), u"Renamed on a full disk"_s);
+    EXPECT_EQ(fileBytes(path), saved);
 }
 
 // Save As to a new name that cannot be written: the window keeps its name
@@ -221,5 +275,81 @@ TEST_F(FullDiskSaving, QuitAsksWhenTheSaveFails)
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_EQ(fileBytes(path), saved);
 }
+
+// What the person answers when the file's draft is offered.
+struct DraftAnswerAfterKill {
+    std::string name;
+    int button;
+    bool restored;
+};
+
+void PrintTo(const DraftAnswerAfterKill& answer, std::ostream* os)
+{
+    *os << answer.name;
+}
+
+class DraftAfterAKill : public ::testing::TestWithParam<DraftAnswerAfterKill> { };
+
+// A program whose file had no room for its edits keeps them in a draft, and
+// ends without closing anything, as when it is killed. Opening the file
+// through the Open dialog offers the draft: Restore gives the edits, Discard
+// removes the draft; the file is left as it was either way.
+TEST_P(DraftAfterAKill, OpeningTheFileOffersTheDraft)
+{
+    Preferences::instance().setAutosave(true);
+    ScriptedPromptsScope prompts;
+    QString path;
+    QString draft;
+    QByteArray saved;
+    {
+        TimelineDocumentController killed;
+        const std::shared_ptr<TimelineNSDocument> document
+            = openFixture(killed, *documentWithEvents(wordyTitles()), u"killed"_s);
+        ASSERT_TRUE(document);
+        path = *document->fileURL();
+        saved = fileBytes(path);
+        document->setAutosaveDelayMilliseconds(600'000);
+        document->enableUnpackagedSaving();
+        document->ec().doc().update(u"Rename"_s, [](TimelineDocument::Mutation& m) {
+            m.updateEvent(DocumentElementID<Event>(u"E1"_s),
+                [](Event& event) { event.title = RichText::fromString(u"Kept only in the draft"_s); });
+        });
+        SaveSnapshot snapshot = document->takeSnapshot();
+        snapshot.options.containerFormat = document->archiveFormat();
+        const rlim_t roomForTheDraftOnly = rlim_t(composeSnapshot(snapshot).size() * 2);
+        {
+            FileSizeLimit full(roomForTheDraftOnly);
+            ASSERT_TRUE(full.isSet());
+            ASSERT_TRUE(document->window()->performCommand(u"saveDocument:"_s));
+            ASSERT_TRUE(
+                runUntil([&] { return !document->isSaving() && !document->autosaveNote().isEmpty(); }));
+        }
+        ASSERT_TRUE(document->draftPath());
+        draft = *document->draftPath();
+    }
+    ASSERT_TRUE(QFile::exists(draft));
+    ASSERT_EQ(DraftStore::record(draft).file, path);
+
+    prompts->alerts.clear();
+    prompts->alertAnswers = { GetParam().button };
+    prompts->filesToOpen = { path };
+    TimelineDocumentController controller;
+    controller.okToPresentOpenPanel = true;
+    controller.openDocumentCommand(nullptr);
+    ASSERT_TRUE(runUntil([&] { return controller.documents().size() == 1 && !prompts->alerts.isEmpty(); }));
+    EXPECT_TRUE(prompts->alerts[0].message.startsWith(u"The document “killed” has unsaved changes from "_s))
+        << prompts->alerts[0].message.toStdString();
+    const std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
+    ASSERT_TRUE(runUntil([&] { return document->isDocumentEdited() == GetParam().restored; }));
+    EXPECT_EQ(eventTitles(document->ec().doc()).value(0) == u"Kept only in the draft"_s, GetParam().restored);
+    EXPECT_EQ(document->fileURL(), path);
+    EXPECT_EQ(QFile::exists(draft), GetParam().restored);
+    EXPECT_EQ(fileBytes(path), saved) << "the file changes only when the person saves";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DraftAfterAKill,
+    ::testing::Values(
+        DraftAnswerAfterKill { "restore", 0, true }, DraftAnswerAfterKill { "discard", 1, false }),
+    PrintedName {});
 
 } // namespace VELLUMARK_FILE_SCOPE

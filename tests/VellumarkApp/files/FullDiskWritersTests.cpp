@@ -156,7 +156,9 @@ const WriterCase writers[] = {
         } },
     // Icon library and user templates keep their items here.
     { "application_support_item",
-        [](FullDiskWriters&) {
+        // A QString, not the builder of one: the builder would refer to
+        // temporaries that end with the lambda.
+        [](FullDiskWriters&) -> QString {
             return ApplicationSupportSubdirectory::applicationSupportFolder()
                 + u"/Vellumark/FullDisk/Item.json"_s;
         },
