@@ -26,7 +26,6 @@
 #include <QFutureWatcher>
 #include <QLocale>
 #include <QSet>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -182,9 +181,7 @@ void TimelineDocumentController::attemptOpening(const std::shared_ptr<OpenAttemp
     auto progress = std::make_shared<ProgressTrackableIndeterminateTask>();
     CommonProgressTracker::shared().trackAfterDelay(
         progress, QStringLiteral("Loading ") + QFileInfo(attempt->path).fileName());
-    if (!m_readingPool)
-        m_readingPool = new QThreadPool(this);
-    watcher->setFuture(QtConcurrent::run(m_readingPool, [path = attempt->path, progress] {
+    watcher->setFuture(QtConcurrent::run(&documentReadingPool(), [path = attempt->path, progress] {
         lowerPriorityOfReadingThread();
         auto read
             = std::make_shared<DocumentReadResult>(readDocumentFile(path, DocumentEncryptionCache::shared()));

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -137,6 +138,12 @@ bool lowerPriorityOfReadingThread()
 {
     constexpr int nicerThanMain = 5;
     return lowerThisThreadsPriority(nicerThanMain);
+}
+
+QThreadPool& documentReadingPool()
+{
+    static QThreadPool pool;
+    return pool;
 }
 
 } // namespace vellumark

@@ -541,7 +541,8 @@ TEST_F(TimelineNSDocumentTest, AutosaveThatTheFileCannotTakeKeepsTheEditsAsADraf
 }
 
 // A revert that takes a while shows its "Loading …" row, as opening does:
-// every worker thread is busy, so the read waits until the test frees them.
+// every thread that reads documents is busy, so the read waits until the
+// test frees them; the window's painting, on Qt's own threads, goes on.
 TEST_F(TimelineNSDocumentTest, ALongRevertShowsItsLoadingRowUntilItEnds)
 {
     const auto document = readDocumentAt(path);
@@ -554,7 +555,7 @@ TEST_F(TimelineNSDocumentTest, ALongRevertShowsItsLoadingRowUntilItEnds)
                 titles.append(row->title());
         return titles.filter(QStringLiteral("Loading a.vellumark"));
     };
-    QThreadPool& workers = *QThreadPool::globalInstance();
+    QThreadPool& workers = documentReadingPool();
     const int busy = workers.maxThreadCount();
     QSemaphore gate;
     std::atomic<int> waiting = 0;
