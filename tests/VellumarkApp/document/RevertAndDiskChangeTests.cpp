@@ -170,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Versions, RevertAfterAutosaveTest,
         RevertCase { "saved_on_request_then_autosaved", true, false, "Saved" }),
     PrintedName {});
 
-// While the question is open, an edit schedules no write; the answer decides.
+// While the question is open, an edit schedules no write; the answer decides:
+// Revert goes back to the version opened, before the autosave in place.
 struct QuestionCase {
     const char* name;
     int answer;
@@ -188,17 +189,20 @@ TEST_P(RevertQuestionTest, NothingIsAutosavedWhileItAsks)
 {
     auto document = readAt(path);
     ASSERT_TRUE(document);
+    // An edit autosaved in place before the question.
     document->setAutosaveDelayMilliseconds(0);
-    const QByteArray opened = fileBytes(path);
     rename(*document, QStringLiteral("Before the question"));
-    EXPECT_TRUE(document->autosaveIsScheduled());
+    ASSERT_TRUE(runUntil([&] { return !document->isDocumentEdited() && !document->isSaving(); }));
+    ASSERT_EQ(firstTitleIn(path), QStringLiteral("Before the question"));
+    const QByteArray autosaved = fileBytes(path);
     bool wroteWhileAsking = true;
     prompts->whileAlertOpen = [&](const AlertRequest&) {
         rename(*document, QStringLiteral("While asking"));
         // The autosave the edit asks for writes nothing.
+        EXPECT_FALSE(document->autosaveIsScheduled());
         document->autosave();
         QCoreApplication::processEvents();
-        wroteWhileAsking = document->isSaving() || fileBytes(path) != opened;
+        wroteWhileAsking = document->isSaving() || fileBytes(path) != autosaved;
     };
     prompts->alertAnswers = { GetParam().answer };
     bool finished = false;
