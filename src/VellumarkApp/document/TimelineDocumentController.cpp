@@ -206,6 +206,15 @@ void TimelineDocumentController::attemptFinished(
         if (!document->fileURL())
             document->setUntitledName(nextUntitledName());
         const auto open = [this, attempt, document] {
+            // Another opening of the file may have ended meanwhile (a
+            // person's start and an automation action): one document per
+            // file, shown when this opening shows it.
+            if (const auto already = document->fileURL() ? documentForURL(*document->fileURL()) : nullptr) {
+                if (attempt->display)
+                    showDocument(already);
+                finishOpening(attempt, already, true, std::nullopt);
+                return;
+            }
             addDocument(document);
             if (attempt->display)
                 showDocument(document);

@@ -722,6 +722,37 @@ TEST_F(TimelineNSDocumentTest, OtherInstancesSeeTheFileADocumentHasUntilItCloses
     EXPECT_FALSE(other.registry.isHeldElsewhere(moved)) << "closed, though something still refers to it";
 }
 
+// A person's start and an automation action open the same file at once:
+// whichever ends first, the program has one document for it, in a window.
+class OpeningsAtOnceTest : public TimelineNSDocumentTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(OpeningsAtOnceTest, MakeOneDocumentShownInAWindow)
+{
+    TimelineDocumentController controller;
+    QList<std::shared_ptr<TimelineNSDocument>> opened;
+    const auto open = [&](bool display) {
+        controller.openDocument(path, display,
+            [&](std::shared_ptr<TimelineNSDocument> document, bool, const std::optional<Error>& error) {
+                EXPECT_FALSE(error);
+                opened.append(std::move(document));
+            });
+    };
+    const bool windowFirst = GetParam();
+    open(windowFirst);
+    open(!windowFirst);
+    ASSERT_TRUE(runUntil([&] { return opened.size() == 2; }));
+    ASSERT_EQ(controller.documents().size(), 1);
+    EXPECT_EQ(opened[0], controller.documents().first());
+    EXPECT_EQ(opened[1], controller.documents().first());
+    EXPECT_TRUE(controller.documents().first()->window());
+    controller.removeDocument(controller.documents().first());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, OpeningsAtOnceTest, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "window_first" : "action_first");
+    });
+
 // A file another instance has open: a document without a window (an
 // automation action's) keeps its changes and writes nothing; one in a
 // window is the person's, who saves as ever.
