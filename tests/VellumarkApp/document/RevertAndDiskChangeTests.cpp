@@ -358,6 +358,34 @@ TEST_F(DiskChangeWindowTest, AnUnreadableFileKeepsTheEditsAndSaveOffersTheWaysOu
     EXPECT_FALSE(document->draftPath());
 }
 
+// Revert to Saved from the window's command, when the version kept aside
+// cannot be read: the error is shown, and the edits, their undo and the
+// file stay.
+TEST_F(DiskChangeWindowTest, ARevertThatCannotReadSaysWhyAndKeepsTheEditsAndTheirUndo)
+{
+    const std::shared_ptr<TimelineNSDocument> document = openInWindow(controller, path);
+    ASSERT_TRUE(document);
+    rename(*document, QStringLiteral("Autosaved"));
+    autosaveNow(*document);
+    ASSERT_TRUE(document->savedVersionCopy());
+    writeBytes(*document->savedVersionCopy(), QByteArray("not a timeline"));
+    rename(*document, QStringLiteral("Mine"));
+    const QByteArray file = fileBytes(path);
+
+    // Revert, then OK to the error.
+    prompts->alertAnswers = { 0, 0 };
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("revertDocumentToSaved:")));
+    ASSERT_TRUE(runUntil([&] { return prompts->alerts.size() == 2; }));
+    EXPECT_EQ(prompts->alerts[0].message, QStringLiteral("Revert to the saved version of “a”?"));
+    EXPECT_TRUE(prompts->alerts[1].message.startsWith(QStringLiteral("The saved version of “a” could not be read.")))
+        << prompts->alerts[1].message.toStdString();
+    EXPECT_EQ(firstTitle(*document), QStringLiteral("Mine"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->undoManager().canUndo());
+    EXPECT_EQ(fileBytes(path), file);
+    EXPECT_TRUE(document->autosaveIsScheduled()) << "autosave goes on";
+}
+
 // An unedited window reads its file again; when it had saved to it, it says
 // at its foot that what it saved is gone from the file.
 struct ReReadCase {
@@ -478,6 +506,33 @@ INSTANTIATE_TEST_SUITE_P(Changes, DiskChangeWatchTest,
                 writeDocument(path, *documentWithEvents({ QStringLiteral("Other") }));
             },
             true }),
+    PrintedName {});
+
+// An edited window whose file gets only new metadata (the same bytes) asks
+// nothing, and Save writes the file.
+class MetadataChangeWindowTest : public DiskChangeWindowTest,
+                                 public ::testing::WithParamInterface<MetadataCase> { };
+
+TEST_P(MetadataChangeWindowTest, AsksNothingAndSaves)
+{
+    const std::shared_ptr<TimelineNSDocument> document = openInWindow(controller, path);
+    ASSERT_TRUE(document);
+    rename(*document, QStringLiteral("Mine"));
+    GetParam().change(path);
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isDocumentEdited() && !document->isSaving(); }));
+    EXPECT_TRUE(prompts->alerts.isEmpty()) << prompts->alerts.first().message.toStdString();
+    EXPECT_EQ(firstTitleIn(path), QStringLiteral("Mine"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, MetadataChangeWindowTest,
+    ::testing::Values(MetadataCase { "touched", &setModified, false },
+        MetadataCase { "permissions_changed",
+            [](const QString& path) {
+                QFile::setPermissions(
+                    path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+            },
+            false }),
     PrintedName {});
 
 // --- Save As and plain XML
