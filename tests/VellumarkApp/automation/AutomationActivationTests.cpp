@@ -332,8 +332,8 @@ TEST(AutomationOnTwoBuses, TheAnswerTheFileAndALaterFindAgree)
             QStringLiteral("app.vellumark.Application"), QStringLiteral("Windows")));
         return int(qdbus_cast<QList<QDBusObjectPath>>(windows.arguments().value(0)).size());
     };
-    ASSERT_TRUE(runUntil(
-        [&] { return personsWindows() == 1 || person.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_TRUE(
+        runUntil([&] { return personsWindows() == 1 || person.state() == QProcess::NotRunning; }, 60000));
     ASSERT_EQ(person.state(), QProcess::Running) << person.readAllStandardError().toStdString();
     EXPECT_TRUE(find(desktop).contains(u"Raced"));
 

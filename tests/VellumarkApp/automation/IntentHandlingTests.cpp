@@ -24,14 +24,17 @@ protected:
     ShortcutResponse run(const std::optional<QString>& file, bool forEditing, const QString& title = {})
     {
         std::optional<ShortcutResponse> answer;
-        service.handling().withDocument(file, forEditing,
+        service.handling().withDocument(
+            file, forEditing,
             [title](const std::shared_ptr<TimelineNSDocument>& document) {
                 if (!title.isEmpty()) {
-                    document->ec().doc().update(QStringLiteral("Rename"), [&title](TimelineDocument::Mutation& m) {
-                        Event event = *m.doc().events().lookup(DocumentElementID<Event>(QStringLiteral("E1")));
-                        event.title = RichText::fromString(title);
-                        m.addOrReplace(event);
-                    });
+                    document->ec().doc().update(
+                        QStringLiteral("Rename"), [&title](TimelineDocument::Mutation& m) {
+                            Event event
+                                = *m.doc().events().lookup(DocumentElementID<Event>(QStringLiteral("E1")));
+                            event.title = RichText::fromString(title);
+                            m.addOrReplace(event);
+                        });
                 }
                 return ShortcutResponse { 4, {} };
             },
@@ -114,7 +117,8 @@ TEST_F(IntentHandlingTest, AnEditingActionsEditIsSavedBeforeItAnswers)
 
     EXPECT_EQ(run(plan, false, QStringLiteral("Read")).code, 4);
     EXPECT_FALSE(service.autocleanup().pendingCleanups().value(plan).needsSave);
-    EXPECT_EQ(storedEventTitles(plan), QStringList { QStringLiteral("Renamed") }) << "a reading action writes nothing";
+    EXPECT_EQ(storedEventTitles(plan), QStringList { QStringLiteral("Renamed") })
+        << "a reading action writes nothing";
     EXPECT_EQ(controller.documents().size(), 1) << "the one open document throughout";
     EXPECT_TRUE(service.autocleanup().isTimerRunning());
 }

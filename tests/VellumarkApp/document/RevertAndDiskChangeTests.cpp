@@ -377,7 +377,8 @@ TEST_F(DiskChangeWindowTest, ARevertThatCannotReadSaysWhyAndKeepsTheEditsAndThei
     ASSERT_TRUE(document->window()->performCommand(QStringLiteral("revertDocumentToSaved:")));
     ASSERT_TRUE(runUntil([&] { return prompts->alerts.size() == 2; }));
     EXPECT_EQ(prompts->alerts[0].message, QStringLiteral("Revert to the saved version of “a”?"));
-    EXPECT_TRUE(prompts->alerts[1].message.startsWith(QStringLiteral("The saved version of “a” could not be read.")))
+    EXPECT_TRUE(
+        prompts->alerts[1].message.startsWith(QStringLiteral("The saved version of “a” could not be read.")))
         << prompts->alerts[1].message.toStdString();
     EXPECT_EQ(firstTitle(*document), QStringLiteral("Mine"));
     EXPECT_TRUE(document->isDocumentEdited());

@@ -748,8 +748,8 @@ TEST_P(OpeningsAtOnceTest, MakeOneDocumentShownInAWindow)
     controller.removeDocument(controller.documents().first());
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, OpeningsAtOnceTest, ::testing::Bool(),
-    [](const ::testing::TestParamInfo<bool>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    Orders, OpeningsAtOnceTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
         return std::string(info.param ? "window_first" : "action_first");
     });
 
