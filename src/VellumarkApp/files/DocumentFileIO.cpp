@@ -9,8 +9,10 @@
 
 #include <ReZerere/concurrency/Par.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -142,8 +144,12 @@ bool lowerPriorityOfReadingThread()
 
 QThreadPool& documentReadingPool()
 {
-    static QThreadPool pool;
-    return pool;
+    // The application's: reads under way end before it goes, as those on
+    // Qt's global pool do, never during the program's static clean-up.
+    static QPointer<QThreadPool> pool;
+    if (!pool)
+        pool = new QThreadPool(QCoreApplication::instance());
+    return *pool;
 }
 
 } // namespace vellumark
