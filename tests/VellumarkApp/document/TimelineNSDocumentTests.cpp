@@ -555,8 +555,11 @@ TEST_F(TimelineNSDocumentTest, ALongRevertShowsItsLoadingRowUntilItEnds)
                 titles.append(row->title());
         return titles.filter(QStringLiteral("Loading a.vellumark"));
     };
+    // One reading thread, kept busy until the loading row shows.
     QThreadPool& workers = documentReadingPool();
-    const int busy = workers.maxThreadCount();
+    const int threads = workers.maxThreadCount();
+    workers.setMaxThreadCount(1);
+    const int busy = 1;
     QSemaphore gate;
     std::atomic<int> waiting = 0;
     for (int index = 0; index < busy; ++index) {
@@ -575,9 +578,10 @@ TEST_F(TimelineNSDocumentTest, ALongRevertShowsItsLoadingRowUntilItEnds)
     });
     const bool shown = runUntil([&] { return loadingRows().size() == 1; });
     gate.release(busy);
+    const bool ended = runUntil([&] { return finished; });
+    workers.setMaxThreadCount(threads);
     ASSERT_TRUE(shown);
-
-    ASSERT_TRUE(runUntil([&] { return finished; }));
+    ASSERT_TRUE(ended);
     EXPECT_FALSE(outcome);
     EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Launch"));
     EXPECT_TRUE(runUntil([&] { return loadingRows().isEmpty(); }));
