@@ -189,7 +189,9 @@ void IntentHandling::openAndRun(
                 completion(ShortcutResponse::errorWithMessage(documentErrorText(DocumentError::documentReadOnly)));
                 return;
             }
-            if (forEditing && document->fileURL()
+            // A document in a window here is the person's, whose saves
+            // go ahead wherever else the file is open.
+            if (forEditing && !document->window() && document->fileURL()
                 && TimelineNSDocument::isFileOpenElsewhere(*document->fileURL())) {
                 logMessage(QStringLiteral("open in another instance, not edited: ") + *document->fileURL());
                 self->m_autocleanup.registerDocument(document, false);

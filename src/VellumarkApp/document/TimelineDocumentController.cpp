@@ -26,7 +26,6 @@
 #include <QFutureWatcher>
 #include <QLocale>
 #include <QSet>
-#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -182,9 +181,7 @@ void TimelineDocumentController::attemptOpening(const std::shared_ptr<OpenAttemp
     auto progress = std::make_shared<ProgressTrackableIndeterminateTask>();
     CommonProgressTracker::shared().trackAfterDelay(
         progress, QStringLiteral("Loading ") + QFileInfo(attempt->path).fileName());
-    if (!m_readingPool)
-        m_readingPool = new QThreadPool(this);
-    watcher->setFuture(QtConcurrent::run(m_readingPool, [path = attempt->path, progress] {
+    watcher->setFuture(QtConcurrent::run(&documentReadingPool(), [path = attempt->path, progress] {
         lowerPriorityOfReadingThread();
         auto read
             = std::make_shared<DocumentReadResult>(readDocumentFile(path, DocumentEncryptionCache::shared()));
@@ -209,6 +206,15 @@ void TimelineDocumentController::attemptFinished(
         if (!document->fileURL())
             document->setUntitledName(nextUntitledName());
         const auto open = [this, attempt, document] {
+            // Another opening of the file may have ended meanwhile (a
+            // person's start and an automation action): one document per
+            // file, shown when this opening shows it.
+            if (const auto already = document->fileURL() ? documentForURL(*document->fileURL()) : nullptr) {
+                if (attempt->display)
+                    showDocument(already);
+                finishOpening(attempt, already, true, std::nullopt);
+                return;
+            }
             addDocument(document);
             if (attempt->display)
                 showDocument(document);

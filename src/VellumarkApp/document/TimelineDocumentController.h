@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class QThreadPool;
 class QWidget;
 
 namespace vellumark {
@@ -144,7 +143,6 @@ private:
     int m_openingsInProgress = 0;
     int m_untitledCount = 0;
     // Threads that read documents being opened, below the window's priority.
-    QThreadPool* m_readingPool = nullptr;
 };
 
 } // namespace vellumark

@@ -1044,7 +1044,8 @@ void TimelineNSDocument::readAgain(bool fromSavedVersion, SaveCompletion complet
     auto progress = std::make_shared<ProgressTrackableIndeterminateTask>();
     CommonProgressTracker::shared().trackAfterDelay(
         progress, QStringLiteral("Loading ") + QFileInfo(path).fileName());
-    watcher->setFuture(QtConcurrent::run([path, copy, name, progress] {
+    watcher->setFuture(QtConcurrent::run(&documentReadingPool(), [path, copy, name, progress] {
+        lowerPriorityOfReadingThread();
         auto read = std::make_shared<DocumentReadResult>();
         if (!copy)
             *read = readDocumentFile(path, DocumentEncryptionCache::shared());

@@ -9,8 +9,11 @@
 
 #include <ReZerere/concurrency/Par.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -137,6 +140,16 @@ bool lowerPriorityOfReadingThread()
 {
     constexpr int nicerThanMain = 5;
     return lowerThisThreadsPriority(nicerThanMain);
+}
+
+QThreadPool& documentReadingPool()
+{
+    // The application's: reads under way end before it goes, as those on
+    // Qt's global pool do, never during the program's static clean-up.
+    static QPointer<QThreadPool> pool;
+    if (!pool)
+        pool = new QThreadPool(QCoreApplication::instance());
+    return *pool;
 }
 
 } // namespace vellumark

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class QThreadPool;
+
 namespace vellumark {
 
 class DocumentEncryptionCache;
@@ -41,6 +43,10 @@ DocumentReadResult readDocumentFile(const QString& path, const DocumentEncryptio
 // on a machine with one processor. For threads that only read documents:
 // the priority cannot be raised again. False when the system refused.
 bool lowerPriorityOfReadingThread();
+// The threads that read documents, for opening and for reading a file again:
+// apart from Qt's global pool, which the windows' painting also waits on, so
+// that slow reads never hold up drawing.
+QThreadPool& documentReadingPool();
 
 // What a save writes, taken on the main thread: a working copy of the live
 // document (sharing its elements), the display state and the container.

@@ -175,7 +175,7 @@ TEST(ActionSaveFailureText, NamesTheFileAndTheSystemsReason)
                   TimelineNSDocument::FileChangedOnDisk::error(QStringLiteral("Plan"))),
         QStringLiteral("The timeline \u201C/home/a/Plan.vellumark\u201D could not be saved: The file "
                        "\u201CPlan\u201D has "
-                       "been changed by another program."));
+                       "been changed by another program or window."));
 }
 
 } // namespace VELLUMARK_FILE_SCOPE

@@ -322,16 +322,19 @@ TEST(AutomationOnTwoBuses, TheAnswerTheFileAndALaterFindAgree)
     personEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     person.setProcessEnvironment(personEnvironment);
     person.start(programPath(), { plan });
-    const OpenFileRegistry programs(QDir(runtime).filePath(QStringLiteral("vellumark-open-files")));
-    ASSERT_TRUE(runUntil(
-        [&] {
-            return (programs.isHeldElsewhere(plan)
-                       && ownerProcess(desktop.connection(), automationServiceName) != 0)
-                || person.state() == QProcess::NotRunning;
-        },
-        60000));
+    // The script's program holds the file still: the person's program has
+    // it once its window shows.
+    const auto personsWindows = [&] {
+        if (ownerProcess(desktop.connection(), automationServiceName) != uint(person.processId()))
+            return 0;
+        const QDBusMessage windows = desktop.connection().call(QDBusMessage::createMethodCall(
+            automationServiceName, QStringLiteral("/app/vellumark/Application"),
+            QStringLiteral("app.vellumark.Application"), QStringLiteral("Windows")));
+        return int(qdbus_cast<QList<QDBusObjectPath>>(windows.arguments().value(0)).size());
+    };
+    ASSERT_TRUE(
+        runUntil([&] { return personsWindows() == 1 || person.state() == QProcess::NotRunning; }, 60000));
     ASSERT_EQ(person.state(), QProcess::Running) << person.readAllStandardError().toStdString();
-    ASSERT_EQ(ownerProcess(desktop.connection(), automationServiceName), uint(person.processId()));
     EXPECT_TRUE(find(desktop).contains(u"Raced"));
 
     // The script while the person has the file open: refused, and nowhere.

@@ -1,4 +1,5 @@
 #include "VellumarkApp/automation/EventActionsFixture.h"
+#include "VellumarkApp/window/WindowTestSupport.h"
 
 #include <VellumarkApp/automation/DocumentAutocleanup.h>
 #include <VellumarkApp/automation/IntentHandling.h>
@@ -120,6 +121,24 @@ TEST_F(FileOpenElsewhereTest, AReadingActionStillAnswers)
     const ShortcutResponse answer
         = perform(QStringLiteral("FindEvents"), { { "document", fileValue(plan) } });
     EXPECT_EQ(answer.code, 4) << errorString(answer).toStdString();
+}
+
+// The look-alike: the file is open in a window of this program, the
+// person's, whose saves go ahead wherever else the file is open; an action
+// edits that document and its answer means the file holds the change.
+TEST_F(FileOpenElsewhereTest, ADocumentInAWindowHereIsEditedAndSaved)
+{
+    otherInstance.hold(plan);
+    const std::shared_ptr<TimelineNSDocument> shown = openInWindow(controller, plan);
+    ASSERT_TRUE(shown);
+    const ShortcutResponse answer = perform(QStringLiteral("AddEvent"),
+        { { "document", fileValue(plan) }, { "title", "Orbit" }, { "type", qlonglong(1) },
+            { "date", dateValue(2024, 3, 2) } });
+    EXPECT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    EXPECT_EQ(document(), shown);
+    EXPECT_TRUE(storedEventTitles(plan).contains(QStringLiteral("Orbit")));
+    EXPECT_FALSE(shown->isDocumentEdited());
+    controller.removeDocument(shown);
 }
 
 // Another instance opens the file while an action edits it, before the

@@ -20,17 +20,21 @@ protected:
         plan = writeDocument(path(QStringLiteral("Plan.vellumark")), *documentWithEvents({ QStringLiteral("One") }));
     }
 
-    ShortcutResponse run(const std::optional<QString>& file, bool forEditing, bool edit = false)
+    // Runs a body that renames the first event to `title`, when one is given.
+    ShortcutResponse run(const std::optional<QString>& file, bool forEditing, const QString& title = {})
     {
         std::optional<ShortcutResponse> answer;
-        service.handling().withDocument(file, forEditing,
-            [edit](const std::shared_ptr<TimelineNSDocument>& document) {
-                if (edit) {
-                    document->ec().doc().update(QStringLiteral("Rename"), [](TimelineDocument::Mutation& m) {
-                        Event event = *m.doc().events().lookup(DocumentElementID<Event>(QStringLiteral("E1")));
-                        event.title = RichText::fromString(QStringLiteral("Renamed"));
-                        m.addOrReplace(event);
-                    });
+        service.handling().withDocument(
+            file, forEditing,
+            [title](const std::shared_ptr<TimelineNSDocument>& document) {
+                if (!title.isEmpty()) {
+                    document->ec().doc().update(
+                        QStringLiteral("Rename"), [&title](TimelineDocument::Mutation& m) {
+                            Event event
+                                = *m.doc().events().lookup(DocumentElementID<Event>(QStringLiteral("E1")));
+                            event.title = RichText::fromString(title);
+                            m.addOrReplace(event);
+                        });
                 }
                 return ShortcutResponse { 4, {} };
             },
@@ -86,7 +90,7 @@ TEST_F(IntentHandlingTest, AFileThatCannotBeReadAnswersTheReadersText)
 TEST_F(IntentHandlingTest, ALockedDocumentRefusesEditingOnly)
 {
     service.handling().setLockProbe([](const TimelineNSDocument&) { return true; });
-    const ShortcutResponse editing = run(plan, true, true);
+    const ShortcutResponse editing = run(plan, true, QStringLiteral("Renamed"));
     EXPECT_EQ(editing.code, 100);
     EXPECT_EQ(errorString(editing),
         QStringLiteral("This timeline is marked as read-only; use File > Make Editable to allow editing"));
@@ -97,16 +101,25 @@ TEST_F(IntentHandlingTest, ALockedDocumentRefusesEditingOnly)
     EXPECT_EQ(run(plan, false).code, 4);
 }
 
-TEST_F(IntentHandlingTest, AnEditRegistersASaveOnlyForEditingActions)
+// An editing action's change is in the file when it answers, so nothing is
+// left for the clean-up to save; a reading action's document is only kept
+// for the clean-up to close.
+TEST_F(IntentHandlingTest, AnEditingActionsEditIsSavedBeforeItAnswers)
 {
-    EXPECT_EQ(run(plan, false, true).code, 4);
+    const QByteArray stored = fileBytes(plan);
+    EXPECT_EQ(run(plan, true).code, 4);
     EXPECT_FALSE(service.autocleanup().pendingCleanups().value(plan).needsSave);
-    EXPECT_EQ(run(plan, true, false).code, 4);
+    EXPECT_EQ(fileBytes(plan), stored) << "an editing action that changed nothing writes nothing";
+
+    EXPECT_EQ(run(plan, true, QStringLiteral("Renamed")).code, 4);
+    EXPECT_EQ(storedEventTitles(plan), QStringList { QStringLiteral("Renamed") });
     EXPECT_FALSE(service.autocleanup().pendingCleanups().value(plan).needsSave);
-    EXPECT_EQ(run(plan, true, true).code, 4);
-    EXPECT_TRUE(service.autocleanup().pendingCleanups().value(plan).needsSave);
-    // The document stayed the one open document throughout.
-    EXPECT_EQ(controller.documents().size(), 1);
+
+    EXPECT_EQ(run(plan, false, QStringLiteral("Read")).code, 4);
+    EXPECT_FALSE(service.autocleanup().pendingCleanups().value(plan).needsSave);
+    EXPECT_EQ(storedEventTitles(plan), QStringList { QStringLiteral("Renamed") })
+        << "a reading action writes nothing";
+    EXPECT_EQ(controller.documents().size(), 1) << "the one open document throughout";
     EXPECT_TRUE(service.autocleanup().isTimerRunning());
 }
 

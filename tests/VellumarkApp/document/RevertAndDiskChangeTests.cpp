@@ -170,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(Versions, RevertAfterAutosaveTest,
         RevertCase { "saved_on_request_then_autosaved", true, false, "Saved" }),
     PrintedName {});
 
-// While the question is open, an edit schedules no write; the answer decides.
+// While the question is open, an edit schedules no write; the answer decides:
+// Revert goes back to the version opened, before the autosave in place.
 struct QuestionCase {
     const char* name;
     int answer;
@@ -188,17 +189,20 @@ TEST_P(RevertQuestionTest, NothingIsAutosavedWhileItAsks)
 {
     auto document = readAt(path);
     ASSERT_TRUE(document);
+    // An edit autosaved in place before the question.
     document->setAutosaveDelayMilliseconds(0);
-    const QByteArray opened = fileBytes(path);
     rename(*document, QStringLiteral("Before the question"));
-    EXPECT_TRUE(document->autosaveIsScheduled());
+    ASSERT_TRUE(runUntil([&] { return !document->isDocumentEdited() && !document->isSaving(); }));
+    ASSERT_EQ(firstTitleIn(path), QStringLiteral("Before the question"));
+    const QByteArray autosaved = fileBytes(path);
     bool wroteWhileAsking = true;
     prompts->whileAlertOpen = [&](const AlertRequest&) {
         rename(*document, QStringLiteral("While asking"));
         // The autosave the edit asks for writes nothing.
+        EXPECT_FALSE(document->autosaveIsScheduled());
         document->autosave();
         QCoreApplication::processEvents();
-        wroteWhileAsking = document->isSaving() || fileBytes(path) != opened;
+        wroteWhileAsking = document->isSaving() || fileBytes(path) != autosaved;
     };
     prompts->alertAnswers = { GetParam().answer };
     bool finished = false;
@@ -354,6 +358,35 @@ TEST_F(DiskChangeWindowTest, AnUnreadableFileKeepsTheEditsAndSaveOffersTheWaysOu
     EXPECT_FALSE(document->draftPath());
 }
 
+// Revert to Saved from the window's command, when the version kept aside
+// cannot be read: the error is shown, and the edits, their undo and the
+// file stay.
+TEST_F(DiskChangeWindowTest, ARevertThatCannotReadSaysWhyAndKeepsTheEditsAndTheirUndo)
+{
+    const std::shared_ptr<TimelineNSDocument> document = openInWindow(controller, path);
+    ASSERT_TRUE(document);
+    rename(*document, QStringLiteral("Autosaved"));
+    autosaveNow(*document);
+    ASSERT_TRUE(document->savedVersionCopy());
+    writeBytes(*document->savedVersionCopy(), QByteArray("not a timeline"));
+    rename(*document, QStringLiteral("Mine"));
+    const QByteArray file = fileBytes(path);
+
+    // Revert, then OK to the error.
+    prompts->alertAnswers = { 0, 0 };
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("revertDocumentToSaved:")));
+    ASSERT_TRUE(runUntil([&] { return prompts->alerts.size() == 2; }));
+    EXPECT_EQ(prompts->alerts[0].message, QStringLiteral("Revert to the saved version of “a”?"));
+    EXPECT_TRUE(
+        prompts->alerts[1].message.startsWith(QStringLiteral("The saved version of “a” could not be read.")))
+        << prompts->alerts[1].message.toStdString();
+    EXPECT_EQ(firstTitle(*document), QStringLiteral("Mine"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->undoManager().canUndo());
+    EXPECT_EQ(fileBytes(path), file);
+    EXPECT_TRUE(document->autosaveIsScheduled()) << "autosave goes on";
+}
+
 // An unedited window reads its file again; when it had saved to it, it says
 // at its foot that what it saved is gone from the file.
 struct ReReadCase {
@@ -474,6 +507,33 @@ INSTANTIATE_TEST_SUITE_P(Changes, DiskChangeWatchTest,
                 writeDocument(path, *documentWithEvents({ QStringLiteral("Other") }));
             },
             true }),
+    PrintedName {});
+
+// An edited window whose file gets only new metadata (the same bytes) asks
+// nothing, and Save writes the file.
+class MetadataChangeWindowTest : public DiskChangeWindowTest,
+                                 public ::testing::WithParamInterface<MetadataCase> { };
+
+TEST_P(MetadataChangeWindowTest, AsksNothingAndSaves)
+{
+    const std::shared_ptr<TimelineNSDocument> document = openInWindow(controller, path);
+    ASSERT_TRUE(document);
+    rename(*document, QStringLiteral("Mine"));
+    GetParam().change(path);
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isDocumentEdited() && !document->isSaving(); }));
+    EXPECT_TRUE(prompts->alerts.isEmpty()) << prompts->alerts.first().message.toStdString();
+    EXPECT_EQ(firstTitleIn(path), QStringLiteral("Mine"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, MetadataChangeWindowTest,
+    ::testing::Values(MetadataCase { "touched", &setModified, false },
+        MetadataCase { "permissions_changed",
+            [](const QString& path) {
+                QFile::setPermissions(
+                    path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+            },
+            false }),
     PrintedName {});
 
 // --- Save As and plain XML

@@ -541,7 +541,8 @@ TEST_F(TimelineNSDocumentTest, AutosaveThatTheFileCannotTakeKeepsTheEditsAsADraf
 }
 
 // A revert that takes a while shows its "Loading …" row, as opening does:
-// every worker thread is busy, so the read waits until the test frees them.
+// every thread that reads documents is busy, so the read waits until the
+// test frees them; the window's painting, on Qt's own threads, goes on.
 TEST_F(TimelineNSDocumentTest, ALongRevertShowsItsLoadingRowUntilItEnds)
 {
     const auto document = readDocumentAt(path);
@@ -554,8 +555,11 @@ TEST_F(TimelineNSDocumentTest, ALongRevertShowsItsLoadingRowUntilItEnds)
                 titles.append(row->title());
         return titles.filter(QStringLiteral("Loading a.vellumark"));
     };
-    QThreadPool& workers = *QThreadPool::globalInstance();
-    const int busy = workers.maxThreadCount();
+    // One reading thread, kept busy until the loading row shows.
+    QThreadPool& workers = documentReadingPool();
+    const int threads = workers.maxThreadCount();
+    workers.setMaxThreadCount(1);
+    const int busy = 1;
     QSemaphore gate;
     std::atomic<int> waiting = 0;
     for (int index = 0; index < busy; ++index) {
@@ -574,9 +578,10 @@ TEST_F(TimelineNSDocumentTest, ALongRevertShowsItsLoadingRowUntilItEnds)
     });
     const bool shown = runUntil([&] { return loadingRows().size() == 1; });
     gate.release(busy);
+    const bool ended = runUntil([&] { return finished; });
+    workers.setMaxThreadCount(threads);
     ASSERT_TRUE(shown);
-
-    ASSERT_TRUE(runUntil([&] { return finished; }));
+    ASSERT_TRUE(ended);
     EXPECT_FALSE(outcome);
     EXPECT_EQ(eventTitles(document->ec().doc()).first(), QStringLiteral("Launch"));
     EXPECT_TRUE(runUntil([&] { return loadingRows().isEmpty(); }));
@@ -720,6 +725,37 @@ TEST_F(TimelineNSDocumentTest, OtherInstancesSeeTheFileADocumentHasUntilItCloses
     controller.removeDocument(document);
     EXPECT_FALSE(other.registry.isHeldElsewhere(moved)) << "closed, though something still refers to it";
 }
+
+// A person's start and an automation action open the same file at once:
+// whichever ends first, the program has one document for it, in a window.
+class OpeningsAtOnceTest : public TimelineNSDocumentTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(OpeningsAtOnceTest, MakeOneDocumentShownInAWindow)
+{
+    TimelineDocumentController controller;
+    QList<std::shared_ptr<TimelineNSDocument>> opened;
+    const auto open = [&](bool display) {
+        controller.openDocument(path, display,
+            [&](std::shared_ptr<TimelineNSDocument> document, bool, const std::optional<Error>& error) {
+                EXPECT_FALSE(error);
+                opened.append(std::move(document));
+            });
+    };
+    const bool windowFirst = GetParam();
+    open(windowFirst);
+    open(!windowFirst);
+    ASSERT_TRUE(runUntil([&] { return opened.size() == 2; }));
+    ASSERT_EQ(controller.documents().size(), 1);
+    EXPECT_EQ(opened[0], controller.documents().first());
+    EXPECT_EQ(opened[1], controller.documents().first());
+    EXPECT_TRUE(controller.documents().first()->window());
+    controller.removeDocument(controller.documents().first());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, OpeningsAtOnceTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "window_first" : "action_first");
+    });
 
 // A file another instance has open: a document without a window (an
 // automation action's) keeps its changes and writes nothing; one in a
