@@ -48,7 +48,7 @@ TEST(PasteReveal, FindsTheTopmostPastedEventWithoutLayingOutTheRowsOutOfView)
     Layout& layout = *ec.wholeLayout();
     ASSERT_TRUE(runUntil([&] { return !view.needsLayout() && !layout.hasDeferredRows(); }));
 
-    ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::newUnique());
+    ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::general());
     Selection all;
     for (const Event& event : ec.doc().events())
         all.selectedItems.insert(Selection::SelectedItem::event(event.id));
