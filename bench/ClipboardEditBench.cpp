@@ -18,8 +18,8 @@
 
 #include <QvAppKitExtensions/views/CocoaView.h>
 
-#include "support/ForeignDocuments.h"
 #include "support/DeferredRows.h"
+#include "support/ForeignDocuments.h"
 #include "support/StepTiming.h"
 
 #include <QApplication>
@@ -176,9 +176,9 @@ void BM_PasteTenThousandEventsAtTopToRedrawnCanvas(benchmark::State& state)
     // One window on its own document, shown and drawn.
     struct Opened {
         explicit Opened(const benchmark::State& state)
-            : ec(EditingContext::forDocument(std::shared_ptr<TimelineDocument>(foreigndocuments::openedDocument(
-                foreigndocuments::shapeArgument(state.range(1)), int(state.range(0)),
-                std::make_shared<ChangeRouter>()))))
+            : ec(EditingContext::forDocument(std::shared_ptr<TimelineDocument>(
+                foreigndocuments::openedDocument(foreigndocuments::shapeArgument(state.range(1)),
+                    int(state.range(0)), std::make_shared<ChangeRouter>()))))
             , undo(ec->doc().changeRouter()->publisher<DocumentChange>().subscribe(
                   [this](const DocumentChange& change) { lastRecord = change.makeUndoRecord(); }))
             , controller(ec)
@@ -187,8 +187,8 @@ void BM_PasteTenThousandEventsAtTopToRedrawnCanvas(benchmark::State& state)
             controller.show();
             TimelineView& view = *controller.timelineView();
             view.setPendingRestorableState({});
-            for (int turn = 0; turn < 200
-                 && view.layoutStatus().kind != TimelineView::LayoutStatus::Kind::fullyOperational;
+            for (int turn = 0;
+                 turn < 200 && view.layoutStatus().kind != TimelineView::LayoutStatus::Kind::fullyOperational;
                  ++turn)
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             view.bodyView()->repaint();
@@ -247,6 +247,7 @@ BENCHMARK(BM_PasteTenThousandEventsAtTopToRedrawnCanvas)
     ->Args({ 100'000, 0, 0 })
     ->Args({ 100'000, 1, 0 })
     ->Args({ 100'000, 0, 1 })
+    ->Args({ 100'000, 1, 1 })
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

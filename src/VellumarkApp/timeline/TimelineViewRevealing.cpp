@@ -60,8 +60,29 @@ std::optional<Selection::EventID> TimelineView::eventIDsToReveal(const Selection
     const std::shared_ptr<Layout> layout = m_ec->wholeLayout();
     if (!layout)
         return std::nullopt;
+    const std::function<bool(const PositionedEvent&, const PositionedEvent&)> before
+        = [](const PositionedEvent& a, const PositionedEvent& b) {
+              if (a.timeBounds.minY() != b.timeBounds.minY())
+                  return a.timeBounds.minY() < b.timeBounds.minY();
+              return a.timeBounds.minX() < b.timeBounds.minX();
+          };
     const auto selected = [&] {
+        // First among the rows laid out so far, which finishes nothing. When
+        // these reach from the top down to the topmost one found, every
+        // selected event left out lies below it: the rest of the rows (after
+        // a paste of thousands, most of them) need not be laid out now.
         QList<PositionedEvent> found;
+        for (const Selection::SelectedItem& item : selection.selectedItems) {
+            if (std::optional<Selection::EventID> id = item.eventID()) {
+                const PositionedEvent* event = layout->laidOutPositionedEvent(*id);
+                if (event && layout->rowsAreCurrent(event->trackTopY, event->trackTopY))
+                    found.append(*event);
+            }
+        }
+        const auto best = std::min_element(found.cbegin(), found.cend(), before);
+        if (best != found.cend() && layout->rowsAreCurrent(0, best->trackTopY))
+            return found;
+        found.clear();
         for (const Selection::SelectedItem& item : selection.selectedItems) {
             if (std::optional<Selection::EventID> id = item.eventID()) {
                 if (std::optional<PositionedEvent> event = layout->positionedEvent(*id))
@@ -72,12 +93,7 @@ std::optional<Selection::EventID> TimelineView::eventIDsToReveal(const Selection
     };
     return pickToReveal<Selection::EventID, PositionedEvent>(
         layout->positionedEventsIntersecting(visibleBodyRect()), selected,
-        [](const PositionedEvent& e) { return e.positionableEvent.id; },
-        [](const PositionedEvent& a, const PositionedEvent& b) {
-            if (a.timeBounds.minY() != b.timeBounds.minY())
-                return a.timeBounds.minY() < b.timeBounds.minY();
-            return a.timeBounds.minX() < b.timeBounds.minX();
-        },
+        [](const PositionedEvent& e) { return e.positionableEvent.id; }, before,
         [&](const Selection::EventID& id) { return selection.containsEvent(id); });
 }
 

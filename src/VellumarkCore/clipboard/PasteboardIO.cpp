@@ -83,6 +83,39 @@ std::optional<QList<PasteboardItem>> payloadItems(const QString& type,
     return items;
 }
 
+// Values are read as the text the payload holds them in. A document load
+// gives them their definitions' types (DocumentCheck); a transfer document
+// is not checked, so the payload's own definitions type them here, or a
+// number would be pasted as its text. Values without a definition stay as
+// read; one its type cannot take is left out, as a load leaves it out.
+void typeValuesByDefinitions(QHash<TimelineDocument::EventID, Event>& events,
+    const DocumentElementCollection<CustomPropertyDef>& definitions)
+{
+    if (definitions.isEmpty())
+        return;
+    for (Event& event : events) {
+        if (event.customProperties.props.isEmpty())
+            continue;
+        QList<CustomPropertySet::Values::Entry> typed;
+        typed.reserve(event.customProperties.props.size());
+        for (auto entry = event.customProperties.props.cbegin(); entry != event.customProperties.props.cend();
+             ++entry) {
+            const std::optional<CustomPropertyDef> definition = definitions.lookup(entry.key());
+            if (!definition) {
+                typed.append({ entry.key(), entry.value() });
+                continue;
+            }
+            const CustomPropertyType::CoercionResult coerced = definition->type.coerce(entry.value());
+            if (coerced.kind == CustomPropertyType::CoercionResult::Kind::value)
+                typed.append({ entry.key(), *coerced.value });
+            else if (coerced.kind == CustomPropertyType::CoercionResult::Kind::incompatible)
+                logError(event.id.rawValue() + QStringLiteral(": property ") + entry.key().rawValue()
+                    + QStringLiteral(" incompatible with expected type ") + definition->type.textForm());
+        }
+        event.customProperties.props = CustomPropertySet::Values::fromEntries(std::move(typed));
+    }
+}
+
 // The root reader of transfer documents: events, embedded images and the
 // theme of copied events, nothing else.
 class PasteboardElementReader final : public DocumentElementReader {
@@ -133,9 +166,11 @@ public:
     bool endElement(const QString& namespaceURI, const QString& name) override
     {
         if (namespaceURI == DocumentNamespaces::document && name == QLatin1String("selection")) {
-            transferDoc->setEvents(m_events);
-            if (properties)
+            if (properties) {
+                typeValuesByDefinitions(m_events, transferDoc->customProperties());
                 properties->definitions = transferDoc->customProperties().inOrder().toList();
+            }
+            transferDoc->setEvents(m_events);
         }
         return true;
     }
@@ -177,8 +212,8 @@ std::optional<QList<PasteboardItem>> eventPayloadItems(const QString& type, cons
         for (const PointIcon& icon : pointShapes)
             addImageOnce(images, icon.shape);
         if (properties)
-            writeSchemaElement(properties->definitions,
-                { { QStringLiteral("source"), properties->sourceDocument } }, saver);
+            writeSchemaElement(
+                properties->definitions, { { QStringLiteral("source"), properties->sourceDocument } }, saver);
     });
 }
 
@@ -227,7 +262,9 @@ Transfer readTransfer(const QByteArray& payload, const QList<LoadedImageWithMeta
         [](const QString& namespaceURI, const QString& name) {
             return PasteboardElementReader::make(namespaceURI, name);
         },
-        [](PasteboardElementReader& reader) { return Transfer { reader.transferDoc, reader.properties }; });
+        [](PasteboardElementReader& reader) {
+            return Transfer { reader.transferDoc, reader.properties };
+        });
     loader.setMetadataFromLoadAttempt(opened.container->basicMetadata());
     auto parsed = loader.parse();
     if (parsed.kind != decltype(parsed)::Kind::success || !parsed.value || !parsed.value->document)

@@ -3,13 +3,18 @@
 #include <VellumarkCore/clipboard/ClipboardManager.h>
 #include <VellumarkCore/clipboard/CocoaPasteboard.h>
 #include <VellumarkCore/clipboard/PasteboardIO.h>
+#include <VellumarkCore/document/ChangeRouter.h>
 #include <VellumarkCore/editing/actions/CopyPasteDupeActions.h>
+#include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
+#include <VellumarkCore/fileformat/DocumentPipelines.h>
 
 #include <ReZerere/compression/Gzip.h>
 
 #include <support/QStringPrinting.h>
+#include <support/TestEnvironment.h>
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -77,6 +82,19 @@ QStringList shownValues(const Event& event, const TimelineDocument& doc)
     return shown;
 }
 
+// "P2 = 1 (number)" for each value as the event holds it, by identifier:
+// a number pasted as its text shows as "1 (text)".
+QStringList heldValues(const Event& event)
+{
+    QStringList held;
+    for (auto value = event.customProperties.props.cbegin(); value != event.customProperties.props.cend();
+         ++value)
+        held.append(value.key().rawValue() + u" = "_s
+            + (value->stringValue() ? *value->stringValue() + u" (text)"_s
+                                    : QString::number(*value->numberValue()) + u" (number)"_s));
+    return held;
+}
+
 QStringList schemaOf(const TimelineDocument& doc)
 {
     QStringList schema;
@@ -94,9 +112,9 @@ protected:
     }
 
     // Copies Gagarin; another process knows only what the pasteboard holds.
-    static void copyGagarin(const Window& source, bool throughPasteboardOnly)
+    static void copyGagarin(const Window& source, bool throughPasteboardOnly, const char* id = "E1")
     {
-        source.ec->setSel(selectionOf({ ev("E1") }));
+        source.ec->setSel(selectionOf({ ev(id) }));
         source.actions().copy();
         if (throughPasteboardOnly)
             ClipboardManager::shared() = ClipboardManager(CocoaPasteboard::general());
@@ -110,6 +128,12 @@ struct AcrossCase {
     QStringList schema;
     QStringList shown;
 };
+
+// A failure names its case.
+void PrintTo(const AcrossCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PastedPropertiesAcross : public PastedProperties,
                                public ::testing::WithParamInterface<std::tuple<AcrossCase, bool>> { };
@@ -127,9 +151,11 @@ TEST_P(PastedPropertiesAcross, GoToThePropertyOfTheSameNameAndATypeThatHoldsThem
     EXPECT_EQ(schemaOf(target.ec->doc()), c.schema);
     EXPECT_EQ(shownValues(pastedGagarin(target.ec->doc()), target.ec->doc()), c.shown);
     // Every value has its definition: nothing hidden in the file.
-    for (auto value = pastedGagarin(target.ec->doc()).customProperties.props.cbegin();
-         value != pastedGagarin(target.ec->doc()).customProperties.props.cend(); ++value)
-        EXPECT_TRUE(target.ec->doc().customProperties().contains(value.key())) << qPrintable(value.key().rawValue());
+    const Event pasted = pastedGagarin(target.ec->doc());
+    for (auto value = pasted.customProperties.props.cbegin(); value != pasted.customProperties.props.cend();
+         ++value)
+        EXPECT_TRUE(target.ec->doc().customProperties().contains(value.key()))
+            << value.key().rawValue().toStdString();
 
     // The added definitions go with the one undo step of the paste.
     EXPECT_EQ(undo.intents, QStringList { u"Paste Event"_s });
@@ -189,8 +215,8 @@ TEST_P(PastedPropertiesWithin, KeepTheirPropertiesInTheirOwnDocument)
     ASSERT_TRUE(source.actions().paste(std::nullopt));
     EXPECT_EQ(schemaOf(source.ec->doc()),
         (QStringList { u"Spacecraft (string)"_s, u"Crew size (number(0,*,*))"_s }));
-    EXPECT_EQ(pastedGagarin(source.ec->doc()).customProperties,
-        source.ec->doc().events().lookup(eventID("E1"))->customProperties);
+    EXPECT_EQ(heldValues(pastedGagarin(source.ec->doc())),
+        (QStringList { u"P1 = Vostok 1 (text)"_s, u"P2 = 1 (number)"_s }));
 
     source.ec->setSel(selectionOf({ ev("E1") }));
     source.actions().performAction(u"qv_duplicateEvent:"_s, nullptr);
@@ -199,6 +225,63 @@ TEST_P(PastedPropertiesWithin, KeepTheirPropertiesInTheirOwnDocument)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PastedPropertiesWithin, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+        return std::string(info.param ? "from_the_pasteboard" : "remembered");
+    });
+
+// The case a person found: Gagarin copied from the shipped Space Race
+// example into a document from the shipped Project Plan template, whose
+// "Owner" and "Done (%)" have the identifiers that "Spacecraft" and "Crew"
+// have in the example. His values keep their own properties, which are added
+// with the paste and taken away with its undo.
+class PastedPropertiesFromTheExample : public PastedProperties, public ::testing::WithParamInterface<bool> {
+protected:
+    // Opened in a window of its own, as a document (or a new one from a
+    // template) is.
+    static Window opened(const char* shipped, bool asTemplate)
+    {
+        QFile file(testDataPath(u"../../src/VellumarkApp/share/vellumark/"_s + QString::fromUtf8(shipped)));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+        DocumentLoadResult<LoadedDocumentContents> loaded
+            = loadDocumentWithoutPassword(file.readAll(), problems);
+        if (!loaded.value || !loaded.value->document)
+            return {};
+        return { EditingContext::forDocument(std::make_shared<TimelineDocument>(
+            *loaded.value->document, asTemplate, std::make_shared<ChangeRouter>())) };
+    }
+};
+
+TEST_P(PastedPropertiesFromTheExample, IntoAProjectPlanKeepTheirOwnProperties)
+{
+    const Window source = opened("BundledExamples/Space Race.vellumark", false);
+    const Window target = opened("BundledTemplates/Project Plan.vellumarkt", true);
+    ASSERT_TRUE(source.ec && target.ec);
+    ASSERT_EQ(
+        source.ec->doc().events().lookup(eventID("E11"))->title.string(), u"Gagarin orbits the Earth"_s);
+    copyGagarin(source, GetParam(), "E11");
+    const QStringList planSchema { u"Owner (string)"_s, u"Done (%) (number(0,0,100))"_s };
+    ASSERT_EQ(schemaOf(target.ec->doc()), planSchema);
+    UndoLog undo(target.ec->doc());
+
+    ASSERT_TRUE(target.actions().paste(std::nullopt));
+    std::optional<Event> pasted;
+    for (const Event& event : target.ec->doc().events())
+        if (event.title.string() == u"Gagarin orbits the Earth"_s)
+            pasted = event;
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(shownValues(*pasted, target.ec->doc()),
+        (QStringList { u"Spacecraft (string) = Vostok 1"_s, u"Crew (number(0,0,*)) = 1"_s }));
+    EXPECT_EQ(schemaOf(target.ec->doc()),
+        (planSchema + QStringList { u"Spacecraft (string)"_s, u"Crew (number(0,0,*))"_s }));
+
+    EXPECT_EQ(undo.intents, QStringList { u"Paste Event"_s });
+    undo.undoLast();
+    EXPECT_EQ(schemaOf(target.ec->doc()), planSchema);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PastedPropertiesFromTheExample, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
         return std::string(info.param ? "from_the_pasteboard" : "remembered");
     });
 
@@ -223,21 +306,31 @@ TEST_F(PastedProperties, APayloadWithoutDefinitionsPastesItsValuesAsTheyAre)
 }
 
 // The payload names the definitions as a document stores them, with the
-// document they come from.
+// document they come from, and its values read back with their types.
 TEST_F(PastedProperties, ThePayloadCarriesTheDefinitionsItsValuesName)
 {
     const Window source = spaceRace();
     copyGagarin(source, false);
-    const std::optional<QByteArray> payload
-        = CocoaPasteboard::general().items().first().data(eventsPasteboardTypeIdentifier);
+    const QList<PasteboardItem> items = CocoaPasteboard::general().items();
+    ASSERT_FALSE(items.isEmpty());
+    const std::optional<QByteArray> payload = items.first().data(eventsPasteboardTypeIdentifier);
     ASSERT_TRUE(payload);
     const QByteArray xml = Gzip::gunzip(*payload).data;
-    EXPECT_TRUE(
-        xml.contains(("<schema source=\"" + source.ec->doc().changeRouter()->name() + "\">").toUtf8()))
-        << xml.constData();
-    EXPECT_TRUE(xml.contains("<prop-def id=\"P1\" name=\"Spacecraft\" type=\"string\"/>")) << xml.constData();
-    EXPECT_TRUE(xml.contains("<prop-def id=\"P2\" name=\"Crew\" type=\"number(0,*,*)\"/>"))
-        << xml.constData();
+    const QByteArray schema = "<schema source=\"" + source.ec->doc().changeRouter()->name().toUtf8() + "\">";
+    EXPECT_TRUE(xml.contains(schema)) << xml.constData();
+
+    const PasteboardIO::Transfer read
+        = PasteboardIO::readPasteboardTransfer(eventsPasteboardTypeIdentifier, items);
+    ASSERT_TRUE(read.document);
+    ASSERT_TRUE(read.properties);
+    EXPECT_EQ(read.properties->sourceDocument, source.ec->doc().changeRouter()->name());
+    QStringList definitions;
+    for (const CustomPropertyDef& each : read.properties->definitions)
+        definitions.append(each.id.rawValue() + u" "_s + each.name + u" ("_s + each.type.textForm() + u")"_s);
+    EXPECT_EQ(definitions, (QStringList { u"P1 Spacecraft (string)"_s, u"P2 Crew (number(0,*,*))"_s }));
+    ASSERT_EQ(read.document->events().count(), 1);
+    EXPECT_EQ(heldValues(read.document->events().inOrder().first()),
+        (QStringList { u"P1 = Vostok 1 (text)"_s, u"P2 = 1 (number)"_s }));
 }
 
 } // namespace VELLUMARK_FILE_SCOPE
