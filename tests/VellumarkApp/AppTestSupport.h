@@ -4,12 +4,16 @@
 // wait that runs the event loop, and small documents written to files.
 
 #include <VellumarkApp/document/ExampleDocuments.h>
+#include <VellumarkApp/document/TimelineNSDocument.h>
+#include <VellumarkApp/files/DocumentEncryptionCache.h>
+#include <VellumarkApp/files/DocumentFileIO.h>
 #include <VellumarkApp/prompts/AppPrompts.h>
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/fileformat/DocumentFileWriting.h>
 #include <VellumarkCore/fileformat/DocumentPipelines.h>
 
+#include <DCA/DCAEncryption.h>
 #include <ReZerereImages/BitmapImage.h>
 
 #include "support/EventLoop.h"
@@ -182,6 +186,20 @@ inline QString writeDocument(const QString& path, const TimelineDocument& docume
 {
     writeDocumentFile(path, composeDocument(document, std::nullopt, options));
     return path;
+}
+
+// A document read from a file as opening it does, without a window; null
+// when the file cannot be read. A password set on it gets the fewest
+// iterations: tests need no calibration.
+inline std::shared_ptr<TimelineNSDocument> readDocumentAt(const QString& path)
+{
+    DocumentReadResult read = readDocumentFile(path, DocumentEncryptionCache::shared());
+    if (!read.loaded)
+        return nullptr;
+    auto document = TimelineNSDocument::make();
+    document->setPasswordCalibration([](qsizetype, qsizetype, int) { return DCAEncryption::minimumIterationCount; });
+    document->readFromLoaded(std::move(*read.loaded), TimelineNSDocument::typeNameForPath(path), path);
+    return document;
 }
 
 inline QByteArray fileBytes(const QString& path)

@@ -29,19 +29,9 @@ using namespace vellumark::test;
 
 namespace VELLUMARK_FILE_SCOPE {
 
-std::shared_ptr<TimelineNSDocument> readAt(const QString& path)
-{
-    DocumentReadResult read = readDocumentFile(path, DocumentEncryptionCache::shared());
-    if (!read.loaded)
-        return nullptr;
-    auto document = TimelineNSDocument::make();
-    document->readFromLoaded(std::move(*read.loaded), TimelineNSDocument::typeNameForPath(path), path);
-    return document;
-}
-
 QString firstTitleIn(const QString& path)
 {
-    const auto document = readAt(path);
+    const auto document = readDocumentAt(path);
     return document ? eventTitles(document->ec().doc()).value(0) : QStringLiteral("<unreadable>");
 }
 
@@ -122,7 +112,7 @@ class RevertAfterAutosaveTest : public RevertTest, public ::testing::WithParamIn
 TEST_P(RevertAfterAutosaveTest, GoesBackToTheVersionOpenedOrSavedOnRequest)
 {
     const RevertCase& c = GetParam();
-    auto document = readAt(path);
+    auto document = readDocumentAt(path);
     ASSERT_TRUE(document);
     if (c.savedOnRequest) {
         rename(*document, QStringLiteral("Saved"));
@@ -187,7 +177,7 @@ class RevertQuestionTest : public RevertTest, public ::testing::WithParamInterfa
 
 TEST_P(RevertQuestionTest, NothingIsAutosavedWhileItAsks)
 {
-    auto document = readAt(path);
+    auto document = readDocumentAt(path);
     ASSERT_TRUE(document);
     // An edit autosaved in place before the question.
     document->setAutosaveDelayMilliseconds(0);
@@ -240,7 +230,7 @@ class UnreadableSavedVersionTest : public RevertTest,
 TEST_P(UnreadableSavedVersionTest, SaysWhyAndKeepsTheEditsAndTheirUndo)
 {
     const UnreadableCase& c = GetParam();
-    auto document = readAt(path);
+    auto document = readDocumentAt(path);
     ASSERT_TRUE(document);
     if (c.autosavedFirst) {
         rename(*document, QStringLiteral("Autosaved"));
@@ -285,7 +275,7 @@ TEST_F(RevertTest, StartUpRemovesOnlyTheCopiesOfInstancesThatEnded)
     QLockFile running(store.filePath(QStringLiteral("running.lock")));
     ASSERT_TRUE(running.tryLock(0));
 
-    auto document = readAt(path);
+    auto document = readDocumentAt(path);
     ASSERT_TRUE(document);
     rename(*document, QStringLiteral("Autosaved"));
     autosaveNow(*document);
@@ -557,7 +547,7 @@ TEST_P(SaveAsFormatTest, PlainXMLEndsOnlyForPictures)
     const QString source = GetParam().withPicture
         ? writeDocument(QDir(folder).filePath(QStringLiteral("p.vellumark")), *documentWithPicture())
         : path;
-    auto document = readAt(source);
+    auto document = readDocumentAt(source);
     ASSERT_TRUE(document);
     document->enableUnpackagedSaving();
     const QString chosen = QDir(folder).filePath(QStringLiteral("chosen.vellumark"));
@@ -643,7 +633,7 @@ TEST_P(ReplaceQuestionTest, SaysWhenAnotherWindowHasTheFileOpen)
         anotherInstance.hold(other);
         break;
     case Holder::anotherDocumentHere:
-        anotherDocument = readAt(other);
+        anotherDocument = readDocumentAt(other);
         break;
     }
     rename(*document, QStringLiteral("Mine"));

@@ -51,17 +51,6 @@ std::uint32_t quickCalibration(qsizetype, qsizetype, int)
     return DCAEncryption::minimumIterationCount;
 }
 
-std::shared_ptr<TimelineNSDocument> readDocumentAt(const QString& path)
-{
-    DocumentReadResult read = readDocumentFile(path, DocumentEncryptionCache::shared());
-    if (!read.loaded)
-        return nullptr;
-    auto document = TimelineNSDocument::make();
-    document->setPasswordCalibration(&quickCalibration);
-    document->readFromLoaded(std::move(*read.loaded), TimelineNSDocument::typeNameForPath(path), path);
-    return document;
-}
-
 std::optional<Error> save(TimelineNSDocument& document, const QString& path,
     TimelineNSDocument::SaveOperation operation = TimelineNSDocument::SaveOperation::save)
 {

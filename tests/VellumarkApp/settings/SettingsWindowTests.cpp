@@ -34,16 +34,6 @@ using namespace vellumark::test;
 
 namespace VELLUMARK_FILE_SCOPE {
 
-std::shared_ptr<TimelineNSDocument> readDocumentAt(const QString& path)
-{
-    DocumentReadResult read = readDocumentFile(path, DocumentEncryptionCache::shared());
-    if (!read.loaded)
-        return nullptr;
-    auto document = TimelineNSDocument::make();
-    document->readFromLoaded(std::move(*read.loaded), TimelineNSDocument::typeNameForPath(path), path);
-    return document;
-}
-
 // A window over its own, initially empty, settings file.
 class SettingsWindowTest : public ::testing::Test {
 protected:
