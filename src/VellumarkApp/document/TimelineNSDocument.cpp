@@ -929,6 +929,17 @@ void TimelineNSDocument::readAgainIfChangedOnDisk(ReadCompletion done)
             m_readingAgain->push_back(std::move(done));
         return;
     }
+    // A revert that ends after an action's edit would take it away again,
+    // after the action had answered that its edit is in the file.
+    if (m_readingFile) {
+        m_afterReading.push_back([weak = weak_from_this(), done = std::move(done)]() mutable {
+            if (const std::shared_ptr<TimelineNSDocument> self = weak.lock())
+                self->readAgainIfChangedOnDisk(std::move(done));
+            else if (done)
+                done(std::nullopt);
+        });
+        return;
+    }
     if (!m_fileURL || isDocumentEdited() || !isFileChangedOnDisk()) {
         if (done)
             done(std::nullopt);
@@ -1001,6 +1012,7 @@ void TimelineNSDocument::dropSavedVersionCopy()
 void TimelineNSDocument::readAgain(bool fromSavedVersion, SaveCompletion completion)
 {
     holdAutosave();
+    m_readingFile = true;
     // A save on its way may be the one that keeps the saved version aside.
     if (isSaving()) {
         m_afterSaves.push_back([this, fromSavedVersion, completion = std::move(completion)]() mutable {
@@ -1010,9 +1022,11 @@ void TimelineNSDocument::readAgain(bool fromSavedVersion, SaveCompletion complet
         return;
     }
     if (!m_fileURL) {
+        m_readingFile = false;
         releaseAutosave();
         if (completion)
             completion(userCancelledError());
+        runAfterReading();
         return;
     }
     const QString path = *m_fileURL;
@@ -1021,7 +1035,6 @@ void TimelineNSDocument::readAgain(bool fromSavedVersion, SaveCompletion complet
         ? m_savedVersionCopy
         : std::nullopt;
     const QString name = displayName();
-    m_readingFile = true;
     // As with saves: the completion may close the document.
     auto* watcher = new QFutureWatcher<std::shared_ptr<DocumentReadResult>>;
     const QPointer<TimelineNSDocument> guard(this);
@@ -1039,6 +1052,8 @@ void TimelineNSDocument::readAgain(bool fromSavedVersion, SaveCompletion complet
             guard->readFromLoaded(std::move(*read->loaded), guard->m_fileType, path);
         if (completion)
             completion(read->error);
+        if (guard)
+            guard->runAfterReading();
     });
     // As when opening: a read still running after a moment shows a row in the progress panel.
     auto progress = std::make_shared<ProgressTrackableIndeterminateTask>();
@@ -1054,6 +1069,13 @@ void TimelineNSDocument::readAgain(bool fromSavedVersion, SaveCompletion complet
         progress->done();
         return read;
     }));
+}
+
+void TimelineNSDocument::runAfterReading()
+{
+    const std::vector<std::function<void()>> waiting = std::exchange(m_afterReading, {});
+    for (const std::function<void()>& next : waiting)
+        next();
 }
 
 void TimelineNSDocument::saveAsTemplate(QWidget* parent)

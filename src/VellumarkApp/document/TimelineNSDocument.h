@@ -187,7 +187,8 @@ public:
     // edits of its own, so that whatever is asked of the document next is
     // asked of what the file holds; `done` learns the reading's error, and
     // follows at once when there is nothing to read. Askings meanwhile wait
-    // for the same reading.
+    // for the same reading, and a revert under way ends before the file is
+    // looked at, so what is asked next is not taken away by that revert.
     using ReadCompletion = std::function<void(const std::optional<Error>&)>;
     void readAgainIfChangedOnDisk(ReadCompletion done);
     // Writes the document as it is now to a new draft of its own, which
@@ -354,8 +355,12 @@ private:
     std::optional<QString> m_savedVersionCopy;
     // While a revert asks or reads, nothing is autosaved.
     int m_autosaveHolds = 0;
-    // A reading of the file or of the version kept aside is under way.
+    // A reading of the file or of the version kept aside is under way (or
+    // waits for a save to end).
     bool m_readingFile = false;
+    // What waits for that reading to end, run after its completion.
+    std::vector<std::function<void()>> m_afterReading;
+    void runAfterReading();
     std::vector<std::function<void()>> m_afterSaves;
 };
 

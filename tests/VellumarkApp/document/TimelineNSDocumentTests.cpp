@@ -576,6 +576,48 @@ TEST_F(TimelineNSDocumentTest, ALongRevertShowsItsLoadingRowUntilItEnds)
     EXPECT_TRUE(runUntil([&] { return loadingRows().isEmpty(); }));
 }
 
+// An automation call asks the document to be current before it edits; a
+// revert already reading ends first, so it cannot take the call's edit away
+// after the call has answered.
+TEST_F(TimelineNSDocumentTest, AskingWhileARevertReadsWaitsForTheRevert)
+{
+    const auto document = readDocumentAt(path);
+    ASSERT_TRUE(document);
+    editTitle(*document, QStringLiteral("Changed"));
+    QThreadPool& workers = documentReadingPool();
+    const int threads = workers.maxThreadCount();
+    workers.setMaxThreadCount(1);
+    QSemaphore gate;
+    std::atomic<bool> busy = false;
+    workers.start([&] {
+        busy = true;
+        gate.acquire();
+    });
+    ASSERT_TRUE(runUntil([&] { return busy.load(); }));
+
+    QStringList order;
+    document->revertDocumentToSaved([&](const std::optional<Error>& error) {
+        EXPECT_FALSE(error);
+        order.append(QStringLiteral("reverted"));
+    });
+    document->readAgainIfChangedOnDisk([&](const std::optional<Error>& error) {
+        EXPECT_FALSE(error);
+        order.append(QStringLiteral("asked of ") + eventTitles(document->ec().doc()).first());
+    });
+    const QStringList whileReading = order;
+    gate.release();
+    const bool ended = runUntil([&] { return order.size() == 2; });
+    workers.setMaxThreadCount(threads);
+    EXPECT_TRUE(whileReading.isEmpty()) << whileReading.join(u", ").toStdString();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(order, (QStringList { QStringLiteral("reverted"), QStringLiteral("asked of Launch") }));
+
+    // With no reading under way, the asking is answered at once.
+    bool atOnce = false;
+    document->readAgainIfChangedOnDisk([&](const std::optional<Error>&) { atOnce = true; });
+    EXPECT_TRUE(atOnce);
+}
+
 TEST_F(TimelineNSDocumentTest, RevertReadsTheFileAgainIntoTheSameContext)
 {
     const auto document = readDocumentAt(path);
