@@ -85,35 +85,22 @@ std::optional<QList<PasteboardItem>> payloadItems(const QString& type,
 
 // Values are read as the text the payload holds them in. A document load
 // gives them their definitions' types (DocumentCheck); a transfer document
-// is not checked, so the payload's own definitions type them here, or a
-// number would be pasted as its text. Values without a definition stay as
-// read; one its type cannot take is left out, as a load leaves it out.
+// is not checked, so the payload's own definitions type them here, the same
+// way, or a number would be pasted as its text. The payload defines every
+// value it names; one its type cannot take is left out and logged, as a
+// load leaves it out.
 void typeValuesByDefinitions(QHash<TimelineDocument::EventID, Event>& events,
     const DocumentElementCollection<CustomPropertyDef>& definitions)
 {
     if (definitions.isEmpty())
         return;
-    for (Event& event : events) {
-        if (event.customProperties.props.isEmpty())
-            continue;
-        QList<CustomPropertySet::Values::Entry> typed;
-        typed.reserve(event.customProperties.props.size());
-        for (auto entry = event.customProperties.props.cbegin(); entry != event.customProperties.props.cend();
-             ++entry) {
-            const std::optional<CustomPropertyDef> definition = definitions.lookup(entry.key());
-            if (!definition) {
-                typed.append({ entry.key(), entry.value() });
-                continue;
-            }
-            const CustomPropertyType::CoercionResult coerced = definition->type.coerce(entry.value());
-            if (coerced.kind == CustomPropertyType::CoercionResult::Kind::value)
-                typed.append({ entry.key(), *coerced.value });
-            else if (coerced.kind == CustomPropertyType::CoercionResult::Kind::incompatible)
-                logError(event.id.rawValue() + QStringLiteral(": property ") + entry.key().rawValue()
-                    + QStringLiteral(" incompatible with expected type ") + definition->type.textForm());
-        }
-        event.customProperties.props = CustomPropertySet::Values::fromEntries(std::move(typed));
-    }
+    QHash<CustomPropertySet::ID, CustomPropertyDef> byID;
+    for (const CustomPropertyDef& definition : definitions.inOrder())
+        byID.insert(definition.id, definition);
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeDefault();
+    for (Event& event : events)
+        if (!event.customProperties.props.isEmpty())
+            event.customProperties.checkValues(byID, event.id, problems);
 }
 
 // The root reader of transfer documents: events, embedded images and the
