@@ -5,6 +5,7 @@
 #include <VellumarkApp/document/DraftStore.h>
 
 #include "support/CaseNames.h"
+#include "support/FileSizeLimit.h"
 
 #include <QFile>
 
@@ -71,6 +72,192 @@ TEST_F(ActionSaveTest, CallsOnOneFileRunInTurn)
     EXPECT_EQ(answers[1].code, 4) << errorString(answers[1]).toStdString();
     EXPECT_EQ(controller.documents().size(), 1);
     EXPECT_EQ(find(QString()).size(), 7);
+}
+
+// Calls sent together on one file, each answered by itself: what each
+// answered, the saves of the file they took, and whether each answer found
+// its event in the file.
+class CallsAtOnce : public ActionSaveTest {
+protected:
+    // Opens the file as an action does, and counts its saves from then on.
+    std::shared_ptr<TimelineNSDocument> openCounted(const QString& file)
+    {
+        const ShortcutResponse found = perform(
+            QStringLiteral("FindEvents"), { { "document", fileValue(file) }, { "substring", "Packing" } });
+        EXPECT_EQ(found.code, 4) << errorString(found).toStdString();
+        const std::shared_ptr<TimelineNSDocument> opened = controller.documentForURL(file);
+        if (opened)
+            QObject::connect(opened.get(), &TimelineNSDocument::savedToURL, [this] { ++saves; });
+        return opened;
+    }
+
+    // Sends the calls without waiting; `spaced` waits for each answer before the next call.
+    void add(const QString& file, const QStringList& titles, bool spaced = false)
+    {
+        for (const QString& title : titles) {
+            const qsizetype before = answers.size();
+            service.perform(QStringLiteral("AddEvent"), addEvent(file, title),
+                [this, file, title](const ShortcutResponse& answer) {
+                    answers.append(answer);
+                    inFileWhenAnswered.append(storedEventTitles(file).contains(title));
+                });
+            if (spaced) {
+                EXPECT_TRUE(runUntil([&] { return answers.size() > before; }));
+            }
+        }
+    }
+
+    static QStringList numbered(const QString& title, int count)
+    {
+        QStringList titles;
+        for (int number = 1; number <= count; ++number)
+            titles.append(title + QString::number(number));
+        return titles;
+    }
+
+    int saves = 0;
+    QList<ShortcutResponse> answers;
+    QList<bool> inFileWhenAnswered;
+};
+
+TEST_F(CallsAtOnce, TenCallsOnOneFileShareTwoSaves)
+{
+    ASSERT_TRUE(openCounted(plan));
+    const QStringList titles = numbered(QStringLiteral("Orbit "), 10);
+    add(plan, titles);
+    ASSERT_TRUE(runUntil([&] { return answers.size() == 10; }));
+    for (qsizetype call = 0; call < 10; ++call) {
+        EXPECT_EQ(answers[call].code, 4) << errorString(answers[call]).toStdString();
+        EXPECT_TRUE(inFileWhenAnswered[call]) << titles[call].toStdString();
+    }
+    EXPECT_LE(saves, 2);
+    const QStringList stored = storedEventTitles(plan);
+    for (const QString& title : titles)
+        EXPECT_TRUE(stored.contains(title)) << title.toStdString();
+    EXPECT_EQ(find(QString()).size(), 15);
+    EXPECT_FALSE(document()->isDocumentEdited());
+}
+
+// The look-alike: each call sent once the one before has answered is saved by itself.
+TEST_F(CallsAtOnce, CallsSpacedApartEachHaveTheirOwnSave)
+{
+    ASSERT_TRUE(openCounted(plan));
+    const QStringList titles = numbered(QStringLiteral("Orbit "), 3);
+    add(plan, titles, true);
+    ASSERT_EQ(answers.size(), 3);
+    for (qsizetype call = 0; call < 3; ++call) {
+        EXPECT_EQ(answers[call].code, 4) << errorString(answers[call]).toStdString();
+        EXPECT_TRUE(inFileWhenAnswered[call]) << titles[call].toStdString();
+    }
+    EXPECT_EQ(saves, 3);
+}
+
+// A reading call sent behind edits reads them, and the file holds them when it answers.
+TEST_F(CallsAtOnce, AReadingCallBehindEditsFindsThemInTheFile)
+{
+    ASSERT_TRUE(openCounted(plan));
+    add(plan, numbered(QStringLiteral("Orbit "), 3));
+    std::optional<ShortcutResponse> found;
+    QStringList storedWhenFound;
+    service.perform(QStringLiteral("FindEvents"),
+        { { "document", fileValue(plan) }, { "substring", "Orbit" } }, [&](const ShortcutResponse& answer) {
+            found = answer;
+            storedWhenFound = storedEventTitles(plan);
+        });
+    ASSERT_TRUE(runUntil([&] { return found.has_value(); }));
+    EXPECT_EQ(answers.size(), 3) << "the edits answer before the reading";
+    EXPECT_EQ(foundTitles(*found), numbered(QStringLiteral("Orbit "), 3));
+    EXPECT_EQ(storedWhenFound.filter(QStringLiteral("Orbit")).size(), 3);
+}
+
+// In a window, every call is an undo step of its own.
+TEST_F(CallsAtOnce, InAWindowEachCallIsItsOwnUndoStep)
+{
+    const std::shared_ptr<TimelineNSDocument> shown = openCounted(plan);
+    ASSERT_TRUE(shown);
+    controller.showDocument(shown);
+    const QStringList titles = numbered(QStringLiteral("Orbit "), 10);
+    add(plan, titles);
+    ASSERT_TRUE(runUntil([&] { return answers.size() == 10; }));
+    for (const ShortcutResponse& answer : std::as_const(answers))
+        EXPECT_EQ(answer.code, 4) << errorString(answer).toStdString();
+    EXPECT_LE(saves, 2);
+    for (qsizetype step = titles.size() - 1; step >= 0; --step) {
+        ASSERT_TRUE(shown->undoManager().canUndo()) << step;
+        EXPECT_EQ(shown->undoManager().undoActionName(), QStringLiteral("Add Event (Shortcuts Action)"));
+        shown->undoManager().undo();
+        const QStringList left = eventTitles(shown->ec().doc());
+        EXPECT_FALSE(left.contains(titles[step])) << titles[step].toStdString();
+        if (step > 0) {
+            EXPECT_TRUE(left.contains(titles[step - 1])) << titles[step - 1].toStdString();
+        }
+    }
+    EXPECT_FALSE(shown->undoManager().canUndo());
+}
+
+// Long, repetitive titles: the file, written as plain XML, is many times
+// the size of the (compressed) archive that drafts use.
+QStringList wordyTitles()
+{
+    QStringList titles;
+    for (int i = 0; i < 30; ++i)
+        titles.append(QStringLiteral("Milestone %1 of the long plan, with its many repeated words. ")
+                          .arg(i)
+                          .repeated(10));
+    return titles;
+}
+
+// A disk with room for a draft but not for the file: every call sent
+// together answers the save's failure, one draft keeps all their events, the
+// file is unchanged, and a reading call behind them reads the file as it is.
+TEST_F(CallsAtOnce, ASaveThatFailsAnswersEveryCallAndKeepsOneDraft)
+{
+    const QString wordy
+        = writeDocument(path(QStringLiteral("Wordy.vellumark")), *documentWithEvents(wordyTitles()));
+    const std::shared_ptr<TimelineNSDocument> opened = openCounted(wordy);
+    ASSERT_TRUE(opened);
+    opened->enableUnpackagedSaving();
+    SaveSnapshot snapshot = opened->takeSnapshot();
+    const qsizetype plain = composeSnapshot(snapshot).size();
+    snapshot.options.containerFormat = opened->archiveFormat();
+    const qsizetype archive = composeSnapshot(snapshot).size();
+    ASSERT_LT(archive * 3, plain) << "the draft must fit where the file does not";
+    const QByteArray stored = fileBytes(wordy);
+    const QStringList draftsBefore = DraftStore::existingDrafts();
+    const QStringList titles = numbered(QStringLiteral("Orbit "), 10);
+    std::optional<ShortcutResponse> found;
+    {
+        FileSizeLimit full(rlim_t(archive * 2));
+        ASSERT_TRUE(full.isSet());
+        add(wordy, titles);
+        service.perform(QStringLiteral("FindEvents"),
+            { { "document", fileValue(wordy) }, { "substring", "Orbit" } },
+            [&](const ShortcutResponse& answer) { found = answer; });
+        ASSERT_TRUE(runUntil([&] { return answers.size() == 10 && found; }));
+    }
+    QStringList drafts = DraftStore::existingDrafts();
+    for (const QString& draft : draftsBefore)
+        drafts.removeAll(draft);
+    ASSERT_EQ(drafts.size(), 1);
+    for (const ShortcutResponse& answer : std::as_const(answers)) {
+        ASSERT_EQ(answer.code, 100);
+        const QString text = errorString(answer);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The timeline \u201C%1\u201D could not be saved: %2")
+                                        .arg(wordy, FileSizeLimit::refusal())))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(
+            QStringLiteral("kept in a draft, which Vellumark opens at its next start: ") + drafts[0]))
+            << text.toStdString();
+    }
+    const QStringList inDraft = storedEventTitles(drafts[0]);
+    for (const QString& title : titles)
+        EXPECT_TRUE(inDraft.contains(title)) << title.toStdString();
+    QFile::remove(drafts[0]);
+    EXPECT_EQ(fileBytes(wordy), stored);
+    EXPECT_EQ(saves, 0);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->code, 4) << errorString(*found).toStdString();
+    EXPECT_TRUE(foundTitles(*found).isEmpty());
 }
 
 // Another program writes the file while the document is open and unedited:
