@@ -23,6 +23,17 @@ QString reasonOf(const Error& error)
     return error.recoverySuggestion();
 }
 
+// The answer of a call whose change was made in a document closed after
+// an earlier change to it could not be saved: in no file and no draft.
+QString letGoText(const TimelineNSDocument& document)
+{
+    return QStringLiteral(
+        "The timeline \u201C%1\u201D could not be saved: an earlier change to it could not be "
+        "saved either, and it was closed while this action ran, without this action's change. "
+        "Run the action again.")
+        .arg(document.fileURL().value_or(QString()));
+}
+
 } // namespace
 
 QString actionSaveFailureText(const QString& path, const Error& error)
@@ -66,12 +77,7 @@ void ActionSaves::saveChange(const std::shared_ptr<TimelineNSDocument>& document
     // that hands its work to other threads): saving now would write what
     // those answers said the file does not hold.
     if (wasLetGo(*document)) {
-        done({ QStringLiteral(
-                   "The timeline \u201C%1\u201D could not be saved: an earlier change to it could not "
-                   "be saved either, and it was closed while this action ran, without this "
-                   "action's change. Run the action again.")
-                   .arg(document->fileURL().value_or(QString())),
-            false });
+        done({ letGoText(*document), false });
         return;
     }
     const auto saves = m_saves.find(document.get());
@@ -155,9 +161,14 @@ void ActionSaves::keepInDraft(const TimelineNSDocument* key, const QString& fail
         if (saves == m_saves.end())
             return;
         const std::shared_ptr<TimelineNSDocument> document = saves->document;
-        const std::vector<Done> answered = std::move(saves->running);
+        std::vector<Done> answered = std::move(saves->running);
+        // Changes of calls that were under way when the save failed, made
+        // after the draft was taken.
+        std::vector<Done> later = std::move(saves->next);
         m_saves.erase(saves);
         if (!draft) {
+            for (Done& done : later)
+                answered.push_back(std::move(done));
             answer(answered,
                 { failure
                         + QStringLiteral(" The changes could not be kept in a draft either (%1): they stay "
@@ -170,6 +181,8 @@ void ActionSaves::keepInDraft(const TimelineNSDocument* key, const QString& fail
             + QStringLiteral(" are kept in the draft ") + *draft);
         m_letGo.push_back(document);
         m_controller.removeDocument(document);
+        for (const Done& done : later)
+            done({ letGoText(*document), false });
         answer(answered,
             { failure
                     + QStringLiteral(" The file is unchanged, and the changes are kept in a draft, which "

@@ -91,6 +91,19 @@ protected:
         return opened;
     }
 
+    // Counts the saves of the document the first call opens.
+    void countOnceOpened(const QString& file)
+    {
+        QObject::connect(
+            &controller, &TimelineDocumentController::documentsChanged, &controller, [this, file] {
+                const std::shared_ptr<TimelineNSDocument> opened = controller.documentForURL(file);
+                if (!opened || counted == opened.get())
+                    return;
+                counted = opened.get();
+                QObject::connect(opened.get(), &TimelineNSDocument::savedToURL, [this] { ++saves; });
+            });
+    }
+
     // Sends the calls without waiting; `spaced` waits for each answer before the next call.
     void add(const QString& file, const QStringList& titles, bool spaced = false)
     {
@@ -116,13 +129,32 @@ protected:
     }
 
     int saves = 0;
+    const TimelineNSDocument* counted = nullptr;
     QList<ShortcutResponse> answers;
     QList<bool> inFileWhenAnswered;
 };
 
-TEST_F(CallsAtOnce, TenCallsOnOneFileShareTwoSaves)
+// Whether the file's document is open when the calls arrive: when it is
+// not, the first call reads it and the others wait for that reading.
+struct OpenCase {
+    const char* name;
+    bool open;
+};
+
+void PrintTo(const OpenCase& openCase, std::ostream* out)
 {
-    ASSERT_TRUE(openCounted(plan));
+    *out << openCase.name;
+}
+
+class TenCallsAtOnce : public CallsAtOnce, public ::testing::WithParamInterface<OpenCase> { };
+
+TEST_P(TenCallsAtOnce, OnOneFileShareTwoSaves)
+{
+    if (GetParam().open) {
+        ASSERT_TRUE(openCounted(plan));
+    } else {
+        countOnceOpened(plan);
+    }
     const QStringList titles = numbered(QStringLiteral("Orbit "), 10);
     add(plan, titles);
     ASSERT_TRUE(runUntil([&] { return answers.size() == 10; }));
@@ -130,13 +162,23 @@ TEST_F(CallsAtOnce, TenCallsOnOneFileShareTwoSaves)
         EXPECT_EQ(answers[call].code, 4) << errorString(answers[call]).toStdString();
         EXPECT_TRUE(inFileWhenAnswered[call]) << titles[call].toStdString();
     }
+    EXPECT_GE(saves, 1);
     EXPECT_LE(saves, 2);
     const QStringList stored = storedEventTitles(plan);
     for (const QString& title : titles)
         EXPECT_TRUE(stored.contains(title)) << title.toStdString();
     EXPECT_EQ(find(QString()).size(), 15);
     EXPECT_FALSE(document()->isDocumentEdited());
+    // Each call an undo step of its own, also those that ran in one turn.
+    EXPECT_EQ(document()->undoManager().undoActionName(), QStringLiteral("Add Event (Shortcuts Action)"));
+    document()->undoManager().undo();
+    const QStringList left = eventTitles(doc());
+    EXPECT_FALSE(left.contains(titles.last()));
+    EXPECT_TRUE(left.contains(titles[titles.size() - 2]));
 }
+
+INSTANTIATE_TEST_SUITE_P(OpenOrClosed, TenCallsAtOnce,
+    ::testing::Values(OpenCase { "open", true }, OpenCase { "closed", false }), PrintedName {});
 
 // The look-alike: each call sent once the one before has answered is saved by itself.
 TEST_F(CallsAtOnce, CallsSpacedApartEachHaveTheirOwnSave)
@@ -207,27 +249,63 @@ QStringList wordyTitles()
     return titles;
 }
 
-// A disk with room for a draft but not for the file: every call sent
-// together answers the save's failure, one draft keeps all their events, the
-// file is unchanged, and a reading call behind them reads the file as it is.
-TEST_F(CallsAtOnce, ASaveThatFailsAnswersEveryCallAndKeepsOneDraft)
+// A disk with room for a draft but not for the file: the document opened by
+// an action saves as plain XML, many times the size of its draft.
+class FullDiskCalls : public CallsAtOnce {
+protected:
+    void SetUp() override
+    {
+        CallsAtOnce::SetUp();
+        wordy = writeDocument(path(QStringLiteral("Wordy.vellumark")), *documentWithEvents(wordyTitles()));
+        const std::shared_ptr<TimelineNSDocument> opened = openCounted(wordy);
+        ASSERT_TRUE(opened);
+        opened->enableUnpackagedSaving();
+        SaveSnapshot snapshot = opened->takeSnapshot();
+        const qsizetype plain = composeSnapshot(snapshot).size();
+        snapshot.options.containerFormat = opened->archiveFormat();
+        const qsizetype archive = composeSnapshot(snapshot).size();
+        ASSERT_LT(archive * 3, plain) << "the draft must fit where the file does not";
+        roomForTheDraftOnly = rlim_t(archive * 2);
+        stored = fileBytes(wordy);
+        draftsBefore = DraftStore::existingDrafts();
+    }
+
+    QStringList newDrafts() const
+    {
+        QStringList drafts = DraftStore::existingDrafts();
+        for (const QString& draft : draftsBefore)
+            drafts.removeAll(draft);
+        return drafts;
+    }
+
+    // What every answer of a call whose change the failed save covered says.
+    void expectSaveFailure(const ShortcutResponse& answer, const QString& draft) const
+    {
+        ASSERT_EQ(answer.code, 100);
+        const QString text = errorString(answer);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The timeline \u201C%1\u201D could not be saved: %2")
+                                        .arg(wordy, FileSizeLimit::refusal())))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(
+            QStringLiteral("kept in a draft, which Vellumark opens at its next start: ") + draft))
+            << text.toStdString();
+    }
+
+    QString wordy;
+    rlim_t roomForTheDraftOnly = 0;
+    QByteArray stored;
+    QStringList draftsBefore;
+};
+
+// Every call sent together answers the save's failure, one draft keeps all
+// their events, the file is unchanged, and a reading call behind them reads
+// the file as it is.
+TEST_F(FullDiskCalls, ASaveThatFailsAnswersEveryCallAndKeepsOneDraft)
 {
-    const QString wordy
-        = writeDocument(path(QStringLiteral("Wordy.vellumark")), *documentWithEvents(wordyTitles()));
-    const std::shared_ptr<TimelineNSDocument> opened = openCounted(wordy);
-    ASSERT_TRUE(opened);
-    opened->enableUnpackagedSaving();
-    SaveSnapshot snapshot = opened->takeSnapshot();
-    const qsizetype plain = composeSnapshot(snapshot).size();
-    snapshot.options.containerFormat = opened->archiveFormat();
-    const qsizetype archive = composeSnapshot(snapshot).size();
-    ASSERT_LT(archive * 3, plain) << "the draft must fit where the file does not";
-    const QByteArray stored = fileBytes(wordy);
-    const QStringList draftsBefore = DraftStore::existingDrafts();
     const QStringList titles = numbered(QStringLiteral("Orbit "), 10);
     std::optional<ShortcutResponse> found;
     {
-        FileSizeLimit full(rlim_t(archive * 2));
+        FileSizeLimit full(roomForTheDraftOnly);
         ASSERT_TRUE(full.isSet());
         add(wordy, titles);
         service.perform(QStringLiteral("FindEvents"),
@@ -235,20 +313,10 @@ TEST_F(CallsAtOnce, ASaveThatFailsAnswersEveryCallAndKeepsOneDraft)
             [&](const ShortcutResponse& answer) { found = answer; });
         ASSERT_TRUE(runUntil([&] { return answers.size() == 10 && found; }));
     }
-    QStringList drafts = DraftStore::existingDrafts();
-    for (const QString& draft : draftsBefore)
-        drafts.removeAll(draft);
+    const QStringList drafts = newDrafts();
     ASSERT_EQ(drafts.size(), 1);
-    for (const ShortcutResponse& answer : std::as_const(answers)) {
-        ASSERT_EQ(answer.code, 100);
-        const QString text = errorString(answer);
-        EXPECT_TRUE(text.startsWith(QStringLiteral("The timeline \u201C%1\u201D could not be saved: %2")
-                                        .arg(wordy, FileSizeLimit::refusal())))
-            << text.toStdString();
-        EXPECT_TRUE(text.endsWith(
-            QStringLiteral("kept in a draft, which Vellumark opens at its next start: ") + drafts[0]))
-            << text.toStdString();
-    }
+    for (const ShortcutResponse& answer : std::as_const(answers))
+        expectSaveFailure(answer, drafts[0]);
     const QStringList inDraft = storedEventTitles(drafts[0]);
     for (const QString& title : titles)
         EXPECT_TRUE(inDraft.contains(title)) << title.toStdString();
@@ -258,6 +326,44 @@ TEST_F(CallsAtOnce, ASaveThatFailsAnswersEveryCallAndKeepsOneDraft)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->code, 4) << errorString(*found).toStdString();
     EXPECT_TRUE(foundTitles(*found).isEmpty());
+}
+
+// An import that works on other threads while the save of the call before
+// it fails: whether its rows joined the draft or came after the document
+// closed, its answer says where they are, and the file holds none.
+TEST_F(FullDiskCalls, AnImportRunningWhileTheSaveFailsAnswersWhereItsRowsAre)
+{
+    const QString csv = path(QStringLiteral("rows.csv"));
+    {
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Title,Date\nImported,2024-05-01\n");
+    }
+    std::optional<ShortcutResponse> imported;
+    {
+        FileSizeLimit full(roomForTheDraftOnly);
+        ASSERT_TRUE(full.isSet());
+        add(wordy, { QStringLiteral("Orbit") });
+        service.perform(QStringLiteral("ImportEventsFromCSV"),
+            { { "document", fileValue(wordy) }, { "csvFile", fileValue(csv) } },
+            [&](const ShortcutResponse& answer) { imported = answer; });
+        ASSERT_TRUE(runUntil([&] { return answers.size() == 1 && imported; }));
+    }
+    const QStringList drafts = newDrafts();
+    ASSERT_EQ(drafts.size(), 1);
+    expectSaveFailure(answers[0], drafts[0]);
+    const QStringList inDraft = storedEventTitles(drafts[0]);
+    EXPECT_TRUE(inDraft.contains(QStringLiteral("Orbit")));
+    ASSERT_EQ(imported->code, 100);
+    if (inDraft.contains(QStringLiteral("Imported"))) {
+        expectSaveFailure(*imported, drafts[0]);
+    } else {
+        EXPECT_TRUE(errorString(*imported).endsWith(QStringLiteral("Run the action again.")))
+            << errorString(*imported).toStdString();
+    }
+    QFile::remove(drafts[0]);
+    EXPECT_EQ(fileBytes(wordy), stored);
+    EXPECT_FALSE(storedEventTitles(wordy).contains(QStringLiteral("Imported")));
 }
 
 // Another program writes the file while the document is open and unedited:
