@@ -42,9 +42,11 @@ namespace {
 QVariantMap addEventParameters(const QString& path, int number)
 {
     return { { QStringLiteral("document"), QVariantMap { { QStringLiteral("path"), path } } },
-        { QStringLiteral("title"), QStringLiteral("Added %1").arg(number) }, { QStringLiteral("type"), qlonglong(1) },
+        { QStringLiteral("title"), QStringLiteral("Added %1").arg(number) },
+        { QStringLiteral("type"), qlonglong(1) },
         { QStringLiteral("date"),
-            QVariantMap { { QStringLiteral("year"), 1950 + number % 50 }, { QStringLiteral("month"), 1 + number % 12 },
+            QVariantMap { { QStringLiteral("year"), 1950 + number % 50 },
+                { QStringLiteral("month"), 1 + number % 12 },
                 { QStringLiteral("day"), 1 + number % 28 } } } };
 }
 
@@ -114,7 +116,8 @@ struct Fixture {
     std::optional<ShortcutResponse> perform(const QString& action, const QVariantMap& parameters)
     {
         std::optional<ShortcutResponse> answer;
-        if (service->perform(action, parameters, [&answer](const ShortcutResponse& response) { answer = response; }))
+        if (service->perform(
+                action, parameters, [&answer](const ShortcutResponse& response) { answer = response; }))
             return std::nullopt;
         while (!answer)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -157,8 +160,16 @@ static void BM_AppAutomationAddEvent(benchmark::State& state)
     }
     steps.report(state);
 }
-BENCHMARK(BM_AppAutomationAddEvent)->Arg(10'000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppAutomationAddEvent)->Arg(100'000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppAutomationAddEvent)
+    ->Arg(10'000)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppAutomationAddEvent)
+    ->Arg(100'000)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // 100 AddEvent calls in a row, each sent once the one before has answered:
 // one step for all of them.
@@ -187,7 +198,11 @@ static void BM_AppAutomationAddEventsInARow(benchmark::State& state)
     }
     steps.report(state);
 }
-BENCHMARK(BM_AppAutomationAddEventsInARow)->Arg(100'000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_AppAutomationAddEventsInARow)
+    ->Arg(100'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 namespace {
 
@@ -195,7 +210,8 @@ QDBusMessage addEventMessage(const QString& path, int number)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(
         automationServiceName, automationObjectPath, automationInterfaceName, QStringLiteral("Perform"));
-    message.setArguments({ QStringLiteral("AddEvent"), QVariant(busAutomationMap(addEventParameters(path, number))) });
+    message.setArguments(
+        { QStringLiteral("AddEvent"), QVariant(busAutomationMap(addEventParameters(path, number))) });
     return message;
 }
 
@@ -261,7 +277,11 @@ static void BM_AppAutomationAddEventsAtOnce(benchmark::State& state)
     // In thousandths of the reported unit: the counters are plain counts of saves.
     saves.report(state, "saves_");
 }
-BENCHMARK(BM_AppAutomationAddEventsAtOnce)->Arg(10'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppAutomationAddEventsAtOnce)
+    ->Arg(10'000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The first AddEvent on a file no document has open: the reading, the edit
 // and the save, each step on a controller of its own.

@@ -34,7 +34,9 @@ struct ActionSaveOutcome {
 // opened the file are dropped, any others are kept in one draft, and the
 // document closes, so that the next action reads the file as it is. Every
 // change the failed save or the one waiting would have covered is answered
-// with that failure. Main thread only.
+// with that failure; a change a call still makes in such a document once
+// its draft is taken (a body that worked on other threads) is in no file
+// and no draft, and its answer says to run the call again. Main thread only.
 class ActionSaves {
 public:
     using Done = std::function<void(const ActionSaveOutcome&)>;
