@@ -22,6 +22,8 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace vellumark {
 
 namespace {
@@ -103,17 +105,38 @@ CSVImportSpec importSpec(const ShortcutParameters& parameters, const QString& te
     return spec;
 }
 
-// What the answer says beside success: a key other than asked, and the rows
-// read as written that may not be what the file meant, each naming its row.
-void addImportMessages(ShortcutResponse& response, const ShortcutParameters& parameters, const CSVImportJob& job)
+// How many of the rows the job stored updated an event the document has
+// (rather than adding one): read before the job's copy is committed.
+qsizetype matchedRows(const CSVImportJob& job, const TimelineDocument& doc)
+{
+    const QList<DocumentElementID<Event>> stored = job.status().eventIDs;
+    return std::count_if(stored.cbegin(), stored.cend(),
+        [&doc](const DocumentElementID<Event>& id) { return doc.events().contains(id); });
+}
+
+// What the answer says beside success: the rows matched to events and by
+// what (also when the file's identifier column took the place of the titles
+// asked for), and the rows read as written that may not be what the file
+// meant, each naming its row.
+void addImportMessages(ShortcutResponse& response, const ShortcutParameters& parameters,
+    const CSVImportJob& job, qsizetype matched)
 {
     const CSVImportSpec& spec = job.spec();
     const CSVImportColumn* key = spec.incrementalUpdateKey ? spec.column(*spec.incrementalUpdateKey) : nullptr;
-    if (key && key->kind() == CSVColumn::Kind::internalEventID
-        && parameters.boolean(QStringLiteral("updatingExistingEvents")).value_or(false))
+    const bool byTitleAsked = parameters.boolean(QStringLiteral("updatingExistingEvents")).value_or(false);
+    // "3 rows were matched to events", "1 row was matched to an event".
+    const QString rows = matched == 1
+        ? QStringLiteral("1 row was matched to an event")
+        : QStringLiteral("%1 rows were matched to events")
+              .arg(matched == 0 ? QStringLiteral("no") : QString::number(matched));
+    if (key && key->kind() == CSVColumn::Kind::internalEventID && (matched > 0 || byTitleAsked)) {
         response.addMessage(
-            QStringLiteral("The file has a \"%1\" column: rows were matched to events by it, not by their titles")
-                .arg(key->title()));
+            QStringLiteral("The file has a \"%1\" column: %2 by it%3")
+                .arg(key->title(), rows, byTitleAsked ? QStringLiteral(", not by their titles") : QString()));
+    } else if (key && matched > 0) {
+        response.addMessage(
+            rows + (matched == 1 ? QStringLiteral(" by its title") : QStringLiteral(" by their titles")));
+    }
     const CSVImportStatus status = job.status();
     for (const QString& warning : status.warningLog)
         response.addMessage(warning);
@@ -179,10 +202,12 @@ void importEvents(const ShortcutParameters& parameters, const std::shared_ptr<Ti
                 postToMainThread([parameters = std::move(parameters), document = std::move(document),
                                      finish = std::move(finish), job = std::move(job)] {
                     finish([&]() -> ShortcutResponse {
+                        qsizetype matched = 0;
                         try {
                             const CSVImportStatus status = job->status();
                             if (status.isFailed())
                                 failWith(status.error.value_or(CSVImportError::withDescription(QString())));
+                            matched = matchedRows(*job, document->ec().doc());
                             // Refused when the document changed meanwhile: the
                             // copy would undo those edits.
                             if (!job->commit(document->ec().doc(), shortcutsUndoName(u"ImportEventsFromCSVIntent")))
@@ -191,7 +216,7 @@ void importEvents(const ShortcutParameters& parameters, const std::shared_ptr<Ti
                             rethrowAsFailure(std::current_exception());
                         }
                         ShortcutResponse response { 4, {} };
-                        addImportMessages(response, parameters, *job);
+                        addImportMessages(response, parameters, *job, matched);
                         return response;
                     });
                 });

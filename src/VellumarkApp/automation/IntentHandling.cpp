@@ -15,6 +15,7 @@
 #include <VellumarkCore/module/VellumarkNSErrors.h>
 
 #include <Platform/types/UniformTypeTable.h>
+#include <Platform/undo/UndoManager.h>
 
 #include <ReZerere/localization/Locale.h>
 #include <ReZerere/logging/Log.h>
@@ -47,6 +48,22 @@ ShortcutResponse responseForException(const std::exception_ptr& thrown)
         return ShortcutResponse::errorWithMessage(QString::fromStdString(error.what()));
     }
 }
+
+// An undo group open while it lives.
+class UndoGroup {
+public:
+    explicit UndoGroup(UndoManager& manager)
+        : m_manager(manager)
+    {
+        m_manager.beginUndoGrouping();
+    }
+    ~UndoGroup() { m_manager.endUndoGrouping(); }
+    UndoGroup(const UndoGroup&) = delete;
+    UndoGroup& operator=(const UndoGroup&) = delete;
+
+private:
+    UndoManager& m_manager;
+};
 
 } // namespace
 
@@ -88,7 +105,14 @@ IntentHandling::IntentHandling(TimelineDocumentController& controller, DocumentA
     : m_controller(controller)
     , m_autocleanup(autocleanup)
     , m_isLocked([](const TimelineNSDocument& document) { return document.isLocked(); })
+    , m_saves(controller)
 {
+    // A reading call waits for the saves before it, and an editing one for
+    // a closing document to be gone.
+    m_saves.setAnsweredHandler([this] {
+        for (const QString& file : m_calls.keys())
+            startCalls(file);
+    });
 }
 
 void IntentHandling::withDocument(
@@ -118,43 +142,67 @@ void IntentHandling::withDocumentAsync(
     // saved, and none works on a document another call is closing.
     const QString canonical = QFileInfo(path).canonicalFilePath();
     const QString key = canonical.isEmpty() ? path : canonical;
-    enqueueCall(key,
-        [this, key, path, forEditing, body = std::move(body), completion = std::move(completion)]() mutable {
+    m_calls[key].waiting.push_back({ path, forEditing,
+        [this, path, forEditing, body = std::move(body), completion = std::move(completion)](
+            const std::function<void()>& release) mutable {
             openAndRun(
-                path, forEditing, std::move(body), [this, key, completion](const ShortcutResponse& response) {
+                path, forEditing, std::move(body),
+                [completion, release](const ShortcutResponse& response) {
                     completion(response);
-                    startNextCall(key);
-                });
-        });
+                    release();
+                },
+                release);
+        } });
+    startCalls(key);
 }
 
-void IntentHandling::enqueueCall(const QString& file, std::function<void()> start) const
+bool IntentHandling::mayStart(const PendingCall& call) const
 {
-    std::deque<std::function<void()>>& calls = m_calls[file];
-    calls.push_back(std::move(start));
-    if (calls.size() > 1)
-        return;
-    // A copy: the call may end, and leave the queue, before it returns.
-    const std::function<void()> first = calls.front();
-    first();
+    const std::shared_ptr<TimelineNSDocument> document = m_controller.documentForURL(call.path);
+    if (!document)
+        return true;
+    return call.forEditing ? !m_saves.isClosing(*document) : !m_saves.isSaving(*document);
 }
 
-void IntentHandling::startNextCall(const QString& file) const
+void IntentHandling::startCalls(const QString& file) const
+{
+    const auto calls = m_calls.find(file);
+    // Started here already, further up: that loop goes on once this returns,
+    // so that a run of calls does not nest one in the other.
+    if (calls == m_calls.end() || calls->starting)
+        return;
+    calls->starting = true;
+    while (true) {
+        FileCalls& waiting = m_calls[file];
+        if (waiting.held || waiting.waiting.empty() || !mayStart(waiting.waiting.front()))
+            break;
+        PendingCall call = std::move(waiting.waiting.front());
+        waiting.waiting.pop_front();
+        waiting.held = true;
+        auto done = std::make_shared<bool>(false);
+        call.start([this, file, done] {
+            if (std::exchange(*done, true))
+                return;
+            released(file);
+        });
+    }
+    const auto ended = m_calls.find(file);
+    ended->starting = false;
+    if (!ended->held && ended->waiting.empty())
+        m_calls.erase(ended);
+}
+
+void IntentHandling::released(const QString& file) const
 {
     const auto calls = m_calls.find(file);
     if (calls == m_calls.end())
         return;
-    calls->pop_front();
-    if (calls->empty()) {
-        m_calls.erase(calls);
-        return;
-    }
-    const std::function<void()> next = calls->front();
-    next();
+    calls->held = false;
+    startCalls(file);
 }
 
-void IntentHandling::openAndRun(
-    const QString& path, bool forEditing, AsyncBody body, Completion completion) const
+void IntentHandling::openAndRun(const QString& path, bool forEditing, AsyncBody body, Completion completion,
+    const std::function<void()>& release) const
 {
     bool accessStarted = false;
     if (m_controller.documentForURL(path)) {
@@ -167,7 +215,8 @@ void IntentHandling::openAndRun(
     const IntentHandling* const self = this;
     m_controller.openDocument(
         path, false,
-        [self, path, forEditing, accessStarted, body = std::move(body), completion = std::move(completion)](
+        [self, path, forEditing, accessStarted, body = std::move(body), completion = std::move(completion),
+            release](
             const std::shared_ptr<TimelineNSDocument>& document, bool, const std::optional<Error>& error) {
             if (error) {
                 if (accessStarted)
@@ -198,22 +247,22 @@ void IntentHandling::openAndRun(
                 completion(ShortcutResponse::errorWithMessage(openElsewhereText(*document->fileURL())));
                 return;
             }
-            document->readAgainIfChangedOnDisk(
-                [self, document, forEditing, body, completion](const std::optional<Error>& readError) {
-                    if (readError) {
-                        self->m_autocleanup.registerDocument(document, false);
-                        completion(ShortcutResponse::errorWithMessage(readError->localizedDescription()));
-                        return;
-                    }
-                    self->runBody(document, forEditing, body, completion);
-                });
+            document->readAgainIfChangedOnDisk([self, document, forEditing, body, completion, release](
+                                                   const std::optional<Error>& readError) {
+                if (readError) {
+                    self->m_autocleanup.registerDocument(document, false);
+                    completion(ShortcutResponse::errorWithMessage(readError->localizedDescription()));
+                    return;
+                }
+                self->runBody(document, forEditing, body, completion, release);
+            });
         },
         m_asksForPasswords ? TimelineDocumentController::PasswordAsking::ask
                            : TimelineDocumentController::PasswordAsking::never);
 }
 
 void IntentHandling::runBody(const std::shared_ptr<TimelineNSDocument>& document, bool forEditing,
-    const AsyncBody& body, Completion completion) const
+    const AsyncBody& body, Completion completion, const std::function<void()>& release) const
 {
     auto modified = std::make_shared<bool>(false);
     auto port = std::make_shared<ChangePort>(
@@ -221,13 +270,16 @@ void IntentHandling::runBody(const std::shared_ptr<TimelineNSDocument>& document
     port->handle<DocumentChange>([modified](const DocumentChange&) { *modified = true; });
     auto finished = std::make_shared<bool>(false);
     const IntentHandling* const self = this;
-    const Finish finish = [self, forEditing, document, completion, port, modified, finished](
+    const Finish finish = [self, forEditing, document, completion, release, port, modified, finished](
                               const std::function<ShortcutResponse()>& lastStep) {
         if (*finished)
             return;
         *finished = true;
         ShortcutResponse response;
         try {
+            // Each call its own undo step, also when several run in one
+            // turn of the event loop (those that waited for a save).
+            const UndoGroup step(document->undoManager());
             response = lastStep();
         } catch (...) {
             self->m_autocleanup.registerDocument(document, false);
@@ -239,13 +291,15 @@ void IntentHandling::runBody(const std::shared_ptr<TimelineNSDocument>& document
             completion(response);
             return;
         }
-        // Answered once the file holds the change, or with why it does not.
-        saveActionChange(self->m_controller, document,
-            [self, document, completion, port, response](const ActionSaveOutcome& outcome) {
+        // Answered once the file holds the change, or with why it does not;
+        // the next call on the file may edit meanwhile, for the next save.
+        self->m_saves.saveChange(
+            document, [self, document, completion, port, response](const ActionSaveOutcome& outcome) {
                 if (self->m_controller.documents().contains(document))
                     self->m_autocleanup.registerDocument(document, outcome.changesOnlyInMemory);
                 completion(outcome.failure ? ShortcutResponse::errorWithMessage(*outcome.failure) : response);
             });
+        release();
     };
     try {
         body(document, finish);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VellumarkApp/automation/ActionSave.h"
+
 #include <VellumarkCore/automation/ShortcutEventReference.h>
 #include <VellumarkCore/automation/ShortcutResponse.h>
 #include <VellumarkCore/elements/DocumentElementID.h>
@@ -82,7 +84,10 @@ public:
     // file again first. An editing action on a file another instance of the
     // program has open runs no body: its save would write over that
     // instance's file. A change an editing action made is saved before it
-    // answers, and a save that fails answers why (ActionSave.h).
+    // answers, and a save that fails answers why (ActionSave.h); the next
+    // editing action on the file runs while that save is under way, and
+    // its change waits for the next save, but a reading action waits until
+    // the changes before it are saved, so that it reads what the file holds.
     void withDocument(
         const std::optional<QString>& file, bool forEditing, Body body, Completion completion) const;
     // The same with a body that may hand work to other threads and answer
@@ -111,20 +116,41 @@ public:
     // The document's file as a file value ("path", "name", "type"); empty without a file.
     static QVariantMap documentFileValue(const TimelineNSDocument& document);
 
+    // The saves of the editing actions' changes.
+    const ActionSaves& saves() const { return m_saves; }
+
 private:
-    void openAndRun(const QString& path, bool forEditing, AsyncBody body, Completion completion) const;
+    // A call waiting for the file; `start` is handed what lets the next
+    // call on the file start.
+    struct PendingCall {
+        QString path;
+        bool forEditing = false;
+        std::function<void(const std::function<void()>& release)> start;
+    };
+    struct FileCalls {
+        std::deque<PendingCall> waiting;
+        // A call holds the file: from its start until it has answered, or
+        // until its change waits for a save.
+        bool held = false;
+        bool starting = false;
+    };
+
+    void openAndRun(const QString& path, bool forEditing, AsyncBody body, Completion completion,
+        const std::function<void()>& release) const;
     void runBody(const std::shared_ptr<TimelineNSDocument>& document, bool forEditing, const AsyncBody& body,
-        Completion completion) const;
-    // Starts the call at once when no other call on the file is under way, else after those.
-    void enqueueCall(const QString& file, std::function<void()> start) const;
-    void startNextCall(const QString& file) const;
+        Completion completion, const std::function<void()>& release) const;
+    // Starts the calls on the file that may start, in turn.
+    void startCalls(const QString& file) const;
+    bool mayStart(const PendingCall& call) const;
+    void released(const QString& file) const;
 
     TimelineDocumentController& m_controller;
     DocumentAutocleanup& m_autocleanup;
     LockProbe m_isLocked;
     bool m_asksForPasswords = true;
-    // By file: the call under way first, then those waiting for it.
-    mutable QHash<QString, std::deque<std::function<void()>>> m_calls;
+    mutable ActionSaves m_saves;
+    // By file: the calls waiting for it, and whether one holds it.
+    mutable QHash<QString, FileCalls> m_calls;
 };
 
 // The first timeline document of the controller's list: 4 with its file,

@@ -131,6 +131,8 @@ TEST_F(CSVActionsTest, UpdatingMatchesByTheTitleColumn)
     ASSERT_EQ(answer.code, 4) << errorString(answer).toStdString();
     EXPECT_EQ(addedTitles(), QStringList { QStringLiteral("Holiday") });
     EXPECT_EQ(event(QStringLiteral("E1"))->description.string(), QStringLiteral("Bags ready"));
+    EXPECT_EQ(answer.outputs.value(QStringLiteral("message")).toString(),
+        QStringLiteral("1 row was matched to an event by its title"));
 }
 
 // The engine cannot import without a title column: the import is refused
@@ -247,7 +249,8 @@ protected:
 
 // The program's own file with identifiers goes back in through the action as
 // through the import sheet: each row updates the event it names, none is
-// refused or added, also when updating by title was asked for.
+// refused or added, also when updating by title was asked for; the answer
+// says so whether or not updating was asked for.
 TEST_P(ImportOwnExport, MatchesEveryRowToItsEvent)
 {
     ASSERT_EQ(perform(QStringLiteral("GetDateFromEvents"), { { "events", eventRefs({ "E1" }) } }).code, 4);
@@ -270,11 +273,15 @@ TEST_P(ImportOwnExport, MatchesEveryRowToItsEvent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImportOwnExport,
-    ::testing::Values(OwnExportCase { "AsDetected", {}, QString() },
-        OwnExportCase { "SkippingNothing", { { "skippingUnreadableRows", false } }, QString() },
+    ::testing::Values(
+        OwnExportCase { "AsDetected", {},
+            QStringLiteral("The file has a \"Vellumark ID\" column: 5 rows were matched to events by it") },
+        OwnExportCase { "SkippingNothing", { { "skippingUnreadableRows", false } },
+            QStringLiteral("The file has a \"Vellumark ID\" column: 5 rows were matched to events by it") },
         OwnExportCase { "UpdatingByTitleAsked", { { "updatingExistingEvents", true } },
-            QStringLiteral("The file has a \"Vellumark ID\" column: rows were matched to events by it, not by "
-                           "their titles") }),
+            QStringLiteral(
+                "The file has a \"Vellumark ID\" column: 5 rows were matched to events by it, not by "
+                "their titles") }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Identifiers of another document name none of a new document's events:
@@ -295,6 +302,9 @@ TEST_F(CSVActionsTest, IdentifiersOfAnotherDocumentAddEveryRowToANewDocument)
     EXPECT_EQ(tagsByTitle,
         (QMap<QString, QStringList> {
             { "First", { "t1" } }, { "Second", { "t2" } }, { "Third", { "t3" } }, { "Fourth", { "t4" } } }));
+    // No row was matched: nothing to say.
+    EXPECT_FALSE(answer.outputs.contains(QStringLiteral("message")))
+        << answer.outputs.value("message").toString().toStdString();
 }
 
 TEST(ImportableCSVColumnTitles, EndWithIgnoredAndAnEmptySearchFiltersNothing)
