@@ -24,7 +24,8 @@ inline bool makeNamedPipe(const QString& path)
 // so that its test fails instead of waiting for good.
 class LatePipeWriter {
 public:
-    explicit LatePipeWriter(const QString& path, std::chrono::milliseconds patience = std::chrono::seconds(20))
+    explicit LatePipeWriter(
+        const QString& path, std::chrono::milliseconds patience = std::chrono::seconds(20))
         : m_thread([this, name = QFile::encodeName(path), patience] {
             const auto comeAt = std::chrono::steady_clock::now() + patience;
             while (!m_gone) {

@@ -384,8 +384,8 @@ void TimelineDocumentController::reopenDrafts(std::function<void(bool anyReopene
             logMessage(QStringLiteral("the file of the draft ") + draft + QStringLiteral(" is gone: ")
                 + *record.file);
             record = {};
-        } else if (const std::optional<QString> kind = record.file ? notRegularFileKind(*record.file)
-                                                                   : std::nullopt) {
+        } else if (const std::optional<QString> kind
+            = record.file ? notRegularFileKind(*record.file) : std::nullopt) {
             // A named pipe or a device in its place is no timeline to write or
             // watch (watching reads it, and a pipe waits for a writer): the
             // edits come back as an untitled document, saved where the person says.

@@ -515,9 +515,9 @@ void TimelineNSDocument::startNextSave()
         });
     // A draft is named as its window names the document, never by its own file's name.
     const bool draft = writesDraft(save.operation, save.path);
-    watcher->setFuture(QtConcurrent::run([snapshot = std::move(snapshot), path = save.path,
-                                             copy = save.savedVersionCopy, savedVersionKept, draft,
-                                             name = displayName()]() -> std::optional<Error> {
+    watcher->setFuture(
+        QtConcurrent::run([snapshot = std::move(snapshot), path = save.path, copy = save.savedVersionCopy,
+                              savedVersionKept, draft, name = displayName()]() -> std::optional<Error> {
             // The data folder full: the document's own folder may still have
             // room, and the edits are safer in the file than in memory only.
             if (copy) {
@@ -842,10 +842,11 @@ void TimelineNSDocument::takeFileAsNewerThanDraft()
     m_diskChangeWatch->trackWithoutKnownVersion(*m_fileURL);
     // As after the question left unsettled: Save asks, with Save As among its buttons.
     m_diskChangeUnsettled = true;
-    noteAutosaveOnce(QStringLiteral("The file \u201C%1\u201D was changed after these unsaved changes were kept. "
-                                    "Choose File \u25B8 Save to keep your version, go back to the file's, or "
-                                    "save yours as another file.")
-                         .arg(displayName()));
+    noteAutosaveOnce(
+        QStringLiteral("The file \u201C%1\u201D was changed after these unsaved changes were kept. "
+                       "Choose File \u25B8 Save to keep your version, go back to the file's, or "
+                       "save yours as another file.")
+            .arg(displayName()));
 }
 
 void TimelineNSDocument::fileChangedOnDisk()
@@ -926,15 +927,15 @@ void TimelineNSDocument::resolveDiskChange(QWidget* parent, bool fromSave, SaveC
     case 1:
         readAgain(ReadAgainPurpose::revertToFile,
             [guard, window = QPointer<QWidget>(parent), completion](const std::optional<Error>& error) {
-            if (guard && error) {
-                guard->m_diskChangeUnsettled = true;
-                // The question's own answer: nobody else presents its failure.
-                if (!completion)
-                    AppPrompts::current().presentError(*error, window);
-            }
-            if (completion)
-                completion(error);
-        });
+                if (guard && error) {
+                    guard->m_diskChangeUnsettled = true;
+                    // The question's own answer: nobody else presents its failure.
+                    if (!completion)
+                        AppPrompts::current().presentError(*error, window);
+                }
+                if (completion)
+                    completion(error);
+            });
         return;
     case 2:
         if (fromSave) {

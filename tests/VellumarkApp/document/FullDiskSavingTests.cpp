@@ -370,8 +370,8 @@ TEST(UntitledDraftOnAFullDisk, IsNamedAsItsWindowNamesIt)
         FileSizeLimit full(64);
         ASSERT_TRUE(full.isSet());
         document->ec().doc().update(u"Add"_s, [](TimelineDocument::Mutation& m) {
-            Event event = Event::make(DocumentElementID<Event>(u"*"_s), std::nullopt, DateValue(2021, 1, 1),
-                DateValue(2021, 1, 1));
+            Event event = Event::make(
+                DocumentElementID<Event>(u"*"_s), std::nullopt, DateValue(2021, 1, 1), DateValue(2021, 1, 1));
             event.title = RichText::fromString(u"A plan with no room"_s);
             m.addOrReplace(event);
         });
@@ -426,7 +426,8 @@ void autosaveThenRevert(bool dataFolderFull)
         << document->autosaveNote().toStdString();
     DocumentReadResult read = readDocumentFile(path, DocumentEncryptionCache::shared());
     ASSERT_TRUE(read.loaded);
-    EXPECT_EQ(eventTitles(*read.loaded->document), QStringList { u"Autosaved"_s }) << "the file holds the edits";
+    EXPECT_EQ(eventTitles(*read.loaded->document), QStringList { u"Autosaved"_s })
+        << "the file holds the edits";
     EXPECT_EQ(document->savedVersionCopy().has_value(), !dataFolderFull);
     EXPECT_TRUE(document->canRevertToSaved());
     const QByteArray autosaved = fileBytes(path);
@@ -440,7 +441,8 @@ void autosaveThenRevert(bool dataFolderFull)
         EXPECT_EQ(eventTitles(document->ec().doc()), QStringList { u"Autosaved"_s });
         EXPECT_EQ(fileBytes(path), autosaved);
     } else {
-        ASSERT_TRUE(runUntil([&] { return eventTitles(document->ec().doc()) == QStringList { u"Opened"_s }; }));
+        ASSERT_TRUE(
+            runUntil([&] { return eventTitles(document->ec().doc()) == QStringList { u"Opened"_s }; }));
         ASSERT_EQ(prompts->alerts.size(), 1);
         EXPECT_EQ(prompts->alerts[0].message, u"Revert to the saved version of “kept-version”?"_s);
     }
@@ -481,6 +483,7 @@ TEST_P(SavedVersionWithDataFolder, AutosaveWritesTheFileAndRevertSaysWhatItCan)
 }
 
 INSTANTIATE_TEST_SUITE_P(DataFolders, SavedVersionWithDataFolder,
-    ::testing::Values(DataFolderCase { "full", true }, DataFolderCase { "with_room", false }), PrintedName {});
+    ::testing::Values(DataFolderCase { "full", true }, DataFolderCase { "with_room", false }),
+    PrintedName {});
 
 } // namespace VELLUMARK_FILE_SCOPE

@@ -251,7 +251,8 @@ TEST_P(UnreadableSavedVersionTest, SaysWhyAndKeepsTheEditsAndTheirUndo)
     EXPECT_TRUE(error->localizedDescription().startsWith(
         QStringLiteral("The saved version of “a” could not be read.")))
         << error->localizedDescription().toStdString();
-    EXPECT_FALSE(QString(error->localizedDescription() + error->recoverySuggestion()).contains(u"could not be opened"))
+    EXPECT_FALSE(
+        QString(error->localizedDescription() + error->recoverySuggestion()).contains(u"could not be opened"))
         << error->localizedDescription().toStdString();
     EXPECT_EQ(firstTitle(*document), QStringLiteral("Mine"));
     EXPECT_TRUE(document->isDocumentEdited());
@@ -487,7 +488,8 @@ void PrintTo(const NotRegularCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class DiskChangeWatchOfNoRegularFile : public RevertTest, public ::testing::WithParamInterface<NotRegularCase> { };
+class DiskChangeWatchOfNoRegularFile : public RevertTest,
+                                       public ::testing::WithParamInterface<NotRegularCase> { };
 
 TEST_P(DiskChangeWatchOfNoRegularFile, NeverReadsIt)
 {

@@ -525,9 +525,10 @@ INSTANTIATE_TEST_SUITE_P(Files, FileDraftAtStart,
     ::testing::Values(FileDraftCase { "file_present", FileDraftCase::File::present,
                           QStringLiteral("Plan.vellumark"), QStringLiteral("Plan") },
         FileDraftCase { "file_gone", FileDraftCase::File::gone, std::nullopt, QStringLiteral("Untitled") },
+        FileDraftCase { "file_now_a_named_pipe", FileDraftCase::File::namedPipe, std::nullopt,
+            QStringLiteral("Untitled") },
         FileDraftCase {
-            "file_now_a_named_pipe", FileDraftCase::File::namedPipe, std::nullopt, QStringLiteral("Untitled") },
-        FileDraftCase { "file_a_device", FileDraftCase::File::device, std::nullopt, QStringLiteral("Untitled") }),
+            "file_a_device", FileDraftCase::File::device, std::nullopt, QStringLiteral("Untitled") }),
     PrintedName {});
 
 // A draft of a file that was written again after the draft was kept: the

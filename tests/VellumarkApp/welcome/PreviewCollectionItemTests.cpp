@@ -173,7 +173,8 @@ void PrintTo(const UnreadableRecent& c, std::ostream* os)
     *os << c.name;
 }
 
-class UnreadableRecentPreview : public PreviewItemTest, public ::testing::WithParamInterface<UnreadableRecent> { };
+class UnreadableRecentPreview : public PreviewItemTest,
+                                public ::testing::WithParamInterface<UnreadableRecent> { };
 
 TEST_P(UnreadableRecentPreview, ShowsTheBadPictureWithoutWaiting)
 {
