@@ -444,9 +444,10 @@ void TimelineNSDocument::saveToURL(const QString& path, SaveOperation operation,
     // A draft says what it holds before it is written: the file its edits
     // belong to, or the untitled name its window showed. So does a draft of
     // its own that a windowless document keeps (keepChangesInNewDraft).
-    if (writesDraft(operation, path))
+    const bool draft = writesDraft(operation, path);
+    if (draft)
         DraftStore::setRecord(path, { m_fileURL, m_fileURL ? QString() : displayName() });
-    m_pendingSaves.push_back({ path, operation, std::move(completion), std::nullopt });
+    m_pendingSaves.push_back({ path, operation, std::move(completion), std::nullopt, draft });
     if (!m_saving)
         startNextSave();
 }
@@ -484,7 +485,7 @@ void TimelineNSDocument::startNextSave()
     collectRestorableState(restorableStateForNextSave);
     SaveSnapshot snapshot = takeSnapshot();
     // A draft keeps everything, pictures too, whatever format the file has.
-    if (save.operation == SaveOperation::autosaveElsewhere || DraftStore::isDraft(save.path))
+    if (save.writesDraft)
         snapshot.options.containerFormat = archiveFormat();
     const int changeCountAtSnapshot = m_changeCount;
     // The first autosave over the version last opened or saved on request
@@ -514,7 +515,7 @@ void TimelineNSDocument::startNextSave()
                 guard->startNextSave();
         });
     // A draft is named as its window names the document, never by its own file's name.
-    const bool draft = writesDraft(save.operation, save.path);
+    const bool draft = save.writesDraft;
     watcher->setFuture(
         QtConcurrent::run([snapshot = std::move(snapshot), path = save.path, copy = save.savedVersionCopy,
                               savedVersionKept, draft, name = displayName()]() -> std::optional<Error> {
@@ -556,7 +557,7 @@ void TimelineNSDocument::finishSave(const PendingSave& save, int changeCountAtSn
             m_savedVersionNotKept = true;
     }
     // The record was written before the draft; it goes with a draft that never was.
-    if (error && writesDraft(save.operation, save.path))
+    if (error && save.writesDraft)
         DraftStore::forgetUnwritten(save.path);
     if (!error) {
         switch (save.operation) {

@@ -299,6 +299,9 @@ private:
         SaveCompletion completion;
         // Where the file's version is kept aside before this autosave writes over it.
         std::optional<QString> savedVersionCopy;
+        // Writes a draft (autosave's, or a windowless document's own), which
+        // is recorded and named as the window names the document.
+        bool writesDraft = false;
     };
 
     void startNextSave();
