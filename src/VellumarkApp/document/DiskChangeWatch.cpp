@@ -1,5 +1,7 @@
 #include "VellumarkApp/document/DiskChangeWatch.h"
 
+#include "VellumarkApp/files/RegularFileReading.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -57,8 +59,10 @@ DiskChangeWatch::Stamp DiskChangeWatch::stampOf(const QString& path)
 
 std::optional<std::size_t> DiskChangeWatch::digestOf(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe or a device put in the file's place has no bytes to compare:
+    // opening it would wait for a writer, reading /dev/zero never ends.
+    QFile file;
+    if (!openRegularFileForReading(file, path))
         return std::nullopt;
     // Read in pieces rather than mapped: a file cut short meanwhile must not stop the program.
     constexpr qint64 pieceSize = qint64(1) << 20;
@@ -99,6 +103,14 @@ void DiskChangeWatch::track(const std::optional<QString>& path)
             return after.size == stamp.size && after.modified == stamp.modified ? digest : std::nullopt;
         });
     watch();
+}
+
+void DiskChangeWatch::trackWithoutKnownVersion(const QString& path)
+{
+    track(path);
+    // No stamp and no digest: whatever the file holds is another version.
+    m_stamp = Stamp();
+    m_digest.reset();
 }
 
 void DiskChangeWatch::watch()

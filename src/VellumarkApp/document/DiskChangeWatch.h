@@ -24,6 +24,10 @@ public:
 
     // Takes the file as it is now as the document's own and watches it; none stops watching.
     void track(const std::optional<QString>& path);
+    // Watches the file without taking any version of it as the document's
+    // own (edits kept from an earlier version): changedOnDisk() holds while
+    // the file exists, until track() takes a version.
+    void trackWithoutKnownVersion(const QString& path);
     // Whether the file on disk is another version than the one taken last;
     // not for a removed file, which the document's next save makes again,
     // nor for the same bytes with new times or permissions (a touch, a
@@ -44,7 +48,8 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stampOf(const QString& path);
-    // A digest of the file's bytes; none when it cannot be read.
+    // A digest of the file's bytes; none when it cannot be read or is no
+    // regular file.
     static std::optional<std::size_t> digestOf(const QString& path);
     void watch();
 

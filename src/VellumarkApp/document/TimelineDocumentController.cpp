@@ -4,6 +4,7 @@
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
 #include "VellumarkApp/files/DocumentEncryptionCache.h"
+#include "VellumarkApp/files/RegularFileReading.h"
 #include "VellumarkApp/icons/IconCollectionManagementVC.h"
 #include "VellumarkApp/icons/IconCollectionManagementWindowController.h"
 #include "VellumarkApp/panels/ProgressTracker.h"
@@ -383,6 +384,14 @@ void TimelineDocumentController::reopenDrafts(std::function<void(bool anyReopene
             logMessage(QStringLiteral("the file of the draft ") + draft + QStringLiteral(" is gone: ")
                 + *record.file);
             record = {};
+        } else if (const std::optional<QString> kind
+            = record.file ? notRegularFileKind(*record.file) : std::nullopt) {
+            // A named pipe or a device in its place is no timeline to write or
+            // watch (watching reads it, and a pipe waits for a writer): the
+            // edits come back as an untitled document, saved where the person says.
+            logMessage(QStringLiteral("the file of the draft ") + draft + QStringLiteral(" is ") + *kind
+                + QStringLiteral(", not a regular file: ") + *record.file);
+            record = {};
         }
         if (record.file
             && (documentForURL(*record.file) || TimelineNSDocument::isFileOpenElsewhere(*record.file))) {
@@ -445,6 +454,12 @@ void TimelineDocumentController::reopenDrafts(std::function<void(bool anyReopene
                       if (!reopening.record.file)
                           document->setUntitledName(reopening.record.name);
                       document->takeEditsFromDraft(reopening.draft);
+                      // Written after the edits were kept: taken as known,
+                      // a Save would replace that newer version unasked.
+                      if (reopening.record.file
+                          && QFileInfo(*reopening.record.file).lastModified()
+                              > QFileInfo(reopening.draft).lastModified())
+                          document->takeFileAsNewerThanDraft();
                       *anyReopened = true;
                   } else if (error) {
                       logError(QStringLiteral("could not reopen the draft ") + reopening.draft

@@ -7,6 +7,7 @@
 #include "VellumarkApp/document/SavedVersionStore.h"
 #include "VellumarkApp/files/DisplayName.h"
 #include "VellumarkApp/files/DocumentEncryptionCache.h"
+#include "VellumarkApp/files/RegularFileReading.h"
 #include "VellumarkApp/panels/ProgressTracker.h"
 #include "VellumarkApp/password/PasswordSheets.h"
 #include "VellumarkApp/print/PrintOperation.h"
@@ -87,6 +88,13 @@ constexpr int savedVersionErrorCode = 512;
 Error savedVersionError(const QString& what, const QString& why)
 {
     return Error(Error::fileDomain(), savedVersionErrorCode, what, why);
+}
+
+// Whether a save writes a draft: autosave's, or one a windowless document
+// keeps of its own.
+bool writesDraft(TimelineNSDocument::SaveOperation operation, const QString& path)
+{
+    return operation == TimelineNSDocument::SaveOperation::autosaveElsewhere || DraftStore::isDraft(path);
 }
 
 // Why autosave keeps a draft while a change on disk is unsettled, for the foot of the window.
@@ -434,10 +442,12 @@ void TimelineNSDocument::saveToURL(const QString& path, SaveOperation operation,
         return;
     }
     // A draft says what it holds before it is written: the file its edits
-    // belong to, or the untitled name its window showed.
-    if (operation == SaveOperation::autosaveElsewhere)
+    // belong to, or the untitled name its window showed. So does a draft of
+    // its own that a windowless document keeps (keepChangesInNewDraft).
+    const bool draft = writesDraft(operation, path);
+    if (draft)
         DraftStore::setRecord(path, { m_fileURL, m_fileURL ? QString() : displayName() });
-    m_pendingSaves.push_back({ path, operation, std::move(completion), std::nullopt });
+    m_pendingSaves.push_back({ path, operation, std::move(completion), std::nullopt, draft });
     if (!m_saving)
         startNextSave();
 }
@@ -475,12 +485,13 @@ void TimelineNSDocument::startNextSave()
     collectRestorableState(restorableStateForNextSave);
     SaveSnapshot snapshot = takeSnapshot();
     // A draft keeps everything, pictures too, whatever format the file has.
-    if (save.operation == SaveOperation::autosaveElsewhere || DraftStore::isDraft(save.path))
+    if (save.writesDraft)
         snapshot.options.containerFormat = archiveFormat();
     const int changeCountAtSnapshot = m_changeCount;
     // The first autosave over the version last opened or saved on request
     // keeps that version aside, for Revert to Saved.
-    if (save.operation == SaveOperation::autosaveInPlace && !m_savedVersionCopy && QFileInfo::exists(save.path))
+    if (save.operation == SaveOperation::autosaveInPlace && !m_savedVersionCopy && !m_savedVersionNotKept
+        && QFileInfo::exists(save.path))
         save.savedVersionCopy = SavedVersionStore::newCopyPath();
     // From here on the live document is free: composing and writing use
     // only the snapshot.
@@ -490,45 +501,63 @@ void TimelineNSDocument::startNextSave()
     auto* watcher = new QFutureWatcher<std::optional<Error>>;
     const QPointer<TimelineNSDocument> guard(this);
     const std::weak_ptr<TimelineNSDocument> weak = weak_from_this();
-    connect(watcher, &QFutureWatcherBase::finished, watcher, [guard, weak, watcher, save, changeCountAtSnapshot] {
-        const std::optional<Error> error = watcher->result();
-        watcher->deleteLater();
-        const std::shared_ptr<TimelineNSDocument> keepAlive = weak.lock();
-        if (!guard)
-            return;
-        guard->finishSave(save, changeCountAtSnapshot, error);
-        if (guard)
-            guard->startNextSave();
-    });
-    watcher->setFuture(QtConcurrent::run([snapshot = std::move(snapshot), path = save.path,
-                                             copy = save.savedVersionCopy,
-                                             name = displayName()]() -> std::optional<Error> {
-            if (copy && !SavedVersionStore::keepAside(path, *copy))
-                return savedVersionError(
-                    QStringLiteral("The saved version of \u201C%1\u201D could not be kept aside, so autosave "
-                                   "did not write over it.")
-                        .arg(name),
-                    QStringLiteral("Choose File \u25B8 Save to save your changes to the file."));
+    // Set on the writing thread, read once the save has ended.
+    const auto savedVersionKept = std::make_shared<bool>(false);
+    connect(watcher, &QFutureWatcherBase::finished, watcher,
+        [guard, weak, watcher, save, changeCountAtSnapshot, savedVersionKept] {
+            const std::optional<Error> error = watcher->result();
+            watcher->deleteLater();
+            const std::shared_ptr<TimelineNSDocument> keepAlive = weak.lock();
+            if (!guard)
+                return;
+            guard->finishSave(save, changeCountAtSnapshot, error, *savedVersionKept);
+            if (guard)
+                guard->startNextSave();
+        });
+    // A draft is named as its window names the document, never by its own file's name.
+    const bool draft = save.writesDraft;
+    watcher->setFuture(
+        QtConcurrent::run([snapshot = std::move(snapshot), path = save.path, copy = save.savedVersionCopy,
+                              savedVersionKept, draft, name = displayName()]() -> std::optional<Error> {
+            // The data folder full: the document's own folder may still have
+            // room, and the edits are safer in the file than in memory only.
+            if (copy) {
+                *savedVersionKept = SavedVersionStore::keepAside(path, *copy);
+                if (!*savedVersionKept)
+                    logError(QStringLiteral("the saved version of ") + path
+                        + QStringLiteral(" could not be kept aside; autosaving over it"));
+            }
             try {
                 writeSnapshot(snapshot, path);
                 return std::nullopt;
+            } catch (const Error& error) {
+                if (!draft)
+                    return error;
+                return Error(error.domain(), error.code(),
+                    QStringLiteral("The document \u201C%1\u201D could not be saved.").arg(name),
+                    error.recoverySuggestion().isEmpty() ? error.localizedDescription()
+                                                         : error.recoverySuggestion(),
+                    error.userInfo());
             } catch (const std::exception& error) {
                 return errorFromException(error, QStringLiteral("The document could not be saved."));
             }
         }));
 }
 
-void TimelineNSDocument::finishSave(
-    const PendingSave& save, int changeCountAtSnapshot, const std::optional<Error>& error)
+void TimelineNSDocument::finishSave(const PendingSave& save, int changeCountAtSnapshot,
+    const std::optional<Error>& error, bool savedVersionKept)
 {
     if (save.savedVersionCopy) {
-        if (error)
+        if (error || !savedVersionKept)
             QFile::remove(*save.savedVersionCopy);
         else
             m_savedVersionCopy = save.savedVersionCopy;
+        // Written over without a copy: the version Revert goes back to is gone.
+        if (!error && !savedVersionKept)
+            m_savedVersionNotKept = true;
     }
     // The record was written before the draft; it goes with a draft that never was.
-    if (error && save.operation == SaveOperation::autosaveElsewhere)
+    if (error && save.writesDraft)
         DraftStore::forgetUnwritten(save.path);
     if (!error) {
         switch (save.operation) {
@@ -575,14 +604,18 @@ void TimelineNSDocument::finishSave(
         save.completion(error);
 }
 
-// The version kept aside, read, and made the file's again: the file is
-// written only when the copy reads well.
-static DocumentReadResult readSavedVersion(const QString& copy, const QString& path, const QString& name)
+// The version a revert goes back to, read: the copy kept aside, which the
+// file then becomes again (written only when the copy reads well), or else
+// the file itself. A failure is worded as a revert's, never as an opening's.
+static DocumentReadResult readVersionToRevertTo(
+    const std::optional<QString>& copy, const QString& path, const QString& name)
 {
     const QString what = QStringLiteral("The saved version of \u201C%1\u201D could not be read.").arg(name);
-    QFile file(copy);
-    if (!file.open(QIODevice::ReadOnly))
-        return { std::nullopt, savedVersionError(what, file.errorString()) };
+    QFile file;
+    QString why;
+    // A pipe or a device put in the file's place would hold the reading thread for good.
+    if (!openRegularFileForReading(file, copy.value_or(path), &why))
+        return { std::nullopt, savedVersionError(what, why) };
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return { std::nullopt, savedVersionError(what, file.errorString()) };
@@ -593,6 +626,8 @@ static DocumentReadResult readSavedVersion(const QString& copy, const QString& p
             read.error->userInfo());
         return read;
     }
+    if (!copy)
+        return read;
     try {
         writeDocumentFile(path, bytes);
     } catch (const std::exception& error) {
@@ -801,6 +836,20 @@ void TimelineNSDocument::takeEditsFromDraft(const QString& draft)
     updateChangeCount(ChangeKind::done);
 }
 
+void TimelineNSDocument::takeFileAsNewerThanDraft()
+{
+    if (!m_fileURL)
+        return;
+    m_diskChangeWatch->trackWithoutKnownVersion(*m_fileURL);
+    // As after the question left unsettled: Save asks, with Save As among its buttons.
+    m_diskChangeUnsettled = true;
+    noteAutosaveOnce(
+        QStringLiteral("The file \u201C%1\u201D was changed after these unsaved changes were kept. "
+                       "Choose File \u25B8 Save to keep your version, go back to the file's, or "
+                       "save yours as another file.")
+            .arg(displayName()));
+}
+
 void TimelineNSDocument::fileChangedOnDisk()
 {
     // A reading of the file under way takes what is on disk anyway.
@@ -860,24 +909,34 @@ void TimelineNSDocument::resolveDiskChange(QWidget* parent, bool fromSave, SaveC
     }
     switch (choice) {
     case 0:
-        // Keep My Version: the file's version is taken as known, and saving writes over it.
+        // Keep My Version: the file's version is taken as known, and this
+        // window's is saved over it at once, as the button promises.
         followFile();
-        if (fromSave)
-            saveToURL(*m_fileURL, SaveOperation::save, std::move(completion));
-        else
-            cancelled();
+        if (!completion) {
+            // Asked by the watch, not by a command: a failure is said here,
+            // and the edits go to a draft as after a failed Save.
+            completion = [guard, window = QPointer<QWidget>(parent)](const std::optional<Error>& error) {
+                if (!error || isUserCancelled(*error) || !guard)
+                    return;
+                if (guard->isDocumentEdited())
+                    guard->keepEditsAsDraft(*error);
+                AppPrompts::current().presentError(*error, window);
+            };
+        }
+        saveToURL(*m_fileURL, SaveOperation::save, std::move(completion));
         return;
     case 1:
-        readAgain(false, [guard, window = QPointer<QWidget>(parent), completion](const std::optional<Error>& error) {
-            if (guard && error) {
-                guard->m_diskChangeUnsettled = true;
-                // The question's own answer: nobody else presents its failure.
-                if (!completion)
-                    AppPrompts::current().presentError(*error, window);
-            }
-            if (completion)
-                completion(error);
-        });
+        readAgain(ReadAgainPurpose::revertToFile,
+            [guard, window = QPointer<QWidget>(parent), completion](const std::optional<Error>& error) {
+                if (guard && error) {
+                    guard->m_diskChangeUnsettled = true;
+                    // The question's own answer: nobody else presents its failure.
+                    if (!completion)
+                        AppPrompts::current().presentError(*error, window);
+                }
+                if (completion)
+                    completion(error);
+            });
         return;
     case 2:
         if (fromSave) {
@@ -894,11 +953,17 @@ void TimelineNSDocument::resolveDiskChange(QWidget* parent, bool fromSave, SaveC
 
 bool TimelineNSDocument::canRevertToSaved() const
 {
-    return m_fileURL && (isDocumentEdited() || m_savedVersionCopy);
+    return m_fileURL && (isDocumentEdited() || m_savedVersionCopy || m_savedVersionNotKept);
 }
 
 void TimelineNSDocument::askToRevertToSaved(QWidget* parent, SaveCompletion completion)
 {
+    // Nothing to go back to: said at once rather than after a question.
+    if (const std::optional<Error> notKept = savedVersionNotKeptError()) {
+        if (completion)
+            completion(notKept);
+        return;
+    }
     // An autosave while the person decides would make the edits the saved version.
     holdAutosave();
     const QPointer<TimelineNSDocument> guard(this);
@@ -962,7 +1027,7 @@ void TimelineNSDocument::readFileAgain(ReadCompletion done)
         m_readingAgain->push_back(std::move(done));
     // The file itself, never the version kept aside: what is on disk now.
     // The completion runs only while the document exists.
-    readAgain(false, [this](const std::optional<Error>& error) {
+    readAgain(ReadAgainPurpose::takeFileAsItIs, [this](const std::optional<Error>& error) {
         const std::vector<ReadCompletion> waiting = std::move(*m_readingAgain);
         m_readingAgain.reset();
         for (const ReadCompletion& waiter : waiting)
@@ -987,7 +1052,26 @@ void TimelineNSDocument::revertDocumentToSaved(std::function<void(const std::opt
             completion(userCancelledError());
         return;
     }
-    readAgain(true, std::move(completion));
+    if (const std::optional<Error> notKept = savedVersionNotKeptError()) {
+        if (completion)
+            completion(notKept);
+        return;
+    }
+    readAgain(ReadAgainPurpose::revertToSavedVersion, std::move(completion));
+}
+
+std::optional<Error> TimelineNSDocument::savedVersionNotKeptError() const
+{
+    // A file changed on disk since holds the saved version now.
+    if (!m_savedVersionNotKept || m_diskChangeWatch->changedOnDisk())
+        return std::nullopt;
+    return savedVersionError(
+        QStringLiteral("The version of \u201C%1\u201D that was opened could not be kept, so it cannot be "
+                       "reverted.")
+            .arg(displayName()),
+        QStringLiteral("Autosave could not keep it aside in Vellumark's data folder before it first wrote "
+                       "your changes into the file (a full disk?). The file holds your changes as last "
+                       "autosaved."));
 }
 
 void TimelineNSDocument::holdAutosave()
@@ -1007,17 +1091,18 @@ void TimelineNSDocument::dropSavedVersionCopy()
     if (m_savedVersionCopy)
         QFile::remove(*m_savedVersionCopy);
     m_savedVersionCopy.reset();
+    m_savedVersionNotKept = false;
 }
 
-void TimelineNSDocument::readAgain(bool fromSavedVersion, SaveCompletion completion)
+void TimelineNSDocument::readAgain(ReadAgainPurpose purpose, SaveCompletion completion)
 {
     holdAutosave();
     m_readingFile = true;
     // A save on its way may be the one that keeps the saved version aside.
     if (isSaving()) {
-        m_afterSaves.push_back([this, fromSavedVersion, completion = std::move(completion)]() mutable {
+        m_afterSaves.push_back([this, purpose, completion = std::move(completion)]() mutable {
             releaseAutosave();
-            readAgain(fromSavedVersion, std::move(completion));
+            readAgain(purpose, std::move(completion));
         });
         return;
     }
@@ -1031,9 +1116,11 @@ void TimelineNSDocument::readAgain(bool fromSavedVersion, SaveCompletion complet
     }
     const QString path = *m_fileURL;
     // A file changed on disk since holds the saved version now.
-    const std::optional<QString> copy = fromSavedVersion && !m_diskChangeWatch->changedOnDisk()
+    const std::optional<QString> copy
+        = purpose == ReadAgainPurpose::revertToSavedVersion && !m_diskChangeWatch->changedOnDisk()
         ? m_savedVersionCopy
         : std::nullopt;
+    const bool reverting = purpose != ReadAgainPurpose::takeFileAsItIs;
     const QString name = displayName();
     // As with saves: the completion may close the document.
     auto* watcher = new QFutureWatcher<std::shared_ptr<DocumentReadResult>>;
@@ -1059,13 +1146,13 @@ void TimelineNSDocument::readAgain(bool fromSavedVersion, SaveCompletion complet
     auto progress = std::make_shared<ProgressTrackableIndeterminateTask>();
     CommonProgressTracker::shared().trackAfterDelay(
         progress, QStringLiteral("Loading ") + QFileInfo(path).fileName());
-    watcher->setFuture(QtConcurrent::run(&documentReadingPool(), [path, copy, name, progress] {
+    watcher->setFuture(QtConcurrent::run(&documentReadingPool(), [path, copy, name, progress, reverting] {
         lowerPriorityOfReadingThread();
         auto read = std::make_shared<DocumentReadResult>();
-        if (!copy)
+        if (!reverting)
             *read = readDocumentFile(path, DocumentEncryptionCache::shared());
         else
-            *read = readSavedVersion(*copy, path, name);
+            *read = readVersionToRevertTo(copy, path, name);
         progress->done();
         return read;
     }));

@@ -161,6 +161,10 @@ public:
     // earlier run: it is edited, and with a file the edits stay in the
     // draft, never written into the file, until the person saves.
     void takeEditsFromDraft(const QString& draft);
+    // The edits just taken from a draft were kept before the file's last
+    // change (another program or window wrote it since): the file counts as
+    // changed on disk, the window says so, and Save asks whose version stays.
+    void takeFileAsNewerThanDraft();
     bool editsWaitInDraft() const { return m_editsWaitInDraft; }
     // The file was changed on disk by something else (FileChangedOnDisk):
     // an unedited document reads it again (and says so when changes saved
@@ -295,12 +299,26 @@ private:
         SaveCompletion completion;
         // Where the file's version is kept aside before this autosave writes over it.
         std::optional<QString> savedVersionCopy;
+        // Writes a draft (autosave's, or a windowless document's own), which
+        // is recorded and named as the window names the document.
+        bool writesDraft = false;
     };
 
     void startNextSave();
-    // Reads the file again; or, for the saved version, the copy kept aside
-    // when there is one (which the file then becomes again).
-    void readAgain(bool fromSavedVersion, SaveCompletion completion);
+    // What a reading of the file again is for, and so what it reads and how
+    // its failure is worded.
+    enum class ReadAgainPurpose : std::uint8_t {
+        // The file as it is on disk now (it changed there).
+        takeFileAsItIs,
+        // Revert to Saved: the copy kept aside when there is one (which the
+        // file then becomes again), else the file.
+        revertToSavedVersion,
+        // Revert to Saved in the question after a change on disk: the file's version.
+        revertToFile,
+    };
+    void readAgain(ReadAgainPurpose purpose, SaveCompletion completion);
+    // Why Revert to Saved has no version to go back to, when it has none.
+    std::optional<Error> savedVersionNotKeptError() const;
     // Asks whose version stays after the file changed on disk.
     void resolveDiskChange(QWidget* parent, bool fromSave, SaveCompletion completion);
     void dropSavedVersionCopy();
@@ -311,7 +329,10 @@ private:
     void keepEditsAsDraft(const Error& why);
     void readFileAgain(ReadCompletion done);
     void noteAutosaveOnce(const QString& note);
-    void finishSave(const PendingSave& save, int changeCountAtSnapshot, const std::optional<Error>& error);
+    // `savedVersionKept`: whether the version kept aside for Revert before
+    // this autosave could be written (when one was to be kept).
+    void finishSave(const PendingSave& save, int changeCountAtSnapshot, const std::optional<Error>& error,
+        bool savedVersionKept = false);
     void scheduleAutosave();
     void handleChange(const DocumentChange& change);
     void registerColorDragCleanup();
@@ -353,6 +374,10 @@ private:
     // A save of this document wrote its file since it was last read.
     bool m_wroteFileSinceRead = false;
     std::optional<QString> m_savedVersionCopy;
+    // Autosave wrote over the version last opened or saved on request
+    // without keeping it aside (no room in the data folder): Revert to
+    // Saved has nothing to go back to, and says so.
+    bool m_savedVersionNotKept = false;
     // While a revert asks or reads, nothing is autosaved.
     int m_autosaveHolds = 0;
     // A reading of the file or of the version kept aside is under way (or

@@ -1,6 +1,7 @@
 #include "VellumarkApp/files/DocumentFileIO.h"
 
 #include "VellumarkApp/files/DocumentEncryptionCache.h"
+#include "VellumarkApp/files/RegularFileReading.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/fileformat/DocumentFileWriting.h>
@@ -17,8 +18,6 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
-
 namespace vellumark {
 
 namespace {
@@ -26,23 +25,6 @@ namespace {
 constexpr int fileReadUnknownErrorCode = 256;
 constexpr int fileReadNoSuchFileErrorCode = 260;
 constexpr int fileWriteUnknownErrorCode = 512;
-
-// What a path names when it is something other than a regular file: opening
-// a named pipe waits for a writer that may never come, and a device or a
-// socket is no document either. None for a regular file or a missing one.
-std::optional<QString> notRegularFileKind(const QString& path)
-{
-    struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
-        return std::nullopt;
-    if (S_ISDIR(status.st_mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(status.st_mode))
-        return QStringLiteral("a named pipe");
-    if (S_ISSOCK(status.st_mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("a device");
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/desktop/RevealInFileManager.h"
 #include "VellumarkApp/files/DisplayName.h"
+#include "VellumarkApp/files/RegularFileReading.h"
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/welcome/AppImageAssets.h"
 #include "VellumarkApp/welcome/DocumentPreviewImage.h"
@@ -428,11 +429,13 @@ namespace {
 
 LoadedDocumentContents loadPreviewFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A recent document replaced by a named pipe or a device would hold the
+    // preview thread for good (and the program's end, which waits for it).
+    QFile file;
+    QString why;
+    if (!openRegularFileForReading(file, path, &why))
         throw Error(Error::fileDomain(), Error::fileReadCorruptFileCode,
-            QStringLiteral("The file “%1” could not be read: %2")
-                .arg(displayNameForPath(path), file.errorString()));
+            QStringLiteral("The file “%1” could not be read: %2").arg(displayNameForPath(path), why));
     const QByteArray data = file.readAll();
     DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeDefault();
     DocumentLoadResult<LoadedDocumentContents> loaded = loadDocumentWithoutPassword(data, problems);
@@ -461,6 +464,13 @@ PreviewCollectionItem::PreviewInfo PreviewCollectionItem::makePreview(const Thin
         loaded = loadPreviewFile(doc->url);
         framing = PreviewFraming::wholeContent;
     } else {
+        // The same care for a user template's file.
+        const std::optional<QUrl> url = DocumentTemplateLibrary::shared().fileURL(*thing.documentTemplate());
+        if (url && url->isLocalFile())
+            if (const std::optional<QString> kind = notRegularFileKind(url->toLocalFile()))
+                throw Error(Error::fileDomain(), Error::fileReadCorruptFileCode,
+                    QStringLiteral("The template “%1” could not be read: it is %2, not a regular file.")
+                        .arg(thing.documentTemplate()->name, *kind));
         loaded = DocumentTemplateLibrary::shared().loadTemplateDocument(*thing.documentTemplate());
         framing = PreviewFraming::templateView;
     }

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <functional>
 #include <string>
@@ -350,6 +352,138 @@ TEST_P(DraftAfterAKill, OpeningTheFileOffersTheDraft)
 INSTANTIATE_TEST_SUITE_P(Answers, DraftAfterAKill,
     ::testing::Values(
         DraftAnswerAfterKill { "restore", 0, true }, DraftAnswerAfterKill { "discard", 1, false }),
+    PrintedName {});
+
+// An untitled document's draft that cannot be written is named as its
+// window names the document, never by the draft's own file.
+TEST(UntitledDraftOnAFullDisk, IsNamedAsItsWindowNamesIt)
+{
+    Preferences::instance().setAutosave(true);
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    controller.openUntitledDocumentAndDisplay();
+    ASSERT_EQ(controller.documents().size(), 1);
+    const std::shared_ptr<TimelineNSDocument> document = controller.documents().first();
+    ASSERT_TRUE(document->window());
+    document->setAutosaveDelayMilliseconds(0);
+    {
+        FileSizeLimit full(64);
+        ASSERT_TRUE(full.isSet());
+        document->ec().doc().update(u"Add"_s, [](TimelineDocument::Mutation& m) {
+            Event event = Event::make(
+                DocumentElementID<Event>(u"*"_s), std::nullopt, DateValue(2021, 1, 1), DateValue(2021, 1, 1));
+            event.title = RichText::fromString(u"A plan with no room"_s);
+            m.addOrReplace(event);
+        });
+        ASSERT_TRUE(runUntil([&] { return !document->isSaving() && !document->autosaveNote().isEmpty(); }));
+    }
+    const QString note = document->window()->note();
+    EXPECT_TRUE(note.contains(u"The document “%1” could not be saved."_s.arg(document->displayName())))
+        << note.toStdString();
+    EXPECT_FALSE(note.contains(u".vellumark"_s)) << note.toStdString();
+    EXPECT_TRUE(note.contains(FileSizeLimit::refusal())) << note.toStdString();
+    controller.removeDocument(document);
+}
+
+// --- the version kept for Revert cannot be written: the data folder is full
+
+// Autosave still writes the document, whose folder has room, so a kill
+// loses nothing; Revert to Saved then says that the opened version could
+// not be kept, instead of going back to the autosaved file. Beside it the
+// same with room in the data folder: Revert goes back to the opened version.
+// The full data folder is a private file system of one page, full, mounted
+// in a child run of this very test.
+struct DataFolderCase {
+    std::string name;
+    bool full;
+};
+
+void PrintTo(const DataFolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SavedVersionWithDataFolder : public ::testing::TestWithParam<DataFolderCase> { };
+
+constexpr char fullDataFolderVariable[] = "VELLUMARK_TEST_FULL_DATA_FOLDER";
+
+// Autosave, then Revert to Saved through the window's command.
+void autosaveThenRevert(bool dataFolderFull)
+{
+    Preferences::instance().setAutosave(true);
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    const std::shared_ptr<TimelineNSDocument> document
+        = openFixture(controller, *documentWithEvents({ u"Opened"_s }), u"kept-version"_s);
+    ASSERT_TRUE(document);
+    const QString path = *document->fileURL();
+    document->setAutosaveDelayMilliseconds(0);
+    document->ec().doc().update(u"Rename"_s, [](TimelineDocument::Mutation& m) {
+        m.updateEvent(DocumentElementID<Event>(u"E1"_s),
+            [](Event& event) { event.title = RichText::fromString(u"Autosaved"_s); });
+    });
+    ASSERT_TRUE(runUntil([&] { return !document->isDocumentEdited() && !document->isSaving(); }))
+        << document->autosaveNote().toStdString();
+    DocumentReadResult read = readDocumentFile(path, DocumentEncryptionCache::shared());
+    ASSERT_TRUE(read.loaded);
+    EXPECT_EQ(eventTitles(*read.loaded->document), QStringList { u"Autosaved"_s })
+        << "the file holds the edits";
+    EXPECT_EQ(document->savedVersionCopy().has_value(), !dataFolderFull);
+    EXPECT_TRUE(document->canRevertToSaved());
+    const QByteArray autosaved = fileBytes(path);
+
+    prompts->alertAnswers = { 0, 0 };
+    ASSERT_TRUE(document->window()->performCommand(u"revertDocumentToSaved:"_s));
+    if (dataFolderFull) {
+        ASSERT_TRUE(runUntil([&] { return prompts->alerts.size() == 1; }));
+        EXPECT_EQ(prompts->alerts[0].message,
+            u"The version of “kept-version” that was opened could not be kept, so it cannot be reverted."_s);
+        EXPECT_EQ(eventTitles(document->ec().doc()), QStringList { u"Autosaved"_s });
+        EXPECT_EQ(fileBytes(path), autosaved);
+    } else {
+        ASSERT_TRUE(
+            runUntil([&] { return eventTitles(document->ec().doc()) == QStringList { u"Opened"_s }; }));
+        ASSERT_EQ(prompts->alerts.size(), 1);
+        EXPECT_EQ(prompts->alerts[0].message, u"Revert to the saved version of “kept-version”?"_s);
+    }
+    controller.removeDocument(document);
+}
+
+TEST_P(SavedVersionWithDataFolder, AutosaveWritesTheFileAndRevertSaysWhatItCan)
+{
+    if (!GetParam().full) {
+        autosaveThenRevert(false);
+        return;
+    }
+    // The child: this process's data folder is the full file system.
+    if (const QString folder = qEnvironmentVariable(fullDataFolderVariable); !folder.isEmpty()) {
+        QStandardPaths::setTestModeEnabled(false);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
+        autosaveThenRevert(true);
+        return;
+    }
+    const QString folder = makeScratchFolder(u"full-data"_s);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(fullDataFolderVariable), folder);
+    child.setProcessEnvironment(environment);
+    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+    child.start(u"unshare"_s,
+        { u"--mount"_s, u"sh"_s, u"-c"_s,
+            u"mount -t tmpfs -o size=4k tmpfs \"$1\" || exit 97; head -c 4096 /dev/zero > \"$1/filler\"; "
+            "exec \"$2\" --gtest_filter=\"$3\""_s,
+            u"sh"_s, folder, QCoreApplication::applicationFilePath(),
+            QString::fromUtf8(test.test_suite_name()) + u'.' + QString::fromUtf8(test.name()) });
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+    if (child.exitCode() == 97 || child.error() == QProcess::FailedToStart)
+        GTEST_SKIP() << "no private mount here: " << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(u"[  PASSED  ] 1 test"_s)) << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFolders, SavedVersionWithDataFolder,
+    ::testing::Values(DataFolderCase { "full", true }, DataFolderCase { "with_room", false }),
     PrintedName {});
 
 } // namespace VELLUMARK_FILE_SCOPE

@@ -14,6 +14,7 @@
 #include <Platform/files/OpenFileRegistry.h>
 
 #include "support/CaseNames.h"
+#include "support/NamedPipe.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QSaveFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -245,12 +247,13 @@ TEST_P(UnreadableSavedVersionTest, SaysWhyAndKeepsTheEditsAndTheirUndo)
 
     const std::optional<Error> error = revert(*document);
     ASSERT_TRUE(error);
-    EXPECT_FALSE(error->localizedDescription().isEmpty());
-    if (c.autosavedFirst) {
-        EXPECT_TRUE(error->localizedDescription().startsWith(
-            QStringLiteral("The saved version of “a” could not be read.")))
-            << error->localizedDescription().toStdString();
-    }
+    // A revert's words, whichever version it read; never an opening's.
+    EXPECT_TRUE(error->localizedDescription().startsWith(
+        QStringLiteral("The saved version of “a” could not be read.")))
+        << error->localizedDescription().toStdString();
+    EXPECT_FALSE(
+        QString(error->localizedDescription() + error->recoverySuggestion()).contains(u"could not be opened"))
+        << error->localizedDescription().toStdString();
     EXPECT_EQ(firstTitle(*document), QStringLiteral("Mine"));
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_TRUE(document->undoManager().canUndo());
@@ -322,7 +325,11 @@ TEST_F(DiskChangeWindowTest, AnUnreadableFileKeepsTheEditsAndSaveOffersTheWaysOu
     EXPECT_TRUE(prompts->alerts[0].informativeText.contains(
         QStringLiteral("replace the version saved from elsewhere")))
         << prompts->alerts[0].informativeText.toStdString();
-    EXPECT_TRUE(prompts->alerts[1].message.contains(QStringLiteral("a.vellumark")))
+    // A revert's words, not an opening's.
+    EXPECT_TRUE(
+        prompts->alerts[1].message.startsWith(QStringLiteral("The saved version of “a” could not be read.")))
+        << prompts->alerts[1].message.toStdString();
+    EXPECT_FALSE(prompts->alerts[1].message.contains(QStringLiteral("could not be opened")))
         << prompts->alerts[1].message.toStdString();
     EXPECT_EQ(firstTitle(*document), QStringLiteral("Mine again"));
     EXPECT_TRUE(document->isDocumentEdited());
@@ -463,6 +470,57 @@ TEST_P(DiskChangeWatchTest, OnlyOtherBytesAreAnotherVersion)
     EXPECT_EQ(watch.changedOnDisk(), GetParam().changed);
     EXPECT_EQ(watch.changedOnDisk(), GetParam().changed) << "asked again";
 }
+
+// A file that is no regular file: a named pipe, a device. The watch takes
+// it, or finds it in place of the file, without reading it: it would wait on
+// the main thread for the pipe's writer, or hash /dev/zero for good.
+struct NotRegularCase {
+    const char* name;
+    // What the watched path names when the watch takes it; the empty file when none.
+    std::function<bool(const QString& path)> makeTaken;
+    // What then takes the file's place, if anything.
+    std::function<bool(const QString& path)> replaceBy;
+    bool changed;
+};
+
+void PrintTo(const NotRegularCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DiskChangeWatchOfNoRegularFile : public RevertTest,
+                                       public ::testing::WithParamInterface<NotRegularCase> { };
+
+TEST_P(DiskChangeWatchOfNoRegularFile, NeverReadsIt)
+{
+    const NotRegularCase& c = GetParam();
+    QFile::remove(path);
+    if (c.makeTaken)
+        ASSERT_TRUE(c.makeTaken(path));
+    else
+        writeBytes(path, QByteArray());
+    const LatePipeWriter writer(path, std::chrono::seconds(10));
+    const auto startedAt = std::chrono::steady_clock::now();
+    DiskChangeWatch watch;
+    watch.track(path);
+    if (c.replaceBy) {
+        // Other times than the file's, as any later file has.
+        QThread::msleep(20);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(c.replaceBy(path));
+    }
+    EXPECT_EQ(watch.changedOnDisk(), c.changed);
+    EXPECT_LT(std::chrono::steady_clock::now() - startedAt, std::chrono::seconds(10)) << "the watch waited";
+}
+
+const auto linkToDevZero = [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); };
+
+INSTANTIATE_TEST_SUITE_P(Files, DiskChangeWatchOfNoRegularFile,
+    ::testing::Values(NotRegularCase { "named_pipe_taken", &makeNamedPipe, {}, false },
+        NotRegularCase { "link_to_a_device_taken", linkToDevZero, {}, false },
+        NotRegularCase { "empty_file_then_a_named_pipe", {}, &makeNamedPipe, true },
+        NotRegularCase { "empty_file_then_a_link_to_a_device", {}, linkToDevZero, true }),
+    PrintedName {});
 
 void setModified(const QString& path)
 {

@@ -692,7 +692,8 @@ TEST_F(TimelineNSDocumentTest, AnEditedDocumentWithoutAWindowNeverSavesOverAnoth
 }
 
 // An edited document in a window asks; each answer, and what the file and
-// the window then hold.
+// the window then hold. Keep My Version saves at once, as its words say:
+// no autosave comes meanwhile.
 struct DiskChangeAnswerCase {
     const char* name;
     int answer;
@@ -713,7 +714,7 @@ TEST_P(DiskChangeAnswerTest, TheWindowAsksWhoseVersionStays)
     TimelineDocumentController controller;
     const std::shared_ptr<TimelineNSDocument> document = openInWindow(controller, path);
     ASSERT_TRUE(document);
-    document->setAutosaveDelayMilliseconds(0);
+    document->setAutosaveDelayMilliseconds(600'000);
     prompts->alertAnswers.push_back(GetParam().answer);
     editTitle(*document, QStringLiteral("Mine"));
     writeOtherVersion(path);

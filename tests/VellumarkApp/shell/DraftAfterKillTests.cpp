@@ -13,6 +13,9 @@
 
 #include "support/CaseNames.h"
 
+#include <Platform/automation/AutomationBus.h>
+
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -30,11 +33,14 @@ QString programPath()
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/vellumark")));
 }
 
-// What the person answers when the file's draft is offered.
+// What the person answers when the file's draft is offered; whether the
+// killed program had the file open in a window, or only the automation call
+// opened it (a windowless document, which keeps a draft of its own).
 struct KilledDraftAnswer {
     std::string name;
     int button;
     bool restored;
+    bool openInAWindow = true;
 };
 
 void PrintTo(const KilledDraftAnswer& answer, std::ostream* os)
@@ -58,7 +64,8 @@ protected:
 // A real program holds edits that only its draft has (the file it opened
 // has no room left for them: a full disk), and is killed. Opening the file offers the
 // draft; Restore gives the edits, Discard removes the draft; the file is
-// left as it was either way.
+// left as it was either way. Every draft records its file, the one a
+// windowless document keeps after a failed automation save too.
 TEST_P(DraftOfAKilledProgram, IsOfferedWhereItsFileOpens)
 {
     PrivateBus bus;
@@ -81,8 +88,10 @@ TEST_P(DraftOfAKilledProgram, IsOfferedWhereItsFileOpens)
     ASSERT_TRUE(QFile::copy(plan, copy));
     program.start(QStringLiteral("unshare"),
         { QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-            QStringLiteral(
-                "mount -t tmpfs -o size=4k tmpfs \"$1\" && cp \"$2\" \"$3\" && exec \"$4\" \"$3\""),
+            GetParam().openInAWindow
+                ? QStringLiteral(
+                    "mount -t tmpfs -o size=4k tmpfs \"$1\" && cp \"$2\" \"$3\" && exec \"$4\" \"$3\"")
+                : QStringLiteral("mount -t tmpfs -o size=4k tmpfs \"$1\" && cp \"$2\" \"$3\" && exec \"$4\""),
             QStringLiteral("sh"), folder, copy, plan, programPath() });
     // Never left running by a failed expectation.
     const std::unique_ptr<QProcess, void (*)(QProcess*)> ending(&program, [](QProcess* started) {
@@ -91,8 +100,12 @@ TEST_P(DraftOfAKilledProgram, IsOfferedWhereItsFileOpens)
     });
     const OpenFileRegistry programs(QDir(environment.value(QStringLiteral("XDG_RUNTIME_DIR")))
                                         .filePath(QStringLiteral("vellumark-open-files")));
-    ASSERT_TRUE(runUntil(
-        [&] { return programs.isHeldElsewhere(plan) || program.state() == QProcess::NotRunning; }, 60000));
+    const auto ready = [&] {
+        return GetParam().openInAWindow
+            ? programs.isHeldElsewhere(plan)
+            : bus.connection().interface()->isServiceRegistered(automationServiceName).value();
+    };
+    ASSERT_TRUE(runUntil([&] { return ready() || program.state() == QProcess::NotRunning; }, 60000));
     if (program.state() != QProcess::Running)
         GTEST_SKIP() << "no private mount here: " << program.readAllStandardError().toStdString();
 
@@ -156,7 +169,8 @@ TEST_P(DraftOfAKilledProgram, IsOfferedWhereItsFileOpens)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DraftOfAKilledProgram,
-    ::testing::Values(KilledDraftAnswer { "restore", 0, true }, KilledDraftAnswer { "discard", 1, false }),
+    ::testing::Values(KilledDraftAnswer { "restore", 0, true }, KilledDraftAnswer { "discard", 1, false },
+        KilledDraftAnswer { "restore_the_draft_of_a_windowless_document", 0, true, false }),
     PrintedName {});
 
 } // namespace VELLUMARK_FILE_SCOPE

@@ -13,6 +13,7 @@
 #include <VellumarkCore/preferences/Preferences.h>
 
 #include "support/CaseNames.h"
+#include "support/NamedPipe.h"
 #include "support/TestEnvironment.h"
 
 #include <QDateTime>
@@ -22,6 +23,7 @@
 #include <QHash>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -450,10 +452,14 @@ public:
 
 // A draft of a file comes back under the file's name, tied to it and
 // edited, the file as it was; when the file has gone, as an untitled
-// document rather than a new file made behind the person's back.
+// document rather than a new file made behind the person's back. So does a
+// draft whose file is a named pipe or a device now: watching it would read
+// it on the main thread, and the start would wait for good on the pipe's
+// writer or on the end of /dev/zero.
 struct FileDraftCase {
+    enum class File { present, gone, namedPipe, device };
     const char* name;
-    bool fileGone;
+    File file;
     std::optional<QString> fileName;
     QString shownName;
 };
@@ -466,13 +472,26 @@ class FileDraftAtStart : public StartWithDrafts, public ::testing::WithParamInte
 
 TEST_P(FileDraftAtStart, ComesBackUnderItsFileTiedToIt)
 {
+    using File = FileDraftCase::File;
     const FileDraftCase& c = GetParam();
     const QByteArray onDisk = fileBytes(plan);
+    const QString recorded = c.file == File::device ? QStringLiteral("/dev/zero") : plan;
     const QString draft
-        = writeDraft(*documentWithEvents({ QStringLiteral("Launch"), QStringLiteral("Orbit") }), plan);
-    if (c.fileGone)
+        = writeDraft(*documentWithEvents({ QStringLiteral("Launch"), QStringLiteral("Orbit") }), recorded);
+    if (c.file != File::present)
         QFile::remove(plan);
-    const std::unique_ptr<AppDelegate> delegate = start();
+    if (c.file == File::namedPipe) {
+        ASSERT_TRUE(makeNamedPipe(plan));
+    }
+    const auto startedAt = std::chrono::steady_clock::now();
+    std::unique_ptr<AppDelegate> delegate;
+    {
+        // Should the start open the pipe, a late writer lets it go.
+        const LatePipeWriter writer(plan);
+        delegate = start();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - startedAt, std::chrono::seconds(20))
+        << "the start waited on the file";
     const QList<std::shared_ptr<TimelineNSDocument>>& documents = delegate->documentController().documents();
     ASSERT_EQ(documents.size(), 1);
     const std::shared_ptr<TimelineNSDocument>& document = documents.first();
@@ -487,16 +506,91 @@ TEST_P(FileDraftAtStart, ComesBackUnderItsFileTiedToIt)
     EXPECT_EQ(eventTitles(document->ec().doc()),
         (QStringList { QStringLiteral("Launch"), QStringLiteral("Orbit") }));
     EXPECT_TRUE(prompts->alerts.isEmpty()) << "its own draft is not offered again";
-    if (!c.fileGone)
+    EXPECT_TRUE(document->window()->note().isEmpty()) << document->window()->note().toStdString();
+    switch (c.file) {
+    case File::present:
         EXPECT_EQ(fileBytes(plan), onDisk);
-    else
+        break;
+    case File::gone:
+    case File::device:
         EXPECT_FALSE(QFile::exists(plan));
+        break;
+    case File::namedPipe:
+        EXPECT_TRUE(QFileInfo(plan).exists() && !QFileInfo(plan).isFile()) << "the pipe stays a pipe";
+        break;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileDraftAtStart,
-    ::testing::Values(
-        FileDraftCase { "file_present", false, QStringLiteral("Plan.vellumark"), QStringLiteral("Plan") },
-        FileDraftCase { "file_gone", true, std::nullopt, QStringLiteral("Untitled") }),
+    ::testing::Values(FileDraftCase { "file_present", FileDraftCase::File::present,
+                          QStringLiteral("Plan.vellumark"), QStringLiteral("Plan") },
+        FileDraftCase { "file_gone", FileDraftCase::File::gone, std::nullopt, QStringLiteral("Untitled") },
+        FileDraftCase { "file_now_a_named_pipe", FileDraftCase::File::namedPipe, std::nullopt,
+            QStringLiteral("Untitled") },
+        FileDraftCase {
+            "file_a_device", FileDraftCase::File::device, std::nullopt, QStringLiteral("Untitled") }),
+    PrintedName {});
+
+// A draft of a file that was written again after the draft was kept: the
+// start takes the file as changed on disk. The window says so, and Save
+// asks whose version stays, the file as it is until the person chooses.
+// Beside it a file not changed since the draft: Save writes it, unasked.
+struct NewerFileCase {
+    const char* name;
+    int fileSecondsAfterDraft;
+    bool asks;
+};
+void PrintTo(const NewerFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DraftOfAChangedFileAtStart : public StartWithDrafts,
+                                   public ::testing::WithParamInterface<NewerFileCase> { };
+
+TEST_P(DraftOfAChangedFileAtStart, SaveAsksWhenTheFileIsNewerThanTheDraft)
+{
+    const NewerFileCase& c = GetParam();
+    const QString draft
+        = writeDraft(*documentWithEvents({ QStringLiteral("Launch"), QStringLiteral("Orbit") }), plan);
+    const QDateTime kept = QDateTime::currentDateTime().addSecs(-600);
+    setModified(draft, kept);
+    if (c.asks)
+        writeDocument(plan, *documentWithEvents({ QStringLiteral("Written elsewhere") }));
+    setModified(plan, kept.addSecs(c.fileSecondsAfterDraft));
+    const QByteArray onDisk = fileBytes(plan);
+
+    const std::unique_ptr<AppDelegate> delegate = start();
+    ASSERT_EQ(delegate->documentController().documents().size(), 1);
+    const std::shared_ptr<TimelineNSDocument> document = delegate->documentController().documents().first();
+    ASSERT_TRUE(document->window());
+    EXPECT_EQ(document->fileURL(), plan);
+    const QString note = document->window()->note();
+    EXPECT_EQ(note.contains(QStringLiteral("was changed after these unsaved changes were kept")), c.asks)
+        << note.toStdString();
+    EXPECT_EQ(document->isFileChangedOnDisk(), c.asks);
+
+    if (c.asks) {
+        // Cancel first: nothing is written.
+        prompts->alertAnswers = { 3 };
+        ASSERT_TRUE(document->window()->performCommand(QStringLiteral("saveDocument:")));
+        ASSERT_TRUE(runUntil([&] { return prompts->alerts.size() == 1 && !document->isSaving(); }));
+        EXPECT_EQ(prompts->alerts[0].buttons, TimelineNSDocument::FileChangedOnDisk::recoveryOptions(true));
+        EXPECT_EQ(fileBytes(plan), onDisk) << "the file as it is until the person chooses";
+        EXPECT_TRUE(document->isDocumentEdited());
+        // Then Keep My Version.
+        prompts->alertAnswers = { 0 };
+    }
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isDocumentEdited() && !document->isSaving(); }));
+    EXPECT_EQ(prompts->alerts.size(), c.asks ? 2 : 0);
+    EXPECT_EQ(storedTitles(plan), (QStringList { QStringLiteral("Launch"), QStringLiteral("Orbit") }));
+    EXPECT_FALSE(QFile::exists(draft));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DraftOfAChangedFileAtStart,
+    ::testing::Values(NewerFileCase { "file_rewritten_after_the_draft", 60, true },
+        NewerFileCase { "file_unchanged_since_the_draft", -60, false }),
     PrintedName {});
 
 // Untitled drafts come back under the names their windows had, whichever

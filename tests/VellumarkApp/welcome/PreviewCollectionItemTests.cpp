@@ -5,6 +5,7 @@
 
 #include "support/CaseNames.h"
 #include "support/LogProbe.h"
+#include "support/NamedPipe.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -159,16 +160,47 @@ TEST_F(PreviewItemTest, AnEncryptedRecentDocumentShowsTheLockedPictureAndLogsOnc
     EXPECT_TRUE(ctx.cache->isEmpty());
 }
 
-TEST_F(PreviewItemTest, AMissingFileShowsTheBadPicture)
+// A recent document that is no longer a readable regular file shows the bad
+// picture. A named pipe or a device is refused without reading it: a pipe
+// would hold the preview thread until a writer came, /dev/zero for good.
+struct UnreadableRecent {
+    const char* name;
+    // Makes the thing at the path.
+    std::function<bool(const QString& path)> make;
+};
+void PrintTo(const UnreadableRecent& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class UnreadableRecentPreview : public PreviewItemTest,
+                                public ::testing::WithParamInterface<UnreadableRecent> { };
+
+TEST_P(UnreadableRecentPreview, ShowsTheBadPictureWithoutWaiting)
+{
+    const QString path = makeScratchFolder() + QStringLiteral("/recent.vellumark");
+    ASSERT_TRUE(GetParam().make(path));
     const auto ctx = context();
     PreviewCollectionItem item;
-    item.thingToPreview = Thing::regularDocument(makeScratchFolder() + QStringLiteral("/gone.vellumark"));
+    item.thingToPreview = Thing::regularDocument(path);
     item.generationContext = ctx;
-    item.startPreviewGeneration();
-    drain(ctx);
+    const auto startedAt = std::chrono::steady_clock::now();
+    {
+        const LatePipeWriter writer(path, std::chrono::seconds(10));
+        item.startPreviewGeneration();
+        drain(ctx);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - startedAt, std::chrono::seconds(10)) << "the preview waited";
     EXPECT_EQ(item.previewImage(), appImageAsset(QStringLiteral("Icon-Bad-Document"), 96));
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableRecentPreview,
+    ::testing::Values(UnreadableRecent { "missing", [](const QString&) { return true; } },
+        UnreadableRecent { "named_pipe", &makeNamedPipe },
+        UnreadableRecent { "link_to_a_device",
+            [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); } },
+        UnreadableRecent { "folder", [](const QString& path) { return QDir().mkpath(path); } }),
+    PrintedName {});
 
 TEST_F(PreviewItemTest, ALatePreviewIsDroppedOnAReusedItem)
 {
