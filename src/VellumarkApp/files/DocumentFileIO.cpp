@@ -9,6 +9,8 @@
 
 #include <ReZerere/concurrency/Par.h>
 
+#include <Platform/files/AtomicFileWriter.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -78,6 +80,8 @@ DocumentReadResult readDocumentFile(const QString& path, const DocumentEncryptio
                     .arg(QFileInfo(path).fileName(), *kind),
                 QStringLiteral("Vellumark opens timelines only from regular files.")) };
     }
+    // What a killed save of this file left beside it goes with its opening.
+    removeLeftoverTemporaries(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         const bool missing = !file.exists();
