@@ -50,7 +50,8 @@ inline std::optional<std::string> runAsNobody(const std::function<std::string()>
         return std::nullopt;
     if (child == 0) {
         ::close(channel[0]);
-        std::string answer = ::setgroups(0, nullptr) == 0 && ::setgid(user->gid) == 0 && ::setuid(user->uid) == 0
+        std::string answer
+            = ::setgroups(0, nullptr) == 0 && ::setgid(user->gid) == 0 && ::setuid(user->uid) == 0
             ? work()
             : std::string("could not become nobody");
         for (size_t at = 0; at < answer.size();) {

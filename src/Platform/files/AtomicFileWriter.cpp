@@ -51,8 +51,8 @@ bool isTemporaryNameOf(const char* entry, const QByteArray& prefix)
     const size_t length = std::strlen(entry);
     if (length != size_t(prefix.size()) + suffixLength + size_t(temporarySuffix.size())
         || std::memcmp(entry, prefix.constData(), size_t(prefix.size())) != 0
-        || std::memcmp(entry + prefix.size() + suffixLength, temporarySuffix.data(),
-               size_t(temporarySuffix.size()))
+        || std::memcmp(
+               entry + prefix.size() + suffixLength, temporarySuffix.data(), size_t(temporarySuffix.size()))
             != 0)
         return false;
     for (int i = 0; i < suffixLength; ++i) {
@@ -76,8 +76,7 @@ QString kindOf(mode_t mode)
 
 void removeLeftoverTemporariesOf(const QString& folder, const QString& name);
 
-const QString makeWritable = QStringLiteral(
-    "To save over it, make it writable by changing its permissions, or save under another name.");
+const QString makeWritable = QStringLiteral("To save over it, make it writable by changing its permissions.");
 
 } // namespace
 
@@ -108,7 +107,7 @@ QString resolvedLinkChain(const QString& path)
     return {};
 }
 
-QString notRegularFileKind(const QString& path)
+QString kindOfNonRegularFile(const QString& path)
 {
     struct stat status { };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
@@ -193,7 +192,8 @@ bool AtomicFileWriter::open(OpenMode mode)
         const QString candidate = temporaryNameIn(folder, name);
         const QByteArray encodedCandidate = QFile::encodeName(candidate);
         // 0666 before the umask: a new file gets the permissions any new file would.
-        const int descriptor = ::open(encodedCandidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor
+            = ::open(encodedCandidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor < 0) {
             if (errno != EEXIST) {
                 fail(errno, QFileDevice::OpenError);
@@ -231,7 +231,7 @@ bool AtomicFileWriter::open(OpenMode mode)
             cancel();
             fail(error, QFileDevice::PermissionsError,
                 QStringLiteral("Its owner or group could not be kept (%1), and saving would make it yours; "
-                               "it was left as it was. Save under another name.")
+                               "it was left as it was.")
                     .arg(qt_error_string(error)));
             return false;
         }
@@ -261,7 +261,8 @@ bool AtomicFileWriter::mayReplace(const struct stat& existing)
     if (::access(QFile::encodeName(m_destination).constData(), W_OK) != 0) {
         const int error = errno;
         fail(error, QFileDevice::PermissionsError,
-            error == EACCES || error == EPERM ? QStringLiteral("You may not write it. ") + makeWritable
+            error == EACCES || error == EPERM ? QStringLiteral(
+                "You may not write it. Its owner may make it writable by changing its permissions.")
                                               : qt_error_string(error));
         return false;
     }

@@ -89,7 +89,7 @@ QString resolvedLinkChain(const QString& path);
 // What the path names when it exists and is not a regular file ("a folder",
 // "a named pipe", "a socket", "a device"); empty for a regular file or
 // nothing. Links are followed.
-QString notRegularFileKind(const QString& path);
+QString kindOfNonRegularFile(const QString& path);
 
 // Removes the temporary files that writers of the file left beside it when
 // they were killed (".<name>.<8 letters or digits>.tmp", regular files that

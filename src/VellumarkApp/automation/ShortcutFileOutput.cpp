@@ -38,7 +38,7 @@ std::optional<QString> saveFileOutput(QVariantMap& file, const ShortcutFileSavin
     const bool replacing = existing.exists();
     // Refused with --replace too: a save never puts a file in the place of
     // a pipe, a device or a socket.
-    if (const QString kind = notRegularFileKind(path); !kind.isEmpty())
+    if (const QString kind = kindOfNonRegularFile(path); !kind.isEmpty())
         return notRegularOutputText(path, kind);
     if (replacing && OpenFileRegistry::shared().isHeldElsewhere(path)) {
         return QStringLiteral("The file \"%1\" is open in another Vellumark window and was left as it was.")
@@ -62,8 +62,9 @@ std::optional<QString> saveFileOutput(QVariantMap& file, const ShortcutFileSavin
 
 QString notRegularOutputText(const QString& path, const QString& kind)
 {
-    return QStringLiteral("The file \u201C%1\u201D couldn\u2019t be saved: it is %2, not a regular file. Nothing "
-                          "was written.")
+    return QStringLiteral(
+        "The file \u201C%1\u201D couldn\u2019t be saved: it is %2, not a regular file. Nothing "
+        "was written.")
         .arg(path, kind);
 }
 

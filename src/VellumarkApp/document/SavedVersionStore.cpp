@@ -46,8 +46,8 @@ QString instanceFolder()
 void removeCopiesIn(const QString& path)
 {
     const QString suffix = QLatin1Char('.') + Identifiers::documentFileExtension;
-    for (const QString& name : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-             | QDir::NoDotAndDotDot)) {
+    for (const QString& name :
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (!name.endsWith(suffix) || QUuid::fromString(name.chopped(suffix.size())).isNull()
             || name.size() != 36 + suffix.size())
             continue;
@@ -80,10 +80,10 @@ bool SavedVersionStore::keepAside(const QString& path, const QString& copyPath)
     // The file itself, never a link to it: a link's own bytes would follow
     // the file, or name nothing from the store's folder.
     const QString file = resolvedLinkChain(path);
-    if (file.isEmpty() || !notRegularFileKind(file).isEmpty())
+    if (file.isEmpty() || !kindOfNonRegularFile(file).isEmpty())
         return false;
-    if (::linkat(AT_FDCWD, QFile::encodeName(file).constData(), AT_FDCWD, QFile::encodeName(copyPath).constData(),
-            AT_SYMLINK_FOLLOW)
+    if (::linkat(AT_FDCWD, QFile::encodeName(file).constData(), AT_FDCWD,
+            QFile::encodeName(copyPath).constData(), AT_SYMLINK_FOLLOW)
         == 0)
         return true;
     QFile source(file);
@@ -107,8 +107,8 @@ void SavedVersionStore::removeStale()
     // together by hand, absolute: a name such as ":x" would be a resource
     // path to QDir and a relative one to QLockFile.
     const QString store = QDir(folder()).absolutePath();
-    for (const QString& name : QDir(store).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-             | QDir::NoDotAndDotDot)) {
+    for (const QString& name :
+        QDir(store).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (QUuid::fromString(name).isNull() || name.size() != 36)
             continue;
         const QString path = store + u'/' + name;

@@ -647,11 +647,14 @@ void TimelineNSDocument::saveDocumentAs(QWidget* parent, SaveCompletion completi
     // A file that is there already is replaced only when the person says so,
     // and never what is not a regular file; declining goes back to the panel.
     while (path && QFileInfo::exists(*path)) {
-        if (const QString kind = notRegularFileKind(*path); !kind.isEmpty())
-            AppPrompts::current().runAlert({ AlertRequest::Style::warning,
-                QStringLiteral("The file \u201C%1\u201D couldn\u2019t be saved: it is %2, not a regular file.")
-                    .arg(QFileInfo(*path).fileName(), kind),
-                QStringLiteral("Choose another name."), { QStringLiteral("OK") } }, parent);
+        if (const QString kind = kindOfNonRegularFile(*path); !kind.isEmpty())
+            AppPrompts::current().runAlert(
+                { AlertRequest::Style::warning,
+                    QStringLiteral(
+                        "The file \u201C%1\u201D couldn\u2019t be saved: it is %2, not a regular file.")
+                        .arg(QFileInfo(*path).fileName(), kind),
+                    QStringLiteral("Choose another name."), { QStringLiteral("OK") } },
+                parent);
         else if (AppPrompts::current().runAlert(replaceQuestion(*path), parent) == 0)
             break;
         path = AppPrompts::current().chooseSavePath(*path, parent);

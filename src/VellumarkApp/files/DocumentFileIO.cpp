@@ -124,9 +124,15 @@ void writeSnapshot(const SaveSnapshot& snapshot, const QString& path)
     try {
         writeDocumentFile(path, bytes);
     } catch (const Error& error) {
+        // A file the writer may not replace: the way out that is always there.
+        const bool refused
+            = error.domain() == u"QFileDevice" && error.code() == QFileDevice::PermissionsError;
         throw Error(error.domain(), error.code(),
             QStringLiteral("The document “%1” could not be saved.").arg(QFileInfo(path).fileName()),
-            error.localizedDescription());
+            refused ? error.localizedDescription()
+                    + QStringLiteral(
+                        " To keep your changes in another file, choose File \u25B8 Save As\u2026")
+                    : error.localizedDescription());
     } catch (const std::exception& error) {
         throw errorFromException(
             error, QStringLiteral("The document “%1” could not be saved.").arg(QFileInfo(path).fileName()));

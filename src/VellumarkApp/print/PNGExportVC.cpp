@@ -441,10 +441,11 @@ void PNGExportVC::saveToFile()
     const ExportFormat format = exportFormat;
     const std::optional<QString> path = presenters.chooseSavePath(window, format, documentName);
     // Said before the rendering: a pipe, a device or a folder never becomes a file.
-    if (const QString kind = path ? notRegularFileKind(*path) : QString(); !kind.isEmpty()) {
+    if (const QString kind = path ? kindOfNonRegularFile(*path) : QString(); !kind.isEmpty()) {
         presenters.presentError(window,
             Error(Error::fileDomain(), fileWriteUnknownErrorCode,
-                QStringLiteral("The file \u201C%1\u201D couldn\u2019t be saved: it is %2, not a regular file.")
+                QStringLiteral(
+                    "The file \u201C%1\u201D couldn\u2019t be saved: it is %2, not a regular file.")
                     .arg(QFileInfo(*path).fileName(), kind)));
         open();
         return;

@@ -237,7 +237,9 @@ TEST_P(AtomicFileWriterLinks, TheRealFileIsReplacedAndEveryLinkKept)
         EXPECT_EQ(linkTextOf(link), QString(says).replace(u"FOLDER"_s, folder));
     }
     EXPECT_EQ(test::filesIn(QDir(folder).filePath(u"real"_s)), QStringList { u"Plan"_s });
-    EXPECT_EQ(QDir(QDir(folder).filePath(u"links"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System).size(),
+    EXPECT_EQ(QDir(QDir(folder).filePath(u"links"_s))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System)
+                  .size(),
         qsizetype(std::count_if(GetParam().links.begin(), GetParam().links.end(),
             [](const auto& link) { return link.first.startsWith(u"links/"_s); })))
         << "no temporary file beside a link";
@@ -297,8 +299,7 @@ INSTANTIATE_TEST_SUITE_P(Destinations, AtomicFileWriterRefuses,
                 writePlainly(path, "locked bytes");
                 return ::chmod(QFile::encodeName(path).constData(), 0444) == 0;
             },
-            u"It is locked. To save over it, make it writable by changing its permissions, or save under "
-            "another name."_s },
+            u"It is locked. To save over it, make it writable by changing its permissions."_s },
         Untouchable { "named_pipe",
             [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; },
             u"It is a named pipe, not a regular file."_s },
@@ -359,17 +360,19 @@ TEST_P(AtomicFileWriterAsNobody, NeverGivesAFileAway)
     EXPECT_EQ(after.st_uid, c.ownedByNobody ? user->uid : 0u) << "the owner changed";
     EXPECT_EQ(after.st_gid, c.groupIsNobodys ? user->gid : 0u) << "the group changed";
     EXPECT_EQ(after.st_mode & 07777, c.mode);
-    EXPECT_EQ(bytesOf(path), c.reason.isEmpty() ? QByteArray("the user's bytes") : QByteArray("the owner's bytes"));
+    EXPECT_EQ(
+        bytesOf(path), c.reason.isEmpty() ? QByteArray("the user's bytes") : QByteArray("the owner's bytes"));
     EXPECT_EQ(test::filesIn(folder.path()), QStringList { u"Plan.vellumark"_s });
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, AtomicFileWriterAsNobody,
-    ::testing::Values(OthersFile { "another_users_0644", false, false, 0644,
-                          u"You may not write it. To save over it, make it writable by changing its permissions, "
-                          "or save under another name."_s },
+    ::testing::Values(
+        OthersFile { "another_users_0644", false, false, 0644,
+            u"You may not write it. Its owner may make it writable by changing its permissions."_s },
         OthersFile { "another_users_group_writable", false, true, 0664,
-            u"Its owner or group could not be kept (Operation not permitted), and saving would make it yours; it "
-            "was left as it was. Save under another name."_s },
+            u"Its owner or group could not be kept (Operation not permitted), and saving would make it "
+            u"yours; it "
+            "was left as it was."_s },
         OthersFile { "the_users_own_0644", true, true, 0644, QString() }),
     test::PrintedName {});
 
@@ -386,7 +389,8 @@ TEST(AtomicFileWriter, ALaterWriteRemovesTheLeftoversOfKilledWritesOnly)
     const QString held = u".Plan.vellumark.w0rking1.tmp"_s;
     writePlainly(QDir(folder).filePath(held), "being written");
     const QStringList others { u".Plan.vellumark.UPPER123.tmp"_s, u".Plan.vellumark.short.tmp"_s,
-        u".Other.vellumark.k1lled00.tmp"_s, u"Plan.vellumark.k1lled00.tmp"_s, u".Plan.vellumark.k1lled00.tmp~"_s };
+        u".Other.vellumark.k1lled00.tmp"_s, u"Plan.vellumark.k1lled00.tmp"_s,
+        u".Plan.vellumark.k1lled00.tmp~"_s };
     for (const QString& name : others)
         writePlainly(QDir(folder).filePath(name), "someone else's");
     const QString elsewhere = test::makeScratchFolder(u"atomic-writer-leftovers-target"_s) + u"/kept"_s;
@@ -394,7 +398,8 @@ TEST(AtomicFileWriter, ALaterWriteRemovesTheLeftoversOfKilledWritesOnly)
     const QString link = u".Plan.vellumark.l1nk0000.tmp"_s;
     ASSERT_TRUE(QFile::link(elsewhere, QDir(folder).filePath(link)));
     // Another writer of the same file, still at work.
-    const int holder = ::open(QFile::encodeName(QDir(folder).filePath(held)).constData(), O_RDONLY | O_CLOEXEC);
+    const int holder
+        = ::open(QFile::encodeName(QDir(folder).filePath(held)).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
 

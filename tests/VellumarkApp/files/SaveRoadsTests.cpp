@@ -98,7 +98,8 @@ QString linkTextOf(const QString& path)
 QStringList temporaryFilesIn(const QString& folder)
 {
     static const QRegularExpression temporary(u"^\\..*\\.tmp$"_s);
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
         .filter(temporary);
 }
 
@@ -153,7 +154,8 @@ std::function<bool(Scene&, const QString&, const QByteArray&)> linked(
         scene.path = QDir(folder).filePath(links.first().first);
         for (const auto& [name, says] : links) {
             const QString text = QString(says).replace(u"FOLDER"_s, folder);
-            if (::symlink(QFile::encodeName(text).constData(), QFile::encodeName(QDir(folder).filePath(name)).constData())
+            if (::symlink(QFile::encodeName(text).constData(),
+                    QFile::encodeName(QDir(folder).filePath(name)).constData())
                 != 0)
                 return false;
             scene.links.append({ QDir(folder).filePath(name), text });
@@ -165,7 +167,8 @@ std::function<bool(Scene&, const QString&, const QByteArray&)> linked(
 // A file of another user (root), 0644, in a folder anyone may write.
 bool othersFile(Scene& scene, const QString& folder, const QByteArray& document)
 {
-    return plainFile(scene, folder, document) && ::chmod(QFile::encodeName(scene.real).constData(), 0644) == 0;
+    return plainFile(scene, folder, document)
+        && ::chmod(QFile::encodeName(scene.real).constData(), 0644) == 0;
 }
 
 // The user's own file, in a folder of another user (root) that only its owner may write.
@@ -185,19 +188,22 @@ const FileKind kinds[] = {
     { "absolute_link", linked({ { u"Plan.vellumark"_s, u"FOLDER/real/Plan.vellumark"_s } }), true, {} },
     { "relative_link", linked({ { u"Plan.vellumark"_s, u"real/Plan.vellumark"_s } }), true, {} },
     { "chain_of_two_links",
-        linked({ { u"Plan.vellumark"_s, u"Middle.vellumark"_s }, { u"Middle.vellumark"_s, u"FOLDER/real/Plan.vellumark"_s } }),
+        linked({ { u"Plan.vellumark"_s, u"Middle.vellumark"_s },
+            { u"Middle.vellumark"_s, u"FOLDER/real/Plan.vellumark"_s } }),
         true, {} },
     { "hard_linked",
         [](Scene& scene, const QString& folder, const QByteArray& document) {
             scene.otherName = QDir(folder).filePath(u"Other name.vellumark"_s);
             return plainFile(scene, folder, document)
-                && ::link(QFile::encodeName(scene.real).constData(), QFile::encodeName(scene.otherName).constData())
+                && ::link(QFile::encodeName(scene.real).constData(),
+                       QFile::encodeName(scene.otherName).constData())
                 == 0;
         },
         true, {} },
     { "locked_0444",
         [](Scene& scene, const QString& folder, const QByteArray& document) {
-            return plainFile(scene, folder, document) && ::chmod(QFile::encodeName(scene.real).constData(), 0444) == 0;
+            return plainFile(scene, folder, document)
+                && ::chmod(QFile::encodeName(scene.real).constData(), 0444) == 0;
         },
         false, u"locked"_s },
     { "not_writable_by_the_user", othersFile, false, u"You may not write it."_s, true },
@@ -358,15 +364,16 @@ const Road roads[] = {
         },
         [](const QString& real) {
             const QStringList titles = storedEventTitles(real);
-            return std::any_of(titles.begin(), titles.end(), [](const QString& title) { return title.startsWith(renamed); });
+            return std::any_of(
+                titles.begin(), titles.end(), [](const QString& title) { return title.startsWith(renamed); });
         } },
     // What `vellumark-ctl ExportToPDF … --save-to PATH --replace` asks of the program.
-    { "export_save_to_replace", false,
-        [](SaveRoads& test) { test.window = nullptr; },
+    { "export_save_to_replace", false, [](SaveRoads& test) { test.window = nullptr; },
         [](SaveRoads& test) {
             std::optional<ShortcutResponse> answer;
             const QString source = test.sourceDocument();
-            EXPECT_FALSE(test.service.perform(u"ExportToPDF"_s, { { "document", fileValue(source) } },
+            EXPECT_FALSE(test.service.perform(
+                u"ExportToPDF"_s, { { "document", fileValue(source) } },
                 [&](const ShortcutResponse& response) { answer = response; },
                 ShortcutFileSaving { test.scene.path, true }));
             EXPECT_TRUE(runUntil([&] { return answer.has_value(); }));
@@ -378,7 +385,8 @@ const Road roads[] = {
         [](const QString& real) {
             // Never opened when it is a pipe: the open would wait for a writer.
             QFile file(real);
-            return notRegularFileKind(real).isEmpty() && file.open(QIODevice::ReadOnly) && file.read(4) == "%PDF";
+            return kindOfNonRegularFile(real).isEmpty() && file.open(QIODevice::ReadOnly)
+                && file.read(4) == "%PDF";
         } },
 };
 
@@ -412,14 +420,15 @@ void SaveRoads::runCell()
     const auto& [road, kind] = GetParam();
     if (road.needsAWindowOnTheFile && !kind.opensInAWindow)
         GTEST_SKIP() << "no window opens on " << kind.name << ": opening refuses it";
-    const std::unique_ptr<SharedFolder> shared = kind.asNobody && !isNobodysChild() ? std::make_unique<SharedFolder>() : nullptr;
+    const std::unique_ptr<SharedFolder> shared
+        = kind.asNobody && !isNobodysChild() ? std::make_unique<SharedFolder>() : nullptr;
     if (kind.asNobody && !isNobodysChild() && (!nobody() || !shared->isMade()))
         GTEST_SKIP() << "needs to run as root on a system with the user nobody";
     const QString folder = isNobodysChild() ? qEnvironmentVariable(sceneVariable)
-        : shared                           ? shared->path()
-                                           : makeScratchFolder(u"road"_s);
-    const QByteArray document
-        = composeDocument(*documentWithEvents({ u"Launch"_s, u"Landing"_s }), std::nullopt, DocumentSavingOptions::standard());
+        : shared                            ? shared->path()
+                                            : makeScratchFolder(u"road"_s);
+    const QByteArray document = composeDocument(
+        *documentWithEvents({ u"Launch"_s, u"Landing"_s }), std::nullopt, DocumentSavingOptions::standard());
     if (isNobodysChild()) {
         // Made by the parent: only where things are.
         const QString closed = QDir(folder).filePath(u"closed/Plan.vellumark"_s);
@@ -446,10 +455,11 @@ void SaveRoads::runCell()
         });
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         child.start(QCoreApplication::applicationFilePath(),
-            { QString::fromStdString(std::string("--gtest_filter=") + test->test_suite_name() + '.' + test->name()) });
+            { QString::fromStdString(
+                std::string("--gtest_filter=") + test->test_suite_name() + '.' + test->name()) });
         ASSERT_TRUE(runUntil([&] { return child.state() == QProcess::NotRunning; }, 120'000));
-        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString()
-                                       << child.readAllStandardError().toStdString();
+        EXPECT_EQ(child.exitCode(), 0)
+            << child.readAllStandardOutput().toStdString() << child.readAllStandardError().toStdString();
     } else {
         writeAndCheckWords(u"Plan.vellumark"_s);
     }
@@ -481,7 +491,8 @@ TEST_P(SaveRoads, TheRealFileHoldsTheNewBytesOrKeepsItsOwn)
     runCell();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SaveRoads, ::testing::Combine(::testing::ValuesIn(roads), ::testing::ValuesIn(kinds)),
+INSTANTIATE_TEST_SUITE_P(Files, SaveRoads,
+    ::testing::Combine(::testing::ValuesIn(roads), ::testing::ValuesIn(kinds)),
     [](const ::testing::TestParamInfo<std::tuple<Road, FileKind>>& info) {
         return std::get<0>(info.param).name + "_over_" + std::get<1>(info.param).name;
     });
