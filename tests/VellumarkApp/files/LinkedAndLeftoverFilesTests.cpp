@@ -219,8 +219,9 @@ TEST_F(StaleVersions, NamesTheStoreDidNotMakeStay)
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(working));
     const QStringList foreign { u":resources"_s, u"not-an-instance"_s, u".hidden"_s };
+    // Put together by hand: QDir takes a name beginning with ":" for a resource.
     for (const QString& name : foreign)
-        ASSERT_TRUE(QDir().mkpath(QDir(store).filePath(name)));
+        ASSERT_TRUE(QDir().mkpath(store + u'/' + name));
     const QString inside = QDir(store).filePath(u"not-an-instance/kept.txt"_s);
     QFile file(inside);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -235,7 +236,7 @@ TEST_F(StaleVersions, NamesTheStoreDidNotMakeStay)
     SavedVersionStore::removeStale();
     QDir::setCurrent(before);
     for (const QString& name : foreign)
-        EXPECT_TRUE(QFileInfo(QDir(store).filePath(name)).isDir()) << name.toStdString();
+        EXPECT_TRUE(QFileInfo(store + u'/' + name).isDir()) << name.toStdString();
     EXPECT_TRUE(QFileInfo::exists(inside));
     EXPECT_TRUE(QFileInfo::exists(notACopy));
     EXPECT_EQ(QDir(ended).entryList(QDir::Files), QStringList { u"notes.txt"_s }) << "its copy went";
@@ -246,7 +247,7 @@ TEST_F(StaleVersions, NamesTheStoreDidNotMakeStay)
                .toStdString();
     EXPECT_TRUE(QDir(store).entryList({ u"*.lock"_s }, QDir::Files | QDir::Hidden).filter(u":"_s).isEmpty());
     for (const QString& name : foreign)
-        QDir(QDir(store).filePath(name)).removeRecursively();
+        QDir(store + u'/' + name).removeRecursively();
     QDir(ended).removeRecursively();
 }
 

@@ -267,6 +267,8 @@ public:
     }
 
     Scene scene;
+    bool draftFits = true;
+    QString source;
     std::shared_ptr<TimelineNSDocument> window;
     QString said;
     using AutomationTest::errorString;
@@ -312,7 +314,8 @@ const Road roads[] = {
             if (!saved) {
                 // The window keeps its "*", the edits wait in a draft.
                 EXPECT_TRUE(test.window->window()->isWindowModified());
-                EXPECT_TRUE(test.window->draftPath() && QFile::exists(*test.window->draftPath()));
+                // Unless the whole disk is full, the drafts' folder too.
+                EXPECT_TRUE(!test.draftFits || (test.window->draftPath() && QFile::exists(*test.window->draftPath())));
             }
             return saved;
         },
@@ -332,7 +335,8 @@ const Road roads[] = {
             const bool saved = !test.window->isDocumentEdited();
             if (!saved) {
                 EXPECT_TRUE(test.window->window()->isWindowModified());
-                EXPECT_TRUE(test.window->draftPath() && QFile::exists(*test.window->draftPath()));
+                // Unless the whole disk is full, the drafts' folder too.
+                EXPECT_TRUE(!test.draftFits || (test.window->draftPath() && QFile::exists(*test.window->draftPath())));
             }
             return saved;
         },
@@ -357,7 +361,7 @@ const Road roads[] = {
     { "automation_edit", false, [](SaveRoads&) {},
         [](SaveRoads& test) {
             const ShortcutResponse answer = test.perform(u"AddEvent"_s,
-                { { "document", fileValue(test.scene.path) }, { "title", renamed + u' ' + bulkyTitle() },
+                { { "document", fileValue(test.scene.path) }, { "title", QString(renamed + u' ' + bulkyTitle()) },
                     { "type", qlonglong(1) }, { "date", dateValue(2024, 3, 2) } });
             test.said += test.errorString(answer);
             return answer.code == 4;
@@ -368,12 +372,11 @@ const Road roads[] = {
                 titles.begin(), titles.end(), [](const QString& title) { return title.startsWith(renamed); });
         } },
     // What `vellumark-ctl ExportToPDF … --save-to PATH --replace` asks of the program.
-    { "export_save_to_replace", false, [](SaveRoads& test) { test.window = nullptr; },
+    { "export_save_to_replace", false, [](SaveRoads& test) { test.source = test.sourceDocument(); },
         [](SaveRoads& test) {
             std::optional<ShortcutResponse> answer;
-            const QString source = test.sourceDocument();
             EXPECT_FALSE(test.service.perform(
-                u"ExportToPDF"_s, { { "document", fileValue(source) } },
+                u"ExportToPDF"_s, { { "document", fileValue(test.source) } },
                 [&](const ShortcutResponse& response) { answer = response; },
                 ShortcutFileSaving { test.scene.path, true }));
             EXPECT_TRUE(runUntil([&] { return answer.has_value(); }));
@@ -397,6 +400,7 @@ void SaveRoads::writeAndCheckWords(const QString& fileName)
     if (HasFatalFailure())
         return;
     bool succeeded = false;
+    draftFits = !kind.fullDisk;
     if (kind.fullDisk) {
         // Room for the old file only.
         FileSizeLimit full(rlim_t(QFileInfo(scene.real).size()) + 512);
@@ -410,8 +414,9 @@ void SaveRoads::writeAndCheckWords(const QString& fileName)
     if (!kind.written) {
         EXPECT_TRUE(said.contains(kind.reason, Qt::CaseInsensitive)) << said.toStdString();
         // The script named the file itself; everywhere else the words name it.
-        if (road.name != "automation_edit" || kind.name != "locked_0444")
+        if (road.name != "automation_edit" || kind.name != "locked_0444") {
             EXPECT_TRUE(said.contains(fileName)) << said.toStdString();
+        }
     }
 }
 
@@ -458,8 +463,9 @@ void SaveRoads::runCell()
             { QString::fromStdString(
                 std::string("--gtest_filter=") + test->test_suite_name() + '.' + test->name()) });
         ASSERT_TRUE(runUntil([&] { return child.state() == QProcess::NotRunning; }, 120'000));
-        EXPECT_EQ(child.exitCode(), 0)
-            << child.readAllStandardOutput().toStdString() << child.readAllStandardError().toStdString();
+        const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << "the cell did not run: " << output.toStdString();
     } else {
         writeAndCheckWords(u"Plan.vellumark"_s);
     }
@@ -470,15 +476,17 @@ void SaveRoads::runCell()
     EXPECT_EQ(after.owner, before.owner);
     EXPECT_EQ(after.group, before.group);
     EXPECT_EQ(after.mode, before.mode);
-    if (!kind.written && kind.opensInAWindow)
+    if (!kind.written && kind.opensInAWindow) {
         EXPECT_EQ(fileBytes(scene.real), oldBytes);
+    }
     for (const auto& [link, text] : scene.links) {
         EXPECT_EQ(statusOf(link).type, mode_t(S_IFLNK)) << link.toStdString() << " is no longer a link";
         EXPECT_EQ(linkTextOf(link), text);
     }
     // A hard-linked file becomes a file of its own: its other name keeps the old bytes.
-    if (!scene.otherName.isEmpty())
+    if (!scene.otherName.isEmpty()) {
         EXPECT_EQ(fileBytes(scene.otherName), oldBytes);
+    }
     EXPECT_EQ(temporaryFilesIn(QFileInfo(scene.real).absolutePath()), QStringList());
     EXPECT_EQ(temporaryFilesIn(QFileInfo(scene.path).absolutePath()), QStringList());
 }
