@@ -417,6 +417,11 @@ void SaveRoads::writeAndCheckWords(const QString& fileName)
         if (road.name != "automation_edit" || kind.name != "locked_0444") {
             EXPECT_TRUE(said.contains(fileName)) << said.toStdString();
         }
+        // A document's file that may not be written names the way that is always there.
+        if ((kind.name == "locked_0444" || kind.name == "not_writable_by_the_user")
+            && road.name != "export_save_to_replace") {
+            EXPECT_TRUE(said.contains(u"Save As\u2026"_s)) << said.toStdString();
+        }
     }
 }
 
