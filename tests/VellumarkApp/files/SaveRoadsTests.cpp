@@ -315,7 +315,8 @@ const Road roads[] = {
                 // The window keeps its "*", the edits wait in a draft.
                 EXPECT_TRUE(test.window->window()->isWindowModified());
                 // Unless the whole disk is full, the drafts' folder too.
-                EXPECT_TRUE(!test.draftFits || (test.window->draftPath() && QFile::exists(*test.window->draftPath())));
+                EXPECT_TRUE(!test.draftFits
+                    || (test.window->draftPath() && QFile::exists(*test.window->draftPath())));
             }
             return saved;
         },
@@ -336,7 +337,8 @@ const Road roads[] = {
             if (!saved) {
                 EXPECT_TRUE(test.window->window()->isWindowModified());
                 // Unless the whole disk is full, the drafts' folder too.
-                EXPECT_TRUE(!test.draftFits || (test.window->draftPath() && QFile::exists(*test.window->draftPath())));
+                EXPECT_TRUE(!test.draftFits
+                    || (test.window->draftPath() && QFile::exists(*test.window->draftPath())));
             }
             return saved;
         },
@@ -361,8 +363,9 @@ const Road roads[] = {
     { "automation_edit", false, [](SaveRoads&) {},
         [](SaveRoads& test) {
             const ShortcutResponse answer = test.perform(u"AddEvent"_s,
-                { { "document", fileValue(test.scene.path) }, { "title", QString(renamed + u' ' + bulkyTitle()) },
-                    { "type", qlonglong(1) }, { "date", dateValue(2024, 3, 2) } });
+                { { "document", fileValue(test.scene.path) },
+                    { "title", QString(renamed + u' ' + bulkyTitle()) }, { "type", qlonglong(1) },
+                    { "date", dateValue(2024, 3, 2) } });
             test.said += test.errorString(answer);
             return answer.code == 4;
         },
@@ -470,7 +473,8 @@ void SaveRoads::runCell()
         ASSERT_TRUE(runUntil([&] { return child.state() == QProcess::NotRunning; }, 120'000));
         const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test.")) << "the cell did not run: " << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test."))
+            << "the cell did not run: " << output.toStdString();
     } else {
         writeAndCheckWords(u"Plan.vellumark"_s);
     }

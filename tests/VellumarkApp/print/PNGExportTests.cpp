@@ -332,8 +332,9 @@ TEST_F(ExportFixture, SavingOverANamedPipeIsRefusedAndTheSheetComesBack)
     sheet->open();
     sheet->saveToFile();
     EXPECT_EQ(errors,
-        QStringList { QStringLiteral("The file \u201Cplan.png\u201D couldn\u2019t be saved: it is a named pipe, not a "
-                                     "regular file.") });
+        QStringList {
+            QStringLiteral("The file \u201Cplan.png\u201D couldn\u2019t be saved: it is a named pipe, not a "
+                           "regular file.") });
     EXPECT_TRUE(sheet->isVisible());
     struct stat status { };
     ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);

@@ -142,7 +142,8 @@ TEST_P(InterruptedSave, LeavesTheOldOrTheNewDocumentWhole)
     // Each save removes what the killed ones left: at most the last one's
     // temporary file is there, and the next save takes it away.
     const QString folder = QFileInfo(path).absolutePath();
-    const QStringList left = QDir(folder).entryList({ u".timeline.vellumark.*.tmp"_s }, QDir::Files | QDir::Hidden);
+    const QStringList left
+        = QDir(folder).entryList({ u".timeline.vellumark.*.tmp"_s }, QDir::Files | QDir::Hidden);
     EXPECT_LE(left.size(), 1) << left.join(u' ').toStdString();
     writeDocumentFile(path, older);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { u"timeline.vellumark"_s });
