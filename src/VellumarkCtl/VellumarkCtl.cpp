@@ -429,6 +429,20 @@ int runVellumarkCtl(const QStringList& arguments, QDBusConnection connection, co
         out.flush();
         return 0;
     }
+    // Said before the action runs: a pipe, a device or a socket is never
+    // replaced by a file, with --replace neither. A folder takes the files.
+    if (request.saveTo) {
+        const QString path = QDir::cleanPath(QDir(workingFolder).absoluteFilePath(*request.saveTo));
+        if (const QString kind = kindOfNonRegularFile(path); !kind.isEmpty() && !QFileInfo(path).isDir()) {
+            err << "vellumark-ctl: "
+                << QStringLiteral(
+                       "The file \u201C%1\u201D couldn\u2019t be saved: it is %2, not a regular file.")
+                       .arg(path, kind)
+                << '\n';
+            err.flush();
+            return 1;
+        }
+    }
     if (!connection.isConnected()) {
         err << "vellumark-ctl: no session bus\n";
         err.flush();

@@ -5,6 +5,8 @@
 #include <QIODevice>
 #include <QString>
 
+struct stat;
+
 namespace vellumark {
 
 class Error;
@@ -14,8 +16,14 @@ class Error;
 // our own, so no write can fail unseen at a late flush); every write, the
 // sync and the close are checked, and only when all of them succeeded is the
 // temporary file renamed over the destination, with the destination's
-// permissions. On any failure the destination keeps its old bytes, the
-// temporary file is removed, and errorString() holds the system's message.
+// permissions and owner. On any failure the destination keeps its old
+// bytes, the temporary file is removed, and errorString() holds the reason.
+//
+// A destination that is there already is replaced only when it is a regular
+// file that is not locked (its owner's write permission off), that this user
+// may write, and whose owner and group the new file can keep. A link is
+// followed to the end of its chain: the real file is replaced, every link
+// stays as it was. A hard-linked file becomes a file of its own.
 //
 // Either hand over the whole content (writeFileAtomically), or open, stream
 // into the device (a QImageWriter, a QTextStream, write()) and commit().
@@ -28,7 +36,9 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // Makes the temporary file; mode must be WriteOnly. False when it
-    // cannot be made (a missing folder, no permission).
+    // cannot be made (a missing folder, no permission) or the destination
+    // may not be replaced (above). Removes this writer's own temporary files
+    // of the destination that a killed save left and no writer holds.
     bool open(OpenMode mode = WriteOnly) override;
     // Syncs the temporary file and renames it over the destination. False,
     // with the destination untouched, when anything failed since open().
@@ -36,7 +46,7 @@ public:
     // Gives up: the temporary file is removed, the destination untouched.
     void cancel();
 
-    // The file that commit() replaces (a link's target when the path is a link).
+    // The file that commit() replaces (the end of the chain when the path is a link).
     const QString& destination() const { return m_destination; }
     // The temporary file's descriptor while open, for the caller's own
     // questions about the file that will become the destination.
@@ -54,7 +64,9 @@ protected:
     qint64 writeData(const char* data, qint64 length) override;
 
 private:
-    void fail(int systemError, QFileDevice::FileError kind);
+    void fail(int systemError, QFileDevice::FileError kind, const QString& reason = {});
+    // False, with the reason, when the file that is there may not be replaced.
+    bool mayReplace(const struct stat& existing);
     void removeTemporary();
 
     QString m_path;
@@ -68,5 +80,20 @@ private:
 // Replaces the file's content with the bytes, whole or not at all. Throws
 // Error (AtomicFileWriter::error()) with the system's message.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// The absolute path at the end of the path's chain of symbolic links (each
+// relative link read against its own folder), or the path itself when it is
+// no link. A chain that does not end (a loop) gives an empty path.
+QString resolvedLinkChain(const QString& path);
+
+// What the path names when it exists and is not a regular file ("a folder",
+// "a named pipe", "a socket", "a device"); empty for a regular file or
+// nothing. Links are followed.
+QString kindOfNonRegularFile(const QString& path);
+
+// Removes the temporary files that writers of the file left beside it when
+// they were killed (".<name>.<8 letters or digits>.tmp", regular files that
+// no writer holds); nothing else in the folder is touched.
+void removeLeftoverTemporaries(const QString& path);
 
 } // namespace vellumark

@@ -80,7 +80,10 @@ QString IntentHandling::documentErrorText(DocumentError error)
         return QStringLiteral("Could not apply the requested edit to the document; this is an unexpected error, "
                               "and you may need to restart Vellumark or manually check the document's contents");
     case DocumentError::documentReadOnly:
-        return QStringLiteral("This timeline is marked as read-only; use File > Make Editable to allow editing");
+        return QStringLiteral(
+            "This timeline is locked: its file is not writable, or it is a built-in example. Make "
+            "the file writable by changing its permissions, or open it and save a copy with "
+            "File > Save As\u2026");
     }
     return {};
 }

@@ -36,8 +36,10 @@ std::optional<QString> saveFileOutput(QVariantMap& file, const ShortcutFileSavin
     const QString path = targetPath(file.value(QStringLiteral("name")).toString(), saving.path);
     const QFileInfo existing(path);
     const bool replacing = existing.exists();
-    if (existing.isDir())
-        return QStringLiteral("\"%1\" is a folder; nothing was written.").arg(path);
+    // Refused with --replace too: a save never puts a file in the place of
+    // a pipe, a device or a socket.
+    if (const QString kind = kindOfNonRegularFile(path); !kind.isEmpty())
+        return notRegularOutputText(path, kind);
     if (replacing && OpenFileRegistry::shared().isHeldElsewhere(path)) {
         return QStringLiteral("The file \"%1\" is open in another Vellumark window and was left as it was.")
             .arg(path);
@@ -57,6 +59,14 @@ std::optional<QString> saveFileOutput(QVariantMap& file, const ShortcutFileSavin
 }
 
 } // namespace
+
+QString notRegularOutputText(const QString& path, const QString& kind)
+{
+    return QStringLiteral(
+        "The file \u201C%1\u201D couldn\u2019t be saved: it is %2, not a regular file. Nothing "
+        "was written.")
+        .arg(path, kind);
+}
 
 ShortcutResponse deliverableShortcutResponse(ShortcutResponse response, const std::optional<ShortcutFileSaving>& saving)
 {

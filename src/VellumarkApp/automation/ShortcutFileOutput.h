@@ -30,9 +30,14 @@ struct ShortcutFileSaving {
 // The response as it may be sent: with a saving, every file output is
 // written once, straight from its bytes, and answers "savedPath" and
 // "replaced" in place of "data" (a file that exists is left alone unless
-// replacing is allowed, which answers an error); an answer larger than the
+// replacing is allowed, which answers an error; a pipe, a device, a socket
+// or a folder never); an answer larger than the
 // bus may carry becomes an error saying so.
 ShortcutResponse deliverableShortcutResponse(
     ShortcutResponse response, const std::optional<ShortcutFileSaving>& saving);
+
+// The refusal of an output path that names something other than a regular
+// file (kind: "a named pipe", "a folder", …), in the words of opening one.
+QString notRegularOutputText(const QString& path, const QString& kind);
 
 } // namespace vellumark

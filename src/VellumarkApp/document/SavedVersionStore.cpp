@@ -2,6 +2,8 @@
 
 #include <VellumarkCore/module/Identifiers.h>
 
+#include <Platform/files/AtomicFileWriter.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -10,6 +12,8 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vellumark {
@@ -37,6 +41,24 @@ QString instanceFolder()
     return path;
 }
 
+// Removes the copies of a folder of this store, never following a link (a
+// link is removed itself), then the folder when nothing else is in it.
+void removeCopiesIn(const QString& path)
+{
+    const QString suffix = QLatin1Char('.') + Identifiers::documentFileExtension;
+    for (const QString& name :
+        QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!name.endsWith(suffix) || QUuid::fromString(name.chopped(suffix.size())).isNull()
+            || name.size() != 36 + suffix.size())
+            continue;
+        const QString copy = path + u'/' + name;
+        struct stat status { };
+        if (::lstat(QFile::encodeName(copy).constData(), &status) == 0 && !S_ISDIR(status.st_mode))
+            ::unlink(QFile::encodeName(copy).constData());
+    }
+    ::rmdir(QFile::encodeName(path).constData());
+}
+
 } // namespace
 
 QString SavedVersionStore::folder()
@@ -55,22 +77,57 @@ QString SavedVersionStore::newCopyPath()
 bool SavedVersionStore::keepAside(const QString& path, const QString& copyPath)
 {
     QFile::remove(copyPath);
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(copyPath).constData()) == 0)
+    // The file itself, never a link to it: a link's own bytes would follow
+    // the file, or name nothing from the store's folder.
+    const QString file = resolvedLinkChain(path);
+    if (file.isEmpty() || !kindOfNonRegularFile(file).isEmpty())
+        return false;
+    if (::linkat(AT_FDCWD, QFile::encodeName(file).constData(), AT_FDCWD,
+            QFile::encodeName(copyPath).constData(), AT_SYMLINK_FOLLOW)
+        == 0)
         return true;
-    return QFile::copy(path, copyPath);
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    AtomicFileWriter copy(copyPath);
+    if (!copy.open())
+        return false;
+    QByteArray piece;
+    while (!(piece = source.read(qint64(1) << 20)).isEmpty()) {
+        if (copy.write(piece) != piece.size())
+            return false;
+    }
+    return source.error() == QFileDevice::NoError && copy.commit();
 }
 
 void SavedVersionStore::removeStale()
 {
-    const QDir store(folder());
-    for (const QString& name : store.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    // Only what this store makes, by name and kind, and never through a
+    // link: an instance's folder is named by a UUID. Paths are put
+    // together by hand, absolute: a name such as ":x" would be a resource
+    // path to QDir and a relative one to QLockFile.
+    const QString store = QDir(folder()).absolutePath();
+    for (const QString& name :
+        QDir(store).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QUuid::fromString(name).isNull() || name.size() != 36)
+            continue;
+        const QString path = store + u'/' + name;
+        struct stat status { };
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            continue;
+        if (S_ISLNK(status.st_mode)) {
+            QFile::remove(path);
+            continue;
+        }
+        if (!S_ISDIR(status.st_mode))
+            continue;
         // A lock whose holder no longer runs is taken over; a live one,
         // this instance's too, is not.
-        QLockFile lock(store.filePath(name) + QLatin1String(lockSuffix));
+        QLockFile lock(path + QLatin1String(lockSuffix));
         lock.setStaleLockTime(0);
         if (!lock.tryLock(0))
             continue;
-        QDir(store.filePath(name)).removeRecursively();
+        removeCopiesIn(path);
         lock.unlock();
     }
 }

@@ -14,12 +14,14 @@ struct SavedVersionStore {
     static QString folder();
     // A new, unused path for a copy, in this instance's folder.
     static QString newCopyPath();
-    // Keeps the file's bytes at the copy path: a hard link when the folder
+    // Keeps the file's bytes at the copy path: those of the file at the end
+    // of the path's chain of links, never a link. A hard link when the folder
     // is on the file's file system (saves replace a file by renaming another
-    // over it, so the linked bytes stay as they are), else a copy. False
-    // when neither could be made.
+    // over it, so the linked bytes stay as they are), else a copy written
+    // through the checked writer. False when neither could be made.
     static bool keepAside(const QString& path, const QString& copyPath);
-    // Removes the folders of instances that no longer run.
+    // Removes the folders of instances that no longer run: only entries named
+    // as this store names them, a link as itself, never what it points to.
     static void removeStale();
 };
 

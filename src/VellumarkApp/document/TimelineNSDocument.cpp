@@ -25,6 +25,7 @@
 #include <VellumarkCore/syntax/TagIndex.h>
 
 #include <Platform/executors/MainThread.h>
+#include <Platform/files/AtomicFileWriter.h>
 #include <Platform/files/OpenFileRegistry.h>
 #include <Platform/notifications/NotificationCenter.h>
 #include <Platform/types/UniformTypeTable.h>
@@ -636,10 +637,21 @@ void TimelineNSDocument::saveDocumentAs(QWidget* parent, SaveCompletion completi
         : QDir::homePath();
     std::optional<QString> path = AppPrompts::current().chooseSavePath(
         QDir(folder).filePath(displayName() + QLatin1Char('.') + Identifiers::documentFileExtension), parent);
-    // A file that is there already is replaced only when the person says so;
-    // declining goes back to the panel.
-    while (path && QFileInfo::exists(*path) && AppPrompts::current().runAlert(replaceQuestion(*path), parent) != 0)
+    // A file that is there already is replaced only when the person says so,
+    // and never what is not a regular file; declining goes back to the panel.
+    while (path && QFileInfo::exists(*path)) {
+        if (const QString kind = kindOfNonRegularFile(*path); !kind.isEmpty())
+            AppPrompts::current().runAlert(
+                { AlertRequest::Style::warning,
+                    QStringLiteral(
+                        "The file \u201C%1\u201D couldn\u2019t be saved: it is %2, not a regular file.")
+                        .arg(QFileInfo(*path).fileName(), kind),
+                    QStringLiteral("Choose another name."), { QStringLiteral("OK") } },
+                parent);
+        else if (AppPrompts::current().runAlert(replaceQuestion(*path), parent) == 0)
+            break;
         path = AppPrompts::current().chooseSavePath(*path, parent);
+    }
     if (!path) {
         if (completion)
             completion(userCancelledError());

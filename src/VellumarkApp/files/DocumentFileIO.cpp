@@ -10,6 +10,8 @@
 
 #include <ReZerere/concurrency/Par.h>
 
+#include <Platform/files/AtomicFileWriter.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +62,8 @@ DocumentReadResult readDocumentFile(const QString& path, const DocumentEncryptio
                     .arg(QFileInfo(path).fileName(), *kind),
                 QStringLiteral("Vellumark opens timelines only from regular files.")) };
     }
+    // What a killed save of this file left beside it goes with its opening.
+    removeLeftoverTemporaries(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         const bool missing = !file.exists();
@@ -102,9 +106,15 @@ void writeSnapshot(const SaveSnapshot& snapshot, const QString& path)
     try {
         writeDocumentFile(path, bytes);
     } catch (const Error& error) {
+        // A file the writer may not replace: the way out that is always there.
+        const bool refused
+            = error.domain() == u"QFileDevice" && error.code() == QFileDevice::PermissionsError;
         throw Error(error.domain(), error.code(),
             QStringLiteral("The document “%1” could not be saved.").arg(QFileInfo(path).fileName()),
-            error.localizedDescription());
+            refused ? error.localizedDescription()
+                    + QStringLiteral(
+                        " To keep your changes in another file, choose File \u25B8 Save As\u2026")
+                    : error.localizedDescription());
     } catch (const std::exception& error) {
         throw errorFromException(
             error, QStringLiteral("The document “%1” could not be saved.").arg(QFileInfo(path).fileName()));

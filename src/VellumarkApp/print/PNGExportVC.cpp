@@ -8,6 +8,7 @@
 
 #include <Platform/defaults/UserDefaults.h>
 #include <Platform/errors/Error.h>
+#include <Platform/files/AtomicFileWriter.h>
 #include <ReZerere/logging/Log.h>
 
 #include <QApplication>
@@ -37,6 +38,8 @@
 namespace vellumark {
 
 namespace {
+
+constexpr int fileWriteUnknownErrorCode = 512;
 
 using ExportFormat = PNGExportVC::ExportFormat;
 using Region = PrerenderedOutput::RegionToRender;
@@ -437,6 +440,16 @@ void PNGExportVC::saveToFile()
     PrerenderedOutput output = pngGen;
     const ExportFormat format = exportFormat;
     const std::optional<QString> path = presenters.chooseSavePath(window, format, documentName);
+    // Said before the rendering: a pipe, a device or a folder never becomes a file.
+    if (const QString kind = path ? kindOfNonRegularFile(*path) : QString(); !kind.isEmpty()) {
+        presenters.presentError(window,
+            Error(Error::fileDomain(), fileWriteUnknownErrorCode,
+                QStringLiteral(
+                    "The file \u201C%1\u201D couldn\u2019t be saved: it is %2, not a regular file.")
+                    .arg(QFileInfo(*path).fileName(), kind)));
+        open();
+        return;
+    }
     if (path) {
         try {
             if (format == ExportFormat::png)

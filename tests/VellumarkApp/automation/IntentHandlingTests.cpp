@@ -93,7 +93,9 @@ TEST_F(IntentHandlingTest, ALockedDocumentRefusesEditingOnly)
     const ShortcutResponse editing = run(plan, true, QStringLiteral("Renamed"));
     EXPECT_EQ(editing.code, 100);
     EXPECT_EQ(errorString(editing),
-        QStringLiteral("This timeline is marked as read-only; use File > Make Editable to allow editing"));
+        IntentHandling::documentErrorText(IntentHandling::DocumentError::documentReadOnly));
+    EXPECT_FALSE(errorString(editing).contains(QStringLiteral("Make Editable")))
+        << "no such command here: the words name permissions and Save As";
     ASSERT_EQ(controller.documents().size(), 1);
     EXPECT_EQ(eventTitles(controller.documents().first()->ec().doc()), QStringList { QStringLiteral("One") });
     EXPECT_FALSE(service.autocleanup().pendingCleanups().value(plan).needsSave);

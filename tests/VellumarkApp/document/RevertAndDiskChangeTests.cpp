@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QSaveFile>
 #include <QThread>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -272,10 +273,15 @@ INSTANTIATE_TEST_SUITE_P(Files, UnreadableSavedVersionTest,
 TEST_F(RevertTest, StartUpRemovesOnlyTheCopiesOfInstancesThatEnded)
 {
     const QDir store(SavedVersionStore::folder());
-    ASSERT_TRUE(QDir().mkpath(store.filePath(QStringLiteral("ended"))));
-    QFile(store.filePath(QStringLiteral("ended/x.vellumark"))).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(QDir().mkpath(store.filePath(QStringLiteral("running"))));
-    QLockFile running(store.filePath(QStringLiteral("running.lock")));
+    // Named as the store names an instance's folder and its copies.
+    const QString ended = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString runningName = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ASSERT_TRUE(QDir().mkpath(store.filePath(ended)));
+    QFile(store.filePath(ended + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces)
+              + QStringLiteral(".vellumark")))
+        .open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir().mkpath(store.filePath(runningName)));
+    QLockFile running(store.filePath(runningName + QStringLiteral(".lock")));
     ASSERT_TRUE(running.tryLock(0));
 
     auto document = readDocumentAt(path);
@@ -285,11 +291,11 @@ TEST_F(RevertTest, StartUpRemovesOnlyTheCopiesOfInstancesThatEnded)
     ASSERT_TRUE(document->savedVersionCopy());
 
     SavedVersionStore::removeStale();
-    EXPECT_FALSE(store.exists(QStringLiteral("ended")));
-    EXPECT_TRUE(store.exists(QStringLiteral("running")));
+    EXPECT_FALSE(store.exists(ended));
+    EXPECT_TRUE(store.exists(runningName));
     EXPECT_TRUE(QFile::exists(*document->savedVersionCopy())) << "this instance's own";
     running.unlock();
-    QDir(store.filePath(QStringLiteral("running"))).removeRecursively();
+    QDir(store.filePath(runningName)).removeRecursively();
 }
 
 // --- the file changed on disk, in a window

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace vellumark::test {
@@ -312,6 +314,31 @@ TEST_F(ExportFixture, SavingWritesTheChosenFileAndAFailureBringsTheSheetBack)
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(UserDefaults::standard().objectForKey(PNGExportVC::lastExportFormatKey).toInt(), 1)
         << "a cancelled save still remembers the format";
+}
+
+// A chosen path that is no regular file is refused before anything is
+// rendered, in the words of opening one, and the sheet comes back; a
+// regular file there is replaced (above).
+TEST_F(ExportFixture, SavingOverANamedPipeIsRefusedAndTheSheetComesBack)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("plan.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    QStringList errors;
+    sheet->presenters.chooseSavePath
+        = [&](QWidget*, PNGExportVC::ExportFormat, const QString&) { return std::optional<QString>(pipe); };
+    sheet->presenters.presentError
+        = [&](QWidget*, const Error& error) { errors.append(error.localizedDescription()); };
+    sheet->open();
+    sheet->saveToFile();
+    EXPECT_EQ(errors,
+        QStringList {
+            QStringLiteral("The file \u201Cplan.png\u201D couldn\u2019t be saved: it is a named pipe, not a "
+                           "regular file.") });
+    EXPECT_TRUE(sheet->isVisible());
+    struct stat status { };
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 TEST_F(ExportFixture, OnlyTheNewestPreviewIsShown)

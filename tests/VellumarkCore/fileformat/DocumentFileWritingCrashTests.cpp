@@ -6,7 +6,9 @@
 #include "support/CaseNames.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,14 @@ TEST_P(InterruptedSave, LeavesTheOldOrTheNewDocumentWhole)
     // Both outcomes happened, so the kills did land between and inside saves.
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
+    // Each save removes what the killed ones left: at most the last one's
+    // temporary file is there, and the next save takes it away.
+    const QString folder = QFileInfo(path).absolutePath();
+    const QStringList left
+        = QDir(folder).entryList({ u".timeline.vellumark.*.tmp"_s }, QDir::Files | QDir::Hidden);
+    EXPECT_LE(left.size(), 1) << left.join(u' ').toStdString();
+    writeDocumentFile(path, older);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { u"timeline.vellumark"_s });
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, InterruptedSave,

@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <functional>
+#include <string>
+
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace vellumark;
@@ -241,5 +246,61 @@ TEST(CtlRun, AnswersTwoWithoutABus)
     EXPECT_EQ(code, 2);
     EXPECT_TRUE(outText.isEmpty());
 }
+
+// A path that is no regular file is refused before anything runs, with
+// --replace too, in the words of opening one; a folder takes the files, so
+// it goes on to the bus (here: none).
+struct SaveToCase {
+    std::string name;
+    std::function<bool(const QString& path)> make;
+    int exitCode;
+    QString said;
+};
+
+void PrintTo(const SaveToCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CtlSaveTo : public ::testing::TestWithParam<SaveToCase> { };
+
+TEST_P(CtlSaveTo, RefusesWhatIsNoRegularFileBeforeTheCall)
+{
+    const QString path
+        = QDir(test::makeScratchFolder(QStringLiteral("ctl-save-to"))).filePath(QStringLiteral("out"));
+    ASSERT_TRUE(GetParam().make(path));
+    struct stat before { };
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    const int code
+        = runVellumarkCtl({ QStringLiteral("ExportToPDF"), QStringLiteral("document=Plan.vellumark"),
+                              QStringLiteral("--save-to"), path, QStringLiteral("--replace") },
+            QDBusConnection::connectToBus(
+                QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("ctl-save-to")),
+            QDir::tempPath(), out, err);
+    EXPECT_EQ(code, GetParam().exitCode) << errText.toStdString();
+    const QString said = QString(GetParam().said).replace(QStringLiteral("PATH"), path);
+    EXPECT_TRUE(errText.contains(said)) << errText.toStdString();
+    struct stat after { };
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CtlSaveTo,
+    ::testing::Values(
+        SaveToCase { "named_pipe",
+            [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0; }, 1,
+            QStringLiteral("vellumark-ctl: The file \u201CPATH\u201D couldn\u2019t be saved: it is a named "
+                           "pipe, not a regular file.") },
+        SaveToCase { "link_to_a_named_pipe",
+            [](const QString& path) {
+                return ::mkfifo(QFile::encodeName(path + QStringLiteral(".pipe")).constData(), 0644) == 0
+                    && QFile::link(path + QStringLiteral(".pipe"), path);
+            },
+            1, QStringLiteral("it is a named pipe, not a regular file.") },
+        SaveToCase { "folder", [](const QString& path) { return QDir().mkdir(path); }, 2, QString() }),
+    [](const ::testing::TestParamInfo<SaveToCase>& info) { return info.param.name; });
 
 } // namespace
