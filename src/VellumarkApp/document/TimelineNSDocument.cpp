@@ -7,7 +7,6 @@
 #include "VellumarkApp/document/SavedVersionStore.h"
 #include "VellumarkApp/files/DisplayName.h"
 #include "VellumarkApp/files/DocumentEncryptionCache.h"
-#include "VellumarkApp/files/RegularFileReading.h"
 #include "VellumarkApp/panels/ProgressTracker.h"
 #include "VellumarkApp/password/PasswordSheets.h"
 #include "VellumarkApp/print/PrintOperation.h"
@@ -27,6 +26,7 @@
 #include <Platform/executors/MainThread.h>
 #include <Platform/files/AtomicFileWriter.h>
 #include <Platform/files/OpenFileRegistry.h>
+#include <Platform/files/RegularFileReading.h>
 #include <Platform/notifications/NotificationCenter.h>
 #include <Platform/types/UniformTypeTable.h>
 #include <ReZerere/logging/Log.h>

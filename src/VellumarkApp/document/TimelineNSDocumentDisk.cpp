@@ -6,10 +6,11 @@
 #include "VellumarkApp/document/DiskChangeWatch.h"
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/files/DocumentEncryptionCache.h"
-#include "VellumarkApp/files/RegularFileReading.h"
 #include "VellumarkApp/panels/ProgressTracker.h"
 #include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/window/TimelineNSWindowController.h"
+
+#include <Platform/files/RegularFileReading.h>
 
 #include <VellumarkCore/fileformat/DocumentFileWriting.h>
 
