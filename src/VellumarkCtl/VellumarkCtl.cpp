@@ -2,6 +2,7 @@
 
 #include <Platform/automation/AutomationBus.h>
 #include <Platform/files/AtomicFileWriter.h>
+#include <Platform/files/RegularFileReading.h>
 #include <Platform/types/UniformTypeTable.h>
 
 #include <QDBusMessage>

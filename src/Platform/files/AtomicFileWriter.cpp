@@ -1,6 +1,7 @@
 #include "Platform/files/AtomicFileWriter.h"
 
 #include "Platform/errors/Error.h"
+#include "Platform/files/RegularFileReading.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,17 +64,6 @@ bool isTemporaryNameOf(const char* entry, const QByteArray& prefix)
     return true;
 }
 
-QString kindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("a device");
-}
-
 void removeLeftoverTemporariesOf(const QString& folder, const QString& name);
 
 const QString makeWritable = QStringLiteral("To save over it, make it writable by changing its permissions.");
@@ -105,14 +95,6 @@ QString resolvedLinkChain(const QString& path)
         current = next.startsWith(u'/') ? next : folderAndName(current).first + u'/' + next;
     }
     return {};
-}
-
-QString kindOfNonRegularFile(const QString& path)
-{
-    struct stat status { };
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
-        return {};
-    return kindOf(status.st_mode);
 }
 
 void removeLeftoverTemporaries(const QString& path)
@@ -249,7 +231,7 @@ bool AtomicFileWriter::mayReplace(const struct stat& existing)
 {
     if (!S_ISREG(existing.st_mode)) {
         fail(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL, QFileDevice::OpenError,
-            QStringLiteral("It is %1, not a regular file.").arg(kindOf(existing.st_mode)));
+            QStringLiteral("It is %1, not a regular file.").arg(kindOfNonRegularFile(existing)));
         return false;
     }
     // The owner's write permission rather than access(): the lock holds for

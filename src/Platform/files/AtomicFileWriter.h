@@ -86,11 +86,6 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes);
 // no link. A chain that does not end (a loop) gives an empty path.
 QString resolvedLinkChain(const QString& path);
 
-// What the path names when it exists and is not a regular file ("a folder",
-// "a named pipe", "a socket", "a device"); empty for a regular file or
-// nothing. Links are followed.
-QString kindOfNonRegularFile(const QString& path);
-
 // Removes the temporary files that writers of the file left beside it when
 // they were killed (".<name>.<8 letters or digits>.tmp", regular files that
 // no writer holds); nothing else in the folder is touched.

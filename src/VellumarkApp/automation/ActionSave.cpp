@@ -155,7 +155,7 @@ void ActionSaves::saveEnded(
 void ActionSaves::keepInDraft(const TimelineNSDocument* key, const QString& failure)
 {
     const std::shared_ptr<TimelineNSDocument> document = m_saves.value(key).document;
-    document->keepChangesInNewDraft([this, key, failure](const std::optional<QString>& draft,
+    document->writeChangesToNewDraft([this, key, failure](const std::optional<QString>& draft,
                                         const std::optional<Error>& draftError) {
         const auto saves = m_saves.find(key);
         if (saves == m_saves.end())

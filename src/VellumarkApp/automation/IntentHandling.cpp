@@ -250,7 +250,7 @@ void IntentHandling::openAndRun(const QString& path, bool forEditing, AsyncBody 
                 completion(ShortcutResponse::errorWithMessage(openElsewhereText(*document->fileURL())));
                 return;
             }
-            document->readAgainIfChangedOnDisk([self, document, forEditing, body, completion, release](
+            document->readFileIfChangedOnDisk([self, document, forEditing, body, completion, release](
                                                    const std::optional<Error>& readError) {
                 if (readError) {
                     self->m_autocleanup.registerDocument(document, false);

@@ -3,6 +3,7 @@
 #include <VellumarkCore/automation/ShortcutAnswerSize.h>
 
 #include <Platform/files/AtomicFileWriter.h>
+#include <Platform/files/RegularFileReading.h>
 #include <Platform/files/OpenFileRegistry.h>
 
 #include <QDir>

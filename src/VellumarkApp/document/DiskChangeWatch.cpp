@@ -1,6 +1,6 @@
 #include "VellumarkApp/document/DiskChangeWatch.h"
 
-#include "VellumarkApp/files/RegularFileReading.h"
+#include <Platform/files/RegularFileReading.h>
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,6 +3,7 @@
 #include <VellumarkCore/module/Identifiers.h>
 
 #include <Platform/files/AtomicFileWriter.h>
+#include <Platform/files/RegularFileReading.h>
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,6 @@
 #include "VellumarkApp/document/DraftStore.h"
 #include "VellumarkApp/document/TimelineNSDocument.h"
 #include "VellumarkApp/files/DocumentEncryptionCache.h"
-#include "VellumarkApp/files/RegularFileReading.h"
 #include "VellumarkApp/icons/IconCollectionManagementVC.h"
 #include "VellumarkApp/icons/IconCollectionManagementWindowController.h"
 #include "VellumarkApp/panels/ProgressTracker.h"
@@ -17,6 +16,7 @@
 #include <VellumarkCore/preferences/Preferences.h>
 
 #include <Platform/defaults/UserDefaults.h>
+#include <Platform/files/RegularFileReading.h>
 #include <Platform/notifications/NotificationCenter.h>
 #include <Platform/types/UniformTypeTable.h>
 #include <ReZerere/logging/Log.h>
@@ -384,12 +384,12 @@ void TimelineDocumentController::reopenDrafts(std::function<void(bool anyReopene
             logMessage(QStringLiteral("the file of the draft ") + draft + QStringLiteral(" is gone: ")
                 + *record.file);
             record = {};
-        } else if (const std::optional<QString> kind
-            = record.file ? notRegularFileKind(*record.file) : std::nullopt) {
+        } else if (const QString kind = record.file ? kindOfNonRegularFile(*record.file) : QString();
+                   !kind.isEmpty()) {
             // A named pipe or a device in its place is no timeline to write or
             // watch (watching reads it, and a pipe waits for a writer): the
             // edits come back as an untitled document, saved where the person says.
-            logMessage(QStringLiteral("the file of the draft ") + draft + QStringLiteral(" is ") + *kind
+            logMessage(QStringLiteral("the file of the draft ") + draft + QStringLiteral(" is ") + kind
                 + QStringLiteral(", not a regular file: ") + *record.file);
             record = {};
         }

@@ -194,14 +194,14 @@ public:
     // for the same reading, and a revert under way ends before the file is
     // looked at, so what is asked next is not taken away by that revert.
     using ReadCompletion = std::function<void(const std::optional<Error>&)>;
-    void readAgainIfChangedOnDisk(ReadCompletion done);
+    void readFileIfChangedOnDisk(ReadCompletion done);
     // Writes the document as it is now to a new draft of its own, which
     // outlives the document's later saves and closing, and is opened at the
     // next start; the completion learns the draft's path, or why none could
     // be written. For changes the file cannot take.
     using DraftCompletion
         = std::function<void(const std::optional<QString>& draft, const std::optional<Error>&)>;
-    void keepChangesInNewDraft(DraftCompletion completion);
+    void writeChangesToNewDraft(DraftCompletion completion);
     // The file is open in another instance of the program: a document
     // without a window (one an automation action opened) never writes it.
     struct FileOpenElsewhere {
@@ -316,7 +316,10 @@ private:
         // Revert to Saved in the question after a change on disk: the file's version.
         revertToFile,
     };
-    void readAgain(ReadAgainPurpose purpose, SaveCompletion completion);
+    // The one reading that replaces the document's contents with a version
+    // on disk (the file, or the copy kept aside), into the same editing
+    // context; it waits for a save under way, and holds autosave meanwhile.
+    void replaceContentsFromDisk(ReadAgainPurpose purpose, SaveCompletion completion);
     // Why Revert to Saved has no version to go back to, when it has none.
     std::optional<Error> savedVersionNotKeptError() const;
     // Asks whose version stays after the file changed on disk.
@@ -326,8 +329,12 @@ private:
     void releaseAutosave();
     // Watches and holds the file the document now has, and lets go of an earlier one.
     void followFile();
-    void keepEditsAsDraft(const Error& why);
-    void readFileAgain(ReadCompletion done);
+    // Autosave's way when the file cannot take the edits: they go to the
+    // document's own draft, and the window's foot says why, once.
+    void autosaveIntoDraft(const Error& why);
+    // Takes the file as it is on disk now; readings asked for meanwhile
+    // wait for this one rather than start another.
+    void readFileAsItIsNow(ReadCompletion done);
     void noteAutosaveOnce(const QString& note);
     // `savedVersionKept`: whether the version kept aside for Revert before
     // this autosave could be written (when one was to be kept).
@@ -367,8 +374,8 @@ private:
     // The file held open in the registry other instances ask.
     std::optional<QString> m_heldFile;
     bool m_askingAboutDiskChange = false;
-    // While the file is read again: who waits for that reading.
-    std::optional<std::vector<ReadCompletion>> m_readingAgain;
+    // While readFileAsItIsNow runs: who waits for that reading.
+    std::optional<std::vector<ReadCompletion>> m_fileReadWaiters;
     // Asked about a change on disk and left it unsettled (or the revert failed).
     bool m_diskChangeUnsettled = false;
     // A save of this document wrote its file since it was last read.
@@ -380,12 +387,12 @@ private:
     bool m_savedVersionNotKept = false;
     // While a revert asks or reads, nothing is autosaved.
     int m_autosaveHolds = 0;
-    // A reading of the file or of the version kept aside is under way (or
-    // waits for a save to end).
-    bool m_readingFile = false;
+    // replaceContentsFromDisk is under way (or waits for a save to end),
+    // whatever asked for it: a revert, or taking the file as it is now.
+    bool m_replacingContents = false;
     // What waits for that reading to end, run after its completion.
-    std::vector<std::function<void()>> m_afterReading;
-    void runAfterReading();
+    std::vector<std::function<void()>> m_afterReplacingContents;
+    void runAfterReplacingContents();
     std::vector<std::function<void()>> m_afterSaves;
 };
 

@@ -64,7 +64,7 @@ std::shared_ptr<CommandTarget> TimelineNSDocument::makeCommandTarget(TimelineNSW
         if (error && !isUserCancelled(*error) && !FileChangedOnDisk::isError(*error))
             if (const std::shared_ptr<TimelineNSDocument> failed = weakDocument.lock();
                 failed && failed->isDocumentEdited())
-                failed->keepEditsAsDraft(*error);
+                failed->autosaveIntoDraft(*error);
         report(error);
     };
     target->add(QStringLiteral("saveDocument:"),

@@ -1,7 +1,6 @@
 #include "VellumarkApp/files/DocumentFileIO.h"
 
 #include "VellumarkApp/files/DocumentEncryptionCache.h"
-#include "VellumarkApp/files/RegularFileReading.h"
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/fileformat/DocumentFileWriting.h>
@@ -11,6 +10,7 @@
 #include <ReZerere/concurrency/Par.h>
 
 #include <Platform/files/AtomicFileWriter.h>
+#include <Platform/files/RegularFileReading.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -55,11 +55,11 @@ DocumentReadResult readDocumentData(const QByteArray& data, const DocumentEncryp
 
 DocumentReadResult readDocumentFile(const QString& path, const DocumentEncryptionCache& cache)
 {
-    if (const std::optional<QString> kind = notRegularFileKind(path)) {
+    if (const QString kind = kindOfNonRegularFile(path); !kind.isEmpty()) {
         return { std::nullopt,
             Error(Error::fileDomain(), fileReadUnknownErrorCode,
                 QStringLiteral("The file “%1” couldn’t be opened: it is %2, not a regular file.")
-                    .arg(QFileInfo(path).fileName(), *kind),
+                    .arg(QFileInfo(path).fileName(), kind),
                 QStringLiteral("Vellumark opens timelines only from regular files.")) };
     }
     // What a killed save of this file left beside it goes with its opening.

@@ -9,6 +9,7 @@
 #include <Platform/defaults/UserDefaults.h>
 #include <Platform/errors/Error.h>
 #include <Platform/files/AtomicFileWriter.h>
+#include <Platform/files/RegularFileReading.h>
 #include <ReZerere/logging/Log.h>
 
 #include <QApplication>

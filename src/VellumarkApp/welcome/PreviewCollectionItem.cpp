@@ -3,10 +3,11 @@
 #include "VellumarkApp/prompts/AppPrompts.h"
 #include "VellumarkApp/desktop/RevealInFileManager.h"
 #include "VellumarkApp/files/DisplayName.h"
-#include "VellumarkApp/files/RegularFileReading.h"
 #include "VellumarkApp/document/DocumentTemplateLibrary.h"
 #include "VellumarkApp/welcome/AppImageAssets.h"
 #include "VellumarkApp/welcome/DocumentPreviewImage.h"
+
+#include <Platform/files/RegularFileReading.h>
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
@@ -467,10 +468,10 @@ PreviewCollectionItem::PreviewInfo PreviewCollectionItem::makePreview(const Thin
         // The same care for a user template's file.
         const std::optional<QUrl> url = DocumentTemplateLibrary::shared().fileURL(*thing.documentTemplate());
         if (url && url->isLocalFile())
-            if (const std::optional<QString> kind = notRegularFileKind(url->toLocalFile()))
+            if (const QString kind = kindOfNonRegularFile(url->toLocalFile()); !kind.isEmpty())
                 throw Error(Error::fileDomain(), Error::fileReadCorruptFileCode,
                     QStringLiteral("The template “%1” could not be read: it is %2, not a regular file.")
-                        .arg(thing.documentTemplate()->name, *kind));
+                        .arg(thing.documentTemplate()->name, kind));
         loaded = DocumentTemplateLibrary::shared().loadTemplateDocument(*thing.documentTemplate());
         framing = PreviewFraming::templateView;
     }

@@ -600,7 +600,7 @@ TEST_F(TimelineNSDocumentTest, AskingWhileARevertReadsWaitsForTheRevert)
         EXPECT_FALSE(error);
         order.append(QStringLiteral("reverted"));
     });
-    document->readAgainIfChangedOnDisk([&](const std::optional<Error>& error) {
+    document->readFileIfChangedOnDisk([&](const std::optional<Error>& error) {
         EXPECT_FALSE(error);
         order.append(QStringLiteral("asked of ") + eventTitles(document->ec().doc()).first());
     });
@@ -614,7 +614,7 @@ TEST_F(TimelineNSDocumentTest, AskingWhileARevertReadsWaitsForTheRevert)
 
     // With no reading under way, the asking is answered at once.
     bool atOnce = false;
-    document->readAgainIfChangedOnDisk([&](const std::optional<Error>&) { atOnce = true; });
+    document->readFileIfChangedOnDisk([&](const std::optional<Error>&) { atOnce = true; });
     EXPECT_TRUE(atOnce);
 }
 

@@ -9,6 +9,7 @@
 #include <VellumarkCore/preferences/Preferences.h>
 
 #include <Platform/files/AtomicFileWriter.h>
+#include <Platform/files/RegularFileReading.h>
 
 #include "support/AsNobody.h"
 #include "support/CaseNames.h"

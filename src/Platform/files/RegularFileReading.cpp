@@ -1,4 +1,4 @@
-#include "VellumarkApp/files/RegularFileReading.h"
+#include "Platform/files/RegularFileReading.h"
 
 #include <QFile>
 
@@ -10,12 +10,10 @@
 
 namespace vellumark {
 
-namespace {
-
-std::optional<QString> kindOf(const struct stat& status)
+QString kindOfNonRegularFile(const struct stat& status)
 {
     if (S_ISREG(status.st_mode))
-        return std::nullopt;
+        return {};
     if (S_ISDIR(status.st_mode))
         return QStringLiteral("a folder");
     if (S_ISFIFO(status.st_mode))
@@ -25,14 +23,12 @@ std::optional<QString> kindOf(const struct stat& status)
     return QStringLiteral("a device");
 }
 
-} // namespace
-
-std::optional<QString> notRegularFileKind(const QString& path)
+QString kindOfNonRegularFile(const QString& path)
 {
     struct stat status = {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return kindOf(status);
+        return {};
+    return kindOfNonRegularFile(status);
 }
 
 bool openRegularFileForReading(QFile& file, const QString& path, QString* why)
@@ -46,15 +42,15 @@ bool openRegularFileForReading(QFile& file, const QString& path, QString* why)
         return false;
     }
     struct stat status = {};
-    std::optional<QString> kind;
+    QString refusal;
     if (::fstat(descriptor, &status) != 0)
-        kind = qt_error_string(errno);
-    else if (const std::optional<QString> other = kindOf(status))
-        kind = QStringLiteral("It is %1, not a regular file.").arg(*other);
-    if (kind) {
+        refusal = qt_error_string(errno);
+    else if (const QString kind = kindOfNonRegularFile(status); !kind.isEmpty())
+        refusal = QStringLiteral("It is %1, not a regular file.").arg(kind);
+    if (!refusal.isEmpty()) {
         ::close(descriptor);
         if (why)
-            *why = *kind;
+            *why = refusal;
         return false;
     }
     if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
