@@ -12,6 +12,7 @@
 #include <ReZerere/logging/Log.h>
 
 #include <QList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -67,7 +68,7 @@ std::optional<std::int64_t> parseTrackAttribute(const QString& text)
 
 void writeEventElement(const Event& event, DocumentSaver& saver)
 {
-    QMap<QString, QString> attributes { { idAttribute, event.id.rawValue() } };
+    DocumentSaver::Attributes attributes { { idAttribute, event.id.rawValue() } };
     const std::optional<DateValue> startDay = event.dateFormula.dateValue();
     if (startDay)
         attributes.insert(dateAttribute, startDay->debugDescription());
@@ -96,11 +97,15 @@ void writeEventElement(const Event& event, DocumentSaver& saver)
         writeRichTextChild(descriptionElement, event.description, saver);
     writeTagElements(event.tags, saver);
 
-    QList<CustomPropertySet::ID> definitions = event.customProperties.props.keys();
-    std::sort(definitions.begin(), definitions.end(),
-        [](const auto& a, const auto& b) { return a.rawValue() < b.rawValue(); });
-    for (const CustomPropertySet::ID& definition : definitions)
-        writePropElement(event.customProperties.props.value(definition), definition, saver);
+    // In the order of the identifiers' texts, which the set's own order need not be.
+    const CustomPropertySet::Values& values = event.customProperties.props;
+    QVarLengthArray<CustomPropertySet::Values::const_iterator, 8> inTextOrder;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        inTextOrder.append(it);
+    std::sort(inTextOrder.begin(), inTextOrder.end(),
+        [](const auto& a, const auto& b) { return a.key().rawValue() < b.key().rawValue(); });
+    for (const auto& it : inTextOrder)
+        writePropElement(it.value(), it.key(), saver);
     saver.endElement();
 }
 
