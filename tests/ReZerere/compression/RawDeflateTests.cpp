@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Inputs, RawDeflatePieces,
         PiecesCase { "incompressible", { incompressibleBytes(100'000), incompressibleBytes(50'000) } }),
     [](const testing::TestParamInfo<PiecesCase>& info) { return info.param.name; });
 
-// Pieces cost next to nothing beside one stream of the whole.
+// Pieces, at their faster level, stay within a few percent of one stream of
+// the whole at the default level.
 TEST(RawDeflatePieces, AreAboutAsSmallAsOneStream)
 {
     const std::vector<QByteArray> pieces = documentPieces(20, 200'000);
@@ -134,7 +135,7 @@ TEST(RawDeflatePieces, AreAboutAsSmallAsOneStream)
         deflater.add(piece);
     const std::optional<RawDeflate::PieceDeflater::Stream> stream = deflater.finish();
     ASSERT_TRUE(stream);
-    EXPECT_LT(stream->data.size(), whole.size() + whole.size() / 50);
+    EXPECT_LT(stream->data.size(), whole.size() + whole.size() / 20);
 }
 
 // Buffers handed back hold no bytes; the pieces written into them are encoded
