@@ -169,7 +169,6 @@ struct PieceDeflater::State {
         std::optional<QByteArray> code;
         quint32 crc = 0;
         qsizetype size = 0;
-        bool done = false;
     };
 
     // Pieces added and not yet encoded beyond this number make the caller
@@ -182,9 +181,11 @@ struct PieceDeflater::State {
         piece.code = encoder.encode(piece.input, piece.primer);
         piece.input.truncate(0);
         std::lock_guard guard(lock);
-        spares.push_back(std::exchange(piece.input, QByteArray()));
+        if (qsizetype(spares.size()) < maximumUnfinished())
+            spares.push_back(std::exchange(piece.input, QByteArray()));
+        else
+            piece.input = QByteArray();
         piece.primer = QByteArray();
-        piece.done = true;
         --unfinished;
         changed.notify_all();
     }

@@ -26,8 +26,8 @@ std::optional<qsizetype> deflateAppending(QByteArrayView input, qsizetype output
 // piece is encoded alone, primed with the 32 KiB of input before it, and ends
 // on a byte boundary without ending the stream (a sync flush), so that the
 // pieces' codes joined in order and one closing empty block are a single
-// stream that any inflater reads. A piece costs about 5 bytes more than one
-// stream of the whole would.
+// stream that any inflater reads, slightly longer than one stream of the
+// whole would be.
 class PieceDeflater {
 public:
     // The stream, the CRC-32 of its input and the input's size.

@@ -138,6 +138,19 @@ TEST(RawDeflatePieces, AreAboutAsSmallAsOneStream)
     EXPECT_LT(stream->data.size(), whole.size() + whole.size() / 20);
 }
 
+// A composition that fails drops its deflater with pieces still under way:
+// the threads end and nothing is left running.
+TEST(RawDeflatePieces, DroppedUnfinishedEndsItsThreads)
+{
+    const std::vector<QByteArray> pieces = documentPieces(30, 100'000);
+    for (int round = 0; round < 3; ++round) {
+        RawDeflate::PieceDeflater deflater;
+        for (const QByteArray& piece : pieces)
+            deflater.add(piece);
+    }
+    SUCCEED();
+}
+
 // Buffers handed back hold no bytes; the pieces written into them are encoded
 // as any others.
 TEST(RawDeflatePieces, SpareBuffersAreEmptyAndReusable)
