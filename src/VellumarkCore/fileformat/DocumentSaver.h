@@ -48,7 +48,7 @@ public:
                 insert(entry.first, entry.second);
         }
         // Writers that build a map hand it over as it is.
-        Attributes(const QMap<QString, QString>& map) // NOLINT: implicit, as the map was taken before
+        Attributes(const QMap<QString, QString>& map) // NOLINT: implicit, so that a map reads as attributes
         {
             for (auto it = map.cbegin(); it != map.cend(); ++it)
                 m_entries.append({ it.key(), it.value() });
