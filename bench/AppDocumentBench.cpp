@@ -10,10 +10,12 @@
 #include <VellumarkCore/module/Identifiers.h>
 
 #include "support/GeneratedDocuments.h"
+#include "support/StepTiming.h"
 #include "support/ThreadClock.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -29,10 +31,12 @@ QByteArray containerFile(int events)
     return composeDocument(*generatedDocument(events), std::nullopt, DocumentSavingOptions::standard());
 }
 
+// Waits for the save's events instead of polling, so that the main thread
+// leaves the processors to the save.
 void runUntilSaved(TimelineNSDocument& document)
 {
     while (document.isSaving())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace
@@ -109,5 +113,42 @@ static void BM_AppSaveMainThreadPart(benchmark::State& state)
 BENCHMARK(BM_AppSaveMainThreadPart)
     ->Arg(100'000)
     ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The whole save a person waits for, from the command to the file on disk:
+// the main thread's part, the worker's composing, compressing and writing,
+// and the main thread taking the result. Goal: a second at 100,000 events.
+// Each iteration edits one event first; file_MB is the size on disk.
+static void BM_AppSaveUntilOnDisk(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("big.vellumark"));
+    DocumentReadResult read
+        = readDocumentData(containerFile(int(state.range(0))), DocumentEncryptionCache::shared());
+    TimelineNSDocument document;
+    document.readFromLoaded(std::move(*read.loaded), Identifiers::documentTypeIdentifier, path);
+    StepTimes steps;
+    int round = 0;
+    for (auto _ : state) {
+        document.ec().doc().update(QStringLiteral("Rename"), [round](TimelineDocument::Mutation& m) {
+            m.updateEvent(DocumentElementID<Event>(QStringLiteral("E1")), [round](Event& event) {
+                event.title = RichText::fromString(QStringLiteral("Round %1").arg(round));
+            });
+        });
+        ++round;
+        const StepTimes::Mark start = StepTimes::now();
+        document.saveToURL(path, TimelineNSDocument::SaveOperation::save);
+        runUntilSaved(document);
+        steps.add(state, start);
+    }
+    steps.report(state);
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / (1 << 20);
+}
+// Fixed iterations: each one saves 100,000 events.
+BENCHMARK(BM_AppSaveUntilOnDisk)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Iterations(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

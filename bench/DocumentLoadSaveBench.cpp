@@ -241,6 +241,7 @@ static void BM_DocumentSave(benchmark::State& state)
 }
 BENCHMARK(BM_DocumentSave)
     ->Args({ 10'000, 0 })
+    ->Args({ 10'000, 1 })
     ->Args({ 100'000, 0 })
     ->Args({ 100'000, 1 })
     ->Unit(benchmark::kMillisecond);

@@ -16,6 +16,11 @@ void padToMultiple(QByteArray& buffer, qsizetype modulus)
         buffer.append(modulus - remainder, '\0');
 }
 
+qsizetype compressionArea(qsizetype memberSize)
+{
+    return qsizetype(double(memberSize) * 1.00031 + 5.0);
+}
+
 bool isLegalMemberName(const QString& name)
 {
     const qsizetype length = name.toUtf8().size();

@@ -45,6 +45,10 @@ template <std::unsigned_integral T> T readLittleEndian(QByteArrayView bytes, qsi
 // Zero bytes up to the next multiple of modulus.
 void padToMultiple(QByteArray& buffer, qsizetype modulus);
 
+// The most bytes a member's compressed form may take and still be written
+// compressed: its size × 1.00031 + 5; a longer one is stored as it is.
+qsizetype compressionArea(qsizetype memberSize);
+
 // A name of 1 to 1,023 UTF-8 bytes.
 bool isLegalMemberName(const QString& name);
 

@@ -4,6 +4,7 @@
 #include "DCA/DCAWritingError.h"
 
 #include <ReZerere/compression/RawDeflate.h>
+#include <ReZerere/numbers/Precondition.h>
 
 #include <QtEndian>
 
@@ -11,42 +12,69 @@ namespace vellumark {
 
 namespace DCA {
 
+namespace {
+
+// Flags, CRC, sizes and the name with its padding; the payload follows.
+void appendHeader(QByteArray& buffer, bool compressed, quint32 crc, qsizetype storedSize, qsizetype size,
+    const QByteArray* preparedName)
+{
+    appendLittleEndian(buffer, quint16(compressed ? 1 : 0));
+    appendLittleEndian(buffer, crc);
+    appendLittleEndian(buffer, quint64(storedSize));
+    if (compressed)
+        appendLittleEndian(buffer, quint64(size));
+    if (preparedName) {
+        buffer.append(*preparedName);
+        padToMultiple(buffer, alignment);
+    }
+}
+
+// The name's UTF-8 bytes and the 0 that ends them.
+std::optional<QByteArray> preparedName(const QString* name)
+{
+    if (!name)
+        return std::nullopt;
+    QByteArray prepared = name->toUtf8();
+    prepared.append('\0');
+    return prepared;
+}
+
+} // namespace
+
 void appendMemberBlock(
     QByteArray& buffer, QByteArrayView payload, QByteArrayView code, bool compress, const QString* name)
 {
     buffer.append(code);
     const quint32 crc = crc32(payload);
-    QByteArray preparedName;
-    if (name) {
-        preparedName = name->toUtf8();
-        preparedName.append('\0');
-    }
-    const auto appendHeader = [&](bool compressed, qsizetype storedSize) {
-        appendLittleEndian(buffer, quint16(compressed ? 1 : 0));
-        appendLittleEndian(buffer, crc);
-        appendLittleEndian(buffer, quint64(storedSize));
-        if (compressed)
-            appendLittleEndian(buffer, quint64(payload.size()));
-        if (name) {
-            buffer.append(preparedName);
-            padToMultiple(buffer, alignment);
-        }
-    };
+    const std::optional<QByteArray> prepared = preparedName(name);
+    const QByteArray* namePart = prepared ? &*prepared : nullptr;
     if (compress) {
         // The stream goes straight behind its header; its size is filled in
         // once known.
         const qsizetype headerStart = buffer.size();
-        appendHeader(true, 0);
-        const auto area = qsizetype(double(payload.size()) * 1.00031 + 5.0);
-        if (const std::optional<qsizetype> encoded = RawDeflate::deflateAppending(payload, area, buffer);
+        appendHeader(buffer, true, crc, 0, payload.size(), namePart);
+        if (const std::optional<qsizetype> encoded
+            = RawDeflate::deflateAppending(payload, compressionArea(payload.size()), buffer);
             encoded && *encoded > 0) {
             qToLittleEndian(quint64(*encoded), buffer.data() + headerStart + 2 + 4);
             return;
         }
         buffer.truncate(headerStart);
     }
-    appendHeader(false, payload.size());
+    appendHeader(buffer, false, crc, payload.size(), payload.size(), namePart);
     buffer.append(payload);
+}
+
+void appendCompressedMemberBlock(
+    QByteArray& buffer, const CompressedMember& member, QByteArrayView code, const QString* name)
+{
+    precondition(member.stream.size() > 0 && member.stream.size() <= compressionArea(member.size),
+        "a compressed member must fit its compression area");
+    const std::optional<QByteArray> prepared = preparedName(name);
+    buffer.append(code);
+    appendHeader(
+        buffer, true, member.crc, member.stream.size(), member.size, prepared ? &*prepared : nullptr);
+    buffer.append(member.stream);
 }
 
 } // namespace DCA
@@ -54,6 +82,24 @@ void appendMemberBlock(
 DCAWriter::DCAWriter(const QString& applicationIdentifier, std::optional<DCAEncryption> encryption,
     QByteArrayView primaryObject, bool compress)
     : m_encryption(std::move(encryption))
+{
+    writeStart(applicationIdentifier);
+    writeMember([&](QByteArray& buffer) {
+        DCA::appendMemberBlock(buffer, primaryObject, DCA::primaryObjectCode, compress, nullptr);
+    });
+}
+
+DCAWriter::DCAWriter(const QString& applicationIdentifier, std::optional<DCAEncryption> encryption,
+    const DCA::CompressedMember& primaryObject)
+    : m_encryption(std::move(encryption))
+{
+    writeStart(applicationIdentifier);
+    writeMember([&](QByteArray& buffer) {
+        DCA::appendCompressedMemberBlock(buffer, primaryObject, DCA::primaryObjectCode, nullptr);
+    });
+}
+
+void DCAWriter::writeStart(const QString& applicationIdentifier)
 {
     const QByteArray identifier = applicationIdentifier.toUtf8();
     // A zero byte would end the identifier early: such a text is not one.
@@ -65,7 +111,6 @@ DCAWriter::DCAWriter(const QString& applicationIdentifier, std::optional<DCAEncr
     if (m_encryption)
         writeEncryptionHeader(m_encryption->parameters());
     DCA::padToMultiple(m_containerData, DCA::alignment);
-    writeMember(DCA::primaryObjectCode, primaryObject, compress, nullptr);
 }
 
 void DCAWriter::addAttachment(const QString& name, QByteArrayView data, bool compress)
@@ -73,17 +118,21 @@ void DCAWriter::addAttachment(const QString& name, QByteArrayView data, bool com
     if (!DCA::isLegalMemberName(name) || name.contains(QChar(0)))
         throw DCA::WritingError(DCA::WritingError::Case::illegalMemberName, name);
     DCA::padToMultiple(m_containerData, DCA::alignment);
-    writeMember(DCA::attachmentCode, data, compress, &name);
+    writeMember([&](QByteArray& buffer) {
+        DCA::appendMemberBlock(buffer, data, DCA::attachmentCode, compress, &name);
+    });
 }
 
-void DCAWriter::writeMember(QByteArrayView code, QByteArrayView payload, bool compress, const QString* name)
+// Unsealed, the block goes straight into the container; sealed, it is built
+// apart and its box appended.
+template <typename AppendBlock> void DCAWriter::writeMember(AppendBlock&& appendBlock)
 {
     if (!m_encryption) {
-        DCA::appendMemberBlock(m_containerData, payload, code, compress, name);
+        appendBlock(m_containerData);
         return;
     }
     QByteArray block;
-    DCA::appendMemberBlock(block, payload, code, compress, name);
+    appendBlock(block);
     const QByteArray box = m_encryption->sealBlock(block);
     m_containerData.append(DCA::sealedBlockCode);
     DCA::padToMultiple(m_containerData, DCA::alignment);

@@ -6,6 +6,8 @@
 #include "VellumarkCore/fileformat/EventIO.h"
 #include "VellumarkCore/fileformat/SectionIO.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace vellumark {
@@ -15,12 +17,18 @@ namespace ns = DocumentNamespaces;
 void writeContentElement(const TimelineDocument& document, DocumentSaver& saver)
 {
     saver.startElement(ns::document, QStringLiteral("content"));
-    for (const Section& section : document.sections().inOrder())
+    for (const Section& section : document.sections().inOrder()) {
         writeSectionElement(section, saver);
-    for (const Event& event : document.events().inOrder())
+        saver.pieceBoundary();
+    }
+    for (const Event& event : document.events().inOrder()) {
         writeEventElement(event, saver);
-    for (const EmbeddedObject& object : document.embeddedObjects().inOrder())
+        saver.pieceBoundary();
+    }
+    for (const EmbeddedObject& object : document.embeddedObjects().inOrder()) {
         writeEmbedElement(object, saver);
+        saver.pieceBoundary();
+    }
     saver.endElement();
 }
 
@@ -28,11 +36,13 @@ void writeTagElements(const QSet<QString>& tags, DocumentSaver& saver)
 {
     if (tags.isEmpty())
         return;
-    QList<QString> sorted = tags.values();
-    std::sort(sorted.begin(), sorted.end());
-    for (const QString& tag : sorted) {
+    QVarLengthArray<const QString*, 8> sorted;
+    for (const QString& tag : tags)
+        sorted.append(&tag);
+    std::sort(sorted.begin(), sorted.end(), [](const QString* a, const QString* b) { return *a < *b; });
+    for (const QString* tag : sorted) {
         saver.startElement(ns::document, QStringLiteral("tag"), {}, true);
-        saver.characters(tag);
+        saver.characters(*tag);
         saver.endElement();
     }
 }

@@ -7,16 +7,19 @@
 #include "VellumarkCore/fileformat/TimelineIO.h"
 #include "VellumarkCore/module/Identifiers.h"
 
+#include <DCA/DCA.h>
 #include <DCA/DCAWriter.h>
 #include <Platform/errors/Error.h>
 #include <ReZerere/bundle/QvBundleInfo.h>
 #include <ReZerere/compression/Gzip.h>
+#include <ReZerere/compression/RawDeflate.h>
 #include <ReZerere/logging/Log.h>
 #include <ReZerere/time/QvMonotonicRawClock.h>
 #include <ReZerereImages/ImageCache.h>
 
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace vellumark {
 
@@ -121,6 +124,49 @@ DocumentLoadResult<LoadedDocumentContents> loadDocumentWithoutPassword(
     return Result::documentError(loaded.reason, loaded.metadata);
 }
 
+namespace {
+
+// The size of the pieces in which an archive's text goes to the compressor
+// while the rest is composed: small enough to be compressed while it is
+// still in the processor's caches.
+constexpr qsizetype compressedPieceSize = qsizetype(1) << 20;
+
+void composeXML(const TimelineDocument& document, const std::optional<RestorableState>& displayState,
+    DocumentSaver& saver)
+{
+    saver.startDocument();
+    writeTimelineElement(document, displayState, saver);
+    saver.finishDocument();
+}
+
+// The archive's primary object compressed as it is composed; a text that does
+// not compress into its area is stored, composed again whole.
+DCAWriter composeArchive(const TimelineDocument& document, const std::optional<RestorableState>& displayState,
+    const DocumentSavingOptions& options)
+{
+    const std::optional<DCAEncryption> encryption
+        = options.containerFormat.kind == DocumentContainerFormat::Kind::dcaEncrypted
+        ? options.containerFormat.encryption
+        : std::nullopt;
+    std::optional<RawDeflate::PieceDeflater::Stream> stream;
+    {
+        RawDeflate::PieceDeflater deflater;
+        DocumentSaver saver(options);
+        saver.handOnPieces(compressedPieceSize,
+            [&deflater](QByteArray& piece) { deflater.add(std::exchange(piece, deflater.spareBuffer())); });
+        composeXML(document, displayState, saver);
+        stream = deflater.finish();
+    }
+    if (stream && stream->data.size() <= DCA::compressionArea(stream->inputSize))
+        return DCAWriter(documentApplicationIdentifier(), encryption,
+            DCA::CompressedMember { stream->data, stream->crc, stream->inputSize });
+    DocumentSaver saver(options);
+    composeXML(document, displayState, saver);
+    return DCAWriter(documentApplicationIdentifier(), encryption, saver.xmlData(), true);
+}
+
+} // namespace
+
 QByteArray composeDocument(const TimelineDocument& document,
     const std::optional<RestorableState>& displayState, const DocumentSavingOptions& options)
 {
@@ -130,24 +176,18 @@ QByteArray composeDocument(const TimelineDocument& document,
     if (std::optional<Error> error = document.mediaStorageError(format))
         throw *error;
 
-    DocumentSaver saver(options);
-    saver.startDocument();
-    writeTimelineElement(document, displayState, saver);
-    saver.finishDocument();
-
     QByteArray result;
     switch (format) {
     case DocumentContainerFormat::Kind::dcaEncrypted:
     case DocumentContainerFormat::Kind::dca: {
-        DCAWriter writer(documentApplicationIdentifier(),
-            format == DocumentContainerFormat::Kind::dcaEncrypted ? options.containerFormat.encryption
-                                                                  : std::nullopt,
-            saver.xmlData(), true);
+        DCAWriter writer = composeArchive(document, displayState, options);
         document.exportMedia(writer);
         result = writer.containerData();
         break;
     }
     case DocumentContainerFormat::Kind::gzip: {
+        DocumentSaver saver(options);
+        composeXML(document, displayState, saver);
         std::optional<QByteArray> compressed = Gzip::gzip(saver.xmlData());
         if (!compressed)
             throw Error(Error::fileDomain(), documentNotCompressibleCode,
@@ -155,9 +195,12 @@ QByteArray composeDocument(const TimelineDocument& document,
         result = std::move(*compressed);
         break;
     }
-    case DocumentContainerFormat::Kind::plainFile:
+    case DocumentContainerFormat::Kind::plainFile: {
+        DocumentSaver saver(options);
+        composeXML(document, displayState, saver);
         result = saver.xmlData();
         break;
+    }
     }
     logTiming(QStringLiteral("compose document"), clock, 3000);
     return result;

@@ -201,8 +201,18 @@ void DocumentSaver::startDocument()
     append(m_xmlData, qsizetype(prolog.size()), [&](Output& out) { out.put(prolog); });
 }
 
+void DocumentSaver::Attributes::insert(QString key, QString value)
+{
+    Entry* at = std::lower_bound(m_entries.begin(), m_entries.end(), key,
+        [](const Entry& entry, const QString& k) { return entry.first < k; });
+    if (at != m_entries.end() && at->first == key)
+        at->second = std::move(value);
+    else
+        m_entries.insert(at, { std::move(key), std::move(value) });
+}
+
 void DocumentSaver::startElement(const QString& namespaceURI, const QString& name,
-    const QMap<QString, QString>& attributes, std::optional<bool> whitespaceMatters, bool selfClosing)
+    const Attributes& attributes, std::optional<bool> whitespaceMatters, bool selfClosing)
 {
     const bool isRoot = m_elementStack.empty();
     // An unknown namespace fails before anything of the tag is written.
@@ -227,8 +237,8 @@ void DocumentSaver::startElement(const QString& namespaceURI, const QString& nam
     const qsizetype continuationIndent = element.indent + qualifiedNameSize + 2;
     const qsizetype attributeRoom = 1 + continuationIndent + 3;
     qsizetype room = 1 + element.indent + 1 + (prefix ? textRoom(*prefix) + 1 : 0) + textRoom(name) + 2;
-    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
-        room += attributeRoom + textRoom(it.key()) + escapedRoom(it.value());
+    for (const auto& [key, value] : attributes)
+        room += attributeRoom + textRoom(key) + escapedRoom(value);
     if (isRoot) {
         for (const auto& [key, value] : namespaceDeclarations)
             room += attributeRoom + textRoom(key) + escapedRoom(value);
@@ -255,8 +265,8 @@ void DocumentSaver::startElement(const QString& namespaceURI, const QString& nam
             out.put(value, &attributeReplacements);
             out.put('"');
         };
-        for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
-            putAttribute(it.key(), it.value());
+        for (const auto& [key, value] : attributes)
+            putAttribute(key, value);
         if (isRoot) {
             for (const auto& [key, value] : namespaceDeclarations)
                 putAttribute(key, value);
@@ -310,6 +320,9 @@ void DocumentSaver::repeatWritten(QByteArrayView bytes)
 
 void DocumentSaver::reserveMore(qsizetype bytes)
 {
+    // Handed on in pieces, the text never lies whole in one buffer.
+    if (m_pieceConsumer)
+        return;
     reserveRoom(m_xmlData, m_xmlData.size() + bytes);
 }
 
@@ -319,6 +332,24 @@ void DocumentSaver::finishDocument()
         throw DocumentWritingError::bug(
             QStringLiteral("tried to complete a document with an open tag stack"));
     append(m_xmlData, 1, [](Output& out) { out.put('\n'); });
+    if (m_pieceConsumer) {
+        m_pieceConsumer(m_xmlData);
+        m_xmlData.truncate(0);
+    }
+}
+
+void DocumentSaver::handOnPieces(qsizetype pieceSize, PieceConsumer consumer)
+{
+    m_pieceSize = pieceSize;
+    m_pieceConsumer = std::move(consumer);
+}
+
+void DocumentSaver::handOnPiece()
+{
+    m_pieceConsumer(m_xmlData);
+    m_xmlData.truncate(0);
+    // A piece overshoots its size by the element that filled it.
+    m_xmlData.reserve(m_pieceSize + m_pieceSize / 8);
 }
 
 } // namespace vellumark

@@ -12,6 +12,7 @@
 #include <ReZerere/logging/Log.h>
 
 #include <QList>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -51,6 +52,38 @@ std::optional<DateFormula> parsedFormula(const QString& text)
     }
 }
 
+// A day as the file stores it: the year in at least four digits, with a
+// minus sign before year 0, then month and day in two ("-0044-03-15").
+// Written directly: it is two attributes of nearly every event.
+QString storedDayText(const DateValue& day)
+{
+    std::array<char, 24> text {};
+    char* out = text.data();
+    std::int64_t year = day.year();
+    if (year < 0) {
+        *out++ = '-';
+        year = -year;
+    }
+    std::array<char, 12> digits {};
+    int count = 0;
+    do {
+        digits[std::size_t(count++)] = char('0' + year % 10);
+        year /= 10;
+    } while (year > 0);
+    for (int pad = count; pad < 4; ++pad)
+        *out++ = '0';
+    while (count > 0)
+        *out++ = digits[std::size_t(--count)];
+    const auto twoDigits = [&out](int value) {
+        *out++ = '-';
+        *out++ = char('0' + value / 10);
+        *out++ = char('0' + value % 10);
+    };
+    twoDigits(day.month());
+    twoDigits(day.day());
+    return QString::fromLatin1(text.data(), out - text.data());
+}
+
 void writeRichTextChild(const QString& name, const RichText& text, DocumentSaver& saver)
 {
     saver.startElement(ns::document, name);
@@ -67,17 +100,17 @@ std::optional<std::int64_t> parseTrackAttribute(const QString& text)
 
 void writeEventElement(const Event& event, DocumentSaver& saver)
 {
-    QMap<QString, QString> attributes { { idAttribute, event.id.rawValue() } };
+    DocumentSaver::Attributes attributes { { idAttribute, event.id.rawValue() } };
     const std::optional<DateValue> startDay = event.dateFormula.dateValue();
     if (startDay)
-        attributes.insert(dateAttribute, startDay->debugDescription());
+        attributes.insert(dateAttribute, storedDayText(*startDay));
     else
         attributes.insert(dateFormulaAttribute, formulaText(event.dateFormula));
     // A plain end day after a computed start is written as a term too: read
     // back as "end", it would turn the event into a point event.
     const std::optional<DateValue> endDay = event.endFormula.dateValue();
     if (endDay && startDay)
-        attributes.insert(endAttribute, endDay->debugDescription());
+        attributes.insert(endAttribute, storedDayText(*endDay));
     else
         attributes.insert(endFormulaAttribute, formulaText(event.endFormula));
     if (event.sectionID)
@@ -96,11 +129,15 @@ void writeEventElement(const Event& event, DocumentSaver& saver)
         writeRichTextChild(descriptionElement, event.description, saver);
     writeTagElements(event.tags, saver);
 
-    QList<CustomPropertySet::ID> definitions = event.customProperties.props.keys();
-    std::sort(definitions.begin(), definitions.end(),
-        [](const auto& a, const auto& b) { return a.rawValue() < b.rawValue(); });
-    for (const CustomPropertySet::ID& definition : definitions)
-        writePropElement(event.customProperties.props.value(definition), definition, saver);
+    // In the order of the identifiers' texts, which the set's own order need not be.
+    const CustomPropertySet::Values& values = event.customProperties.props;
+    QVarLengthArray<CustomPropertySet::Values::const_iterator, 8> inTextOrder;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        inTextOrder.append(it);
+    std::sort(inTextOrder.begin(), inTextOrder.end(),
+        [](const auto& a, const auto& b) { return a.key().rawValue() < b.key().rawValue(); });
+    for (const auto& it : inTextOrder)
+        writePropElement(it.value(), it.key(), saver);
     saver.endElement();
 }
 

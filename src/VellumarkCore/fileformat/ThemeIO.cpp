@@ -87,6 +87,62 @@ void writeDistinctStyles(DocumentSaver& saver, const QString& element, const QSt
     }
 }
 
+// Equal styles whose numbers differ only in the sign of a zero are written
+// differently ("-0"), so they do not share written properties.
+bool writtenAlike(const EventStyle& a, const EventStyle& b)
+{
+    if (!(a == b))
+        return false;
+    const auto sameSign = [](double x, double y) { return std::signbit(x) == std::signbit(y); };
+    const auto sameColor = [&](const ColorChoice& x, const ColorChoice& y) {
+        const std::optional<Color>& p = x.specificColor();
+        const std::optional<Color>& q = y.specificColor();
+        return !p
+            || (sameSign(p->red, q->red) && sameSign(p->green, q->green) && sameSign(p->blue, q->blue)
+                && sameSign(p->alpha, q->alpha));
+    };
+    return sameSign(a.baseFont.pointSize, b.baseFont.pointSize)
+        && sameSign(a.pointShapeHeight, b.pointShapeHeight)
+        && sameSign(a.spanEventEndpointInset, b.spanEventEndpointInset)
+        && sameSign(a.eventBoxMinimumSize.width, b.eventBoxMinimumSize.width)
+        && sameSign(a.eventBoxMinimumSize.height, b.eventBoxMinimumSize.height)
+        && sameSign(a.maximumOutsideEventLabelWidth, b.maximumOutsideEventLabelWidth)
+        && sameColor(a.baseTextColor, b.baseTextColor) && sameColor(a.timeboxColor, b.timeboxColor)
+        && (!a.timeRangeHighlightColor || sameColor(*a.timeRangeHighlightColor, *b.timeRangeHighlightColor));
+}
+
+// Events mostly share a few styles: the properties of each of the first
+// distinct ones are written once, and their bytes repeated for every event
+// of an equal style. A later distinct style is written in full, so that a
+// theme of many styles compares each with few.
+class EventStyleWriter {
+public:
+    void write(const EventID& id, const EventStyle& style, DocumentSaver& saver)
+    {
+        saver.startElement(
+            DocumentNamespaces::document, eventStyleElement, { { eventIDAttribute, id.rawValue() } });
+        const auto same = std::find_if(m_written.cbegin(), m_written.cend(),
+            [&](const WrittenProperties& each) { return writtenAlike(*each.style, style); });
+        if (same != m_written.cend()) {
+            saver.repeatWritten(same->bytes);
+        } else {
+            const qsizetype start = saver.xmlData().size();
+            writeStyleProperties(style, saver);
+            if (m_written.size() < rememberedStyles)
+                m_written.push_back({ &style, saver.xmlData().sliced(start) });
+        }
+        saver.endElement();
+    }
+
+private:
+    struct WrittenProperties {
+        const EventStyle* style;
+        QByteArray bytes;
+    };
+    static constexpr std::size_t rememberedStyles = 8;
+    std::vector<WrittenProperties> m_written;
+};
+
 template <StyleContainer T> DocumentElementHandling push(T seed)
 {
     return DocumentElementHandling::pushReader(std::make_unique<StyleContainerReader<T>>(std::move(seed)));
@@ -113,9 +169,12 @@ void writeThemeElement(const DocumentTheme& theme, const ThemeElementIDs& elemen
     }
     writeStyleElement(saver, defaultImageStyleElement, theme.defaultImageStyle);
     writeDocumentPointShapeElements(theme.documentIconSet.entries, saver);
+    EventStyleWriter eventStyles;
     for (const EventID& id : elements.events) {
-        if (const EventStyle* style = theme.eventStyles.find(id))
-            writeStyleElement(saver, eventStyleElement, *style, { { eventIDAttribute, id.rawValue() } });
+        if (const EventStyle* style = theme.eventStyles.find(id)) {
+            eventStyles.write(id, *style, saver);
+            saver.pieceBoundary();
+        }
     }
     writeDistinctStyles(saver, sectionStyleElement, sectionIDAttribute, elements.sections,
         theme.sectionStyles, theme.defaultSectionStyle);
@@ -124,65 +183,15 @@ void writeThemeElement(const DocumentTheme& theme, const ThemeElementIDs& elemen
     saver.endElement();
 }
 
-namespace {
-
-// Equal styles whose numbers differ only in the sign of a zero are written
-// differently ("-0"), so they do not share written properties.
-bool writtenAlike(const EventStyle& a, const EventStyle& b)
-{
-    if (!(a == b))
-        return false;
-    const auto sameSign = [](double x, double y) { return std::signbit(x) == std::signbit(y); };
-    const auto sameColor = [&](const ColorChoice& x, const ColorChoice& y) {
-        const std::optional<Color>& p = x.specificColor();
-        const std::optional<Color>& q = y.specificColor();
-        return !p
-            || (sameSign(p->red, q->red) && sameSign(p->green, q->green) && sameSign(p->blue, q->blue)
-                && sameSign(p->alpha, q->alpha));
-    };
-    return sameSign(a.baseFont.pointSize, b.baseFont.pointSize) && sameSign(a.pointShapeHeight, b.pointShapeHeight)
-        && sameSign(a.spanEventEndpointInset, b.spanEventEndpointInset)
-        && sameSign(a.eventBoxMinimumSize.width, b.eventBoxMinimumSize.width)
-        && sameSign(a.eventBoxMinimumSize.height, b.eventBoxMinimumSize.height)
-        && sameSign(a.maximumOutsideEventLabelWidth, b.maximumOutsideEventLabelWidth)
-        && sameColor(a.baseTextColor, b.baseTextColor) && sameColor(a.timeboxColor, b.timeboxColor)
-        && (!a.timeRangeHighlightColor || sameColor(*a.timeRangeHighlightColor, *b.timeRangeHighlightColor));
-}
-
-} // namespace
-
 void writeClippingThemeElement(
     const QHash<EventID, EventStyle>& eventStyles, const QList<PointIcon>& icons, DocumentSaver& saver)
 {
     saver.startElement(DocumentNamespaces::document, themeElement);
-    // Copied events mostly share a few styles: the properties of each of
-    // the first distinct ones are written once, and their bytes repeated
-    // for every event of an equal style. A later distinct style is written
-    // in full, so that a clipping of many styles compares each with few.
-    struct WrittenProperties {
-        const EventStyle* style;
-        QByteArray bytes;
-    };
-    constexpr std::size_t rememberedStyles = 8;
-    std::vector<WrittenProperties> written;
+    EventStyleWriter writer;
     const QList<EventID> ids = sortedKeys(eventStyles);
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        const EventID& id = ids.at(i);
-        const EventStyle& style = *eventStyles.constFind(id);
         const qsizetype elementStart = saver.xmlData().size();
-        saver.startElement(
-            DocumentNamespaces::document, eventStyleElement, { { eventIDAttribute, id.rawValue() } });
-        const auto same = std::find_if(written.cbegin(), written.cend(),
-            [&](const WrittenProperties& each) { return writtenAlike(*each.style, style); });
-        if (same != written.cend()) {
-            saver.repeatWritten(same->bytes);
-        } else {
-            const qsizetype start = saver.xmlData().size();
-            writeStyleProperties(style, saver);
-            if (written.size() < rememberedStyles)
-                written.push_back({ &style, saver.xmlData().sliced(start) });
-        }
-        saver.endElement();
+        writer.write(ids.at(i), *eventStyles.constFind(ids.at(i)), saver);
         // The rest are about as long as the first.
         if (i == 0)
             saver.reserveMore((saver.xmlData().size() - elementStart) * (ids.size() - 1));

@@ -1,7 +1,10 @@
 #include "ArchiveBytes.h"
 
+#include <DCA/DCAReader.h>
 #include <DCA/DCAWriter.h>
 #include <DCA/DCAWritingError.h>
+
+#include <ReZerere/compression/RawDeflate.h>
 
 #include "support/QStringPrinting.h"
 
@@ -124,6 +127,27 @@ TEST(DCAWriter, EveryMemberOfAnEncryptedContainerIsSealed)
         at += 16 + length;
     }
     EXPECT_EQ(codes, (QList<QByteArray> { "#P", "#A" }));
+}
+
+// A primary object compressed beforehand lies in the container exactly as
+// the writer's own compression of it would, sealed or not, and is read back.
+TEST(DCAWriter, PrimaryCompressedBeforehandIsLaidOutAsTheWritersOwn)
+{
+    const QByteArray payload = QByteArray("<event id=\"E1\"/>\n").repeated(500);
+    QByteArray stream;
+    ASSERT_TRUE(RawDeflate::deflateAppending(payload, DCA::compressionArea(payload.size()), stream));
+    const DCA::CompressedMember member { stream, DCA::crc32(payload), payload.size() };
+
+    const DCAWriter own(QStringLiteral("Sevenby"), std::nullopt, payload, true);
+    const DCAWriter given(QStringLiteral("Sevenby"), std::nullopt, member);
+    EXPECT_EQ(given.containerData(), own.containerData());
+
+    const DCAEncryption encryption = cheapEncryption(QStringLiteral("pw"));
+    const DCAWriter sealed(QStringLiteral("Sevenby"), encryption, member);
+    const DCAReader reader(
+        sealed.containerData(), [&](const auto&) { return encryption; }, true,
+        [](const QString&) { return true; });
+    EXPECT_EQ(reader.primaryObject(), payload);
 }
 
 } // namespace

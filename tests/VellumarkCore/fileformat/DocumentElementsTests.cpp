@@ -200,6 +200,12 @@ TEST(EventElement, StartAndEndForms)
     EXPECT_EQ(attributes(eventWith(DateFormula::fromDateValue(DateValue(12345, 1, 2)),
                   DateFormula::fromDateValue(DateValue(12345, 1, 9)))),
         u"<event date=\"12345-01-02\" end=\"12345-01-09\" id=\"E1\""_s);
+    EXPECT_EQ(attributes(eventWith(DateFormula::fromDateValue(DateValue(0, 12, 31)),
+                  DateFormula::fromDateValue(DateValue(7, 10, 1)))),
+        u"<event date=\"0000-12-31\" end=\"0007-10-01\" id=\"E1\""_s);
+    EXPECT_EQ(attributes(eventWith(DateFormula::fromDateValue(DateValue(DateValue::minimumYear, 1, 1)),
+                  DateFormula::eventStartDate())),
+        u"<event date=\"-2147483648-01-01\" end-formula=\"start\" id=\"E1\""_s);
     EXPECT_EQ(attributes(eventWith(DateFormula::today(), DateFormula::eventStartDate())),
         u"<event date-formula=\"today\" end-formula=\"start\" id=\"E1\""_s);
     // A plain end after a computed start stays a formula term.

@@ -152,6 +152,69 @@ INSTANTIATE_TEST_SUITE_P(Containers, RoundTrip,
         ContainerCase { "encrypted_archive", DocumentContainerFormat::dcaEncrypted(testKey()) }),
     test::PrintedName {});
 
+// A document whose text runs to several megabytes, so that an archive's is
+// composed and compressed in many pieces: events of every kind with their
+// own styles, most of them shared.
+std::unique_ptr<TimelineDocument> largeDocument()
+{
+    auto document = TimelineDocument::build([](TimelineDocument::Mutation& m) {
+        m.addOrReplace(CustomPropertyDef {
+            DocumentElementID<CustomPropertyDef>(u"P1"_s), 0, u"Size"_s, CustomPropertyType::string() });
+        Section section;
+        section.id = DocumentElementID<Section>(u"S1"_s);
+        section.title = RichText::fromMultilineString(u"All <of> them"_s);
+        m.addOrReplace(section);
+        for (int i = 0; i < 3000; ++i) {
+            Event event = Event::make(DocumentElementID<Event>(u"E%1"_s.arg(i)), section.id,
+                DateValue(1900 + i % 200, 1 + i % 12, 1 + i % 28), DateValue(2100, 1, 1));
+            event.title = RichText::fromMultilineString(u"Event \"%1\" & more"_s.arg(i));
+            if (i % 3 == 0)
+                event.description = RichText::fromMultilineString(u"Line %1\nline <two>"_s.arg(i));
+            if (i % 4 == 0)
+                event.tags = { u"t%1"_s.arg(i % 7), u"all"_s };
+            if (i % 5 == 0)
+                event.customProperties.props.insert(DocumentElementID<CustomPropertyDef>(u"P1"_s),
+                    CustomPropertyValue::string(u"%1"_s.arg(i)));
+            if (i % 6 == 0)
+                event.endFormula = DateFormula::eventStartDate();
+            if (i % 50 == 0)
+                event.dateFormula = DateFormula::adding(
+                    i % 9, TimeUnit::day, DateFormula::fromDateValue(DateValue(2000, 1, 1)));
+            m.addOrReplace(event);
+        }
+    });
+    DocumentCheckProblemHandling silent = DocumentCheckProblemHandling::makeSilent();
+    EXPECT_TRUE(document->checkAndFixup(silent));
+    return document;
+}
+
+class LargeArchive : public ::testing::TestWithParam<ContainerCase> { };
+
+// An archive's text, made in pieces, is byte for byte the plain file's, and
+// the archive reopens as the same document.
+TEST_P(LargeArchive, HoldsThePlainFilesTextAndReopens)
+{
+    const auto document = largeDocument();
+    const QByteArray plain = plainXML(*document, displayState);
+    ASSERT_GT(plain.size(), 3 << 20);
+    const QByteArray bytes = composeDocument(*document, displayState, { GetParam().format, false, false });
+    const auto opened = DocumentContainer::openContainer(bytes, keyLookup());
+    ASSERT_EQ(opened.kind, DocumentContainer::ContainerOpenResult::Kind::opened);
+    EXPECT_TRUE(opened.container->primaryDocument() == plain);
+    EXPECT_LT(bytes.size(), plain.size() / 10);
+
+    DocumentCheckProblemHandling problems = DocumentCheckProblemHandling::makeSilent();
+    DocumentLoadResult<LoadedDocument> loaded = loadDocument(bytes, keyLookup(), problems);
+    ASSERT_EQ(loaded.kind, DocumentLoadResult<LoadedDocument>::Kind::success);
+    EXPECT_EQ(loaded.value->document->events().inOrder().toList(), document->events().inOrder().toList());
+    EXPECT_TRUE(loaded.value->document->theme() == document->theme());
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, LargeArchive,
+    ::testing::Values(ContainerCase { "archive", DocumentContainerFormat::dca() },
+        ContainerCase { "encrypted_archive", DocumentContainerFormat::dcaEncrypted(testKey()) }),
+    test::PrintedName {});
+
 QString units(std::initializer_list<char16_t> list)
 {
     return QString(reinterpret_cast<const QChar*>(std::data(list)), qsizetype(list.size()));

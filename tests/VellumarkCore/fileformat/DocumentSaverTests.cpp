@@ -57,6 +57,21 @@ TEST(DocumentSaver, WritesTheDocumentLayout)
     EXPECT_EQ(text(saver), expected);
 }
 
+// Attributes given in any order are written sorted; one given twice keeps
+// its later value, as in a map.
+TEST(DocumentSaver, AttributesAreSortedAndAKeyGivenTwiceKeepsItsLaterValue)
+{
+    DocumentSaver saver(DocumentSavingOptions::standard());
+    saver.startElement(savedNS::document, QStringLiteral("r"));
+    DocumentSaver::Attributes attributes { { QStringLiteral("b"), QStringLiteral("1") },
+        { QStringLiteral("c"), QStringLiteral("2") }, { QStringLiteral("b"), QStringLiteral("3") } };
+    attributes.insert(QStringLiteral("a"), QStringLiteral("4"));
+    attributes.insert(QStringLiteral("c"), QStringLiteral("5"));
+    saver.startElement(savedNS::document, QStringLiteral("e"), attributes, std::nullopt, true);
+    EXPECT_TRUE(text(saver).endsWith(QStringLiteral("\n  <e a=\"4\"\n     b=\"3\"\n     c=\"5\"/>")))
+        << text(saver).toStdString();
+}
+
 TEST(DocumentSaver, RootWithoutAttributesDeclaresNamespacesFromTheFirstSpace)
 {
     DocumentSaver saver(DocumentSavingOptions::standard());

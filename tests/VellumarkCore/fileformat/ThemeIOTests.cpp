@@ -186,10 +186,10 @@ TEST(ThemeElement, OfCopiedEventsHoldsTheirStylesAndIconsOnly)
     EXPECT_TRUE(read.value->eventStyles.value(EventID("E5")) == EventStyle::standardPoint());
 }
 
-// Copied events that share styles are written as if each style were written
-// on its own: many events of the standard styles, runs of more distinct
-// styles than are remembered, and styles that differ in one field only.
-TEST(ThemeElement, OfCopiedEventsWritesSharedStylesAsEachAlone)
+// Events that share styles: many of the standard styles, runs of more
+// distinct styles than the writer remembers, and styles that differ in one
+// field only.
+QHash<EventID, EventStyle> sharedEventStyles()
 {
     QHash<EventID, EventStyle> styles;
     for (int i = 0; i < 60; ++i) {
@@ -202,21 +202,52 @@ TEST(ThemeElement, OfCopiedEventsWritesSharedStylesAsEachAlone)
             style.pointShapeHeight = i;
         styles.insert(EventID(QStringLiteral("E%1").arg(i)), style);
     }
+    return styles;
+}
 
-    DocumentSaver saver(DocumentSavingOptions::pasteboard());
-    writeClippingThemeElement(styles, {}, saver);
-
-    DocumentSaver oneAtATime(DocumentSavingOptions::pasteboard());
-    oneAtATime.startElement(docNS, "theme");
+QList<EventID> sortedIDs(const QHash<EventID, EventStyle>& styles)
+{
     QList<EventID> ids = styles.keys();
     std::sort(ids.begin(), ids.end());
-    for (const EventID& id : ids) {
+    return ids;
+}
+
+// The event styles of a theme written one by one in full, from the first
+// event style's line to the end.
+QString eventStylesEachAlone(const QHash<EventID, EventStyle>& styles)
+{
+    DocumentSaver oneAtATime(DocumentSavingOptions::pasteboard());
+    oneAtATime.startElement(docNS, "theme");
+    for (const EventID& id : sortedIDs(styles)) {
         oneAtATime.startElement(docNS, "event-style", { { "event-id", id.rawValue() } });
         writeStyleProperties(styles.value(id), oneAtATime);
         oneAtATime.endElement();
     }
     oneAtATime.endElement();
-    EXPECT_EQ(QString::fromUtf8(saver.xmlData()), QString::fromUtf8(oneAtATime.xmlData()));
+    const QString xml = QString::fromUtf8(oneAtATime.xmlData());
+    return xml.mid(xml.indexOf(QStringLiteral("\n  <event-style")));
+}
+
+// Shared styles are written as if each were written on its own, in the
+// theme of copied events and in a document's.
+TEST(ThemeElement, OfCopiedEventsWritesSharedStylesAsEachAlone)
+{
+    const QHash<EventID, EventStyle> styles = sharedEventStyles();
+    DocumentSaver saver(DocumentSavingOptions::pasteboard());
+    writeClippingThemeElement(styles, {}, saver);
+    const QString xml = QString::fromUtf8(saver.xmlData());
+    EXPECT_EQ(xml.mid(xml.indexOf(QStringLiteral("\n  <event-style"))), eventStylesEachAlone(styles));
+}
+
+TEST(ThemeElement, OfADocumentWritesSharedEventStylesAsEachAlone)
+{
+    const QHash<EventID, EventStyle> styles = sharedEventStyles();
+    DocumentTheme theme = DocumentTheme::standard();
+    for (auto it = styles.cbegin(); it != styles.cend(); ++it)
+        theme.setEventStyle(it.key(), it.value());
+    const QString xml = writeTheme(theme, { sortedIDs(styles), {}, {} });
+    const QString fromEventStyles = xml.mid(xml.indexOf(QStringLiteral("\n  <event-style event-id")));
+    EXPECT_EQ(fromEventStyles, eventStylesEachAlone(styles) + QLatin1Char('\n'));
 }
 
 struct ThemeReadCase {
