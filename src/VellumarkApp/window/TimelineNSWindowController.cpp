@@ -116,7 +116,8 @@ std::shared_ptr<CommandTarget> makeWindowTarget(TimelineNSWindowController& wind
         { [&window](QObject*) { window.startDeclarativeCSVImport(true); }, {}, true });
     target->add(QStringLiteral("qv_startCSVExportDeclarative:"),
         { [&window](QObject*) { window.startDeclarativeCSVExport(); } });
-    target->add(QStringLiteral("qv_startCSVImport:"), { [&window](QObject*) { window.startCSVImport(); }, {}, true });
+    target->add(
+        QStringLiteral("qv_startCSVImport:"), { [&window](QObject*) { window.startCSVImport(); }, {}, true });
     target->add(QStringLiteral("qv_modifyFont:"),
         { [&window](QObject* sender) {
              const auto* action = qobject_cast<QAction*>(sender);

@@ -45,9 +45,9 @@ public:
             { m_display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
                 QStringLiteral("-nolisten"), QStringLiteral("tcp") });
         const QString socket = QStringLiteral("/tmp/.X11-unix/X") + m_display.mid(1);
-        m_running = runUntil(
-                        [&] { return QFileInfo::exists(socket) || m_server.state() == QProcess::NotRunning; },
-                        30000)
+        m_running
+            = runUntil([&] { return QFileInfo::exists(socket) || m_server.state() == QProcess::NotRunning; },
+                  30000)
             && m_server.state() == QProcess::Running;
     }
     ~VirtualDisplay()
@@ -75,8 +75,8 @@ public:
     // The visible windows of the process.
     QList<QByteArray> visibleWindows(qint64 pid) const
     {
-        const QByteArray found = xdotool(
-            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid) });
+        const QByteArray found = xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+            QStringLiteral("--pid"), QString::number(pid) });
         QList<QByteArray> windows;
         for (const QByteArray& line : found.split('\n'))
             if (!line.trimmed().isEmpty())
@@ -156,7 +156,8 @@ TEST_P(LaterStartWithoutFiles, IsHandedToTheRunningProgramAsAReactivation)
     }
     if (c.closeWelcome) {
         const QByteArray welcome = display.visibleWindows(first.processId()).value(0);
-        display.xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(welcome) });
+        display.xdotool(
+            { QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(welcome) });
         display.xdotool({ QStringLiteral("key"), QStringLiteral("--window"), QString::fromLatin1(welcome),
             QStringLiteral("ctrl+w") });
         ASSERT_TRUE(runUntil(
@@ -188,4 +189,4 @@ INSTANTIATE_TEST_SUITE_P(Starts, LaterStartWithoutFiles,
         ReactivationCase { "welcome_window_showing", false, 0 }),
     PrintedName {});
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE

@@ -27,10 +27,10 @@
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QUuid>
@@ -296,8 +296,8 @@ TEST_P(QuitWithAFailingSave, DecidesForEveryDocumentBeforeClosingAny)
             title += QUuid::createUuid().toString(QUuid::Id128);
         titles.append(title);
     }
-    const QString named = writeDocument(QDir(folder).filePath(QStringLiteral("named.vellumark")),
-        *documentWithEvents(titles));
+    const QString named = writeDocument(
+        QDir(folder).filePath(QStringLiteral("named.vellumark")), *documentWithEvents(titles));
     const QByteArray namedBytes = fileBytes(named);
     constexpr qsizetype room = 96 * 1024;
     ASSERT_GT(namedBytes.size(), 2 * room);
@@ -311,8 +311,10 @@ TEST_P(QuitWithAFailingSave, DecidesForEveryDocumentBeforeClosingAny)
     TimelineNSWindowController* first = controller.documents().first()->window();
     ASSERT_TRUE(first && first->performCommand(QStringLiteral("newDocument:")));
     bool opened = false;
-    controller.openDocument(named, true,
-        [&](const std::shared_ptr<TimelineNSDocument>&, bool, const std::optional<Error>&) { opened = true; });
+    controller.openDocument(
+        named, true, [&](const std::shared_ptr<TimelineNSDocument>&, bool, const std::optional<Error>&) {
+            opened = true;
+        });
     ASSERT_TRUE(runUntil([&] { return opened && controller.openingsInProgress() == 0; }));
     const QList<std::shared_ptr<TimelineNSDocument>> documents = controller.documents();
     ASSERT_EQ(documents.size(), 3);
@@ -338,7 +340,8 @@ TEST_P(QuitWithAFailingSave, DecidesForEveryDocumentBeforeClosingAny)
         runUntil([&] { return terminated; }, 2000);
     }
     ASSERT_EQ(prompts->alerts.size(), 1);
-    EXPECT_EQ(prompts->alerts.first().message, QStringLiteral("The document “named.vellumark” could not be saved."));
+    EXPECT_EQ(prompts->alerts.first().message,
+        QStringLiteral("The document “named.vellumark” could not be saved."));
     EXPECT_EQ(terminated, GetParam().quits);
     EXPECT_EQ(fileBytes(named), namedBytes) << "the file as it was";
     if (GetParam().quits) {
@@ -358,7 +361,8 @@ TEST_P(QuitWithAFailingSave, DecidesForEveryDocumentBeforeClosingAny)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, QuitWithAFailingSave,
-    ::testing::Values(QuitAnswerCase { "cancel", 0, false }, QuitAnswerCase { "close_without_saving", 1, true }),
+    ::testing::Values(
+        QuitAnswerCase { "cancel", 0, false }, QuitAnswerCase { "close_without_saving", 1, true }),
     PrintedName {});
 
 TEST_F(ApplicationTest, ContinuingAnActivityOpensItsExampleOrDocument)

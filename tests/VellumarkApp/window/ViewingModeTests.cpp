@@ -40,7 +40,10 @@ public:
         return ec().doc().events().lookup(DocumentElementID<Event>(QString::fromLatin1(id))).has_value();
     }
     static void selectP1() { select({ eventItem("P1") }); }
-    static bool perform(const char* selector) { return window().performCommand(QString::fromLatin1(selector)); }
+    static bool perform(const char* selector)
+    {
+        return window().performCommand(QString::fromLatin1(selector));
+    }
     // The menu bar's item, validated as when its menu opens.
     static QAction* validatedItem(const char* selector)
     {
@@ -99,7 +102,8 @@ struct ModifyingCase {
     const char* selector;
 };
 
-class ViewingModeModifyingCommand : public ViewingMode, public ::testing::WithParamInterface<ModifyingCase> { };
+class ViewingModeModifyingCommand : public ViewingMode,
+                                    public ::testing::WithParamInterface<ModifyingCase> { };
 
 TEST_P(ViewingModeModifyingCommand, IsOffAndChangesNothingWhileViewingAndWorksWhileEditing)
 {
@@ -140,11 +144,12 @@ INSTANTIATE_TEST_SUITE_P(Window, ViewingModeModifyingCommand,
             "paste:" },
         ModifyingCase { "duplicate", &V::selectP1, "qv_duplicateSelectedItem:" },
         ModifyingCase { "drag_lock", &V::selectP1, "vellumark_toggleDragLock:" },
-        ModifyingCase { "bookmark", [] { V::select({ eventItem("E3") }); }, "qv_toggleSelectedEventBookmark:" },
+        ModifyingCase {
+            "bookmark", [] { V::select({ eventItem("E3") }); }, "qv_toggleSelectedEventBookmark:" },
         ModifyingCase { "title_position", &V::selectP1, "qv_setTitlePositionLeft:" },
         ModifyingCase { "point_to_span", &V::selectP1, "qv_convertPointToSpan:" },
-        ModifyingCase { "collapse_section", [] { V::select({ sectionItem("S1") }); },
-            "qv_collapseSelectedSections:" },
+        ModifyingCase {
+            "collapse_section", [] { V::select({ sectionItem("S1") }); }, "qv_collapseSelectedSections:" },
         ModifyingCase { "undo",
             [] {
                 V::selectP1();
@@ -248,17 +253,20 @@ TEST_P(ViewingModeOtherCommand, WorksWhileViewing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, ViewingModeOtherCommand,
-    ::testing::Values(
-        ViewingCase { "copy", &V::selectP1, "copy:",
-            [] {
-                const QMimeData* data = QApplication::clipboard()->mimeData();
-                return data && !data->formats().isEmpty();
-            } },
-        ViewingCase { "select_all", nullptr, "qv_selectAllEvents:", [] { return V::ec().sel().eventCount() > 0; } },
+    ::testing::Values(ViewingCase { "copy", &V::selectP1, "copy:",
+                          [] {
+                              const QMimeData* data = QApplication::clipboard()->mimeData();
+                              return data && !data->formats().isEmpty();
+                          } },
+        ViewingCase {
+            "select_all", nullptr, "qv_selectAllEvents:", [] { return V::ec().sel().eventCount() > 0; } },
         ViewingCase { "next_event", &V::selectP1, "qv_gotoNextEvent:",
-            [] { return !V::ec().sel().selectedEventIDs().contains(DocumentElementID<Event>(QStringLiteral("P1"))); } },
-        ViewingCase { "find", nullptr, "showHideFilter:",
-            [] { return V::vc().commandBarViewController() != nullptr; } },
+            [] {
+                return !V::ec().sel().selectedEventIDs().contains(
+                    DocumentElementID<Event>(QStringLiteral("P1")));
+            } },
+        ViewingCase { "find", nullptr,
+            "showHideFilter:", [] { return V::vc().commandBarViewController() != nullptr; } },
         ViewingCase { "zoom", nullptr, "timeZoomIn:", nullptr },
         ViewingCase { "export_csv", nullptr, "qv_startCSVExport:",
             [] {
@@ -280,4 +288,4 @@ TEST_F(ViewingMode, TheToggleStaysOnAndShowsItsCheckMark)
     EXPECT_EQ(m_changes, 0);
 }
 
-} // namespace
+} // namespace VELLUMARK_FILE_SCOPE
