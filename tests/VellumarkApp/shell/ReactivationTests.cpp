@@ -155,11 +155,11 @@ TEST_P(LaterStartWithoutFiles, IsHandedToTheRunningProgramAsAReactivation)
             << "the welcome window shows";
     }
     if (c.closeWelcome) {
-        const QByteArray welcome = display.visibleWindows(first.processId()).value(0);
-        display.xdotool(
-            { QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(welcome) });
-        display.xdotool({ QStringLiteral("key"), QStringLiteral("--window"), QString::fromLatin1(welcome),
-            QStringLiteral("ctrl+w") });
+        // As a person does it: a click into the window, then the keys, through the X server.
+        const QString welcome = QString::fromLatin1(display.visibleWindows(first.processId()).value(0));
+        display.xdotool({ QStringLiteral("mousemove"), QStringLiteral("--window"), welcome,
+            QStringLiteral("200"), QStringLiteral("15"), QStringLiteral("click"), QStringLiteral("1") });
+        display.xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+w") });
         ASSERT_TRUE(runUntil(
             [&] { return display.visibleWindows(first.processId()).isEmpty() && windows() == 0; }, 30000))
             << "Ctrl+W closes the welcome window";
@@ -177,11 +177,21 @@ TEST_P(LaterStartWithoutFiles, IsHandedToTheRunningProgramAsAReactivation)
 
     EXPECT_TRUE(runUntil([&] { return documents() == c.documentsAfter && windows() == 1; }, 30000))
         << "documents: " << documents() << ", windows: " << windows();
-    EXPECT_EQ(first.state(), QProcess::Running);
     if (display.isRunning()) {
         EXPECT_TRUE(runUntil([&] { return display.visibleWindows(first.processId()).size() == 1; }, 30000))
             << "one window shows";
     }
+
+    // Once more, now that a window shows: it comes forward, nothing new opens.
+    QProcess third;
+    third.setProcessEnvironment(environment);
+    third.start(programPath(), {});
+    const std::shared_ptr<void> endThird(nullptr, [&](void*) { ended(third); });
+    ASSERT_TRUE(runUntil([&] { return third.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(third.exitCode(), 0) << third.readAllStandardError().toStdString();
+    EXPECT_EQ(documents(), c.documentsAfter);
+    EXPECT_EQ(windows(), 1);
+    EXPECT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, LaterStartWithoutFiles,
