@@ -13,7 +13,7 @@ namespace vellumark {
 // One running application per user and settings folder: a later start
 // hands its files to the running one over a local socket. A start with no
 // files asks too: a program that only serves automation takes it as a
-// person's start, one the person runs already declines.
+// person's start, one the person runs already as a reactivation.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:

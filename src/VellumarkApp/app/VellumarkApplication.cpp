@@ -24,6 +24,7 @@
 #include <QIcon>
 #include <QProxyStyle>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstring>
@@ -183,6 +184,27 @@ void takePersonStart(AppDelegate& delegate, const QStringList& files, bool quitW
     showWhatAStartWithoutFilesShows(controller);
 }
 
+void reactivate(AppDelegate& delegate)
+{
+    // The window the person used last, else any that shows.
+    QWidget* front = QApplication::activeWindow();
+    if (!front || !front->isVisible()) {
+        front = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && window->windowType() == Qt::Window)
+                front = window;
+        }
+    }
+    if (front) {
+        front->raise();
+        front->activateWindow();
+        return;
+    }
+    TimelineDocumentController& controller = delegate.documentController();
+    if (controller.openingsInProgress() == 0 && delegate.applicationShouldOpenUntitledFile(true))
+        controller.openUntitledDocumentAndDisplay();
+}
+
 int runVellumark(int argc, char** argv)
 {
     const bool automation = std::any_of(argv + 1, argv + argc,
@@ -259,9 +281,13 @@ int runVellumark(int argc, char** argv)
             takePersonStart(*delegate, handed);
             return true;
         }
-        // A person's program already runs: a start without files is a program of its own.
-        if (handed.isEmpty())
-            return false;
+        // A person's program already runs: a start without files brings it
+        // forward, never a second program beside it.
+        if (handed.isEmpty()) {
+            logMessage(QStringLiteral("a later start without files: reactivating"));
+            reactivate(*delegate);
+            return true;
+        }
         for (const QString& file : handed) {
             delegate->documentController().openDocument(file, true,
                 [](const std::shared_ptr<TimelineNSDocument>&, bool, const std::optional<Error>& error) {

@@ -31,12 +31,19 @@ std::unique_ptr<AppDelegate> startApplication(const StartupOptions& options);
 // document as a fresh start would. Documents the actions opened stay as they are.
 void takePersonStart(AppDelegate& delegate, const QStringList& files, bool quitWhenLastDocumentCloses = true);
 
+// A later start without files reached the person's running program: it
+// comes forward. The window in front is raised; with no window showing, the
+// untitled-document rule decides, which after start-up opens a new document
+// (nothing while the welcome window shows, and that one is raised).
+void reactivate(AppDelegate& delegate);
+
 // The program ("--automation": started by the message bus, see StartupOptions;
 // it runs without windows when no display is reachable, and leaves ten
 // seconds after its last automation call while it holds no document): a
 // person's start hands its files to a running instance that takes them
-// (any with files, one serving automation only also without); otherwise it
-// starts the application and runs its event loop.
+// (any with files; without files, a person's program takes it as a
+// reactivation, one serving automation only as the person's start); otherwise
+// it starts the application and runs its event loop.
 int runVellumark(int argc, char** argv);
 
 } // namespace vellumark

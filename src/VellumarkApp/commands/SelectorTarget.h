@@ -10,13 +10,15 @@
 
 namespace vellumark {
 
-// A command target given as a table of selectors, each with what it does
-// and, optionally, how its items validate (enabled when it has no check).
+// A command target given as a table of selectors, each with what it does,
+// optionally how its items validate (enabled when it has no check), and
+// whether it changes the document.
 class SelectorTarget final : public CommandTarget {
 public:
     struct Command {
         std::function<void(QObject* sender)> perform;
         std::function<bool(ValidatedMenuItem& item)> validate = {};
+        bool modifiesDocument = false;
     };
 
     void add(const ActionSelector& selector, Command command)
@@ -27,6 +29,11 @@ public:
     bool respondsToAction(const ActionSelector& action) const override { return m_commands.contains(action); }
     void performAction(const ActionSelector& action, QObject* sender) override;
     bool validateMenuItem(ValidatedMenuItem& item) const override;
+    bool modifiesDocument(const ActionSelector& action) const override
+    {
+        const auto found = m_commands.constFind(action);
+        return found != m_commands.cend() && found->modifiesDocument;
+    }
 
 private:
     QHash<ActionSelector, Command> m_commands;

@@ -31,6 +31,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace vellumark {
 
@@ -572,6 +573,11 @@ void TimelineDocumentController::addDocument(const std::shared_ptr<TimelineNSDoc
 
 void TimelineDocumentController::removeDocument(const std::shared_ptr<TimelineNSDocument>& document)
 {
+    if (m_heldForQuit.contains(document.get())) {
+        if (!m_closedForQuit.contains(document))
+            m_closedForQuit.append(document);
+        return;
+    }
     if (!m_documents.removeOne(document))
         return;
     document->letGoOfFile();
@@ -677,7 +683,18 @@ bool TimelineDocumentController::closeAfterFailedSave(const Error& error, QWidge
 
 void TimelineDocumentController::closeAllForQuit(std::function<void(bool mayQuit)> completion)
 {
-    closeNextForQuit(m_documents, std::move(completion));
+    closeNextForQuit(m_documents, [this, completion = std::move(completion)](bool mayQuit) {
+        m_heldForQuit.clear();
+        const QList<std::shared_ptr<TimelineNSDocument>> closed = std::exchange(m_closedForQuit, {});
+        // Cancelled: the documents answered for before stay open, saved or
+        // with their drafts written, as autosave would have left them.
+        if (mayQuit) {
+            for (const std::shared_ptr<TimelineNSDocument>& document : closed)
+                removeDocument(document);
+        }
+        if (completion)
+            completion(mayQuit);
+    });
 }
 
 void TimelineDocumentController::closeNextForQuit(
@@ -689,6 +706,7 @@ void TimelineDocumentController::closeNextForQuit(
         return;
     }
     const std::shared_ptr<TimelineNSDocument> document = remaining.takeFirst();
+    m_heldForQuit.insert(document.get());
     const auto next = [this, remaining, completion](bool closed) {
         if (!closed) {
             if (completion)

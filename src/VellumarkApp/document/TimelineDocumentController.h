@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -99,7 +100,8 @@ public:
     void closeDocument(
         const std::shared_ptr<TimelineNSDocument>& document, std::function<void(bool closed)> completion);
     // Every document closes or is kept as a draft; the completion learns
-    // whether the application may quit.
+    // whether the application may quit. Nothing closes before every document
+    // has been answered for: a Cancel leaves every window as it was.
     void closeAllForQuit(std::function<void(bool mayQuit)> completion);
 
     // Recent documents, newest first, at most ten; examples and drafts never enter.
@@ -142,6 +144,10 @@ private:
     bool m_keepsRecentDocuments = true;
     int m_openingsInProgress = 0;
     int m_untitledCount = 0;
+    // During a quit: the documents it has reached, whose closing waits for
+    // the last answer, and those of them it has closed.
+    QSet<const TimelineNSDocument*> m_heldForQuit;
+    QList<std::shared_ptr<TimelineNSDocument>> m_closedForQuit;
     // Threads that read documents being opened, below the window's priority.
 };
 

@@ -76,12 +76,13 @@ std::shared_ptr<CommandTarget> TimelineNSDocument::makeCommandTarget(TimelineNSW
             [&document](ValidatedMenuItem&) { return document.canRevertToSaved(); } });
     // Closing destroys the window whose menu sent the command: after it has returned.
     target->add(QStringLiteral("performClose:"), { [&document](QObject*) { document.requestClose(); } });
+    // Undoing changes the document as much as the edit did.
     target->add(QStringLiteral("undo:"),
         { [&document](QObject*) { document.undoManager().undo(); },
-            [&document](ValidatedMenuItem&) { return document.undoManager().canUndo(); } });
+            [&document](ValidatedMenuItem&) { return document.undoManager().canUndo(); }, true });
     target->add(QStringLiteral("redo:"),
         { [&document](QObject*) { document.undoManager().redo(); },
-            [&document](ValidatedMenuItem&) { return document.undoManager().canRedo(); } });
+            [&document](ValidatedMenuItem&) { return document.undoManager().canRedo(); }, true });
     const auto passwordUsable = [&document] { return !document.isLocked() && document.ec().isEditing(); };
     target->add(QStringLiteral("qv_setDocumentPassword:"),
         { [&document, &window](QObject*) { document.showSetPasswordSheet(&window); },

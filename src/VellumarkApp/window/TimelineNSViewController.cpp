@@ -193,6 +193,19 @@ const QSet<QString>& ownActions()
     return actions;
 }
 
+// The controller's own actions that change the document; the command
+// dispatcher refuses them while the document is only being viewed. Those it
+// forwards to a handler are also the handler's to answer.
+bool ownActionModifiesDocument(const ActionSelector& action)
+{
+    static const QSet<QString> modifying { deleteSel, toggleQuickAddSel, titleLeftSel, titleCenterSel,
+        titleRightSel, newSectionSel, newSpanSel, newPointSel, newSpanHereSel, newPointHereSel, autolayoutSel,
+        attachImageSel, chooseLocaleSel, addLinkSel, removeLinkSel, changeFontSel, underlineSel,
+        toggleUnderlineSel, timeBoundsSel, customPropertiesSel, newSectionAboveSel, newSectionBelowSel,
+        newSectionAtEndSel };
+    return modifying.contains(action);
+}
+
 // A placeholder whose start and end fall on different days.
 bool isSpan(const PositionableEvent& event)
 {
@@ -229,6 +242,15 @@ public:
     bool validateToolbarItem(ValidatedToolbarItem& item) const override
     {
         return m_controller && m_controller->validateToolbarItem(item);
+    }
+    bool modifiesDocument(const ActionSelector& action) const override
+    {
+        if (ownActionModifiesDocument(action))
+            return true;
+        // Carried out by the registry's handler: its class knows.
+        const std::shared_ptr<CommandTarget> handler
+            = m_controller && respondsToAction(action) ? m_controller->actionHandlerTarget(action) : nullptr;
+        return handler && handler->modifiesDocument(action);
     }
 
 private:

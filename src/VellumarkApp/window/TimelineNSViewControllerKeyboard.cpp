@@ -8,13 +8,13 @@
 #include "VellumarkApp/window/ContextMenuManager.h"
 #include "VellumarkApp/window/InputBarViewController.h"
 #include "VellumarkApp/window/TimelineNSViewController.h"
+#include "VellumarkApp/window/TimelineNSWindowController.h"
 #include "VellumarkApp/window/WindowNotifications.h"
 
 #include <VellumarkCoreUI/overlays/RubberBandView.h>
 
 #include <VellumarkCore/document/TimelineDocument.h>
 #include <VellumarkCore/editing/EditingContext.h>
-#include <VellumarkCore/editing/actions/DeleteActions.h>
 #include <VellumarkCore/editing/actions/HighlightActions.h>
 #include <VellumarkCore/editing/actions/NudgeActions.h>
 #include <VellumarkCore/editing/actions/SectionManagementActions.h>
@@ -115,12 +115,12 @@ bool TimelineNSViewController::handleKeyDown(const QKeyEvent& event)
 {
     cancelHoverTimer();
     const int key = event.key();
+    // The Delete key is Edit > Delete: it goes the command's way, validated
+    // as the item is, so that a document being viewed refuses it as well.
     if (key == Qt::Key_Delete) {
-        DeleteActions deleter(m_ec, host());
-        if (deleter.availabilityForAction(QStringLiteral("deleteForward:")) == ActionAvailability::ready) {
-            deleter.deleteSelectedItems(false, false);
+        if (auto* windowController = qobject_cast<TimelineNSWindowController*>(window());
+            windowController && windowController->performCommand(QStringLiteral("delete:")))
             return true;
-        }
     }
     if (key == Qt::Key_Return && hasNoModifiers(event) && beginEditingSelectedTitle())
         return true;

@@ -109,21 +109,21 @@ std::shared_ptr<CommandTarget> makeWindowTarget(TimelineNSWindowController& wind
                 return true;
             } });
     target->add(QStringLiteral("qv_startCSVExport:"), { [&window](QObject*) { window.startCSVExport(); } });
+    // Imports add events: the dispatcher keeps them from a document being viewed.
     target->add(QStringLiteral("qv_startCSVImportEx:"),
-        { [&window](QObject*) { window.startDeclarativeCSVImport(false); },
-            [&window](ValidatedMenuItem&) { return window.editingContext().isEditing(); } });
+        { [&window](QObject*) { window.startDeclarativeCSVImport(false); }, {}, true });
     target->add(QStringLiteral("qv_startCSVImportDialog:"),
-        { [&window](QObject*) { window.startDeclarativeCSVImport(true); },
-            [&window](ValidatedMenuItem&) { return window.editingContext().isEditing(); } });
+        { [&window](QObject*) { window.startDeclarativeCSVImport(true); }, {}, true });
     target->add(QStringLiteral("qv_startCSVExportDeclarative:"),
         { [&window](QObject*) { window.startDeclarativeCSVExport(); } });
-    target->add(QStringLiteral("qv_startCSVImport:"),
-        { [&window](QObject*) { window.startCSVImport(); },
-            [&window](ValidatedMenuItem&) { return window.editingContext().isEditing(); } });
-    target->add(QStringLiteral("qv_modifyFont:"), { [&window](QObject* sender) {
-        const auto* action = qobject_cast<QAction*>(sender);
-        window.modifyFont(action ? ActionBinding::tag(action) : 0);
-    } });
+    target->add(
+        QStringLiteral("qv_startCSVImport:"), { [&window](QObject*) { window.startCSVImport(); }, {}, true });
+    target->add(QStringLiteral("qv_modifyFont:"),
+        { [&window](QObject* sender) {
+             const auto* action = qobject_cast<QAction*>(sender);
+             window.modifyFont(action ? ActionBinding::tag(action) : 0);
+         },
+            {}, true });
     return target;
 }
 
@@ -189,6 +189,7 @@ TimelineNSWindowController::TimelineNSWindowController(
         std::make_shared<TargetResponder>(makeWindowTarget(*this)),
         std::make_shared<TargetResponder>(document.makeCommandTarget(*this)),
         std::move(applicationResponder) });
+    m_dispatcher->setEditingContext(m_ec);
     MainMenuSources sources;
     sources.recentDocuments = [&document] { return document.recentDocumentURLs(); };
     sources.undoTitle = [&document] { return document.undoManager().undoMenuItemTitle(); };

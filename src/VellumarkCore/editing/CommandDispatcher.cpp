@@ -1,6 +1,7 @@
 #include "VellumarkCore/editing/CommandDispatcher.h"
 
 #include "VellumarkCore/editing/DocumentActions.h"
+#include "VellumarkCore/editing/EditingContext.h"
 
 namespace vellumark {
 
@@ -35,7 +36,8 @@ bool CommandDispatcher::validateMenuItem(ValidatedMenuItem& item) const
     if (!action)
         return true;
     const std::shared_ptr<CommandTarget> target = targetForAction(*action);
-    return target && target->validateMenuItem(item);
+    // The target validates first, so that a disabled item still shows its state.
+    return target && target->validateMenuItem(item) && allowsAction(*target, *action);
 }
 
 bool CommandDispatcher::validateToolbarItem(ValidatedToolbarItem& item) const
@@ -44,16 +46,22 @@ bool CommandDispatcher::validateToolbarItem(ValidatedToolbarItem& item) const
     if (!action)
         return true;
     const std::shared_ptr<CommandTarget> target = targetForAction(*action);
-    return target && target->validateToolbarItem(item);
+    return target && target->validateToolbarItem(item) && allowsAction(*target, *action);
 }
 
 bool CommandDispatcher::sendAction(const ActionSelector& action, QObject* sender) const
 {
     const std::shared_ptr<CommandTarget> target = targetForAction(action);
-    if (!target)
+    if (!target || !allowsAction(*target, action))
         return false;
     target->performAction(action, sender);
     return true;
+}
+
+bool CommandDispatcher::allowsAction(const CommandTarget& target, const ActionSelector& action) const
+{
+    const std::shared_ptr<const EditingContext> ec = m_ec.lock();
+    return !ec || ec->isEditing() || !target.modifiesDocument(action);
 }
 
 } // namespace vellumark

@@ -34,20 +34,30 @@ private:
 // (focus widget, window controller, document, application): the first
 // responder that offers a target responding to the action carries it out
 // and validates its items. Headless; the widgets only feed it.
+//
+// Every command passes here, so here the document's viewing mode holds: an
+// action whose target says it changes the document is disabled and never
+// carried out while the editing context is not editing.
 class CommandDispatcher {
 public:
     void setResponderChain(QList<std::shared_ptr<CommandResponder>> chain) { m_chain = std::move(chain); }
     const QList<std::shared_ptr<CommandResponder>>& responderChain() const { return m_chain; }
+    // The document whose viewing mode gates the commands; none gates nothing.
+    void setEditingContext(std::weak_ptr<const EditingContext> ec) { m_ec = std::move(ec); }
 
     std::shared_ptr<CommandTarget> targetForAction(const ActionSelector& action) const;
     // An item without an action is enabled; one whose action finds no target is disabled.
     bool validateMenuItem(ValidatedMenuItem& item) const;
     bool validateToolbarItem(ValidatedToolbarItem& item) const;
-    // False when nothing in the chain responds to the action.
+    // False when nothing in the chain responds to the action, or when the
+    // action would change a document that is only being viewed.
     bool sendAction(const ActionSelector& action, QObject* sender) const;
+    // Whether the target may carry out the action now, as far as the viewing mode goes.
+    bool allowsAction(const CommandTarget& target, const ActionSelector& action) const;
 
 private:
     QList<std::shared_ptr<CommandResponder>> m_chain;
+    std::weak_ptr<const EditingContext> m_ec;
 };
 
 } // namespace vellumark

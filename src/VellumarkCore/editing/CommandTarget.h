@@ -15,6 +15,9 @@ public:
     // Whether the item is enabled; may also set its state and visibility.
     virtual bool validateMenuItem(ValidatedMenuItem&) const { return true; }
     virtual bool validateToolbarItem(ValidatedToolbarItem&) const { return true; }
+    // Whether carrying out the action changes the document: such actions
+    // are refused while the document is only being viewed.
+    virtual bool modifiesDocument(const ActionSelector&) const { return false; }
 };
 
 } // namespace vellumark

@@ -52,7 +52,7 @@ public:
     virtual const DocumentActionHandlerClass& handlerClass() const = 0;
     bool handlesAction(const ActionSelector& action) const;
     // Asks the handler's own class.
-    bool modifiesDocument(const ActionSelector& action) const;
+    bool modifiesDocument(const ActionSelector& action) const override;
 
     virtual ActionAvailability availabilityForAction(const ActionSelector&) const
     {

@@ -258,7 +258,7 @@ CustomPropertiesSchemaView::CustomPropertiesSchemaView(
     });
 
     m_subscriptions.push_back(m_sel.onChange([this](const std::optional<ID>&, const std::optional<ID>& now) {
-        m_removeButton->setEnabled(now.has_value());
+        m_removeButton->setEnabled(now.has_value() && m_ec->isEditing());
         if (!now)
             return;
         const qsizetype row = m_model->rowOf(*now);
@@ -283,6 +283,12 @@ CustomPropertiesSchemaView::CustomPropertiesSchemaView(
         installRow(row);
     m_removeButton->setEnabled(false);
     changed();
+    // A document being viewed shows its definitions but takes no change from here.
+    m_subscriptions.push_back(m_ec->isEditingPublisher().subscribe([this](bool editing) {
+        m_addButton->setEnabled(editing);
+        m_removeButton->setEnabled(editing && m_sel.get().has_value());
+        changed();
+    }));
 }
 
 CustomPropertiesSchemaView::~CustomPropertiesSchemaView() = default;
@@ -467,7 +473,7 @@ void CustomPropertiesSchemaView::changed()
     m_summaryLabel->setText(changeSummary(change));
     m_summaryLabel->setVisible(pending);
     m_detailsButton->setVisible(pending);
-    m_applyButton->setEnabled(pending);
+    m_applyButton->setEnabled(pending && m_ec->isEditing());
     QStringList lines = changeDetails(change);
     for (QString& line : lines)
         line = line.toHtmlEscaped();
@@ -522,6 +528,11 @@ QStringList CustomPropertiesSchemaView::changeDetails(const CustomPropertySchema
 
 void CustomPropertiesSchemaView::applyChange()
 {
+    // A document being viewed takes no change: the sheet ends as Cancel ends it.
+    if (!m_ec->isEditing()) {
+        cancelEditing();
+        return;
+    }
     const CustomPropertySchemaChange change = pendingChange();
     if (!change.isEmpty())
         finish(change);

@@ -22,16 +22,18 @@
 #include <VellumarkCore/preferences/Preferences.h>
 
 #include "support/CaseNames.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogProbe.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
@@ -266,6 +268,102 @@ TEST_F(ApplicationTest, QuitKeepsAnEditedUntitledDocumentAsADraft)
     ASSERT_EQ(DraftStore::existingDrafts().size(), 1);
     QFile::remove(DraftStore::existingDrafts().first());
 }
+
+// Untitled documents with edits and a named one whose file cannot take its
+// edits; Quit. Cancel at "could not be saved" leaves every window as it was,
+// the untitled ones too; Close Without Saving ends the program, the untitled
+// edits kept as drafts.
+struct QuitAnswerCase {
+    const char* name;
+    int answer;
+    bool quits;
+};
+void PrintTo(const QuitAnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class QuitWithAFailingSave : public ApplicationTest, public ::testing::WithParamInterface<QuitAnswerCase> { };
+
+TEST_P(QuitWithAFailingSave, DecidesForEveryDocumentBeforeClosingAny)
+{
+    // The named file is large and the untitled drafts small: a file size
+    // limit between them fails only the named document's save.
+    QStringList titles;
+    for (int index = 0; index < 30; ++index) {
+        QString title;
+        for (int part = 0; part < 400; ++part)
+            title += QUuid::createUuid().toString(QUuid::Id128);
+        titles.append(title);
+    }
+    const QString named = writeDocument(
+        QDir(folder).filePath(QStringLiteral("named.vellumark")), *documentWithEvents(titles));
+    const QByteArray namedBytes = fileBytes(named);
+    constexpr qsizetype room = 96 * 1024;
+    ASSERT_GT(namedBytes.size(), 2 * room);
+    const QStringList draftsBefore = DraftStore::existingDrafts();
+
+    const auto delegate = start({});
+    bool terminated = false;
+    delegate->setTerminationHandler([&] { terminated = true; });
+    TimelineDocumentController& controller = delegate->documentController();
+    ASSERT_EQ(controller.documents().size(), 1);
+    TimelineNSWindowController* first = controller.documents().first()->window();
+    ASSERT_TRUE(first && first->performCommand(QStringLiteral("newDocument:")));
+    bool opened = false;
+    controller.openDocument(
+        named, true, [&](const std::shared_ptr<TimelineNSDocument>&, bool, const std::optional<Error>&) {
+            opened = true;
+        });
+    ASSERT_TRUE(runUntil([&] { return opened && controller.openingsInProgress() == 0; }));
+    const QList<std::shared_ptr<TimelineNSDocument>> documents = controller.documents();
+    ASSERT_EQ(documents.size(), 3);
+    ASSERT_EQ(documents.last()->fileURL(), named) << "the named document is asked about last";
+    for (const std::shared_ptr<TimelineNSDocument>& document : documents) {
+        document->ec().doc().update(QStringLiteral("Add"), [](TimelineDocument::Mutation& m) {
+            m.addOrReplace(Event::make(DocumentElementID<Event>(QStringLiteral("*")), std::nullopt,
+                DateValue(2001, 1, 1), DateValue(2001, 1, 2)));
+        });
+    }
+    ASSERT_TRUE(runUntil([&] {
+        return std::none_of(documents.begin(), documents.end(),
+            [](const std::shared_ptr<TimelineNSDocument>& document) { return document->isSaving(); });
+    }));
+
+    prompts->alertAnswers.push_back(GetParam().answer);
+    {
+        FileSizeLimit full(room);
+        ASSERT_TRUE(full.isSet());
+        ASSERT_TRUE(first->performCommand(QStringLiteral("terminate:")));
+        ASSERT_TRUE(runUntil([&] { return !prompts->alerts.isEmpty(); }));
+        // The quit's last steps, after the answer.
+        runUntil([&] { return terminated; }, 2000);
+    }
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    EXPECT_EQ(prompts->alerts.first().message,
+        QStringLiteral("The document “named.vellumark” could not be saved."));
+    EXPECT_EQ(terminated, GetParam().quits);
+    EXPECT_EQ(fileBytes(named), namedBytes) << "the file as it was";
+    if (GetParam().quits) {
+        EXPECT_TRUE(controller.documents().isEmpty());
+        EXPECT_EQ(DraftStore::existingDrafts().size() - draftsBefore.size(), 2) << "the untitled edits kept";
+    } else {
+        EXPECT_EQ(controller.documents(), documents) << "every document stays open";
+        for (const std::shared_ptr<TimelineNSDocument>& document : documents) {
+            ASSERT_TRUE(document->window());
+            EXPECT_TRUE(document->window()->isVisible()) << document->displayName().toStdString();
+            EXPECT_TRUE(document->isDocumentEdited()) << document->displayName().toStdString();
+        }
+    }
+    for (const QString& draft : DraftStore::existingDrafts())
+        if (!draftsBefore.contains(draft))
+            QFile::remove(draft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuitWithAFailingSave,
+    ::testing::Values(
+        QuitAnswerCase { "cancel", 0, false }, QuitAnswerCase { "close_without_saving", 1, true }),
+    PrintedName {});
 
 TEST_F(ApplicationTest, ContinuingAnActivityOpensItsExampleOrDocument)
 {

@@ -264,6 +264,31 @@ TEST_F(SchemaEditor, TheDetailsButtonShowsTheLinesInAPopover)
     EXPECT_FALSE(view->detailsButton()->isVisible());
 }
 
+// A document being viewed: the sheet shows the definitions, but nothing that
+// would change them can be added, removed or applied; Apply ends it as Cancel
+// does. Editing again, the same buttons work.
+TEST_F(SchemaEditor, WhileViewingNothingIsAddedRemovedOrApplied)
+{
+    open({ definition("P1", "Cost"), definition("P2", "Owner") }, { { "P1" } });
+    ec->setIsEditing(false);
+    view->select(ID(u"P1"_s));
+    EXPECT_FALSE(view->addButton()->isEnabled());
+    EXPECT_FALSE(view->removeButton()->isEnabled());
+    view->setName(ID(u"P2"_s), u"Lead"_s);
+    EXPECT_FALSE(view->applyButton()->isEnabled());
+
+    ec->setIsEditing(true);
+    EXPECT_TRUE(view->addButton()->isEnabled());
+    EXPECT_TRUE(view->removeButton()->isEnabled());
+    EXPECT_TRUE(view->applyButton()->isEnabled());
+
+    ec->setIsEditing(false);
+    view->applyChange();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(result.has_value()) << "ended as Cancel";
+    EXPECT_EQ(ec->doc().customProperties().size(), 2);
+}
+
 TEST(SchemaChangeDetails, AChangedTypeNamesBothVersions)
 {
     const CustomPropertySchemaChange change(
