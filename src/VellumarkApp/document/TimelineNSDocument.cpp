@@ -82,6 +82,16 @@ bool mayHoldPictures(const TimelineDocument& document)
     return false;
 }
 
+AlertRequest templateWithoutPasswordQuestion(const QString& displayName)
+{
+    return { AlertRequest::Style::warning,
+        QStringLiteral("\u201C%1\u201D has a password, but its template is saved without one.")
+            .arg(displayName),
+        QStringLiteral(
+            "Templates are not encrypted: anyone who can open the template can read this timeline."),
+        { QStringLiteral("Save as Template"), QStringLiteral("Cancel") } };
+}
+
 constexpr int savedVersionErrorCode = 512;
 
 Error savedVersionError(const QString& what, const QString& why)
@@ -1080,8 +1090,15 @@ void TimelineNSDocument::runAfterReading()
 
 void TimelineNSDocument::saveAsTemplate(QWidget* parent)
 {
+    // Templates are never encrypted: the person decides before the timeline is written in the clear.
+    if (m_encryption
+        && AppPrompts::current().runAlert(templateWithoutPasswordQuestion(displayName()), parent) != 0)
+        return;
     try {
-        const DocumentTemplate saved = DocumentTemplateLibrary::shared().saveAsNewTemplate(*m_ec);
+        // The window's view, as a save stores it: its centre, scroll and magnification too.
+        RestorableState view;
+        collectRestorableState(view);
+        const DocumentTemplate saved = DocumentTemplateLibrary::shared().saveAsNewTemplate(*m_ec, view);
         // The browser, with the new template's name ready for editing.
         if (templateSavedHandler())
             templateSavedHandler()(saved);
