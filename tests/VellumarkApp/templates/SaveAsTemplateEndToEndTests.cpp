@@ -181,6 +181,8 @@ TEST_F(SaveAsTemplate, KeepsTheWindowsViewForTheDocumentsMadeFromIt)
 // one only once the person has said so.
 TEST_F(SaveAsTemplate, OfATimelineWithAPasswordAsksFirst)
 {
+    // Only what is written counts here: no browser after the save.
+    TimelineNSDocument::setTemplateSavedHandler(nullptr);
     const std::shared_ptr<TimelineNSDocument> race = openSpaceRace();
     ASSERT_TRUE(race);
     race->setPasswordCalibration(
