@@ -375,6 +375,14 @@ void DocumentTemplateLibrary::writeTemplate(const TimelineDocument& document, co
 
 DocumentTemplate DocumentTemplateLibrary::saveAsNewTemplate(const EditingContext& ec) const
 {
+    RestorableState state;
+    ec.saveRestorableState(state);
+    return saveAsNewTemplate(ec, state);
+}
+
+DocumentTemplate DocumentTemplateLibrary::saveAsNewTemplate(
+    const EditingContext& ec, const RestorableState& displayState) const
+{
     const QString base = QStringLiteral("Untitled Template");
     std::optional<QString> chosen;
     for (int number = 1; number <= 99 && !chosen; ++number) {
@@ -387,7 +395,9 @@ DocumentTemplate DocumentTemplateLibrary::saveAsNewTemplate(const EditingContext
         throw LibraryDataError::tooManyUnnamedTemplates();
     }
     RestorableState state;
-    ec.saveRestorableState(state);
+    for (const auto& [key, entry] : displayState.storage)
+        if (!entry.impl->isIgnoredInTemplates())
+            state.storage.insert({ key, entry });
     const TimelineDocument copy(ec.doc(), true);
     m_user->writeItem(composeDocument(copy, state, DocumentSavingOptions::standard()), templateFileName(*chosen));
     return DocumentTemplate::user(*chosen);

@@ -22,6 +22,7 @@ class BlobStorage;
 struct DocumentTheme;
 class EditingContext;
 class ReadOnlyBlobStorage;
+struct RestorableState;
 
 // The failures of templates and example documents.
 class LibraryDataError : public Error {
@@ -93,8 +94,13 @@ public:
     LoadedDocumentContents loadTemplateDocument(const DocumentTemplate& documentTemplate) const;
 
     // Writes the context's document as a new user template under the first
-    // free name ("Untitled Template", "Untitled Template 2", … 99).
+    // free name ("Untitled Template", "Untitled Template 2", … 99), with the
+    // context's own display state.
     DocumentTemplate saveAsNewTemplate(const EditingContext& ec) const;
+    // The same with the display state given: a window's, with its centre,
+    // scroll and magnification. Only what a template is read for is kept
+    // (keys ignored in templates, such as the filter, are left out).
+    DocumentTemplate saveAsNewTemplate(const EditingContext& ec, const RestorableState& displayState) const;
     // An empty document in the theme, stored under the name (replacing one).
     DocumentTemplate createTemplate(const QString& name, const DocumentTheme& theme) const;
     // A template (".vellumarkt") or theme (".vellumark-theme") file as a new user template.

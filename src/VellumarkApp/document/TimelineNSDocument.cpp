@@ -84,6 +84,16 @@ bool mayHoldPictures(const TimelineDocument& document)
     return false;
 }
 
+AlertRequest templateWithoutPasswordQuestion(const QString& displayName)
+{
+    return { AlertRequest::Style::warning,
+        QStringLiteral("\u201C%1\u201D has a password, but its template is saved without one.")
+            .arg(displayName),
+        QStringLiteral(
+            "Templates are not encrypted: anyone who can open the template can read this timeline."),
+        { QStringLiteral("Save as Template"), QStringLiteral("Cancel") } };
+}
+
 // Whether a save writes a draft: autosave's, or one a windowless document
 // keeps of its own.
 bool writesDraft(TimelineNSDocument::SaveOperation operation, const QString& path)
@@ -767,8 +777,15 @@ void TimelineNSDocument::autosave()
 
 void TimelineNSDocument::saveAsTemplate(QWidget* parent)
 {
+    // Templates are never encrypted: the person decides before the timeline is written in the clear.
+    if (m_encryption
+        && AppPrompts::current().runAlert(templateWithoutPasswordQuestion(displayName()), parent) != 0)
+        return;
     try {
-        const DocumentTemplate saved = DocumentTemplateLibrary::shared().saveAsNewTemplate(*m_ec);
+        // The window's view, as a save stores it: its centre, scroll and magnification too.
+        RestorableState view;
+        collectRestorableState(view);
+        const DocumentTemplate saved = DocumentTemplateLibrary::shared().saveAsNewTemplate(*m_ec, view);
         // The browser, with the new template's name ready for editing.
         if (templateSavedHandler())
             templateSavedHandler()(saved);

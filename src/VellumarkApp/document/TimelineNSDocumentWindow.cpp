@@ -100,11 +100,16 @@ std::shared_ptr<CommandTarget> TimelineNSDocument::makeCommandTarget(TimelineNSW
             } });
     target->add(QStringLiteral("qv_enableUnpackagedSaving:"), { [&document, &window](QObject*) {
         // A password-protected timeline is never written in the clear: say so rather than pretend.
-        if (document.encryption())
+        if (document.encryption()) {
             AppPrompts::current().runAlert(
                 TimelineNSDocument::plainXMLKeepsPasswordAlert(document.displayName()), &window);
-        else
-            document.enableUnpackagedSaving();
+            return;
+        }
+        document.enableUnpackagedSaving();
+        // Nor can plain XML hold pictures: said now, in the words each save will use, not first at the save.
+        if (const std::optional<Error> pictures
+            = document.ec().doc().mediaStorageError(document.savingOptions().containerFormat.kind))
+            AppPrompts::current().presentError(*pictures, &window);
     } });
     target->add(QStringLiteral("qv_revealInFinder:"),
         { [&document](QObject*) {

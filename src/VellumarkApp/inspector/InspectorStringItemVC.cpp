@@ -10,13 +10,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QRegularExpression>
 
 namespace vellumark {
 
 // The display text: wrapped over as many lines as it needs, or kept to one
 // line cut at its end with "…" where the row is too narrow for it. A text on
 // one line asks for no more than the label's least width, so however long it
-// is it never widens the column.
+// is it never widens the column. Wrapping cannot break a word: one wider
+// than the row is cut with "…" too, rather than at the row's edge.
 class InspectorStringItemVC::DisplayTextLabel final : public QLabel {
 public:
     using QLabel::QLabel;
@@ -50,11 +52,24 @@ private:
     }
     void showFitting()
     {
-        const QString shown = wordWrap()
-            ? m_whole
-            : fontMetrics().elidedText(m_whole, Qt::ElideRight, contentsRect().width());
+        const int width = contentsRect().width();
+        const QString shown = !wordWrap() ? fontMetrics().elidedText(m_whole, Qt::ElideRight, width)
+            : width > 0                   ? withLongWordsCut(width)
+                                          : m_whole;
         if (shown != text())
             setText(shown);
+    }
+    QString withLongWordsCut(int width) const
+    {
+        static const QRegularExpression word(QStringLiteral("\\S+"));
+        QString shown;
+        qsizetype done = 0;
+        for (const QRegularExpressionMatch& match : word.globalMatch(m_whole)) {
+            shown += QStringView(m_whole).mid(done, match.capturedStart() - done);
+            shown += fontMetrics().elidedText(match.captured(), Qt::ElideRight, width);
+            done = match.capturedEnd();
+        }
+        return shown + QStringView(m_whole).mid(done);
     }
 
     QString m_whole;

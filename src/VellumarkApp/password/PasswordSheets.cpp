@@ -245,12 +245,13 @@ void PasswordPromptVC::setIncorrectPassword(bool incorrect)
 QString PasswordPromptVC::headlineText(
     const std::optional<QString>& subjectURL, const std::optional<QString>& subjectName)
 {
+    // Quoted, as every other message names a document.
     if (!subjectURL && subjectName)
-        return QStringLiteral("The document ") + *subjectName + QStringLiteral(" is password-protected.");
+        return QStringLiteral("The document \u201C%1\u201D is password-protected.").arg(*subjectName);
     if (!subjectURL)
         return QStringLiteral("This file is password-protected.");
-    return QStringLiteral("The file ") + displayNameForPath(*subjectURL)
-        + QStringLiteral(" is password-protected.");
+    return QStringLiteral("The file \u201C%1\u201D is password-protected.")
+        .arg(displayNameForPath(*subjectURL));
 }
 
 } // namespace vellumark

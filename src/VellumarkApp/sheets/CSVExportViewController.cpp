@@ -22,6 +22,7 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -670,10 +671,11 @@ void CSVExportViewController::chooseFileAndSave()
 void CSVExportViewController::saveToFile(const QString& path)
 {
     rememberSpec();
-    showExportStatus(m_csvx->exportTo(path), StatusMode::save);
+    showExportStatus(m_csvx->exportTo(path), StatusMode::save, path);
 }
 
-std::optional<QString> CSVExportViewController::statusText(const CSVExportStatus& status, StatusMode mode)
+std::optional<QString> CSVExportViewController::statusText(
+    const CSVExportStatus& status, StatusMode mode, const QString& fileName)
 {
     switch (status.state) {
     case CSVExportStatus::State::preparing:
@@ -688,17 +690,22 @@ std::optional<QString> CSVExportViewController::statusText(const CSVExportStatus
     case CSVExportStatus::State::finished:
         return mode == StatusMode::copy ? QStringLiteral("Copied") : QString();
     case CSVExportStatus::State::failed:
+        if (mode == StatusMode::save && !fileName.isEmpty())
+            return QStringLiteral("\u26A0\uFE0F The file \u201C%1\u201D could not be saved. %2")
+                .arg(fileName, status.error);
         return QStringLiteral("\u26A0\uFE0F ") + status.error;
     }
     return std::nullopt;
 }
 
-void CSVExportViewController::showExportStatus(const Publisher<CSVExportStatus>& statuses, StatusMode mode)
+void CSVExportViewController::showExportStatus(
+    const Publisher<CSVExportStatus>& statuses, StatusMode mode, const QString& path)
 {
     m_statusMessage->hide();
     m_statusMessage->clear();
-    m_exportStatus = statuses.subscribe([this, mode](const CSVExportStatus& status) {
-        const std::optional<QString> text = statusText(status, mode);
+    const QString fileName = path.isEmpty() ? QString() : QFileInfo(path).fileName();
+    m_exportStatus = statuses.subscribe([this, mode, fileName](const CSVExportStatus& status) {
+        const std::optional<QString> text = statusText(status, mode, fileName);
         if (!text)
             return;
         if (status.state == CSVExportStatus::State::finished && mode == StatusMode::save) {

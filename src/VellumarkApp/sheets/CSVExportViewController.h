@@ -90,7 +90,9 @@ public:
     bool acceptDrop(const QList<int>& draggedRows, int dropRow);
 
     // "Exporting (50.0%): 1 of 2 rows" and the others; none leaves the message as it is.
-    static std::optional<QString> statusText(const CSVExportStatus& status, StatusMode mode);
+    // A save's failure names the file it was saving to, when given.
+    static std::optional<QString> statusText(
+        const CSVExportStatus& status, StatusMode mode, const QString& fileName = {});
 
 private:
     class ColumnsModel;
@@ -99,7 +101,8 @@ private:
 
     void applyPreset(CSVColumns::ExportColumnSelection selection);
     void applyColumnChange(CSVExportSpec spec, const QList<int>& inserted);
-    void showExportStatus(const Publisher<CSVExportStatus>& statuses, StatusMode mode);
+    void showExportStatus(
+        const Publisher<CSVExportStatus>& statuses, StatusMode mode, const QString& path = {});
     void reloadColumnTable();
     void updateRemoveButton();
     void rememberSpec();

@@ -262,7 +262,9 @@ void TimelineView::performFirstLayout(const RestorableState& state)
     const double magnification
         = clampedMagnification(state.value(MagnificationRestorableStateKey {}).value_or(1.0));
     const double height = std::max(bounds().height(), 1.0) / magnification;
-    const double top = state.isFromTemplate ? 0.0 : state.value(VerticalScrollRestorableStateKey {}).value_or(0.0);
+    const double top = state.isFromTemplate && !state.value(CenterDateRestorableStateKey {})
+        ? 0.0
+        : state.value(VerticalScrollRestorableStateKey {}).value_or(0.0);
     layout->performLayoutVisibleFirst({ top - height, top + 2 * height });
     if (layout->hasDeferredRows())
         scheduleDeferredRows();
@@ -296,14 +298,17 @@ void TimelineView::applyRestorableState(const RestorableState& state)
         m_targetPosition = { x - w / 2, v - h };
         return;
     }
-    // A template opens at the top, centred where it was kept (Save as
-    // Template stores the window's centre), else on its earliest event.
-    std::optional<DateValue> centre = state.value(CenterDateRestorableStateKey {});
-    if (!centre) {
-        for (const Event& event : doc.events().inOrder())
-            if (!centre || event.date < *centre)
-                centre = event.date;
+    // A template opens where it was kept (Save as Template stores the
+    // window's centre and scroll), else at the top on its earliest event.
+    if (const std::optional<DateValue> kept = state.value(CenterDateRestorableStateKey {})) {
+        const double v = state.value(VerticalScrollRestorableStateKey {}).value_or(0.0);
+        m_targetPosition = { time.xForDate(*kept) - w / 2, v - h };
+        return;
     }
+    std::optional<DateValue> centre;
+    for (const Event& event : doc.events().inOrder())
+        if (!centre || event.date < *centre)
+            centre = event.date;
     m_targetPosition = { time.xForDate(centre.value_or(doc.timeContext().today)) - w / 2, -h };
 }
 

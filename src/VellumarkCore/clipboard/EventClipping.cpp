@@ -2,6 +2,7 @@
 
 #include <VellumarkCore/clipboard/PasteboardIO.h>
 #include <VellumarkCore/customprops/CustomPropertyTransfer.h>
+#include <VellumarkCore/elements/DocumentCheckProblemHandling.h>
 #include <VellumarkCore/layout/Layout.h>
 #include <VellumarkCore/layout/axis/TimeLayout.h>
 #include <VellumarkCore/layout/dragging/LayoutEditing.h>
@@ -61,8 +62,11 @@ std::optional<EventClipping> EventClipping::fromSelection(
             clipping.addSelectedEvent(event.pe.id, document, track, anchored);
         ++track;
     }
-    clipping.properties
-        = ClippedProperties { ClippedProperties::identityOf(document), definitionsUsed(clipping.events, document) };
+    // Only values need their definitions: a copy without any writes no
+    // schema, so that a version that reads none still pastes it.
+    QList<CustomPropertyDef> used = definitionsUsed(clipping.events, document);
+    if (!used.isEmpty())
+        clipping.properties = ClippedProperties { ClippedProperties::identityOf(document), std::move(used) };
     return clipping;
 }
 
@@ -170,8 +174,9 @@ EventClipping EventClipping::recomputingDates(const TimelineDocument& target) &&
 }
 
 std::optional<DragClipping> EventClipping::paste(
-    TimelineDocument& workingCopy, const TimeLayout& timeLayout) const
+    TimelineDocument& workingCopy, const TimeLayout& timeLayout, qsizetype* valuesLeftOut) const
 {
+    qsizetype leftOutValues = 0;
     if (events.isEmpty())
         return std::nullopt;
     const TimelineDocument::Mutation mutation(workingCopy);
@@ -193,15 +198,31 @@ std::optional<DragClipping> EventClipping::paste(
             logError(QStringLiteral("pasted events carried %1 custom property values without a definition; "
                                     "they were left out")
                     .arg(transfer->undefinedValues()));
+        leftOutValues += transfer->undefinedValues();
         // In the same commit as the events: one undo takes both away.
         for (const CustomPropertyDef& definition : transfer->added())
             mutation.addOrReplace(definition);
     }
+    // Without definitions the values name the target's properties as they
+    // are, read as text: each takes its property's type where it reads as
+    // one ("12" under a number), as opening the document would do; what
+    // opening would drop is left out now, and counted.
+    QHash<CustomPropertySet::ID, CustomPropertyDef> targetDefinitions;
+    DocumentCheckProblemHandling typing
+        = DocumentCheckProblemHandling::makeRepairing([&](const QString& line) {
+              logError(QStringLiteral("pasted value left out: ") + line);
+              ++leftOutValues;
+          });
+    if (!properties)
+        for (const CustomPropertyDef& definition : workingCopy.customProperties().inOrder())
+            targetDefinitions.insert(definition.id, definition);
     for (Event event : events) {
         if (!event.id.isValid())
             event.id = workingCopy.allocateFreshEventID();
         if (transfer && !event.customProperties.props.isEmpty())
             event.customProperties = transfer->carried(event.customProperties);
+        else if (!properties && !event.customProperties.props.isEmpty())
+            event.customProperties.checkValues(targetDefinitions, event.id, typing);
         const auto style = eventStyles.constFind(event.id);
         if (style != eventStyles.cend() && event.title.indeterminateStyling())
             event.title.setFont(style->baseFont);
@@ -251,6 +272,8 @@ std::optional<DragClipping> EventClipping::paste(
     result.initialAnchorLocation = Point(timeLayout.xForDate(*earliest), 0);
     result.anchorYOffset = 0;
     result.policy = { EventInjectionTrackPolicy::createNewTrackToAvoidSpanOverlap, 0, std::nullopt };
+    if (valuesLeftOut)
+        *valuesLeftOut = leftOutValues;
     return result;
 }
 

@@ -68,7 +68,11 @@ struct EventClipping {
     // the earliest start; none without events. With properties, the values
     // go to the copy's properties of the same name and a type that holds
     // them, and those it lacks are added to it (CustomPropertyTransfer).
-    std::optional<DragClipping> paste(TimelineDocument& workingCopy, const TimeLayout& timeLayout) const;
+    // Without, each value takes the type of the copy's property it names
+    // where it reads as one. A value that finds no property to hold it is
+    // left out and counted in `valuesLeftOut`.
+    std::optional<DragClipping> paste(TimelineDocument& workingCopy, const TimeLayout& timeLayout,
+        qsizetype* valuesLeftOut = nullptr) const;
 
     bool operator==(const EventClipping&) const = default;
 };

@@ -662,6 +662,37 @@ TEST_F(DiskChangeWindowTest, SaveAsPlainXMLSaysAPasswordKeepsTheEncryptedArchive
     }
 }
 
+// Save as Plain XML on a timeline with a picture says at once what every
+// save in that format will say: plain XML cannot hold the picture.
+TEST_F(DiskChangeWindowTest, SaveAsPlainXMLSaysAtOnceThatItCannotHoldAPicture)
+{
+    const QString pictured
+        = writeDocument(QDir(folder).filePath(QStringLiteral("p.vellumark")), *documentWithPicture());
+    const std::shared_ptr<TimelineNSDocument> document = openInWindow(controller, pictured);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("qv_enableUnpackagedSaving:")));
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    const AlertRequest told = prompts->alerts.first();
+    EXPECT_EQ(told.message,
+        QStringLiteral("A timeline with images can\u2019t be saved as plain XML. These images would be lost: "
+                       "media/blue.png."));
+    EXPECT_EQ(told.informativeText,
+        QStringLiteral(
+            "Choose File \u25B8 Save As\u2026 to save it as a Vellumark document, which keeps its images."));
+
+    // The save says the same.
+    rename(*document, QStringLiteral("Renamed"));
+    std::optional<Error> outcome;
+    bool finished = false;
+    document->saveDocument(nullptr, [&](const std::optional<Error>& error) {
+        outcome = error;
+        finished = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return finished; }));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->localizedDescription(), told.message);
+}
+
 // Save As asks before it replaces a file, and says when another window has it open.
 struct ReplaceCase {
     const char* name;

@@ -221,11 +221,13 @@ TEST_P(StringDisplayText, FitsTheRowWithoutWideningIt)
 
     const QLabel& label = *view->label();
     const QString shown = label.text();
-    // A wrapping text is laid out over lines within the row.
+    // A wrapping text is laid out over lines within the row, and no word
+    // reaches past it.
     EXPECT_LE(label.width(), 138);
-    if (!c.canWrap) {
-        EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), label.contentsRect().width());
-    }
+    for (const QString& word : shown.split(QLatin1Char(' ')))
+        EXPECT_LE(
+            label.fontMetrics().horizontalAdvance(c.canWrap ? word : shown), label.contentsRect().width())
+            << word.toStdString();
     if (c.cut) {
         ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
         EXPECT_TRUE(c.text.startsWith(shown.chopped(1))) << shown.toStdString();
@@ -241,13 +243,17 @@ TEST_P(StringDisplayText, FitsTheRowWithoutWideningIt)
             StringDisplayItem {
                 QStringLiteral("Unit 1"), c.canWrap, TextValue::commonValue(voyage + c.text) }),
         true, env);
-    EXPECT_EQ(label.text().endsWith(QChar(0x2026)), !c.canWrap);
+    EXPECT_EQ(label.text().endsWith(QChar(0x2026)), !c.canWrap || c.cut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StringDisplayText,
     ::testing::Values(DisplayTextCase { "long_on_one_line", voyage, false, true, false },
         DisplayTextCase { "long_wrapped", voyage, true, false, true },
-        DisplayTextCase { "short_on_one_line", QStringLiteral("Week"), false, false, false }),
+        DisplayTextCase { "short_on_one_line", QStringLiteral("Week"), false, false, false },
+        // A section's title as the event's "Section" row shows it: no word
+        // break to wrap at, so it is cut where the row ends.
+        DisplayTextCase { "one_long_word_wrapped",
+            QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis"), true, true, false }),
     [](const ::testing::TestParamInfo<DisplayTextCase>& info) { return std::string(info.param.name); });
 
 } // namespace VELLUMARK_FILE_SCOPE

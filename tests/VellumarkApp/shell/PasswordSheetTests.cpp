@@ -184,7 +184,10 @@ TEST(PasswordSheets, ThePromptNamesTheFileAndHidesTheWrongPasswordMessageOnTypin
     EXPECT_EQ(
         PasswordPromptVC::headlineText(std::nullopt), QStringLiteral("This file is password-protected."));
     PasswordPromptVC prompt(QStringLiteral("/somewhere/Plans.vellumark"), QStringLiteral("the usual"));
-    EXPECT_EQ(prompt.headline->text(), QStringLiteral("The file Plans is password-protected."));
+    EXPECT_EQ(prompt.headline->text(), QStringLiteral("The file \u201CPlans\u201D is password-protected."));
+    // An untitled document's draft, by the name its window shows.
+    EXPECT_EQ(PasswordPromptVC::headlineText(std::nullopt, QStringLiteral("Untitled 2")),
+        QStringLiteral("The document \u201CUntitled 2\u201D is password-protected."));
     EXPECT_EQ(prompt.hintDisplay->text(), QStringLiteral("Hint: the usual"));
     EXPECT_TRUE(prompt.messageDisplay->isHidden());
     prompt.setIncorrectPassword(true);

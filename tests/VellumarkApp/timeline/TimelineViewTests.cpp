@@ -871,12 +871,15 @@ TEST_P(TimelineViewOpening, ChoosesTheInitialPosition)
     fresh.view->setPendingRestorableState(c.state);
     fresh.view->applyRestorableState(c.state);
     EXPECT_NEAR(fresh.view->targetPosition().x, expectedX - w / 2, 1e-6);
-    const double vertical
-        = c.state.isFromTemplate ? 0 : c.state.value(VerticalScrollRestorableStateKey {}).value_or(0);
+    // A template that keeps no centre opens at the top.
+    const double vertical = c.state.isFromTemplate && !c.state.value(CenterDateRestorableStateKey {})
+        ? 0
+        : c.state.value(VerticalScrollRestorableStateKey {}).value_or(0);
     EXPECT_NEAR(fresh.view->targetPosition().y, vertical - h, 1e-6);
 }
 
-// The kept vertical position is not used: a template opens at the top.
+// A template saved from a window keeps its centre and vertical position;
+// one without a centre opens at the top.
 RestorableState templateState(std::optional<DateValue> centre = DateValue(2030, 1, 1))
 {
     RestorableState state = stateWith(centre, 250.0, std::nullopt);

@@ -20,6 +20,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace vellumark;
@@ -122,6 +127,63 @@ TEST(CSVExportEndToEnd, SelectedEventsCopiedSavedAndTheSettingsRemembered)
     EXPECT_EQ(again->fieldSeparator()->currentIndex(), 1);
     EXPECT_TRUE(again->radioAllEvents()->isChecked());
     again->doCancel();
+}
+
+// A folder no one may write into, the superuser too (an immutable folder):
+// false when the file system refuses to mark it so.
+bool makeUnwritable(const QString& folder, bool unwritable)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = unwritable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(descriptor);
+    return done;
+}
+
+// Saved into a folder that cannot be written, the sheet stays open and names
+// the file with the system's reason.
+TEST(CSVExportEndToEnd, ASaveThatCannotBeWrittenNamesTheFile)
+{
+    ScriptedPromptsScope prompts;
+    TimelineDocumentController controller;
+    std::shared_ptr<TimelineNSDocument> document = openFixture(
+        controller, *documentWithEvents({ QStringLiteral("Alpha") }), QStringLiteral("csv-refused"));
+    ASSERT_TRUE(document);
+    TimelineNSWindowController& window = *document->window();
+    window.show();
+    const QString folder = makeScratchFolder(QStringLiteral("csv-export-refused"));
+    if (!makeUnwritable(folder, true))
+        GTEST_SKIP() << "this file system does not let a folder be made immutable";
+    struct Writable {
+        QString folder;
+        ~Writable() { makeUnwritable(folder, false); }
+    } writableAgain { folder };
+
+    CSVExportViewController* sheet = openExportSheet(window);
+    ASSERT_TRUE(sheet);
+    sheet->chooseFileAndSave();
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (panel = sheet->findChild<QFileDialog*>()) != nullptr; }));
+    panel->selectFile(QDir(folder).filePath(QStringLiteral("events.csv")));
+    QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+    ASSERT_TRUE(
+        runUntil([&] { return sheet->statusMessage()->text().startsWith(QStringLiteral("\u26A0")); }));
+    EXPECT_EQ(sheet->statusMessage()->text(),
+        QStringLiteral(
+            "\u26A0\uFE0F The file \u201Cevents.csv\u201D could not be saved. Operation not permitted"));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("events.csv"))));
+    // Copying is no save: its failure would name no file.
+    EXPECT_EQ(CSVExportViewController::statusText(CSVExportStatus::failed(QStringLiteral("Disk full")),
+                  CSVExportViewController::StatusMode::copy, QStringLiteral("events.csv")),
+        QStringLiteral("\u26A0\uFE0F Disk full"));
+    sheet->doCancel();
 }
 
 } // namespace

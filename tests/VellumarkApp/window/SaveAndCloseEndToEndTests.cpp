@@ -76,6 +76,9 @@ TEST_P(SaveAndClose, TheWindowClosesAndTheFileKeepsThePicture)
     }
     if (c.container == Container::plain) {
         ASSERT_TRUE(window->performCommand(QStringLiteral("qv_enableUnpackagedSaving:")));
+        // Said when chosen; what follows is the save's.
+        ASSERT_EQ(prompts->alerts.size(), 1);
+        prompts->alerts.clear();
     }
     rename(*document, QStringLiteral("Renamed"));
     if (!c.autosave)
@@ -151,6 +154,9 @@ TEST_F(SaveAndCloseTest, AutosaveThatTheFileCannotTakeSaysSoOnceAtTheFootOfTheWi
     const QString path = *document->fileURL();
     const QByteArray before = fileBytes(path);
     ASSERT_TRUE(window->performCommand(QStringLiteral("qv_enableUnpackagedSaving:")));
+    // Said when chosen; autosave then says it only at the foot of the window.
+    ASSERT_EQ(prompts->alerts.size(), 1);
+    prompts->alerts.clear();
     document->setAutosaveDelayMilliseconds(0);
     const auto autosaved = [&] { return !document->autosaveIsScheduled() && !document->isSaving(); };
 

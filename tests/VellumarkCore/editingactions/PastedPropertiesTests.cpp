@@ -10,6 +10,7 @@
 
 #include <ReZerere/compression/Gzip.h>
 
+#include <support/CaseNames.h>
 #include <support/QStringPrinting.h>
 #include <support/TestEnvironment.h>
 
@@ -285,24 +286,98 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param ? "from_the_pasteboard" : "remembered");
     });
 
-// A payload written before definitions were carried still pastes, its
-// values under the identifiers it names, as it always did.
-TEST_F(PastedProperties, APayloadWithoutDefinitionsPastesItsValuesAsTheyAre)
+struct WithoutDefinitionsCase {
+    std::string name;
+    // The value the payload holds under P1, as text.
+    QString value;
+    QList<CustomPropertyDef> target;
+    QStringList held;
+    // What the paste says; empty when it says nothing.
+    QString told;
+};
+
+void PrintTo(const WithoutDefinitionsCase& c, std::ostream* out)
 {
+    *out << c.name;
+}
+
+class PastedPropertiesWithoutDefinitions : public PastedProperties,
+                                           public ::testing::WithParamInterface<WithoutDefinitionsCase> { };
+
+// A payload from a program that writes no definitions names the target's
+// properties as they are. A value takes its property's type where it reads
+// as one; one that would be dropped the next time the document is opened is
+// left out now, and the paste says so.
+TEST_P(PastedPropertiesWithoutDefinitions, TakeTheTypesOfTheTargetsProperties)
+{
+    const WithoutDefinitionsCase& c = GetParam();
     Event event = pointEvent("E1", 4, 12, RichText::fromString(u"Gagarin"_s));
     event.track = 0;
-    event.customProperties.props.insert(PropertyID(u"P1"_s), CustomPropertyValue::string(u"Vostok 1"_s));
+    event.customProperties.props.insert(PropertyID(u"P1"_s), CustomPropertyValue::string(c.value));
     const auto items = PasteboardIO::eventPayloadItems(eventsPasteboardTypeIdentifier, { event }, {}, {}, {});
     ASSERT_TRUE(items);
-    EXPECT_FALSE(Gzip::gunzip(*items->first().data(eventsPasteboardTypeIdentifier)).data.contains("schema"));
+    ASSERT_FALSE(Gzip::gunzip(*items->first().data(eventsPasteboardTypeIdentifier)).data.contains("schema"));
     ASSERT_TRUE(CocoaPasteboard::general().write(*items));
 
-    const Window target
-        = withDefinitions({ definition("P1", 0, "Spacecraft", CustomPropertyType::string()) });
+    const Window target = withDefinitions(c.target);
     ASSERT_TRUE(target.actions().paste(std::nullopt));
-    EXPECT_EQ(shownValues(pastedGagarin(target.ec->doc()), target.ec->doc()),
-        QStringList { u"Spacecraft (string) = Vostok 1"_s });
-    EXPECT_EQ(target.ec->doc().customProperties().count(), 1);
+    EXPECT_EQ(heldValues(pastedGagarin(target.ec->doc())), c.held);
+    EXPECT_EQ(target.ec->doc().customProperties().count(), c.target.size()) << "no property is added";
+    if (c.told.isEmpty()) {
+        EXPECT_EQ(target.host->alertCount, 0);
+    } else {
+        EXPECT_EQ(target.host->alertCount, 1);
+        EXPECT_EQ(target.host->lastAlertMessage, u"Part of the clipboard couldn\u2019t be pasted."_s);
+        EXPECT_EQ(target.host->lastAlertInformativeText, c.told);
+    }
+}
+
+const QString oneLeftOut
+    = u"One custom property value has no property of its type in this document and was left out."_s;
+
+INSTANTIATE_TEST_SUITE_P(Cases, PastedPropertiesWithoutDefinitions,
+    ::testing::Values(WithoutDefinitionsCase { "text_under_a_text_property", u"Vostok 1"_s,
+                          { definition("P1", 0, "Spacecraft", CustomPropertyType::string()) },
+                          { u"P1 = Vostok 1 (text)"_s }, {} },
+        WithoutDefinitionsCase { "a_number_under_a_number_property", u"12"_s,
+            { definition("P1", 0, "Crew", CustomPropertyType::number(0)) }, { u"P1 = 12 (number)"_s }, {} },
+        WithoutDefinitionsCase { "text_under_a_number_property", u"Vostok 1"_s,
+            { definition("P1", 0, "Crew", CustomPropertyType::number(0)) }, {}, oneLeftOut },
+        // Held within the bounds, as opening the document would.
+        WithoutDefinitionsCase { "a_number_beyond_the_propertys_bounds", u"12"_s,
+            { definition("P1", 0, "Done (%)", CustomPropertyType::number(0, 0, 10)) },
+            { u"P1 = 10 (number)"_s }, {} },
+        WithoutDefinitionsCase { "no_property_of_that_identifier", u"Vostok 1"_s, {}, {}, oneLeftOut }),
+    PrintedName {});
+
+// A copy of events without custom property values carries no definitions, so
+// a program that reads payloads without them takes it; one with values does.
+TEST_F(PastedProperties, OnlyACopyWithValuesCarriesDefinitions)
+{
+    const Window source = spaceRace();
+    source.ec->doc().update(u"Add"_s, [](const TimelineDocument::Mutation& mutation) {
+        Event plain = pointEvent("E2", 5, 5, RichText::fromString(u"Shepard"_s));
+        mutation.addOrReplace(plain);
+    });
+    const auto copiedXML = [&](const char* id) {
+        copyGagarin(source, false, id);
+        const QList<PasteboardItem> items = CocoaPasteboard::general().items();
+        return items.isEmpty()
+            ? QByteArray()
+            : Gzip::gunzip(items.first().data(eventsPasteboardTypeIdentifier).value_or("")).data;
+    };
+    const QByteArray withoutValues = copiedXML("E2");
+    ASSERT_TRUE(withoutValues.contains("Shepard"));
+    EXPECT_FALSE(withoutValues.contains("schema")) << withoutValues.constData();
+    EXPECT_TRUE(copiedXML("E1").contains("<schema "));
+
+    // Pasted elsewhere, the copy without values is the event as it was.
+    copyGagarin(source, true, "E2");
+    const Window target = withDefinitions({ definition("P1", 0, "Owner", CustomPropertyType::string()) });
+    ASSERT_TRUE(target.actions().paste(std::nullopt));
+    EXPECT_EQ(target.ec->doc().events().count(), 2);
+    EXPECT_EQ(schemaOf(target.ec->doc()), QStringList { u"Owner (string)"_s });
+    EXPECT_EQ(target.host->alertCount, 0);
 }
 
 // The payload names the definitions as a document stores them, with the

@@ -271,7 +271,8 @@ bool CopyPasteDupeActions::pasteClipping(
         return false;
     const QString intent = intentText(isDuplicate, false, events.events.size());
     TimelineDocument copy(live, false);
-    std::optional<DragClipping> dragged = events.paste(copy, layout->time());
+    qsizetype valuesLeftOut = 0;
+    std::optional<DragClipping> dragged = events.paste(copy, layout->time(), &valuesLeftOut);
     if (!dragged)
         return false;
     dragged->policy.trackPolicy = EventInjectionTrackPolicy::pushDownOneRowToAvoidSpanOverlap;
@@ -283,6 +284,7 @@ bool CopyPasteDupeActions::pasteClipping(
     for (const Event& event : events.events)
         pasted.insert(Selection::SelectedItem::event(event.id));
     finishPaste(pasted, true);
+    tellValuesLeftOut(valuesLeftOut);
     return true;
 }
 
@@ -306,6 +308,20 @@ bool CopyPasteDupeActions::pasteImages(const ImageClipping& clipping, bool isDup
         pasted.insert(Selection::SelectedItem::embeddedObject(id));
     finishPaste(pasted, true);
     return true;
+}
+
+void CopyPasteDupeActions::tellValuesLeftOut(qsizetype count) const
+{
+    if (count <= 0)
+        return;
+    host()->presentAlert(QStringLiteral("Part of the clipboard couldn’t be pasted."),
+        count == 1
+            ? QStringLiteral("One custom property value has no property of its type in this document and "
+                             "was left out.")
+            : QStringLiteral("%1 custom property values have no property of their type in this document "
+                             "and were left out.")
+                  .arg(count),
+        {}, nullptr);
 }
 
 void CopyPasteDupeActions::finishPaste(const Selection::Items& pasted, bool scrollAndFocus)
@@ -373,7 +389,8 @@ void CopyPasteDupeActions::pasteIntoSection()
     }
     const QString intent = intentText(false, false, events->events.size());
     TimelineDocument copy(live, false);
-    const std::optional<DragClipping> dragged = events->paste(copy, layout->time());
+    qsizetype valuesLeftOut = 0;
+    const std::optional<DragClipping> dragged = events->paste(copy, layout->time(), &valuesLeftOut);
     if (!dragged)
         return;
     LayoutEditing::eventDragging(*layout).placeClippingAtEndOfSection(*dragged, *target, copy);
@@ -382,6 +399,7 @@ void CopyPasteDupeActions::pasteIntoSection()
     for (const Event& event : events->events)
         pasted.insert(Selection::SelectedItem::event(event.id));
     finishPaste(pasted, false);
+    tellValuesLeftOut(valuesLeftOut);
 }
 
 void CopyPasteDupeActions::duplicateEvent()

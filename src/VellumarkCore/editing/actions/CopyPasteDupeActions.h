@@ -70,6 +70,8 @@ private:
     bool copyTellingWhatFailed(bool cutting);
     bool pasteImages(const ImageClipping& clipping, bool isDuplicate);
     void finishPaste(const Selection::Items& pasted, bool scrollAndFocus);
+    // Says how many custom property values the paste left out, when any.
+    void tellValuesLeftOut(qsizetype count) const;
 
     ClipboardManager& m_clipboardManager;
 };
