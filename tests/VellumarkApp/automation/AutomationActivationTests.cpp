@@ -38,12 +38,6 @@ uint ownerProcess(const QDBusConnection& connection, const QString& name)
     return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toUInt() : 0;
 }
 
-QString programPath()
-{
-    return QDir::cleanPath(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/vellumark")));
-}
-
 // A service folder whose activation file starts the program for automation.
 QString activationServices()
 {

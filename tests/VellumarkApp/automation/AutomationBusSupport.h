@@ -25,6 +25,13 @@
 
 namespace vellumark::test {
 
+// The built program, beside the test programs' folder.
+inline QString programPath()
+{
+    return QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/vellumark")));
+}
+
 class PrivateBus {
 public:
     // With a service folder, the bus starts the programs its activation

@@ -297,6 +297,22 @@ bool windowSettled(const TimelineNSDocument& document)
     return !document.isSaving() && (!document.isDocumentEdited() || !document.autosaveNote().isEmpty());
 }
 
+// After a window's save or autosave: whether the file took the edits; when
+// it did not, the window keeps its "*" and the edits wait in a draft (unless
+// the whole disk is full, the drafts' folder too). The window's note joins
+// what was said.
+bool savedOrKeptInDraft(SaveRoads& test)
+{
+    test.said += test.window->window()->note();
+    const bool saved = !test.window->isDocumentEdited();
+    if (!saved) {
+        EXPECT_TRUE(test.window->window()->isWindowModified());
+        EXPECT_TRUE(
+            !test.draftFits || (test.window->draftPath() && QFile::exists(*test.window->draftPath())));
+    }
+    return saved;
+}
+
 const Road roads[] = {
     { "save_command", true,
         [](SaveRoads& test) {
@@ -310,16 +326,7 @@ const Road roads[] = {
             EXPECT_TRUE(test.window->window()->performCommand(u"saveDocument:"_s));
             EXPECT_TRUE(runUntil([&] { return windowSettled(*test.window); }));
             test.collectAlerts();
-            test.said += test.window->window()->note();
-            const bool saved = !test.window->isDocumentEdited();
-            if (!saved) {
-                // The window keeps its "*", the edits wait in a draft.
-                EXPECT_TRUE(test.window->window()->isWindowModified());
-                // Unless the whole disk is full, the drafts' folder too.
-                EXPECT_TRUE(!test.draftFits
-                    || (test.window->draftPath() && QFile::exists(*test.window->draftPath())));
-            }
-            return saved;
+            return savedOrKeptInDraft(test);
         },
         [](const QString& real) { return firstTitleIn(real).startsWith(renamed); } },
     // The timer an edit starts, as after any edit: no alert, a note at the window's foot.
@@ -333,15 +340,7 @@ const Road roads[] = {
             rename(*test.window, renamed + u' ' + bulkyTitle());
             EXPECT_TRUE(runUntil([&] { return windowSettled(*test.window); }));
             EXPECT_TRUE(test.scripted().alerts.isEmpty());
-            test.said += test.window->window()->note();
-            const bool saved = !test.window->isDocumentEdited();
-            if (!saved) {
-                EXPECT_TRUE(test.window->window()->isWindowModified());
-                // Unless the whole disk is full, the drafts' folder too.
-                EXPECT_TRUE(!test.draftFits
-                    || (test.window->draftPath() && QFile::exists(*test.window->draftPath())));
-            }
-            return saved;
+            return savedOrKeptInDraft(test);
         },
         [](const QString& real) { return firstTitleIn(real).startsWith(renamed); } },
     // File ▸ Save As… in another window, choosing the file and Replace.

@@ -27,12 +27,6 @@ using namespace vellumark::test;
 
 namespace VELLUMARK_FILE_SCOPE {
 
-QString programPath()
-{
-    return QDir::cleanPath(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/vellumark")));
-}
-
 // What the person answers when the file's draft is offered; whether the
 // killed program had the file open in a window, or only the automation call
 // opened it (a windowless document, which keeps a draft of its own).

@@ -20,12 +20,6 @@ using namespace vellumark::test;
 
 namespace VELLUMARK_FILE_SCOPE {
 
-QString programPath()
-{
-    return QDir::cleanPath(
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bin/vellumark")));
-}
-
 // A virtual X server and the key tool, for what only a person's keys do
 // (closing a window with Ctrl+W); absent on machines without them.
 class VirtualDisplay {
