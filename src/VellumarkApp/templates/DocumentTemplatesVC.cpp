@@ -610,21 +610,27 @@ void DocumentTemplatesVC::hideLoading()
     m_collectionView->setGraphicsEffect(nullptr);
 }
 
-void DocumentTemplatesVC::queueOperation(std::function<std::function<void()>()> body)
+void DocumentTemplatesVC::queueOperation(
+    std::function<std::function<void()>(const ViewWent&)> body, WhenViewGoes whenViewGoes)
 {
     if (m_pendingOperations++ == 0)
         showLoading();
     const int generation = m_cancelGeneration->load();
-    m_loadQueue->start([this, body = std::move(body), generation, cancel = m_cancelGeneration] {
-        // Operations that had not started when the view went do nothing.
-        std::function<void()> then = cancel->load() == generation ? body() : std::function<void()>();
-        // The main thread's half runs after the worker's, in order.
+    m_loadQueue->start([this, body = std::move(body), whenViewGoes, generation, cancel = m_cancelGeneration] {
+        const ViewWent viewWent = [generation, cancel] { return cancel->load() != generation; };
+        // Operations that had not started when the view went do nothing,
+        // but for the person's own changes.
+        std::function<void()> then = !viewWent() || whenViewGoes == WhenViewGoes::stillChange
+            ? body(viewWent)
+            : std::function<void()>();
+        // The main thread's half runs after the worker's, in order; a view
+        // that went shows nothing more.
         QMetaObject::invokeMethod(
             this,
-            [this, then = std::move(then)] {
+            [this, then = std::move(then), viewWent] {
                 if (--m_pendingOperations == 0)
                     hideLoading();
-                if (then)
+                if (then && !viewWent())
                     then();
             },
             Qt::QueuedConnection);
@@ -633,22 +639,26 @@ void DocumentTemplatesVC::queueOperation(std::function<std::function<void()>()> 
 
 void DocumentTemplatesVC::reloadTemplates(std::function<void()> then)
 {
-    queueOperation([this, then = std::move(then)]() -> std::function<void()> {
-        QList<TemplateWithPreview> loaded = loadTemplatesWithPreviews();
+    const auto load = [this, then = std::move(then)](const ViewWent& viewWent) -> std::function<void()> {
+        QList<TemplateWithPreview> loaded = loadTemplatesWithPreviews(viewWent);
         return [this, loaded = std::move(loaded), then] {
             applyTemplates(loaded);
             if (then)
                 then();
         };
-    });
+    };
+    queueOperation(load, WhenViewGoes::cancel);
 }
 
-QList<DocumentTemplatesVC::TemplateWithPreview> DocumentTemplatesVC::loadTemplatesWithPreviews()
+QList<DocumentTemplatesVC::TemplateWithPreview> DocumentTemplatesVC::loadTemplatesWithPreviews(
+    const std::function<bool()>& stop)
 {
     QList<TemplateWithPreview> result;
     const DocumentTemplateLibrary& library = DocumentTemplateLibrary::shared();
     const Colors::BackgroundColorMode background = textBackgroundColorMode();
     for (const DocumentTemplate& documentTemplate : library.allTemplates()) {
+        if (stop && stop())
+            break;
         try {
             result.append({ documentTemplate,
                 renderDocumentPreview(library.loadTemplateDocument(documentTemplate),
@@ -708,6 +718,21 @@ void DocumentTemplatesVC::beginRenaming(int row)
     m_collectionView->edit(m_model->index(row));
 }
 
+void DocumentTemplatesVC::commitRenaming()
+{
+    QAbstractItemDelegate* delegate = m_collectionView->itemDelegate();
+    const auto fields = m_collectionView->viewport()->findChildren<QLineEdit*>(
+        QStringLiteral("titleRenamingField"), Qt::FindDirectChildrenOnly);
+    for (QLineEdit* field : fields) {
+        // A closed editor is hidden until it is deleted.
+        if (!field->isVisible())
+            continue;
+        // What the delegate does when its editor loses the focus.
+        Q_EMIT delegate->commitData(field);
+        Q_EMIT delegate->closeEditor(field, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void DocumentTemplatesVC::requestDelete(int row)
 {
     if (row < 0 || row >= m_model->entries.size())
@@ -747,14 +772,14 @@ void DocumentTemplatesVC::performItemCommand(const ItemCommand& command)
         if (answer != 0 || documentTemplate.kind != DocumentTemplate::Kind::user)
             return;
         const int noted = selectedRow().value_or(0);
-        queueOperation([this, documentTemplate, noted]() -> std::function<void()> {
+        queueOperation([this, documentTemplate, noted](const ViewWent& viewWent) -> std::function<void()> {
             std::optional<Error> failure;
             try {
                 DocumentTemplateLibrary::shared().deleteTemplate(documentTemplate);
             } catch (const std::exception& error) {
                 failure = Error(QStringLiteral("DocumentTemplateLibrary"), 0, localizedDescriptionOf(error));
             }
-            QList<TemplateWithPreview> loaded = loadTemplatesWithPreviews();
+            QList<TemplateWithPreview> loaded = loadTemplatesWithPreviews(viewWent);
             return [this, loaded = std::move(loaded), failure, documentTemplate, noted] {
                 applyTemplates(loaded);
                 if (failure) {
@@ -774,7 +799,7 @@ void DocumentTemplatesVC::performItemCommand(const ItemCommand& command)
         if (documentTemplate.kind != DocumentTemplate::Kind::user)
             return;
         const QString newName = command.newName;
-        queueOperation([this, documentTemplate, newName]() -> std::function<void()> {
+        queueOperation([this, documentTemplate, newName](const ViewWent& viewWent) -> std::function<void()> {
             std::optional<Error> failure;
             DocumentTemplate renamed = documentTemplate;
             try {
@@ -782,7 +807,10 @@ void DocumentTemplatesVC::performItemCommand(const ItemCommand& command)
             } catch (const std::exception& error) {
                 failure = Error(QStringLiteral("DocumentTemplateLibrary"), 0, localizedDescriptionOf(error));
             }
-            QList<TemplateWithPreview> loaded = loadTemplatesWithPreviews();
+            if (failure && viewWent())
+                logMessage(QStringLiteral("template not renamed after its browser went: ")
+                    + failure->localizedDescription());
+            QList<TemplateWithPreview> loaded = loadTemplatesWithPreviews(viewWent);
             return [this, loaded = std::move(loaded), failure, renamed] {
                 applyTemplates(loaded);
                 selectTemplate(renamed, {});
@@ -797,11 +825,11 @@ void DocumentTemplatesVC::performItemCommand(const ItemCommand& command)
 
 void DocumentTemplatesVC::importDroppedFile(const QString& path)
 {
-    queueOperation([this, path]() -> std::function<void()> {
+    queueOperation([this, path](const ViewWent& viewWent) -> std::function<void()> {
         try {
             const DocumentTemplate added
                 = DocumentTemplateLibrary::shared().importTemplate(QUrl::fromLocalFile(path));
-            QList<TemplateWithPreview> loaded = loadTemplatesWithPreviews();
+            QList<TemplateWithPreview> loaded = loadTemplatesWithPreviews(viewWent);
             return [this, loaded = std::move(loaded), added] {
                 applyTemplates(loaded);
                 selectTemplate(added, {});
@@ -910,8 +938,12 @@ void DocumentTemplatesVC::showEvent(QShowEvent* event)
 void DocumentTemplatesVC::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        ++*m_cancelGeneration;
+    if (event->spontaneous())
+        return;
+    ++*m_cancelGeneration;
+    // Nothing is left working for a view that went: a running load stops at
+    // its next template, and a change the person asked for is made now.
+    m_loadQueue->waitForDone();
 }
 
 } // namespace vellumark

@@ -101,6 +101,8 @@ public:
     // Queues a load of every template with its preview; then shows it.
     void reloadTemplates(std::function<void()> then = {});
     void beginRenaming(int row);
+    // Ends an open rename as a lost focus does: the typed name is sent.
+    void commitRenaming();
     void requestDelete(int row);
     void deleteBackward();
     void revealInFinder();
@@ -112,7 +114,8 @@ public:
     QMenu* makeCardMenu(int row);
 
     // Loads and renders on the calling thread; templates that fail are left out.
-    static QList<TemplateWithPreview> loadTemplatesWithPreviews();
+    // Stops between templates once `stop` answers true.
+    static QList<TemplateWithPreview> loadTemplatesWithPreviews(const std::function<bool()>& stop = {});
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -120,7 +123,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void queueOperation(std::function<std::function<void()>()> body);
+    // A body runs on loadQueue and returns what then runs on the main thread;
+    // its argument tells whether the view went since it was queued. A change
+    // the person asked for (rename, move to the trash, adding a file) is
+    // still made when the view went before it started; a reload is not.
+    using ViewWent = std::function<bool()>;
+    enum class WhenViewGoes { stillChange, cancel };
+    void queueOperation(std::function<std::function<void()>(const ViewWent&)> body,
+        WhenViewGoes whenViewGoes = WhenViewGoes::stillChange);
     void applyTemplates(QList<TemplateWithPreview> templates);
     void reportError(const Error& error);
     void updateDefaultBadges();

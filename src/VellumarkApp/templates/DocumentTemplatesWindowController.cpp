@@ -65,6 +65,21 @@ DocumentTemplatesWindowController::DocumentTemplatesWindowController()
     layout->setMenuBar(menuBar);
 }
 
+DocumentTemplatesWindowController::~DocumentTemplatesWindowController()
+{
+    // Quitting deletes the window while it shows: a name being typed is kept.
+    if (isVisible())
+        m_browser->commitRenaming();
+}
+
+void DocumentTemplatesWindowController::closeEvent(QCloseEvent* event)
+{
+    // A name being typed is sent while the window still shows, as when its
+    // field loses the focus.
+    m_browser->commitRenaming();
+    QWidget::closeEvent(event);
+}
+
 DocumentTemplatesWindowController* DocumentTemplatesWindowController::showForManaging()
 {
     if (DocumentTemplatesWindowController* previous = current()) {

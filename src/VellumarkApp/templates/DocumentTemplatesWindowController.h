@@ -33,6 +33,11 @@ public:
     DocumentTemplatesVC* browser() const { return m_browser; }
     void revealTemplate(const DocumentTemplate& documentTemplate);
 
+    ~DocumentTemplatesWindowController() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     DocumentTemplatesWindowController();
 

@@ -13,12 +13,15 @@
 
 #include <ReZerere/storage/BlobStorage.h>
 
+#include "support/CaseNames.h"
 #include "support/TestEnvironment.h"
 
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -209,5 +212,70 @@ TEST_F(SaveAsTemplate, OfATimelineWithAPasswordAsksFirst)
         = DocumentTemplateLibrary::shared().loadTemplateDocument(DocumentTemplate::user("Untitled Template"));
     EXPECT_EQ(loaded.document->events().count(), race->ec().doc().events().count());
 }
+
+// How the templates window goes away after the new template's name was typed.
+struct ClosingCase {
+    const char* name;
+    bool pressReturnFirst; // the edit ended before the window went
+    bool quit; // the program quits instead of the window closing
+};
+void PrintTo(const ClosingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveAsTemplateThenClose : public SaveAsTemplate, public ::testing::WithParamInterface<ClosingCase> { };
+
+// The name typed into the new template's card is kept however the window
+// goes: closed with Ctrl+W or by quitting, while the name is still being
+// edited or after Return.
+TEST_P(SaveAsTemplateThenClose, KeepsTheTypedName)
+{
+    const ClosingCase& c = GetParam();
+    const std::shared_ptr<TimelineNSDocument> race = openSpaceRace();
+    ASSERT_TRUE(race);
+    trigger(*race, QStringLiteral("Save as Template\u2026"));
+    ASSERT_EQ(userTemplates(), QStringList { QStringLiteral("Untitled Template.vellumarkt") });
+    QPointer<DocumentTemplatesWindowController> templates = DocumentTemplatesWindowController::current();
+    ASSERT_TRUE(templates);
+    QLineEdit* name = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        name = templates->browser()->collectionView()->findChild<QLineEdit*>();
+        return name && name->isVisible() && name->hasFocus();
+    }));
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("MyRace"));
+    if (c.pressReturnFirst) {
+        QTest::keyClick(name, Qt::Key_Return);
+        ASSERT_TRUE(
+            runUntil([&] { return userTemplates() == QStringList { QStringLiteral("MyRace.vellumarkt") }; }));
+    }
+
+    if (c.quit) {
+        // Quitting deletes the window as the event loop ends, still open.
+        templates->deleteLater();
+    } else {
+        // File ▸ Close (Ctrl+W) of the window's menu bar.
+        QAction* close = menuItem(templates->findChild<QMenuBar*>(), QStringLiteral("Close"));
+        ASSERT_TRUE(close);
+        ASSERT_EQ(close->shortcut(), QKeySequence(QKeySequence::Close));
+        close->trigger();
+        ASSERT_FALSE(templates->isVisible());
+        // The window is kept until the program ends.
+        templates->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(templates);
+    EXPECT_EQ(userTemplates(), QStringList { QStringLiteral("MyRace.vellumarkt") });
+    EXPECT_NO_THROW(DocumentTemplateLibrary::shared().loadTemplateDocument(
+        DocumentTemplate::user(QStringLiteral("MyRace"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveAsTemplateThenClose,
+    ::testing::Values(ClosingCase { "closed_while_editing", false, false },
+        ClosingCase { "quit_while_editing", false, true }, ClosingCase { "closed_after_return", true, false },
+        ClosingCase { "quit_after_return", true, true }),
+    PrintedName {});
 
 } // namespace VELLUMARK_FILE_SCOPE
