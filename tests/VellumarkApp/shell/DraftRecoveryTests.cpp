@@ -539,6 +539,8 @@ INSTANTIATE_TEST_SUITE_P(Files, FileDraftAtStart,
 // start takes the file as changed on disk. The window says so, and Save
 // asks whose version stays, the file as it is until the person chooses.
 // Beside it a file not changed since the draft: Save writes it, unasked.
+// The records here are of an earlier version of the program, without the
+// version of the file the edits were made on: the times decide.
 struct NewerFileCase {
     const char* name;
     int fileSecondsAfterDraft;
