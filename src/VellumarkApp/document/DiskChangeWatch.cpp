@@ -74,11 +74,15 @@ std::optional<std::size_t> DiskChangeWatch::digestOf(const QString& path)
             return std::nullopt;
         if (read == 0)
             return digest;
-        digest = qHash(QByteArrayView(piece.constData(), read), digest);
+        // Each piece hashed with the seed 0, the same in every run of the
+        // program (another seed is mixed with one made per run), so that a
+        // draft's record can compare a digest made by an earlier run.
+        const std::size_t pieceDigest = qHash(QByteArrayView(piece.constData(), read), std::size_t(0));
+        digest ^= pieceDigest + 0x9e3779b97f4a7c15U + (digest << 6) + (digest >> 2);
     }
 }
 
-void DiskChangeWatch::track(const std::optional<QString>& path)
+void DiskChangeWatch::follow(const std::optional<QString>& path)
 {
     if (m_path != path) {
         if (m_path && --watchedPathCounts()[*m_path] <= 0) {
@@ -89,6 +93,11 @@ void DiskChangeWatch::track(const std::optional<QString>& path)
             ++watchedPathCounts()[*path];
     }
     m_path = path;
+}
+
+void DiskChangeWatch::track(const std::optional<QString>& path)
+{
+    follow(path);
     m_stamp = path ? stampOf(*path) : Stamp();
     m_digest.reset();
     // Made now for a small file; a large one's off the main thread, valid
@@ -111,6 +120,28 @@ void DiskChangeWatch::trackWithoutKnownVersion(const QString& path)
     // No stamp and no digest: whatever the file holds is another version.
     m_stamp = Stamp();
     m_digest.reset();
+}
+
+void DiskChangeWatch::trackVersion(const QString& path, const std::optional<FileVersion>& version)
+{
+    follow(path);
+    m_stamp = version ? Stamp { true, version->size, version->modified, version->metadataChanged } : Stamp();
+    m_digest.reset();
+    if (version && version->digest)
+        m_digest = QtFuture::makeReadyFuture(version->digest);
+    watch();
+}
+
+std::optional<FileVersion> DiskChangeWatch::knownVersion() const
+{
+    if (!m_path || !m_stamp.exists)
+        return std::nullopt;
+    // A digest still being made is left out rather than waited for: the
+    // times alone then say whether the file is this version.
+    std::optional<std::size_t> digest;
+    if (m_digest && m_digest->isFinished())
+        digest = m_digest->result();
+    return FileVersion { m_stamp.size, m_stamp.modified, m_stamp.metadataChanged, digest };
 }
 
 void DiskChangeWatch::watch()

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -21,6 +22,46 @@ namespace {
 
 const QString fileKey = QStringLiteral("file");
 const QString nameKey = QStringLiteral("name");
+const QString versionKey = QStringLiteral("version");
+const QString sizeKey = QStringLiteral("size");
+const QString modifiedKey = QStringLiteral("modified");
+const QString metadataChangedKey = QStringLiteral("metadataChanged");
+const QString digestKey = QStringLiteral("digest");
+
+QJsonValue storedVersion(const std::optional<FileVersion>& version)
+{
+    if (!version)
+        return QJsonValue::Null;
+    // Numbers that a JSON double may not hold exactly are kept as text.
+    QJsonObject stored { { sizeKey, QString::number(version->size) },
+        { modifiedKey, QString::number(version->modified.toMSecsSinceEpoch()) },
+        { metadataChangedKey, QString::number(version->metadataChanged.toMSecsSinceEpoch()) } };
+    if (version->digest)
+        stored.insert(digestKey, QString::number(quint64(*version->digest)));
+    return stored;
+}
+
+std::optional<FileVersion> readVersion(const QJsonValue& stored)
+{
+    const QJsonObject object = stored.toObject();
+    bool sizeRead = false;
+    bool modifiedRead = false;
+    bool metadataChangedRead = false;
+    FileVersion version;
+    version.size = object.value(sizeKey).toString().toLongLong(&sizeRead);
+    version.modified
+        = QDateTime::fromMSecsSinceEpoch(object.value(modifiedKey).toString().toLongLong(&modifiedRead));
+    version.metadataChanged = QDateTime::fromMSecsSinceEpoch(
+        object.value(metadataChangedKey).toString().toLongLong(&metadataChangedRead));
+    // A version not read whole is no known version: the file counts as changed.
+    if (!sizeRead || !modifiedRead || !metadataChangedRead)
+        return std::nullopt;
+    bool digestRead = false;
+    const quint64 digest = object.value(digestKey).toString().toULongLong(&digestRead);
+    if (digestRead)
+        version.digest = std::size_t(digest);
+    return version;
+}
 
 QString recordPath(const QString& draftPath)
 {
@@ -66,6 +107,8 @@ void DraftStore::setRecord(const QString& draftPath, const Record& record)
     QJsonObject stored { { nameKey, record.name } };
     if (record.file)
         stored.insert(fileKey, QFileInfo(*record.file).absoluteFilePath());
+    if (record.versionRecorded)
+        stored.insert(versionKey, storedVersion(record.version));
     QDir().mkpath(QFileInfo(draftPath).absolutePath());
     try {
         writeFileAtomically(recordPath(draftPath), QJsonDocument(stored).toJson());
@@ -94,6 +137,9 @@ DraftStore::Record DraftStore::record(const QString& draftPath)
     const QString path = stored.value(fileKey).toString();
     if (!path.isEmpty())
         record.file = path;
+    record.versionRecorded = stored.contains(versionKey);
+    if (record.versionRecorded)
+        record.version = readVersion(stored.value(versionKey));
     return record;
 }
 

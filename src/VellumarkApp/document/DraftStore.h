@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VellumarkApp/document/DiskChangeWatch.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,13 @@ struct DraftStore {
         std::optional<QString> file;
         // The name its window showed, for an untitled document; empty when unknown.
         QString name;
+        // Whether the record says which version of the file the edits were
+        // made on; records of earlier versions do not, and their file counts
+        // as changed when it is newer than the draft.
+        bool versionRecorded = false;
+        // That version; none when the document knew none any more (the
+        // file had changed on disk under it).
+        std::optional<FileVersion> version {};
         bool operator==(const Record&) const = default;
     };
 

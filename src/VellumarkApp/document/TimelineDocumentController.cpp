@@ -455,9 +455,12 @@ void TimelineDocumentController::reopenDrafts(std::function<void(bool anyReopene
                       if (!reopening.record.file)
                           document->setUntitledName(reopening.record.name);
                       document->takeEditsFromDraft(reopening.draft);
-                      // Written after the edits were kept: taken as known,
-                      // a Save would replace that newer version unasked.
-                      if (reopening.record.file
+                      // Another version than the one the edits were made
+                      // on: taken as known, a Save would replace it unasked.
+                      // A record of an earlier version only has the times.
+                      if (reopening.record.file && reopening.record.versionRecorded)
+                          document->takeFileVersionOfDraft(reopening.record.version);
+                      else if (reopening.record.file
                           && QFileInfo(*reopening.record.file).lastModified()
                               > QFileInfo(reopening.draft).lastModified())
                           document->takeFileAsNewerThanDraft();

@@ -449,8 +449,12 @@ void TimelineNSDocument::saveToURL(const QString& path, SaveOperation operation,
     // belong to, or the untitled name its window showed. So does a draft of
     // its own that a windowless document keeps (writeChangesToNewDraft).
     const bool draft = writesDraft(operation, path);
+    // With the version of the file its edits were made on, which a later
+    // start compares with the file (another program may have written it since).
     if (draft)
-        DraftStore::setRecord(path, { m_fileURL, m_fileURL ? QString() : displayName() });
+        DraftStore::setRecord(path,
+            { m_fileURL, m_fileURL ? QString() : displayName(), m_fileURL.has_value(),
+                m_fileURL ? m_diskChangeWatch->knownVersion() : std::nullopt });
     m_pendingSaves.push_back({ path, operation, std::move(completion), std::nullopt, draft });
     if (!m_saving)
         startNextSave();

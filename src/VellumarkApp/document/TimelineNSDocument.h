@@ -31,6 +31,7 @@ class QWidget;
 namespace vellumark {
 
 class DiskChangeWatch;
+struct FileVersion;
 class EditingContext;
 struct DocumentTemplate;
 class PrintOperation;
@@ -165,6 +166,9 @@ public:
     // change (another program or window wrote it since): the file counts as
     // changed on disk, the window says so, and Save asks whose version stays.
     void takeFileAsNewerThanDraft();
+    // The same when the file is no longer the version the draft's edits
+    // were made on, as its record says.
+    void takeFileVersionOfDraft(const std::optional<FileVersion>& version);
     bool editsWaitInDraft() const { return m_editsWaitInDraft; }
     // The file was changed on disk by something else (FileChangedOnDisk):
     // an unedited document reads it again (and says so when changes saved

@@ -124,6 +124,16 @@ void TimelineNSDocument::takeFileAsNewerThanDraft()
             .arg(displayName()));
 }
 
+void TimelineNSDocument::takeFileVersionOfDraft(const std::optional<FileVersion>& version)
+{
+    if (!m_fileURL)
+        return;
+    // The watch's own rule: the same times, or else the same bytes.
+    m_diskChangeWatch->trackVersion(*m_fileURL, version);
+    if (m_diskChangeWatch->changedOnDisk())
+        takeFileAsNewerThanDraft();
+}
+
 void TimelineNSDocument::fileChangedOnDisk()
 {
     // A reading of the file under way takes what is on disk anyway.

@@ -1,7 +1,9 @@
 #include "VellumarkApp/AppTestSupport.h"
+#include "VellumarkApp/automation/AutomationTestSupport.h"
 
 #include <VellumarkApp/app/AppDelegate.h>
 #include <VellumarkApp/app/VellumarkApplication.h>
+#include <VellumarkApp/automation/AutomationService.h>
 #include <VellumarkApp/document/DraftStore.h>
 #include <VellumarkApp/document/TimelineDocumentController.h>
 #include <VellumarkApp/document/TimelineNSDocument.h>
@@ -25,6 +27,8 @@
 
 #include <chrono>
 #include <functional>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -535,6 +539,8 @@ INSTANTIATE_TEST_SUITE_P(Files, FileDraftAtStart,
 // start takes the file as changed on disk. The window says so, and Save
 // asks whose version stays, the file as it is until the person chooses.
 // Beside it a file not changed since the draft: Save writes it, unasked.
+// The records here are of an earlier version of the program, without the
+// version of the file the edits were made on: the times decide.
 struct NewerFileCase {
     const char* name;
     int fileSecondsAfterDraft;
@@ -591,6 +597,175 @@ TEST_P(DraftOfAChangedFileAtStart, SaveAsksWhenTheFileIsNewerThanTheDraft)
 INSTANTIATE_TEST_SUITE_P(Files, DraftOfAChangedFileAtStart,
     ::testing::Values(NewerFileCase { "file_rewritten_after_the_draft", 60, true },
         NewerFileCase { "file_unchanged_since_the_draft", -60, false }),
+    PrintedName {});
+
+// A draft kept by an earlier run records the version of the file its edits
+// were made on. When the file changed on disk before the draft was written
+// (an automation edit whose save found another program's version, a window
+// whose question about the change was left unsettled), the draft is newer
+// than the file, yet the file is not the version the edits began from:
+// Save asks, and the other program's bytes stay until the person chooses.
+// Beside them a draft of a file that only had its mode changed meanwhile
+// (same bytes, new times): Save writes it, unasked. Records without the
+// version (earlier versions of the program) keep the times, as above.
+struct KeptDraftCase {
+    const char* name;
+    // The earlier run: edits the plan, adding "Orbit" among others, and leaves the edits in a draft.
+    std::function<void(const QString& plan, ScriptedPrompts& prompts)> keep;
+    bool asks;
+};
+void PrintTo(const KeptDraftCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QStringList sortedTitles(const QString& path)
+{
+    QStringList titles = storedTitles(path);
+    titles.sort();
+    return titles;
+}
+
+// Opens the file in a window of the controller and waits until it shows.
+std::shared_ptr<TimelineNSDocument> openInWindowOf(
+    TimelineDocumentController& controller, const QString& path)
+{
+    std::shared_ptr<TimelineNSDocument> opened;
+    bool finished = false;
+    controller.openDocument(path, true,
+        [&](const std::shared_ptr<TimelineNSDocument>& document, bool, const std::optional<Error>&) {
+            opened = document;
+            finished = true;
+        });
+    EXPECT_TRUE(runUntil([&] { return finished; }));
+    runQueuedTurns();
+    return opened;
+}
+
+// The window's autosave, as its timer runs it, until a draft holds the edits.
+void autosaveIntoDraft(TimelineNSDocument& document)
+{
+    document.setAutosaveDelayMilliseconds(0);
+    addEvent(document, QStringLiteral("Orbit"));
+    EXPECT_TRUE(runUntil([&] {
+        return document.draftPath() && QFile::exists(*document.draftPath()) && !document.isSaving()
+            && !document.autosaveIsScheduled();
+    }));
+}
+
+void automationEditOfAFileRewrittenBeforeItsSave(const QString& plan, ScriptedPrompts&)
+{
+    TimelineDocumentController controller;
+    AutomationService service { controller };
+    std::optional<ShortcutResponse> found;
+    service.perform(QStringLiteral("FindEvents"), { { "document", fileValue(plan) }, { "substring", "" } },
+        [&](const ShortcutResponse& answer) { found = answer; });
+    ASSERT_TRUE(runUntil([&] { return found.has_value(); }));
+    const std::shared_ptr<TimelineNSDocument> document = controller.documentForURL(plan);
+    ASSERT_TRUE(document);
+    // Another program writes the file between the call's edit and its save.
+    ChangePort otherProgram(QStringLiteral("other program"), document->ec().doc().changeRouter());
+    bool written = false;
+    otherProgram.handle<DocumentChange>([&](const DocumentChange&) {
+        if (!std::exchange(written, true))
+            writeDocument(plan, *documentWithEvents({ QStringLiteral("Written elsewhere") }));
+    });
+    std::optional<ShortcutResponse> added;
+    service.perform(QStringLiteral("AddEvent"),
+        { { "document", fileValue(plan) }, { "title", QStringLiteral("Orbit") }, { "type", qlonglong(1) },
+            { "date", dateValue(2024, 3, 2) } },
+        [&](const ShortcutResponse& answer) { added = answer; });
+    ASSERT_TRUE(runUntil([&] { return added.has_value(); }));
+    EXPECT_TRUE(written);
+    EXPECT_EQ(added->code, 100);
+    EXPECT_TRUE(added->outputs.value(QStringLiteral("errorString"))
+                    .toString()
+                    .contains(QStringLiteral("kept in a draft")))
+        << added->outputs.value(QStringLiteral("errorString")).toString().toStdString();
+}
+
+void windowLeftUnsettledAfterAChangeOnDisk(const QString& plan, ScriptedPrompts& prompts)
+{
+    TimelineDocumentController controller;
+    const std::shared_ptr<TimelineNSDocument> document = openInWindowOf(controller, plan);
+    ASSERT_TRUE(document);
+    document->setAutosaveDelayMilliseconds(600'000);
+    addEvent(*document, QStringLiteral("Apogee"));
+    writeDocument(plan, *documentWithEvents({ QStringLiteral("Written elsewhere") }));
+    // The question closed without an answer.
+    ASSERT_TRUE(runUntil([&] { return prompts.alerts.size() == 1; }));
+    EXPECT_EQ(prompts.alerts[0].buttons, TimelineNSDocument::FileChangedOnDisk::recoveryOptions());
+    autosaveIntoDraft(*document);
+    EXPECT_TRUE(document->window()->note().contains(QStringLiteral("changed by another program")))
+        << document->window()->note().toStdString();
+}
+
+void windowOfAFileLockedMeanwhile(const QString& plan, ScriptedPrompts&)
+{
+    TimelineDocumentController controller;
+    const std::shared_ptr<TimelineNSDocument> document = openInWindowOf(controller, plan);
+    ASSERT_TRUE(document);
+    // Locked by its owner: autosave keeps the edits in a draft; unlocked
+    // again before the next start, its bytes as the edits found them.
+    ASSERT_EQ(::chmod(QFile::encodeName(plan).constData(), 0444), 0);
+    autosaveIntoDraft(*document);
+    ASSERT_EQ(::chmod(QFile::encodeName(plan).constData(), 0644), 0);
+}
+
+class DraftKeptOnAnotherVersionAtStart : public StartWithDrafts,
+                                         public ::testing::WithParamInterface<KeptDraftCase> { };
+
+TEST_P(DraftKeptOnAnotherVersionAtStart, SaveAsksWhenTheFileIsNotTheVersionOfTheEdits)
+{
+    const KeptDraftCase& c = GetParam();
+    c.keep(plan, *prompts.prompts);
+    if (HasFatalFailure())
+        return;
+    prompts->alerts.clear();
+    ASSERT_EQ(DraftStore::existingDrafts().size(), 1);
+    const QString draft = DraftStore::existingDrafts().first();
+    EXPECT_EQ(DraftStore::record(draft).file, plan);
+    const QStringList edits = sortedTitles(draft);
+    ASSERT_TRUE(edits.contains(QStringLiteral("Orbit"))) << edits.join(u',').toStdString();
+    const QByteArray onDisk = fileBytes(plan);
+
+    const std::unique_ptr<AppDelegate> delegate = start();
+    ASSERT_EQ(delegate->documentController().documents().size(), 1);
+    const std::shared_ptr<TimelineNSDocument> document = delegate->documentController().documents().first();
+    ASSERT_TRUE(document->window());
+    EXPECT_EQ(document->fileURL(), plan);
+    const QString note = document->window()->note();
+    EXPECT_EQ(note.contains(QStringLiteral("was changed after these unsaved changes were kept")), c.asks)
+        << note.toStdString();
+    EXPECT_EQ(document->isFileChangedOnDisk(), c.asks);
+    EXPECT_EQ(fileBytes(plan), onDisk);
+
+    if (c.asks) {
+        // Cancel first: nothing is written.
+        prompts->alertAnswers = { 3 };
+        ASSERT_TRUE(document->window()->performCommand(QStringLiteral("saveDocument:")));
+        ASSERT_TRUE(runUntil([&] { return prompts->alerts.size() == 1 && !document->isSaving(); }));
+        EXPECT_EQ(prompts->alerts[0].buttons, TimelineNSDocument::FileChangedOnDisk::recoveryOptions(true));
+        EXPECT_EQ(fileBytes(plan), onDisk) << "the other program's version until the person chooses";
+        EXPECT_EQ(storedTitles(plan), QStringList { QStringLiteral("Written elsewhere") });
+        EXPECT_TRUE(document->isDocumentEdited());
+        // Then Keep My Version.
+        prompts->alertAnswers = { 0 };
+    }
+    ASSERT_TRUE(document->window()->performCommand(QStringLiteral("saveDocument:")));
+    ASSERT_TRUE(runUntil([&] { return !document->isDocumentEdited() && !document->isSaving(); }));
+    EXPECT_EQ(prompts->alerts.size(), c.asks ? 2 : 0);
+    EXPECT_EQ(sortedTitles(plan), edits);
+    EXPECT_FALSE(QFile::exists(draft));
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlierRuns, DraftKeptOnAnotherVersionAtStart,
+    ::testing::Values(KeptDraftCase { "automation_edit_of_a_file_rewritten_before_its_save",
+                          automationEditOfAFileRewrittenBeforeItsSave, true },
+        KeptDraftCase {
+            "window_left_unsettled_after_a_change_on_disk", windowLeftUnsettledAfterAChangeOnDisk, true },
+        KeptDraftCase {
+            "window_of_a_file_locked_meanwhile_same_bytes", windowOfAFileLockedMeanwhile, false }),
     PrintedName {});
 
 // Untitled drafts come back under the names their windows had, whichever
