@@ -39,6 +39,24 @@ void runUntilSaved(TimelineNSDocument& document)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+// The generated document of that many events, read into `document` as
+// opening the file at `path` would.
+void openAt(TimelineNSDocument& document, int events, const QString& path)
+{
+    DocumentReadResult read = readDocumentData(containerFile(events), DocumentEncryptionCache::shared());
+    document.readFromLoaded(std::move(*read.loaded), Identifiers::documentTypeIdentifier, path);
+}
+
+// An edit before each save, so that every save has something new to write.
+void renameOneEvent(TimelineNSDocument& document, int round)
+{
+    document.ec().doc().update(QStringLiteral("Rename"), [round](TimelineDocument::Mutation& m) {
+        m.updateEvent(DocumentElementID<Event>(QStringLiteral("E1")), [round](Event& event) {
+            event.title = RichText::fromString(QStringLiteral("Round %1").arg(round));
+        });
+    });
+}
+
 } // namespace
 
 // Opening as the application does (decoding, then the document's reload,
@@ -86,19 +104,12 @@ static void BM_AppSaveMainThreadPart(benchmark::State& state)
 {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("big.vellumark"));
-    DocumentReadResult read
-        = readDocumentData(containerFile(int(state.range(0))), DocumentEncryptionCache::shared());
     TimelineNSDocument document;
-    document.readFromLoaded(std::move(*read.loaded), Identifiers::documentTypeIdentifier, path);
+    openAt(document, int(state.range(0)), path);
     double writeSeconds = 0;
     int round = 0;
     for (auto _ : state) {
-        document.ec().doc().update(QStringLiteral("Rename"), [round](TimelineDocument::Mutation& m) {
-            m.updateEvent(DocumentElementID<Event>(QStringLiteral("E1")), [round](Event& event) {
-                event.title = RichText::fromString(QStringLiteral("Round %1").arg(round));
-            });
-        });
-        ++round;
+        renameOneEvent(document, round++);
         const auto start = std::chrono::steady_clock::now();
         document.saveToURL(path, TimelineNSDocument::SaveOperation::save);
         const auto handedOver = std::chrono::steady_clock::now();
@@ -124,19 +135,12 @@ static void BM_AppSaveUntilOnDisk(benchmark::State& state)
 {
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("big.vellumark"));
-    DocumentReadResult read
-        = readDocumentData(containerFile(int(state.range(0))), DocumentEncryptionCache::shared());
     TimelineNSDocument document;
-    document.readFromLoaded(std::move(*read.loaded), Identifiers::documentTypeIdentifier, path);
+    openAt(document, int(state.range(0)), path);
     StepTimes steps;
     int round = 0;
     for (auto _ : state) {
-        document.ec().doc().update(QStringLiteral("Rename"), [round](TimelineDocument::Mutation& m) {
-            m.updateEvent(DocumentElementID<Event>(QStringLiteral("E1")), [round](Event& event) {
-                event.title = RichText::fromString(QStringLiteral("Round %1").arg(round));
-            });
-        });
-        ++round;
+        renameOneEvent(document, round++);
         const StepTimes::Mark start = StepTimes::now();
         document.saveToURL(path, TimelineNSDocument::SaveOperation::save);
         runUntilSaved(document);
